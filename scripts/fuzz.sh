@@ -7,6 +7,7 @@
 # Inputs that crash, leak or hang are written to
 # build-fuzz/fuzz/crashes/<target>-*. Not run by CI.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
+#   BRASK_FUZZ_BUILD_JOBS  compile jobs of the build (4)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side per target (1)
 #   BRASK_FUZZ_RUNS   stop a target after this many executions (no limit)
 #   BRASK_FUZZ_TARGET one target, several separated by spaces, or "all":
@@ -32,6 +33,19 @@
 #     fuzz_http            access list, HTTP headers, URL cache   roManager/file/archive/fuzz/corpus-http
 #                          index, upload replies
 #     fuzz_search          saved search-condition blocks (.sch)   roManager/file/shell/fuzz/corpus-search
+#     fuzz_figinfo         a catalog's drawing summary block      roManager/file/shell/fuzz/corpus-figinfo
+#     fuzz_fighead         drawing heads the file dialog shows    roManager/file/dialogs/fuzz/corpus-fighead
+#     fuzz_rastrace        raster filters and tracers             (none: grown from nothing)
+#     fuzz_aut_record      packed records of the record objects   kernel/fuzz/corpus-autrecord
+#     fuzz_proptext        saved control property texts           platform/ole/fuzz/corpus-proptext
+#     fuzz_dbuswire        D-Bus call arguments (wire trees)      platform/ole/dbus/fuzz/corpus-dbuswire
+#     fuzz_printerinfo     the stored printer record              roManager/printer/fuzz/corpus-printerinfo
+#     fuzz_plotter         plotter devices and plot settings      roManager/printer/fuzz/corpus-plotter
+#     fuzz_property_item   stored property rows                   roManager/property/fuzz/corpus-property-item
+#     fuzz_property_record a drawing record's property set       roManager/property/fuzz/corpus-property-record
+#     fuzz_script_text     script files and their includes        roManager/Aut/fuzz/corpus-script-text
+#     fuzz_format          script format strings and arguments    roManager/Aut/fuzz/corpus-format
+#     fuzz_ocxreroot       registry files the control imports     control/fuzz/corpus-reroot
 # Each target's module test program replays its seeds. The seeds of our own
 # making are rewritten by
 #   BRASK_WRITE_SEEDS=1 ctest --test-dir build-test -R 'Corpus'
@@ -48,7 +62,10 @@ jobs=${BRASK_FUZZ_JOBS:-1}
 runs=${BRASK_FUZZ_RUNS:-}
 all_targets="fuzz_figload fuzz_rasterload fuzz_vfdread fuzz_thumbblock fuzz_thumbcat fuzz_extradata
              fuzz_versionrecord fuzz_keymenu fuzz_settings fuzz_regimport fuzz_archive fuzz_openpath fuzz_http
-             fuzz_dimrecords fuzz_hatchinfo fuzz_paramarchive fuzz_picture fuzz_metafile fuzz_search"
+             fuzz_dimrecords fuzz_hatchinfo fuzz_paramarchive fuzz_picture fuzz_metafile fuzz_search
+             fuzz_figinfo fuzz_fighead fuzz_rastrace fuzz_aut_record fuzz_proptext fuzz_dbuswire
+             fuzz_printerinfo fuzz_plotter fuzz_property_item fuzz_property_record fuzz_script_text
+             fuzz_format fuzz_ocxreroot"
 targets=${BRASK_FUZZ_TARGET:-fuzz_figload}
 [ "$targets" = all ] && targets=$all_targets
 
@@ -73,6 +90,19 @@ seeds_of() {
     fuzz_metafile) echo kernel/fuzz/corpus-metafile ;;
     fuzz_http) echo roManager/file/archive/fuzz/corpus-http ;;
     fuzz_search) echo roManager/file/shell/fuzz/corpus-search ;;
+    fuzz_figinfo) echo roManager/file/shell/fuzz/corpus-figinfo ;;
+    fuzz_fighead) echo roManager/file/dialogs/fuzz/corpus-fighead ;;
+    fuzz_rastrace) echo "" ;;
+    fuzz_aut_record) echo kernel/fuzz/corpus-autrecord ;;
+    fuzz_proptext) echo platform/ole/fuzz/corpus-proptext ;;
+    fuzz_dbuswire) echo platform/ole/dbus/fuzz/corpus-dbuswire ;;
+    fuzz_printerinfo) echo roManager/printer/fuzz/corpus-printerinfo ;;
+    fuzz_plotter) echo roManager/printer/fuzz/corpus-plotter ;;
+    fuzz_property_item) echo roManager/property/fuzz/corpus-property-item ;;
+    fuzz_property_record) echo roManager/property/fuzz/corpus-property-record ;;
+    fuzz_script_text) echo roManager/Aut/fuzz/corpus-script-text ;;
+    fuzz_format) echo roManager/Aut/fuzz/corpus-format ;;
+    fuzz_ocxreroot) echo control/fuzz/corpus-reroot ;;
     *) return 1 ;;
   esac
 }
@@ -83,7 +113,7 @@ done
 export CCACHE_BASEDIR="$PWD"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
 # shellcheck disable=SC2086
-cmake --build "$build" --target $targets -j 4
+cmake --build "$build" --target $targets -j "${BRASK_FUZZ_BUILD_JOBS:-4}"
 
 out="$(cd "$build" && pwd)/fuzz"
 crashes="$out/crashes"
@@ -99,9 +129,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 failed=()
 for t in $targets; do
-  seeds="$PWD/$(seeds_of "$t")"
-  work="$out/$(basename "$seeds")"
+  seeds=$(seeds_of "$t")
+  work="$out/corpus-$t"
   mkdir -p "$work"
+  dirs=("$work")
+  [ -n "$seeds" ] && dirs+=("$PWD/$seeds")
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024
         -print_final_stats=1 -artifact_prefix="$crashes/$t-")
   [ -n "$runs" ] && args+=(-runs="$runs")
@@ -110,8 +142,8 @@ for t in $targets; do
     # still written to the crash folder) and stops at the first crash.
     args+=(-fork="$jobs")
   fi
-  echo "== $t: $seconds s over $seeds" >&2
-  if ! (cd "$out" && "./$t" "${args[@]}" "$work" "$seeds"); then
+  echo "== $t: $seconds s over ${seeds:-no seeds}" >&2
+  if ! (cd "$out" && "./$t" "${args[@]}" "${dirs[@]}"); then
     failed+=("$t")
   fi
 done

@@ -204,6 +204,36 @@ std::unique_ptr<CRoDimExtLine> LenParallelExt(CRoDimension* owner, unsigned long
   return e;
 }
 
+// An outer dimension-arc piece (attribute w) moved onto the new dimension
+// arc A2 at the end it belongs to, keeping its length while that stays
+// short of the arc's far side; true when it was cut to a standard length
+// instead.
+bool FitOuterPiece(CRoDimEntity* W, unsigned long w, const DtArc& A2, double open2) {
+  DtArc X{};
+  W->GetArc(&X);
+  const double L = CDtArc(X).GetLength();
+  X.center = A2.center;
+  X.radius = A2.radius;
+  const bool first = (w & DIMATTR_SIDE1) != 0;
+  (first ? X.end : X.start) = first ? A2.start : A2.end;
+  bool standard = false;
+  if (!ZERO(L)) {
+    const double F = 2 * M_PI * A2.radius * std::fabs(180.0 - open2 / 2) / 360.0;
+    double angle;
+    if (L < F && !ZERO(L - F)) {
+      angle = L / (2 * M_PI * A2.radius) * 360.0;
+    } else {
+      angle = 15.0;
+      standard = true;
+    }
+    CDtArc cx(X);
+    cx.SetOpenAngle(angle, first ? 1 : 0);
+    X = cx.GetDt();
+  }
+  W->SetArc(&X, 0);
+  return standard;
+}
+
 }  // namespace
 
 int CRoDimArcLen::ModifyParallel(const DtArc& D, const DPoint& pos) {
@@ -290,27 +320,7 @@ int CRoDimArcLen::ModifyParallel(const DtArc& D, const DPoint& pos) {
     } else if (w & DIMATTR_TEXT) {
       text = W;
     } else if (w & DIMATTR_EXTDIMLINE) {
-      DtArc X{};
-      W->GetArc(&X);
-      const double L = CDtArc(X).GetLength();
-      X.center = A2.center;
-      X.radius = A2.radius;
-      const bool first = (w & DIMATTR_SIDE1) != 0;
-      (first ? X.end : X.start) = first ? A2.start : A2.end;
-      if (!ZERO(L)) {
-        const double F = 2 * M_PI * A2.radius * std::fabs(180.0 - open2 / 2) / 360.0;
-        double angle;
-        if (L < F && !ZERO(L - F)) {
-          angle = L / (2 * M_PI * A2.radius) * 360.0;
-        } else {
-          angle = 15.0;
-          if (w & DIMATTR_TEXTCARRIER) textOnPiece = true;
-        }
-        CDtArc cx(X);
-        cx.SetOpenAngle(angle, first ? 1 : 0);
-        X = cx.GetDt();
-      }
-      W->SetArc(&X, 0);
+      if (FitOuterPiece(W, w, A2, open2) && (w & DIMATTR_TEXTCARRIER)) textOnPiece = true;
     }
   }
   if (text != nullptr) {

@@ -59,6 +59,11 @@ class Fitter {
   int ExtendRange(DtArc* cur, const DPoint& S, int s, const double* dir, int top);
 
  private:
+  // Grows the run of arc A from B0 (index bi0) as far as the points allow;
+  // i, B1, B2 and bi2 follow its new end.
+  void GrowArc(DtArc& A, DPoint* B, int* bi, int& i, double dir);
+  // Writes what is left in the buffer of nb points after the walk.
+  int WriteRest(DPoint* B, int* bi, int nb);
   bool Line(const DPoint& a, const DPoint& b) {
     if (Coincide(a, b)) return true;  // a zero-length line carries nothing
     const DtLine l{a, b};
@@ -227,6 +232,72 @@ int Fitter::ExtendRange(DtArc* cur, const DPoint& S, int s, const double* dir, i
   return -1;
 }
 
+void Fitter::GrowArc(DtArc& A, DPoint* B, int* bi, int& i, double dir) {
+  // Three ways to grow the run; the one reaching farthest wins.
+  DtArc a1 = A, a2 = A, a3 = A;
+  const double st = StartTangent(A);
+  const int e1 = Extend(&a1, B[0], bi[0] + 1, nullptr);
+  const int e2 = Extend(&a2, B[0], i + 1, &st);
+  const int e3 = std::fabs(dir) < kNoLimit ? Extend(&a3, B[0], bi[0] + 1, &dir) : -1;
+  int e = e2;
+  DtArc chosen = a2;
+  if (e1 > e2) {
+    e = e1;
+    chosen = a1;
+  } else if (e3 >= e2) {
+    e = e3;
+    chosen = a3;
+  }
+  if (e > i + 1) {
+    A = chosen;
+    i = e;
+    B[1] = CDtArc(A).GetMiddlePoint();
+    B[2] = m_pts[i];
+    bi[2] = i;
+  } else if (m_tol > 0) {
+    // Point by point along A's start direction.
+    for (int j = i + 1; j < m_n; ++j) {
+      const DPoint p = m_pts[j];
+      if (Dist(p, B[1]) > m_maxStep) break;
+      DtArc cand{};
+      if (Coincide(p, B[0]) && A.radius > 0) {
+        cand = FullCircle(A);
+      } else if (!roCalArcVec(&B[0], st, &p, &cand)) {
+        break;
+      }
+      bool ok = true;
+      for (int k = bi[0]; k <= j && ok; ++k)
+        ok = std::fabs(cand.radius - Dist(cand.center, m_pts[k])) <= m_tol;
+      if (!ok) break;
+      A = cand;
+      B[1] = B[2];
+      B[2] = p;
+      bi[2] = j;
+      i = j;
+    }
+  }
+}
+
+int Fitter::WriteRest(DPoint* B, int* bi, int nb) {
+  // The rest of the buffer; a closed polyline comes back to its first point.
+  if (m_closed) {
+    B[nb] = m_pts[0];
+    bi[nb] = 0;
+    ++nb;
+  }
+  if (nb == 3) {
+    DtArc last{};
+    if (roCalArc3p(&B[0], &B[1], &B[2], &last)) {
+      if (!Arc(last)) return 0;
+    } else if (!Line(B[0], B[1]) || !Line(B[1], B[2])) {
+      return 0;
+    }
+  } else if (nb == 2) {
+    if (!Line(B[0], B[1])) return 0;
+  }
+  return 1;
+}
+
 int Fitter::Run() {
   DPoint B[3] = {m_pts[0], {0, 0}, {0, 0}};
   int bi[3] = {0, 0, 0};  // index of each buffered point (B1 may be off the polyline)
@@ -328,51 +399,7 @@ int Fitter::Run() {
         continue;
       }
     }
-    {
-      // Three ways to grow the run; the one reaching farthest wins.
-      DtArc a1 = A, a2 = A, a3 = A;
-      const double st = StartTangent(A);
-      const int e1 = Extend(&a1, B[0], bi[0] + 1, nullptr);
-      const int e2 = Extend(&a2, B[0], i + 1, &st);
-      const int e3 = std::fabs(dir) < kNoLimit ? Extend(&a3, B[0], bi[0] + 1, &dir) : -1;
-      int e = e2;
-      DtArc chosen = a2;
-      if (e1 > e2) {
-        e = e1;
-        chosen = a1;
-      } else if (e3 >= e2) {
-        e = e3;
-        chosen = a3;
-      }
-      if (e > i + 1) {
-        A = chosen;
-        i = e;
-        B[1] = CDtArc(A).GetMiddlePoint();
-        B[2] = m_pts[i];
-        bi[2] = i;
-      } else if (m_tol > 0) {
-        // Point by point along A's start direction.
-        for (int j = i + 1; j < m_n; ++j) {
-          const DPoint p = m_pts[j];
-          if (Dist(p, B[1]) > m_maxStep) break;
-          DtArc cand{};
-          if (Coincide(p, B[0]) && A.radius > 0) {
-            cand = FullCircle(A);
-          } else if (!roCalArcVec(&B[0], st, &p, &cand)) {
-            break;
-          }
-          bool ok = true;
-          for (int k = bi[0]; k <= j && ok; ++k)
-            ok = std::fabs(cand.radius - Dist(cand.center, m_pts[k])) <= m_tol;
-          if (!ok) break;
-          A = cand;
-          B[1] = B[2];
-          B[2] = p;
-          bi[2] = j;
-          i = j;
-        }
-      }
-    }
+    GrowArc(A, B, bi, i, dir);
     // Write the run.
     if (m_closed && i == m_n - 1 && Coincide(B[0], m_pts[0]) && Dist(B[1], m_pts[0]) <= m_maxStep && A.radius > 0) {
       const DtArc full = FullCircle(A);
@@ -386,23 +413,7 @@ int Fitter::Run() {
     absorbed = 0;
     ++i;
   }
-  // The rest of the buffer; a closed polyline comes back to its first point.
-  if (m_closed) {
-    B[nb] = m_pts[0];
-    bi[nb] = 0;
-    ++nb;
-  }
-  if (nb == 3) {
-    DtArc last{};
-    if (roCalArc3p(&B[0], &B[1], &B[2], &last)) {
-      if (!Arc(last)) return 0;
-    } else if (!Line(B[0], B[1]) || !Line(B[1], B[2])) {
-      return 0;
-    }
-  } else if (nb == 2) {
-    if (!Line(B[0], B[1])) return 0;
-  }
-  return 1;
+  return WriteRest(B, bi, nb);
 }
 
 }  // namespace RoElemArrayFit_detail

@@ -236,6 +236,113 @@ int CRoElemArray::Offset2(const CDtLine& line, LONG param, double distance, int 
 
 // ---------------------------------------------------------------- arc
 
+namespace RoElemArrayOffset_detail {
+
+// The offset arc ran past the centre (plain corners): a chord stands in for
+// an arc over a half circle, else a back segment at the start where the run
+// turns outwards.
+int OffsetPastCentre(CRoElemArray& out, const CDtArc& A, const DPoint& ps, const DPoint& pe, bool tips, LONG param,
+                     double distance, int side, bool previous, const StLine* run) {
+  const int s = Sign(side);
+  const double sweep = A.GetOpenAngle();
+  if (sweep > 180 && !ZEROANGLE(180 - sweep, A.radius)) {
+    CDtLine chord(&ps, &pe);
+    chord.Offset(distance, side);
+    const int rc = out.ConnectDt(&chord, param, CRoElemArray::kJoinCancelOverlap);
+    return (rc < 0 || !tips) ? -1 : rc;
+  }
+  StLine T0{};
+  A.GetTangentLine(A.start, &T0);
+  double a = previous ? roCaAngleSub(run->angle, T0.angle) : 0;
+  if (ZEROANGLE(a, distance)) a = 0;
+  if (s * a <= 0) return 0;
+  const CDtLine back = BackSegment(ps, T0.angle, distance, side);
+  if (out.ConnectDt(&back, param, CRoElemArray::kJoinCancelOverlap) < 0) return -1;
+  if (ZEROANGLE(180 - sweep, A.radius)) {
+    CDtLine chord(&ps, &pe);
+    chord.Offset(distance, side);
+    if (out.ConnectDt(&chord, param, CRoElemArray::kJoinCancelOverlap) < 0) return -1;
+  }
+  return 0;
+}
+
+// The offset arc vanished (arc corners) or ended on the centre: arcs of the
+// distance around the end points stand in for it.
+int OffsetAroundEnds(CRoElemArray& out, const CDtArc& A, const CDtArc& L, const DPoint& ps, const DPoint& pe,
+                     double distance, int side, bool arcCorners, bool previous, StLine* run) {
+  const int s = Sign(side);
+  if (A.IsCircle(1)) return -1;
+  StLine T0{}, T1{};
+  A.GetTipTangentLine(&T0, &T1);
+  const int cw = A.IsCW();
+  if (!previous) {
+    CDtArc La(&ps, distance, T0.angle - 180, T0.angle, 0, !cw);
+    La.Normalize();
+    CDtArc C(&pe, distance, A.end, A.end + 360, 0, !cw);
+    DPoint x{0, 0};
+    if (!CircleCrossing(ps, pe, distance, s, &x)) return -1;
+    La.SetTipPoint(nullptr, &x);
+    La.Normalize();
+    CStLine endT(&T1);
+    endT.Offset(distance, side);
+    DPoint f{0, 0};
+    endT.Perln(&pe, &f);
+    C.SetTipPoint(&x, &f);
+    if (SweepAtMost180(La)) out.ConnectDt(&La, kConnector, CRoElemArray::kJoinCancelOverlap);
+    C.Normalize();
+    if (SweepAtMost180(C)) out.ConnectDt(&C, kConnector, CRoElemArray::kJoinCancelOverlap);
+    C.GetTangentLine(C.end, run);
+    return 0;
+  }
+  CStLine startT(&T0);
+  startT.Offset(distance, side);
+  if (ZERO(startT.point.x - run->point.x) && ZERO(startT.point.y - run->point.y)) {
+    L.GetTangentLine(L.end, run);
+    return 0;
+  }
+  double a = roCaAngleSub(run->angle, T0.angle);
+  if (ZEROANGLE(a, A.radius))
+    a = 0;
+  else if (ZEROANGLE(180 - std::fabs(a), A.radius))
+    a = cw ? 180 : -180;
+  if (s * a <= 0) {
+    CStLine endT(&T1);
+    endT.Offset(distance, side);
+    *run = endT;
+    return 0;
+  }
+  DPoint f{0, 0};
+  CStLine(run).Perln(&ps, &f);
+  const double startAngle = atan2d(f.y - ps.y, f.x - ps.x);
+  const int cwC = a <= 0 ? 1 : 0;  // C runs clockwise when a <= 0
+  DPoint x{0, 0};
+  if (!CircleCrossing(ps, pe, distance, s, &x)) {
+    L.GetTangentLine(L.end, run);
+    return 0;
+  }
+  CDtArc C(&ps, distance, startAngle, atan2d(x.y - ps.y, x.x - ps.x), 0, cwC);
+  const double w = SweepCCW(C);
+  if (!ZEROANGLE(w, distance) && SweepAtMost180(C)) {
+    if (arcCorners) {
+      if (out.ConnectDt(&C, kConnector, CRoElemArray::kJoinCancelOverlap) < 0) return -1;
+    } else {
+      StLine cEnd{};
+      C.GetTangentLine(C.end, &cEnd);
+      DPoint y{0, 0};
+      if (CStLine(&cEnd).GetCrossPoint(run, &y)) {
+        const CDtLine seg(&y, &x);
+        if (out.ConnectDt(&seg, kConnector, CRoElemArray::kJoinCancelOverlap) < 0) return -1;
+      }
+    }
+  }
+  const double dStart = atan2d(x.y - pe.y, x.x - pe.x);
+  const CDtArc D(&pe, distance, dStart, cwC ? dStart - 180 : dStart + 180, 0, cwC);
+  D.GetTangentLine(D.start, run);
+  return 0;
+}
+
+}  // namespace RoElemArrayOffset_detail
+
 int CRoElemArray::Offset(const CDtArc& arcIn, LONG param, double distance, int side, int flags, StLine* run) {
   namespace det = RoElemArrayOffset_detail;
   det::Normalise(&distance, &side);
@@ -294,99 +401,8 @@ int CRoElemArray::Offset(const CDtArc& arcIn, LONG param, double distance, int s
   DPoint ps{0, 0}, pe{0, 0};
   const int tips = A.GetTipPoint(&ps, &pe);
   const bool passed = !kept && !(L.radius < tol);
-  if (!arcCorners && passed) {
-    const double sweep = A.GetOpenAngle();
-    if (sweep > 180 && !ZEROANGLE(180 - sweep, A.radius)) {
-      CDtLine chord(&ps, &pe);
-      chord.Offset(distance, side);
-      const int rc = ConnectDt(&chord, param, kJoinCancelOverlap);
-      return (rc < 0 || !tips) ? -1 : rc;
-    }
-    StLine T0{};
-    A.GetTangentLine(A.start, &T0);
-    double a = previous ? roCaAngleSub(run->angle, T0.angle) : 0;
-    if (ZEROANGLE(a, distance)) a = 0;
-    if (s * a <= 0) return 0;
-    const CDtLine back = det::BackSegment(ps, T0.angle, distance, side);
-    if (ConnectDt(&back, param, kJoinCancelOverlap) < 0) return -1;
-    if (ZEROANGLE(180 - sweep, A.radius)) {
-      CDtLine chord(&ps, &pe);
-      chord.Offset(distance, side);
-      if (ConnectDt(&chord, param, kJoinCancelOverlap) < 0) return -1;
-    }
-    return 0;
-  }
-
-  // Vanished with arc corners, or ended on the centre: arcs of the distance
-  // around the end points stand in for it.
-  if (A.IsCircle(1)) return -1;
-  StLine T0{}, T1{};
-  A.GetTipTangentLine(&T0, &T1);
-  const int cw = A.IsCW();
-  if (!previous) {
-    CDtArc La(&ps, distance, T0.angle - 180, T0.angle, 0, !cw);
-    La.Normalize();
-    CDtArc C(&pe, distance, A.end, A.end + 360, 0, !cw);
-    DPoint x{0, 0};
-    if (!det::CircleCrossing(ps, pe, distance, s, &x)) return -1;
-    La.SetTipPoint(nullptr, &x);
-    La.Normalize();
-    CStLine endT(&T1);
-    endT.Offset(distance, side);
-    DPoint f{0, 0};
-    endT.Perln(&pe, &f);
-    C.SetTipPoint(&x, &f);
-    if (det::SweepAtMost180(La)) ConnectDt(&La, det::kConnector, kJoinCancelOverlap);
-    C.Normalize();
-    if (det::SweepAtMost180(C)) ConnectDt(&C, det::kConnector, kJoinCancelOverlap);
-    C.GetTangentLine(C.end, run);
-    return 0;
-  }
-  CStLine startT(&T0);
-  startT.Offset(distance, side);
-  if (ZERO(startT.point.x - run->point.x) && ZERO(startT.point.y - run->point.y)) {
-    L.GetTangentLine(L.end, run);
-    return 0;
-  }
-  double a = roCaAngleSub(run->angle, T0.angle);
-  if (ZEROANGLE(a, A.radius))
-    a = 0;
-  else if (ZEROANGLE(180 - std::fabs(a), A.radius))
-    a = cw ? 180 : -180;
-  if (s * a <= 0) {
-    CStLine endT(&T1);
-    endT.Offset(distance, side);
-    *run = endT;
-    return 0;
-  }
-  DPoint f{0, 0};
-  CStLine(run).Perln(&ps, &f);
-  const double startAngle = atan2d(f.y - ps.y, f.x - ps.x);
-  const int cwC = a <= 0 ? 1 : 0;  // C runs clockwise when a <= 0
-  DPoint x{0, 0};
-  if (!det::CircleCrossing(ps, pe, distance, s, &x)) {
-    L.GetTangentLine(L.end, run);
-    return 0;
-  }
-  CDtArc C(&ps, distance, startAngle, atan2d(x.y - ps.y, x.x - ps.x), 0, cwC);
-  const double w = det::SweepCCW(C);
-  if (!ZEROANGLE(w, distance) && det::SweepAtMost180(C)) {
-    if (arcCorners) {
-      if (ConnectDt(&C, det::kConnector, kJoinCancelOverlap) < 0) return -1;
-    } else {
-      StLine cEnd{};
-      C.GetTangentLine(C.end, &cEnd);
-      DPoint y{0, 0};
-      if (CStLine(&cEnd).GetCrossPoint(run, &y)) {
-        const CDtLine seg(&y, &x);
-        if (ConnectDt(&seg, det::kConnector, kJoinCancelOverlap) < 0) return -1;
-      }
-    }
-  }
-  const double dStart = atan2d(x.y - pe.y, x.x - pe.x);
-  const CDtArc D(&pe, distance, dStart, cwC ? dStart - 180 : dStart + 180, 0, cwC);
-  D.GetTangentLine(D.start, run);
-  return 0;
+  if (!arcCorners && passed) return det::OffsetPastCentre(*this, A, ps, pe, tips, param, distance, side, previous, run);
+  return det::OffsetAroundEnds(*this, A, L, ps, pe, distance, side, arcCorners, previous, run);
 }
 
 // ---------------------------------------------------------------- element

@@ -423,90 +423,62 @@ class SourceIndex {
   mutable CRoElem m_tmp;
 };
 
-}  // namespace RoElemArrayOffsetClean_detail
-
-int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side, CRoElemLoopArray* others) {
-  namespace det = RoElemArrayOffsetClean_detail;
-  // Slots of the elements, and their boxes; only segments and arcs are split.
-  std::vector<int> slots;
-  std::vector<det::Box> boxes;
-  CRoElem a, b;
-  const double tol = roCalErrDistGet();
-  // Elements of no length (arcs of no sweep left by the joining) go first.
-  for (int i = GetCount() - 1; i >= 0 && GetCount() > 1; --i)
-    if (GetElem(i, &a) && (a.IsLine() || a.IsArc()) && !(a.IsArc() && a.m_Arc.IsCircle(1)) && a.GetLength() < tol) {
-      const int closedFlag = m_nClose;
-      Remove(i, 1);
-      m_nClose = closedFlag;
-    }
-  for (int i = 0; i < GetCount(); ++i) {
-    if (!GetElem(i, &a)) continue;
-    if (!a.IsLine() && !a.IsArc()) return 0;
-    if (a.IsArc() && a.m_Arc.IsCircle(1)) return 0;
-    slots.push_back(i);
-    boxes.push_back(det::BoxOf(a));
-  }
+// Cuts every element where another crosses it (joints and touching ends
+// aside) and, where two run over each other, where the other ends; tells
+// whether anything was cut. overlap tells whether two ran over each other.
+bool FindCrossingCuts(const CRoElemArray& arr, const std::vector<int>& slots, const std::vector<Box>& boxes,
+                      double tol, std::vector<std::vector<DPoint>>& cuts, bool* overlap) {
   const int n = static_cast<int>(slots.size());
-  if (n < 2) return 0;
-  const bool closed = IsClose() != 0;
-
-  // Crossings between elements, found through the grid.
-  const det::Grid grid(boxes, tol);
-  bool overlap = false;
-  std::vector<std::vector<DPoint>> cuts(n);
+  const Grid grid(boxes, tol);
   std::vector<int> stamp(n, -1);
+  CRoElem a, b;
   bool any = false;
   for (int i = 0; i < n; ++i) {
     bool haveA = false;
     DPoint as{0, 0}, at{0, 0};
-    grid.ForCandidates(det::Box{boxes[i].x0 - tol, boxes[i].y0 - tol, boxes[i].x1 + tol, boxes[i].y1 + tol},
-                       [&](int j) {
-                         if (j <= i || stamp[j] == i) return;
-                         stamp[j] = i;
-                         const det::Box& p = boxes[i];
-                         const det::Box& q = boxes[j];
-                         if (p.x1 + tol < q.x0 || q.x1 + tol < p.x0 || p.y1 + tol < q.y0 || q.y1 + tol < p.y0) return;
-                         if (!haveA) {
-                           GetElem(slots[i], &a);
-                           haveA = true;
-                         }
-                         GetElem(slots[j], &b);
-                         if (det::Overlap(a, b)) {
-                           // A stretch run twice: each is cut where the
-                           // other ends, so that the shared part becomes
-                           // two equal pieces.
-                           overlap = true;
-                           any = true;
-                           det::CutAtTips(a, b, &cuts[i]);
-                           det::CutAtTips(b, a, &cuts[j]);
-                         }
-                         DPoint pts[CRoElem::kCrossElement];
-                         const int m = a.GetCrossPoint(b, pts);
-                         if (m <= 0) return;
-                         DPoint bs{0, 0}, bt{0, 0};
-                         a.GetTipPoint(&as, &at);
-                         b.GetTipPoint(&bs, &bt);
-                         for (int k = 0; k < m && k < CRoElem::kCrossElement; ++k) {
-                           const DPoint x = pts[k];
-                           const bool endI = det::Same(x, as) || det::Same(x, at);
-                           const bool endJ = det::Same(x, bs) || det::Same(x, bt);
-                           if (endI && endJ) continue;  // a joint, or ends that touch
-                           if (!endI) cuts[i].push_back(x);
-                           if (!endJ) cuts[j].push_back(x);
-                           any = true;
-                         }
-                       });
+    grid.ForCandidates(Box{boxes[i].x0 - tol, boxes[i].y0 - tol, boxes[i].x1 + tol, boxes[i].y1 + tol}, [&](int j) {
+      if (j <= i || stamp[j] == i) return;
+      stamp[j] = i;
+      const Box& p = boxes[i];
+      const Box& q = boxes[j];
+      if (p.x1 + tol < q.x0 || q.x1 + tol < p.x0 || p.y1 + tol < q.y0 || q.y1 + tol < p.y0) return;
+      if (!haveA) {
+        arr.GetElem(slots[i], &a);
+        haveA = true;
+      }
+      arr.GetElem(slots[j], &b);
+      if (Overlap(a, b)) {
+        // A stretch run twice: each is cut where the other ends, so that the
+        // shared part becomes two equal pieces.
+        *overlap = true;
+        any = true;
+        CutAtTips(a, b, &cuts[i]);
+        CutAtTips(b, a, &cuts[j]);
+      }
+      DPoint pts[CRoElem::kCrossElement];
+      const int m = a.GetCrossPoint(b, pts);
+      if (m <= 0) return;
+      DPoint bs{0, 0}, bt{0, 0};
+      a.GetTipPoint(&as, &at);
+      b.GetTipPoint(&bs, &bt);
+      for (int k = 0; k < m && k < CRoElem::kCrossElement; ++k) {
+        const DPoint x = pts[k];
+        const bool endI = Same(x, as) || Same(x, at);
+        const bool endJ = Same(x, bs) || Same(x, bt);
+        if (endI && endJ) continue;  // a joint, or ends that touch
+        if (!endI) cuts[i].push_back(x);
+        if (!endJ) cuts[j].push_back(x);
+        any = true;
+      }
+    });
   }
-  if (!any) return 0;
-  std::vector<det::Piece> elems(n);
-  for (int i = 0; i < n; ++i) {
-    GetElem(slots[i], &elems[i].e, &elems[i].param);
-    elems[i].e.GetTipPoint(&elems[i].s, &elems[i].t);
-  }
+  return any;
+}
 
-  // Split at the crossings.
-  std::vector<det::Piece> pcs;
-  for (int i = 0; i < n; ++i) {
+// The elements divided at their cuts, in order.
+std::vector<Piece> SplitAtCuts(const std::vector<Piece>& elems, std::vector<std::vector<DPoint>>& cuts) {
+  std::vector<Piece> pcs;
+  for (size_t i = 0; i < elems.size(); ++i) {
     if (cuts[i].empty()) {
       pcs.push_back(elems[i]);
       continue;
@@ -517,24 +489,23 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
     for (const DPoint& x : c) {
       CRoElem first, second;
       if (!rest.Divide(&x, &first, &second)) continue;
-      det::Piece p{first, elems[i].param, {0, 0}, {0, 0}};
+      Piece p{first, elems[i].param, {0, 0}, {0, 0}};
       first.GetTipPoint(&p.s, &p.t);
       pcs.push_back(p);
       rest = second;
     }
-    det::Piece p{rest, elems[i].param, {0, 0}, {0, 0}};
+    Piece p{rest, elems[i].param, {0, 0}, {0, 0}};
     rest.GetTipPoint(&p.s, &p.t);
     pcs.push_back(p);
   }
-  // Pieces that run over each other: the same way they count once, opposite
-  // ways (out and straight back) they cancel; any other overlap leaves no
-  // clean contour.
-  std::vector<char> twice(pcs.size(), 0);
-  if (overlap && !det::MarkRunTwice(pcs, tol, &twice)) return -1;
+  return pcs;
+}
 
-  // Pieces nearer to the source than the distance go, and so do pieces on
-  // the other side of it.
-  const det::SourceIndex index(source, d);
+// Pieces nearer to the source than the distance go, and so do pieces on the
+// other side of it and pieces run twice.
+std::vector<char> PiecesClearOfSource(const std::vector<Piece>& pcs, const std::vector<char>& twice,
+                                      const CRoElemArray& source, double d, int side) {
+  const SourceIndex index(source, d);
   const int s = side < 0 ? -1 : 1;
   const bool inward = source.IsClose() && source.GetDir() == s;
   std::vector<char> keep(pcs.size(), 1);
@@ -554,39 +525,39 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
       keep[k] = 0;
     }
   }
+  return keep;
+}
 
-  // Link the kept pieces end to start: the next piece in order when it
-  // continues, else any piece starting there.
-  std::vector<int> kept;
+// The runs of kept pieces linked end to start: the next piece in order when
+// it continues, else any piece starting there.
+struct Contours {
+  std::vector<int> best;                // the longest run, or the largest loop of a closed source
+  bool bestClosed = false;
+  std::vector<std::vector<int>> loops;  // closed runs of a closed source
+};
+
+Contours LinkKeptPieces(const std::vector<Piece>& pcs, std::vector<char>& keep, const std::vector<int>& kept,
+                        bool closed, double tol) {
+  std::vector<Box> starts(pcs.size());
+  for (size_t k = 0; k < pcs.size(); ++k) starts[k] = Box{pcs[k].s.x, pcs[k].s.y, pcs[k].s.x, pcs[k].s.y};
   for (size_t k = 0; k < pcs.size(); ++k)
-    if (keep[k]) kept.push_back(static_cast<int>(k));
-  if (kept.empty()) {
-    Clear(this);
-    return 1;
-  }
-  std::vector<det::Box> starts(pcs.size());
-  for (size_t k = 0; k < pcs.size(); ++k) starts[k] = det::Box{pcs[k].s.x, pcs[k].s.y, pcs[k].s.x, pcs[k].s.y};
-  for (size_t k = 0; k < pcs.size(); ++k)
-    if (!keep[k]) starts[k] = det::Box{1, 1, 0, 0};  // left out of the grid
-  const det::Grid startGrid(starts, tol);
-  if (closed) det::DropDeadEnds(pcs, kept, startGrid, tol, &keep);
+    if (!keep[k]) starts[k] = Box{1, 1, 0, 0};  // left out of the grid
+  const Grid startGrid(starts, tol);
+  if (closed) DropDeadEnds(pcs, kept, startGrid, tol, &keep);
   const int total = static_cast<int>(pcs.size());
   std::vector<char> used(pcs.size(), 0);
   auto nextOf = [&](int k) {
     const int follow = (k + 1) % total;
-    if (keep[follow] && !used[follow] && det::Same(pcs[k].t, pcs[follow].s) && (closed || k + 1 < total))
-      return follow;
+    if (keep[follow] && !used[follow] && Same(pcs[k].t, pcs[follow].s) && (closed || k + 1 < total)) return follow;
     int found = -1;
     const DPoint t = pcs[k].t;
-    startGrid.ForCandidates(det::Box{t.x, t.y, t.x, t.y}, [&](int j) {
-      if (found < 0 && keep[j] && !used[j] && j != k && det::Same(t, pcs[j].s)) found = j;
+    startGrid.ForCandidates(Box{t.x, t.y, t.x, t.y}, [&](int j) {
+      if (found < 0 && keep[j] && !used[j] && j != k && Same(t, pcs[j].s)) found = j;
     });
     return found;
   };
-  std::vector<int> best;
-  bool bestClosed = false;
+  Contours out;
   double bestMeasure = -1;
-  std::vector<std::vector<int>> loops;  // closed runs of a closed source
   for (int k0 : kept) {
     if (used[k0] || !keep[k0]) continue;
     std::vector<int> run{k0};
@@ -595,36 +566,90 @@ int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int
       used[k] = 1;
       run.push_back(k);
     }
-    const bool loop = det::Same(pcs[run.back()].t, pcs[run.front()].s) && run.size() > 1;
+    const bool loop = Same(pcs[run.back()].t, pcs[run.front()].s) && run.size() > 1;
     double measure = 0;
     if (closed) {
       if (!loop) continue;
       // A closed run that passes a point twice is as many loops touching
       // there.
-      for (std::vector<int>& cycle : det::SplitAtTouches(pcs, run)) {
-        measure = std::fabs(det::AreaOf(pcs, cycle));
+      for (std::vector<int>& cycle : SplitAtTouches(pcs, run)) {
+        measure = std::fabs(AreaOf(pcs, cycle));
         if (measure > bestMeasure) {
           bestMeasure = measure;
-          best = cycle;
-          bestClosed = true;
+          out.best = cycle;
+          out.bestClosed = true;
         }
-        loops.push_back(std::move(cycle));
+        out.loops.push_back(std::move(cycle));
       }
       continue;
     }
     for (int k : run) measure += pcs[k].e.GetLength();
     if (measure > bestMeasure) {
       bestMeasure = measure;
-      best = run;
-      bestClosed = loop;
+      out.best = run;
+      out.bestClosed = loop;
     }
   }
+  return out;
+}
+
+}  // namespace RoElemArrayOffsetClean_detail
+
+int CRoElemArray::OffsetCleanCrossings(const CRoElemArray& source, double d, int side, CRoElemLoopArray* others) {
+  namespace det = RoElemArrayOffsetClean_detail;
+  // Slots of the elements, and their boxes; only segments and arcs are split.
+  std::vector<int> slots;
+  std::vector<det::Box> boxes;
+  CRoElem a;
+  const double tol = roCalErrDistGet();
+  // Elements of no length (arcs of no sweep left by the joining) go first.
+  for (int i = GetCount() - 1; i >= 0 && GetCount() > 1; --i)
+    if (GetElem(i, &a) && (a.IsLine() || a.IsArc()) && !(a.IsArc() && a.m_Arc.IsCircle(1)) && a.GetLength() < tol) {
+      const int closedFlag = m_nClose;
+      Remove(i, 1);
+      m_nClose = closedFlag;
+    }
+  for (int i = 0; i < GetCount(); ++i) {
+    if (!GetElem(i, &a)) continue;
+    if (!a.IsLine() && !a.IsArc()) return 0;
+    if (a.IsArc() && a.m_Arc.IsCircle(1)) return 0;
+    slots.push_back(i);
+    boxes.push_back(det::BoxOf(a));
+  }
+  const int n = static_cast<int>(slots.size());
+  if (n < 2) return 0;
+  const bool closed = IsClose() != 0;
+
+  bool overlap = false;
+  std::vector<std::vector<DPoint>> cuts(n);
+  if (!det::FindCrossingCuts(*this, slots, boxes, tol, cuts, &overlap)) return 0;
+  std::vector<det::Piece> elems(n);
+  for (int i = 0; i < n; ++i) {
+    GetElem(slots[i], &elems[i].e, &elems[i].param);
+    elems[i].e.GetTipPoint(&elems[i].s, &elems[i].t);
+  }
+  const std::vector<det::Piece> pcs = det::SplitAtCuts(elems, cuts);
+  // Pieces that run over each other: the same way they count once, opposite
+  // ways (out and straight back) they cancel; any other overlap leaves no
+  // clean contour.
+  std::vector<char> twice(pcs.size(), 0);
+  if (overlap && !det::MarkRunTwice(pcs, tol, &twice)) return -1;
+  std::vector<char> keep = det::PiecesClearOfSource(pcs, twice, source, d, side);
+
+  std::vector<int> kept;
+  for (size_t k = 0; k < pcs.size(); ++k)
+    if (keep[k]) kept.push_back(static_cast<int>(k));
+  if (kept.empty()) {
+    Clear(this);
+    return 1;
+  }
+  const det::Contours found = det::LinkKeptPieces(pcs, keep, kept, closed, tol);
   Clear(this);
-  for (int k : best) AddElem(pcs[k].e, pcs[k].param);
-  m_nClose = closed && bestClosed ? 1 : 0;
+  for (int k : found.best) AddElem(pcs[k].e, pcs[k].param);
+  m_nClose = closed && found.bestClosed ? 1 : 0;
   if (others != nullptr)
-    for (const std::vector<int>& run : loops) {
-      if (run == best) continue;
+    for (const std::vector<int>& run : found.loops) {
+      if (run == found.best) continue;
       CRoElemArray loop;
       for (int k : run) loop.AddElem(pcs[k].e, pcs[k].param);
       loop.m_nClose = 1;

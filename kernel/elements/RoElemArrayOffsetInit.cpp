@@ -126,6 +126,146 @@ int CRoElemArray::OffsetInit(CRoElemArray* chain, double distance, int side) {
   return OffsetInitConerArc(chain, distance, side);
 }
 
+namespace RoElemArrayOffsetInit_detail {
+
+// The joint of B and C is an inner corner on the offset side that a corner
+// arc fills (vanishing arcs count by their chords).
+bool InnerCorner(const CRoElem& B, const CRoElem& C, bool vb, bool vc, double d, int s) {
+  StLine bs{}, be{}, cs{}, ce{};
+  if (!B.GetTipTangentLine(&bs, &be) || !C.GetTipTangentLine(&cs, &ce)) return false;
+  double t0 = vb ? Chord(B) : be.angle;
+  double t1 = vc ? Chord(C) : cs.angle;
+  double a = roCaAngleSub(t0, t1);
+  if (ZEROANGLE(a, d)) return false;
+  if (ZEROANGLE(180 - std::fabs(a), d)) {
+    if (!B.IsArc() && !C.IsArc()) {
+      a = -s * std::fabs(a);
+    } else {
+      if (B.IsArc()) t0 = Chord(B);
+      if (C.IsArc()) t1 = Chord(C);
+      a = roCaAngleSub(t0, t1);
+      if (ZEROANGLE(a, d) || ZEROANGLE(180 - std::fabs(a), d)) return false;
+    }
+  }
+  return s * a < 0;
+}
+
+// Neither element vanishes: the corner arc goes between them, or, where it
+// would swallow an element, an arc through that element's far end tangent to
+// the other one. Moves j past what it made; false when nothing fits.
+bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
+  const size_t n = items.size();
+  const CRoElem B = items[ib].e, C = items[ic].e;
+  const DPoint bStart = StartOf(B), cEnd = EndOf(C);
+  DtArc arc{};
+  DPoint tp[2];
+  int code = CRoElemArray::ElemConerArc(B, C, d, s, &arc, tp);
+  if (code >= 0) {
+    if (Same(tp[0], bStart)) code |= 1;
+    if (Same(tp[1], cEnd)) code |= 2;
+  }
+  if (code == 0 && !Holds(arc, bStart) && !Holds(arc, cEnd)) {
+    CRoElem nb(B), nc(C);
+    nb.SetTipPoint(nullptr, &tp[0]);
+    nc.SetTipPoint(&tp[1], nullptr);
+    items[ib].e = nb;
+    items[ic].e = nc;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(ic == 0 ? n : ic),
+                 Item{ArcElem(arc, tp[0], tp[1], s), items[ic].param});
+    j += 2;
+    return true;
+  }
+  // The corner arc would swallow an element: fit it through that
+  // element's far end, tangent to the other one.
+  DPoint foot{0, 0};
+  if (CRoElemArray::CalArcRPED(d, &bStart, C, s, &arc) && FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
+      !Holds(arc, cEnd) && !Same(foot, cEnd)) {
+    CRoElem nc(C);
+    nc.SetTipPoint(&foot, nullptr);
+    items[ic].e = nc;
+    items[ib] = Item{ArcElem(arc, bStart, foot, s), items[ib].param};
+    ++j;
+    return true;
+  }
+  if (CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) && FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
+      !Holds(arc, bStart) && !Same(foot, bStart)) {
+    CRoElem nb(B);
+    nb.SetTipPoint(nullptr, &foot);
+    items[ib].e = nb;
+    items[ic] = Item{ArcElem(arc, foot, cEnd, s), items[ic].param};
+    j += 2;
+    return true;
+  }
+  return false;
+}
+
+// C vanishes: an arc through C's end tangent to B takes C's place.
+bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
+  const CRoElem B = items[ib].e, C = items[ic].e;
+  const DPoint bStart = StartOf(B), cEnd = EndOf(C);
+  DtArc arc{};
+  DPoint foot{0, 0};
+  if (!CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) || !FootOn(B, arc, &foot) || !B.IsOnLine(&foot, 0) ||
+      Holds(arc, bStart) || Same(foot, bStart))
+    return false;
+  CRoElem nb(B);
+  nb.SetTipPoint(nullptr, &foot);
+  items[ib].e = nb;
+  items[ic].e = ArcElem(arc, foot, cEnd, s);
+  j += 2;
+  return true;
+}
+
+// Both vanish: one arc of the distance from B's start to C's end, on the
+// offset side and holding no other element's start, takes both places.
+bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
+  const size_t n = items.size();
+  const DPoint bStart = StartOf(items[ib].e), cEnd = EndOf(items[ic].e);
+  DtArc arcs[2];
+  const int m = roCalArcRPP(d, &bStart, &cEnd, arcs);
+  for (int k = 0; k < m && k < 2; ++k) {
+    int code = 0;
+    const DPoint centre = arcs[k].center;
+    roCalPoslnCore(&bStart, &cEnd, &centre, &code);
+    if (code * s < 0) continue;
+    bool holds = false;
+    for (size_t q = 0; q < n && !holds; ++q)
+      if (q != ib && q != ic) holds = Holds(arcs[k], StartOf(items[q].e));
+    if (holds) continue;
+    items[ib].e = ArcElem(arcs[k], bStart, cEnd, s);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
+    if (ic < ib) --j;
+    ++j;
+    return true;
+  }
+  return false;
+}
+
+// B vanishes and C stays: the corner arc between the element before B and C
+// takes B's place.
+bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
+  const size_t n = items.size();
+  const size_t ia = (ib + n - 1) % n;
+  const CRoElem A = items[ia].e, C = items[ic].e;
+  const DPoint cEnd = EndOf(C);
+  DtArc arc{};
+  DPoint tp[2];
+  const int code = CRoElemArray::ElemConerArc(A, C, d, s, &arc, tp);
+  if (code < 0 || Same(tp[0], StartOf(A)) || Same(tp[1], cEnd) || Holds(arc, StartOf(A)) || Holds(arc, cEnd) ||
+      !A.IsOnLine(&tp[0], 0) || !C.IsOnLine(&tp[1], 0))
+    return false;
+  CRoElem na(A), nc(C);
+  na.SetTipPoint(nullptr, &tp[0]);
+  nc.SetTipPoint(&tp[1], nullptr);
+  items[ia].e = na;
+  items[ic].e = nc;
+  items[ib].e = ArcElem(arc, tp[0], tp[1], s);
+  j += 2;
+  return true;
+}
+
+}  // namespace RoElemArrayOffsetInit_detail
+
 int CRoElemArray::OffsetInitConerArc(CRoElemArray* chain, double distance, int side) {
   namespace det = RoElemArrayOffsetInit_detail;
   const double d = distance;
@@ -148,126 +288,17 @@ int CRoElemArray::OffsetInitConerArc(CRoElemArray* chain, double distance, int s
     const size_t joints = closed ? n : n - 1;
     if (j >= joints) break;
     const size_t ib = j, ic = (j + 1) % n;
-    const CRoElem B = items[ib].e, C = items[ic].e;
-    const bool vb = det::Vanishing(B, d, s), vc = det::Vanishing(C, d, s);
-    StLine bs{}, be{}, cs{}, ce{};
-    if (!B.GetTipTangentLine(&bs, &be) || !C.GetTipTangentLine(&cs, &ce)) {
-      ++j;
-      continue;
-    }
-    double t0 = vb ? det::Chord(B) : be.angle;
-    double t1 = vc ? det::Chord(C) : cs.angle;
-    double a = roCaAngleSub(t0, t1);
-    if (ZEROANGLE(a, d)) {
-      ++j;
-      continue;
-    }
-    if (ZEROANGLE(180 - std::fabs(a), d)) {
-      if (!B.IsArc() && !C.IsArc()) {
-        a = -s * std::fabs(a);
-      } else {
-        if (B.IsArc()) t0 = det::Chord(B);
-        if (C.IsArc()) t1 = det::Chord(C);
-        a = roCaAngleSub(t0, t1);
-        if (ZEROANGLE(a, d) || ZEROANGLE(180 - std::fabs(a), d)) {
-          ++j;
-          continue;
-        }
-      }
-    }
-    if (s * a >= 0) {
-      ++j;
-      continue;
-    }
-    const DPoint bStart = det::StartOf(B), cEnd = det::EndOf(C);
-    DtArc arc{};
-    DPoint tp[2];
+    const bool vb = det::Vanishing(items[ib].e, d, s), vc = det::Vanishing(items[ic].e, d, s);
     bool done = false;
-    if (!vb && !vc) {
-      int code = ElemConerArc(B, C, d, s, &arc, tp);
-      if (code >= 0) {
-        if (det::Same(tp[0], bStart)) code |= 1;
-        if (det::Same(tp[1], cEnd)) code |= 2;
-      }
-      if (code == 0 && !det::Holds(arc, bStart) && !det::Holds(arc, cEnd)) {
-        CRoElem nb(B), nc(C);
-        nb.SetTipPoint(nullptr, &tp[0]);
-        nc.SetTipPoint(&tp[1], nullptr);
-        items[ib].e = nb;
-        items[ic].e = nc;
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(ic == 0 ? n : ic),
-                     det::Item{det::ArcElem(arc, tp[0], tp[1], s), items[ic].param});
-        j += 2;
-        done = true;
-      } else {
-        // The corner arc would swallow an element: fit it through that
-        // element's far end, tangent to the other one.
-        DPoint foot{0, 0};
-        if (CalArcRPED(d, &bStart, C, s, &arc) && det::FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
-            !det::Holds(arc, cEnd) && !det::Same(foot, cEnd)) {
-          CRoElem nc(C);
-          nc.SetTipPoint(&foot, nullptr);
-          items[ic].e = nc;
-          items[ib] = det::Item{det::ArcElem(arc, bStart, foot, s), items[ib].param};
-          ++j;
-          done = true;
-        } else if (CalArcREPD(d, B, &cEnd, s, &arc) && det::FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
-                   !det::Holds(arc, bStart) && !det::Same(foot, bStart)) {
-          CRoElem nb(B);
-          nb.SetTipPoint(nullptr, &foot);
-          items[ib].e = nb;
-          items[ic] = det::Item{det::ArcElem(arc, foot, cEnd, s), items[ic].param};
-          j += 2;
-          done = true;
-        }
-      }
-    } else if (vc && !vb) {
-      DPoint foot{0, 0};
-      if (CalArcREPD(d, B, &cEnd, s, &arc) && det::FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
-          !det::Holds(arc, bStart) && !det::Same(foot, bStart)) {
-        CRoElem nb(B);
-        nb.SetTipPoint(nullptr, &foot);
-        items[ib].e = nb;
-        items[ic].e = det::ArcElem(arc, foot, cEnd, s);
-        j += 2;
-        done = true;
-      }
-    } else if (vb && vc) {
-      DtArc arcs[2];
-      const int m = roCalArcRPP(d, &bStart, &cEnd, arcs);
-      for (int k = 0; k < m && k < 2 && !done; ++k) {
-        int code = 0;
-        const DPoint centre = arcs[k].center;
-        roCalPoslnCore(&bStart, &cEnd, &centre, &code);
-        if (code * s < 0) continue;
-        bool holds = false;
-        for (size_t q = 0; q < n && !holds; ++q)
-          if (q != ib && q != ic) holds = det::Holds(arcs[k], det::StartOf(items[q].e));
-        if (holds) continue;
-        items[ib].e = det::ArcElem(arcs[k], bStart, cEnd, s);
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
-        if (ic < ib) --j;
-        ++j;
-        done = true;
-      }
-    } else if (n >= 3 && (closed || j > 0)) {
-      // B vanishes and C stays: the corner arc between the element before B
-      // and C takes B's place.
-      const size_t ia = (ib + n - 1) % n;
-      const CRoElem A = items[ia].e;
-      const int code = ElemConerArc(A, C, d, s, &arc, tp);
-      if (code >= 0 && !det::Same(tp[0], det::StartOf(A)) && !det::Same(tp[1], cEnd) &&
-          !det::Holds(arc, det::StartOf(A)) && !det::Holds(arc, cEnd) && A.IsOnLine(&tp[0], 0) &&
-          C.IsOnLine(&tp[1], 0)) {
-        CRoElem na(A), nc(C);
-        na.SetTipPoint(nullptr, &tp[0]);
-        nc.SetTipPoint(&tp[1], nullptr);
-        items[ia].e = na;
-        items[ic].e = nc;
-        items[ib].e = det::ArcElem(arc, tp[0], tp[1], s);
-        j += 2;
-        done = true;
-      }
+    if (det::InnerCorner(items[ib].e, items[ic].e, vb, vc, d, s)) {
+      if (!vb && !vc)
+        done = det::FillCorner(items, ib, ic, d, s, j);
+      else if (vc && !vb)
+        done = det::ReplaceVanishingAfter(items, ib, ic, d, s, j);
+      else if (vb && vc)
+        done = det::BridgeVanishingPair(items, ib, ic, d, s, j);
+      else if (n >= 3 && (closed || j > 0))
+        done = det::ReplaceVanishingBefore(items, ib, ic, d, s, j);
     }
     if (done) {
       changed = true;

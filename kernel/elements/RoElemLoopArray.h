@@ -239,6 +239,11 @@ class CRoElemLoopArray : public CObject {
   // A loop's cached direction; the inward offset of the nesting test.
   static int CachedDir(const CRoElemArray& loop) { return loop.m_nDir; }
   static int InwardOffset(const CRoElemArray& loop, double distance, CRoElemArray* out);
+  // The nesting test's loops by height and its scratch lists.
+  struct NestSearch;
+  void CollectOutlineCrossings(NestSearch& search, int i, const DPoint& p) const;
+  // The outline that the line at 3 degrees through p finds for loop i, or -1.
+  int FindOutline(NestSearch& search, int i, CRoElemArray& loop, const DPoint& p) const;
   // Drops an edited chain's cached rectangle and length (they are measured
   // again on demand); its cached direction stays.
   static void DropMeasures(CRoElemArray* chain);

@@ -125,17 +125,117 @@ int CRoElemLoopArray::InwardOffset(const CRoElemArray& loop, double distance, CR
   return out->Offset(loop, distance, loop.CheckDir(0), 0) == 1 ? 1 : 0;
 }
 
-void CRoElemLoopArray::CheckPosition(int mode) {
+// Closed loops by height for the nesting test, and its scratch lists.
+struct CRoElemLoopArray::NestSearch {
+  double t = roCalErrDistGet();
+  RoElemLoopArrayNest_detail::YRangeIndex index;
+  std::vector<int> always;       // loops without extent, always tested
+  std::vector<DRect> rectOf;     // each loop's rectangle; empty for the others
+  std::vector<char> gone;        // loops removed for their direction
+  std::vector<int> candidates;
+  CLoopCrossInfoList list;
+  CDPointArray points;
+};
+
+// Gathers in search.list the crossings of the line at 3 degrees through p
+// with the loops that may be the outline of loop i.
+void CRoElemLoopArray::CollectOutlineCrossings(NestSearch& search, int i, const DPoint& p) const {
+  search.list.RemoveAll();
+  search.candidates.clear();
+  search.index.Query(p.y - search.t, p.y + search.t, &search.candidates);
+  search.candidates.insert(search.candidates.end(), search.always.begin(), search.always.end());
+  // Loop order, so that coincident crossings keep the order of the loops.
+  std::sort(search.candidates.begin(), search.candidates.end());
+  const StLine line{p, 3.0};
+  const double slope = std::tan(3.0 * M_PI / 180.0);
+  for (int j : search.candidates) {
+    if (j == i || search.gone[j]) continue;
+    // The line passes wide of the loop's box (the crossing would find the
+    // same from the box): skip it without building the crossing.
+    const DRect& b = search.rectOf[j];
+    if (b.minX <= b.maxX) {
+      const double m = 4 * search.t;
+      const double yl = p.y + (b.minX - m - p.x) * slope, yr = p.y + (b.maxX + m - p.x) * slope;
+      if (yl > b.maxY + m || yr < b.minY - m) continue;
+    }
+    if (m_arLoop.GetAt(j)->GetCrossPoint(&line, &search.points) < 2) continue;
+    for (INT_PTR k = 0; k < search.points.GetSize(); ++k) search.list.Add(LoopCrossInfo{search.points[k], 0.0, j});
+  }
+}
+
+int CRoElemLoopArray::FindOutline(NestSearch& search, int i, CRoElemArray& loop, const DPoint& p) const {
   using namespace RoElemLoopArrayNest_detail;
-  const double t = roCalErrDistGet();
+  CollectOutlineCrossings(search, i, p);
+  const int count = static_cast<int>(search.list.GetSize());
+  if (count == 0 || count % 2 != 0) return -1;
+  // A loop already taken as a hole of loop i (crossing or coincident loops
+  // find each other) cannot be its outline too.
+  auto holeOfThis = [&](int c) { return c < i && m_arLoop.GetAt(c)->m_nOutline == i; };
+  CRoLoopCrossInfoArray::SortCrossInfoX(&search.list);
+  int m = 0;
+  bool touch = false;
+  for (; m < count; ++m) {
+    const LoopCrossInfo& rec = search.list[m];
+    if (std::fabs(p.x - rec.point.x) < search.t) {
+      touch = true;
+      const CRoElemArray* other = m_arLoop.GetAt(rec.loopNo);
+      if (other->m_nDir == loop.m_nDir && loop.m_nDir < 0) {
+        if (m % 2 != 0) ++m;
+      } else if (m % 2 == 0) {
+        ++m;
+      }
+      break;
+    }
+    if (loop.GetOnLineElem(&rec.point) >= 0) touch = true;
+    if (p.x < rec.point.x) break;
+  }
+  if (m % 2 != 0) {
+    for (int k = m; k < count; ++k) {
+      const int c = search.list[k].loopNo;
+      const CRoElemArray* outline = m_arLoop.GetAt(c);
+      if (holeOfThis(c)) continue;
+      if (!loop.IsClose()) return c;
+      if (!outline->IsInSide(&p, 1)) continue;
+      if (!touch) return c;
+      CRoElemArray inner;
+      DPoint q{0, 0};
+      if (InwardOffset(loop, 2 * search.t, &inner) && SamplePoint(inner, &q) && outline->IsInSide(&q, 1) &&
+          MiddlesInside(loop, *outline))
+        return c;
+    }
+    return -1;
+  }
+  if (m >= count - 1) return -1;
+  const int c = search.list[m].loopNo;
+  const CRoElemArray* outline = m_arLoop.GetAt(c);
+  search.points.RemoveAll();  // the chain crossing adds to what the array holds
+  if (!holeOfThis(c) && loop.GetCrossPoint(*outline, &search.points) > 0 && InteriorsOverlap(loop, *outline, search.points)) {
+    if (!outline->IsClose()) return c;
+    CRoElem e;
+    bool inside = loop.GetElem(0, &e) && outline->CheckInseideArea(e, 0) != 0;
+    const int mid = loop.GetCount() / 2;
+    if (inside && mid != 0 && mid < loop.GetCount() && loop.m_arType.GetAt(mid) != 7)
+      inside = loop.GetElem(mid, &e) && outline->CheckInseideArea(e, 0) != 0;
+    if (inside) return c;
+  }
+  if (m > 0 && search.list[m - 1].loopNo != c && !holeOfThis(search.list[m - 1].loopNo)) {
+    const int b = search.list[m - 1].loopNo;
+    search.points.RemoveAll();
+    if (loop.GetCrossPoint(*m_arLoop.GetAt(b), &search.points) > 0) return b;
+  }
+  return -1;
+}
+
+void CRoElemLoopArray::CheckPosition(int mode) {
   const int n = GetCount();
 
   // Closed loops that can be outlines, by y-range; loops without extent are
   // always tested. Filling the rectangle caches here makes the y filter
   // apply to every loop.
-  std::vector<int> ids, always;
+  NestSearch search;
+  std::vector<int> ids;
   std::vector<DRect> rects;
-  std::vector<DRect> rectOf(static_cast<size_t>(n), DRect{0, 0, -1, -1});
+  search.rectOf.assign(static_cast<size_t>(n), DRect{0, 0, -1, -1});
   for (int j = 0; j < n; ++j) {
     const CRoElemArray* l = m_arLoop.GetAt(j);
     if (l == nullptr || !l->IsClose()) continue;
@@ -143,101 +243,14 @@ void CRoElemLoopArray::CheckPosition(int mode) {
     if (l->GetMaxRect(&r)) {
       ids.push_back(j);
       rects.push_back(r);
-      rectOf[j] = r;
+      search.rectOf[j] = r;
     } else {
-      always.push_back(j);
+      search.always.push_back(j);
     }
   }
-  YRangeIndex index;
-  index.Build(ids, rects);
-
-  std::vector<char> gone(static_cast<size_t>(n), 0);
-  std::vector<int> candidates;
-  CLoopCrossInfoList list;
-  CDPointArray points;
-
-  // The outline that the line at 3 degrees through p finds for loop i, or -1.
-  auto findOutline = [&](int i, CRoElemArray& loop, const DPoint& p) -> int {
-    list.RemoveAll();
-    candidates.clear();
-    index.Query(p.y - t, p.y + t, &candidates);
-    candidates.insert(candidates.end(), always.begin(), always.end());
-    // Loop order, so that coincident crossings keep the order of the loops.
-    std::sort(candidates.begin(), candidates.end());
-    const StLine line{p, 3.0};
-    const double slope = std::tan(3.0 * M_PI / 180.0);
-    for (int j : candidates) {
-      if (j == i || gone[j]) continue;
-      // The line passes wide of the loop's box (the crossing would find the
-      // same from the box): skip it without building the crossing.
-      const DRect& b = rectOf[j];
-      if (b.minX <= b.maxX) {
-        const double m = 4 * t;
-        const double yl = p.y + (b.minX - m - p.x) * slope, yr = p.y + (b.maxX + m - p.x) * slope;
-        if (yl > b.maxY + m || yr < b.minY - m) continue;
-      }
-      if (m_arLoop.GetAt(j)->GetCrossPoint(&line, &points) < 2) continue;
-      for (INT_PTR k = 0; k < points.GetSize(); ++k) list.Add(LoopCrossInfo{points[k], 0.0, j});
-    }
-    const int count = static_cast<int>(list.GetSize());
-    if (count == 0 || count % 2 != 0) return -1;
-    // A loop already taken as a hole of loop i (crossing or coincident loops
-    // find each other) cannot be its outline too.
-    auto holeOfThis = [&](int c) { return c < i && m_arLoop.GetAt(c)->m_nOutline == i; };
-    CRoLoopCrossInfoArray::SortCrossInfoX(&list);
-    int m = 0;
-    bool touch = false;
-    for (; m < count; ++m) {
-      const LoopCrossInfo& rec = list[m];
-      if (std::fabs(p.x - rec.point.x) < t) {
-        touch = true;
-        const CRoElemArray* other = m_arLoop.GetAt(rec.loopNo);
-        if (other->m_nDir == loop.m_nDir && loop.m_nDir < 0) {
-          if (m % 2 != 0) ++m;
-        } else if (m % 2 == 0) {
-          ++m;
-        }
-        break;
-      }
-      if (loop.GetOnLineElem(&rec.point) >= 0) touch = true;
-      if (p.x < rec.point.x) break;
-    }
-    if (m % 2 != 0) {
-      for (int k = m; k < count; ++k) {
-        const int c = list[k].loopNo;
-        const CRoElemArray* outline = m_arLoop.GetAt(c);
-        if (holeOfThis(c)) continue;
-        if (!loop.IsClose()) return c;
-        if (!outline->IsInSide(&p, 1)) continue;
-        if (!touch) return c;
-        CRoElemArray inner;
-        DPoint q{0, 0};
-        if (InwardOffset(loop, 2 * t, &inner) && SamplePoint(inner, &q) && outline->IsInSide(&q, 1) &&
-            MiddlesInside(loop, *outline))
-          return c;
-      }
-      return -1;
-    }
-    if (m >= count - 1) return -1;
-    const int c = list[m].loopNo;
-    const CRoElemArray* outline = m_arLoop.GetAt(c);
-    points.RemoveAll();  // the chain crossing adds to what the array holds
-    if (!holeOfThis(c) && loop.GetCrossPoint(*outline, &points) > 0 && InteriorsOverlap(loop, *outline, points)) {
-      if (!outline->IsClose()) return c;
-      CRoElem e;
-      bool inside = loop.GetElem(0, &e) && outline->CheckInseideArea(e, 0) != 0;
-      const int mid = loop.GetCount() / 2;
-      if (inside && mid != 0 && mid < loop.GetCount() && loop.m_arType.GetAt(mid) != 7)
-        inside = loop.GetElem(mid, &e) && outline->CheckInseideArea(e, 0) != 0;
-      if (inside) return c;
-    }
-    if (m > 0 && list[m - 1].loopNo != c && !holeOfThis(list[m - 1].loopNo)) {
-      const int b = list[m - 1].loopNo;
-      points.RemoveAll();
-      if (loop.GetCrossPoint(*m_arLoop.GetAt(b), &points) > 0) return b;
-    }
-    return -1;
-  };
+  search.index.Build(ids, rects);
+  search.gone.assign(static_cast<size_t>(n), 0);
+  std::vector<char>& gone = search.gone;
 
   // A loop's direction against its place: counter-clockwise loops are
   // outlines, clockwise ones holes, undecided ones keep what they had.
@@ -254,7 +267,7 @@ void CRoElemLoopArray::CheckPosition(int mode) {
     loop->m_nOutline = -1;
     loop->m_nHoleCount = 0;
     DPoint p{0, 0};
-    if (SamplePoint(*loop, &p)) loop->m_nOutline = findOutline(i, *loop, p);
+    if (RoElemLoopArrayNest_detail::SamplePoint(*loop, &p)) loop->m_nOutline = FindOutline(search, i, *loop, p);
     if (mode != 0 && !fits(*loop, loop->m_nOutline, before)) gone[i] = 1;
   }
 

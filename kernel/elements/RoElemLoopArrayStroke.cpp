@@ -252,6 +252,99 @@ int CRoElemLoopArray::FindLine(const CRoElemArray& lines, int loop, const CRoEle
   return result;
 }
 
+namespace strokepath {
+
+// Turns e, the element of the chain at the current line's end b, to start at
+// b and lead to the wanted side; the walk's direction along the chain (-1
+// against it). circle tells whether e is a whole circle.
+int TurnFirstElement(CRoElem& e, const DPoint& a, const DPoint& b, int side, bool* circle) {
+  int d = 1;
+  DPoint es{}, ee{};
+  e.GetTipPoint(&es, &ee);
+  if (e.IsOnLine(&a, 0)) {
+    // The current line is a chord of this element.
+    if (e.IsArc()) {
+      CDtArc& arc = e.m_Arc;
+      const bool wasCw = arc.IsCW() != 0;
+      const bool wantCw = side >= 0;
+      d = wasCw == wantCw ? 1 : -1;
+      if (arc.IsCircle(1)) {
+        *circle = true;
+        arc = TurnFrom(arc, b, wantCw);
+      } else {
+        if (wasCw != wantCw) {
+          std::swap(arc.start, arc.end);
+          arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
+        }
+        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
+        arc.SetTipPoint(&b, nullptr);
+      }
+    }
+  } else if (!(e.IsArc() && e.m_Arc.IsCircle(1)) && SameTip(es, b)) {
+    if (TangentSide(e, a) * side < 0) {
+      e.Turn();
+      d = -1;
+      e.SetTipPoint(&b, nullptr);
+    }
+  } else if (e.IsArc()) {
+    CDtArc& arc = e.m_Arc;
+    const bool cw = arc.IsCW() != 0;
+    const bool keep = CircleKeepsTurn(arc, cw, a, b, side);
+    d = keep ? 1 : -1;
+    if (arc.IsCircle(1)) {
+      arc = TurnFrom(arc, b, keep ? cw : !cw);
+    } else {
+      if (!keep) arc.Turn();
+      DPoint s2{}, e2{};
+      arc.GetTipPoint(&s2, &e2);
+      if (SameTip(e2, b)) {
+        arc.start = arc.end;
+      } else {
+        arc.SetTipPoint(&b, nullptr);
+      }
+    }
+  } else {
+    if (SideOf(es, a, b) == side) {
+      e.Turn();
+      d = -1;
+    }
+    e.SetTipPoint(&b, nullptr);
+  }
+  return d;
+}
+
+// The whole circle e was walked to the next line: of the two ways round, the
+// shorter one to the nearer end of the next line becomes the piece.
+void ShorterWayRound(const CRoElem& e, CRoElem* next, long* param, CRoElemArray* piece) {
+  DPoint ns{}, ne{};
+  next->GetTipPoint(&ns, &ne);
+  CDtArc c1 = e.m_Arc;
+  CDtArc c2 = c1;
+  c2.Turn();
+  bool c2AtEnd = false;
+  for (CDtArc* c : {&c1, &c2}) {
+    if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
+    if (roCalOnArc(c, &ne)) {
+      c->SetTipPoint(nullptr, &ne);
+      if (c == &c2) c2AtEnd = true;
+    }
+  }
+  piece->Remove(-1, 0);
+  if (c2.GetLength() < c1.GetLength()) {
+    piece->AddDt(&c2, 0);
+    // A line from another loop has one end on the circle: the other way
+    // round still meets it there, and it keeps its direction.
+    if (c2AtEnd) {
+      next->Turn();
+      *param = Pack(Lo(*param), Hi(*param));
+    }
+  } else {
+    piece->AddDt(&c1, 0);
+  }
+}
+
+}  // namespace strokepath
+
 int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoElemArray& chain,
                                  const CDtLine& current, int index, int& side, double pitch, CRoElemArray* piece,
                                  CRoElem* next, long* param) {
@@ -266,92 +359,15 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   if (!chain.GetElem(k, &e) || e.IsEmpty()) return -1;
 
   // Turn the first element to start at b and lead to the wanted side.
-  int d = 1;
   bool circle = false;
-  DPoint es{}, ee{};
-  e.GetTipPoint(&es, &ee);
-  if (e.IsOnLine(&a, 0)) {
-    // The current line is a chord of this element.
-    if (e.IsArc()) {
-      CDtArc& arc = e.m_Arc;
-      const bool wasCw = arc.IsCW() != 0;
-      const bool wantCw = side >= 0;
-      d = wasCw == wantCw ? 1 : -1;
-      if (arc.IsCircle(1)) {
-        circle = true;
-        arc = strokepath::TurnFrom(arc, b, wantCw);
-      } else {
-        if (wasCw != wantCw) {
-          std::swap(arc.start, arc.end);
-          arc.flags = static_cast<uint16_t>(arc.flags ^ DTARC_CW);
-        }
-        arc.flags = static_cast<uint16_t>(arc.flags & ~DTARC_FULL);
-        arc.SetTipPoint(&b, nullptr);
-      }
-    }
-  } else if (!(e.IsArc() && e.m_Arc.IsCircle(1)) && strokepath::SameTip(es, b)) {
-    if (strokepath::TangentSide(e, a) * side < 0) {
-      e.Turn();
-      d = -1;
-      e.SetTipPoint(&b, nullptr);
-    }
-  } else if (e.IsArc()) {
-    CDtArc& arc = e.m_Arc;
-    const bool cw = arc.IsCW() != 0;
-    const bool keep = strokepath::CircleKeepsTurn(arc, cw, a, b, side);
-    d = keep ? 1 : -1;
-    if (arc.IsCircle(1)) {
-      arc = strokepath::TurnFrom(arc, b, keep ? cw : !cw);
-    } else {
-      if (!keep) arc.Turn();
-      DPoint s2{}, e2{};
-      arc.GetTipPoint(&s2, &e2);
-      if (strokepath::SameTip(e2, b)) {
-        arc.start = arc.end;
-      } else {
-        arc.SetTipPoint(&b, nullptr);
-      }
-    }
-  } else {
-    if (strokepath::SideOf(es, a, b) == side) {
-      e.Turn();
-      d = -1;
-    }
-    e.SetTipPoint(&b, nullptr);
-  }
-
+  const int d = strokepath::TurnFirstElement(e, a, b, side, &circle);
   piece->AddElem(e, 0);
   int result = FindLine(lines, loop, e, current, 0, 0, 0.0, next, param);
 
   if (circle) {
     // The whole circle was searched: a walk on would meet it again from b.
     if (result < 0) return -1;
-    // Of the two ways round, the shorter one to the nearer end of the next line.
-    DPoint ns{}, ne{};
-    next->GetTipPoint(&ns, &ne);
-    CDtArc c1 = e.m_Arc;
-    CDtArc c2 = c1;
-    c2.Turn();
-    bool c2AtEnd = false;
-    for (CDtArc* c : {&c1, &c2}) {
-      if (roCalOnArc(c, &ns)) c->SetTipPoint(nullptr, &ns);
-      if (roCalOnArc(c, &ne)) {
-        c->SetTipPoint(nullptr, &ne);
-        if (c == &c2) c2AtEnd = true;
-      }
-    }
-    piece->Remove(-1, 0);
-    if (c2.GetLength() < c1.GetLength()) {
-      piece->AddDt(&c2, 0);
-      // A line from another loop has one end on the circle: the other way
-      // round still meets it there, and it keeps its direction.
-      if (c2AtEnd) {
-        next->Turn();
-        *param = Pack(Lo(*param), Hi(*param));
-      }
-    } else {
-      piece->AddDt(&c1, 0);
-    }
+    strokepath::ShorterWayRound(e, next, param, piece);
     return result;
   }
   if (result >= 0) return result;
@@ -411,6 +427,131 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   return result;
 }
 
+namespace strokepath {
+
+// One step of the zigzag: the way to the next line, the line and its
+// parameter, and its index in the lines (negative when none).
+struct SewStep {
+  CRoElemArray piece;
+  CRoElem next;
+  long np = 0;
+  int found = -1;
+};
+
+// The next line lies farther than one pitch from the line cl just taken (on
+// loops a and b): the way the other way round takes its place when it is
+// shorter, or when it leads back to the loop the path started on.
+void PreferOtherWayRound(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, const CRoElemArray* path,
+                         int startIndex, int a, int b, const CDtLine& cl, const DPoint& ce, const DPoint& ns,
+                         int index, int& side, SewStep& step) {
+  const CRoElemArray& loopB = *set.GetDt(b);
+  int s2 = -side;
+  CRoElemArray altPiece;
+  CRoElem altNext;
+  long altParam = 0;
+  int alt = -1;
+  if (!loopB.IsCircle()) {
+    alt = CRoElemLoopArray::GetSewLine(lines, b, loopB, cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
+  } else {
+    // On a circle the other way starts from the chord's other end when
+    // the circle runs counter-clockwise, reached back along the chord. A
+    // line from another loop has no other end on the circle: the way
+    // starts from its end there.
+    CRoElemArray turned;
+    CRoElemArray::Turn(loopB, &turned);
+    CDtLine other(cl);
+    if (loopB.GetDir() == -1 && a == b) std::swap(other.start, other.end);
+    alt = CRoElemLoopArray::GetSewLine(lines, b, turned, other, index, s2, pitch, &altPiece, &altNext, &altParam);
+    step.piece.SetTipPoint(nullptr, &ns);
+    if (alt >= 0) {
+      // The other way must begin where the path stands, at the end of C.
+      // Its end is cut first: a turn round the circle from C's end both
+      // starts and ends there.
+      DPoint as{}, ae{};
+      altNext.GetTipPoint(&as, &ae);
+      altPiece.SetTipPoint(nullptr, &as);
+      if (altPiece.GetOnLineElem(&ce) < 0) {
+        CDtLine lead(other);
+        if (!SameTip(lead.start, ce)) std::swap(lead.start, lead.end);
+        altPiece.InsertElem(0, CRoElem(&lead), 0);
+      } else {
+        altPiece.SetTipPoint(&ce, nullptr);
+      }
+    }
+  }
+  if (alt >= 0) {
+    const int first = path->GetCount() > 0 ? Lo(path->GetParam(0)) : 0;
+    bool wins = startIndex > 0 && first != 0 && first == Hi(altParam) + 1 && first != Hi(step.np) + 1;
+    if (!wins) {
+      step.piece.ResetInfo(2);
+      altPiece.ResetInfo(2);
+      wins = altPiece.GetLength() < step.piece.GetLength();
+    }
+    if (wins) {
+      step.piece = altPiece;
+      step.next = altNext;
+      step.np = altParam;
+      step.found = alt;
+      side = s2;
+    }
+  }
+}
+
+// The way along loopL (loop number l) from ts, the start of a further
+// stroke, back to the nearest point where the path touches that loop, and
+// the path element before which the stroke goes in; false when the path
+// never touches the loop.
+bool WayToPath(const CRoElemArray& loopL, int l, const CRoElemArray& path, const DPoint& ts, CRoElemArray* way,
+               int* insertAt) {
+  CRoElemArray w1, w2;
+  int at1 = -1, at2 = -1;
+  {
+    RaisedTolerance raised;
+    w1 = loopL;
+    w1.SetLoopStart(&ts);
+    w1.SetClose(0);
+    CRoElemArray::Turn(w1, &w2);
+    w2.SetLoopStart(&ts);
+    w2.SetClose(0);
+    for (int i = 0; i < path.GetCount(); ++i) {
+      CRoElem e;
+      LONG p = 0;
+      if (!path.GetElem(i, &e, &p) || !e.IsLine()) continue;
+      DPoint s{}, x{};
+      e.GetTipPoint(&s, &x);
+      DPoint offer{};
+      int at = 0;
+      if (Hi(p) - 1 == l) {
+        offer = x;
+        at = i + 1;
+      } else if (Lo(p) - 1 == l) {
+        offer = s;
+        at = i;
+      } else {
+        continue;
+      }
+      if (w1.IsOnLine(&offer)) {
+        w1.SetTipPoint(nullptr, &offer);
+        at1 = at;
+      }
+      if (w2.IsOnLine(&offer)) {
+        w2.SetTipPoint(nullptr, &offer);
+        at2 = at;
+      }
+    }
+  }
+  if (at1 < 0 && at2 < 0) return false;
+  w1.ResetInfo(3);
+  w2.ResetInfo(3);
+  const bool useSecond = at1 < 0 || (at2 >= 0 && w2.GetLength() < w1.GetLength());
+  *way = useSecond ? w2 : w1;
+  ClearParams(way);
+  *insertAt = useSecond ? at2 : at1;
+  return true;
+}
+
+}  // namespace strokepath
+
 int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, CRoElemArray* path,
                                   int* startLoop, int startIndex) {
   CRoElem c;
@@ -436,80 +577,27 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     if (lines.GetCount() == 0) break;
 
     const CDtLine cl(c.m_Line);
-    CRoElemArray piece;
-    CRoElem next;
-    long np = 0;
-    int found = GetSewLine(lines, b, *set.GetDt(b), cl, index, side, pitch, &piece, &next, &np);
-    if (found < 0 && a != b) {
+    strokepath::SewStep step;
+    step.found = GetSewLine(lines, b, *set.GetDt(b), cl, index, side, pitch, &step.piece, &step.next, &step.np);
+    if (step.found < 0 && a != b) {
       CDtLine back(cl);
       std::swap(back.start, back.end);
       int s2 = -side;
-      found = GetSewLine(lines, a, *set.GetDt(a), back, index, s2, pitch, &piece, &next, &np);
-      if (found >= 0) piece.InsertElem(0, CRoElem(&back), Pack(a + 1, b + 1));
+      step.found = GetSewLine(lines, a, *set.GetDt(a), back, index, s2, pitch, &step.piece, &step.next, &step.np);
+      if (step.found >= 0) step.piece.InsertElem(0, CRoElem(&back), Pack(a + 1, b + 1));
     }
-    if (found < 0) break;
+    if (step.found < 0) break;
 
     // A next line farther than one pitch is no neighbour: try the other way.
     DPoint ns{}, ne{};
-    next.GetTipPoint(&ns, &ne);
-    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t) {
-      const CRoElemArray& loopB = *set.GetDt(b);
-      int s2 = -side;
-      CRoElemArray altPiece;
-      CRoElem altNext;
-      long altParam = 0;
-      int alt = -1;
-      if (!loopB.IsCircle()) {
-        alt = GetSewLine(lines, b, loopB, cl, index, s2, 0.0, &altPiece, &altNext, &altParam);
-      } else {
-        // On a circle the other way starts from the chord's other end when
-        // the circle runs counter-clockwise, reached back along the chord. A
-        // line from another loop has no other end on the circle: the way
-        // starts from its end there.
-        CRoElemArray turned;
-        CRoElemArray::Turn(loopB, &turned);
-        CDtLine other(cl);
-        if (loopB.GetDir() == -1 && a == b) std::swap(other.start, other.end);
-        alt = GetSewLine(lines, b, turned, other, index, s2, pitch, &altPiece, &altNext, &altParam);
-        piece.SetTipPoint(nullptr, &ns);
-        if (alt >= 0) {
-          // The other way must begin where the path stands, at the end of C.
-          // Its end is cut first: a turn round the circle from C's end both
-          // starts and ends there.
-          DPoint as{}, ae{};
-          altNext.GetTipPoint(&as, &ae);
-          altPiece.SetTipPoint(nullptr, &as);
-          if (altPiece.GetOnLineElem(&ce) < 0) {
-            CDtLine lead(other);
-            if (!strokepath::SameTip(lead.start, ce)) std::swap(lead.start, lead.end);
-            altPiece.InsertElem(0, CRoElem(&lead), 0);
-          } else {
-            altPiece.SetTipPoint(&ce, nullptr);
-          }
-        }
-      }
-      if (alt >= 0) {
-        const int first = path->GetCount() > 0 ? Lo(path->GetParam(0)) : 0;
-        bool wins = startIndex > 0 && first != 0 && first == Hi(altParam) + 1 && first != Hi(np) + 1;
-        if (!wins) {
-          piece.ResetInfo(2);
-          altPiece.ResetInfo(2);
-          wins = altPiece.GetLength() < piece.GetLength();
-        }
-        if (wins) {
-          piece = altPiece;
-          next = altNext;
-          np = altParam;
-          found = alt;
-          side = s2;
-        }
-      }
-    }
-    path->Append(piece);
+    step.next.GetTipPoint(&ns, &ne);
+    if (strokepath::CarrierDistance(ns, cs, ce) - pitch > t)
+      strokepath::PreferOtherWayRound(set, lines, pitch, path, startIndex, a, b, cl, ce, ns, index, side, step);
+    path->Append(step.piece);
     side = -side;
-    c = next;
-    cp = np;
-    index = found;
+    c = step.next;
+    cp = step.np;
+    index = step.found;
   }
 
   if (lines.GetCount() == 0 || ZERO(pitch)) return 1;
@@ -549,50 +637,9 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     // Join point: the point of the path on loop l nearest the stroke's start.
     DPoint ts{}, te{};
     stroke.GetTipPoint(&ts, &te);
-    CRoElemArray w1, w2;
-    int at1 = -1, at2 = -1;
-    {
-      strokepath::RaisedTolerance raised;
-      w1 = *loopL;
-      w1.SetLoopStart(&ts);
-      w1.SetClose(0);
-      CRoElemArray::Turn(w1, &w2);
-      w2.SetLoopStart(&ts);
-      w2.SetClose(0);
-      for (int i = 0; i < path->GetCount(); ++i) {
-        CRoElem e;
-        LONG p = 0;
-        if (!path->GetElem(i, &e, &p) || !e.IsLine()) continue;
-        DPoint s{}, x{};
-        e.GetTipPoint(&s, &x);
-        DPoint offer{};
-        int at = 0;
-        if (Hi(p) - 1 == l) {
-          offer = x;
-          at = i + 1;
-        } else if (Lo(p) - 1 == l) {
-          offer = s;
-          at = i;
-        } else {
-          continue;
-        }
-        if (w1.IsOnLine(&offer)) {
-          w1.SetTipPoint(nullptr, &offer);
-          at1 = at;
-        }
-        if (w2.IsOnLine(&offer)) {
-          w2.SetTipPoint(nullptr, &offer);
-          at2 = at;
-        }
-      }
-    }
-    if (at1 < 0 && at2 < 0) continue;
-    w1.ResetInfo(3);
-    w2.ResetInfo(3);
-    const bool useSecond = at1 < 0 || (at2 >= 0 && w2.GetLength() < w1.GetLength());
-    CRoElemArray way = useSecond ? w2 : w1;
-    strokepath::ClearParams(&way);
-    const int at = useSecond ? at2 : at1;
+    CRoElemArray way;
+    int at = -1;
+    if (!strokepath::WayToPath(*loopL, l, *path, ts, &way, &at)) continue;
     DPoint j{}, unusedEnd{};
     way.GetTipPoint(&unusedEnd, &j);
     CRoElemArray lead;

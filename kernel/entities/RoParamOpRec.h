@@ -18,6 +18,8 @@ class CRoDtbCtrl;
 class CRoDtb;
 class CRoFig;
 class CRoParamOpCtrl;
+class CRoWorkDtb;
+class CDtLine;
 
 // Operation kinds.
 constexpr int PRMOP_PRLL = 1;
@@ -159,6 +161,11 @@ class CRoParamOpRec : public CObject {
   int GetPairSubExAttr(CRoDtbRecord* pRec, int n, int* pA, int* pB) const;
   void FreeMoveLists();
   void FreeItems();
+  // The steps of DoParamProc.
+  bool StageStretchTargets(const CRoDtbCtrl* set, int no, CRoWorkDtb& work, CDtLine* base) const;
+  void FindArcTargets(const CRoDtbCtrl* set, int no, CRoDtbRecord* arcRec, bool* haveArc, CRoDtbRecord* elem,
+                      int* tips, int* nElems, bool* dimArmed);
+  void ComputeParameters(CRoParamOpCtrl* pCtrl);
   // Arc change: the arc of the operation's radius through the new end points.
   void RebuildArc(const CRoDtbRecord& arcRec, const CRoDtbRecord* elems, const int* tips, int nElems,
                   const DtArc& oldArc);

@@ -57,6 +57,99 @@ using namespace RoParamOpRecProc_detail;
 void CRoParamOpRec::SetRadiusDimProc(RoParamRadiusDimProc pProc) { g_pRadiusDim = pProc; }
 RoParamRadiusDimProc CRoParamOpRec::GetRadiusDimProc() { return g_pRadiusDim; }
 
+// Stretch targets into the work set: each line, arc or ellipse as a point
+// record at the tip it moves by, a polyline as a point record with its
+// moved vertices, texts and nodes as they are; base gets the base line one
+// of them carries. Whether one carried it.
+bool CRoParamOpRec::StageStretchTargets(const CRoDtbCtrl* set, int no, CRoWorkDtb& work, CDtLine* base) const {
+  bool haveBase = false;
+  for (INT_PTR i = 0; i < m_targets.GetSize(); ++i) {
+    const DWORD target = m_targets[i];
+    CRoDtbRecord rec;
+    if (!CRoParamOpRec::ReadLive(set, no, target, &rec)) continue;
+    int dir = 0, seg = 0;
+    const bool carriesBase = !haveBase && GetSubExAttrBaseLine(&rec, &dir, &seg);
+    const int idx = FindTargetIndex(target);
+    const CDWordArray* list = GetMoveList(idx);
+    if (idx < 0 || list == nullptr || list->GetSize() == 0) {
+      work.Write(no, static_cast<int>(target), 0);
+      continue;
+    }
+    if (rec.IsLineType() || rec.IsArcType() || rec.IsEllipseType()) {
+      DPoint s{}, e{};
+      if (rec.GetTipPoint(&s, &e))
+        WritePointRecord(work, no, rec, (*list)[0] == 0 ? s : e, nullptr, 0);
+      else
+        work.Write(no, static_cast<int>(target), 0);
+      if (carriesBase && rec.IsLineType()) {
+        rec.GetDtLine(base);
+        if (dir == 0) base->Turn();
+        haveBase = true;
+      }
+    } else if (rec.IsPolyLineType()) {
+      ParamSubExData* data = CreateParamSubExData(*this, target);
+      if (data != nullptr) WritePointRecord(work, no, rec, DPoint{0, 0}, data, data->size);
+      DestroyParamSubExData(data);
+      DtLine segLine;
+      if (carriesBase && rec.GetDtPolyLine(seg, &segLine) != 0) {
+        base->start = segLine.start;
+        base->end = segLine.end;
+        if (dir == 0) base->Turn();
+        haveBase = true;
+      }
+    } else if (rec.IsCharType() || rec.IsNodeType()) {
+      work.Write(no, static_cast<int>(target), 0);
+    }
+  }
+  return haveBase;
+}
+
+// The arc of an arc change among the targets, the two elements whose tips
+// follow it, and whether other targets (dimensions) follow the arc.
+void CRoParamOpRec::FindArcTargets(const CRoDtbCtrl* set, int no, CRoDtbRecord* arcRec, bool* haveArc,
+                                   CRoDtbRecord* elem, int* tips, int* nElems, bool* dimArmed) {
+  for (INT_PTR i = 0; i < m_targets.GetSize(); ++i) {
+    CRoDtbRecord rec;
+    if (!CRoParamOpRec::ReadLive(set, no, m_targets[i], &rec)) continue;
+    DWORD tip = 0;
+    if (rec.IsArcType()) {
+      DtArc a;
+      rec.GetDtArc(&a);
+      SetArc(a);
+      *arcRec = rec;
+      *haveArc = true;
+    } else if (*nElems < 2 && GetSubExAttrModifyTip(&rec, &tip)) {
+      tips[*nElems] = rec.IsPointType() ? -1 : static_cast<int>(tip);
+      elem[(*nElems)++] = rec;
+    } else {
+      *dimArmed = true;
+    }
+  }
+}
+
+// Computed parameters are worked out from their expressions, then every
+// parameter goes into the block.
+void CRoParamOpRec::ComputeParameters(CRoParamOpCtrl* pCtrl) {
+  for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
+    CRoParamPropItem* item = m_items[i];
+    if (item == nullptr || item->m_nParamId == 0) continue;
+    if (!item->IsInputItem() && !item->m_strValue.IsEmpty() && item->m_nType != PRMITEM_TEXT) {
+      CString text = item->m_strValue;
+      if (pCtrl != nullptr) pCtrl->ReplaceKeyword(text);
+      CRoNumString expr(0, 3, -1);
+      static_cast<CString&>(expr) = text;
+      if (item->m_nType == PRMITEM_CHAR || item->m_nType == PRMITEM_INT) {
+        int v = 0;
+        if (expr.GetNum(&v, 1, nullptr) > 0) item->m_nValue = v;
+      } else {
+        double v = 0;
+        if (expr.GetNum(&v, 1, nullptr) > 0) item->m_dValue = v;
+      }
+    }
+    ExtractParameter(item);
+  }
+}
+
 int CRoParamOpRec::DoParamProc(CRoFig* pFig, CRoDtb* pDtb, CRoParamOpCtrl* pCtrl) {
   if (pFig == nullptr || pDtb == nullptr) return 0;
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
@@ -78,44 +171,7 @@ int CRoParamOpRec::DoParamProc(CRoFig* pFig, CRoDtb* pDtb, CRoParamOpCtrl* pCtrl
   if (kind == PRMOP_PARM) {
     if (work.Open(pFig, 3, -2, 0x203) < 0) return 0;
     proc.SetData(work, 1);
-    for (INT_PTR i = 0; i < m_targets.GetSize(); ++i) {
-      const DWORD target = m_targets[i];
-      CRoDtbRecord rec;
-      if (!CRoParamOpRec::ReadLive(set, no, target, &rec)) continue;
-      int dir = 0, seg = 0;
-      const bool carriesBase = !haveBase && GetSubExAttrBaseLine(&rec, &dir, &seg);
-      const int idx = FindTargetIndex(target);
-      const CDWordArray* list = GetMoveList(idx);
-      if (idx < 0 || list == nullptr || list->GetSize() == 0) {
-        work.Write(no, static_cast<int>(target), 0);
-        continue;
-      }
-      if (rec.IsLineType() || rec.IsArcType() || rec.IsEllipseType()) {
-        DPoint s{}, e{};
-        if (rec.GetTipPoint(&s, &e))
-          WritePointRecord(work, no, rec, (*list)[0] == 0 ? s : e, nullptr, 0);
-        else
-          work.Write(no, static_cast<int>(target), 0);
-        if (carriesBase && rec.IsLineType()) {
-          rec.GetDtLine(&base);
-          if (dir == 0) base.Turn();
-          haveBase = true;
-        }
-      } else if (rec.IsPolyLineType()) {
-        ParamSubExData* data = CreateParamSubExData(*this, target);
-        if (data != nullptr) WritePointRecord(work, no, rec, DPoint{0, 0}, data, data->size);
-        DestroyParamSubExData(data);
-        DtLine segLine;
-        if (carriesBase && rec.GetDtPolyLine(seg, &segLine) != 0) {
-          base.start = segLine.start;
-          base.end = segLine.end;
-          if (dir == 0) base.Turn();
-          haveBase = true;
-        }
-      } else if (rec.IsCharType() || rec.IsNodeType()) {
-        work.Write(no, static_cast<int>(target), 0);
-      }
-    }
+    haveBase = StageStretchTargets(set, no, work, &base);
   } else if (kind == PRMOP_CARC) {
     for (INT_PTR i = 0; i < m_targets.GetSize() && !(haveArc && nElems == 2); ++i) {
       CRoDtbRecord rec;
@@ -130,23 +186,7 @@ int CRoParamOpRec::DoParamProc(CRoFig* pFig, CRoDtb* pDtb, CRoParamOpCtrl* pCtrl
     dimArmed = m_targets.GetSize() > 2;
     if (!haveArc || nElems < 2 || !carc.UpdateCheckCornerElem(arcRec, elem[0], elem[1])) return 0;
   } else if (kind == PRMOP_ARC) {
-    for (INT_PTR i = 0; i < m_targets.GetSize(); ++i) {
-      CRoDtbRecord rec;
-      if (!CRoParamOpRec::ReadLive(set, no, m_targets[i], &rec)) continue;
-      DWORD tip = 0;
-      if (rec.IsArcType()) {
-        DtArc a;
-        rec.GetDtArc(&a);
-        SetArc(a);
-        arcRec = rec;
-        haveArc = true;
-      } else if (nElems < 2 && GetSubExAttrModifyTip(&rec, &tip)) {
-        tips[nElems] = rec.IsPointType() ? -1 : static_cast<int>(tip);
-        elem[nElems++] = rec;
-      } else {
-        dimArmed = true;
-      }
-    }
+    FindArcTargets(set, no, &arcRec, &haveArc, elem, tips, &nElems, &dimArmed);
     if (nElems != 2) nElems = 0;
   } else {
     for (INT_PTR i = 0; i < m_targets.GetSize(); ++i) addresses.push_back(static_cast<int>(m_targets[i]));
@@ -154,24 +194,7 @@ int CRoParamOpRec::DoParamProc(CRoFig* pFig, CRoDtb* pDtb, CRoParamOpCtrl* pCtrl
   }
 
   // Step 2: computed parameters, then every parameter into the block.
-  for (INT_PTR i = 0; i < m_items.GetSize(); ++i) {
-    CRoParamPropItem* item = m_items[i];
-    if (item == nullptr || item->m_nParamId == 0) continue;
-    if (!item->IsInputItem() && !item->m_strValue.IsEmpty() && item->m_nType != PRMITEM_TEXT) {
-      CString text = item->m_strValue;
-      if (pCtrl != nullptr) pCtrl->ReplaceKeyword(text);
-      CRoNumString expr(0, 3, -1);
-      static_cast<CString&>(expr) = text;
-      if (item->m_nType == PRMITEM_CHAR || item->m_nType == PRMITEM_INT) {
-        int v = 0;
-        if (expr.GetNum(&v, 1, nullptr) > 0) item->m_nValue = v;
-      } else {
-        double v = 0;
-        if (expr.GetNum(&v, 1, nullptr) > 0) item->m_dValue = v;
-      }
-    }
-    ExtractParameter(item);
-  }
+  ComputeParameters(pCtrl);
 
   // Step 3: the kind's action.
   DtArc oldArc{}, newArc{};

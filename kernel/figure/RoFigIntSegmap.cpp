@@ -25,9 +25,14 @@ struct Grid {
   bool Inside(const DPoint& p) const {
     return p.x >= area.minX && p.x <= area.maxX && p.y >= area.minY && p.y <= area.maxY;
   }
-  // Column or row of a coordinate, not clamped.
-  int Col(double x) const { return static_cast<int>((x - area.minX) / w); }
-  int Row(double y) const { return static_cast<int>((y - area.minY) / h); }
+  // Column or row of a coordinate, not clamped: -1 for any far before the
+  // area, 4 for any far beyond it (also for a coordinate that is no number).
+  static int Cell(double t) {
+    if (t > -1.0 && t < 4.0) return static_cast<int>(t);
+    return t <= -1.0 ? -1 : 4;
+  }
+  int Col(double x) const { return Cell((x - area.minX) / w); }
+  int Row(double y) const { return Cell((y - area.minY) / h); }
   CDtRect CellRect(int col, int row) const {
     return CDtRect(area.minX + col * w, area.minY + row * h, area.minX + (col + 1) * w, area.minY + (row + 1) * h);
   }

@@ -207,102 +207,77 @@ int CDtArcLine::ElemConerArc(const CDtLineArc& first, const CDtLineArc& second, 
 
 // ---- two lines
 
-int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc,
-                             DPoint* const points) {
-  namespace det = DtArcLineCorner_detail;
-  if (std::fabs(r) < roCalErrDistGet() || r < 0 || det::Degenerate(*first) || det::Degenerate(*second)) return -1;
+namespace DtArcLineCorner_detail {
+
+// Lines meeting at a shared corner where the arc of the radius does not fit
+// between the touching points: a circle through one or both far ends.
+int CornerPastFarEnds(const DtLine& F, const DtLine& G, double r, int side, DtArc* arc, DPoint* const points) {
   const int s = side > 0 ? 1 : -1;
-  CDtLine f2(*first), g2(*second);
-  f2.Offset(r, side);
-  g2.Offset(r, side);
-  *arc = DtArc{};
-  arc->radius = r;
-  arc->flags = side > 0 ? DTARC_CW : 0;
-  const DtLine F2 = f2, G2 = g2;
-  DPoint C{0, 0};
-  const int status = roCalIns2l(&F2, &G2, &C);
-  DtLine F = *first, G = *second;
-  DPoint tps[2];
-  if (status == 0 || status == 1) {
-    if (det::SamePt(F.end, G.start) == false) {
-      const double gap = CDtPoint::GetDistance(&F.end, &G.start);
-      DPoint X{0, 0};
-      if (ZEROOVER(2 * r - gap) && det::SideOf(F.start, F.end, G.start) == s && det::SideOf(G.start, G.end, F.end) == s &&
-          roCalIns2lCore(&F.start, &F.end, &G.start, &G.end, &X)) {
-        const CStLine fl(&F.start, atan2d(F.end.y - F.start.y, F.end.x - F.start.x));
-        const CStLine gl(&G.end, atan2d(G.end.y - G.start.y, G.end.x - G.start.x));
-        if (fl.PosFB(&X) > 0 && gl.PosFB(&X) < 0) {
-          F.end = X;
-          G.start = X;
-        }
-      }
+  DtArc c3;
+  if (CircleThroughTwo(r, F.start, G.end, s, &c3)) {
+    const DPoint cc = c3.center;
+    CDtLine wf(F), wg(G);
+    const int pf = wf.Perln(&cc), pg = wg.Perln(&cc);
+    const DPoint ff = Foot(F, cc), fg = Foot(G, cc);
+    if ((pf == 1 || SamePt(ff, F.start)) && (pg == 1 || SamePt(fg, G.end))) {
+      SetCorner(arc, cc, r, side, F.start, G.end, points);
+      return 3;
     }
-    const DPoint T1 = det::Foot(F, C), T2 = det::Foot(G, C);
-    det::SetCorner(arc, C, r, side, T1, T2, points);
-    int bits = 0;
-    if (!det::OnSeg(F, T1) || det::Len2(F) <= 1e-8) bits |= 1;
-    if (!det::OnSeg(G, T2) || det::Len2(G) <= 1e-8) bits |= 2;
-    if (status == 0) return bits;
-    if (det::SamePt(F.end, G.start)) {
-      // Shared corner, the arc does not fit: pass through far ends.
-      DtArc c3;
-      if (det::CircleThroughTwo(r, F.start, G.end, s, &c3)) {
-        const DPoint cc = c3.center;
-        CDtLine wf(F), wg(G);
-        const int pf = wf.Perln(&cc), pg = wg.Perln(&cc);
-        const DPoint ff = det::Foot(F, cc), fg = det::Foot(G, cc);
-        if ((pf == 1 || det::SamePt(ff, F.start)) && (pg == 1 || det::SamePt(fg, G.end))) {
-          det::SetCorner(arc, cc, r, side, F.start, G.end, points);
-          return 3;
-        }
-      }
-      const double lf = std::sqrt(det::Len2(F)), lg = std::sqrt(det::Len2(G));
-      DtArc c{};
-      if (lg < lf) {
-        if (det::CircleThroughPointLine(r, G.end, det::Reversed(F), -s, &c)) {
-          const DPoint cc = c.center;
-          const DPoint t1 = det::Foot(F, cc);
-          if (!det::OnSeg(F, t1) || CDtArc(det::Circle(cc, r)).IsInSide(&G.start)) return -1;
-          det::SetCorner(arc, cc, r, side, t1, G.end, points);
-          return 2;
-        }
-        if (!det::CircleThroughTwo(r, F.end, G.end, s, &c) || CDtArc(det::Circle(c.center, r)).IsInSide(&G.start))
-          return -1;
-        det::SetCorner(arc, c.center, r, side, F.end, G.end, points);
-        return det::CrossCount(det::Circle(c.center, r), G) == 1 ? 2 : -1;
-      }
-      if (det::CircleThroughPointLine(r, F.start, G, s, &c)) {
-        const DPoint cc = c.center;
-        const DPoint t2 = det::Foot(G, cc);
-        if (!det::OnSeg(G, t2) || CDtArc(det::Circle(cc, r)).IsInSide(&F.end)) return -1;
-        det::SetCorner(arc, cc, r, side, F.start, t2, points);
-        return 1;
-      }
-      if (!det::CircleThroughTwo(r, F.start, G.start, s, &c) || CDtArc(det::Circle(c.center, r)).IsInSide(&F.end))
-        return -1;
-      det::SetCorner(arc, c.center, r, side, F.start, G.start, points);
-      return det::CrossCount(det::Circle(c.center, r), F) == 1 ? 1 : -1;
-    }
-    // A gap between the lines: a circle of the radius through a far end
-    // touching the other line, when the gap is narrow enough.
-    const double gap = CDtPoint::GetDistance(&first->end, &second->start);
-    if (ZEROOVER(2 * r - gap)) {
-      DtArc c{};
-      const CDtLineArc fe(*first), ge(*second);
-      if (CalArcREPD(r, fe, &second->end, side, &c) && !CDtArc(det::Circle(c.center, r)).IsInSide(&second->start) &&
-          !CDtArc(det::Circle(c.center, r)).IsInSide(&first->end)) {
-        det::SetCorner(arc, c.center, r, side, det::Foot(*first, c.center), second->end, points);
-        return 2;
-      }
-      if (CalArcRPED(r, &first->start, ge, side, &c) && !CDtArc(det::Circle(c.center, r)).IsInSide(&second->start) &&
-          !CDtArc(det::Circle(c.center, r)).IsInSide(&first->end)) {
-        det::SetCorner(arc, c.center, r, side, first->start, det::Foot(*second, c.center), points);
-        return 1;
-      }
-    }
-    return -1;
   }
-  // Parallel lines.
+  const double lf = std::sqrt(Len2(F)), lg = std::sqrt(Len2(G));
+  DtArc c{};
+  if (lg < lf) {
+    if (CircleThroughPointLine(r, G.end, Reversed(F), -s, &c)) {
+      const DPoint cc = c.center;
+      const DPoint t1 = Foot(F, cc);
+      if (!OnSeg(F, t1) || CDtArc(Circle(cc, r)).IsInSide(&G.start)) return -1;
+      SetCorner(arc, cc, r, side, t1, G.end, points);
+      return 2;
+    }
+    if (!CircleThroughTwo(r, F.end, G.end, s, &c) || CDtArc(Circle(c.center, r)).IsInSide(&G.start))
+      return -1;
+    SetCorner(arc, c.center, r, side, F.end, G.end, points);
+    return CrossCount(Circle(c.center, r), G) == 1 ? 2 : -1;
+  }
+  if (CircleThroughPointLine(r, F.start, G, s, &c)) {
+    const DPoint cc = c.center;
+    const DPoint t2 = Foot(G, cc);
+    if (!OnSeg(G, t2) || CDtArc(Circle(cc, r)).IsInSide(&F.end)) return -1;
+    SetCorner(arc, cc, r, side, F.start, t2, points);
+    return 1;
+  }
+  if (!CircleThroughTwo(r, F.start, G.start, s, &c) || CDtArc(Circle(c.center, r)).IsInSide(&F.end))
+    return -1;
+  SetCorner(arc, c.center, r, side, F.start, G.start, points);
+  return CrossCount(Circle(c.center, r), F) == 1 ? 1 : -1;
+}
+
+// Lines with a gap between them: a circle of the radius through a far end
+// touching the other line, when the gap is narrow enough.
+int CornerAcrossGap(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc, DPoint* const points) {
+  const double gap = CDtPoint::GetDistance(&first->end, &second->start);
+  if (ZEROOVER(2 * r - gap)) {
+    DtArc c{};
+    const CDtLineArc fe(*first), ge(*second);
+    if (CDtArcLine::CalArcREPD(r, fe, &second->end, side, &c) && !CDtArc(Circle(c.center, r)).IsInSide(&second->start) &&
+        !CDtArc(Circle(c.center, r)).IsInSide(&first->end)) {
+      SetCorner(arc, c.center, r, side, Foot(*first, c.center), second->end, points);
+      return 2;
+    }
+    if (CDtArcLine::CalArcRPED(r, &first->start, ge, side, &c) && !CDtArc(Circle(c.center, r)).IsInSide(&second->start) &&
+        !CDtArc(Circle(c.center, r)).IsInSide(&first->end)) {
+      SetCorner(arc, c.center, r, side, first->start, Foot(*second, c.center), points);
+      return 1;
+    }
+  }
+  return -1;
+}
+
+// Parallel lines F and G (F2 and G2 moved by the radius): the arc spans the
+// touching points at the ends that face each other.
+int CornerOfParallels(const DtLine& F, const DtLine& G, const DtLine& F2, const DtLine& G2, double r, int side,
+                      DtArc* arc, DPoint* const points) {
+  DPoint tps[2];
   DPoint f1{0, 0}, f2p{0, 0};
   double dist = 0;
   const int p1 = roCalPerlnCore(&G.start, &G.end, &F.start, &f1, &dist);
@@ -346,7 +321,7 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r
     bool ok = false;
     for (int k = 0; k < n && k < 2; ++k) {
       const DPoint cc = arcs[k].center;
-      if (det::SideOf(tps[0], tps[1], cc) == side) {
+      if (SideOf(tps[0], tps[1], cc) == side) {
         found = arcs[k];
         ok = true;
         break;
@@ -355,8 +330,51 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r
     if (!ok) return -1;
     c = found.center;
   }
-  det::SetCorner(arc, c, r, side, tps[0], tps[1], points);
+  SetCorner(arc, c, r, side, tps[0], tps[1], points);
   return bits;
+}
+
+}  // namespace DtArcLineCorner_detail
+
+int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc,
+                             DPoint* const points) {
+  namespace det = DtArcLineCorner_detail;
+  if (std::fabs(r) < roCalErrDistGet() || r < 0 || det::Degenerate(*first) || det::Degenerate(*second)) return -1;
+  const int s = side > 0 ? 1 : -1;
+  CDtLine f2(*first), g2(*second);
+  f2.Offset(r, side);
+  g2.Offset(r, side);
+  *arc = DtArc{};
+  arc->radius = r;
+  arc->flags = side > 0 ? DTARC_CW : 0;
+  const DtLine F2 = f2, G2 = g2;
+  DPoint C{0, 0};
+  const int status = roCalIns2l(&F2, &G2, &C);
+  DtLine F = *first, G = *second;
+  if (status == 0 || status == 1) {
+    if (det::SamePt(F.end, G.start) == false) {
+      const double gap = CDtPoint::GetDistance(&F.end, &G.start);
+      DPoint X{0, 0};
+      if (ZEROOVER(2 * r - gap) && det::SideOf(F.start, F.end, G.start) == s && det::SideOf(G.start, G.end, F.end) == s &&
+          roCalIns2lCore(&F.start, &F.end, &G.start, &G.end, &X)) {
+        const CStLine fl(&F.start, atan2d(F.end.y - F.start.y, F.end.x - F.start.x));
+        const CStLine gl(&G.end, atan2d(G.end.y - G.start.y, G.end.x - G.start.x));
+        if (fl.PosFB(&X) > 0 && gl.PosFB(&X) < 0) {
+          F.end = X;
+          G.start = X;
+        }
+      }
+    }
+    const DPoint T1 = det::Foot(F, C), T2 = det::Foot(G, C);
+    det::SetCorner(arc, C, r, side, T1, T2, points);
+    int bits = 0;
+    if (!det::OnSeg(F, T1) || det::Len2(F) <= 1e-8) bits |= 1;
+    if (!det::OnSeg(G, T2) || det::Len2(G) <= 1e-8) bits |= 2;
+    if (status == 0) return bits;
+    if (det::SamePt(F.end, G.start)) return det::CornerPastFarEnds(F, G, r, side, arc, points);
+    return det::CornerAcrossGap(first, second, r, side, arc, points);
+  }
+  return det::CornerOfParallels(F, G, F2, G2, r, side, arc, points);
 }
 
 // ---- with arcs: the moved elements' crossing gives the centre; otherwise a
@@ -616,180 +634,192 @@ arcline_work::Seg Lengthened(const arcline_work::Seg& l, double d, bool atStart)
   return arcline_work::MakeLine(l.a, arcline_work::Add(l.b, arcline_work::Mul(u, d)));
 }
 
+// One corner of a chain (vertex i between elements A and B) looked at for a
+// sharp cut: each Cut... step returns 1 when it moved or removed the corner,
+// 0 when the corner stays, kRemoved when a vertex went and the corner at i is
+// to be looked at again.
+class SharpCorner {
+ public:
+  static constexpr int kRemoved = -1;
+
+  SharpCorner(CDtArcLine* chain, int i, double d, int side)
+      : chain_(chain), i_(i), d_(d), s_(side >= 0 ? 1 : -1), normalTurn_(side < 0 ? 90.0 : -90.0),
+        t_(roCalErrDistGet()) {
+    const ArcLine* v = chain->GetData();
+    p0_ = v[i - 1].point;
+    p1_ = v[i].point;
+    p2_ = v[i + 1].point;
+  }
+
+  // The step for the kinds of the two elements.
+  int Cut() {
+    if (Near(p0_, p1_) || Near(p1_, p2_)) {
+      chain_->DelDt(i_);
+      return kRemoved;
+    }
+    A_ = ElemOf(*chain_, i_ - 1);
+    B_ = ElemOf(*chain_, i_);
+    dirA_ = arcline_work::DirDeg(arcline_work::TangentAt(A_.seg, 1));
+    dirB_ = arcline_work::DirDeg(arcline_work::TangentAt(B_.seg, 0));
+    turn_ = roCaAngleSub(dirA_, dirB_);
+    reach_ = 10.0 * (std::fabs(p0_.x) + std::fabs(p0_.y) + std::fabs(p2_.x) + std::fabs(p2_.y) + d_ + 1.0) +
+             (A_.arc ? 4 * A_.seg.r : 0) + (B_.arc ? 4 * B_.seg.r : 0);
+    if (!A_.arc && !B_.arc) return CutLineLine();
+    if (!A_.arc) return CutLineArc();
+    if (!B_.arc) return CutArcLine();
+    return CutArcArc();
+  }
+
+ private:
+  using Seg = arcline_work::Seg;
+
+  bool Near(const DPoint& a, const DPoint& b) const {
+    return std::fabs(a.x - b.x) < t_ && std::fabs(a.y - b.y) < t_;
+  }
+
+  // Outcome of a cut at X: removal when X is the far vertex, nothing at the
+  // corner itself, else the corner moves to X. Returns 1 for a cut.
+  int Apply(const DPoint& X, const DPoint& far, int straighten) {
+    if (Near(X, p1_)) return 0;
+    const int next = i_ + 1;
+    if (Near(X, far)) {
+      chain_->DelDt(i_);
+      if (straighten > 0) chain_->SetPoint(i_, &p2_, 0.0);
+    } else {
+      double h = 0;
+      DPoint q{0, 0};
+      chain_->GetPoint(i_, &q, &h);
+      chain_->SetPoint(i_, &X, straighten < 0 ? 0.0 : h);
+      if (straighten > 0) {
+        chain_->GetPoint(next, &q, &h);
+        chain_->SetPoint(next, &q, 0.0);
+      }
+    }
+    return 1;
+  }
+
+  // First crossing along an arc from its start (forward) or the chosen one
+  // against its direction (backward: its start point first, else nearest its end).
+  bool PickOnArc(const Seg& arc, DPoint* pts, int n, bool forward, DPoint* X) const {
+    if (n <= 0) return false;
+    int best = 0;
+    for (int k = 1; k < n; ++k) {
+      const double tk = arcline_work::ParamOf(arc, pts[k]), tb = arcline_work::ParamOf(arc, pts[best]);
+      if (forward ? tk < tb : tk > tb) best = k;
+    }
+    if (!forward)
+      for (int k = 0; k < n; ++k)
+        if (Near(pts[k], arc.a)) best = k;
+    *X = pts[best];
+    return true;
+  }
+
+  bool TurnsSharplyInward(double limit) const { return std::fabs(turn_) > limit && s_ * turn_ <= 0; }
+
+  int CutLineLine() {
+    if (ZEROANGLE(turn_, d_)) {
+      chain_->DelDt(i_);
+      return kRemoved;
+    }
+    if (ZEROANGLE(180.0 - std::fabs(turn_), d_)) {
+      if (Near(p2_, p0_)) {
+        chain_->DelDt(i_ + 1);
+        chain_->DelDt(i_);
+        return kRemoved;
+      }
+      if (roCalOnlinCore(&p0_, &p1_, &p2_) == 0 || roCalOnlinCore(&p1_, &p2_, &p0_) == 0) {
+        chain_->DelDt(i_);
+        return kRemoved;
+      }
+    }
+    if (!TurnsSharplyInward(90.0)) return 0;
+    Seg l1, l2;
+    Moved(Lengthened(A_.seg, d_, true), d_, s_, &l1);
+    Moved(Lengthened(B_.seg, d_, false), d_, s_, &l2);
+    if (Meet(l1, l2)) return 0;
+    DPoint pts[2];
+    if (CrossInf(InfLine(p2_, dirB_ + normalTurn_, reach_), A_.seg, pts) > 0) return Apply(pts[0], p0_, 0);
+    if (CrossInf(InfLine(p0_, dirA_ + normalTurn_, reach_), B_.seg, pts) > 0) return Apply(pts[0], p2_, 0);
+    return 0;
+  }
+
+  int CutLineArc() {
+    Seg b2, l1;
+    if (!TurnsSharplyInward(90.0) || !Moved(B_.seg, d_, s_, &b2)) return 0;
+    Moved(Lengthened(A_.seg, d_, false), d_, s_, &l1);
+    const DPoint te = arcline_work::TangentAt(b2, 1);
+    const Seg l3 = arcline_work::MakeLine(b2.b, arcline_work::Add(b2.b, arcline_work::Mul(te, d_)));
+    if (Meet(l1, b2) || Meet(l1, l3)) return 0;
+    DPoint pts[2], X;
+    const double radial = arcline_work::DirDeg(arcline_work::Sub(p2_, B_.seg.c));
+    if (CrossInf(InfLine(p2_, radial, reach_), A_.seg, pts) > 0) return Apply(pts[0], p0_, 1);
+    const int n = CrossInf(InfLine(p0_, dirA_ + normalTurn_, reach_), B_.seg, pts);
+    if (PickOnArc(B_.seg, pts, n, true, &X)) return Apply(X, p2_, -1);
+    return 0;
+  }
+
+  int CutArcLine() {
+    Seg a2, l2;
+    if (!TurnsSharplyInward(90.0) || !Moved(A_.seg, d_, s_, &a2)) return 0;
+    Moved(Lengthened(B_.seg, d_, false), d_, s_, &l2);
+    if (Meet(l2, a2)) return 0;
+    DPoint pts[2], X;
+    const int n = CrossInf(InfLine(p2_, dirB_ + normalTurn_, reach_), A_.seg, pts);
+    if (PickOnArc(A_.seg, pts, n, false, &X)) return Apply(X, p0_, 0);
+    const DPoint ts = arcline_work::TangentAt(a2, 0);
+    const Seg l4 = arcline_work::MakeLine(a2.a, arcline_work::Sub(a2.a, arcline_work::Mul(ts, d_)));
+    const double radial = arcline_work::DirDeg(arcline_work::Sub(p0_, A_.seg.c));
+    if (!Meet(l2, l4) && CrossInf(InfLine(p0_, radial, reach_), B_.seg, pts) > 0) return Apply(pts[0], p2_, -1);
+    return 0;
+  }
+
+  int CutArcArc() {
+    Seg a2, b2;
+    if (!TurnsSharplyInward(1.0) || !Moved(A_.seg, d_, s_, &a2) || Moved(B_.seg, d_, s_, &b2)) return 0;
+    // The outgoing arc turns over: its moved copy lies beyond its centre.
+    const double r2 = std::fabs(B_.seg.r + s_ * d_ * (B_.seg.sw > 0 ? 1.0 : -1.0));
+    b2 = arcline_work::MakeArc(B_.seg.c, std::max(r2, t_), B_.seg.sa + arcline_work::kPi, B_.seg.sw);
+    const DPoint te = arcline_work::TangentAt(b2, 1);
+    const Seg l3 = arcline_work::MakeLine(b2.b, arcline_work::Add(b2.b, arcline_work::Mul(te, d_)));
+    if (Meet(a2, b2) || Near(a2.b, b2.a) || Meet(l3, a2)) return 0;
+    DPoint pts[2], X;
+    const double radialB = arcline_work::DirDeg(arcline_work::Sub(p2_, B_.seg.c));
+    int n = CrossInf(InfLine(p2_, radialB, reach_), A_.seg, pts);
+    if (PickOnArc(A_.seg, pts, n, false, &X)) return Apply(X, p0_, 1);
+    const DPoint ts = arcline_work::TangentAt(a2, 0);
+    const Seg l4 = arcline_work::MakeLine(a2.a, arcline_work::Sub(a2.a, arcline_work::Mul(ts, d_)));
+    const double radialA = arcline_work::DirDeg(arcline_work::Sub(p0_, A_.seg.c));
+    n = CrossInf(InfLine(p0_, radialA, reach_), B_.seg, pts);
+    if (!Meet(l3, l4) && PickOnArc(B_.seg, pts, n, true, &X)) return Apply(X, p2_, -1);
+    return 0;
+  }
+
+  CDtArcLine* chain_;
+  int i_;
+  double d_;
+  int s_;
+  double normalTurn_;
+  double t_;
+  DPoint p0_, p1_, p2_;
+  CutGeo A_, B_;
+  double dirA_ = 0, dirB_ = 0, turn_ = 0, reach_ = 0;
+};
+
 }  // namespace DtArcLineCorner_detail
 
 int CDtArcLine::CutSharpCorner(CDtArcLine* chain, double d, int side) {
   namespace det = DtArcLineCorner_detail;
-  using arcline_work::Seg;
   if (chain->IsClose() && chain->GetCount() >= 2) chain->SetClose(0);
   if (chain->GetCount() < 3) return 0;
-  const double t = roCalErrDistGet();
-  const int s = side >= 0 ? 1 : -1;
-  const double normalTurn = side < 0 ? 90.0 : -90.0;
   int cuts = 0;
   int guard = 0;
   const int guardMax = 8 * chain->GetCount() + 16;
-  auto near = [&](const DPoint& a, const DPoint& b) { return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t; };
   int i = 1;
   while (i <= chain->GetCount() - 2 && ++guard < guardMax) {
-    const ArcLine* v = chain->GetData();
-    const DPoint p0 = v[i - 1].point, p1 = v[i].point, p2 = v[i + 1].point;
-    if (near(p0, p1) || near(p1, p2)) {
-      chain->DelDt(i);
-      continue;
-    }
-    const det::CutGeo A = det::ElemOf(*chain, i - 1), B = det::ElemOf(*chain, i);
-    const double dirA = arcline_work::DirDeg(arcline_work::TangentAt(A.seg, 1));
-    const double dirB = arcline_work::DirDeg(arcline_work::TangentAt(B.seg, 0));
-    const double turn = roCaAngleSub(dirA, dirB);
-    const double reach = 10.0 * (std::fabs(p0.x) + std::fabs(p0.y) + std::fabs(p2.x) + std::fabs(p2.y) + d + 1.0) +
-                         (A.arc ? 4 * A.seg.r : 0) + (B.arc ? 4 * B.seg.r : 0);
-    // Outcome of a cut at X: removal when X is the far vertex, nothing at the
-    // corner itself, else the corner moves to X. Returns 1 for a cut.
-    auto apply = [&](const DPoint& X, const DPoint& far, int straighten) {
-      if (near(X, p1)) return 0;
-      const int next = i + 1;
-      if (near(X, far)) {
-        chain->DelDt(i);
-        if (straighten > 0) chain->SetPoint(i, &p2, 0.0);
-      } else {
-        double h = 0;
-        DPoint q{0, 0};
-        chain->GetPoint(i, &q, &h);
-        chain->SetPoint(i, &X, straighten < 0 ? 0.0 : h);
-        if (straighten > 0) {
-          chain->GetPoint(next, &q, &h);
-          chain->SetPoint(next, &q, 0.0);
-        }
-      }
-      return 1;
-    };
-    // First crossing along an arc from its start (forward) or the chosen one
-    // against its direction (backward: its start point first, else nearest its end).
-    auto pickOnArc = [&](const Seg& arc, DPoint* pts, int n, bool forward, DPoint* X) {
-      if (n <= 0) return false;
-      int best = 0;
-      for (int k = 1; k < n; ++k) {
-        const double tk = arcline_work::ParamOf(arc, pts[k]), tb = arcline_work::ParamOf(arc, pts[best]);
-        if (forward ? tk < tb : tk > tb) best = k;
-      }
-      if (!forward)
-        for (int k = 0; k < n; ++k)
-          if (near(pts[k], arc.a)) best = k;
-      *X = pts[best];
-      return true;
-    };
-    bool changed = false;
-    if (!A.arc && !B.arc) {
-      if (ZEROANGLE(turn, d)) {
-        chain->DelDt(i);
-        continue;
-      }
-      if (ZEROANGLE(180.0 - std::fabs(turn), d)) {
-        if (near(p2, p0)) {
-          chain->DelDt(i + 1);
-          chain->DelDt(i);
-          continue;
-        }
-        if (roCalOnlinCore(&p0, &p1, &p2) == 0 || roCalOnlinCore(&p1, &p2, &p0) == 0) {
-          chain->DelDt(i);
-          continue;
-        }
-      }
-      if (std::fabs(turn) > 90.0 && s * turn <= 0) {
-        Seg l1, l2;
-        det::Moved(det::Lengthened(A.seg, d, true), d, s, &l1);
-        det::Moved(det::Lengthened(B.seg, d, false), d, s, &l2);
-        if (!det::Meet(l1, l2)) {
-          DPoint pts[2];
-          if (det::CrossInf(det::InfLine(p2, dirB + normalTurn, reach), A.seg, pts) > 0) {
-            const int c = apply(pts[0], p0, 0);
-            cuts += c;
-            changed = c != 0;
-          } else if (det::CrossInf(det::InfLine(p0, dirA + normalTurn, reach), B.seg, pts) > 0) {
-            const int c = apply(pts[0], p2, 0);
-            cuts += c;
-            changed = c != 0;
-          }
-        }
-      }
-    } else if (!A.arc && B.arc) {
-      Seg b2, l1;
-      if (std::fabs(turn) > 90.0 && s * turn <= 0 && det::Moved(B.seg, d, s, &b2)) {
-        det::Moved(det::Lengthened(A.seg, d, false), d, s, &l1);
-        const DPoint te = arcline_work::TangentAt(b2, 1);
-        const Seg l3 = arcline_work::MakeLine(b2.b, arcline_work::Add(b2.b, arcline_work::Mul(te, d)));
-        if (!det::Meet(l1, b2) && !det::Meet(l1, l3)) {
-          DPoint pts[2], X;
-          const double radial = arcline_work::DirDeg(arcline_work::Sub(p2, B.seg.c));
-          if (det::CrossInf(det::InfLine(p2, radial, reach), A.seg, pts) > 0) {
-            const int c = apply(pts[0], p0, 1);
-            cuts += c;
-            changed = c != 0;
-          } else {
-            const int n = det::CrossInf(det::InfLine(p0, dirA + normalTurn, reach), B.seg, pts);
-            if (pickOnArc(B.seg, pts, n, true, &X)) {
-              const int c = apply(X, p2, -1);
-              cuts += c;
-              changed = c != 0;
-            }
-          }
-        }
-      }
-    } else if (A.arc && !B.arc) {
-      Seg a2, l2;
-      if (std::fabs(turn) > 90.0 && s * turn <= 0 && det::Moved(A.seg, d, s, &a2)) {
-        det::Moved(det::Lengthened(B.seg, d, false), d, s, &l2);
-        if (!det::Meet(l2, a2)) {
-          DPoint pts[2], X;
-          const int n = det::CrossInf(det::InfLine(p2, dirB + normalTurn, reach), A.seg, pts);
-          if (pickOnArc(A.seg, pts, n, false, &X)) {
-            const int c = apply(X, p0, 0);
-            cuts += c;
-            changed = c != 0;
-          } else {
-            const DPoint ts = arcline_work::TangentAt(a2, 0);
-            const Seg l4 = arcline_work::MakeLine(a2.a, arcline_work::Sub(a2.a, arcline_work::Mul(ts, d)));
-            const double radial = arcline_work::DirDeg(arcline_work::Sub(p0, A.seg.c));
-            if (!det::Meet(l2, l4) && det::CrossInf(det::InfLine(p0, radial, reach), B.seg, pts) > 0) {
-              const int c = apply(pts[0], p2, -1);
-              cuts += c;
-              changed = c != 0;
-            }
-          }
-        }
-      }
-    } else {
-      Seg a2, b2;
-      if (std::fabs(turn) > 1.0 && s * turn <= 0 && det::Moved(A.seg, d, s, &a2) && !det::Moved(B.seg, d, s, &b2)) {
-        // The outgoing arc turns over: its moved copy lies beyond its centre.
-        const double r2 = std::fabs(B.seg.r + s * d * (B.seg.sw > 0 ? 1.0 : -1.0));
-        b2 = arcline_work::MakeArc(B.seg.c, std::max(r2, t), B.seg.sa + arcline_work::kPi, B.seg.sw);
-        const DPoint te = arcline_work::TangentAt(b2, 1);
-        const Seg l3 = arcline_work::MakeLine(b2.b, arcline_work::Add(b2.b, arcline_work::Mul(te, d)));
-        if (!det::Meet(a2, b2) && !near(a2.b, b2.a) && !det::Meet(l3, a2)) {
-          DPoint pts[2], X;
-          const double radialB = arcline_work::DirDeg(arcline_work::Sub(p2, B.seg.c));
-          int n = det::CrossInf(det::InfLine(p2, radialB, reach), A.seg, pts);
-          if (pickOnArc(A.seg, pts, n, false, &X)) {
-            const int c = apply(X, p0, 1);
-            cuts += c;
-            changed = c != 0;
-          } else {
-            const DPoint ts = arcline_work::TangentAt(a2, 0);
-            const Seg l4 = arcline_work::MakeLine(a2.a, arcline_work::Sub(a2.a, arcline_work::Mul(ts, d)));
-            const double radialA = arcline_work::DirDeg(arcline_work::Sub(p0, A.seg.c));
-            n = det::CrossInf(det::InfLine(p0, radialA, reach), B.seg, pts);
-            if (!det::Meet(l3, l4) && pickOnArc(B.seg, pts, n, true, &X)) {
-              const int c = apply(X, p2, -1);
-              cuts += c;
-              changed = c != 0;
-            }
-          }
-        }
-      }
-    }
-    if (!changed) ++i;
+    const int cut = det::SharpCorner(chain, i, d, side).Cut();
+    if (cut == det::SharpCorner::kRemoved) continue;
+    cuts += cut;
+    if (cut == 0) ++i;
   }
   chain->CheckClose();
   return cuts;

@@ -243,54 +243,58 @@ Seg Piece(const Seg& s, double t0, double t1, const DPoint& p0, const DPoint& p1
   return q;
 }
 
-// Cuts the raw offset at its self-crossings and keeps the pieces that stay at
-// least d from the base; chains receives the joined pieces.
-// Sharp corners: the wedges between the base vertex and the tangent crossing
-// belong to the offset region, so a piece inside one is cut away too.
-void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& src, bool srcClosed, double d,
-          const std::vector<Wedge>& wedges, std::vector<std::vector<Seg>>& chains, std::vector<char>& chainClosed) {
+using arcline_work::BoxGrid;
+
+// A point where a raw offset element is cut, at parameter t.
+struct Cut {
+  double t;
+  DPoint p;
+};
+
+// A piece of the raw offset kept for the result, in the order of the raw offset.
+struct Kept {
+  Seg seg;
+  int order;
+};
+
+// Tolerances of the trimming, from the size of the drawing and the distance.
+struct TrimTol {
+  double x;  // crossings
+  double v;  // distance: a piece that comes closer by more than this is cut away
+  double s;  // shared ends
+};
+
+// Cuts at the self-crossings of the raw offset (the joints of neighbours aside).
+void CutAtSelfCrossings(const std::vector<Seg>& raw, bool rawClosed, const std::vector<DRect>& boxes,
+                        BoxGrid& grid, const TrimTol& tol, std::vector<std::vector<Cut>>& cuts) {
   using namespace arcline_work;
-  chains.clear();
-  chainClosed.clear();
   const int N = static_cast<int>(raw.size());
-  if (N == 0) return;
-  const double scale = ScaleOf(raw, src);
-  const double tolX = 1e-9 * (1.0 + scale);
-  // Kept pieces lie at the distance up to rounding; a piece that comes closer
-  // by more than this is cut away.
-  const double tolV = 1e-9 * (1.0 + scale + d);
-  const double tolS = std::max(1e-8 * (1.0 + scale), 100 * tolX);
-
-  std::vector<DRect> boxes(N);
-  for (int i = 0; i < N; ++i) boxes[i] = SegBox(raw[i]);
-  BoxGrid grid;
-  grid.Build(boxes, 0.0);
-
-  struct Cut {
-    double t;
-    DPoint p;
-  };
-  std::vector<std::vector<Cut>> cuts(N);
   std::vector<int> cand;
   std::vector<Hit> hits;
   for (int i = 0; i < N; ++i) {
-    grid.Query(boxes[i], tolX, cand);
+    grid.Query(boxes[i], tol.x, cand);
     for (int j : cand) {
       if (j <= i) continue;
       hits.clear();
-      Intersect(raw[i], raw[j], tolX, hits);
+      Intersect(raw[i], raw[j], tol.x, hits);
       for (const Hit& h : hits) {
-        const bool nextShared = (j == i + 1) && PtDist(h.p, raw[i].b) < tolS;
-        const bool wrapShared = rawClosed && i == 0 && j == N - 1 && PtDist(h.p, raw[0].a) < tolS;
+        const bool nextShared = (j == i + 1) && PtDist(h.p, raw[i].b) < tol.s;
+        const bool wrapShared = rawClosed && i == 0 && j == N - 1 && PtDist(h.p, raw[0].a) < tol.s;
         if (nextShared || wrapShared) continue;
         cuts[i].push_back(Cut{h.ta, h.p});
         cuts[j].push_back(Cut{h.tb, h.p});
       }
     }
   }
-  // Cutters split the raw offset where its validity may change without a
-  // self-crossing: the circles of the distance about the ends of an open base,
-  // and about the vertex of each sharp corner together with the wedge's sides.
+}
+
+// Cutters split the raw offset where its validity may change without a
+// self-crossing: the circles of the distance about the ends of an open base,
+// and about the vertex of each sharp corner together with the wedge's sides.
+void CutAtCutters(const std::vector<Seg>& raw, const std::vector<Seg>& src, bool srcClosed, double d,
+                  const std::vector<Wedge>& wedges, BoxGrid& grid, const TrimTol& tol,
+                  std::vector<std::vector<Cut>>& cuts) {
+  using namespace arcline_work;
   std::vector<Seg> cutters;
   if (!srcClosed && !src.empty()) {
     cutters.push_back(MakeArc(src.front().a, d, 0.0, kTwoPi));
@@ -307,85 +311,104 @@ void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& s
     cutters.push_back(MakeLine(w[0], w[1]));
     cutters.push_back(MakeLine(w[0], w.back()));
   }
+  std::vector<int> cand;
+  std::vector<Hit> hits;
   for (const Seg& cutter : cutters) {
-    grid.Query(SegBox(cutter), tolX, cand);
+    grid.Query(SegBox(cutter), tol.x, cand);
     for (int j : cand) {
       hits.clear();
-      Intersect(cutter, raw[j], tolX, hits);
+      Intersect(cutter, raw[j], tol.x, hits);
       for (const Hit& h : hits) cuts[j].push_back(Cut{h.tb, h.p});
     }
   }
+}
 
-  // Base elements for the distance test.
-  std::vector<DRect> sboxes(src.size());
-  for (size_t i = 0; i < src.size(); ++i) sboxes[i] = SegBox(src[i]);
-  BoxGrid sgrid;
-  sgrid.Build(sboxes, d);
-  std::vector<DRect> wboxes(wedges.size());
-  for (size_t w = 0; w < wedges.size(); ++w) {
-    DRect b{1e300, 1e300, -1e300, -1e300};
-    for (const DPoint& q : wedges[w]) {
-      b.minX = std::min(b.minX, q.x);
-      b.minY = std::min(b.minY, q.y);
-      b.maxX = std::max(b.maxX, q.x);
-      b.maxY = std::max(b.maxY, q.y);
+// Tells whether a point comes closer to the base than the distance, or lies
+// inside the wedge of a sharp corner.
+class Clearance {
+ public:
+  Clearance(const std::vector<Seg>& src, double d, const std::vector<Wedge>& wedges, const TrimTol& tol)
+      : src_(src), d_(d), wedges_(wedges), tol_(tol) {
+    std::vector<DRect> sboxes(src.size());
+    for (size_t i = 0; i < src.size(); ++i) sboxes[i] = arcline_work::SegBox(src[i]);
+    sgrid_.Build(sboxes, d);
+    std::vector<DRect> wboxes(wedges.size());
+    for (size_t w = 0; w < wedges.size(); ++w) {
+      DRect b{1e300, 1e300, -1e300, -1e300};
+      for (const DPoint& q : wedges[w]) {
+        b.minX = std::min(b.minX, q.x);
+        b.minY = std::min(b.minY, q.y);
+        b.maxX = std::max(b.maxX, q.x);
+        b.maxY = std::max(b.maxY, q.y);
+      }
+      wboxes[w] = b;
     }
-    wboxes[w] = b;
+    wgrid_.Build(wboxes, d);
   }
-  BoxGrid wgrid;
-  wgrid.Build(wboxes, d);
-  auto inWedge = [&](const Wedge& w, const DPoint& p) {
+
+  bool TooClose(const DPoint& p) {
+    const DRect b{p.x, p.y, p.x, p.y};
+    sgrid_.Query(b, d_, cand_);
+    for (int k : cand_)
+      if (arcline_work::DistToSeg(src_[k], p) < d_ - tol_.v) return true;
+    if (!wedges_.empty()) {
+      wgrid_.Query(b, tol_.v, cand_);
+      for (int k : cand_)
+        if (InWedge(wedges_[k], p)) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool InWedge(const Wedge& w, const DPoint& p) const {
+    using namespace arcline_work;
     int sign = 0;
     const size_t n = w.size();
     for (size_t k = 0; k < n; ++k) {
       const DPoint& a = w[k];
       const DPoint& b = w[(k + 1) % n];
       const double l = PtDist(a, b);
-      if (l <= tolX) continue;
+      if (l <= tol_.x) continue;
       const double c = Cross(Sub(b, a), Sub(p, a)) / l;
-      if (std::fabs(c) <= tolV) return false;
+      if (std::fabs(c) <= tol_.v) return false;
       const int sg = c > 0 ? 1 : -1;
       if (sign == 0) sign = sg;
       if (sg != sign) return false;
     }
     return sign != 0;
-  };
-  auto tooClose = [&](const DPoint& p) {
-    const DRect b{p.x, p.y, p.x, p.y};
-    sgrid.Query(b, d, cand);
-    for (int k : cand)
-      if (DistToSeg(src[k], p) < d - tolV) return true;
-    if (!wedges.empty()) {
-      wgrid.Query(b, tolV, cand);
-      for (int k : cand)
-        if (inWedge(wedges[k], p)) return true;
-    }
-    return false;
-  };
+  }
 
-  struct Kept {
-    Seg seg;
-    int order;
-  };
-  std::vector<Kept> kept;
+  const std::vector<Seg>& src_;
+  double d_;
+  const std::vector<Wedge>& wedges_;
+  TrimTol tol_;
+  BoxGrid sgrid_, wgrid_;
+  std::vector<int> cand_;
+};
+
+// Splits each raw element at its cuts and keeps the pieces that stay clear of
+// the base; returns the number of pieces numbered (kept or not).
+int KeepClearPieces(const std::vector<Seg>& raw, std::vector<std::vector<Cut>>& cuts, double d, const TrimTol& tol,
+                    Clearance& clearance, std::vector<Kept>& kept) {
+  using namespace arcline_work;
   int order = 0;
   std::vector<Cut> pts;
-  for (int i = 0; i < N; ++i) {
+  for (size_t i = 0; i < raw.size(); ++i) {
     std::vector<Cut>& c = cuts[i];
     std::sort(c.begin(), c.end(), [](const Cut& x, const Cut& y) { return x.t < y.t; });
     const double len = SegLength(raw[i]);
     pts.clear();
     pts.push_back(Cut{0.0, raw[i].a});
     for (const Cut& k : c) {
-      if (k.t * len <= tolS || (1.0 - k.t) * len <= tolS) continue;
-      if ((k.t - pts.back().t) * len <= tolS) continue;
+      if (k.t * len <= tol.s || (1.0 - k.t) * len <= tol.s) continue;
+      if ((k.t - pts.back().t) * len <= tol.s) continue;
       pts.push_back(k);
     }
     pts.push_back(Cut{1.0, raw[i].b});
     for (size_t k = 0; k + 1 < pts.size(); ++k) {
       const Seg q = Piece(raw[i], pts[k].t, pts[k + 1].t, pts[k].p, pts[k + 1].p);
       ++order;
-      if (SegLength(q) <= tolX) continue;
+      if (SegLength(q) <= tol.x) continue;
       bool ok = true;
       // Samples inside the piece and near both ends (a piece that starts on
       // the base comes closer than the distance there).
@@ -395,7 +418,7 @@ void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& s
       for (double t : probes) {
         DPoint p = PointAt(q, t);
         if (q.kind == 1) p = DPoint{q.a.x + (q.b.x - q.a.x) * t, q.a.y + (q.b.y - q.a.y) * t};
-        if (tooClose(p)) {
+        if (clearance.TooClose(p)) {
           ok = false;
           break;
         }
@@ -403,14 +426,21 @@ void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& s
       if (ok) kept.push_back(Kept{q, order});
     }
   }
-  const int K = static_cast<int>(kept.size());
-  if (K == 0) return;
+  return order;
+}
 
-  // Join the kept pieces end to start.
+// Joins the kept pieces end to start into chains, each following the raw
+// offset's order where several pieces start at an end; chains that start
+// where no piece ends come first.
+void JoinKeptPieces(const std::vector<Kept>& kept, int order, double tolS, std::vector<std::vector<Seg>>& chains,
+                    std::vector<char>& chainClosed) {
+  using namespace arcline_work;
+  const int K = static_cast<int>(kept.size());
   std::vector<DRect> starts(K);
   for (int k = 0; k < K; ++k) starts[k] = DRect{kept[k].seg.a.x, kept[k].seg.a.y, kept[k].seg.a.x, kept[k].seg.a.y};
   BoxGrid pgrid;
   pgrid.Build(starts, tolS);
+  std::vector<int> cand;
   std::vector<char> hasPred(K, 0);
   for (int k = 0; k < K; ++k) {
     const DPoint e = kept[k].seg.b;
@@ -456,6 +486,37 @@ void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& s
     if (!used[k] && !hasPred[k]) build(k);
   for (int k = 0; k < K; ++k)
     if (!used[k]) build(k);
+}
+
+// Cuts the raw offset at its self-crossings and keeps the pieces that stay at
+// least d from the base; chains receives the joined pieces.
+// Sharp corners: the wedges between the base vertex and the tangent crossing
+// belong to the offset region, so a piece inside one is cut away too.
+void Trim(const std::vector<Seg>& raw, bool rawClosed, const std::vector<Seg>& src, bool srcClosed, double d,
+          const std::vector<Wedge>& wedges, std::vector<std::vector<Seg>>& chains, std::vector<char>& chainClosed) {
+  chains.clear();
+  chainClosed.clear();
+  const int N = static_cast<int>(raw.size());
+  if (N == 0) return;
+  const double scale = ScaleOf(raw, src);
+  TrimTol tol;
+  tol.x = 1e-9 * (1.0 + scale);
+  tol.v = 1e-9 * (1.0 + scale + d);
+  tol.s = std::max(1e-8 * (1.0 + scale), 100 * tol.x);
+
+  std::vector<DRect> boxes(N);
+  for (int i = 0; i < N; ++i) boxes[i] = arcline_work::SegBox(raw[i]);
+  BoxGrid grid;
+  grid.Build(boxes, 0.0);
+  std::vector<std::vector<Cut>> cuts(N);
+  CutAtSelfCrossings(raw, rawClosed, boxes, grid, tol, cuts);
+  CutAtCutters(raw, src, srcClosed, d, wedges, grid, tol, cuts);
+
+  Clearance clearance(src, d, wedges, tol);
+  std::vector<Kept> kept;
+  const int order = KeepClearPieces(raw, cuts, d, tol, clearance, kept);
+  if (kept.empty()) return;
+  JoinKeptPieces(kept, order, tol.s, chains, chainClosed);
 }
 
 // Chooses the single contour of the result (see the rules at the top).

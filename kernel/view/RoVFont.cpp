@@ -141,46 +141,60 @@ void CRoVFont::ModifyParameter(VfParam* vp, double scale) {
   }
 }
 
-const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, DPoint start, double ratio,
-                              int utf16) {
-  VfParam& vp = *m_pParam;
-  bool u16 = utf16 != 0;
-  if (!u16 && static_cast<unsigned char>(s[0]) == 0xFF && static_cast<unsigned char>(s[1]) == 0xFE) {
-    u16 = true;
-    s += 2;
-  }
-  const int us = u16 ? 2 : 1;
-  if (u16)
-    for (const char* q = s; VfUnit(q, true) != 0; q += 2)
-      if (VfUnit(q, true) >= 0xE042 && VfUnit(q, true) <= 0xE06F) vp.mask |= VF_FIT;
-  const UINT cp = vp.codePage ? vp.codePage : brask::GetThreadCodePage();
-  const bool vert = vp.mask & VF_VERTICAL, vface = vp.style & VFS_VERTICALFACE, varp = vp.style & VFS_VARPITCH;
-  const double bw = vert ? vp.height : vp.width, bh = vert ? vp.width : vp.height;
-  double lsp = vp.lineSpace * ratio;
-  double subRatio;
-  if (vp.mask & VF_HALFSUB) {
-    subRatio = 0.5;
-    if (level > 0) lsp = 0;
-  } else {
-    subRatio = vp.lineSpace + vp.height != 0 ? vp.height / (vp.lineSpace + vp.height) * 0.5 : 0.5;
-  }
-  const bool face = GetFaceName() != nullptr;
-  const bool perChar = !face || vert || ((vp.mask & VF_FIT) && !varp);
-  const bool mixed = !perChar && (vp.mask & VF_FIT) && varp;
-  const double cw = bw * ratio, ch = bh * ratio, sp = vp.space * ratio;
-  double dcw = cw, dch = ch, dsp = sp;
-  if (!(vp.mask & VF_SINGLEWIDTH)) {
-    if (!vert || vface) {
-      if (!mixed) dcw *= 2;
-    } else {
-      dch *= 2;
-    }
-  }
-  if (!(vp.mask & VF_SINGLEGAP) && (!vert || vface)) dsp *= 2;
-  const uint32_t base = (level > 0 ? VL_SUBTEXT : 0) | (u16 ? VL_UTF16 : 0);
-
+// The runs Analyze builds from one text (a sub-text has its own): the text's
+// measures and the run being filled.
+struct CRoVFont::AnalyzeState {
+  CRoVFont& font;
+  const VfParam& vp;
+  int line, subLine, level;
+  DPoint start;
+  double ratio;
+  bool u16 = false;
+  int us = 1;  // bytes of a text unit
+  UINT cp = 0;
+  bool vert = false, vface = false, varp = false;
+  double lsp = 0, subRatio = 0.5;
+  bool perChar = false, mixed = false;
+  double cw = 0, ch = 0, sp = 0, dcw = 0, dch = 0, dsp = 0;
+  uint32_t base = 0;
   VlData cur{};
-  auto fresh = [&](double x, double y, bool dbl, uint32_t flags, const char* p) {
+
+  // Measures of the text's runs from the font's parameter.
+  void Measure() {
+    cp = vp.codePage ? vp.codePage : brask::GetThreadCodePage();
+    vert = vp.mask & VF_VERTICAL;
+    vface = vp.style & VFS_VERTICALFACE;
+    varp = vp.style & VFS_VARPITCH;
+    const double bw = vert ? vp.height : vp.width, bh = vert ? vp.width : vp.height;
+    lsp = vp.lineSpace * ratio;
+    if (vp.mask & VF_HALFSUB) {
+      subRatio = 0.5;
+      if (level > 0) lsp = 0;
+    } else {
+      subRatio = vp.lineSpace + vp.height != 0 ? vp.height / (vp.lineSpace + vp.height) * 0.5 : 0.5;
+    }
+    const bool face = font.GetFaceName() != nullptr;
+    perChar = !face || vert || ((vp.mask & VF_FIT) && !varp);
+    mixed = !perChar && (vp.mask & VF_FIT) && varp;
+    cw = bw * ratio;
+    ch = bh * ratio;
+    sp = vp.space * ratio;
+    dcw = cw;
+    dch = ch;
+    dsp = sp;
+    if (!(vp.mask & VF_SINGLEWIDTH)) {
+      if (!vert || vface) {
+        if (!mixed) dcw *= 2;
+      } else {
+        dch *= 2;
+      }
+    }
+    if (!(vp.mask & VF_SINGLEGAP) && (!vert || vface)) dsp *= 2;
+    base = (level > 0 ? VL_SUBTEXT : 0) | (u16 ? VL_UTF16 : 0);
+  }
+
+  // Starts a new run at (x, y).
+  void Fresh(double x, double y, bool dbl, uint32_t flags, const char* p) {
     VlData n{};
     n.line = line;
     n.subLine = subLine;
@@ -194,20 +208,25 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
     n.text = p;
     n.anchor = -1;
     cur = n;
-  };
-  auto store = [&](bool last) {
+  }
+
+  void Store(bool last) {
     if (cur.bytes > 0 || last) {
-      if (!AnalyzeAddVlData(&cur, last)) AddVlData(cur);
+      if (!font.AnalyzeAddVlData(&cur, last)) font.AddVlData(cur);
     }
-  };
-  auto next = [&](bool dbl, uint32_t flags, const char* p) {
+  }
+
+  // Stores the run and starts the next one after it.
+  void Next(bool dbl, uint32_t flags, const char* p) {
     const bool had = cur.bytes > 0;
-    store(false);
-    fresh(had ? cur.pos.x + cur.width : cur.pos.x, cur.pos.y, dbl, flags, p);
-  };
-  auto lineArea = [&](DRect* r) {
+    Store(false);
+    Fresh(had ? cur.pos.x + cur.width : cur.pos.x, cur.pos.y, dbl, flags, p);
+  }
+
+  // The area of the runs stored for the current line.
+  bool LineArea(DRect* r) const {
     bool any = false;
-    for (const auto& v : m_vl) {
+    for (const auto& v : font.m_vl) {
       if (v.line != line) continue;
       const DRect a{v.pos.x, v.pos.y - v.charHeight, v.pos.x + v.width, v.pos.y};
       if (!any) *r = a;
@@ -216,85 +235,89 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
       any = true;
     }
     return any;
-  };
-  fresh(start.x, start.y, false, 0, s);
+  }
 
-  const char* p = s;
-  while (true) {
-    const unsigned c = VfUnit(p, u16);
-    if (c == 0) break;
-    if (c == 0x1B) {
-      const char* q = p + us;
-      const unsigned e = VfUnit(q, u16);
-      if (e == 0) {
-        p = q;
-        break;
-      }
-      if (e == '[') {
-        const bool had = cur.bytes > 0;
-        store(false);
-        const DPoint at{had ? cur.pos.x + cur.width : cur.pos.x, cur.pos.y};
-        const char* back = Analyze(q + us, line, 0, level + 1, at, ratio * subRatio, u16);
-        DRect r;
-        const double x = lineArea(&r) ? r.maxX : at.x;
-        fresh(x, at.y, false, 0, back);
-        p = back;
-        continue;
-      }
-      if (e == ']') {
-        store(false);
-        return q + us;
-      }
-      if (e == '_' || e == '~') {
-        store(true);
-        DRect r;
-        const bool any = lineArea(&r);
-        double y;
-        if (e == '_') {
-          if ((vert || (level == 0 && !(vp.mask & VF_FIXEDPITCH))) && any)
-            y = r.minY - lsp;
-          else
-            y = cur.pos.y - (lsp + cur.charHeight);
-        } else {
-          if (!vert && level == 0 && !(vp.mask & VF_FIXEDPITCH) && any)
-            y = r.maxY + lsp + ch;
-          else
-            y = cur.pos.y + ch + lsp;
-        }
-        if (level == 0)
-          ++line;
-        else
-          ++subLine;
-        fresh(start.x, y, false, 0, q + us);
-        p = q + us;
-        continue;
-      }
-      // An escaped character: its own run.
-      const bool had = cur.bytes > 0;
-      store(false);
-      const double x = had ? cur.pos.x + cur.width : cur.pos.x;
-      if (e == '@' || e == '^') {
-        if (!u16 && cp == 932) {
-          fresh(x, cur.pos.y, true, VL_ESCAPED | VL_DOUBLE, e == '@' ? kPhi932 : kPlusMinus932);
-          cur.flags &= ~VL_UTF16;
-        } else {
-          fresh(x, cur.pos.y, true, VL_ESCAPED | VL_DOUBLE | VL_UTF16,
-                reinterpret_cast<const char*>(e == '@' ? kPhi16 : kPlusMinus16));
-        }
-        cur.bytes = 2;
-        cur.chars = 1;
-        p = q + us;
-        continue;
-      }
-      const bool dbl = u16 ? !(e < 0x2100 || (e >= 0xFF61 && e <= 0xFF91))
-                           : (IsDBCSLeadByteEx(cp, BYTE(e)) && VfUnit(q + 1, false) != 0);
-      fresh(x, cur.pos.y, dbl, VL_ESCAPED | (dbl ? VL_DOUBLE : VL_SINGLE), q);
-      cur.bytes = dbl ? 2 : 1;
-      cur.chars = 1;
-      p = q + (dbl && !u16 ? 2 : us);
-      continue;
+  // What an escape sequence leaves Analyze to do.
+  enum class After { kGoOn, kStop, kReturn };
+
+  // The escape at p (q its second unit, e that unit); p is moved past it.
+  After Escape(const char*& p, const char* q, unsigned e) {
+    if (e == 0) {
+      p = q;
+      return After::kStop;
     }
-    // Character classes.
+    if (e == '[') {
+      const bool had = cur.bytes > 0;
+      Store(false);
+      const DPoint at{had ? cur.pos.x + cur.width : cur.pos.x, cur.pos.y};
+      const char* back = font.Analyze(q + us, line, 0, level + 1, at, ratio * subRatio, u16);
+      DRect r;
+      const double x = LineArea(&r) ? r.maxX : at.x;
+      Fresh(x, at.y, false, 0, back);
+      p = back;
+      return After::kGoOn;
+    }
+    if (e == ']') {
+      Store(false);
+      p = q + us;
+      return After::kReturn;
+    }
+    if (e == '_' || e == '~') {
+      Store(true);
+      const double y = BreakY(e == '_');
+      if (level == 0)
+        ++line;
+      else
+        ++subLine;
+      Fresh(start.x, y, false, 0, q + us);
+      p = q + us;
+      return After::kGoOn;
+    }
+    p = q + EscapedChar(q, e);
+    return After::kGoOn;
+  }
+
+  // The height of the line after a break, from the line's runs where the
+  // pitch is not fixed.
+  double BreakY(bool down) const {
+    DRect r;
+    const bool any = LineArea(&r);
+    if (down) {
+      if ((vert || (level == 0 && !(vp.mask & VF_FIXEDPITCH))) && any) return r.minY - lsp;
+      return cur.pos.y - (lsp + cur.charHeight);
+    }
+    if (!vert && level == 0 && !(vp.mask & VF_FIXEDPITCH) && any) return r.maxY + lsp + ch;
+    return cur.pos.y + ch + lsp;
+  }
+
+  // An escaped character (e, at q): its own run; the bytes it takes from q.
+  int EscapedChar(const char* q, unsigned e) {
+    const bool had = cur.bytes > 0;
+    Store(false);
+    const double x = had ? cur.pos.x + cur.width : cur.pos.x;
+    if (e == '@' || e == '^') {
+      if (!u16 && cp == 932) {
+        Fresh(x, cur.pos.y, true, VL_ESCAPED | VL_DOUBLE, e == '@' ? kPhi932 : kPlusMinus932);
+        cur.flags &= ~VL_UTF16;
+      } else {
+        Fresh(x, cur.pos.y, true, VL_ESCAPED | VL_DOUBLE | VL_UTF16,
+              reinterpret_cast<const char*>(e == '@' ? kPhi16 : kPlusMinus16));
+      }
+      cur.bytes = 2;
+      cur.chars = 1;
+      return us;
+    }
+    const bool dbl = u16 ? !(e < 0x2100 || (e >= 0xFF61 && e <= 0xFF91))
+                         : (IsDBCSLeadByteEx(cp, BYTE(e)) && VfUnit(q + 1, false) != 0);
+    Fresh(x, cur.pos.y, dbl, VL_ESCAPED | (dbl ? VL_DOUBLE : VL_SINGLE), q);
+    cur.bytes = dbl ? 2 : 1;
+    cur.chars = 1;
+    return dbl && !u16 ? 2 : us;
+  }
+
+  // A plain character c at p: added to the run or starting a new one; the
+  // bytes it takes.
+  int Char(const char* p, unsigned c) {
     enum { kHalf, kSpace, kDouble, kWideSpace, kSymbol, kFrame } cls;
     int len = us;
     if (u16) {
@@ -315,50 +338,165 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
     if (cls == kHalf || cls == kSpace) {
       const bool space = cls == kSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_SINGLE))
-        next(false, (mixed ? VL_MIXED : VL_SINGLE) | (space && !mixed ? VL_SPACE : 0), p);
+        Next(false, (mixed ? VL_MIXED : VL_SINGLE) | (space && !mixed ? VL_SPACE : 0), p);
       cur.bytes += 1;
       cur.chars += 1;
     } else if (cls == kDouble || cls == kWideSpace) {
       const bool space = cls == kWideSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_DOUBLE))
-        next(!mixed, (mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? VL_WIDESPACE : 0), p);
+        Next(!mixed, (mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? VL_WIDESPACE : 0), p);
       cur.bytes += 2;
       cur.chars += 1;
     } else if (cls == kSymbol) {
-      next(true, mixed ? VL_MIXED : VL_DOUBLE, p);
-      cur.charHeight = dch;
-      cur.space = dsp;
-      cur.charWidth = dch * (varp ? 1.0 : 1.6);
-      const unsigned k = c - 0xE041;
-      if (k < 26) {
-        cur.flags |= VL_SYMBOL;
-        const char l = char('a' + k);
-        if (std::strchr("bcdghku", l)) cur.charWidth *= 1.4;
-        else if (l == 'v' || l == 'w') cur.charWidth *= 1.8;
-        else if (l == 't' || l == 'y' || l == 'z') cur.charWidth *= 2;
-        if (std::fabs(cur.pos.x - start.x) < 1e-6) {
-          cur.flags |= VL_LINEEND;
-          cur.space = dch * 0.5 + dsp;
-        } else {
-          cur.space = dch * 0.25 + dsp;
-        }
-      }
+      Symbol(p, c);
+    } else if (!font.m_vl.empty()) {  // frame marker
+      Next(false, VL_SYMBOL | VL_UTF16, p);
+      cur.charWidth = cw / 4;
+      cur.pos.x += cw / 4 + ((vp.style & VFS_ITALIC) ? 0.3 * ch : 0);
       cur.bytes = 2;
       cur.chars = 1;
-    } else {  // frame marker
-      if (!m_vl.empty()) {
-        next(false, VL_SYMBOL | VL_UTF16, p);
-        cur.charWidth = cw / 4;
-        cur.pos.x += cw / 4 + ((vp.style & VFS_ITALIC) ? 0.3 * ch : 0);
-        cur.bytes = 2;
-        cur.chars = 1;
+    }
+    return len;
+  }
+
+  // A symbol character: its own run, the letters widened by their shapes.
+  void Symbol(const char* p, unsigned c) {
+    Next(true, mixed ? VL_MIXED : VL_DOUBLE, p);
+    cur.charHeight = dch;
+    cur.space = dsp;
+    cur.charWidth = dch * (varp ? 1.0 : 1.6);
+    const unsigned k = c - 0xE041;
+    if (k < 26) {
+      cur.flags |= VL_SYMBOL;
+      const char l = char('a' + k);
+      if (std::strchr("bcdghku", l)) cur.charWidth *= 1.4;
+      else if (l == 'v' || l == 'w') cur.charWidth *= 1.8;
+      else if (l == 't' || l == 'y' || l == 'z') cur.charWidth *= 2;
+      if (std::fabs(cur.pos.x - start.x) < 1e-6) {
+        cur.flags |= VL_LINEEND;
+        cur.space = dch * 0.5 + dsp;
+      } else {
+        cur.space = dch * 0.25 + dsp;
       }
     }
-    p += len;
+    cur.bytes = 2;
+    cur.chars = 1;
   }
-  if (cur.bytes > 0) store(true);
+};
+
+const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, DPoint start, double ratio,
+                              int utf16) {
+  VfParam& vp = *m_pParam;
+  AnalyzeState st{*this, vp, line, subLine, level, start, ratio};
+  st.u16 = utf16 != 0;
+  if (!st.u16 && static_cast<unsigned char>(s[0]) == 0xFF && static_cast<unsigned char>(s[1]) == 0xFE) {
+    st.u16 = true;
+    s += 2;
+  }
+  st.us = st.u16 ? 2 : 1;
+  if (st.u16)
+    for (const char* q = s; VfUnit(q, true) != 0; q += 2)
+      if (VfUnit(q, true) >= 0xE042 && VfUnit(q, true) <= 0xE06F) vp.mask |= VF_FIT;
+  st.Measure();
+  st.Fresh(start.x, start.y, false, 0, s);
+
+  const char* p = s;
+  while (true) {
+    const unsigned c = VfUnit(p, st.u16);
+    if (c == 0) break;
+    if (c == 0x1B) {
+      const char* q = p + st.us;
+      const AnalyzeState::After after = st.Escape(p, q, VfUnit(q, st.u16));
+      if (after == AnalyzeState::After::kStop) break;
+      if (after == AnalyzeState::After::kReturn) return p;
+      continue;
+    }
+    p += st.Char(p, c);
+  }
+  if (st.cur.bytes > 0) st.Store(true);
   return p;
 }
+
+namespace {
+
+// The extent of a run's text in font f with extra space between characters.
+double RunExtent(HDC dc, HFONT f, int extra, const VlData& run) {
+  HGDIOBJ old = SelectObject(dc, f);
+  const int oldExtra = SetTextCharacterExtra(dc, extra);
+  SIZE sz{0, 0};
+  BOOL ok;
+  if (run.flags & VL_UTF16) {
+    std::u16string w(size_t(run.chars), u'\0');
+    std::memcpy(w.data(), run.text, w.size() * 2);
+    ok = GetTextExtentPoint32W(dc, w.data(), int(w.size()), &sz);
+  } else {
+    ok = GetTextExtentPoint32A(dc, run.text, run.bytes, &sz);
+  }
+  if (!ok) {
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(dc, &tm)) sz.cx = tm.tmAveCharWidth * run.bytes;
+  }
+  SetTextCharacterExtra(dc, oldExtra);
+  SelectObject(dc, old);
+  return double(sz.cx);
+}
+
+// A mixed run split into one run per character, each as wide as its own
+// extent in the run's font scaled like the whole run (ratio); the last one
+// ends the line when the run does.
+std::vector<VlData> CharRuns(const VlData& run, HDC dc, double ratio, double scale, UINT cp, int last) {
+  const bool u16 = run.flags & VL_UTF16;
+  const bool japanese = CRoLocaleHelper::IsJapan() != 0;
+  double x = run.pos.x;
+  const char* p = run.text;
+  const char* const end = run.text + (u16 ? 2 * run.chars : run.bytes);
+  std::vector<VlData> parts;
+  while (p < end) {
+    VlData c = run;
+    c.text = p;
+    c.chars = 1;
+    unsigned code;
+    int len;
+    bool dbl;
+    if (u16) {
+      code = VfUnit(p, true);
+      len = 2;
+      dbl = !(code < 0x2100 || (code >= 0xFF61 && code <= 0xFF91));
+      c.bytes = dbl ? 2 : 1;
+    } else {
+      code = BYTE(*p);
+      dbl = IsDBCSLeadByteEx(cp, BYTE(*p)) && p + 1 < end;
+      len = dbl ? 2 : 1;
+      c.bytes = len;
+    }
+    c.flags = (run.flags & ~(VL_KINDMASK | VL_LINEEND)) | (dbl ? VL_DOUBLE : VL_SINGLE);
+    if (code == ' ') c.flags |= VL_SPACE;
+    if (japanese && ((u16 && code == 0x3000) || (!u16 && dbl && BYTE(p[0]) == 0x81 && BYTE(p[1]) == 0x40)))
+      c.flags |= VL_WIDESPACE;
+    SIZE sz{0, 0};
+    HGDIOBJ old = SelectObject(dc, run.font);
+    if (u16) {
+      const char16_t w = char16_t(code);
+      GetTextExtentPoint32W(dc, &w, 1, &sz);
+    } else {
+      GetTextExtentPoint32A(dc, p, len, &sz);
+    }
+    SelectObject(dc, old);
+    c.pos.x = x;
+    c.charWidth = sz.cx * ratio / scale;
+    c.width = c.charWidth;
+    p += len;
+    if (p >= end && last)
+      c.flags |= VL_LINEEND;
+    else
+      c.width += run.space;
+    x += c.width;
+    parts.push_back(c);
+  }
+  return parts;
+}
+
+}  // namespace
 
 int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   VfParam& vp = *m_pParam;
@@ -425,34 +563,13 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   HDC dc = vp.dc;
   if (!dc) dc = own = CreateCompatibleDC(nullptr);
   if (!dc) return 0;
-  const bool u16 = run->flags & VL_UTF16;
-  auto measure = [&](HFONT f, int extra) {
-    HGDIOBJ old = SelectObject(dc, f);
-    const int oldExtra = SetTextCharacterExtra(dc, extra);
-    SIZE sz{0, 0};
-    BOOL ok;
-    if (u16) {
-      std::u16string w(size_t(run->chars), u'\0');
-      std::memcpy(w.data(), run->text, w.size() * 2);
-      ok = GetTextExtentPoint32W(dc, w.data(), int(w.size()), &sz);
-    } else {
-      ok = GetTextExtentPoint32A(dc, run->text, run->bytes, &sz);
-    }
-    if (!ok) {
-      TEXTMETRICA tm{};
-      if (GetTextMetricsA(dc, &tm)) sz.cx = tm.tmAveCharWidth * run->bytes;
-    }
-    SetTextCharacterExtra(dc, oldExtra);
-    SelectObject(dc, old);
-    return double(sz.cx);
-  };
   const bool fitting = vert || (vp.mask & VF_FIT);
   if (!fitting) {
-    run->width = measure(font, int(std::trunc(run->space * m_dScale))) / m_dScale;
+    run->width = RunExtent(dc, font, int(std::trunc(run->space * m_dScale)), *run) / m_dScale;
     if (last && run->chars > 0) run->width -= run->space;
   } else {
     const double expected = (kind == VL_MIXED ? run->bytes * run->charWidth : cellW) * m_dScale;
-    const double measured = measure(font, 0);
+    const double measured = RunExtent(dc, font, 0, *run);
     double ratio = 1;
     if (measured > 0 && std::fabs(expected - measured) > roCalErrDistGet()) {
       double f = expected / measured;
@@ -465,56 +582,9 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       }
     }
     if (kind == VL_MIXED && run->chars >= 1) {
-      // One run per character, each as wide as its own extent scaled like the whole run.
       const UINT cp = vp.codePage ? vp.codePage : brask::GetThreadCodePage();
-      const bool japanese = CRoLocaleHelper::IsJapan() != 0;
-      double x = run->pos.x;
-      const char* p = run->text;
-      const char* const end = run->text + (u16 ? 2 * run->chars : run->bytes);
-      std::vector<VlData> parts;
-      while (p < end) {
-        VlData c = *run;
-        c.text = p;
-        c.chars = 1;
-        unsigned code;
-        int len;
-        bool dbl;
-        if (u16) {
-          code = VfUnit(p, true);
-          len = 2;
-          dbl = !(code < 0x2100 || (code >= 0xFF61 && code <= 0xFF91));
-          c.bytes = dbl ? 2 : 1;
-        } else {
-          code = BYTE(*p);
-          dbl = IsDBCSLeadByteEx(cp, BYTE(*p)) && p + 1 < end;
-          len = dbl ? 2 : 1;
-          c.bytes = len;
-        }
-        c.flags = (run->flags & ~(VL_KINDMASK | VL_LINEEND)) | (dbl ? VL_DOUBLE : VL_SINGLE);
-        if (code == ' ') c.flags |= VL_SPACE;
-        if (japanese && ((u16 && code == 0x3000) || (!u16 && dbl && BYTE(p[0]) == 0x81 && BYTE(p[1]) == 0x40)))
-          c.flags |= VL_WIDESPACE;
-        SIZE sz{0, 0};
-        HGDIOBJ old = SelectObject(dc, run->font);
-        if (u16) {
-          const char16_t w = char16_t(code);
-          GetTextExtentPoint32W(dc, &w, 1, &sz);
-        } else {
-          GetTextExtentPoint32A(dc, p, len, &sz);
-        }
-        SelectObject(dc, old);
-        c.pos.x = x;
-        c.charWidth = sz.cx * ratio / m_dScale;
-        c.width = c.charWidth;
-        p += len;
-        if (p >= end && last)
-          c.flags |= VL_LINEEND;
-        else
-          c.width += run->space;
-        x += c.width;
-        parts.push_back(c);
-      }
-      run->width = x - run->pos.x;
+      const std::vector<VlData> parts = CharRuns(*run, dc, ratio, m_dScale, cp, last);
+      run->width = parts.empty() ? 0 : parts.back().pos.x + parts.back().width - run->pos.x;
       if (own) DeleteDC(own);
       for (const auto& c : parts) AddVlData(c);
       return 1;

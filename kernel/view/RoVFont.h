@@ -174,6 +174,8 @@ class CRoVFont : public CObject {
   };
 
   void ModifyParameter(VfParam* param, double scale);
+  // The runs of one text (and of its sub-texts, each by its own state).
+  struct AnalyzeState;
   const char* Analyze(const char* s, int line, int subLine, int level, DPoint start, double ratio, int utf16);
   // Measures a run; 1 when it stored the run itself (split into characters).
   int AnalyzeAddVlData(VlData* run, int last);

@@ -2,6 +2,8 @@
 // Segment maps of elements over a 4 x 4 grid of the drawing area.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
@@ -27,6 +29,8 @@ TEST(FigSegmapTest, Points) {
   Grid g;
   const PointCase cases[] = {
       {{50, 50}, 0x0001}, {{350, 350}, 0x8000}, {{400, 200}, 0}, {{-1, 10}, 0}, {{150, 250}, 1u << (1 + 4 * 2)},
+      // Far beyond the area, or no number: no cell.
+      {{10, 4.6e29}, 0}, {{1e300, 10}, 0}, {{std::nan(""), 10}, 0}, {{10, std::nan("")}, 0},
   };
   for (const PointCase& c : cases) EXPECT_EQ(g.fi->GetSegmap(&c.p, -1), c.map) << c.p.x << "," << c.p.y;
 }

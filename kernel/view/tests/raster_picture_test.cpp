@@ -553,42 +553,116 @@ std::string PinFacts(CRoImageStretch* cache, int key1, int key2) {
   return s;
 }
 
-TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
-  CRoDIB colour, mono, palette, huge;
-  ASSERT_EQ(colour.CreateNewDIB(24, 24, 16, 0), 0);
-  FillPattern(colour);
-  ASSERT_EQ(mono.CreateNewDIB(1, 16, 16, 0), 0);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      if (x < 8 || (x + y) % 3 == 0) mono.sSetPixel(x, y, RGBQUAD{0, 0, 0, 0});
-  ASSERT_EQ(palette.CreateNewDIB(8, 12, 10, 0), 0);
-  FillPattern(palette);
-  ASSERT_EQ(huge.CreateNewDIB(24, 2000, 1000, 0), 0);
-  FillPattern(huge);
-  HPEN pen = CreatePen(PS_SOLID, 1, 0);
-  const HANDLE pictures[] = {colour.GetBitmapHandle(),
-                             mono.GetBitmapHandle(),
-                             palette.GetBitmapHandle(),
-                             huge.GetBitmapHandle(),
-                             nullptr,
-                             pen};
-  const COLORREF old0 = CRoDIB::GetPropMono0Color(), old1 = CRoDIB::GetPropMono1Color();
-  CRoDIB::SetPropMono0Color(RGB(0, 0, 200));
-  CRoDIB::SetPropMono1Color(RGB(255, 255, 0));
-  const COLORREF blackPixel = RGB(0, 0, 0);  // the pattern's pixel (0, 0)
+struct PinCase {
+  const char* name;
+  unsigned setup;
+  PinPicture picture;
+  double x, y, w, h, angle;
+  int frame, colour;
+  unsigned long options, transparent;
+  int draws;
+  unsigned long againOptions;  // options of the later draws
+  const char* want;
+};
 
-  struct Case {
-    const char* name;
-    unsigned setup;
-    PinPicture picture;
-    double x, y, w, h, angle;
-    int frame, colour;
-    unsigned long options, transparent;
-    int draws;
-    unsigned long againOptions;  // options of the later draws
-    const char* want;
-  };
-  const Case cases[] = {
+constexpr COLORREF kBlackPixel = RGB(0, 0, 0);  // the pattern's pixel (0, 0)
+
+// The pictures of every kind and the mono colours the cases draw with.
+class RasterPicturePaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(colour_.CreateNewDIB(24, 24, 16, 0), 0);
+    FillPattern(colour_);
+    ASSERT_EQ(mono_.CreateNewDIB(1, 16, 16, 0), 0);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (x < 8 || (x + y) % 3 == 0) mono_.sSetPixel(x, y, RGBQUAD{0, 0, 0, 0});
+    ASSERT_EQ(palette_.CreateNewDIB(8, 12, 10, 0), 0);
+    FillPattern(palette_);
+    ASSERT_EQ(huge_.CreateNewDIB(24, 2000, 1000, 0), 0);
+    FillPattern(huge_);
+    pen_ = CreatePen(PS_SOLID, 1, 0);
+    old0_ = CRoDIB::GetPropMono0Color();
+    old1_ = CRoDIB::GetPropMono1Color();
+    CRoDIB::SetPropMono0Color(RGB(0, 0, 200));
+    CRoDIB::SetPropMono1Color(RGB(255, 255, 0));
+  }
+  void TearDown() override {
+    CRoDIB::SetPropMono0Color(old0_);
+    CRoDIB::SetPropMono1Color(old1_);
+    DeleteObject(pen_);
+  }
+
+  HANDLE Picture(PinPicture kind) {
+    const HANDLE pictures[] = {colour_.GetBitmapHandle(),
+                               mono_.GetBitmapHandle(),
+                               palette_.GetBitmapHandle(),
+                               huge_.GetBitmapHandle(),
+                               nullptr,
+                               pen_};
+    return pictures[kind];
+  }
+
+  // Draws each case into a view of its own and compares what DrawPicture
+  // returned, the cache it left and a digest of the pixels.
+  template <size_t N>
+  void ExpectPins(const PinCase (&cases)[N]) {
+    int id = 1;
+    for (const PinCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      ExpectPin(c, id++);
+    }
+  }
+
+  void ExpectPin(const PinCase& c, int id) {
+    brask::GdiDeviceInfo info;
+    info.technology = (c.setup & 3) == kPinPrinter   ? DT_RASPRINTER
+                      : (c.setup & 3) == kPinPlotter ? DT_PLOTTER
+                                                     : DT_RASDISPLAY;
+    info.width = kW + 1;
+    info.height = kH + 1;
+    HDC dc = (c.setup & 3) == kPinDisplay ? brask::CreateMemoryDC(kW + 1, kH + 1) : brask::CreateDeviceDC(info);
+    ASSERT_NE(dc, nullptr);
+    // Hundredths of a millimetre, y up from the bottom of the image.
+    if (c.setup & kPinHimetric) SetMapMode(dc, MM_HIMETRIC), SetViewportOrgEx(dc, 0, kH, nullptr);
+    if (c.setup & kPinWholeCache) roSetProfileIntReader(PinProfile);
+    CRoView view;
+    const RECT rc = (c.setup & kPinHimetric) ? RECT{0, 0, 5000, 3750} : RECT{0, 0, kW, kH};
+    const DRect a{0, 0, kW, kH};
+    ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+    if (c.setup & kPinScaled) view.SetScale(2, 1);
+    view.GetGdi()->SetColor(5, RGB(0, 128, 0));
+    ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+    const long sub = (c.setup & kPinSubZero) ? 0 : 1;
+    const HANDLE pic = Picture(c.picture);
+    std::string got = "r=";
+    for (int i = 0; i < c.draws; ++i)
+      got +=
+          std::to_string(view.DrawPicture(id, sub, c.x, c.y, c.w, c.h, c.frame, c.colour,
+                                          i == 0 ? c.options : c.againOptions, pic, c.angle, c.transparent, nullptr));
+    CRoImageStretch* cache = view.GetImageStretch();
+    got += " n=" + std::to_string(cache->GetCount()) + " e=" + PinFacts(cache, id, int(sub)) +
+           " q=" + PinFacts(cache, 0x10000, int(reinterpret_cast<intptr_t>(pic)));
+    view.DrawEnd();
+    roSetProfileIntReader(nullptr);
+    const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
+    uint64_t digest = 14695981039346656037ull;
+    for (int i = 0; i < (kW + 1) * (kH + 1); ++i) digest = (digest ^ (px[i] & 0xFFFFFF)) * 1099511628211ull;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, " p=%016llx", static_cast<unsigned long long>(digest));
+    got += hex;
+    DeleteDC(dc);
+    EXPECT_EQ(got, c.want);
+  }
+
+ private:
+  CRoDIB colour_, mono_, palette_, huge_;
+  HPEN pen_ = nullptr;
+  COLORREF old0_ = 0, old1_ = 0;
+};
+
+// Display copies zoomed, shrunk, scaled, mirrored, cut by the edges and aligned.
+const PinCase kPinDisplayCopiesZoomShrinkMirrorCutAndAlign[] = {
       {"zoom 3", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
       {"zoom 3 again", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 2, 0,
@@ -617,6 +691,12 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=dd20e92c7f7b5368"},
       {"aligned centre", kPinDisplay, kPinColour, 100, 75, 72, 48, 0, -1, 0, 1 | 4, 0, 1, 0,
        "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
+};
+
+TEST_F(RasterPicturePaths, DisplayCopiesZoomShrinkMirrorCutAndAlign) { ExpectPins(kPinDisplayCopiesZoomShrinkMirrorCutAndAlign); }
+
+// Turned pictures, shrunk, tall, cut and transparent.
+const PinCase kPinTurnedPictures[] = {
       {"turned 30", kPinDisplay, kPinColour, 100, 75, 72, 48, 30, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=40e657470c03fd79"},
       {"turned -30", kPinDisplay, kPinColour, 100, 75, 72, 48, -30, -1, 0, 0, 0, 1, 0,
@@ -635,9 +715,15 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=1 e=5x22@6000 m3 000000/ffffff q=- p=ba52dddacca6fc81"},
       {"turned, cut", kPinDisplay, kPinColour, 10, 10, 72, 48, 30, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=8d78b4d0f6b83d98"},
-      {"turned, transparent", kPinDisplay, kPinColour, 100, 75, 72, 48, 90, -1, 0, 0x400, blackPixel, 1, 0,
+      {"turned, transparent", kPinDisplay, kPinColour, 100, 75, 72, 48, 90, -1, 0, 0x400, kBlackPixel, 1, 0,
        "r=1 n=1 e=33x22@9000 m3 000000/ffffff q=- p=079f165ed6103f4f"},
-      {"transparent", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0x400, blackPixel, 1, 0,
+};
+
+TEST_F(RasterPicturePaths, TurnedPictures) { ExpectPins(kPinTurnedPictures); }
+
+// Transparency, stretch modes and a dropped sub 0.
+const PinCase kPinTransparencyModesAndSubZero[] = {
+      {"transparent", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0x400, kBlackPixel, 1, 0,
        "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=d8246337ee51486b"},
       {"mode 3", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 0, 3 << 16, 0, 1, 0,
        "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
@@ -645,6 +731,12 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=1 e=24x16@0 m1 000000/ffffff q=- p=db2efc95cc2b8928"},
       {"sub 0 dropped", kPinDisplay | kPinSubZero, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=db2efc95cc2b8928"},
+};
+
+TEST_F(RasterPicturePaths, TransparencyModesAndSubZero) { ExpectPins(kPinTransparencyModesAndSubZero); }
+
+// Palette pictures and mono pictures in their colours.
+const PinCase kPinPaletteAndMonoPictures[] = {
       {"palette", kPinDisplay, kPinPalette, 40, 40, 48, 40, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=12x10@0 m3 000000/ffffff q=- p=6f28b792dbaac268"},
       {"palette turned", kPinDisplay, kPinPalette, 100, 75, 48, 40, 15, -1, 0, 0, 0, 1, 0,
@@ -671,11 +763,17 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=1 e=16x16@0 m2 c80000/00ffff q=- p=cfbfff3d022280b8"},
       {"mono turned", kPinDisplay, kPinMono, 100, 75, 64, 64, 45, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=22x22@4500 m1 c80000/00ffff q=- p=38a182e1006b4aa4"},
+};
+
+TEST_F(RasterPicturePaths, PaletteAndMonoPictures) { ExpectPins(kPinPaletteAndMonoPictures); }
+
+// Pixel cells, frames, fills, colour numbers and exclusive or.
+const PinCase kPinCellsFramesFillsAndExclusiveOr[] = {
       {"cells", kPinDisplay, kPinColour, -100, -100, 24 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=c56bf0f0fff055e9"},
       {"cells turned", kPinDisplay, kPinColour, 0, 0, 24 * 40, 16 * 40, 20, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=71b879aa06b7c425"},
-      {"cells transparent", kPinDisplay, kPinColour, 0, 0, 24 * 40, 16 * 40, 0, -1, 0, 0x400, blackPixel, 1, 0,
+      {"cells transparent", kPinDisplay, kPinColour, 0, 0, 24 * 40, 16 * 40, 0, -1, 0, 0x400, kBlackPixel, 1, 0,
        "r=1 n=0 e=- q=- p=a13c59c749ac4714"},
       {"cells mono", kPinDisplay, kPinMono, -50, -50, 16 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=ad06ea9401c97b87"},
@@ -701,6 +799,12 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=0 e=- q=- p=db46b666fcf6cfa8"},
       {"exclusive or twice", kPinDisplay, kPinColour, 64, 51, 72, 48, 0, -1, 5 | 0x8000, 0, 0, 2, 0,
        "r=11 n=0 e=- q=- p=609fff876f294fa8"},
+};
+
+TEST_F(RasterPicturePaths, CellsFramesFillsAndExclusiveOr) { ExpectPins(kPinCellsFramesFillsAndExclusiveOr); }
+
+// No picture, a pen, nothing inside the view or nothing wide.
+const PinCase kPinNoPictureOrNothingToDraw[] = {
       {"no picture", kPinDisplay, kPinNone, 64, 51, 72, 48, 0, -1, 5, 0, 0, 1, 0, "r=1 n=0 e=- q=- p=cb940d954536baf3"},
       {"no picture, framed", kPinDisplay, kPinNone, 64, 51, 72, 48, 30, 0, 5, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=0b338e83051aa11a"},
@@ -710,6 +814,12 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
       {"outside", kPinDisplay, kPinColour, 500, 500, 72, 48, 0, 0, 5, 0, 0, 1, 0, "r=0 n=0 e=- q=- p=609fff876f294fa8"},
       {"one pixel wide", kPinDisplay, kPinColour, 64, 51, 1, 48, 0, 0, 5, 0, 0, 1, 0,
        "r=0 n=0 e=- q=- p=609fff876f294fa8"},
+};
+
+TEST_F(RasterPicturePaths, NoPictureOrNothingToDraw) { ExpectPins(kPinNoPictureOrNothingToDraw); }
+
+// Huge pictures through reduced copies.
+const PinCase kPinHugePicturesThroughReducedCopies[] = {
       {"huge", kPinDisplay, kPinHuge, 0, 0, 100, 50, 0, -1, 0, 0, 0, 2, 0,
        "r=11 n=2 e=100x50@0 m3 000000/ffffff q=500x250@0 m3 000000/000000 p=0d686c01c3091660"},
       {"huge, other mode", kPinDisplay, kPinHuge, 0, 0, 100, 50, 0, -1, 0, 0, 0, 2, 1 << 16,
@@ -724,8 +834,14 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=1 e=206x155@0 m3 000000/ffffff q=- p=ea0e1a524a9ca0a4"},
       {"small through a quarter copy", kPinDisplay | kPinWholeCache, kPinColour, 50, 50, 5, 4, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=2 e=6x4@0 m3 000000/ffffff q=6x4@0 m3 000000/000000 p=c2439bd0ed55e22c"},
+};
+
+TEST_F(RasterPicturePaths, HugePicturesThroughReducedCopies) { ExpectPins(kPinHugePicturesThroughReducedCopies); }
+
+// Printers and plotters.
+const PinCase kPinPrintersAndPlotters[] = {
       {"printer", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0, "r=1 n=0 e=- q=- p=db2efc95cc2b8928"},
-      {"printer, transparent", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0x400, blackPixel, 1, 0,
+      {"printer, transparent", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0x400, kBlackPixel, 1, 0,
        "r=1 n=0 e=- q=- p=db2efc95cc2b8928"},
       {"printer, cut", kPinPrinter, kPinColour, -40, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=dd82d0c542062d48"},
@@ -745,6 +861,12 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
        "r=1 n=1 e=24x16@0 m3 000000/ffffff q=- p=db2efc95cc2b8928"},
       {"plotter, strong enlargement", kPinPlotter, kPinColour, -100, -100, 24 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=6x5@0 m3 000000/ffffff q=- p=c56bf0f0fff055e9"},
+};
+
+TEST_F(RasterPicturePaths, PrintersAndPlotters) { ExpectPins(kPinPrintersAndPlotters); }
+
+// Hundredths of a millimetre, y up.
+const PinCase kPinHimetricYUp[] = {
       {"y up, cells", kPinDisplay | kPinHimetric, kPinColour, 64, 51, 72, 48, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=7a5edb60fe1a916c"},
       {"y up, framed", kPinDisplay | kPinHimetric, kPinHuge, 20, 30, 150, 75, 0, 0, 5, 0, 0, 1, 0,
@@ -752,53 +874,8 @@ TEST(RasterPicturePaths, EveryPathDrawsWhatItDrewBefore) {
       // The turned copy is clipped in device pixels and flipped upright.
       {"y up, turned", kPinDisplay | kPinHimetric, kPinHuge, 100, 75, 150, 75, 30, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=2609x1400@3000 m3 000000/ffffff q=- p=cf0cdbeb94a9d3fe"},
-  };
-  int id = 1;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    brask::GdiDeviceInfo info;
-    info.technology = (c.setup & 3) == kPinPrinter   ? DT_RASPRINTER
-                      : (c.setup & 3) == kPinPlotter ? DT_PLOTTER
-                                                     : DT_RASDISPLAY;
-    info.width = kW + 1;
-    info.height = kH + 1;
-    HDC dc = (c.setup & 3) == kPinDisplay ? brask::CreateMemoryDC(kW + 1, kH + 1) : brask::CreateDeviceDC(info);
-    ASSERT_NE(dc, nullptr);
-    // Hundredths of a millimetre, y up from the bottom of the image.
-    if (c.setup & kPinHimetric) SetMapMode(dc, MM_HIMETRIC), SetViewportOrgEx(dc, 0, kH, nullptr);
-    if (c.setup & kPinWholeCache) roSetProfileIntReader(PinProfile);
-    CRoView view;
-    const RECT rc = (c.setup & kPinHimetric) ? RECT{0, 0, 5000, 3750} : RECT{0, 0, kW, kH};
-    const DRect a{0, 0, kW, kH};
-    ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
-    if (c.setup & kPinScaled) view.SetScale(2, 1);
-    view.GetGdi()->SetColor(5, RGB(0, 128, 0));
-    ASSERT_EQ(view.DrawBegin(dc, 0), 1);
-    const long sub = (c.setup & kPinSubZero) ? 0 : 1;
-    const HANDLE pic = pictures[c.picture];
-    std::string got = "r=";
-    for (int i = 0; i < c.draws; ++i)
-      got +=
-          std::to_string(view.DrawPicture(id, sub, c.x, c.y, c.w, c.h, c.frame, c.colour,
-                                          i == 0 ? c.options : c.againOptions, pic, c.angle, c.transparent, nullptr));
-    CRoImageStretch* cache = view.GetImageStretch();
-    got += " n=" + std::to_string(cache->GetCount()) + " e=" + PinFacts(cache, id, int(sub)) +
-           " q=" + PinFacts(cache, 0x10000, int(reinterpret_cast<intptr_t>(pic)));
-    view.DrawEnd();
-    roSetProfileIntReader(nullptr);
-    const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
-    uint64_t digest = 14695981039346656037ull;
-    for (int i = 0; i < (kW + 1) * (kH + 1); ++i) digest = (digest ^ (px[i] & 0xFFFFFF)) * 1099511628211ull;
-    char hex[24];
-    std::snprintf(hex, sizeof hex, " p=%016llx", static_cast<unsigned long long>(digest));
-    got += hex;
-    DeleteDC(dc);
-    EXPECT_EQ(got, c.want);
-    ++id;
-  }
-  CRoDIB::SetPropMono0Color(old0);
-  CRoDIB::SetPropMono1Color(old1);
-  DeleteObject(pen);
-}
+};
+
+TEST_F(RasterPicturePaths, HimetricYUp) { ExpectPins(kPinHimetricYUp); }
 
 }  // namespace

@@ -120,7 +120,8 @@ struct KindCase {
   std::function<void(RubberProbe&)> check;
 };
 
-std::vector<KindCase> KindCases() {
+// Lines, bands and rectangles.
+std::vector<KindCase> LineAndRectCases() {
   return {
       {"01_line_band_caps",
        [](RubberProbe& r, CRoFig* f) {
@@ -185,6 +186,12 @@ std::vector<KindCase> KindCases() {
          ExpectLine(r.GetDispEntry(9), 120, 20, 120, 90, "height scale along the corner's x");
          ASSERT_EQ(r.GetDispEntry(10).kind, ROELEM_POINT);
        }},
+  };
+}
+
+// Arcs, bands of arcs and the rounded rectangle.
+std::vector<KindCase> ArcCases() {
+  return {
       {"04c_arc_band_clockwise",
        [](RubberProbe& r, CRoFig* f) {
          const DtArc a{{120, 40}, 20, 180, 0, DTARC_CW};
@@ -281,6 +288,12 @@ std::vector<KindCase> KindCases() {
          const double sweep = std::fabs(a.end - a.start);
          EXPECT_NEAR(sweep, 60 * 360 / (2 * M_PI * 40), 1e-9);
        }},
+  };
+}
+
+// Ellipses and splines.
+std::vector<KindCase> CurveCases() {
+  return {
       {"08_ellipse_first_radius",
        [](RubberProbe& r, CRoFig* f) {
          const DtEllipse e{{120, 80}, 10, 30, 0, 0, 360, DTARC_FULL};
@@ -330,6 +343,12 @@ std::vector<KindCase> KindCases() {
          ASSERT_EQ(r.m_poly.GetCount(), 3);
          EXPECT_EQ(r.m_nNurbsSegments, 20);
        }},
+  };
+}
+
+// Multi lines and arcs, balloons, polylines, construction lines and two-leg lines.
+std::vector<KindCase> CompoundCases() {
+  return {
       {"11_multi_lines_round_a_centre",
        [](RubberProbe& r, CRoFig* f) {
          const DPoint c{120, 80}, a{60, 80}, b{120, 20};
@@ -424,6 +443,15 @@ std::vector<KindCase> KindCases() {
          ExpectLine(r.GetDispEntry(1), 160, 20, 160, 120, "second leg to the cursor");
        }},
   };
+}
+
+std::vector<KindCase> KindCases() {
+  std::vector<KindCase> all;
+  for (auto group : {LineAndRectCases, ArcCases, CurveCases, CompoundCases}) {
+    std::vector<KindCase> cases = group();
+    all.insert(all.end(), cases.begin(), cases.end());
+  }
+  return all;
 }
 
 TEST(RubberDisp, EveryKindShowsErasesAndComesBackAfterARepaint) {

@@ -273,6 +273,83 @@ int EarlyFailure(CURLcode rc) {
   }
 }
 
+// The request's header lines into list (emptied first): the caller's own
+// lines, the cookie and the referrer only when own is set. False when a line
+// holds a line break or could not be added.
+bool RequestHeaders(const CAspDownLoadDlg& dlg, bool own, curl_slist** list) {
+  curl_slist_free_all(*list);
+  *list = nullptr;
+  bool ok = true;
+  auto add = [&](const CString& line) {
+    if (HasLineBreak(line)) {
+      ok = false;
+      return;
+    }
+    curl_slist* next = curl_slist_append(*list, line);
+    if (next == nullptr)
+      ok = false;
+    else
+      *list = next;
+  };
+  if (own) {
+    for (INT_PTR i = 0; i < dlg.m_arHeaders.GetSize(); ++i)
+      if (!dlg.m_arHeaders[i].IsEmpty()) add(dlg.m_arHeaders[i]);
+    if (!dlg.m_strCookie.IsEmpty()) add("Cookie: " + dlg.m_strCookie);
+  }
+  add("Accept: */*");
+  add("Accept-Language: ja");
+  if (own && !dlg.m_strReferer.IsEmpty()) add("Referer: " + dlg.m_strReferer);
+  add(dlg.m_strUserAgent.IsEmpty() ? CString("User-Agent: Gorsted Brask(OCX)") : "User-Agent: " + dlg.m_strUserAgent);
+  add("Range: bytes=0-");
+  return ok;
+}
+
+// Removes the file a failed transfer was writing.
+void DropFile(const Transfer& t) {
+  if (!t.filePath.empty()) ::unlink(t.filePath.c_str());
+}
+
+// The downloaded (or cached) file at path handed to the caller: copied to
+// the caller's path, or its own path given.
+int Deliver(CAspDownLoadDlg* dlg, const std::string& path) {
+  if (!dlg->m_bCopy) {
+    dlg->m_strLocalPath = brask::ApiPath(path).c_str();
+    return 0;
+  }
+  std::error_code ec;
+  std::filesystem::copy_file(path, brask::OsPath(dlg->m_strLocalPath.GetString()),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  return ec ? ASP_ERR_LOCALFILE : 0;
+}
+
+// A transfer that ended without a redirect or an error judged from its
+// headers: the cached copy, or the received body checked, committed to the
+// cache and delivered; the result code.
+int StoreTransfer(CAspDownLoadDlg* dlg, Transfer& t, CRoUrlCache& cache, CURLcode rc) {
+  if (t.useCache) return Deliver(dlg, cache.PathOf(t.entry));
+  // curl checks an announced length itself; a decoded body is longer than it.
+  std::string encoding;
+  const bool encoded =
+      asp_http::FindHeader(t.headers, "Content-Encoding", &encoding) && !encoding.empty() && encoding != "identity";
+  const bool complete = rc == CURLE_OK && !dlg->m_bStop && (encoded || t.length < 0 || t.received == t.length);
+  if (!complete) {
+    DropFile(t);
+    return ASP_ERR_TRANSFER;
+  }
+  if (t.received == 0) {
+    DropFile(t);
+    return ASP_ERR_SIZE;
+  }
+  const int done = static_cast<int>(std::min<int64_t>(t.received, INT32_MAX));
+  dlg->Report(done, t.length > 0 ? static_cast<int>(std::min<int64_t>(t.length, INT32_MAX)) : done, 4);
+  if (!cache.Commit(t.entry)) {
+    DropFile(t);
+    return ASP_ERR_LOCALFILE;
+  }
+  dlg->Report(done, done, 6);
+  return Deliver(dlg, t.filePath);
+}
+
 }  // namespace
 
 int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
@@ -285,38 +362,10 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
   pDlg->Report(0, 0, 1);
   if (pDlg->m_bStop) return ASP_ERR_SESSION;
 
-  curl_slist* list = nullptr;
-  bool headersOk = true;
   // The caller's own lines, the cookie and the referrer go only to the server
   // the caller named; a redirect to another one gets the common lines alone.
-  auto build = [&](bool own) {
-    curl_slist_free_all(list);
-    list = nullptr;
-    auto add = [&](const CString& line) {
-      if (HasLineBreak(line)) {
-        headersOk = false;
-        return;
-      }
-      curl_slist* next = curl_slist_append(list, line);
-      if (next == nullptr)
-        headersOk = false;
-      else
-        list = next;
-    };
-    if (own) {
-      for (INT_PTR i = 0; i < pDlg->m_arHeaders.GetSize(); ++i)
-        if (!pDlg->m_arHeaders[i].IsEmpty()) add(pDlg->m_arHeaders[i]);
-      if (!pDlg->m_strCookie.IsEmpty()) add("Cookie: " + pDlg->m_strCookie);
-    }
-    add("Accept: */*");
-    add("Accept-Language: ja");
-    if (own && !pDlg->m_strReferer.IsEmpty()) add("Referer: " + pDlg->m_strReferer);
-    add(pDlg->m_strUserAgent.IsEmpty() ? CString("User-Agent: Gorsted Brask(OCX)")
-                                       : "User-Agent: " + pDlg->m_strUserAgent);
-    add("Range: bytes=0-");
-  };
-  build(true);
-  if (!headersOk) {
+  curl_slist* list = nullptr;
+  if (!RequestHeaders(*pDlg, true, &list)) {
     curl_slist_free_all(list);
     return ASP_ERR_HEADER;
   }
@@ -363,21 +412,18 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
       if (std::fclose(t.file) != 0 && rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
       t.file = nullptr;
     }
-    auto dropFile = [&t] {
-      if (!t.filePath.empty()) ::unlink(t.filePath.c_str());
-    };
     if (guard.refused) {
-      dropFile();
+      DropFile(t);
       code = ASP_ERR_LIMITED;
       break;
     }
     if (!t.decided) {
-      dropFile();
+      DropFile(t);
       code = pDlg->m_bStop ? ASP_ERR_SESSION : t.stall.stalled ? ASP_ERR_CONNECT : EarlyFailure(rc);
       break;
     }
     if (t.result >= 0) {
-      dropFile();
+      DropFile(t);
       code = t.result;
       break;
     }
@@ -388,54 +434,11 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
         code = ASP_ERR_PROTOCOL;
         break;
       }
-      if (next.scheme != parsed.scheme || next.host != parsed.host || next.port != parsed.port) build(false);
+      if (next.scheme != parsed.scheme || next.host != parsed.host || next.port != parsed.port)
+        RequestHeaders(*pDlg, false, &list);
       continue;
     }
-    if (t.useCache) {
-      std::string path = cache.PathOf(t.entry);
-      code = 0;
-      if (pDlg->m_bCopy) {
-        std::error_code ec;
-        std::filesystem::copy_file(path, brask::OsPath(pDlg->m_strLocalPath.GetString()),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) code = ASP_ERR_LOCALFILE;
-      } else {
-        pDlg->m_strLocalPath = brask::ApiPath(path).c_str();
-      }
-      break;
-    }
-    // curl checks an announced length itself; a decoded body is longer than it.
-    std::string encoding;
-    const bool encoded =
-        asp_http::FindHeader(t.headers, "Content-Encoding", &encoding) && !encoding.empty() && encoding != "identity";
-    const bool complete = rc == CURLE_OK && !pDlg->m_bStop && (encoded || t.length < 0 || t.received == t.length);
-    if (!complete) {
-      dropFile();
-      code = ASP_ERR_TRANSFER;
-      break;
-    }
-    if (t.received == 0) {
-      dropFile();
-      code = ASP_ERR_SIZE;
-      break;
-    }
-    const int done = static_cast<int>(std::min<int64_t>(t.received, INT32_MAX));
-    pDlg->Report(done, t.length > 0 ? static_cast<int>(std::min<int64_t>(t.length, INT32_MAX)) : done, 4);
-    if (!cache.Commit(t.entry)) {
-      dropFile();
-      code = ASP_ERR_LOCALFILE;
-      break;
-    }
-    pDlg->Report(done, done, 6);
-    code = 0;
-    if (pDlg->m_bCopy) {
-      std::error_code ec;
-      std::filesystem::copy_file(t.filePath, brask::OsPath(pDlg->m_strLocalPath.GetString()),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
-      if (ec) code = ASP_ERR_LOCALFILE;
-    } else {
-      pDlg->m_strLocalPath = brask::ApiPath(t.filePath).c_str();
-    }
+    code = StoreTransfer(pDlg, t, cache, rc);
     break;
   }
   curl_slist_free_all(list);
