@@ -551,7 +551,7 @@ bool SolidLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const st
   const int rop = s.st.rop2;
   if (!pi.pattern.empty() || (s.clip && s.clip->Complexity() == COMPLEXREGION)) return false;
   if (s.dc.overlay && !brask::gdi::IsXorRop2(rop)) return false;
-  std::vector<COLORREF>& target = s.dc.overlay ? s.dc.overlay->pixels : s.dc.pixels;
+  std::vector<COLORREF>& target = s.dc.overlay ? s.dc.overlay->Pixels() : s.dc.Pixels();
   int bx0, by0, bx1, by1;
   s.Bounds(&bx0, &by0, &bx1, &by1);
   const COLORREF c = pi.pen->color;
