@@ -737,6 +737,25 @@ int CRoDtb::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
   return 1;
 }
 
+DWORD CRoDtb::AppendHeadCell(const CellRecord& cell) {
+  const DWORD address = static_cast<DWORD>(GetRecordCount()) + 1;
+  if (address > DTB_MAX_CELLS) return 0;
+  CellRecord* head = GetPtr(address);
+  if (head == nullptr) return 0;
+  *head = cell;
+  m_nCellCount = static_cast<int>(address);
+  return address;
+}
+
+DWORD CRoDtb::KeepNextCells(DWORD n) {
+  const uint64_t count = static_cast<uint64_t>(GetRecordCount()) + n;
+  if (count > DTB_MAX_CELLS || GetPtr(static_cast<DWORD>(count)) == nullptr) return 0;
+  m_nCellCount = static_cast<int>(count);
+  return static_cast<DWORD>(count);
+}
+
+DWORD CRoDtb::FixedHeadEnd(uint16_t etype) { return RoDtb_detail::FixedKindEnd(etype); }
+
 // ---------------------------------------------------------------------------
 // Deleting and checking
 
