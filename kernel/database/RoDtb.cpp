@@ -522,6 +522,222 @@ struct CellWriter {
 
 uint64_t Cells92(uint64_t len) { return len / DTB_CELL_PAYLOAD; }
 
+// What a record holds beyond its head, measured before any cell is touched.
+struct RecordParts {
+  uint64_t textLen = 0;
+  const char* nodeName = nullptr;
+  const DPoint* points = nullptr;
+  uint32_t nPoints = 0;
+  bool hasEx = false;
+  bool hasSub = false;
+  uint64_t exLen = 0;
+  uint64_t subLen = 0;
+};
+
+// The record's lengths; false when it cannot be written.
+bool MeasureRecord(const DtbRecord* pRec, RecordParts& parts) {
+  switch (pRec->etype) {
+    case DTB_ETYPE_POLYLINE:
+      parts.points = pRec->kind.poly.poly.points;
+      if (parts.points == nullptr || pRec->kind.poly.poly.count < 0) return false;
+      parts.nPoints = static_cast<uint32_t>(pRec->kind.poly.poly.count);
+      if (parts.points == pRec->pointBuffer.points && parts.nPoints > pRec->pointBuffer.capacity) return false;
+      break;
+    case DTB_ETYPE_CHAR:
+      if (pRec->string.data == nullptr) return false;
+      parts.textLen = strnlen(reinterpret_cast<const char*>(pRec->string.data), pRec->string.length);
+      break;
+    case DTB_ETYPE_ATTR:
+      if (pRec->string.data == nullptr) return false;
+      parts.textLen = pRec->string.length;
+      break;
+    case DTB_ETYPE_NODE:
+      if (pRec->string.data != nullptr) {
+        parts.nodeName = reinterpret_cast<const char*>(pRec->string.data);
+        parts.textLen = strnlen(parts.nodeName, pRec->string.length);
+      } else {
+        parts.nodeName = pRec->kind.node.name != nullptr ? pRec->kind.node.name : kEmptyName;
+        parts.textLen = strnlen(parts.nodeName, DTB_HEAD_NODE_NAME);
+      }
+      break;
+    default:
+      break;
+  }
+  parts.hasEx = pRec->exAttr.data != nullptr && pRec->exAttrName[0] != 0;
+  parts.hasSub = pRec->subExAttr.data != nullptr && pRec->subExAttr.length > 0;
+  parts.exLen = parts.hasEx ? pRec->exAttr.length : 0;
+  parts.subLen = parts.hasSub ? pRec->subExAttr.length : 0;
+  return true;
+}
+
+// Every cell the record may need.
+uint64_t CellsToReserve(const DtbRecord* pRec, const RecordParts& parts) {
+  uint64_t need = 1;
+  switch (pRec->etype) {
+    case DTB_ETYPE_CHAR:
+      need = Cells92(parts.textLen) + 3;
+      break;
+    case DTB_ETYPE_POLYLINE:
+      need = parts.nPoints / DTB_POLY_CELL_POINTS + 2;
+      break;
+    case DTB_ETYPE_ATTR:
+      need = Cells92(parts.textLen) + 2;
+      break;
+    case DTB_ETYPE_NODE:
+      need = parts.textLen <= DTB_HEAD_NODE_NAME ? 1 : (parts.textLen - DTB_HEAD_NODE_NAME) / DTB_CELL_PAYLOAD + 2;
+      break;
+    default:
+      break;
+  }
+  if (pRec->exAttr.data != nullptr) need += Cells92(pRec->exAttr.length) + 2;
+  if (pRec->subExAttr.data != nullptr) need += Cells92(pRec->subExAttr.length) + 2;
+  return need;
+}
+
+// A polyline's points, five per continuation cell.
+bool WritePolyPoints(CellWriter& w, DWORD dwAddress, const RecordParts& parts) {
+  DWORD at = dwAddress;
+  for (uint32_t done = 0; done < parts.nPoints;) {
+    at = w.Take(at, 4);
+    if (at == 0) return false;
+    CellRecord* c = w.dtb->GetPtr(at);
+    c->cont.flags = DTB_CELL_CONTINUATION;
+    const uint32_t take = parts.nPoints - done < DTB_POLY_CELL_POINTS ? parts.nPoints - done : DTB_POLY_CELL_POINTS;
+    std::memcpy(c->cont.payload, static_cast<const void*>(parts.points + done), take * sizeof(DPoint));
+    done += take;
+  }
+  return true;
+}
+
+// A text: settings in the head, position and text from the first
+// continuation cell on.
+bool WriteCharKind(CellWriter& w, CellRecord* head, DWORD dwAddress, const DtbRecord* pRec,
+                   const RecordParts& parts) {
+  const uint8_t* mem = reinterpret_cast<const uint8_t*>(pRec);
+  std::memcpy(head->raw + DTB_HEAD_CHAR_INFO, mem + 56, 56);
+  Put16(head->raw + DTB_HEAD_CHAR_STYLE, pRec->charStyle);
+  Put32(head->raw + DTB_HEAD_CHAR_LENGTH, static_cast<uint32_t>(parts.textLen));
+  const DWORD first = w.Take(dwAddress, 4);
+  if (first == 0) return false;
+  CellRecord* c = w.dtb->GetPtr(first);
+  c->cont.flags = DTB_CELL_CONTINUATION;
+  std::memcpy(c->cont.payload, mem + 40, 16);
+  return w.Write(first, 32, DTB_CHAR_FIRST_TEXT, pRec->string.data, parts.textLen, false) != 0;
+}
+
+// An attribute record's data: the first bytes in the head, the rest behind.
+bool WriteAttrKind(CellWriter& w, CellRecord* head, DWORD dwAddress, const DtbRecord* pRec,
+                   const RecordParts& parts) {
+  const uint64_t textLen = parts.textLen;
+  head->head.segment = 0;
+  Put32(head->raw + DTB_HEAD_ATTR_LENGTH, static_cast<uint32_t>(textLen));
+  const uint32_t inHead = textLen < DTB_HEAD_ATTR_DATA ? static_cast<uint32_t>(textLen) : DTB_HEAD_ATTR_DATA;
+  std::memcpy(head->raw + DTB_HEAD_ATTR_DATA_AT, pRec->string.data, inHead);
+  if (textLen <= DTB_HEAD_ATTR_DATA) return true;
+  const DWORD first = w.Take(dwAddress, 4);
+  const bool ok = first != 0 && w.Write(first, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_ATTR_DATA,
+                                        textLen - DTB_HEAD_ATTR_DATA, false) != 0;
+  if (ok) w.dtb->GetPtr(first)->cont.flags = DTB_CELL_CONTINUATION;
+  return ok;
+}
+
+// A node: its links and the start of its name in the head, a longer own
+// name behind.
+bool WriteNodeKind(CellWriter& w, CellRecord* head, DWORD dwAddress, const DtbRecord* pRec,
+                   const RecordParts& parts) {
+  const uint64_t textLen = parts.textLen;
+  const char* nodeName = parts.nodeName;
+  head->head.segment = 0;
+  Put32(head->raw + DTB_HEAD_NODE_CHILD, pRec->kind.node.child);
+  Put32(head->raw + DTB_HEAD_NODE_ATTR, pRec->kind.node.attribute);
+  const bool own = pRec->string.data != nullptr;
+  Put32(head->raw + DTB_HEAD_NODE_LENGTH, own ? static_cast<uint32_t>(textLen) : DTB_HEAD_NODE_NAME);
+  const size_t sl = strnlen(nodeName, textLen < DTB_HEAD_NODE_NAME ? static_cast<size_t>(textLen) : 56);
+  std::memcpy(head->raw + DTB_HEAD_NODE_NAME_AT, nodeName, sl);
+  std::memset(head->raw + DTB_HEAD_NODE_NAME_AT + sl, 0, DTB_HEAD_NODE_NAME - sl);
+  if (!own || textLen <= DTB_HEAD_NODE_NAME) return true;
+  const DWORD first = w.Take(dwAddress, 4);
+  const bool ok = first != 0 && w.Write(first, 16, DTB_CELL_PAYLOAD,
+                                        reinterpret_cast<const uint8_t*>(nodeName) + DTB_HEAD_NODE_NAME,
+                                        textLen - DTB_HEAD_NODE_NAME, true) != 0;
+  if (ok) w.dtb->GetPtr(first)->cont.flags = DTB_CELL_CONTINUATION;
+  return ok;
+}
+
+// The kind data of the record; false when a cell cannot be taken.
+bool WriteKind(CellWriter& w, CellRecord* head, DWORD dwAddress, const DtbRecord* pRec, const RecordParts& parts) {
+  const uint8_t* mem = reinterpret_cast<const uint8_t*>(pRec);
+  switch (pRec->etype) {
+    case DTB_ETYPE_POINT:
+    case DTB_ETYPE_LINE:
+    case DTB_ETYPE_ARC:
+    case DTB_ETYPE_ELLIPSE:
+      std::memcpy(head->raw + 40, mem + 40, FixedKindEnd(pRec->etype) - 40);
+      return true;
+    case DTB_ETYPE_POLYLINE:
+      std::memcpy(head->raw + 40, mem + 40, 40);
+      Put32(head->raw + DTB_HEAD_POLY_COUNT, parts.nPoints);
+      Put16(head->raw + DTB_HEAD_POLY_FLAGS, Get16(mem + kPolyFlagsMem));
+      return WritePolyPoints(w, dwAddress, parts);
+    case DTB_ETYPE_CHAR: return WriteCharKind(w, head, dwAddress, pRec, parts);
+    case DTB_ETYPE_ATTR: return WriteAttrKind(w, head, dwAddress, pRec, parts);
+    case DTB_ETYPE_NODE: return WriteNodeKind(w, head, dwAddress, pRec, parts);
+    default: return true;
+  }
+}
+
+// The ex-attribute part and the sub-ex-attribute part behind it; false when
+// a cell cannot be taken. A named ex-attribute is written even without data:
+// the name alone may carry meaning (an entity procedure, a marker) and must
+// read back.
+bool WriteExAttrParts(CellWriter& w, DWORD dwAddress, const DtbRecord* pRec, const RecordParts& parts) {
+  CRoDtb* dtb = w.dtb;
+  DWORD exLast = 0;
+  if (parts.hasEx) {
+    const DWORD first = w.Take(dwAddress, 8);
+    if (first == 0) {
+      dtb->GetPtr(dwAddress)->head.exAttr = 0;
+      return false;
+    }
+    CellRecord* c = dtb->GetPtr(first);
+    c->cont.flags = DTB_CELL_CONTINUATION;
+    std::memcpy(c->raw + 16, pRec->exAttrName, DTB_EXATTR_NAME_SIZE);
+    Put32(c->raw + 48, static_cast<uint32_t>(parts.exLen));
+    exLast = w.Write(first, 52, DTB_EXATTR_FIRST_DATA, pRec->exAttr.data, parts.exLen, false);
+    if (exLast == 0) return false;
+  }
+  bool subWritten = false;
+  if (parts.hasSub) {
+    const DWORD first = exLast != 0 ? w.Take(exLast, 4) : w.Take(dwAddress, 8);
+    if (first == 0) {
+      if (exLast == 0) dtb->GetPtr(dwAddress)->head.exAttr = 0;
+      return false;
+    }
+    CellRecord* c = dtb->GetPtr(first);
+    c->cont.flags = DTB_CELL_CONTINUATION | DTB_CELL_SUBEXATTR;
+    Put32(c->raw + 16, static_cast<uint32_t>(parts.subLen));
+    const DWORD last = w.Write(first, 20, DTB_SUBEXATTR_FIRST_DATA, pRec->subExAttr.data, parts.subLen, false);
+    if (last == 0) return false;
+    subWritten = true;
+  }
+  if (exLast == 0 && !subWritten) {
+    dtb->GetPtr(dwAddress)->head.exAttr = 0;
+  } else if (exLast != 0 && !subWritten) {
+    // A spare cell behind the ex-attribute part reads as an empty sub part;
+    // a link to anything else is dropped.
+    CellRecord* lc = dtb->GetPtr(exLast);
+    const DWORD spare = lc->cont.next;
+    if (w.Owned(spare)) {
+      CellRecord* s = dtb->GetPtr(spare);
+      s->cont.flags = DTB_CELL_CONTINUATION | DTB_CELL_SUBEXATTR;
+      Put32(s->raw + 16, 0);
+    } else if (spare != 0) {
+      dtb->GetPtr(exLast)->cont.next = 0;
+    }
+  }
+  return true;
+}
+
 }  // namespace RoDtb_detail
 
 int CRoDtb::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
@@ -529,65 +745,12 @@ int CRoDtb::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
   if (pRec == nullptr || !KnownType(pRec->etype)) return 0;
   const DWORD oldCount = static_cast<DWORD>(GetRecordCount());
   if (dwAddress == 0 || dwAddress > oldCount + 1) return 0;
-  const uint16_t etype = pRec->etype;
 
   // Lengths and refusals before anything is touched.
-  uint64_t textLen = 0;
-  const char* nodeName = nullptr;
-  const DPoint* points = nullptr;
-  uint32_t nPoints = 0;
-  switch (etype) {
-    case DTB_ETYPE_POLYLINE:
-      points = pRec->kind.poly.poly.points;
-      if (points == nullptr || pRec->kind.poly.poly.count < 0) return 0;
-      nPoints = static_cast<uint32_t>(pRec->kind.poly.poly.count);
-      if (points == pRec->pointBuffer.points && nPoints > pRec->pointBuffer.capacity) return 0;
-      break;
-    case DTB_ETYPE_CHAR:
-      if (pRec->string.data == nullptr) return 0;
-      textLen = strnlen(reinterpret_cast<const char*>(pRec->string.data), pRec->string.length);
-      break;
-    case DTB_ETYPE_ATTR:
-      if (pRec->string.data == nullptr) return 0;
-      textLen = pRec->string.length;
-      break;
-    case DTB_ETYPE_NODE:
-      if (pRec->string.data != nullptr) {
-        nodeName = reinterpret_cast<const char*>(pRec->string.data);
-        textLen = strnlen(nodeName, pRec->string.length);
-      } else {
-        nodeName = pRec->kind.node.name != nullptr ? pRec->kind.node.name : kEmptyName;
-        textLen = strnlen(nodeName, DTB_HEAD_NODE_NAME);
-      }
-      break;
-    default:
-      break;
-  }
-  const bool hasEx = pRec->exAttr.data != nullptr && pRec->exAttrName[0] != 0;
-  const bool hasSub = pRec->subExAttr.data != nullptr && pRec->subExAttr.length > 0;
-  const uint64_t exLen = hasEx ? pRec->exAttr.length : 0;
-  const uint64_t subLen = hasSub ? pRec->subExAttr.length : 0;
-
+  RecordParts parts;
+  if (!MeasureRecord(pRec, parts)) return 0;
   // Reserve every cell the record may need in one step.
-  uint64_t need = 1;
-  switch (etype) {
-    case DTB_ETYPE_CHAR:
-      need = Cells92(textLen) + 3;
-      break;
-    case DTB_ETYPE_POLYLINE:
-      need = nPoints / DTB_POLY_CELL_POINTS + 2;
-      break;
-    case DTB_ETYPE_ATTR:
-      need = Cells92(textLen) + 2;
-      break;
-    case DTB_ETYPE_NODE:
-      need = textLen <= DTB_HEAD_NODE_NAME ? 1 : (textLen - DTB_HEAD_NODE_NAME) / DTB_CELL_PAYLOAD + 2;
-      break;
-    default:
-      break;
-  }
-  if (pRec->exAttr.data != nullptr) need += Cells92(pRec->exAttr.length) + 2;
-  if (pRec->subExAttr.data != nullptr) need += Cells92(pRec->subExAttr.length) + 2;
+  const uint64_t need = CellsToReserve(pRec, parts);
   if (oldCount + need > DTB_MAX_CELLS || GetPtr(static_cast<DWORD>(oldCount + need)) == nullptr) {
     Trace("<CRoDtb::SetRecord> cannot map %u cells, record %u\n", static_cast<DWORD>(oldCount + need), dwAddress);
     return 0;
@@ -603,139 +766,33 @@ int CRoDtb::SetRecord(DWORD dwAddress, const DtbRecord* pRec) {
     return 0;
   }
   std::memcpy(head->raw + 16, reinterpret_cast<const uint8_t*>(pRec) + 16, 24);
-  const uint8_t* mem = reinterpret_cast<const uint8_t*>(pRec);
-
-  bool ok = true;
-  switch (etype) {
-    case DTB_ETYPE_POINT:
-    case DTB_ETYPE_LINE:
-    case DTB_ETYPE_ARC:
-    case DTB_ETYPE_ELLIPSE:
-      std::memcpy(head->raw + 40, mem + 40, FixedKindEnd(etype) - 40);
-      break;
-    case DTB_ETYPE_POLYLINE: {
-      std::memcpy(head->raw + 40, mem + 40, 40);
-      Put32(head->raw + DTB_HEAD_POLY_COUNT, nPoints);
-      Put16(head->raw + DTB_HEAD_POLY_FLAGS, Get16(mem + kPolyFlagsMem));
-      DWORD at = dwAddress;
-      for (uint32_t done = 0; done < nPoints && ok;) {
-        at = w.Take(at, 4);
-        if (at == 0) {
-          ok = false;
-          break;
-        }
-        CellRecord* c = GetPtr(at);
-        c->cont.flags = DTB_CELL_CONTINUATION;
-        const uint32_t take = nPoints - done < DTB_POLY_CELL_POINTS ? nPoints - done : DTB_POLY_CELL_POINTS;
-        std::memcpy(c->cont.payload, static_cast<const void*>(points + done), take * sizeof(DPoint));
-        done += take;
-      }
-      break;
-    }
-    case DTB_ETYPE_CHAR: {
-      std::memcpy(head->raw + DTB_HEAD_CHAR_INFO, mem + 56, 56);
-      Put16(head->raw + DTB_HEAD_CHAR_STYLE, pRec->charStyle);
-      Put32(head->raw + DTB_HEAD_CHAR_LENGTH, static_cast<uint32_t>(textLen));
-      const DWORD first = w.Take(dwAddress, 4);
-      if (first == 0) {
-        ok = false;
-        break;
-      }
-      CellRecord* c = GetPtr(first);
-      c->cont.flags = DTB_CELL_CONTINUATION;
-      std::memcpy(c->cont.payload, mem + 40, 16);
-      ok = w.Write(first, 32, DTB_CHAR_FIRST_TEXT, pRec->string.data, textLen, false) != 0;
-      break;
-    }
-    case DTB_ETYPE_ATTR: {
-      head->head.segment = 0;
-      Put32(head->raw + DTB_HEAD_ATTR_LENGTH, static_cast<uint32_t>(textLen));
-      const uint32_t inHead = textLen < DTB_HEAD_ATTR_DATA ? static_cast<uint32_t>(textLen) : DTB_HEAD_ATTR_DATA;
-      std::memcpy(head->raw + DTB_HEAD_ATTR_DATA_AT, pRec->string.data, inHead);
-      if (textLen > DTB_HEAD_ATTR_DATA) {
-        const DWORD first = w.Take(dwAddress, 4);
-        ok = first != 0 && w.Write(first, 16, DTB_CELL_PAYLOAD, pRec->string.data + DTB_HEAD_ATTR_DATA,
-                                   textLen - DTB_HEAD_ATTR_DATA, false) != 0;
-        if (ok) GetPtr(first)->cont.flags = DTB_CELL_CONTINUATION;
-      }
-      break;
-    }
-    case DTB_ETYPE_NODE: {
-      head->head.segment = 0;
-      Put32(head->raw + DTB_HEAD_NODE_CHILD, pRec->kind.node.child);
-      Put32(head->raw + DTB_HEAD_NODE_ATTR, pRec->kind.node.attribute);
-      const bool own = pRec->string.data != nullptr;
-      Put32(head->raw + DTB_HEAD_NODE_LENGTH, own ? static_cast<uint32_t>(textLen) : DTB_HEAD_NODE_NAME);
-      const size_t sl = strnlen(nodeName, textLen < DTB_HEAD_NODE_NAME ? static_cast<size_t>(textLen) : 56);
-      std::memcpy(head->raw + DTB_HEAD_NODE_NAME_AT, nodeName, sl);
-      std::memset(head->raw + DTB_HEAD_NODE_NAME_AT + sl, 0, DTB_HEAD_NODE_NAME - sl);
-      if (own && textLen > DTB_HEAD_NODE_NAME) {
-        const DWORD first = w.Take(dwAddress, 4);
-        ok = first != 0 && w.Write(first, 16, DTB_CELL_PAYLOAD,
-                                   reinterpret_cast<const uint8_t*>(nodeName) + DTB_HEAD_NODE_NAME,
-                                   textLen - DTB_HEAD_NODE_NAME, true) != 0;
-        if (ok) GetPtr(first)->cont.flags = DTB_CELL_CONTINUATION;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  if (!ok) {
+  if (!WriteKind(w, head, dwAddress, pRec, parts)) {
     Trace("<CRoDtb::SetRecord> cannot write record %u\n", dwAddress);
     return 0;
   }
-
-  // Ex-attribute part.
-  DWORD exLast = 0;
-  // A named ex-attribute is written even without data: the name alone may
-  // carry meaning (an entity procedure, a marker) and must read back.
-  if (hasEx) {
-    const DWORD first = w.Take(dwAddress, 8);
-    if (first == 0) {
-      GetPtr(dwAddress)->head.exAttr = 0;
-      return 0;
-    }
-    CellRecord* c = GetPtr(first);
-    c->cont.flags = DTB_CELL_CONTINUATION;
-    std::memcpy(c->raw + 16, pRec->exAttrName, DTB_EXATTR_NAME_SIZE);
-    Put32(c->raw + 48, static_cast<uint32_t>(exLen));
-    exLast = w.Write(first, 52, DTB_EXATTR_FIRST_DATA, pRec->exAttr.data, exLen, false);
-    if (exLast == 0) return 0;
-  }
-  // Sub-ex-attribute part.
-  bool subWritten = false;
-  if (hasSub) {
-    const DWORD first = exLast != 0 ? w.Take(exLast, 4) : w.Take(dwAddress, 8);
-    if (first == 0) {
-      if (exLast == 0) GetPtr(dwAddress)->head.exAttr = 0;
-      return 0;
-    }
-    CellRecord* c = GetPtr(first);
-    c->cont.flags = DTB_CELL_CONTINUATION | DTB_CELL_SUBEXATTR;
-    Put32(c->raw + 16, static_cast<uint32_t>(subLen));
-    const DWORD last = w.Write(first, 20, DTB_SUBEXATTR_FIRST_DATA, pRec->subExAttr.data, subLen, false);
-    if (last == 0) return 0;
-    subWritten = true;
-  }
-  if (exLast == 0 && !subWritten) {
-    GetPtr(dwAddress)->head.exAttr = 0;
-  } else if (exLast != 0 && !subWritten) {
-    // A spare cell behind the ex-attribute part reads as an empty sub part;
-    // a link to anything else is dropped.
-    CellRecord* lc = GetPtr(exLast);
-    const DWORD spare = lc->cont.next;
-    if (w.Owned(spare)) {
-      CellRecord* s = GetPtr(spare);
-      s->cont.flags = DTB_CELL_CONTINUATION | DTB_CELL_SUBEXATTR;
-      Put32(s->raw + 16, 0);
-    } else if (spare != 0) {
-      GetPtr(exLast)->cont.next = 0;
-    }
-  }
+  if (!WriteExAttrParts(w, dwAddress, pRec, parts)) return 0;
   m_nCellCount = static_cast<int>(oldCount + w.newCells);
   return 1;
 }
+
+DWORD CRoDtb::AppendHeadCell(const CellRecord& cell) {
+  const DWORD address = static_cast<DWORD>(GetRecordCount()) + 1;
+  if (address > DTB_MAX_CELLS) return 0;
+  CellRecord* head = GetPtr(address);
+  if (head == nullptr) return 0;
+  *head = cell;
+  m_nCellCount = static_cast<int>(address);
+  return address;
+}
+
+DWORD CRoDtb::KeepNextCells(DWORD n) {
+  const uint64_t count = static_cast<uint64_t>(GetRecordCount()) + n;
+  if (count > DTB_MAX_CELLS || GetPtr(static_cast<DWORD>(count)) == nullptr) return 0;
+  m_nCellCount = static_cast<int>(count);
+  return static_cast<DWORD>(count);
+}
+
+DWORD CRoDtb::FixedHeadEnd(uint16_t etype) { return RoDtb_detail::FixedKindEnd(etype); }
 
 // ---------------------------------------------------------------------------
 // Deleting and checking

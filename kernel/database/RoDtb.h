@@ -185,6 +185,16 @@ class CRoDtb : public CRoVirtualMem {
   int GetRecordOldLayout(DWORD dwAddress, DtbRecord* pRec) const;
   // Rewrites the record at the address, or appends it at cell count + 1. 1 or 0.
   virtual int SetRecord(DWORD dwAddress, const DtbRecord* pRec);
+  // Appends a one-cell record whose head cell is given whole in the current
+  // layout, as SetRecord appends it; its address, 0 when the store cannot grow.
+  DWORD AppendHeadCell(const CellRecord& cell);
+  // Counts the n cells behind the last as written: one-cell records whose
+  // head cells already hold the current layout. The new count, 0 when the
+  // store cannot reach them.
+  DWORD KeepNextCells(DWORD n);
+  // The end of the kind data in the head cell of a point, line, arc or
+  // ellipse (whose record takes that one cell); 0 for other kinds.
+  static DWORD FixedHeadEnd(uint16_t etype);
   // Marks the record (a node with everything under it) deleted. 1 or 0.
   virtual int DelRecord(DWORD dwAddress);
   // Opens the node at the address; the new stack depth, 0 on failure.

@@ -266,6 +266,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   // Its visitor; lData points at the store set and the layer, pen and
   // colour that the unions around the record have given.
   static int UpdateUnionToGroupFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
+  // Sets the record's segment map (0 in the arrangement store or a placed
+  // store) and returns it. Reads only the figure: safe beside other readers.
+  WORD SegmapSet(DtbRecord* pRec, const CRoDtb* pDtb) const;
   // Gives every temporary store's links into store no the addresses that map
   // makes of them.
   void RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map);
@@ -273,8 +276,6 @@ class CRoDtbCtrl : public CRoFigEntity {
  protected:
   static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);
   int SetLinkAfter(NodeInfo* pNode, int no, DWORD dwAddress, WORD etype);
-  // The record's segment map (0 in the arrangement store or a placed store).
-  WORD SegmapSet(DtbRecord* pRec, const CRoDtb* pDtb) const;
   WORD Segmap(CRoDtbRecord* pRec) const;
 
  protected:

@@ -449,6 +449,13 @@ int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
 
 namespace RoDtbCtrlLoop_detail {
 
+// The addresses of the records a move takes, as the caller gave them.
+struct MoveList {
+  const long* addresses;
+  DWORD n;
+  DWORD operator[](DWORD i) const { return static_cast<DWORD>(addresses[i]); }
+};
+
 struct Mover {
   CRoDtb* dtb;
   DWORD count;
@@ -518,6 +525,135 @@ struct Mover {
       for (DWORD i = 0; i < n; ++i) std::memcpy(dtb->GetPtr(to + i)->raw, dtb->GetPtr(from + i)->raw, DTB_CELL_SIZE);
     }
   }
+
+  // Taking a move back (the moved copies stand at P + 1 to P + n): the copies
+  // are removed and every address behind them drops by n. The level and
+  // father of the first record; false when the move cannot be taken back.
+  bool RemoveCopies(const MoveList& list, DWORD P, int* pLevel, DWORD* pFather) {
+    const DWORD n = list.n;
+    const CellRecord* first = Cell(list[0] > P ? list[0] + n : list[0]);
+    if (!IsHead(first)) return false;
+    *pLevel = first->head.level;
+    *pFather = first->head.father;
+    if (count < P + n) return false;
+    EachAddress([&](uint32_t& a) {
+      if (a >= P + n + 1) a -= n;
+    });
+    MoveCells(P + n + 1, P + 1, count - P - n);
+    count -= n;
+    return true;
+  }
+
+  // The old records of a move taken back live again where they stood; the
+  // link the move changed gets back its old value.
+  void RestoreOriginals(const MoveList& list, DWORD P, int level, DWORD father, DWORD oldLink) {
+    if (level > 0) {
+      CellRecord* f = Cell(father);
+      if (P == father && IsHead(f))
+        std::memcpy(f->raw + DTB_HEAD_NODE_CHILD, &oldLink, 4);
+      else if (CellRecord* c = Cell(P); IsHead(c))
+        c->head.nextLink = oldLink;
+    }
+    for (DWORD i = 0; i < list.n; ++i) {
+      CellRecord* c = Cell(list[i]);
+      if (!IsHead(c)) continue;
+      c->head.flags &= static_cast<uint16_t>(~DTB_CELL_DELETED);
+      Adopt(list[i], P + 1 + i);
+    }
+  }
+
+  // A record that may be moved or moved behind: a live head, not an
+  // attribute record.
+  static bool IsMovable(const CellRecord* c) {
+    return IsHead(c) && (c->head.flags & DTB_CELL_DELETED) == 0 && c->head.etype != DTB_ETYPE_ATTR;
+  }
+
+  // Whether the records can be moved together behind the target; 0 or the
+  // error to answer.
+  int CheckMove(const MoveList& list, int target, int level, DWORD father) {
+    for (DWORD i = 0; i < list.n; ++i) {
+      const CellRecord* c = Cell(list[i]);
+      if (!IsMovable(c)) return -2;
+      if (c->head.level != level) return -3;
+      if (c->head.father != father) return -4;
+    }
+    if (target > 0 && !IsMovable(Cell(static_cast<DWORD>(target)))) return -2;
+    return 0;
+  }
+
+  // Where the records go: behind P, or at the head of the father's child
+  // chain (atHead, P being the father). 0 or the error to answer.
+  int InsertionPoint(int mode, int target, int level, DWORD father, long* pP, bool* pAtHead) {
+    *pAtHead = false;
+    if (mode == 2) {
+      *pP = target;
+      *pAtHead = level > 0 && static_cast<DWORD>(target) == father;
+      return 0;
+    }
+    if (target >= 1) {
+      *pP = target;
+      return 0;
+    }
+    if (level <= 0) {
+      *pP = target < 0 ? static_cast<long>(count) : 0;
+      return 0;
+    }
+    const CellRecord* f = Cell(father);
+    if (!IsHead(f) || (f->head.flags & DTB_CELL_DELETED) != 0 || f->head.etype != DTB_ETYPE_NODE) return -10;
+    if (target == 0) {
+      *pP = static_cast<long>(father);
+      *pAtHead = true;
+      return 0;
+    }
+    // Behind the last child.
+    uint32_t at = 0;
+    std::memcpy(&at, f->raw + DTB_HEAD_NODE_CHILD, 4);
+    DWORD last = 0;
+    for (DWORD guard = 0; at != 0 && guard <= count; ++guard) {
+      const CellRecord* c = Cell(at);
+      if (!IsHead(c)) return -11;
+      last = at;
+      at = c->head.nextLink;
+    }
+    *pP = static_cast<long>(last == 0 ? father : last);
+    *pAtHead = last == 0;
+    return 0;
+  }
+
+  // The link that the move changes, as it is before the move.
+  DWORD LinkAt(int level, bool atHead, DWORD father, DWORD P) {
+    DWORD link = 0;
+    if (level <= 0) return link;
+    const CellRecord* at = Cell(atHead ? father : P);
+    if (!IsHead(at)) return link;
+    if (atHead)
+      std::memcpy(&link, at->raw + DTB_HEAD_NODE_CHILD, 4);
+    else
+      link = at->head.nextLink;
+    return link;
+  }
+
+  // Copies the heads of the moved records into the room behind P, marks the
+  // old heads deleted, chains the copies and links them in.
+  void PlaceCopies(const MoveList& list, DWORD P, int level, bool atHead, DWORD father, DWORD oldLink) {
+    const DWORD n = list.n;
+    auto raised = [&](DWORD a) { return a > P ? a + n : a; };
+    for (DWORD i = 0; i < n; ++i) {
+      CellRecord* src = Cell(raised(list[i]));
+      CellRecord* dst = Cell(P + 1 + i);
+      std::memcpy(dst->raw, src->raw, DTB_CELL_SIZE);
+      src->head.flags |= DTB_CELL_DELETED;
+      if (level > 0) dst->head.nextLink = i + 1 < n ? P + 2 + i : raised(oldLink);
+      Adopt(P + 1 + i, raised(list[i]));
+    }
+    if (level <= 0) return;
+    const DWORD firstNew = P + 1;
+    if (atHead) {
+      if (CellRecord* f = Cell(father); IsHead(f)) std::memcpy(f->raw + DTB_HEAD_NODE_CHILD, &firstNew, 4);
+    } else if (CellRecord* c = Cell(P); IsHead(c)) {
+      c->head.nextLink = firstNew;
+    }
+  }
 };
 
 }  // namespace RoDtbCtrlLoop_detail
@@ -534,114 +670,38 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
   const int mode = (countAndMode >> 28) & 3;
   if (mode == 3 || n < 1 || addresses == nullptr || p == nullptr) return -1;
   Mover m{p, static_cast<DWORD>(p->GetRecordCount())};
-  auto addr = [&](DWORD i) { return static_cast<DWORD>(addresses[i]); };
+  const MoveList list{addresses, n};
 
   if (mode == 1) {
     // Taking back: P, the old addresses and the kept old link.
     const auto P = static_cast<DWORD>(target);
-    const DWORD oldLink = addr(n);
-    auto raised = [&](DWORD a) { return a > P ? a + n : a; };
-    const CellRecord* first = m.Cell(raised(addr(0)));
-    if (!Mover::IsHead(first)) return -2;
-    const int level = first->head.level;
-    const DWORD father = first->head.father;
-    if (m.count < P + n) return -2;
-    m.EachAddress([&](uint32_t& a) {
-      if (a >= P + n + 1) a -= n;
-    });
-    m.MoveCells(P + n + 1, P + 1, m.count - P - n);
-    m.count -= n;
+    const DWORD oldLink = list[n];
+    int level = 0;
+    DWORD father = 0;
+    if (!m.RemoveCopies(list, P, &level, &father)) return -2;
     p->SetCellCount(static_cast<int>(m.count));
-    if (level > 0) {
-      CellRecord* f = m.Cell(father);
-      if (P == father && Mover::IsHead(f))
-        std::memcpy(f->raw + DTB_HEAD_NODE_CHILD, &oldLink, 4);
-      else if (CellRecord* c = m.Cell(P); Mover::IsHead(c))
-        c->head.nextLink = oldLink;
-    }
-    for (DWORD i = 0; i < n; ++i) {
-      CellRecord* c = m.Cell(addr(i));
-      if (!Mover::IsHead(c)) continue;
-      c->head.flags &= static_cast<uint16_t>(~DTB_CELL_DELETED);
-      m.Adopt(addr(i), P + 1 + i);
-    }
+    m.RestoreOriginals(list, P, level, father, oldLink);
     // Links of temporary stores follow: the copies go back to the old records.
     RemapTempLinks(no, [&](DWORD a) {
-      if (a >= P + 1 && a <= P + n) return addr(a - P - 1);
+      if (a >= P + 1 && a <= P + n) return list[a - P - 1];
       return a > P + n ? a - n : a;
     });
     MarkModified(p);
     return 0;
   }
 
-  // Validation.
-  const CellRecord* c0 = m.Cell(addr(0));
+  const CellRecord* c0 = m.Cell(list[0]);
   if (!Mover::IsHead(c0)) return -2;
   const int level = c0->head.level;
   const DWORD father = c0->head.father;
-  if (mode == 0) {
-    for (DWORD i = 0; i < n; ++i) {
-      const CellRecord* c = m.Cell(addr(i));
-      if (!Mover::IsHead(c) || (c->head.flags & DTB_CELL_DELETED) != 0 || c->head.etype == DTB_ETYPE_ATTR) return -2;
-      if (c->head.level != level) return -3;
-      if (c->head.father != father) return -4;
-    }
-    if (target > 0) {
-      const CellRecord* t = m.Cell(static_cast<DWORD>(target));
-      if (!Mover::IsHead(t) || (t->head.flags & DTB_CELL_DELETED) != 0 || t->head.etype == DTB_ETYPE_ATTR)
-        return -2;
-    }
-  }
-
-  // Insertion point.
+  if (mode == 0)
+    if (const int refused = m.CheckMove(list, target, level, father); refused != 0) return refused;
   long P = -1;
   bool atHead = false;
-  if (mode == 2) {
-    P = target;
-    atHead = level > 0 && static_cast<DWORD>(P) == father;
-  } else if (target >= 1) {
-    P = target;
-  } else if (level > 0) {
-    const CellRecord* f = m.Cell(father);
-    if (!Mover::IsHead(f) || (f->head.flags & DTB_CELL_DELETED) != 0 || f->head.etype != DTB_ETYPE_NODE)
-      return -10;
-    if (target == 0) {
-      P = static_cast<long>(father);
-      atHead = true;
-    } else {
-      uint32_t at = 0;
-      std::memcpy(&at, f->raw + DTB_HEAD_NODE_CHILD, 4);
-      DWORD last = 0;
-      for (DWORD guard = 0; at != 0 && guard <= m.count; ++guard) {
-        const CellRecord* c = m.Cell(at);
-        if (!Mover::IsHead(c)) return -11;
-        last = at;
-        at = c->head.nextLink;
-      }
-      if (last == 0) {
-        P = static_cast<long>(father);
-        atHead = true;
-      } else {
-        P = static_cast<long>(last);
-      }
-    }
-  } else {
-    P = target < 0 ? static_cast<long>(m.count) : 0;
-  }
+  if (const int refused = m.InsertionPoint(mode, target, level, father, &P, &atHead); refused != 0) return refused;
   if (P < 0) return -12;
   const auto uP = static_cast<DWORD>(P);
-
-  // The link that the move changes, as it is before the move.
-  DWORD oldLink = 0;
-  if (level > 0) {
-    const CellRecord* at = m.Cell(atHead ? father : uP);
-    if (Mover::IsHead(at)) {
-      if (atHead)
-        std::memcpy(&oldLink, at->raw + DTB_HEAD_NODE_CHILD, 4);
-      else
-        oldLink = at->head.nextLink;
-    }
-  }
+  const DWORD oldLink = m.LinkAt(level, atHead, father, uP);
 
   // Room behind P.
   const DWORD oldCount = m.count;
@@ -652,30 +712,12 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
   p->SetCellCount(static_cast<int>(oldCount + n));
   m.count = oldCount + n;
   m.MoveCells(uP + 1, uP + 1 + n, oldCount - uP);
-  auto raised = [&](DWORD a) { return a > uP ? a + n : a; };
-
-  // Placing the heads.
-  for (DWORD i = 0; i < n; ++i) {
-    CellRecord* src = m.Cell(raised(addr(i)));
-    CellRecord* dst = m.Cell(uP + 1 + i);
-    std::memcpy(dst->raw, src->raw, DTB_CELL_SIZE);
-    src->head.flags |= DTB_CELL_DELETED;
-    if (level > 0) dst->head.nextLink = i + 1 < n ? uP + 2 + i : raised(oldLink);
-    m.Adopt(uP + 1 + i, raised(addr(i)));
-  }
-  if (level > 0) {
-    const DWORD firstNew = uP + 1;
-    if (atHead) {
-      if (CellRecord* f = m.Cell(father); Mover::IsHead(f)) std::memcpy(f->raw + DTB_HEAD_NODE_CHILD, &firstNew, 4);
-    } else if (CellRecord* c = m.Cell(uP); Mover::IsHead(c)) {
-      c->head.nextLink = firstNew;
-    }
-  }
+  m.PlaceCopies(list, uP, level, atHead, father, oldLink);
 
   // Links of temporary stores follow the records to their new addresses.
   RemapTempLinks(no, [&](DWORD a) {
     for (DWORD i = 0; i < n; ++i)
-      if (a == addr(i)) return uP + 1 + i;
+      if (a == list[i]) return uP + 1 + i;
     return a > uP ? a + n : a;
   });
   if (mode == 0 && IsUndoRecording(p)) {

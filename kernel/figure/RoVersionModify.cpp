@@ -1,12 +1,14 @@
 #include "figure/RoVersionModify.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 
@@ -247,6 +249,82 @@ DWORD CellsNeeded(const DtbRecord* r) {
   return static_cast<DWORD>(std::min<uint64_t>(n, 0xFFFFFFFFu));
 }
 
+// Plain records: a point, line, arc or ellipse at the top level without an
+// ex-attribute takes one head cell in either layout, and its current cell
+// depends on nothing but its old one. Before a store is rewritten in place,
+// these cells take the current layout where they lie, on several threads;
+// the rewrite then only moves them to their new address.
+std::atomic<int> g_plainThreads{0};
+constexpr DWORD kPlainCellsPerThread = 32768;
+constexpr DWORD kPlainCellsPerStep = 4096;
+
+bool IsPlainOldHead(const CellRecord& c) {
+  return (c.head.flags & (DTB_CELL_CONTINUATION | DTB_CELL_DELETED)) == 0 && c.head.level == 0 &&
+         c.head.next == 0 && c.head.exAttr == 0 && c.head.nextLink == 0 && CRoDtb::FixedHeadEnd(c.head.etype) != 0;
+}
+
+template <class Old, class New>
+void TranslateAttrAt(DWORD dwVersion, uint8_t* at) {
+  Old o;
+  New n{};
+  std::memcpy(&o, at, sizeof o);
+  if (CRoVersionModify::Translate(dwVersion, &o, &n) != 0) std::memcpy(at, &n, sizeof n);
+}
+
+// The plain record's head cell in the current layout as the rewrite writes
+// it at the top level, but for its segment map.
+void ConvertPlainCell(CellRecord& c, DWORD dwVersion) {
+  const DWORD end = CRoDtb::FixedHeadEnd(c.head.etype);
+  std::memset(c.raw, 0, 16);
+  c.head.father = 0;
+  std::memmove(c.raw + 40, c.raw + 36, end - 40);
+  std::memset(c.raw + 36, 0, 4);
+  std::memset(c.raw + end, 0, DTB_CELL_SIZE - end);
+  if (c.head.etype == DTB_ETYPE_POINT)
+    TranslateAttrAt<OldPntAttr, PntAttr>(dwVersion, c.raw + 40);
+  else
+    TranslateAttrAt<OldLinAttr, LinAttr>(dwVersion, c.raw + 40);
+}
+
+// Converts the plain head cells of the store (count cells, still in the
+// older layout) in place; by address, 1 for a converted cell.
+std::vector<uint8_t> ConvertPlainCells(CRoDtbCtrl* pSet, CRoDtb& live, DWORD count, DWORD dwVersion) {
+  std::vector<uint8_t> plain{};
+  int threads = g_plainThreads.load();
+  if (threads < 0 || count == 0 || live.GetCPtr(count) == nullptr) return plain;
+  if (threads == 0) {
+    threads = static_cast<int>(std::thread::hardware_concurrency());
+    threads = static_cast<int>(std::min<DWORD>(static_cast<DWORD>(std::max(threads, 1)),
+                                               (count + kPlainCellsPerThread - 1) / kPlainCellsPerThread));
+  }
+  plain.assign(static_cast<size_t>(count) + 1, 0);
+  // The cells lie back to back. Threads take stretches of cells in turn.
+  CellRecord* cells = const_cast<CellRecord*>(live.GetCPtr(1)) - 1;
+  std::atomic<DWORD> next{1};
+  auto convert = [&]() {
+    CRoDtbRecord work;
+    DtbRecord* r = work.GetDtbRecordPtr();
+    for (;;) {
+      const DWORD from = next.fetch_add(kPlainCellsPerStep);
+      if (from > count) return;
+      const DWORD to = std::min<DWORD>(count, from + kPlainCellsPerStep - 1);
+      for (DWORD a = from; a <= to; ++a) {
+        CellRecord& c = cells[a];
+        if (!IsPlainOldHead(c)) continue;
+        ConvertPlainCell(c, dwVersion);
+        std::memcpy(r, c.raw, CRoDtb::FixedHeadEnd(c.head.etype));
+        c.head.segment = pSet->SegmapSet(r, &live);
+        plain[a] = 1;
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int i = 1; i < threads; ++i) workers.emplace_back(convert);
+  convert();
+  for (std::thread& t : workers) t.join();
+  return plain;
+}
+
 struct CellCopy {
   CRoDtbCtrl* set;
   CRoDtb* from;
@@ -257,6 +335,11 @@ struct CellCopy {
   std::vector<DWORD>* procTops = nullptr;
   // The older cells when the store is rewritten in place.
   COldCells* inPlace = nullptr;
+  // By old address: the plain cells already in the current layout.
+  std::vector<uint8_t> plain{};
+  bool placedPlain = false;
+
+  bool IsPlain(DWORD a) const { return a < plain.size() && plain[a] != 0; }
 
   CRoDtbRecord& Work(int depth) {
     while (static_cast<int>(work.size()) <= depth) {
@@ -269,6 +352,28 @@ struct CellCopy {
 
 int CopyChains(CellCopy& c, DWORD dwChild, DWORD dwAttr, int depth);
 
+// Places a converted plain cell at the top level: what writing its record
+// leaves, with no record read or written.
+int PlacePlain(CellCopy& c, DWORD dwAddress) {
+  const CellRecord* old = c.from->GetCPtr(dwAddress);
+  if (old == nullptr) {
+    LogLeftOut(c.from, dwAddress, -2);
+    return -1;
+  }
+  const CellRecord cell = *old;
+  if (c.inPlace != nullptr) {
+    c.inPlace->Consumed(dwAddress);
+    c.inPlace->BeforeWrite(1);
+  }
+  const DWORD at = c.to->AppendHeadCell(cell);
+  if (at == 0) {
+    LogLeftOut(c.from, dwAddress, -2);
+    return 0;
+  }
+  c.placedPlain = true;
+  return static_cast<int>(at);
+}
+
 // Writes the old record at the address into the target, with everything
 // under a node; the new address, 0 when it was left out.
 int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
@@ -278,8 +383,12 @@ int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
     return -1;
   }
   c.seen[dwAddress] = true;
+  const bool plain = c.IsPlain(dwAddress);
+  if (plain && depth == 0) return PlacePlain(c, dwAddress);
   CRoDtbRecord& rec = c.Work(depth);
-  const int r = CRoVersionModify::GetRecord30(c.from, dwAddress, rec.GetDtbRecordPtr());
+  // A converted cell that a chain reaches reads in the current layout.
+  const int r = plain ? c.from->GetRecord(dwAddress, rec.GetDtbRecordPtr())
+                      : CRoVersionModify::GetRecord30(c.from, dwAddress, rec.GetDtbRecordPtr());
   if (r < 0) {
     LogLeftOut(c.from, dwAddress, r);
     return -1;
@@ -289,7 +398,7 @@ int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
   if ((r & 1) != 0) return 0;
   // The record's own attributes and name take their current form before it
   // is written; its procedures are asked afterwards.
-  CRoVersionModify::TranslateRecord(&rec);
+  if (!plain) CRoVersionModify::TranslateRecord(&rec);
   if (c.inPlace != nullptr) c.inPlace->BeforeWrite(CellsNeeded(rec.GetDtbRecordPtr()));
   const int at = c.set->WriteRecord(c.to, rec, 0);
   if (at < 1) {
@@ -308,6 +417,23 @@ int CopyOne(CellCopy& c, DWORD dwAddress, int depth, DWORD* pNext) {
   CopyChains(c, rec.GetDtbRecordPtr()->kind.node.child, rec.GetDtbRecordPtr()->kind.node.attribute, depth + 1);
   c.to->EndNode(open);
   return at;
+}
+
+// The run of converted plain cells from the address when the rewrite has
+// reached it in place (the store's next address is the address): they stay
+// where they lie. The cells of the run, 0 when there is none.
+DWORD KeepPlainRun(CellCopy& c, DWORD dwAddress) {
+  if (c.inPlace == nullptr || static_cast<DWORD>(c.to->GetRecordCount()) + 1 != dwAddress) return 0;
+  DWORD end = dwAddress;
+  while (c.IsPlain(end) && !c.seen[end]) ++end;
+  const DWORD n = end - dwAddress;
+  if (n == 0 || c.to->KeepNextCells(n) == 0) return 0;
+  for (DWORD a = dwAddress; a < end; ++a) {
+    c.seen[a] = true;
+    c.inPlace->Consumed(a);
+  }
+  c.placedPlain = true;
+  return n;
 }
 
 int CopyChains(CellCopy& c, DWORD dwChild, DWORD dwAttr, int depth) {
@@ -482,6 +608,8 @@ int CRoVersionModify::TranslateRecord(CRoDtbRecord* pRec) {
   }
 }
 
+int CRoVersionModify::SetPlainCellThreads(int nThreads) { return g_plainThreads.exchange(nThreads); }
+
 int CRoVersionModify::GetRecord30(const CRoDtb* pDtb, DWORD dwAddress, DtbRecord* pRec) {
   if (pDtb == nullptr) return -2;
   return pDtb->GetRecordOldLayout(dwAddress, pRec);
@@ -563,8 +691,22 @@ int CRoVersionModify::TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pT
   const DWORD count = static_cast<DWORD>(pOld->GetRecordCount());
   CellCopy c{pSet, pOld, pTarget, std::vector<bool>(static_cast<size_t>(count) + 1, false), {}, pProcTops,
              dynamic_cast<COldCells*>(pOld)};
+  // Plain cells are converted where they lie when the store is rewritten in
+  // place as a plain store (not the definition store, whose records the
+  // pack list reads in the older layout).
+  const CRoFigInt* figInt = pSet->GetFig() != nullptr ? pSet->GetFig()->GetFigInt() : nullptr;
+  if (c.inPlace != nullptr && figInt != nullptr && typeid(*pTarget) == typeid(CRoDtb) &&
+      pTarget->GetDtbNo() != pSet->GetArrangeDtb())
+    c.plain = ConvertPlainCells(pSet, *pTarget, count, figInt->GetDataVersion());
   int n = 0;
   for (DWORD a = 1; a <= count; ++a) {
+    if (const DWORD run = KeepPlainRun(c, a); run != 0) {
+      n += static_cast<int>(run);
+      if (pTopMoves != nullptr)
+        for (DWORD k = a; k < a + run; ++k) pTopMoves->emplace_back(k, k);
+      a += run - 1;
+      continue;
+    }
     const CellRecord* cell = pOld->GetCPtr(a);
     if (cell == nullptr || (cell->head.flags & (DTB_CELL_CONTINUATION | DTB_CELL_DELETED)) != 0 ||
         cell->head.level != 0 || c.seen[a])
@@ -574,6 +716,7 @@ int CRoVersionModify::TranslateCell40(CRoDtbCtrl* pSet, CRoDtb* pOld, CRoDtb* pT
     ++n;
     if (pTopMoves != nullptr) pTopMoves->emplace_back(a, static_cast<DWORD>(at));
   }
+  if (c.placedPlain) pSet->SetModifiedFlag(1);
   return n;
 }
 

@@ -113,6 +113,12 @@ class CRoVersionModify : public CObject {
   // upgrade applies it to every record before the record's procedures.
   static int TranslateRecord(CRoDtbRecord* pRec);
 
+  // Threads that convert the plain records of a store (a point, line, arc or
+  // ellipse at the top level without an ex-attribute) where they lie before
+  // the store is rewritten: 0 as many as help (the default), negative none
+  // (every record takes the general path). The previous setting.
+  static int SetPlainCellThreads(int nThreads);
+
   // A record of the older head-cell layout; results as CRoDtb::GetRecord.
   static int GetRecord30(const CRoDtb* pDtb, DWORD dwAddress, DtbRecord* pRec);
 

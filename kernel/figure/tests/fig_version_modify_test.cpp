@@ -566,4 +566,108 @@ TEST(VersionModify, UnreadableOldRecordsAreNamedInTheLoadLog) {
   brask_test::FeedSeed(LLVMFuzzerTestOneInput, "kernel/fuzz/corpus", "older-writer-broken-records.zpw", bytes);
 }
 
+// Plain records (points, lines, arcs and ellipses at the top level without an
+// ex-attribute) are converted where they lie, on any number of threads, and
+// only moved by the rewrite. Mixed with records that take more cells in the
+// current layout, deleted ones that take none, records the plain path leaves
+// alone and a node whose chain reaches a top-level line, every cell comes out
+// as the general path writes it.
+TEST(VersionModify, PlainRecordsComeOutAsTheGeneralPathWritesThem) {
+  struct ThreadsScope {
+    ~ThreadsScope() { CRoVersionModify::SetPlainCellThreads(0); }
+  } restore;
+  Rec point, line, arc, ellipse, text, group, member, exLine, linked, reached, loose;
+  point->etype = DTB_ETYPE_POINT;
+  arc->etype = DTB_ETYPE_ARC;
+  arc->kind.arc.arc.radius = 2;
+  arc->kind.arc.arc.end = 3;
+  ellipse->etype = DTB_ETYPE_ELLIPSE;
+  std::memset(&ellipse->kind.ellipse.ellipse, 0, sizeof ellipse->kind.ellipse.ellipse);
+  dtb_test::MakeChar(text.get(), std::string(200, 't'));
+  dtb_test::MakeNode(group.get(), "group::gone");
+  dtb_test::MakeLine(member.get(), 1, 1, 2, 2);
+  dtb_test::MakeLine(exLine.get(), 3, 3, 4, 4);
+  dtb_test::SetName(exLine.get(), "RoTestNote");
+  roDtbRecordSetExAttr(exLine.get(), "note", 4);
+  dtb_test::MakeNode(linked.get(), "group::reach");
+  dtb_test::MakeLine(reached.get(), 5, 5, 6, 6);
+  dtb_test::MakeLine(loose.get(), 7, 7, 8, 8);
+
+  for (const DWORD version : {DWORD{1}, DWORD{0x01360000}}) {
+    SCOPED_TRACE(testing::Message() << "version " << std::hex << version);
+    CRoFig fig;
+    const DRect area{0, 0, 100, 100};
+    fig.GetFigInt()->SetArea(&area, 0);
+    CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    OldDtbCells cells(*dtb, version < VERMOD_VERSION_ATTR);
+    for (int i = 0; i < 12000; ++i) {
+      const double x = i % 120, y = (i / 120) % 120;
+      const uint8_t colour = static_cast<uint8_t>(i);
+      DtbRecord* r = nullptr;
+      switch (i % 4) {
+        case 0:
+          point->kind.point.point = DPoint{x, y};
+          point->kind.point.attr = PntAttr{1, colour, 2};
+          r = point.get();
+          break;
+        case 1:
+          dtb_test::MakeLine(line.get(), x, y, x + 30, y + 1);
+          line->kind.line.attr = LinAttr{2, colour, 1, 3, 4, 0};
+          r = line.get();
+          break;
+        case 2:
+          arc->kind.arc.arc.center = DPoint{x, y};
+          arc->kind.arc.attr = LinAttr{1, colour, 0, 0, 0, 0};
+          r = arc.get();
+          break;
+        default:
+          reinterpret_cast<double*>(&ellipse->kind.ellipse.ellipse)[0] = x;
+          reinterpret_cast<double*>(&ellipse->kind.ellipse.ellipse)[2] = 4.0;
+          ellipse->kind.ellipse.attr = LinAttr{3, colour, 0, 1, 1, 0};
+          r = ellipse.get();
+          break;
+      }
+      r->layer = static_cast<uint16_t>(i % 3);
+      cells.WriteTree({r});
+      switch (i % 1500) {
+        case 100: cells.WriteTree({text.get()}); break;  // one cell more than it took
+        case 600: cells.WriteTree({group.get(), {{member.get()}, {member.get()}}, {}, true}); break;
+        case 900: cells.WriteTree({exLine.get()}); break;
+        case 1200: {
+          // A node whose child chain reaches the top-level line behind it,
+          // and a top-level line whose next link leads somewhere.
+          const DWORD node = cells.WriteTree({linked.get()});
+          cells.Put<uint32_t>(node, 36, cells.WriteTree({reached.get()}));
+          cells.Put<uint32_t>(cells.WriteTree({loose.get()}), 32, 3);
+          break;
+        }
+        default: break;
+      }
+    }
+    Bytes bytes = SaveFig(fig);
+    MakeOlder(bytes, version);
+
+    CRoFig want;
+    CRoVersionModify::SetPlainCellThreads(-1);
+    ASSERT_TRUE(LoadFig(want, bytes));
+    const CRoDtb& general = *want.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    ASSERT_GT(general.GetRecordCount(), 12000);
+    for (const int threads : {1, 3, 0}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      CRoVersionModify::SetPlainCellThreads(threads);
+      CRoFig got;
+      ASSERT_TRUE(LoadFig(got, bytes));
+      const CRoDtb& plain = *got.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+      ASSERT_EQ(plain.GetRecordCount(), general.GetRecordCount());
+      int differing = 0;
+      DWORD first = 0;
+      for (DWORD a = 1; a <= static_cast<DWORD>(general.GetRecordCount()); ++a)
+        if (std::memcmp(plain.GetCPtr(a)->raw, general.GetCPtr(a)->raw, DTB_CELL_SIZE) != 0 && differing++ == 0)
+          first = a;
+      EXPECT_EQ(differing, 0) << "first at " << first;
+      EXPECT_EQ(got.IsModified(), want.IsModified());
+    }
+  }
+}
+
 }  // namespace fig_version_modify_test
