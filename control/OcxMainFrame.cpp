@@ -213,6 +213,11 @@ BOOL COcxMainFrame::OnCommand(UINT nID) {
     }
     return TRUE;
   }
+  if (app != nullptr &&
+      app->OnRecentCommand(
+          nID, [this](LPCSTR path) { return OpenChosenFile(path); },
+          [this](LPCSTR folder) { return OnFileOpen(folder); }))
+    return TRUE;
   switch (nID) {
     case ID_OCX_FILE_OPEN:
       OnFileOpen();
@@ -260,6 +265,7 @@ std::vector<CRoControlBar*> COcxMainFrame::GetApplicationToolBars() {
 
 BOOL COcxMainFrame::OnUpdateCommand(CCmdUI* pCmdUI) {
   const UINT nID = pCmdUI->m_nID;
+  if (auto* app = GetOcxApp(); app != nullptr && app->OnUpdateRecent(pCmdUI)) return TRUE;
   if (nID >= ID_OCX_TOOLBAR_FIRST && nID <= ID_OCX_TOOLBAR_LAST) {
     const std::vector<CRoControlBar*> bars = GetApplicationToolBars();
     const size_t index = nID - ID_OCX_TOOLBAR_FIRST;
@@ -405,6 +411,7 @@ void COcxMainFrame::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu) {
   // A print preview that handles the menu has the last word.
   if (CRoOverlapFrame* overlap = CRoOverlapFrame::GetCurrentOverlap(); overlap != nullptr && overlap->OnInitMenuPopup())
     return;
+  if (auto* app = GetOcxApp()) app->UpdateRecentMenus(pMenu);
   if (static_cast<int>(nIndex) == m_nWindowMenu) BuildWindowMenu(pMenu);
   if (m_pCtrl != nullptr) m_pCtrl->FireOnAppInitMenuPopup(pMenu, nIndex, FALSE);
 }
@@ -534,28 +541,33 @@ void COcxMainFrame::OnIdleUpdateCmdUI() {
   }
 }
 
-int COcxMainFrame::OnFileOpen() {
+int COcxMainFrame::OnFileOpen(LPCSTR lpszFolder) {
   roGetCommandManager()->TerminateAll();
   CRoFileBrowser browser(this);
   browser.SetHelpID(ID_OCX_FILE_OPEN);
   browser.SetBrowsCondition(0x4000204);
   browser.SetPluginMask(1);
   browser.SetRegistryKey("FigOpenSave", LastOpenFilterIndex());
-  browser.SetFolder(nullptr);
+  browser.SetFolder(lpszFolder);
   if (browser.DoModal() != IDOK) return 0;
-  auto* app = GetOcxApp();
-  if (app == nullptr) return 0;
   int opened = 0;
   for (int i = 0; i < browser.GetFileCount(); ++i) {
     const char* path = browser.GetFilePath(i);
     if (path == nullptr) continue;
-    const CString name = path;
-    auto* doc = dynamic_cast<CViewerDoc*>(app->OpenDocumentFile(name));
-    if (doc == nullptr) break;
+    if (OpenChosenFile(path) == 0) break;
     ++opened;
-    if (doc->GetFig() != nullptr) doc->SetPathName(name, TRUE);
   }
   return opened;
+}
+
+int COcxMainFrame::OpenChosenFile(LPCSTR lpszPath) {
+  auto* app = GetOcxApp();
+  if (app == nullptr) return 0;
+  const CString name = lpszPath;
+  auto* doc = dynamic_cast<CViewerDoc*>(app->OpenDocumentFile(name));
+  if (doc == nullptr) return 0;
+  if (doc->GetFig() != nullptr) doc->SetPathName(name, TRUE);
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -128,8 +128,12 @@ class COcxMainFrame : public CMainFrame {
   // The applications' toolbars of the frame, in the applications' order; the
   // commands ID_OCX_TOOLBAR_FIRST + i show and hide the one at i.
   std::vector<CRoControlBar*> GetApplicationToolBars();
-  // File > Open: the file browser; the chosen files open in order. The number opened.
-  int OnFileOpen();
+  // File > Open: the file browser (in lpszFolder when given, else where it
+  // chooses); the chosen files open in order. The number opened.
+  int OnFileOpen(LPCSTR lpszFolder = nullptr);
+  // Opens one chosen file; a drawing takes the path (and enters the recent
+  // files). 1 when a document opened.
+  int OpenChosenFile(LPCSTR lpszPath);
   // The toolbar reset of the toolkit: toolbar 128 gets the file-open button with its file list.
   // 1 when the toolbar changed.
   int OnToolbarReset(UINT nToolbarID);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ProgramTexts.h"
 #include "settings/RoRegistry.h"
+#include "ui/uimenu.h"
 #include "settings/RoSystemEnv.h"
 
 CBraskRecentFileList::CBraskRecentFileList(LPCSTR lpszFileSection, LPCSTR lpszFolderSection, int nFileSize,
@@ -23,7 +25,63 @@ CString RecentFolderOf(const CString& path) {
   return slash < 0 ? CString() : path.Left(slash + 1);
 }
 
+// The shown text of entry i (from 0): its number with the mnemonic, then
+// the name with its ampersands doubled.
+CString MenuText(int i, const CString& name) {
+  CString number;
+  if (i < 9)
+    number.Format("&%d ", i + 1);
+  else if (i == 9)
+    number = "1&0 ";
+  else
+    number.Format("%d ", i + 1);
+  CString shown = name;
+  shown.Replace("&", "&&");
+  return number + shown;
+}
+
+void FillRange(CMenu* pMenu, UINT first, int count, const CStringArray& list, bool nameOnly, LPCSTR placeholder) {
+  int at = -1;
+  for (int i = static_cast<int>(pMenu->GetMenuItemCount()); i-- > 0;) {
+    const UINT id = pMenu->GetMenuItemID(i);
+    if (id < first || id >= first + static_cast<UINT>(count)) continue;
+    pMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+    at = i;
+  }
+  if (at < 0) return;
+  const int shown = std::min(static_cast<int>(list.GetSize()), count);
+  if (shown == 0) {
+    pMenu->InsertMenu(static_cast<UINT>(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, first, placeholder);
+    return;
+  }
+  for (int i = 0; i < shown; ++i) {
+    CString name = list[i];
+    if (nameOnly) name = name.Mid(name.ReverseFind('/') + 1);
+    pMenu->InsertMenu(static_cast<UINT>(at + i), MF_BYPOSITION | MF_STRING, first + static_cast<UINT>(i),
+                      MenuText(i, name));
+  }
+}
+
 }  // namespace
+
+void CBraskRecentFileList::UpdateMenu(CMenu* pMenu, BOOL bFullPath) const {
+  if (pMenu == nullptr || !::IsMenu(pMenu->GetSafeHmenu())) return;
+  FillRange(pMenu, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE_COUNT, m_files, !bFullPath, dravelin::TextMenuRecentFiles());
+  FillRange(pMenu, ID_FILE_MRU_FOLDER1, ID_FILE_MRU_FOLDER_COUNT, m_folders, false,
+            dravelin::TextMenuRecentFolders());
+}
+
+CString CBraskRecentFileList::GetMenuPath(UINT nID) const {
+  if (nID >= ID_FILE_MRU_FILE1 && nID < ID_FILE_MRU_FILE1 + ID_FILE_MRU_FILE_COUNT) {
+    const INT_PTR i = nID - ID_FILE_MRU_FILE1;
+    return i < m_files.GetSize() ? m_files[i] : CString();
+  }
+  if (nID >= ID_FILE_MRU_FOLDER1 && nID < ID_FILE_MRU_FOLDER1 + ID_FILE_MRU_FOLDER_COUNT) {
+    const INT_PTR i = nID - ID_FILE_MRU_FOLDER1;
+    return i < m_folders.GetSize() ? m_folders[i] : CString();
+  }
+  return CString();
+}
 
 void CBraskRecentFileList::AddTop(CStringArray& list, const CString& entry, int nLimit) {
   if (entry.IsEmpty() || nLimit <= 0) return;

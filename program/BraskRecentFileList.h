@@ -6,6 +6,8 @@
 #include "afx/afxcoll.h"
 #include "afx/afxstr.h"
 
+class CMenu;
+
 class CBraskRecentFileList {
  public:
   // The key names below the settings root and the two limits.
@@ -29,6 +31,15 @@ class CBraskRecentFileList {
   CString operator[](int nIndex) const { return m_files[nIndex]; }
   // The folder list; SetSize(0) empties it.
   CStringArray& GetFolderList() { return m_folders; }
+
+  // The items of one list in a menu, from the first id of its range on
+  // (wherever that item stands), become the list's entries, newest first,
+  // numbered from 1 ("&1 a.dxf", "1&0 ..."); an empty list leaves one greyed
+  // item under the placeholder text. Files show their names, or their full
+  // paths with bFullPath; folders their full paths.
+  void UpdateMenu(CMenu* pMenu, BOOL bFullPath) const;
+  // The entry behind a menu id of one of the ranges; empty for any other id.
+  CString GetMenuPath(UINT nID) const;
 
   CString m_strFileSection;
   CString m_strFolderSection;

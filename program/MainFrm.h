@@ -96,8 +96,10 @@ class CMainFrame : public CMDIFrameWnd {
   virtual std::unique_ptr<CChildFrame> NewChildFrame();
   // Menus a host's frame adds in front of the help menu.
   virtual void AppendFrameMenus(CMenu* pBar) { (void)pBar; }
-  // The menu bar was (re)built.
-  virtual void OnMenuBarBuilt() {}
+  // The menu bar was (re)built: the file menu fills its recent lists as it opens.
+  virtual void OnMenuBarBuilt();
+  // A menu item's state: the recent lists' items, else the command manager's.
+  static void UpdateMenuItem(CCmdUI* pCmdUI);
 
  private:
   brask::ui::QtWindowSystem* m_pSystem = nullptr;

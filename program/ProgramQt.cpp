@@ -393,6 +393,11 @@ void CMainFrame::BuildMenuBar() {
     if (more++ == 0) ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuA(file, MF_STRING, static_cast<UINT>(runtime->GetMenuID()), runtime->GetMenuText());
   }
+  // The recent files and folders, filled each time the menu opens.
+  ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(file, MF_STRING | MF_GRAYED, ID_FILE_MRU_FILE1, dravelin::TextMenuRecentFiles());
+  ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(file, MF_STRING | MF_GRAYED, ID_FILE_MRU_FOLDER1, dravelin::TextMenuRecentFolders());
   ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(file, MF_STRING, ID_APP_EXIT, dravelin::TextMenuExit());
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), dravelin::TextMenuFile());
@@ -403,9 +408,28 @@ void CMainFrame::BuildMenuBar() {
   ::AppendMenuA(help, MF_STRING, ID_APP_ABOUT, dravelin::TextMenuAbout());
   bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help), dravelin::TextMenuHelp());
   m_pWindow->menuBar()->clear();
-  brask::ui::BuildQMenuBar(m_pWindow->menuBar(), bar, m_hWnd,
-                           [](CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdUI); });
+  brask::ui::BuildQMenuBar(m_pWindow->menuBar(), bar, m_hWnd, UpdateMenuItem);
   OnMenuBarBuilt();
+}
+
+void CMainFrame::UpdateMenuItem(CCmdUI* pCmdUI) {
+  auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
+  if (app == nullptr || !app->OnUpdateRecent(pCmdUI)) roGetCommandManager()->OnUpdateUI(pCmdUI);
+}
+
+void CMainFrame::OnMenuBarBuilt() {
+  // The file menu's recent files and folders are filled as it opens.
+  const QList<QAction*> tops = m_pWindow->menuBar()->actions();
+  QMenu* file = tops.isEmpty() ? nullptr : tops[0]->menu();
+  if (file == nullptr) return;
+  QObject::connect(file, &QMenu::aboutToShow, file, [this, file] {
+    auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
+    if (app == nullptr) return;
+    CMenu model;
+    model.Attach(brask::ui::MenuFromQMenu(file));
+    app->UpdateRecentMenus(&model);
+    brask::ui::RefillQMenu(file, model, m_hWnd, UpdateMenuItem);
+  });
 }
 
 namespace {

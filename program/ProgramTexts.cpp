@@ -38,6 +38,8 @@ const char* TextMenuFile() { return "ファイル(&F)"; }
 const char* TextMenuOpen() { return "開く(&O)..."; }
 const char* TextMenuClose() { return "閉じる(&C)"; }
 const char* TextMenuExit() { return "終了(&X)"; }
+const char* TextMenuRecentFiles() { return "最近使ったファイル"; }
+const char* TextMenuRecentFolders() { return "最近使ったフォルダ"; }
 const char* TextMenuPrintDirect() { return "直接印刷"; }
 const char* TextMenuHelp() { return "ヘルプ(&H)"; }
 const char* TextMenuAbout() { return "バージョン情報(&A)..."; }

@@ -6,6 +6,11 @@
 #define ID_FILE_CLOSE 57602
 #define ID_APP_ABOUT 57664
 #define ID_APP_EXIT 57665
+// The items of the recent files and recent folders in the file menu.
+#define ID_FILE_MRU_FILE1 57616
+#define ID_FILE_MRU_FILE_COUNT 16
+#define ID_FILE_MRU_FOLDER1 59200
+#define ID_FILE_MRU_FOLDER_COUNT 20
 
 // The built-in command classes pinned to fixed command ids at start-up.
 #define ID_CMD_PRINTER_DIRECT 44939
@@ -44,6 +49,9 @@ const char* TextMenuFile();
 const char* TextMenuOpen();
 const char* TextMenuClose();
 const char* TextMenuExit();
+// The greyed items standing for empty recent lists.
+const char* TextMenuRecentFiles();
+const char* TextMenuRecentFolders();
 // The direct print command, whose own name is the print command's.
 const char* TextMenuPrintDirect();
 const char* TextMenuHelp();

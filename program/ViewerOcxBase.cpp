@@ -364,8 +364,49 @@ BOOL CViewerOcxBase::OnCommand(UINT nID) {
     default:
       break;
   }
+  if (OnRecentCommand(
+          nID,
+          [this](LPCSTR path) {
+            CStringArray names;
+            names.Add(path);
+            return OpenFiles(names, m_pMainFrame);
+          },
+          [this](LPCSTR folder) { return OnFileOpen(folder); }))
+    return TRUE;
   // Commands, applications and the items of the command framework's menus.
   return CRoViewInput::OnMenuCommand(nID);
+}
+
+void CViewerOcxBase::UpdateRecentMenus(CMenu* pMenu) const {
+  if (m_pRecentFileList == nullptr) return;
+  const CRoUserProperty* user = roGetUserProperty();
+  m_pRecentFileList->UpdateMenu(pMenu, user != nullptr && user->IsHistoryFullPath());
+}
+
+BOOL CViewerOcxBase::OnUpdateRecent(CCmdUI* pCmdUI) const {
+  const UINT nID = pCmdUI->m_nID;
+  if (!(nID >= ID_FILE_MRU_FILE1 && nID < ID_FILE_MRU_FILE1 + ID_FILE_MRU_FILE_COUNT) &&
+      !(nID >= ID_FILE_MRU_FOLDER1 && nID < ID_FILE_MRU_FOLDER1 + ID_FILE_MRU_FOLDER_COUNT))
+    return FALSE;
+  pCmdUI->Enable(m_pRecentFileList != nullptr && !m_pRecentFileList->GetMenuPath(nID).IsEmpty());
+  return TRUE;
+}
+
+BOOL CViewerOcxBase::OnRecentCommand(UINT nID, const std::function<int(LPCSTR)>& open,
+                                     const std::function<int(LPCSTR)>& browse) {
+  const bool file = nID >= ID_FILE_MRU_FILE1 && nID < ID_FILE_MRU_FILE1 + ID_FILE_MRU_FILE_COUNT;
+  const bool folder = nID >= ID_FILE_MRU_FOLDER1 && nID < ID_FILE_MRU_FOLDER1 + ID_FILE_MRU_FOLDER_COUNT;
+  if (!file && !folder) return FALSE;
+  const CString path = m_pRecentFileList != nullptr ? m_pRecentFileList->GetMenuPath(nID) : CString();
+  if (path.IsEmpty()) return TRUE;
+  if (folder) {
+    browse(path);
+  } else if (open(path) == 0 && m_pRecentFileList != nullptr) {
+    // The list may have changed while the file was tried.
+    for (int i = m_pRecentFileList->GetCount(); i-- > 0;)
+      if ((*m_pRecentFileList)[i] == path) m_pRecentFileList->Remove(i);
+  }
+  return TRUE;
 }
 
 void CViewerOcxBase::OnAppAbout() { dravelin::ShowAboutBox(m_pMainFrame); }
@@ -444,11 +485,12 @@ int CViewerOcxBase::OpenFiles(const CStringArray& names, CWnd*) {
   return opened;
 }
 
-int CViewerOcxBase::OnFileOpen() {
+int CViewerOcxBase::OnFileOpen(LPCSTR lpszFolder) {
   // The user's file dialog picks drawings; archives give their members.
   CRoFileBrowser browser(m_pMainFrame);
   browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
   browser.SetRegistryKey("FigOpenSave", 0);
+  if (lpszFolder != nullptr) browser.SetFolder(lpszFolder);
   if (browser.DoModal() != IDOK) return 0;
   CStringArray names;
   for (int i = 0; i < browser.GetFileCount(); ++i)

@@ -5,6 +5,7 @@
 // program's application object (CPellisBase) derives from it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace dravelin {
 class CProgramAutomation;
 }
 class CBraskRecentFileList;
+class CMenu;
 class CMainFrame;
 class CViewerEXEDoc;
 class CRoFigManagerHost;
@@ -70,8 +72,19 @@ class CViewerOcxBase : public CWinApp {
   // Opens each name; returns how many documents opened. The last opened one is
   // kept. A link opens its target; an archive shows its members to choose from.
   int OpenFiles(const CStringArray& names, CWnd* pParent);
-  // File > Open: the file browser's choice goes to OpenFiles; the number opened.
-  int OnFileOpen();
+  // File > Open: the file browser (in lpszFolder when given) and its choice
+  // goes to OpenFiles; the number opened.
+  int OnFileOpen(LPCSTR lpszFolder = nullptr);
+  // Before a menu opens: its recent-file and recent-folder items are filled
+  // from the recent list.
+  void UpdateRecentMenus(CMenu* pMenu) const;
+  // A recent-file item opens its file (one that opens nothing leaves the
+  // list), a recent-folder item the file browser in its folder. FALSE for
+  // any other id.
+  // The state of a recent item: enabled while it has an entry. FALSE for any other id.
+  BOOL OnUpdateRecent(CCmdUI* pCmdUI) const;
+  BOOL OnRecentCommand(UINT nID, const std::function<int(LPCSTR)>& open,
+                       const std::function<int(LPCSTR)>& browse);
   // The open routine of one path: the document opened or already open, or
   // null (a file that does not load is reported in a box and leaves no window).
   // An archive member ("archive|member") or a web address is resolved into a

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "BraskRecentFileList.h"
 #include "BraskViewCtrl.h"
 #include "DispatchClient.h"
 #include "OcxApplication.h"
@@ -27,6 +28,7 @@
 #include "ViewerAutApplication.h"
 #include "ViewerDoc.h"
 #include "ViewerOCXApp.h"
+#include "ProgramTexts.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
 #include "ui/uiole.h"
@@ -205,6 +207,81 @@ TEST_F(OstrelFrameTest, ClosingKeepsAModifiedDrawingTheUserDoesNotLetGo) {
   EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
   m_module->Boxes()->SetBoxAnswer(IDNO);
   EXPECT_TRUE(w->close());
+}
+
+// The file menu's items from the first of a range on: text and command id.
+std::vector<std::pair<QString, UINT>> RangeItems(QMenu* menu, UINT first, UINT count) {
+  std::vector<std::pair<QString, UINT>> items;
+  for (QAction* action : menu->actions()) {
+    const UINT id = action->data().toUInt();
+    if (id >= first && id < first + count) items.emplace_back(action->text(), id);
+  }
+  return items;
+}
+
+TEST_F(OstrelFrameTest, FileMenuListsTheRecentFilesAndFoldersNewestFirst) {
+  OstrelWidget* w = Widget("");
+  CBraskViewCtrl* ctrl = w->Control();
+  ASSERT_NE(ctrl->m_pMainFrame, nullptr);
+  QMenu* file = ctrl->m_pMainFrame->GetWindow()->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  CBraskRecentFileList* recent = m_module->GetRecentFileList();
+  ASSERT_NE(recent, nullptr);
+  recent->Remove(-1);
+  recent->GetFolderList().SetSize(0);
+
+  // Empty lists: one greyed item each.
+  emit file->aboutToShow();
+  auto files = RangeItems(file, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE_COUNT);
+  auto folders = RangeItems(file, ID_FILE_MRU_FOLDER1, ID_FILE_MRU_FOLDER_COUNT);
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(files[0].first, QString::fromUtf8("最近使ったファイル"));
+  EXPECT_EQ(folders[0].first, QString::fromUtf8("最近使ったフォルダ"));
+  for (QAction* action : file->actions())
+    if (action->data().toUInt() == ID_FILE_MRU_FILE1 || action->data().toUInt() == ID_FILE_MRU_FOLDER1)
+      EXPECT_FALSE(action->isEnabled());
+
+  // The user keeps 30 files: the menu shows its 16. Among them a Japanese
+  // name (code page 932) and an ampersand; two folders.
+  recent->SetSize(30);
+  for (int i = 0; i < 20; ++i) recent->Add(("/d/one/old" + std::to_string(i) + ".dxf").c_str());
+  for (int i = 0; i < 9; ++i) recent->Add(("/d/one/f" + std::to_string(i) + ".dxf").c_str());
+  recent->Add("/d/two/R&D.dxf");
+  recent->Add("/d/two/\x90\x7d\x96\xca.zpw");
+  emit file->aboutToShow();
+  files = RangeItems(file, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE_COUNT);
+  folders = RangeItems(file, ID_FILE_MRU_FOLDER1, ID_FILE_MRU_FOLDER_COUNT);
+  ASSERT_EQ(files.size(), 16u);
+  const std::vector<std::pair<QString, UINT>> head{{QString::fromUtf8("&1 図面.zpw"), ID_FILE_MRU_FILE1},
+                                                   {QStringLiteral("&2 R&&D.dxf"), ID_FILE_MRU_FILE1 + 1},
+                                                   {QStringLiteral("&3 f8.dxf"), ID_FILE_MRU_FILE1 + 2}};
+  using Items = std::vector<std::pair<QString, UINT>>;
+  EXPECT_EQ(Items(files.begin(), files.begin() + 3), head);
+  EXPECT_EQ(files[9].first, QStringLiteral("1&0 f1.dxf"));
+  EXPECT_EQ(files[10].first, QStringLiteral("11 f0.dxf"));
+  EXPECT_EQ(files[15].first, QStringLiteral("16 old15.dxf"));
+  EXPECT_EQ(files[15].second, ID_FILE_MRU_FILE1 + 15);
+  const std::vector<std::pair<QString, UINT>> both{{QStringLiteral("&1 /d/two/"), ID_FILE_MRU_FOLDER1},
+                                                   {QStringLiteral("&2 /d/one/"), ID_FILE_MRU_FOLDER1 + 1}};
+  EXPECT_EQ(folders, both);
+  for (QAction* action : file->actions())
+    if (action->data().toUInt() == ID_FILE_MRU_FILE1 + 10) EXPECT_TRUE(action->isEnabled());
+  // Opening again does not pile the items up.
+  emit file->aboutToShow();
+  EXPECT_EQ(RangeItems(file, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE_COUNT).size(), 16u);
+
+  // Choosing a file opens it; one that is gone leaves the list.
+  const std::string drawing = m_folder + "/a.zpw";
+  recent->Add(drawing.c_str());
+  recent->Add((m_folder + "/gone.zpw").c_str());
+  m_module->Boxes()->SetBoxAnswer(IDOK);
+  ctrl->m_pMainFrame->OnCommand(ID_FILE_MRU_FILE1);
+  EXPECT_EQ(CString((*recent)[0]), CString(drawing.c_str()));
+  EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 0);
+  ctrl->m_pMainFrame->OnCommand(ID_FILE_MRU_FILE1);
+  EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
+  EXPECT_EQ(CString((*recent)[0]), CString(drawing.c_str()));
 }
 
 }  // namespace ostrelframe_test

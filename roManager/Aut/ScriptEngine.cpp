@@ -238,6 +238,44 @@ HRESULT CScriptEngine::InvokeEvent(IDispatch* pDispatch, DISPID dispid, VARIANT*
   return pDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
 }
 
+HRESULT CScriptEngine::LoadTypeInfo(LPCSTR lpszFileName, UINT nIndex, WORD wMajor, WORD wMinor, LCID lcid,
+                                    REFGUID libId, REFIID iid, REFCLSID clsid, BOOL bDispatchSide,
+                                    ITypeLib** ppTypeLib, ITypeInfo** ppTypeInfo, ITypeInfo** ppClassInfo) {
+  if (nIndex != 0) return DISP_E_BADINDEX;
+  if (ppTypeLib == nullptr) return E_POINTER;
+  HRESULT hr = S_OK;
+  if (*ppTypeLib == nullptr) {
+    hr = LoadRegTypeLib(libId, wMajor, wMinor, lcid, ppTypeLib);
+    if (FAILED(hr)) {
+      BSTR file = brask::BstrFromMultiByte(lpszFileName != nullptr ? lpszFileName : "");
+      hr = LoadTypeLib(file, ppTypeLib);
+      SysFreeString(file);
+      if (FAILED(hr)) return hr;
+    }
+  }
+  if (ppTypeInfo != nullptr && *ppTypeInfo == nullptr) hr = (*ppTypeLib)->GetTypeInfoOfGuid(iid, ppTypeInfo);
+  if (SUCCEEDED(hr) && ppClassInfo != nullptr && *ppClassInfo == nullptr) {
+    ITypeInfo* info = nullptr;
+    hr = (*ppTypeLib)->GetTypeInfoOfGuid(clsid, &info);
+    if (SUCCEEDED(hr)) {
+      TYPEATTR* attr = nullptr;
+      const bool isInterface = SUCCEEDED(info->GetTypeAttr(&attr)) && attr->typekind == TKIND_INTERFACE;
+      if (attr != nullptr) info->ReleaseTypeAttr(attr);
+      if (!bDispatchSide || !isInterface) {
+        *ppClassInfo = info;
+        info = nullptr;
+      } else {
+        // A dual interface's dispatch side is its reference type -1.
+        HREFTYPE ref = 0;
+        hr = info->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
+        if (SUCCEEDED(hr)) hr = info->GetRefTypeInfo(ref, ppClassInfo);
+      }
+      if (info != nullptr) info->Release();
+    }
+  }
+  return hr;
+}
+
 HRESULT CScriptEngine::OnGetLCID(LCID*) { return E_NOTIMPL; }
 
 HRESULT CScriptEngine::OnGetItemInfo(LPCOLESTR, DWORD, IUnknown**, void**) { return E_NOTIMPL; }

@@ -32,6 +32,7 @@
 #include "ole/oleauto.h"
 #include "afx/afxexcept.h"
 #include "ole/oledisp.h"
+#include "ole/oletypelib.h"
 #include "ui/uiwnd.h"
 
 // The script language the host asks for: JavaScript (the JScript class id).
@@ -112,7 +113,9 @@ class CScriptEngine : public CCmdTarget {
   // The item's object is asked for through OnGetItemInfo (SCRIPTINFO_IUNKNOWN)
   // and must answer IDispatch; E_NOINTERFACE without an engine.
   HRESULT AddNamedItem(LPCOLESTR name, DWORD flags);
-  // JavaScript has no type libraries: E_NOTIMPL (E_NOINTERFACE without an engine).
+  // The registered library of that id and version (LoadRegTypeLib): its
+  // error when there is none. Its types are interfaces and classes, which
+  // give JavaScript no names. E_NOINTERFACE without an engine.
   HRESULT AddTypeLib(REFGUID libId, DWORD major, DWORD minor, DWORD flags);
   // Code is kept until Run, or evaluated at once while connected or when it
   // is an expression (SCRIPTTEXT_ISEXPRESSION, its value in pvarResult).
@@ -145,6 +148,15 @@ class CScriptEngine : public CCmdTarget {
 
   // Calls pDispatch's member with DISPATCH_METHOD and args in the order given.
   static HRESULT InvokeEvent(IDispatch* pDispatch, DISPID dispid, VARIANT* args, int count);
+  // The type information of an interface and of a class from a library:
+  // *ppTypeLib when given, else the registered library by id, version and
+  // locale, else the one registered under the file name (code page 932).
+  // The interface's goes to an empty *ppTypeInfo, the class's to an empty
+  // *ppClassInfo; with bDispatchSide a dual interface asked for as the class
+  // gives its dispatch side. Index 0 only (DISP_E_BADINDEX); the last result.
+  static HRESULT LoadTypeInfo(LPCSTR lpszFileName, UINT nIndex, WORD wMajor, WORD wMinor, LCID lcid, REFGUID libId,
+                              REFIID iid, REFCLSID clsid, BOOL bDispatchSide, ITypeLib** ppTypeLib,
+                              ITypeInfo** ppTypeInfo, ITypeInfo** ppClassInfo);
 
   BOOL IsEnableModeless() const { return m_bEnableModeless; }
   BOOL m_bDebugging = FALSE;      // no debugger joins a JavaScript engine

@@ -44,10 +44,13 @@ QString FromWide(LPCOLESTR s) {
 
 // The Proxy that stands for a dispatch object. Member names go to the object's
 // GetIDsOfNames; what each name turned out to be (property or method) is kept
-// per object, so a repeated call costs one crossing into the engine.
+// per class of our own objects (the key the host gives, one table for all
+// objects of a class) or else per object, so a repeated name costs one
+// crossing into the engine, even on an object seen for the first time.
 const char kPrelude[] = R"JS(
 (function (NOTPROP, DONE) {
   'use strict';
+  const tables = new Map();
   function iterate(e) {
     return {
       next: function () {
@@ -59,19 +62,27 @@ const char kPrelude[] = R"JS(
       [Symbol.iterator]: function () { return this; }
     };
   }
+  // The method's function, one per object and name.
+  function method(t, p, id) {
+    if (t.f === null) t.f = Object.create(null);
+    let f = t.f[p];
+    if (f === undefined) {
+      const h = t.h;
+      f = function (...a) { return h.call(id, a); };
+      t.f[p] = f;
+    }
+    return f;
+  }
+  // Finds out what the name is; t.v holds the value read on the way.
   function member(t, p) {
     let m = t.m.get(p);
     if (m !== undefined) return m;
     const id = t.h.id(p);
     if (id === undefined) return undefined;
     const v = t.h.get(id);
-    if (v === NOTPROP) {
-      const h = t.h;
-      m = { id: id, f: function (...a) { return h.call(id, a); }, v: undefined };
-    } else {
-      m = { id: id, f: null, v: v };
-    }
+    m = { id: id, method: v === NOTPROP };
     t.m.set(p, m);
+    t.v = v;
     return m;
   }
   const handler = {
@@ -87,25 +98,26 @@ const char kPrelude[] = R"JS(
       if (p === '$put') {
         return function (name, ...a) {
           const m = member(t, String(name));
+          t.v = undefined;
           if (m !== undefined && a.length > 0) t.h.put(m.id, a);
         };
       }
       const known = t.m.get(p);
       if (known !== undefined) {
-        if (known.f !== null) return known.f;
+        if (known.method) return method(t, p, known.id);
         const v = t.h.get(known.id);
         return v === NOTPROP ? undefined : v;
       }
       const m = member(t, p);
       if (m === undefined) return undefined;
-      if (m.f !== null) return m.f;
-      const v = m.v;
-      m.v = undefined;
-      return v;
+      const v = t.v;
+      t.v = undefined;
+      return m.method ? method(t, p, m.id) : v;
     },
     set: function (t, p, v) {
       if (typeof p === 'string') {
         const m = member(t, p);
+        t.v = undefined;
         if (m !== undefined) t.h.put(m.id, [v]);
       }
       return true;
@@ -115,7 +127,16 @@ const char kPrelude[] = R"JS(
     deleteProperty: function () { return true; },
     defineProperty: function () { return true; }
   };
-  return function (h) { return new Proxy({ h: h, m: new Map() }, handler); };
+  return function (h, key) {
+    let m;
+    if (key === 0) {
+      m = new Map();
+    } else {
+      m = tables.get(key);
+      if (m === undefined) { m = new Map(); tables.set(key, m); }
+    }
+    return new Proxy({ h: h, m: m, f: null, v: undefined }, handler);
+  };
 })
 )JS";
 
@@ -345,6 +366,10 @@ void CScriptEngineJs::PollNow() {
   m_polling = true;
   // Paints, timers and the bus go on; the user's input waits for the script.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The holders of the objects the script has dropped go now, not when the
+  // script returns to the event loop: a long loop would pile them up, and
+  // the collector walks every one of them each time it runs.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (m_watchdog.Expired() && !m_watchdog.Stopped()) {
     m_watchdog.SetAsking(true);
     const BOOL stop = m_host.OnScriptNotResponding();
@@ -383,7 +408,13 @@ HRESULT CScriptEngineJs::AddItem(const QString& name, IDispatch* disp) {
 
 QJSValue CScriptEngineJs::Wrap(IDispatch* disp) {
   if (disp == nullptr) return QJSValue(QJSValue::NullValue);
-  return m_factory.call({m_engine.newQObject(new CScriptDispHolder(this, disp))});
+  // Objects of the class library answer from their class's member table alone.
+  int key = 0;
+  if (CCmdTarget* target = CCmdTarget::FromIDispatch(disp)) {
+    const brask::DispMap* map = target->GetDispatchMap();
+    if (map != nullptr) key = m_memberTables.try_emplace(map, static_cast<int>(m_memberTables.size()) + 1).first->second;
+  }
+  return m_factory.call({m_engine.newQObject(new CScriptDispHolder(this, disp)), QJSValue(key)});
 }
 
 bool CScriptEngineJs::Evaluate(const QString& code, int startLine, QJSValue* result) {
@@ -687,8 +718,13 @@ HRESULT CScriptEngine::AddNamedItem(LPCOLESTR name, DWORD flags) {
   return hr;
 }
 
-HRESULT CScriptEngine::AddTypeLib(REFGUID, DWORD, DWORD, DWORD) {
-  return m_pEngine == nullptr ? E_NOINTERFACE : E_NOTIMPL;
+HRESULT CScriptEngine::AddTypeLib(REFGUID libId, DWORD major, DWORD minor, DWORD) {
+  if (m_pEngine == nullptr) return E_NOINTERFACE;
+  ITypeLib* lib = nullptr;
+  const HRESULT hr = LoadRegTypeLib(libId, static_cast<WORD>(major), static_cast<WORD>(minor), 0, &lib);
+  if (FAILED(hr)) return hr;
+  lib->Release();
+  return S_OK;
 }
 
 HRESULT CScriptEngine::ParseScriptText(LPCOLESTR code, LPCOLESTR, IUnknown*, LPCOLESTR, DWORD, ULONG startLine,

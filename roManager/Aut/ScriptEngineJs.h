@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <optional>
@@ -179,6 +180,8 @@ class CScriptEngineJs {
   CScriptEngine& m_host;
   QJSEngine m_engine;
   QJSValue m_factory;
+  // The key of each class's member table in the script (from 1).
+  std::unordered_map<const brask::DispMap*, int> m_memberTables;
   QJSValue m_notProp;
   QJSValue m_done;
   SCRIPTSTATE m_state = SCRIPTSTATE_UNINITIALIZED;

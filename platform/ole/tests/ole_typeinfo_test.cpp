@@ -1,11 +1,13 @@
-// Tests platform/ole/oletypeinfo.cpp: type information made from a member
-// table and a coclass over it, read back as a client reads it.
+// Tests platform/ole/oletypeinfo.cpp and oletypelib.cpp: type information
+// made from a member table and a coclass over it, read back as a client
+// reads it; libraries of such types, registered and found again.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ole/oletypeinfo.h"
+#include "ole/oletypelib.h"
 
 namespace {
 
@@ -187,6 +189,91 @@ TEST(TypeInfo, CoClassNamesItsDefaultAndSourceInterfaces) {
   EXPECT_EQ(viaQuery, co);
   EXPECT_EQ(viaQuery->Release(), 1u);
   EXPECT_EQ(co->Release(), 0u);
+}
+
+const GUID kLib = {0x1A2B3C4D, 0x5555, 0x6666, {2, 2, 2, 2, 2, 2, 2, 2}};
+
+// A library of the dispinterface and its coclass, registered under path at
+// that version and locale; the caller unregisters it.
+ITypeLib* RegisteredLibrary(const char* path, WORD major, WORD minor, LCID lcid) {
+  ITypeInfo* ti = brask::NewDispTypeInfo("ITyped", kIID, CTyped::DispatchMap());
+  ITypeInfo* co = brask::NewCoClassTypeInfo("Typed", kClsid, ti, nullptr);
+  ITypeLib* lib = brask::NewTypeLib("TypedLib", kLib, major, minor, lcid, {ti, co});
+  ti->Release();
+  co->Release();
+  BSTR file = brask::BstrFromMultiByte(path);
+  EXPECT_EQ(RegisterTypeLib(lib, file, nullptr), S_OK);
+  SysFreeString(file);
+  return lib;
+}
+
+TEST(OleTypeLib, AnswersItsTypesByIndexAndByGuid) {
+  ITypeLib* lib = RegisteredLibrary("/lib/typed.tlb", 1, 0, 0);
+  ASSERT_EQ(lib->GetTypeInfoCount(), 2u);
+  TYPEKIND kind = TKIND_ENUM;
+  ASSERT_EQ(lib->GetTypeInfoType(1, &kind), S_OK);
+  EXPECT_EQ(kind, TKIND_COCLASS);
+  ITypeInfo* ti = nullptr;
+  EXPECT_EQ(lib->GetTypeInfo(2, &ti), TYPE_E_ELEMENTNOTFOUND);
+  EXPECT_EQ(ti, nullptr);
+  // The interface by its IID answers names and ids from the member table.
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(kIID, &ti), S_OK);
+  EXPECT_EQ(IdOf(ti, "move"), MEMBERID(3));
+  EXPECT_EQ(NameOf(ti, 2), "Count");
+  ti->Release();
+  EXPECT_EQ(lib->GetTypeInfoOfGuid(kLib, &ti), TYPE_E_ELEMENTNOTFOUND);
+  BSTR name = nullptr;
+  ASSERT_EQ(lib->GetDocumentation(-1, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Text(name), "TypedLib");
+  ASSERT_EQ(lib->GetDocumentation(1, &name, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Text(name), "Typed");
+  EXPECT_EQ(UnRegisterTypeLib(kLib, 1, 0, 0), S_OK);
+  lib->Release();
+}
+
+TEST(OleTypeLib, RegisteredLibrariesAreFoundByVersionLocaleAndPath) {
+  ITypeLib* v10 = RegisteredLibrary("/lib/typed10.tlb", 1, 0, 0);
+  ITypeLib* v12 = RegisteredLibrary("/lib/\x8c\x5e.tlb", 1, 2, 0);
+  ITypeLib* jp = RegisteredLibrary("/lib/typed-jp.tlb", 1, 1, 0x411);
+  struct Case {
+    WORD major, minor;
+    LCID lcid;
+    ITypeLib* found;
+  };
+  // Same major, at least the minor asked for (the highest), the locale before the neutral one.
+  for (const Case& c : {Case{1, 0, 0, v12}, Case{1, 2, 0x409, v12}, Case{1, 0, 0x411, jp}, Case{1, 3, 0, nullptr},
+                        Case{2, 0, 0, nullptr}}) {
+    ITypeLib* lib = reinterpret_cast<ITypeLib*>(1);
+    const HRESULT hr = LoadRegTypeLib(kLib, c.major, c.minor, c.lcid, &lib);
+    EXPECT_EQ(hr, c.found != nullptr ? S_OK : TYPE_E_LIBNOTREGISTERED) << c.major << "." << c.minor;
+    EXPECT_EQ(lib, c.found) << c.major << "." << c.minor << " " << c.lcid;
+    if (lib != nullptr) lib->Release();
+  }
+  // By the registered path, a Japanese one (code page 932) too; an unknown path is no library.
+  for (const char* path : {"/lib/typed10.tlb", "/lib/\x8c\x5e.tlb", "/lib/other.tlb"}) {
+    BSTR file = brask::BstrFromMultiByte(path);
+    ITypeLib* lib = nullptr;
+    const HRESULT hr = LoadTypeLib(file, &lib);
+    SysFreeString(file);
+    if (std::string(path) == "/lib/other.tlb") {
+      EXPECT_EQ(hr, TYPE_E_CANTLOADLIBRARY);
+      EXPECT_EQ(lib, nullptr);
+    } else {
+      EXPECT_EQ(hr, S_OK) << path;
+      EXPECT_EQ(lib, std::string(path) == "/lib/typed10.tlb" ? v10 : v12);
+      if (lib != nullptr) lib->Release();
+    }
+  }
+  EXPECT_EQ(LoadTypeLib(nullptr, nullptr), E_POINTER);
+  EXPECT_EQ(UnRegisterTypeLib(kLib, 1, 2, 0), S_OK);
+  EXPECT_EQ(UnRegisterTypeLib(kLib, 1, 2, 0), TYPE_E_LIBNOTREGISTERED);
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(kLib, 1, 0, 0, &lib), S_OK);
+  EXPECT_EQ(lib, v10);
+  lib->Release();
+  EXPECT_EQ(UnRegisterTypeLib(kLib, 1, 0, 0), S_OK);
+  EXPECT_EQ(UnRegisterTypeLib(kLib, 1, 1, 0x411), S_OK);
+  for (ITypeLib* l : {v10, v12, jp}) l->Release();
 }
 
 }  // namespace

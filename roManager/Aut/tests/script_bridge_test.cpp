@@ -6,6 +6,9 @@
 #include <string>
 
 #include "ScriptTestKit.h"
+#include "automation/AutRoCollection.h"
+#include "ole/oletypeinfo.h"
+#include "ole/oletypelib.h"
 
 namespace script_test {
 namespace {
@@ -217,6 +220,95 @@ TEST_F(ScriptBridgeTest, ObjectsHandedOutAreReleasedWithTheEngine) {
   EXPECT_EQ(Eval("var it = Obj[Symbol.iterator](); it.next().value"), "1");
   // Two objects live (Obj and its child), however many wrappers the script made.
   EXPECT_EQ(TestObject::live, 2);
+}
+
+TEST_F(ScriptBridgeTest, ObjectsOfOneClassShareMemberNamesButKeepTheirOwnValues) {
+  CCmdTarget* a = CAutRoCollection::CreateAutObject("AutRoDtLine");
+  CCmdTarget* b = CAutRoCollection::CreateAutObject("AutRoDtLine");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  host_->Name("A", a->GetIDispatch(FALSE));
+  host_->Name("B", b->GetIDispatch(FALSE));
+  a->GetIDispatch(FALSE)->Release();
+  b->GetIDispatch(FALSE)->Release();
+  const Case cases[] = {
+      {"A.Start.X = 3; A.End.X = 7; B.End.Y = 2; [A.GetLength(), B.GetLength()].join(',')", "4,2"},
+      {"[A.Start.X, B.Start.X, A.End.X, B.End.Y].join(',')", "3,0,7,2"},
+      // A method read twice from one object is the same function; each object calls its own.
+      {"var f = A.GetLength, g = B.GetLength; (f === A.GetLength) + ',' + f() + ',' + g()", "true,4,2"},
+      {"typeof A.Start + ',' + typeof B.GetAngle + ',' + B.Nothing", "object,function,undefined"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.result) << c.script;
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(ScriptBridgeTest, TypeInformationComesFromTheRegisteredLibraries) {
+  const GUID lib = {0x5C0FFEE0, 0x1234, 0x5678, {9, 8, 7, 6, 5, 4, 3, 2}};
+  const IID iid = {0x5C0FFEE1, 0x1234, 0x5678, {9, 8, 7, 6, 5, 4, 3, 2}};
+  const CLSID clsid = {0x5C0FFEE2, 0x1234, 0x5678, {9, 8, 7, 6, 5, 4, 3, 2}};
+  // Not registered yet: the engine and the loader answer the library's error.
+  EXPECT_EQ(host_->AddTypeLib(lib, 1, 0, 0), TYPE_E_LIBNOTREGISTERED);
+  ITypeLib* found = nullptr;
+  EXPECT_EQ(CScriptEngine::LoadTypeInfo("/x/\x8c\x5e.tlb", 0, 1, 0, 0, lib, iid, clsid, FALSE, &found, nullptr,
+                                        nullptr),
+            TYPE_E_CANTLOADLIBRARY);
+  EXPECT_EQ(found, nullptr);
+
+  ITypeInfo* disp = brask::NewDispTypeInfo("ITestObject", iid, {{"Count", 7, DISPATCH_PROPERTYGET, VT_I4, {}, 0}});
+  ITypeInfo* co = brask::NewCoClassTypeInfo("TestObject", clsid, disp, nullptr);
+  ITypeLib* library = brask::NewTypeLib("TestLib", lib, 1, 2, 0, {disp, co});
+  BSTR file = brask::BstrFromMultiByte("/x/\x8c\x5e.tlb");
+  ASSERT_EQ(RegisterTypeLib(library, file, nullptr), S_OK);
+  SysFreeString(file);
+  EXPECT_EQ(host_->AddTypeLib(lib, 1, 0, 0), S_OK);
+  EXPECT_EQ(host_->AddTypeLib(lib, 2, 0, 0), TYPE_E_LIBNOTREGISTERED);
+
+  struct LoadCase {
+    UINT index;
+    WORD major;
+    bool libOut;
+    BOOL dispatchSide;
+    HRESULT hr;
+  };
+  // By id and version; by the file name when the version is not registered; index 0 only.
+  for (const LoadCase& c : {LoadCase{0, 1, true, FALSE, S_OK}, LoadCase{0, 3, true, TRUE, S_OK},
+                            LoadCase{1, 1, true, FALSE, DISP_E_BADINDEX}, LoadCase{0, 1, false, FALSE, E_POINTER}}) {
+    ITypeLib* l = nullptr;
+    ITypeInfo* ti = nullptr;
+    ITypeInfo* ci = nullptr;
+    const HRESULT hr = CScriptEngine::LoadTypeInfo("/x/\x8c\x5e.tlb", c.index, c.major, 0, 0x411, lib, iid, clsid,
+                                                   c.dispatchSide, c.libOut ? &l : nullptr, &ti, &ci);
+    EXPECT_EQ(hr, c.hr) << c.index << " " << c.major;
+    if (hr == S_OK) {
+      EXPECT_EQ(l, library);
+      EXPECT_EQ(ti, disp);
+      // The class is no interface: asked for its dispatch side it comes as it is.
+      EXPECT_EQ(ci, co);
+      MEMBERID id = 0;
+      BSTR name = brask::BstrFromMultiByte("count");
+      EXPECT_EQ(ti->GetIDsOfNames(&name, 1, &id), S_OK);
+      SysFreeString(name);
+      EXPECT_EQ(id, 7);
+    }
+    for (IUnknown* u : {static_cast<IUnknown*>(l), static_cast<IUnknown*>(ti), static_cast<IUnknown*>(ci)})
+      if (u != nullptr) u->Release();
+  }
+  // A given library is used as it is; filled pointers are left alone; an unknown type is an error.
+  ITypeInfo* kept = disp;
+  ITypeInfo* ci = nullptr;
+  ITypeLib* given = library;
+  EXPECT_EQ(CScriptEngine::LoadTypeInfo(nullptr, 0, 9, 9, 0, GUID{}, iid, iid, FALSE, &given, &kept, &ci), S_OK);
+  EXPECT_EQ(kept, disp);
+  EXPECT_EQ(ci, disp);
+  ci->Release();
+  ci = nullptr;
+  EXPECT_EQ(CScriptEngine::LoadTypeInfo(nullptr, 0, 9, 9, 0, GUID{}, iid, lib, FALSE, &given, nullptr, &ci),
+            TYPE_E_ELEMENTNOTFOUND);
+  EXPECT_EQ(ci, nullptr);
+
+  EXPECT_EQ(UnRegisterTypeLib(lib, 1, 2, 0), S_OK);
+  for (IUnknown* u : {static_cast<IUnknown*>(library), static_cast<IUnknown*>(co), static_cast<IUnknown*>(disp)})
+    u->Release();
 }
 
 }  // namespace
