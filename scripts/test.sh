@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds everything (with AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test. Benchmarks are built, not run.
-#   --check-leftovers  also fails when the test run added entries to the real
+# Sets up, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-test) and runs every test, then builds an optimised tree (build-rel,
+# Release, benchmarks left out) and runs every test there too: some faults show
+# only under -O2. Fails when either run fails.
+#   --check-leftovers  also fails when a test run added entries to the real
 #                      home's settings or to the temporary folder (CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,20 +20,38 @@ t_deps=$((SECONDS - t0))
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_SANITIZE=ON
-cmake --build build-test
-t_build=$((SECONDS - t0 - t_deps))
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
-# The listings bracket the test run alone: the installer and the compiler make
-# and remove temporary files of their own.
-if [ "$check_leftovers" = 1 ]; then
-  bash scripts/leftovers.sh list build-test/leftovers-before.txt
-fi
 rc=0
-ctest --test-dir build-test --output-on-failure -j "$(nproc)" || rc=$?
-if [ "$check_leftovers" = 1 ]; then
-  bash scripts/leftovers.sh compare build-test/leftovers-before.txt build-test/leftovers-after.txt || rc=1
-fi
-echo "times: set-up ${t_deps} s, configure and build $t_build s, tests $((SECONDS - t0 - t_deps - t_build)) s ($(nproc) cores)"
+times=()
+
+# Configures and builds the tree $1 with the options that follow, then runs its
+# tests; a tree that does not build fails the script and leaves its tests out.
+# The listings bracket the test run alone (the installer and the compiler make
+# and remove temporary files of their own).
+run_tree() {
+  local tree=$1 start=$SECONDS built tree_rc=0
+  shift
+  if ! { cmake -S . -B "$tree" -G Ninja "$@" && cmake --build "$tree"; }; then
+    times+=("$tree: configure and build failed after $((SECONDS - start)) s")
+    rc=1
+    return
+  fi
+  built=$((SECONDS - start))
+  if [ "$check_leftovers" = 1 ]; then
+    bash scripts/leftovers.sh list "$tree/leftovers-before.txt"
+  fi
+  ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" || tree_rc=$?
+  if [ "$check_leftovers" = 1 ]; then
+    bash scripts/leftovers.sh compare "$tree/leftovers-before.txt" "$tree/leftovers-after.txt" || tree_rc=1
+  fi
+  times+=("$tree: configure and build $built s, tests $((SECONDS - start - built)) s")
+  [ "$tree_rc" = 0 ] || rc=1
+}
+
+run_tree build-test -DCMAKE_BUILD_TYPE=Debug -DBRASK_SANITIZE=ON
+run_tree build-rel -DCMAKE_BUILD_TYPE=Release -DBRASK_BENCH=OFF
+echo "times ($(nproc) cores): set-up ${t_deps} s"
+for t in "${times[@]}"; do echo "  $t"; done
+echo "  total $((SECONDS - t0)) s"
 exit "$rc"

@@ -28,12 +28,7 @@ class RefusingElemProperty : public CCadElemProperty {
   int PreUpdate(CRoDtbRecord*) override { return 0; }
 };
 
-class InfoLog : public command_test::TestApp {
- public:
-  using TestApp::TestApp;
-  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
-  std::vector<std::string> lines;
-};
+using command_test::InfoLog;
 
 class ElemPropertyKit : public server_test::ServerTest {
  protected:

@@ -25,12 +25,7 @@ namespace elem_mask_easy_test {
 using server_test::CmdLauncher;
 using Strings = std::vector<std::string>;
 
-class InfoApp : public command_test::TestApp {
- public:
-  using TestApp::TestApp;
-  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
-  Strings lines;
-};
+using InfoApp = command_test::InfoLog;
 
 class MaskEasyTest : public server_test::ServerTest {
  protected:

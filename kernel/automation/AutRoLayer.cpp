@@ -400,7 +400,9 @@ LONG CAutRoLayerCtrl::mAdd(IDispatch* dspLayer, LONG nLayNo) {
 }
 BOOL CAutRoLayerCtrl::mDeleteAt(LONG nIndex) {
   CRoLayerCtrl* t = m_table.Work();
-  return t != nullptr && t->Remove(int(nIndex)) ? TRUE : FALSE;
+  if (t == nullptr || nIndex >= t->GetCount()) return FALSE;
+  m_layerViews.ForgetAt(t, int(nIndex));
+  return t->Remove(int(nIndex)) ? TRUE : FALSE;
 }
 LONG CAutRoLayerCtrl::mFindIndex(const VARIANT& varItem) {
   CRoLayerCtrl* t = m_table.Work();
@@ -462,7 +464,12 @@ IDispatch* CAutRoLayerCtrl::mGetAtFilter(LONG nIndex) {
 }
 BOOL CAutRoLayerCtrl::mDeleteAtFilter(LONG nIndex) {
   CRoLayerCtrl* t = m_table.Work();
-  return t != nullptr && t->RemoveFilter(int(nIndex)) ? TRUE : FALSE;
+  if (t == nullptr || nIndex >= t->GetFilterCount()) return FALSE;
+  if (nIndex >= 0)
+    m_filterViews.Forget(t->GetFilter(int(nIndex)));
+  else
+    m_filterViews.ForgetAll();
+  return t->RemoveFilter(int(nIndex)) ? TRUE : FALSE;
 }
 LONG CAutRoLayerCtrl::mAddFilter(IDispatch* dspFilter) {
   CRoLayerCtrl* t = m_table.Work();

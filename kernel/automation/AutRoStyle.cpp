@@ -369,6 +369,7 @@ LONG CAutRoCharStyleCtrl::mFindIndex(const VARIANT& varItem) {
 BOOL CAutRoCharStyleCtrl::mDeleteAt(LONG nIndex) {
   CRoCharStyleCtrl* t = m_table.Work();
   if (t == nullptr || nIndex < 0 || nIndex >= t->GetCount()) return FALSE;
+  m_views.ForgetAt(t, int(nIndex));
   return t->Remove(nIndex) ? TRUE : FALSE;
 }
 BOOL CAutRoCharStyleCtrl::mSetActiveIndex(LONG nIndex, BOOL bDim) {
@@ -454,6 +455,7 @@ LONG CAutRoFontStyleCtrl::mAdd(IDispatch* dspFontStyle, LONG nStyleNo) {
 BOOL CAutRoFontStyleCtrl::mDeleteAt(LONG nIndex) {
   CRoFontStyleCtrl* t = m_table.Work();
   if (t == nullptr || nIndex >= t->GetCount()) return FALSE;
+  m_views.ForgetAt(t, nIndex < 0 ? -1 : int(nIndex));
   return t->Remove(nIndex < 0 ? -1 : nIndex) ? TRUE : FALSE;
 }
 LONG CAutRoFontStyleCtrl::mFindIndex(const VARIANT& varItem) {
@@ -512,5 +514,6 @@ LONG CAutRoLineStyleCtrl::mFindIndex(const VARIANT& varItem) {
 BOOL CAutRoLineStyleCtrl::mDeleteAt(LONG nIndex) {
   CRoLineStyleCtrl* t = m_table.Work();
   if (t == nullptr || nIndex >= t->GetCount()) return FALSE;
+  m_views.ForgetAt(t, nIndex < 0 ? -1 : int(nIndex));
   return t->Remove(nIndex < 0 ? -1 : nIndex) ? TRUE : FALSE;
 }

@@ -92,12 +92,35 @@ class CAutEntryKeys {
     m_index.emplace(m_keys.back(), key);
     return key;
   }
+  // The table object removes the entry: its views find nothing from now on,
+  // also once a new entry takes the freed address under the same number.
+  void Forget(const Entry* p) {
+    if (p == nullptr) return;
+    for (auto& k : m_keys) {
+      if (k.first != p) continue;
+      m_index.erase(k);
+      k.first = nullptr;
+    }
+  }
+  // Forgets the entry at the index, or every entry for a negative index (the
+  // table's Remove takes both).
+  template <class Table>
+  void ForgetAt(const Table* t, int index) {
+    if (index >= 0)
+      Forget(t->GetAt(index));
+    else
+      ForgetAll();
+  }
+  void ForgetAll() {
+    for (auto& k : m_keys) k.first = nullptr;
+    m_index.clear();
+  }
   // holds(entry, number) tells whether the table still has it.
   template <class Holds>
   Entry* Find(LONG nKey, Holds holds) const {
     if (nKey < 0 || size_t(nKey) >= m_keys.size()) return nullptr;
     const auto& k = m_keys[size_t(nKey)];
-    return holds(k.first, k.second) ? k.first : nullptr;
+    return k.first != nullptr && holds(k.first, k.second) ? k.first : nullptr;
   }
   // The entry of a style table, which holds each entry under its number.
   template <class Table>

@@ -831,8 +831,11 @@ TEST(AutTables, FiltersOfTheLayerTable) {
   // Only the filter "全部" of the drawing is kept.
   const LONG own = t.Call("FindFilterIndex", {Str("全部")}).Long();
   ASSERT_GE(own, 0);
-  for (LONG i = t.Get("FilterCount").Long() - 1; i >= 0; --i)
-    if (i != own) ASSERT_EQ(t.Call("DeleteAtFilter", {L(i)}).Long(), 1);
+  for (LONG i = t.Get("FilterCount").Long() - 1; i >= 0; --i) {
+    if (i != own) {
+      ASSERT_EQ(t.Call("DeleteAtFilter", {L(i)}).Long(), 1);
+    }
+  }
   ASSERT_EQ(t.Get("FilterCount").Long(), 1);
   Var walls = ByName("AutRoFilter");
   DispClient(walls.Dispatch()).Put("Name", Str("壁だけ"));

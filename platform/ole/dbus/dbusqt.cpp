@@ -5,7 +5,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QDBusSignature>
@@ -191,19 +190,18 @@ QDBusConnection ConnectToBus(const char* address, const QString& name) {
 QDBusMessage CallAndWait(QDBusConnection& conn, const QDBusMessage& call, int timeoutMs) {
   constexpr int kDefaultTimeoutMs = 25000;  // the bus's own limit for a call
   constexpr int kGraceMs = 5000;
-  constexpr int kPollMs = 10;
   const QDBusPendingCall pending = conn.asyncCall(call, timeoutMs);
-  const qint64 limitMs = qint64(timeoutMs < 0 ? kDefaultTimeoutMs : timeoutMs) + kGraceMs;
+  // The watcher joins the call under the call's lock and, when the reply came
+  // first, still reports it through the event loop: no reply goes unnoticed.
   QDBusPendingCallWatcher watcher(pending);
   QEventLoop loop;
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-  QElapsedTimer waited;
-  waited.start();
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-    if (pending.isFinished() || waited.elapsed() > limitMs) loop.quit();
-  });
-  tick.start(kPollMs);
+  // The bus answers NoReply at the limit itself; the grace bounds a wait whose
+  // connection went silent.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  limit.start(int(timeoutMs < 0 ? kDefaultTimeoutMs : timeoutMs) + kGraceMs);
   if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (!pending.isFinished()) return QDBusMessage::createError(QDBusError::NoReply, QStringLiteral("no answer in time"));
   return pending.reply();

@@ -24,8 +24,9 @@ QDBusConnection ConnectToBus(const char* address, const QString& name);
 
 // Sends a method call and runs the event loop until its reply, an error, or
 // the bus's limit (timeoutMs; -1 is the bus's default) and a grace after it,
-// which answers NoReply. Unlike QDBus::BlockWithGui, a reply whose
-// notification misses the waiting loop still ends the wait.
+// which answers NoReply. Not QDBus::BlockWithGui: Qt 6.4 installs that wait's
+// reply notifier after looking for the reply without the call's lock, so a
+// reply landing in between notifies nobody and the wait never ends.
 QDBusMessage CallAndWait(QDBusConnection& conn, const QDBusMessage& call, int timeoutMs = -1);
 
 // What a failed call answers beside its text. The error reply's body is

@@ -350,13 +350,18 @@ TEST_F(ScriptCommandTest, TheFirstObjectIsTheActiveOneAndNewObjectsStartNeutral)
 TEST_F(ScriptCommandTest, TheSampleScriptRunsAndEndsWithTheRightButton) {
   const std::filesystem::path sample = brask_test::CorpusFolder("testing/fixtures/scripts/sample.js");
   BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
+  apps_.push_back(std::make_unique<command_test::InfoLog>("Info\nInfo\nInfo", 0u, 1));
+  TextList& info = static_cast<command_test::InfoLog*>(apps_.back().get())->lines;
   CCmdVBSForm* cmd = Start(sample.string());
   ASSERT_NE(cmd, nullptr);
   EXPECT_STREQ(cmd->GetStatusString(), "Click points in the drawing; right button or Escape ends.");
   Press(30, 80);
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
+  EXPECT_EQ(info, TextList{"Point 1: 30.000, 80.000\n"}) << "the clicked point, snapped to the line";
+  Press(10, 80);
   M()->OnRButtonDown(wnd_.get(), MK_RBUTTON, Pix(100, 50));
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(info, (TextList{"Point 1: 30.000, 80.000\n", "Point 2: 10.000, 80.000\n", "2 points.\n"}));
   EXPECT_EQ(Boxes(), TextList{});
 }
 

@@ -97,6 +97,14 @@ class TestApp : public CRoApp {
   std::string Tag() const;
 };
 
+// An application that keeps the information texts the manager hands out.
+class InfoLog : public TestApp {
+ public:
+  using TestApp::TestApp;
+  void OnOutputInfoString(LPCSTR lpszText, long) override { lines.emplace_back(lpszText); }
+  std::vector<std::string> lines;
+};
+
 class CRoMarkerApp : public TestApp {
   DECLARE_DYNAMIC(CRoMarkerApp)
  public:

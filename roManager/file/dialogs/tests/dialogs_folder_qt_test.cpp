@@ -5,7 +5,8 @@
 // the plain file dialog hands back the chosen file and filter entry.
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "file/dialogs/RoBrowseForFolder.h"
@@ -23,15 +25,19 @@
 namespace {
 
 void WhenShown(std::function<void(QFileDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
-  });
-  timer->start(10);
+  brask_test::WhenFound<QFileDialog>([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                                     std::move(action));
+}
+
+// Chooses the path as a user types it into the name field. selectFile alone
+// moves to the path's folder but leaves the name field as it is while the
+// field has the focus, which the dialog's activation may have given it.
+void Choose(QFileDialog* d, const std::string& path) {
+  const QString p = QString::fromStdString(path);
+  d->selectFile(p);
+  auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(QFileInfo(p).fileName());
 }
 
 TEST(FolderDialogQt, BrowseForFolderStartsInTheBufferAndReturnsTheChoice) {
@@ -46,7 +52,7 @@ TEST(FolderDialogQt, BrowseForFolderStartsInTheBufferAndReturnsTheChoice) {
     shownDir = d->directory().absolutePath().toStdString();
     title = d->windowTitle().toStdString();
     readOnly = d->testOption(QFileDialog::ReadOnly);
-    d->selectFile(QString::fromStdString(dir.Path("start/図面")));
+    Choose(d, dir.Path("start/図面"));
     static_cast<QDialog*>(d)->accept();
   });
   ASSERT_NE(roBrowseForFolder(nullptr, "Pick", buffer, 0), 0);
@@ -77,7 +83,7 @@ TEST(FolderDialogQt, TitleIsFixedWhileShownAndRootsBoundTheChoice) {
   picker.m_strRoot = dir.Path("root").c_str();
   WhenShown([&](QFileDialog* d) {
     picker.SetTitle("second");
-    d->selectFile(QString::fromStdString(dir.Path("out")));
+    Choose(d, dir.Path("out"));
     static_cast<QDialog*>(d)->accept();
   });
   EXPECT_FALSE(picker.ShowDialog());
@@ -90,7 +96,7 @@ TEST(FolderDialogQt, TitleIsFixedWhileShownAndRootsBoundTheChoice) {
   std::string shownDir;
   WhenShown([&](QFileDialog* d) {
     shownDir = d->directory().absolutePath().toStdString();
-    d->selectFile(QString::fromStdString(dir.Path("root/in")));
+    Choose(d, dir.Path("root/in"));
     static_cast<QDialog*>(d)->accept();
   });
   ASSERT_EQ(info.BrowseForFolder(nullptr), 1);
@@ -111,7 +117,7 @@ TEST(FolderDialogQt, PlainFileDialogHandsBackTheFileAndFilter) {
   WhenShown([&](QFileDialog* d) {
     filters = d->nameFilters();
     d->selectNameFilter(filters.value(1));
-    d->selectFile(QString::fromStdString(dir.Path("keys.kmf")));
+    Choose(d, dir.Path("keys.kmf"));
     static_cast<QDialog*>(d)->accept();
   });
   ASSERT_EQ(dlg.DoModal(), 1);
