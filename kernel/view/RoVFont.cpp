@@ -526,6 +526,8 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       angle -= 90;
   }
   if (vp.mask & VF_MIRRORANGLE) angle = 360 - angle;
+  // A slope that is no number (a damaged record) draws level.
+  if (!std::isfinite(angle)) angle = 0;
   LOGFONTA lf{};
   lf.lfEscapement = lf.lfOrientation = LONG(std::trunc(angle * 10));
   lf.lfWeight = (vp.style & VFS_BOLD) ? 700 : 400;
