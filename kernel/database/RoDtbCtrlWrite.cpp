@@ -2,6 +2,7 @@
 // the records' procedures are told, every change is recorded for undo, links
 // and segment maps are kept right and the figure is marked modified.
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "elements/RoElem.h"
@@ -123,6 +124,8 @@ void CRoDtbCtrl::MarkModified(const CRoDtb* pDtb) {
 
 void CRoDtbCtrl::EraseElem(int no, DWORD dwAddress) {
   if (IsDisplay(no) == 0) return;
+  // Nothing shows the record without a view: there is nothing to erase.
+  if (m_pParts == nullptr || !m_pParts->HasViews()) return;
   if (CRoDtbCtrlParts* view = ViewParts()) {
     view->DrawSetModal(static_cast<unsigned int>(-1), -2, -1, -1, -1, -1);
     view->Draw(no, static_cast<int>(dwAddress), 0x10000);
@@ -537,24 +540,26 @@ int CRoDtbCtrl::UpdateRecord(CRoDtbRecord& rec, int bCallProc, int bDraw) {
   }
   if (no == m_nArrangeDtbNo) {
     r->segment = 0;
+  } else if (r->etype != DTB_ETYPE_CHAR) {
+    SegmapSet(r, p);
   } else {
     // A text keeps the map of its frame while frame and text stay as they
     // are: laying it out again gives the same map.
     CRoDtbRecord stored;
-    if (r->etype != DTB_ETYPE_CHAR || Read(no, address, &stored) < 0 ||
-        !SameTextFrame(*stored.GetDtbRecordPtr(), *r))
+    if (Read(no, address, &stored) < 0 || !SameTextFrame(*stored.GetDtbRecordPtr(), *r))
       SegmapSet(r, p);
     else
       r->segment = stored.GetDtbRecordPtr()->segment;
   }
   CCadUndoRec u(undo ? GetFig() : nullptr);
-  CRoDtbRecord before;
-  if (undo) Read(no, address, &before);
+  // The record as it was, read only when the change is recorded for undo.
+  std::optional<CRoDtbRecord> before;
+  if (undo) Read(no, address, &before.emplace());
   const int result = p->SetRecord(address, r);
   if (undo && result != 0) {
     CRoDtbRecord after;
     Read(no, address, &after);
-    u.SetModifyRec(no, address, after.GetDtbRecordPtr(), before.GetDtbRecordPtr());
+    u.SetModifyRec(no, address, after.GetDtbRecordPtr(), before->GetDtbRecordPtr());
     GetUndoCtrl()->PutRec(&u);
   }
   if (bDraw != 0) DrawElem(no, address, 1);

@@ -71,6 +71,12 @@ int CopyBuffer(DtbBuffer& d, const DtbBuffer& s) {
       d.length = 0;
       return 1;
     }
+    if (d.data != nullptr && d.capacity == cap) {
+      // The same capacity: the buffer is kept and overwritten whole.
+      if (d.data != s.data) std::memcpy(d.data, s.data, cap);
+      d.length = s.length;
+      return 1;
+    }
     void* p = std::malloc(cap);
     if (p == nullptr) {
       std::free(d.data);
