@@ -282,10 +282,10 @@ bool OnTargetLayer(const CopySchDtbParam* p, const CRoDtbRecord& rec) {
   return p->layerTable == nullptr || p->layerTable[layer == 0xFFFF ? 0 : layer + 1] != 0;
 }
 
-// Writes a copy of the record into the search store; the new record number.
-int WriteCopy(CRoSchArea* area, const CRoDtbRecord& rec, int dtb, int address, int mark) {
-  CRoDtbRecord copy(rec);
-  return area->GetSchDtb()->Write(copy, dtb, address, mark);
+// Writes a copy of the record into the search store (the write leaves the
+// record as it was); the new record number.
+int WriteCopy(CRoSchArea* area, CRoDtbRecord& rec, int dtb, int address, int mark) {
+  return area->GetSchDtb()->Write(rec, dtb, address, mark);
 }
 
 }  // namespace RoSchArea_detail

@@ -2,6 +2,7 @@
 // and fixing a traced loop.
 #include "search/RoSchLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -390,19 +391,18 @@ struct Piece {
 // The pieces of the trace in loop order with their base links.
 std::vector<Piece> ReadPieces(CRoSchLoopDtb& loop) {
   std::vector<Piece> out;
+  out.reserve(static_cast<size_t>(std::max(loop.GetCount(), 0)));
   for (int i = 1; i <= loop.GetCount(); ++i) {
-    Piece p;
+    Piece& p = out.emplace_back();
     const int r = loop.Read(i, &p.rec, nullptr, &p.dtb, &p.address, nullptr);
-    if (r < 0 || (r & 1) != 0) continue;
-    out.push_back(p);
+    if (r < 0 || (r & 1) != 0) out.pop_back();
   }
   return out;
 }
 
-bool SourceIsPolyLine(CRoDtbCtrl* ctrl, int dtb, int address) {
+bool SourceIsPolyLine(CRoDtbCtrl* ctrl, int dtb, int address, CRoDtbRecord* scratch) {
   if (ctrl == nullptr || dtb < 0 || address < 1) return false;
-  CRoDtbRecord src;
-  return ctrl->Read(dtb, static_cast<DWORD>(address), &src) >= 0 && src.IsPolyLineType();
+  return ctrl->Read(dtb, static_cast<DWORD>(address), scratch) >= 0 && scratch->IsPolyLineType();
 }
 
 // A line record rewritten as a polyline of its two points.
@@ -433,9 +433,10 @@ void CRoSchLoop::CopyPieces(int kind, bool closed) {
   auto readBack = [this](int address, CRoDtbRecord* rec) {
     return m_fixedDtb.Read(address, rec, nullptr, nullptr, nullptr, nullptr) >= 0;
   };
+  // Records reused by every piece.
+  CRoDtbRecord scratch, last;
   auto finishLast = [&]() {
-    if (lastAddr < 1 || !RoSchLoop_detail::SourceIsPolyLine(ctrl, lastDtb, lastSrc)) return;
-    CRoDtbRecord last;
+    if (lastAddr < 1 || !RoSchLoop_detail::SourceIsPolyLine(ctrl, lastDtb, lastSrc, &scratch)) return;
     if (readBack(lastAddr, &last) && last.IsLineType()) {
       RoSchLoop_detail::LineToPolyLine(&last);
       rewrite(lastAddr, last);
@@ -456,7 +457,7 @@ void CRoSchLoop::CopyPieces(int kind, bool closed) {
       --n;
     }
     pieces.resize(n);
-    const bool srcPoly = RoSchLoop_detail::SourceIsPolyLine(ctrl, first.dtb, first.address);
+    const bool srcPoly = RoSchLoop_detail::SourceIsPolyLine(ctrl, first.dtb, first.address, &scratch);
     if (pts.size() > 2 || srcPoly) {
       int closedPoly = 0;
       if (pts.size() > 2 && schloop_util::SlSame(pts.front(), pts.back())) {
@@ -478,7 +479,6 @@ void CRoSchLoop::CopyPieces(int kind, bool closed) {
   }
   for (size_t i = from; i < pieces.size(); ++i) {
     Piece& p = pieces[i];
-    CRoDtbRecord last;
     if (lastAddr > 0 && p.dtb == lastDtb && p.address == lastSrc && p.address > 0 && p.rec.IsLineType() &&
         readBack(lastAddr, &last)) {
       DtLine l{};
