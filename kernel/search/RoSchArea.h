@@ -146,4 +146,8 @@ class CRoSchArea : public CRoFigObject {
   CRoSchNearIndex m_near;
   // The extent of the targets the last search read.
   DRect m_walkBox{1, 1, -1, -1};
+  // The box the search must stay inside to stand (empty: none), and whether
+  // it left it: the search then stops, as its result would be dropped.
+  DRect m_walkLimit{1, 1, -1, -1};
+  bool m_walkOut = false;
 };

@@ -245,18 +245,19 @@ int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, 
   CRoDtbCtrl* set = GetDtbCtrl();
   bool found = false;
   const std::vector<SchElem> hits(m_pSch->GetDataSchElem(), m_pSch->GetDataSchElem() + m_pSch->GetSchElemCount());
+  // Records reused by every candidate.
+  CRoDtbRecord cand, cur;
   for (const SchElem& h : hits) {
     const int dtbNo = h.pDtb != nullptr ? h.pDtb->GetDtbNo() : -1;
     if (dtbNo == srcDtb && static_cast<int>(h.dwElemNo) == srcNo) continue;
     if (m_pSchLoopDtb->FindBindElem(h) >= 0) continue;
-    CRoDtbRecord cand;
     const int rr = set->Read(dtbNo, h.dwElemNo, &cand);
     if (rr < 0 || (rr & 1) != 0) continue;
     cand.SetDtbCtrl(set);
     cand.SetDtb(h.pDtb);
     cand.SetElemNo(h.dwElemNo);
     NoteWalk(cand);
-    CRoDtbRecord cur(curCopy);
+    cur = curCopy;
     CornerInfo info{};
     if (!LoopElemCornerInfo(side, &cur, &cand, &info)) continue;
     const int c = cmp(&best, &info);
@@ -360,6 +361,7 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
   bool atStart = endsAtStart();
   for (;;) {
     if (EscapeDown()) return 3;
+    if (m_walkOut) return -5;
     CRoDtbRecord* cur = loop.RefCurRecord();
     if (cur == nullptr) return result;
     CRoDtbRecord cand;
@@ -408,6 +410,11 @@ void CRoSchArea::NoteWalk(const CRoDtbRecord& rec) {
   const CRoArrangeParam neutral;
   CRoDtbRecord copy(rec);
   if (copy.GetMaxRect(&box, 0, 0, nullptr, &neutral) > 0 && box.maxX >= box.minX) Grow(&m_walkBox, box);
+  const double m = GetErrDist();
+  if (m_walkLimit.maxX >= m_walkLimit.minX && m_walkBox.maxX >= m_walkBox.minX &&
+      !(m_walkBox.minX > m_walkLimit.minX + m && m_walkBox.minY > m_walkLimit.minY + m &&
+        m_walkBox.maxX < m_walkLimit.maxX - m && m_walkBox.maxY < m_walkLimit.maxY - m))
+    m_walkOut = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -535,6 +542,10 @@ int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
     NoteWalk(rec);
     const DPoint p{pt->x + hits[k].dDist, pt->y};
     loop.StartPointAdd(rec.GetLayNo(), &p);
+    if (m_walkOut) {
+      r = -5;
+      break;
+    }
     DPoint q = PassPoint(rec, p, errDist);
     r = loop.ElemAdd(&q, &rec, 1);
     if (r == 0) {
@@ -551,6 +562,10 @@ int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
       }
       const CRoDtbRecord first(*cur);
       r = AutoGoRoundLeft(1);
+      if (m_walkOut) {
+        r = -5;
+        break;
+      }
       if (r == -5) {
         DPoint last{}, ignored{};
         const CRoDtbRecord* now = loop.RefCurRecord();
@@ -756,7 +771,11 @@ int CRoSchArea::AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask*
     // Once the window holds the drawing's area, the last try copies every target.
     CopyTarget(pFig, nDtbNo, nLayNo, nullptr, pMask, deep, all ? nullptr : &window);
     m_walkBox = DRect{1, 1, -1, -1};
+    m_walkLimit = all ? DRect{1, 1, -1, -1} : window;
+    m_walkOut = false;
     const int r = AreaSch(nLayNo, pt, mode);
+    m_walkLimit = DRect{1, 1, -1, -1};
+    m_walkOut = false;
     if (all || r == 3) return r;
     // The result stands when the ray and the walk stayed inside the window.
     const double m = GetErrDist();
