@@ -97,6 +97,8 @@ TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
       {"three hole centres", 1, {{101, 119}, {219, 121}, {221, 199}}, diagonal, false},
       {"three hole centres, the legs the other way round", 1, {{101, 119}, {221, 199}, {219, 121}}, diagonal, false},
       {"three hole centres round the upper right one", 1, {{221, 201}, {99, 201}, {221, 119}}, 90, false},
+      // A pixel that lies exactly on a hole's centre.
+      {"the last point clicked exactly on the hole's centre", 1, {{221, 201}, {99, 201}, {219, 119}}, 90, false},
       {"the leader's sloping leg and the horizontal centre line", 0, {{189, 214}, {72, 160}}, leg, true},
       {"the leader's level leg and the vertical centre line", 0, {{215, 250}, {160, 230}}, 90, true},
       {"the leader's two legs", 0, {{189, 214}, {215, 250}}, leg, true},
@@ -280,3 +282,4 @@ TEST_F(MesSampleTest, ThePenRowAndTheSummaryNameThePenDrawnWith) {
 }
 
 }  // namespace mes_sample_test
+

@@ -494,6 +494,9 @@ int CRoSch::PointDistCheck(void* pShape, const DtbRecord* pRec, const DPoint* pS
         const DPoint foot{a.center.x + a.radius * (p.x - a.center.x) / len,
                           a.center.y + a.radius * (p.y - a.center.y) / len};
         if (AngleOnArc(a, atan2d(p.y - a.center.y, p.x - a.center.x)) && Near(foot, p, s, false, &d)) break;
+      } else if (Near(ArcPoint(a, a.start), p, s, false, &d)) {
+        // At the centre every point of the arc is as near: its start stands for them.
+        break;
       }
       DPoint st, en;
       ArcEnds(a, &st, &en);

@@ -113,6 +113,49 @@ TEST(SchDist, PicksOnAnEllipse) {
   EXPECT_EQ(sch.GetSchElemCount(), 0);
 }
 
+// A point exactly at the centre lies the radius away from every point of the
+// arc: a radius within the pick distance is a hit, with the centre to snap to.
+TEST(SchDist, ArcPickedAtItsCentre) {
+  struct Case {
+    const char* name;
+    DtArc arc;
+    double tolerance;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"a circle", {{3, 4}, 5, 0, 360, DTARC_FULL}, 8, true},
+      {"a half circle", {{3, 4}, 5, 0, 180, 0}, 8, true},
+      {"a circle wider than the pick distance", {{3, 4}, 5, 0, 360, DTARC_FULL}, 4, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Curves c;
+    const DWORD no = static_cast<DWORD>(c.set->Write(c.no, 0, &k.arc, &c.attr));
+    CRoSch sch(&c.fig, -1);
+    sch.SetMode(0, SCHMODE_ENTRY | SCHPOINT_CENTER);
+    const DPoint p = k.arc.center;
+    ASSERT_EQ(sch.SchElem(-1, &p, k.tolerance, 50), 1);
+    const std::vector<Hit> hits = Sorted(sch);
+    if (!k.hit) {
+      EXPECT_TRUE(hits.empty());
+      continue;
+    }
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].no, no);
+    EXPECT_NEAR(hits[0].dist, 5, 1e-9);
+    int centres = 0;
+    for (int i = 0; i < sch.GetSchPointCount(); ++i) {
+      SchPoint sp{};
+      ASSERT_EQ(sch.GetSchPoint(i, &sp), 1);
+      if (sp.nKind != SCHPOINT_CENTER) continue;
+      ++centres;
+      EXPECT_NEAR(sp.pt.x, 3, 1e-12);
+      EXPECT_NEAR(sp.pt.y, 4, 1e-12);
+    }
+    EXPECT_EQ(centres, 1);
+  }
+}
+
 TEST(SchDist, PolygonAreaRelations) {
   Curves c;
   const DWORD inside = c.Line(1, 1, 5, 5);
