@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -121,41 +123,8 @@ bool HasExtension(const char* name, const std::vector<std::string>& exts) {
   return std::any_of(exts.begin(), exts.end(), [dot](const std::string& ext) { return EqualNoCase(dot, ext.c_str()); });
 }
 
-// An entry of a folder as the tree shows it.
-struct TreeEntry {
-  std::string name;  // code page 932
-  bool folder = false;
-};
-
-// The folders and the files with one of exts in a folder, in the walk's
-// order. The entries' own types tell folders from files: only links and
-// entries of unknown type have their status read, so that a folder of many
-// drawings costs no more than its walk.
-std::vector<TreeEntry> ListTreeEntries(const CString& folder, const std::vector<std::string>& exts, bool showHidden) {
-  std::vector<TreeEntry> found;
-  const std::string osFolder = brask::OsPath(folder.GetString());
-  DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
-  if (dir == nullptr) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const char* osName = entry->d_name;
-    if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
-    if (osName[0] == '.' && !showHidden) continue;
-    bool folderEntry = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      // A link is taken as what it names; a broken one as a file.
-      struct stat st{};
-      if (::fstatat(::dirfd(dir), osName, &st, 0) != 0 && ::fstatat(::dirfd(dir), osName, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        continue;
-      folderEntry = S_ISDIR(st.st_mode);
-    }
-    if (!folderEntry && !HasExtension(osName, exts)) continue;
-    std::string name = brask::ApiPath(osName);
-    if (name.empty() || name.size() >= MAX_PATH) continue;
-    found.push_back({std::move(name), folderEntry});
-  }
-  ::closedir(dir);
-  return found;
-}
+// Entries a folder's listing reads before the rest may go on beside the window.
+constexpr size_t kFirstEntries = 2048;
 
 // The wait cursor for a scope, when there is an application to show it.
 class WaitCursor {
@@ -187,6 +156,54 @@ class BusyScope {
 };
 
 }  // namespace
+
+struct CRoShellTreeCtrl::Entry {
+  std::string name;  // code page 932
+  bool folder = false;
+};
+
+// A folder's listing for the tree that goes on beside the window; its
+// entries go to the item when it ends.
+struct CRoShellTreeCtrl::Walk {
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  unsigned generation = 0;
+  HTREEITEM item = nullptr;
+  std::vector<Entry> found;
+  // A change in the folder was followed while the walk went on.
+  bool changed = false;
+};
+
+// The folders and the files with one of exts, in the walk's order. The
+// entries' own types tell folders from files: only links and entries of
+// unknown type have their status read, so that a folder of many drawings
+// costs no more than its walk.
+bool CRoShellTreeCtrl::ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden,
+                                   std::vector<Entry>& found, size_t limit, const std::atomic<bool>* stop) {
+  size_t read = 0;
+  while (limit == 0 || read < limit) {
+    if (stop != nullptr && *stop) return true;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) return true;
+    ++read;
+    const char* osName = entry->d_name;
+    if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
+    if (osName[0] == '.' && !showHidden) continue;
+    bool folderEntry = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      // A link is taken as what it names; a broken one as a file.
+      struct stat st{};
+      if (::fstatat(::dirfd(dir), osName, &st, 0) != 0 && ::fstatat(::dirfd(dir), osName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        continue;
+      folderEntry = S_ISDIR(st.st_mode);
+    }
+    if (!folderEntry && !HasExtension(osName, exts)) continue;
+    std::string name = brask::ApiPath(osName);
+    if (name.empty() || name.size() >= MAX_PATH) continue;
+    found.push_back({std::move(name), folderEntry});
+  }
+  return false;
+}
 
 // The tree window's keys, clicks and focus, passed to the tree.
 class CRoShellTreeEvents : public QObject {
@@ -262,9 +279,14 @@ QVariant CRoShellTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: return brask::ui::QtString(item->rec.strFull);
     case Qt::DecorationRole: {
       if (!m_pTree->m_bImages || QApplication::instance() == nullptr) return QVariant();
-      QStyle* style = QApplication::style();
-      if (item->archive) return style->standardIcon(QStyle::SP_FileIcon);
-      return style->standardIcon(item->parent == nullptr ? QStyle::SP_DriveHDIcon : QStyle::SP_DirIcon);
+      const QStyle* style = QApplication::style();
+      if (style != m_pIconStyle) {
+        m_pIconStyle = style;
+        m_icons[0] = style->standardIcon(QStyle::SP_DriveHDIcon);
+        m_icons[1] = style->standardIcon(QStyle::SP_DirIcon);
+        m_icons[2] = style->standardIcon(QStyle::SP_FileIcon);
+      }
+      return m_icons[item->archive ? 2 : item->parent == nullptr ? 0 : 1];
     }
     default: return QVariant();
   }
@@ -284,6 +306,7 @@ HTREEITEM CRoShellTreeModel::ItemOf(const QModelIndex& index) const {
 CRoShellTreeCtrl::CRoShellTreeCtrl() : m_pModel(new CRoShellTreeModel(this)) {}
 
 CRoShellTreeCtrl::~CRoShellTreeCtrl() {
+  StopWalk();
   // The window goes first: it reads the model while it is destroyed.
   delete m_pView;
   m_pView = nullptr;
@@ -392,6 +415,7 @@ HTREEITEM CRoShellTreeCtrl::InsertChild(HTREEITEM hParent, const CString& name, 
 
 void CRoShellTreeCtrl::Forget(HTREEITEM hItem) {
   for (const auto& child : hItem->children) Forget(child.get());
+  if (m_pWalk != nullptr && m_pWalk->item == hItem) StopWalk();
   if (m_hCaret == hItem) m_hCaret = nullptr;
   if (m_hContextItem == hItem) m_hContextItem = nullptr;
   if (m_pWatch == nullptr) return;
@@ -513,10 +537,12 @@ void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {
   }
 }
 
-void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) {
+void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) { FillTreeView(hParent, lpszName, false); }
+
+void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName, bool defer) {
   const BOOL busy = m_bBusy;
   try {
-    FillTreeViewSub(hParent, lpszName);
+    FillTreeViewSub(hParent, lpszName, defer);
   } catch (CException* e) {
     e->Delete();
   } catch (...) {
@@ -524,9 +550,11 @@ void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) {
   m_bBusy = busy;
 }
 
-void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName) {
+void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName, bool defer) {
   BusyScope busy(m_bBusy, TRUE);
   if (hParent == nullptr) return;
+  // A walk of this folder still going on ends first: its entries count as listed.
+  if (m_pWalk != nullptr && m_pWalk->item == hParent) CompleteWalk();
   const CString& path = hParent->rec.strFull;
   // An archive or other file shown as a node has no children.
   if (!IsFolder(path)) return;
@@ -553,23 +581,104 @@ void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName) 
     hParent->state &= ~TVIS_EXPANDEDONCE;
     return;
   }
+  const bool fresh = hParent->children.empty();
+  std::vector<Entry> found;
+  const std::string osFolder = brask::OsPath(path.GetString());
+  DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
+  if (dir == nullptr) return;
+  // A long folder shown for the first time goes on being listed beside the window.
+  const bool aside = defer && fresh && QCoreApplication::instance() != nullptr;
+  if (!ReadEntries(dir, exts, m_bShowHidden != FALSE, found, aside ? kFirstEntries : 0, nullptr)) {
+    if (StartWalk(hParent, dir, exts, found)) return;
+    // Without a second thread the walk goes on here.
+    ReadEntries(dir, exts, m_bShowHidden != FALSE, found, 0, nullptr);
+  }
+  ::closedir(dir);
+  if (fresh) {
+    if (!found.empty()) hParent->rec.dwState |= ShellTreeItem::REFILL;
+    AddEntries(hParent, found);
+    return;
+  }
+  for (const Entry& entry : found) add(entry.name.c_str(), entry.folder);
+}
+
+void CRoShellTreeCtrl::AddEntries(HTREEITEM hParent, const std::vector<Entry>& found) {
+  if (!hParent->children.empty()) {
+    for (const Entry& entry : found)
+      if (FindChild(hParent, entry.name.c_str()) == nullptr)
+        InsertSorted(hParent, MakeChild(hParent, entry.name.c_str(), !entry.folder, 0));
+    return;
+  }
   // A folder listed for the first time gets its children in one sorted batch.
   std::vector<std::unique_ptr<RoShellTreeNode>> batch;
-  const bool fresh = hParent->children.empty();
-  for (const TreeEntry& entry : ListTreeEntries(path, exts, m_bShowHidden != FALSE)) {
-    if (!fresh)
-      add(entry.name.c_str(), entry.folder);
-    else
-      batch.push_back(MakeChild(hParent, entry.name.c_str(), !entry.folder, 0));
-  }
+  for (const Entry& entry : found) batch.push_back(MakeChild(hParent, entry.name.c_str(), !entry.folder, 0));
   if (batch.empty()) return;
-  hParent->rec.dwState |= ShellTreeItem::REFILL;
   std::sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
     return TreeViewCompareProc(reinterpret_cast<LPARAM>(&a->rec), reinterpret_cast<LPARAM>(&b->rec), 0) < 0;
   });
   m_pModel->beginInsertRows(m_pModel->IndexOf(hParent), 0, int(batch.size()) - 1);
   hParent->children = std::move(batch);
   m_pModel->endInsertRows();
+}
+
+bool CRoShellTreeCtrl::StartWalk(HTREEITEM hParent, DIR* dir, const std::vector<std::string>& exts,
+                                 std::vector<Entry>& found) {
+  // One walk at a time: an earlier one gives its item its children now.
+  CompleteWalk();
+  auto walk = std::make_unique<Walk>();
+  walk->generation = ++m_nWalkGeneration;
+  walk->item = hParent;
+  walk->found = std::move(found);
+  Walk* raw = walk.get();
+  const bool showHidden = m_bShowHidden != FALSE;
+  const unsigned generation = walk->generation;
+  try {
+    walk->thread = std::thread([this, raw, dir, exts, showHidden, generation] {
+      ReadEntries(dir, exts, showHidden, raw->found, 0, &raw->stop);
+      ::closedir(dir);
+      // A later walk or the tree's end makes the call go nowhere.
+      QMetaObject::invokeMethod(
+          m_pModel.get(), [this, generation] { OnWalkDone(generation); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    found = std::move(walk->found);
+    return false;
+  }
+  m_pWalk = std::move(walk);
+  return true;
+}
+
+void CRoShellTreeCtrl::OnWalkDone(unsigned generation) {
+  if (m_pWalk == nullptr || m_pWalk->generation != generation) return;
+  if (m_pWalk->thread.joinable()) m_pWalk->thread.join();
+  std::unique_ptr<Walk> walk = std::move(m_pWalk);
+  HTREEITEM item = walk->item;
+  if (walk->changed) {
+    // Entries the walk read may be gone or renamed since: the folder is listed again.
+    FillTreeViewSub(item, nullptr);
+  } else {
+    // Folders made meanwhile are there already.
+    BusyScope busy(m_bBusy, TRUE);
+    AddEntries(item, walk->found);
+  }
+  const QModelIndex index = m_pModel->IndexOf(item);
+  emit m_pModel->dataChanged(index, index);
+  // The selected folder shows its children.
+  if (m_pView != nullptr && item == m_hCaret) m_pView->expand(index);
+}
+
+void CRoShellTreeCtrl::CompleteWalk() {
+  if (m_pWalk == nullptr) return;
+  // The thread ends by itself; its entries are taken here.
+  m_pWalk->thread.join();
+  OnWalkDone(m_pWalk->generation);
+}
+
+void CRoShellTreeCtrl::StopWalk() {
+  if (m_pWalk == nullptr) return;
+  m_pWalk->stop = true;
+  m_pWalk->thread.join();
+  m_pWalk.reset();
 }
 
 void CRoShellTreeCtrl::ExpandFolder(HTREEITEM hItem, const char* lpszName) {
@@ -656,7 +765,8 @@ BOOL CRoShellTreeCtrl::OnFolderSelected(NMTREEVIEWA* pNMTreeView, CString& path)
   const bool fill =
       (rec.dwState & ShellTreeItem::REFILL) != 0 || (tv.cChildren == 1 && (tv.state & TVIS_EXPANDEDONCE) == 0);
   if (folder && fill) {
-    FillTreeView(item, nullptr);
+    // A long folder's subfolders follow once its walk ends.
+    FillTreeView(item, nullptr, true);
     rec.dwState &= ~ShellTreeItem::REFILL;
     tv.mask |= TVIF_STATE;
     tv.state |= TVIS_EXPANDEDONCE;
@@ -813,6 +923,11 @@ void CRoShellTreeCtrl::OnChangeNotify(LONG event, const char* lpszPath1, const c
 
 void CRoShellTreeCtrl::ChangeStep(LONG event, const CString& path1, const CString& path2) {
   if (path1.IsEmpty() || path1[0] != '/') return;
+  if (m_pWalk != nullptr) {
+    const CString& walked = m_pWalk->item->rec.strFull;
+    if (FolderOf(path1) == walked || path1 == walked || (!path2.IsEmpty() && FolderOf(path2) == walked))
+      m_pWalk->changed = true;
+  }
   const bool make = (event & CRoShellListCtrl::SHCNE_MKDIR) != 0;
   const CString target = make ? FolderOf(path1) : path1;
   // The folder may stand more than once (below the home folder and below "/").

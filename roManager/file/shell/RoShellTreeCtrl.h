@@ -6,8 +6,14 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QPointer>
+#include <QStyle>
+#include <dirent.h>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/afxstr.h"
@@ -83,6 +89,10 @@ class CRoShellTreeModel : public QAbstractItemModel {
  private:
   friend class CRoShellTreeCtrl;
   CRoShellTreeCtrl* m_pTree;
+  // The style's icons of drives, folders and archives, made once per style:
+  // a style makes each icon afresh from its image files.
+  mutable QPointer<const QStyle> m_pIconStyle;
+  mutable QIcon m_icons[3];
 };
 
 class CRoShellTreeCtrl : public CRoShellPidl {
@@ -209,7 +219,25 @@ class CRoShellTreeCtrl : public CRoShellPidl {
  private:
   friend class CRoShellTreeModel;
   struct Watch;
-  void FillTreeViewSub(HTREEITEM hParent, const char* lpszName);
+  // A folder of many entries may go on being listed beside the window
+  // (defer): its children come when the walk ends.
+  void FillTreeView(HTREEITEM hParent, const char* lpszName, bool defer);
+  void FillTreeViewSub(HTREEITEM hParent, const char* lpszName, bool defer = false);
+  struct Entry;
+  // Reads entries of the open folder into found: at most limit of them (0:
+  // no limit), until stop is set; true once the folder has no more.
+  static bool ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden, std::vector<Entry>& found,
+                          size_t limit, const std::atomic<bool>* stop);
+  // Gives the item the entries it has not: a childless item all of them at once, sorted.
+  void AddEntries(HTREEITEM hParent, const std::vector<Entry>& found);
+  struct Walk;
+  // The walk of the open folder goes on beside the window with what it found
+  // so far; false (found left as it was) without a thread.
+  bool StartWalk(HTREEITEM hParent, DIR* dir, const std::vector<std::string>& exts, std::vector<Entry>& found);
+  void OnWalkDone(unsigned generation);
+  // Waits for the walk and gives its item its children now.
+  void CompleteWalk();
+  void StopWalk();
   void InsertTopItems(const std::vector<CString>& paths);
   HTREEITEM InsertChild(HTREEITEM hParent, const CString& name, bool archive, DWORD state);
   std::unique_ptr<RoShellTreeNode> MakeChild(HTREEITEM hParent, const char* name, bool archive, DWORD state);
@@ -230,6 +258,8 @@ class CRoShellTreeCtrl : public CRoShellPidl {
   HTREEITEM m_hCaret = nullptr;
   std::unique_ptr<CRoShellTreeModel> m_pModel;
   std::unique_ptr<Watch> m_pWatch;
+  std::unique_ptr<Walk> m_pWalk;
+  unsigned m_nWalkGeneration = 0;
   QTreeView* m_pView = nullptr;
   HWND m_hWnd = nullptr;
   UINT m_nID = IDC_SHELL_TREE;

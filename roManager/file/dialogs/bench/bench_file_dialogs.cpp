@@ -1,8 +1,9 @@
 // The custom file dialog (type 0) and File > 開く (the front with the shell
 // browser of a new profile) against a plain QFileSystemModel in a QTreeView
 // on the same folder of 10^4 or 10^5 drawings, in the same run: the time from
-// the call until the window's list has the folder's first rows ("dialog_ms",
-// "plain_ms", "ratio", goal <= 1.2; three repetitions, see the median). The dialog's preview of one drawing of
+// the call until the window's list was painted with the folder's first rows
+// ("dialog_ms", "plain_ms", "ratio", goal <= 1.2; three repetitions, see the
+// median) and with all of them ("..._all_ms", "ratio_all"). The dialog's preview of one drawing of
 // 10^5 records: made cold (empty catalog: loaded and drawn on the worker,
 // then catalogued), warm (from the catalog), and the same drawing loaded and
 // drawn into an image of the same size with CRoFig::Preview alone (goal for
@@ -96,47 +97,85 @@ QAbstractItemView* ShownList() {
   return nullptr;
 }
 
-bool HasRows(QAbstractItemView* view) {
-  return view != nullptr && view->model() != nullptr && view->model()->rowCount(view->rootIndex()) > 0;
+int RowCount(const QAbstractItemView* view) {
+  return view != nullptr && view->model() != nullptr ? view->model()->rowCount(view->rootIndex()) : 0;
 }
 
-// Runs show (which returns when the window is closed) and gives the
-// milliseconds from the call until the shown window lists rows of the folder
-// (hasRows, when given, tells; else the shown list's model).
+// Milliseconds from the call until the shown list was first painted with
+// rows of the folder, and until it was painted with all of them.
+struct RowTimes {
+  double first = -1;
+  double all = -1;
+};
+
+// Watches the paints of the shown list's viewport: the rows its model held
+// at the latest one.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(std::function<QAbstractItemView*()> shown) : m_shown(std::move(shown)) {
+    qApp->installEventFilter(this);
+  }
+  ~PaintWatch() override { qApp->removeEventFilter(this); }
+  int PaintedRows() const { return m_rows; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    QAbstractItemView* view = m_shown();
+    if (view != nullptr && watched == view->viewport()) m_rows = RowCount(view);
+    return false;
+  }
+
+ private:
+  std::function<QAbstractItemView*()> m_shown;
+  int m_rows = 0;
+};
+
+// Runs show (which returns when the window is closed) and gives the times
+// until the list that shownList gives (the modal window's list when null)
+// was painted with rows, and with count rows (a count of 0 closes the window
+// at the first rows). The times are taken by a poll that runs between
+// events, so right after the paint that showed the rows.
 template <class Show>
-double MsToFirstRows(Show show, std::function<bool()> hasRows = nullptr) {
+RowTimes MsToRows(Show show, int count, std::function<QAbstractItemView*()> shownList = nullptr) {
+  if (!shownList) shownList = ShownList;
+  PaintWatch painted(shownList);
   QElapsedTimer clock;
-  double ms = -1;
+  RowTimes times;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    // A window that shows no rows within two minutes ends the measurement without a time.
-    const bool rows = hasRows ? hasRows() : HasRows(ShownList());
-    if (!rows && clock.elapsed() < 120000) return;
-    if (rows) ms = double(clock.nsecsElapsed()) * 1e-6;
+    const int rows = painted.PaintedRows();
+    const double ms = double(clock.nsecsElapsed()) * 1e-6;
+    if (rows > 0 && times.first < 0) times.first = ms;
+    if (rows > 0 && rows >= count) times.all = ms;
+    // A window that shows not the rows waited for within two minutes ends the measurement without a time.
+    const double awaited = count > 0 ? times.all : times.first;
+    if (awaited < 0 && clock.elapsed() < 120000) return;
     poll.stop();
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
   poll.start(0);
   clock.start();
   show();
-  return ms;
+  return times;
 }
 
-// The yardstick: a QFileSystemModel in a QTreeView, in a modal dialog, until
-// the folder's first rows are in the model.
-double PlainFirstRows(const QString& folder) {
-  return MsToFirstRows([&] {
-    QDialog window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* view = new QTreeView(&window);
-    view->setObjectName("fileList");
-    layout->addWidget(view);
-    QFileSystemModel model;
-    model.setRootPath(folder);
-    view->setModel(&model);
-    view->setRootIndex(model.index(folder));
-    window.exec();
-  });
+// The yardstick: a QFileSystemModel in a QTreeView, in a modal dialog.
+RowTimes PlainRows(const QString& folder, int count) {
+  return MsToRows(
+      [&] {
+        QDialog window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new QTreeView(&window);
+        view->setObjectName("fileList");
+        layout->addWidget(view);
+        QFileSystemModel model;
+        model.setRootPath(folder);
+        view->setModel(&model);
+        view->setRootIndex(model.index(folder));
+        window.exec();
+      },
+      count);
 }
 
 // A folder of that many drawings, made once.
@@ -148,39 +187,51 @@ const std::string& ManyFolder(int count) {
   return it->second;
 }
 
-// Argument: the number of drawings in the folder.
+// Argument: the number of drawings in the folder. "dialog_ms" and
+// "plain_ms": until the first rows were painted; with all, "..._all_ms":
+// until all rows were.
 template <class Show>
-void FirstRows(benchmark::State& state, Show show, std::function<bool()> hasRows = nullptr) {
+void Rows(benchmark::State& state, bool all, Show show, std::function<QAbstractItemView*()> shownList = nullptr) {
   brask_test::QtTestApp();
-  const std::string& folder = ManyFolder(int(state.range(0)));
+  const int drawings = int(state.range(0));
+  const int count = all ? drawings : 0;
+  const std::string& folder = ManyFolder(drawings);
   const QString qFolder = QString::fromStdString(folder);
-  double subjectMs = 0, plainMs = 0, subjectCpu = 0, plainCpu = 0;
+  RowTimes subjectMs{0, 0}, plainMs{0, 0};
+  double subjectCpu = 0, plainCpu = 0;
   for (auto _ : state) {
     const double start = ProcessCpuMs();
-    const double subject = MsToFirstRows([&] { show(folder); }, hasRows);
+    const RowTimes subject = MsToRows([&] { show(folder); }, count, shownList);
     const double between = ProcessCpuMs();
-    const double plain = PlainFirstRows(qFolder);
-    if (subject < 0 || plain < 0) {
-      state.SkipWithError("a window showed no rows");
+    const RowTimes plain = PlainRows(qFolder, count);
+    if (subject.first < 0 || plain.first < 0 || (all && (subject.all < 0 || plain.all < 0))) {
+      state.SkipWithError("a window did not show the rows waited for");
       return;
     }
-    subjectMs += subject;
-    plainMs += plain;
+    subjectMs.first += subject.first;
+    subjectMs.all += subject.all;
+    plainMs.first += plain.first;
+    plainMs.all += plain.all;
     subjectCpu += between - start;
     plainCpu += ProcessCpuMs() - between;
   }
   const double n = state.iterations() > 0 ? double(state.iterations()) : 1;
-  state.counters["dialog_ms"] = subjectMs / n;
-  state.counters["plain_ms"] = plainMs / n;
+  state.counters["dialog_ms"] = subjectMs.first / n;
+  state.counters["plain_ms"] = plainMs.first / n;
+  if (all) {
+    state.counters["dialog_all_ms"] = subjectMs.all / n;
+    state.counters["plain_all_ms"] = plainMs.all / n;
+    state.counters["ratio_all"] = plainMs.all > 0 ? subjectMs.all / plainMs.all : 0;
+  }
   // Processor time of the whole process, the window's closing included.
   state.counters["dialog_cpu_ms"] = subjectCpu / n;
   state.counters["plain_cpu_ms"] = plainCpu / n;
-  state.counters["ratio"] = plainMs > 0 ? subjectMs / plainMs : 0;
+  state.counters["ratio"] = plainMs.first > 0 ? subjectMs.first / plainMs.first : 0;
 }
 
 // The custom file dialog (type 0) opening drawings in the folder.
 void BM_CustomDialogFirstRows(benchmark::State& state) {
-  FirstRows(state, [](const std::string& folder) {
+  Rows(state, false, [](const std::string& folder) {
     CRoFileDialog dlg(1);
     dlg.m_strInitialDir = (folder + "/").c_str();
     dlg.DoModal();
@@ -190,14 +241,14 @@ BENCHMARK(BM_CustomDialogFirstRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 // File > 開く as the program runs it: the front with the user's dialog (the
 // shell browser of a new profile), set up for opening drawings.
-void BM_FileOpenFirstRows(benchmark::State& state) {
+void FileOpenRows(benchmark::State& state, bool all) {
   brask_test::QtTestApp();
   // The shell browser's window lives in the program's window system.
   brask::ui::QtWindowSystem windows;
   brask::ui::WindowSystem* previous = brask::ui::Install(&windows);
   CRoFileBrowser* shown = nullptr;
-  FirstRows(
-      state,
+  Rows(
+      state, all,
       [&](const std::string& folder) {
         CRoFileBrowser browser(nullptr);
         browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
@@ -207,15 +258,22 @@ void BM_FileOpenFirstRows(benchmark::State& state) {
         browser.DoModal();
         shown = nullptr;
       },
-      // The shell browser's list holds rows of the folder.
-      [&] {
+      // The shell browser's list in the view it shows.
+      [&]() -> QAbstractItemView* {
         CRoShellBrowser* shell = shown != nullptr ? shown->GetShellBrowser() : nullptr;
         CRoShellListCtrl* list = shell != nullptr ? shell->GetShellListCtrl() : nullptr;
-        return list != nullptr && list->GetItemCount() > 0;
+        return list != nullptr ? list->GetCurrentView() : nullptr;
       });
   brask::ui::Install(previous);
 }
+
+void BM_FileOpenFirstRows(benchmark::State& state) { FileOpenRows(state, false); }
 BENCHMARK(BM_FileOpenFirstRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The whole list: Qt's model looks every file's type up in the MIME database
+// on the window's thread, so its side takes about half a minute at 10^5.
+void BM_FileOpenAllRows(benchmark::State& state) { FileOpenRows(state, true); }
+BENCHMARK(BM_FileOpenAllRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // One preview made as the dialog makes it: on the worker, reported to a
 // receiver. The wait sleeps in the event loop, so that the waiting thread

@@ -1,17 +1,21 @@
 // Tests roManager/file/shell/RoShellTreeCtrl.cpp (offscreen).
 // The folder tree: folders listed only when expanded, walks to paths (into
 // archives too), searches that go down whole path components, the tree
-// following folders made, removed and renamed in listed folders, and the
-// notify window's selection reports.
+// following folders made, removed and renamed in listed folders, long
+// folders whose subfolders follow once their walk ends, and the notify
+// window's selection reports.
 #include <QApplication>
 #include <QTreeView>
 #include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ArchiveWriters.h"
@@ -496,6 +500,85 @@ TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
   tree_.TunnelTree(dir_.Path("a/x").c_str(), TRUE, FALSE);
   EXPECT_EQ(SelectedPath(), dir_.Path("a/x"));
   EXPECT_TRUE(tree_.GetWatchedFolders().size() >= 2u);
+}
+
+// A folder of more entries than the tree lists before it goes on beside the
+// window: its subfolders "S1", "s2", "s3" among 3000 drawings.
+class LongFolderTree : public ShellTree {
+ protected:
+  void SetUp() override {
+    ShellTree::SetUp();
+    long_ = dir_.Path("long");
+    fs::create_directory(long_);
+    for (const char* sub : {"s2", "S1", "s3"}) fs::create_directory(long_ + "/" + sub);
+    for (int i = 0; i < 3000; ++i) Write(long_ + "/plan" + std::to_string(i) + ".zpw", "");
+    view_ = tree_.Create(nullptr, 10010);
+    view_->resize(300, 400);
+    view_->show();
+    tree_.BuildTree(dir_.path().c_str(), TRUE);
+  }
+  HTREEITEM SelectLong() {
+    tree_.TunnelTree(long_.c_str(), TRUE, FALSE);
+    return tree_.GetSelectedItem();
+  }
+  bool WaitForChildren(HTREEITEM item, const std::vector<std::string>& names) {
+    return QTest::qWaitFor([&] { return Children(tree_, item) == names; }, 5000);
+  }
+
+  std::string long_;
+  QWidget* view_ = nullptr;
+};
+
+TEST_F(LongFolderTree, SelectedFolderShowsItsSubfoldersExpanded) {
+  HTREEITEM item = SelectLong();
+  ASSERT_EQ(SelectedPath(), long_);
+  ASSERT_TRUE(WaitForChildren(item, {"S1", "s2", "s3"}));
+  QTreeView* view = tree_.GetView();
+  EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(item)));
+  EXPECT_TRUE(tree_.GetModel()->hasChildren(tree_.GetModel()->IndexOf(item)));
+  // Listed once: selecting it again adds nothing twice.
+  tree_.SelectItem(tree_.GetRootItem());
+  tree_.SelectItem(item);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Children(tree_, item), (std::vector<std::string>{"S1", "s2", "s3"}));
+}
+
+TEST_F(LongFolderTree, WalkGoesOnIntoASubfolderAtOnce) {
+  SelectLong();
+  tree_.TunnelTree((long_ + "/s2").c_str(), TRUE, FALSE);
+  EXPECT_EQ(SelectedPath(), long_ + "/s2");
+  HTREEITEM item = tree_.GetParentItem(tree_.GetSelectedItem());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Children(tree_, item), (std::vector<std::string>{"S1", "s2", "s3"}));
+}
+
+TEST_F(LongFolderTree, ChangesWhileListingAreFollowed) {
+  HTREEITEM item = SelectLong();
+  // Removed, made and renamed after the walk read the folder (it reads a
+  // thousand entries in far less than this) but before its entries reached
+  // the tree, which takes them from the event loop; the folder's watch
+  // reports the changes first. Had the walk not ended, it would read the
+  // changed folder and the outcome would be the same.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  fs::remove(long_ + "/s3");
+  fs::create_directory(long_ + "/made");
+  fs::rename(long_ + "/S1", long_ + "/renamed");
+  EXPECT_GT(tree_.PollChanges(), 0);
+  EXPECT_TRUE(WaitForChildren(item, {"made", "renamed", "s2"}));
+}
+
+TEST_F(LongFolderTree, ItemsGoneWhileListingEndTheListing) {
+  SelectLong();
+  // The tree is built afresh, then ends, with the listing under way.
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Children(tree_, tree_.GetRootItem()), (std::vector<std::string>{".hidden", "a", "b", "long"}));
+  SelectLong();
+  auto other = std::make_unique<CRoShellTreeCtrl>();
+  other->BuildTree(dir_.path().c_str(), TRUE);
+  other->TunnelTree(long_.c_str(), TRUE, FALSE);
+  other.reset();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
