@@ -1,5 +1,7 @@
 #include "ole/oledisp.h"
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -423,6 +425,19 @@ void PutBstr(BSTR b, VARIANT* out) {
 void PutText(const char* text, VARIANT* out) { PutBstr(BstrFromMultiByte(text != nullptr ? text : ""), out); }
 
 void PutNumber(double d, VARTYPE natural, VARTYPE vt, VARIANT* out) {
+  if (vt == VT_EMPTY || vt == VT_VARIANT) vt = natural;
+  // The common results as they are: a whole number that fits a 4-byte
+  // integer, a real (a flag converts by its own rule: true is -1).
+  if (vt == VT_I4 && natural != VT_BOOL && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0) {
+    out->vt = VT_I4;
+    out->lVal = LONG(d);
+    return;
+  }
+  if (vt == VT_R8 && natural != VT_BOOL) {
+    out->vt = VT_R8;
+    out->dblVal = d;
+    return;
+  }
   VARIANT v;
   VariantInit(&v);
   v.vt = natural;
