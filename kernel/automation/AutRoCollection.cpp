@@ -1,5 +1,6 @@
 #include "automation/AutRoCollection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,6 +131,9 @@ Registry& R() {
 }
 
 thread_local int t_failNew = 0;
+// Set once any thread has asked for failures: until then no wrapper made
+// looks at the thread's count.
+std::atomic<bool> g_failArmed{false};
 
 }  // namespace
 
@@ -225,9 +229,12 @@ IDispatch* HandOutOr503(CCmdTarget* pWrapper) {
   return d;
 }
 
-void SimulateOutOfMemory(int n) { t_failNew = n; }
+void SimulateOutOfMemory(int n) {
+  if (n > 0) g_failArmed.store(true, std::memory_order_relaxed);
+  t_failNew = n;
+}
 bool SimulatedOutOfMemory() {
-  if (t_failNew <= 0) return false;
+  if (!g_failArmed.load(std::memory_order_relaxed) || t_failNew <= 0) return false;
   --t_failNew;
   return true;
 }
