@@ -1,8 +1,11 @@
 #include "automation/AutRoCollection.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "afx/afxexcept.h"
 
@@ -12,10 +15,88 @@ extern const size_t kHalcorAutClassCount;
 
 namespace {
 
+// The live map: interfaces to wrappers in one open table (linear probing,
+// entries shifted back on erase), so that entering and leaving cost no
+// allocation. Null keys are empty slots; the table is at most half full.
+class LiveMap {
+ public:
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  // The wrapper entered for the interface; found tells whether there is one.
+  CCmdTarget* find(IDispatch* key, bool* found) const {
+    *found = false;
+    if (m_count == 0) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & m_mask) {
+      const Slot& s = m_slots[i];
+      if (s.key == nullptr) return nullptr;
+      if (s.key == key) {
+        *found = true;
+        return s.value;
+      }
+    }
+  }
+  // False when the interface is entered already (the first entry stays).
+  bool emplace(IDispatch* key, CCmdTarget* value) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    for (size_t i = Home(key);; i = (i + 1) & m_mask) {
+      Slot& s = m_slots[i];
+      if (s.key == key) return false;
+      if (s.key == nullptr) {
+        s = {key, value};
+        ++m_count;
+        return true;
+      }
+    }
+  }
+  bool erase(IDispatch* key) {
+    if (m_count == 0) return false;
+    size_t i = Home(key);
+    while (m_slots[i].key != key) {
+      if (m_slots[i].key == nullptr) return false;
+      i = (i + 1) & m_mask;
+    }
+    // Later entries of the run move back into the hole when their home allows.
+    for (size_t j = (i + 1) & m_mask; m_slots[j].key != nullptr; j = (j + 1) & m_mask) {
+      const size_t home = Home(m_slots[j].key);
+      if (((j - home) & m_mask) >= ((j - i) & m_mask)) {
+        m_slots[i] = m_slots[j];
+        i = j;
+      }
+    }
+    m_slots[i] = {};
+    --m_count;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    IDispatch* key = nullptr;
+    CCmdTarget* value = nullptr;
+  };
+  size_t Home(IDispatch* key) const {
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & m_mask;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.resize(old.empty() ? 64 : old.size() * 2);
+    m_mask = m_slots.size() - 1;
+    m_count = 0;
+    for (const Slot& s : old)
+      if (s.key != nullptr) emplace(s.key, s.value);
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
+  size_t m_count = 0;
+};
+
 // A wrapper's entry is found by its first interface: its own dispatch
 // interface needs no reverse entry; another one is kept in byTarget.
 struct Registry {
-  std::unordered_map<IDispatch*, CCmdTarget*> live;
+  LiveMap live;
   std::unordered_map<CCmdTarget*, IDispatch*> byTarget;
   std::unordered_map<std::string, CRuntimeClass*> byName;
 
@@ -27,8 +108,8 @@ struct Registry {
     }
     IDispatch* own = pTarget->GetIDispatch(FALSE);
     if (own == nullptr) return nullptr;
-    const auto it = live.find(own);
-    return it != live.end() && it->second == pTarget ? own : nullptr;
+    bool found = false;
+    return live.find(own, &found) == pTarget && found ? own : nullptr;
   }
 };
 
@@ -43,7 +124,6 @@ Registry& R() {
   auto& h = Holder();
   if (!h) {
     h = std::make_unique<Registry>();
-    h->live.reserve(16);
     for (size_t i = 0; i < kHalcorAutClassCount; ++i)
       h->byName[kHalcorAutClasses[i].name] = kHalcorAutClasses[i].cls();
   }
@@ -51,6 +131,9 @@ Registry& R() {
 }
 
 thread_local int t_failNew = 0;
+// Set once any thread has asked for failures: until then no wrapper made
+// looks at the thread's count.
+std::atomic<bool> g_failArmed{false};
 
 }  // namespace
 
@@ -85,7 +168,7 @@ int CAutRoCollection::Add(CCmdTarget* pTarget, IDispatch* pDispatch) {
   if (pDispatch == nullptr) return 0;
   Registry& r = R();
   const bool first = pTarget != nullptr && pDispatch != pTarget->GetIDispatch(FALSE) && r.FirstOf(pTarget) == nullptr;
-  if (!r.live.emplace(pDispatch, pTarget).second) return 0;
+  if (!r.live.emplace(pDispatch, pTarget)) return 0;
   if (first) r.byTarget.emplace(pTarget, pDispatch);
   return 1;
 }
@@ -99,20 +182,17 @@ int CAutRoCollection::Remove(CCmdTarget* pTarget) {
   if (!h->byTarget.empty() && h->byTarget.erase(pTarget) != 0) {
     // Entered under another interface first: its own interface's entry goes too.
     IDispatch* own = pTarget->GetIDispatch(FALSE);
-    const auto it = own != nullptr ? h->live.find(own) : h->live.end();
-    if (it != h->live.end() && it->second == pTarget) h->live.erase(it);
+    bool found = false;
+    if (own != nullptr && h->live.find(own, &found) == pTarget && found) h->live.erase(own);
   }
   return 1;
 }
 
 CCmdTarget* CAutRoCollection::Find(IDispatch* pDispatch, CRuntimeClass* pClass) {
   if (pDispatch == nullptr) return nullptr;
-  CCmdTarget* candidate = nullptr;
-  const auto it = R().live.find(pDispatch);
-  if (it != R().live.end() && it->second != nullptr)
-    candidate = it->second;
-  else
-    candidate = CCmdTarget::FromIDispatch(pDispatch);
+  bool found = false;
+  CCmdTarget* candidate = R().live.find(pDispatch, &found);
+  if (candidate == nullptr) candidate = CCmdTarget::FromIDispatch(pDispatch);
   if (candidate == nullptr) return nullptr;
   if (pClass != nullptr && !candidate->IsKindOf(pClass)) return nullptr;
   return candidate;
@@ -149,9 +229,12 @@ IDispatch* HandOutOr503(CCmdTarget* pWrapper) {
   return d;
 }
 
-void SimulateOutOfMemory(int n) { t_failNew = n; }
+void SimulateOutOfMemory(int n) {
+  if (n > 0) g_failArmed.store(true, std::memory_order_relaxed);
+  t_failNew = n;
+}
 bool SimulatedOutOfMemory() {
-  if (t_failNew <= 0) return false;
+  if (!g_failArmed.load(std::memory_order_relaxed) || t_failNew <= 0) return false;
   --t_failNew;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "ole/oledisp.h"
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -60,12 +62,17 @@ HRESULT Coerce(VARIANT* src, VARTYPE declared, VARIANT* tmp, VARIANT** use) {
   return VariantChangeType(tmp, plain, 0, declared);
 }
 
-void ClearTemps(VARIANT* temps, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    VARIANT& v = temps[i];
-    if (v.vt == VT_DISPATCH || v.vt == VT_UNKNOWN) v.vt = VT_EMPTY;
+// Frees what a variant owns (a text, an array) and empties it.
+void ClearOwned(VARIANT& v) {
+  if (v.vt == VT_BSTR || (v.vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY)
     VariantClear(&v);
-  }
+  else
+    v = VARIANT{};
+}
+
+// The converted arguments: their interfaces are borrowed from the caller's.
+void ClearTemps(VARIANT* temps, size_t n) {
+  for (size_t i = 0; i < n; ++i) ClearOwned(temps[i]);
 }
 
 // Room for a call's few items on the stack; more go to the heap.
@@ -262,11 +269,10 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
   if (nArgs > nTypes || given + nOpt < nTypes) return DISP_E_BADPARAMCOUNT;
   SmallArray<VARIANT> temps(nTypes);
   SmallArray<VARIANT*> use(nTypes);
-  VARIANT missing;
-  VariantInit(&missing);
+  VARIANT missing{};
   missing.vt = VT_ERROR;
   missing.scode = DISP_E_PARAMNOTFOUND;
-  for (size_t i = 0; i < nTypes; ++i) VariantInit(&temps[i]);
+  for (size_t i = 0; i < nTypes; ++i) temps[i] = VARIANT{};
   for (size_t i = 0; i < nTypes; ++i) {
     VARIANT* a = i < nArgs ? args[i] : nullptr;
     if (IsMissing(a)) {
@@ -285,16 +291,19 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
       return hr;
     }
   }
-  VARIANT local;
-  VariantInit(&local);
+  VARIANT local{};
   VARIANT* out = result != nullptr ? result : &local;
-  VariantClear(out);  // a result variant handed in holds a value or nothing
+  // A result variant handed in holds a value or nothing.
+  if (out->vt == VT_EMPTY)
+    *out = VARIANT{};
+  else
+    VariantClear(out);
   struct Cleanup {
     SmallArray<VARIANT>& t;
     VARIANT& l;
     ~Cleanup() {
       ClearTemps(t.data(), t.size());
-      VariantClear(&l);
+      if (l.vt != VT_EMPTY) VariantClear(&l);
     }
   } cleanup{temps, local};
   fn(target, use.data(), put ? VARTYPE(VT_EMPTY) : entry.vt, out);
@@ -423,6 +432,19 @@ void PutBstr(BSTR b, VARIANT* out) {
 void PutText(const char* text, VARIANT* out) { PutBstr(BstrFromMultiByte(text != nullptr ? text : ""), out); }
 
 void PutNumber(double d, VARTYPE natural, VARTYPE vt, VARIANT* out) {
+  if (vt == VT_EMPTY || vt == VT_VARIANT) vt = natural;
+  // The common results as they are: a whole number that fits a 4-byte
+  // integer, a real (a flag converts by its own rule: true is -1).
+  if (vt == VT_I4 && natural != VT_BOOL && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0) {
+    out->vt = VT_I4;
+    out->lVal = LONG(d);
+    return;
+  }
+  if (vt == VT_R8 && natural != VT_BOOL) {
+    out->vt = VT_R8;
+    out->dblVal = d;
+    return;
+  }
   VARIANT v;
   VariantInit(&v);
   v.vt = natural;

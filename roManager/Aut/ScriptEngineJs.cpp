@@ -42,15 +42,21 @@ QString FromWide(LPCOLESTR s) {
   return QString::fromUtf16(s, static_cast<qsizetype>(n));
 }
 
-// The Proxy that stands for a dispatch object. Member names go to the object's
-// GetIDsOfNames; what each name turned out to be (property or method) is kept
-// per class of our own objects (the key the host gives, one table for all
-// objects of a class) or else per object, so a repeated name costs one
-// crossing into the engine, even on an object seen for the first time.
+// The script side of dispatch objects. An object of the class library is its
+// own value with its class's prototype: a getter and setter per member of the
+// member table, and behind them a Proxy for names in another case and names
+// the object does not know. Any other object stands behind a Proxy whose
+// member names go to its GetIDsOfNames; what each name turned out to be
+// (property or method) is kept per object, so a repeated name costs one
+// crossing into the engine. A method read from an object is one function per
+// object and name, bound to the object (kept as a hidden property of it).
 const char kPrelude[] = R"JS(
-(function (NOTPROP, DONE) {
+(function (B, NOTPROP, DONE) {
   'use strict';
-  const tables = new Map();
+  // The bridge's methods, read once: each read of a member of a Qt object
+  // makes a new function. Results are kept in a variable before they are
+  // returned, which spares the engine a tail call.
+  const Bid = B.id, BclassId = B.classId, Bget = B.get, Bcall = B.call, Bput = B.put, Bitems = B.items;
   function iterate(e) {
     return {
       next: function () {
@@ -62,36 +68,115 @@ const char kPrelude[] = R"JS(
       [Symbol.iterator]: function () { return this; }
     };
   }
-  // The method's function, one per object and name.
-  function method(t, p, id) {
-    if (t.f === null) t.f = Object.create(null);
-    let f = t.f[p];
-    if (f === undefined) {
-      const h = t.h;
-      f = function (...a) { return h.call(id, a); };
-      t.f[p] = f;
-    }
+  function value(v) { return v === NOTPROP ? undefined : v; }
+  function getter(id) {
+    return function () {
+      const v = Bget(this, id);
+      return v === NOTPROP ? undefined : v;
+    };
+  }
+  // The method's function becomes the object's own (hidden) property.
+  function bound(o, p, id) {
+    const f = function () {
+      const r = Bcall(o, id, arguments);
+      return r;
+    };
+    Object.defineProperty(o, p, { value: f, configurable: true });
     return f;
+  }
+  function makeClass(key, names, ids, methods) {
+    const byName = new Map();
+    const byId = new Map();
+    function lookup(p) {
+      let m = byName.get(p);
+      if (m !== undefined) return m;
+      const id = BclassId(key, p);
+      if (id === undefined) return undefined;
+      m = { id: id, method: byId.get(id) === true };
+      byName.set(p, m);
+      return m;
+    }
+    const rest = new Proxy(Object.create(null), {
+      get: function (t, p, r) {
+        if (typeof p !== 'string') return undefined;
+        const m = lookup(p);
+        if (m === undefined) return undefined;
+        return m.method ? bound(r, p, m.id) : value(Bget(r, m.id));
+      },
+      set: function (t, p, v, r) {
+        if (typeof p === 'string') {
+          const m = lookup(p);
+          if (m !== undefined) Bput(r, m.id, [v]);
+        }
+        return true;
+      },
+      has: function (t, p) { return typeof p === 'string' && lookup(p) !== undefined; },
+      ownKeys: function () { return []; }
+    });
+    const proto = Object.create(rest);
+    const define = function (p, d) { Object.defineProperty(proto, p, d); };
+    for (let i = 0; i < names.length; ++i) {
+      const name = names[i], id = ids[i], method = methods[i];
+      if (byName.has(name)) continue;
+      byName.set(name, { id: id, method: method });
+      byId.set(id, method);
+      const set = function (v) { Bput(this, id, [v]); };
+      if (method) {
+        define(name, {
+          get: function () {
+            const f = bound(this, name, id);
+            return f;
+          },
+          set: set
+        });
+      } else {
+        define(name, { get: getter(id), set: set });
+      }
+    }
+    define('$$holder', { get: function () { return this; } });
+    define('$put', {
+      get: function () {
+        const o = this;
+        return function (name, ...a) {
+          const m = lookup(String(name));
+          if (m !== undefined && a.length > 0) Bput(o, m.id, a);
+        };
+      }
+    });
+    define(Symbol.iterator, { value: function () { return iterate(Bitems(this)); } });
+    define(Symbol.toPrimitive, { value: function () { return value(Bget(this, 0)); } });
+    return proto;
   }
   // Finds out what the name is; t.v holds the value read on the way.
   function member(t, p) {
     let m = t.m.get(p);
     if (m !== undefined) return m;
-    const id = t.h.id(p);
+    const id = Bid(t.h, p);
     if (id === undefined) return undefined;
-    const v = t.h.get(id);
+    const v = Bget(t.h, id);
     m = { id: id, method: v === NOTPROP };
     t.m.set(p, m);
     t.v = v;
     return m;
   }
+  function method(t, p, id) {
+    if (t.f === null) t.f = Object.create(null);
+    let f = t.f[p];
+    if (f === undefined) {
+      const h = t.h;
+      f = function () {
+        const r = Bcall(h, id, arguments);
+        return r;
+      };
+      t.f[p] = f;
+    }
+    return f;
+  }
   const handler = {
     get: function (t, p) {
       if (typeof p === 'symbol') {
-        if (p === Symbol.iterator) return function () { return iterate(t.h.items()); };
-        if (p === Symbol.toPrimitive) {
-          return function () { const v = t.h.get(0); return v === NOTPROP ? undefined : v; };
-        }
+        if (p === Symbol.iterator) return function () { return iterate(Bitems(t.h)); };
+        if (p === Symbol.toPrimitive) return function () { return value(Bget(t.h, 0)); };
         return undefined;
       }
       if (p === '$$holder') return t.h;
@@ -99,15 +184,11 @@ const char kPrelude[] = R"JS(
         return function (name, ...a) {
           const m = member(t, String(name));
           t.v = undefined;
-          if (m !== undefined && a.length > 0) t.h.put(m.id, a);
+          if (m !== undefined && a.length > 0) Bput(t.h, m.id, a);
         };
       }
       const known = t.m.get(p);
-      if (known !== undefined) {
-        if (known.method) return method(t, p, known.id);
-        const v = t.h.get(known.id);
-        return v === NOTPROP ? undefined : v;
-      }
+      if (known !== undefined) return known.method ? method(t, p, known.id) : value(Bget(t.h, known.id));
       const m = member(t, p);
       if (m === undefined) return undefined;
       const v = t.v;
@@ -118,25 +199,17 @@ const char kPrelude[] = R"JS(
       if (typeof p === 'string') {
         const m = member(t, p);
         t.v = undefined;
-        if (m !== undefined) t.h.put(m.id, [v]);
+        if (m !== undefined) Bput(t.h, m.id, [v]);
       }
       return true;
     },
-    has: function (t, p) { return typeof p === 'string' && t.h.id(p) !== undefined; },
+    has: function (t, p) { return typeof p === 'string' && Bid(t.h, p) !== undefined; },
     ownKeys: function () { return []; },
     deleteProperty: function () { return true; },
     defineProperty: function () { return true; }
   };
-  return function (h, key) {
-    let m;
-    if (key === 0) {
-      m = new Map();
-    } else {
-      m = tables.get(key);
-      if (m === undefined) { m = new Map(); tables.set(key, m); }
-    }
-    return new Proxy({ h: h, m: m, f: null, v: undefined }, handler);
-  };
+  function foreign(h) { return new Proxy({ h: h, m: new Map(), f: null, v: undefined }, handler); }
+  return [foreign, makeClass];
 })
 )JS";
 
@@ -146,29 +219,40 @@ void ClearAll(std::vector<VARIANT>& v) {
 
 }  // namespace
 
-// ---- CScriptDispHolder
+// ---- CScriptBridge
 
-CScriptDispHolder::CScriptDispHolder(CScriptEngineJs* js, IDispatch* disp) : m_js(js), m_disp(disp) {
-  m_disp->AddRef();
+IDispatch* CScriptEngineJs::DispatchOf(const QVariant& h) {
+  if (h.metaType() != QMetaType::fromType<CScriptDispRef>()) return nullptr;
+  return static_cast<const CScriptDispRef*>(h.constData())->Dispatch();
 }
 
-CScriptDispHolder::~CScriptDispHolder() { m_disp->Release(); }
-
-QJSValue CScriptDispHolder::id(const QString& name) {
-  if (name.isEmpty() || name.size() > CScriptEngineJs::kMaxName) return QJSValue();
+QJSValue CScriptBridge::id(const QVariant& h, const QString& name) {
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  if (disp == nullptr || name.isEmpty() || name.size() > CScriptEngineJs::kMaxName) return QJSValue();
   BSTR bstr = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(name.utf16()), static_cast<UINT>(name.size()));
   DISPID dispid = 0;
-  const HRESULT hr = m_disp->GetIDsOfNames(IID_NULL, &bstr, 1, 0, &dispid);
+  const HRESULT hr = disp->GetIDsOfNames(IID_NULL, &bstr, 1, 0, &dispid);
   SysFreeString(bstr);
   if (FAILED(hr)) return QJSValue();
   return QJSValue(static_cast<int>(dispid));
 }
 
-QJSValue CScriptDispHolder::get(int dispid) {
-  m_js->Poll();
+QJSValue CScriptBridge::classId(int key, const QString& name) {
+  const brask::DispMap* map = m_js->ClassMap(key);
+  if (map == nullptr || name.isEmpty() || name.size() > CScriptEngineJs::kMaxName) return QJSValue();
+  const CString text = ToMultiByte(name);
+  DISPID dispid = DISPID_UNKNOWN;
+  if (map->Find(static_cast<const char*>(text), &dispid) == nullptr) return QJSValue();
+  return QJSValue(static_cast<int>(dispid));
+}
+
+QJSValue CScriptBridge::get(const QVariant& h, int dispid) {
+  m_js->BeforeCall();
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  if (disp == nullptr) return QJSValue();
   // A method of our own objects is never run by reading its name: answering a
   // property get, the member table would call it.
-  if (CCmdTarget* target = CCmdTarget::FromIDispatch(m_disp)) {
+  if (CCmdTarget* target = CCmdTarget::FromIDispatch(disp)) {
     const brask::DispMap* map = target->GetDispatchMap();
     const brask::DispEntry* entry = map != nullptr ? map->Resolve(map->Find(DISPID(dispid))) : nullptr;
     if (entry != nullptr && entry->kind == brask::DispKind::Method) return m_js->NotProperty();
@@ -176,15 +260,17 @@ QJSValue CScriptDispHolder::get(int dispid) {
   DISPPARAMS params{nullptr, nullptr, 0, 0};
   VARIANT result;
   VariantInit(&result);
-  const HRESULT hr = m_disp->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr);
+  const HRESULT hr = disp->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr);
   if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT) return m_js->NotProperty();
   QJSValue value = SUCCEEDED(hr) ? m_js->FromVariant(result) : QJSValue();
   VariantClear(&result);
   return value;
 }
 
-QJSValue CScriptDispHolder::call(int dispid, const QJSValue& args) {
-  m_js->Poll();
+QJSValue CScriptBridge::call(const QVariant& h, int dispid, const QJSValue& args) {
+  m_js->BeforeCall();
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  if (disp == nullptr) return QJSValue();
   const int count = args.property(QStringLiteral("length")).toInt();
   if (count < 0 || count > CScriptEngineJs::kMaxArgs) return QJSValue();
   std::vector<VARIANT> argv(static_cast<size_t>(count));
@@ -193,16 +279,18 @@ QJSValue CScriptDispHolder::call(int dispid, const QJSValue& args) {
   VARIANT result;
   VariantInit(&result);
   UINT argErr = 0;
-  const HRESULT hr = m_disp->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
-                                    nullptr, &argErr);
+  const HRESULT hr = disp->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
+                                  nullptr, &argErr);
   ClearAll(argv);
   QJSValue value = SUCCEEDED(hr) ? m_js->FromVariant(result) : QJSValue();
   VariantClear(&result);
   return value;
 }
 
-void CScriptDispHolder::put(int dispid, const QJSValue& args) {
-  m_js->Poll();
+void CScriptBridge::put(const QVariant& h, int dispid, const QJSValue& args) {
+  m_js->BeforeCall();
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  if (disp == nullptr) return;
   const int count = args.property(QStringLiteral("length")).toInt();
   if (count < 1 || count > CScriptEngineJs::kMaxArgs) return;
   // The value comes first in the array, then the indices last first.
@@ -211,15 +299,17 @@ void CScriptDispHolder::put(int dispid, const QJSValue& args) {
   DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS params{argv.data(), &named, static_cast<UINT>(count), 1};
   UINT argErr = 0;
-  m_disp->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, &argErr);
+  disp->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, &argErr);
   ClearAll(argv);
 }
 
-QJSValue CScriptDispHolder::items() {
+QJSValue CScriptBridge::items(const QVariant& h) {
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  if (disp == nullptr) return QJSValue(QJSValue::NullValue);
   DISPPARAMS params{nullptr, nullptr, 0, 0};
   VARIANT result;
   VariantInit(&result);
-  const HRESULT hr = m_disp->Invoke(DISPID_NEWENUM, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+  const HRESULT hr = disp->Invoke(DISPID_NEWENUM, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
                                     &result, nullptr, nullptr);
   IEnumVARIANT* e = nullptr;
   if (SUCCEEDED(hr) && (result.vt == VT_UNKNOWN || result.vt == VT_DISPATCH) && result.punkVal != nullptr)
@@ -331,7 +421,10 @@ const char kPollPrelude[] = R"JS(
 CScriptEngineJs::CScriptEngineJs(CScriptEngine& host) : m_host(host), m_watchdog(m_engine) {
   m_notProp = m_engine.newObject();
   m_done = m_engine.newObject();
-  m_factory = m_engine.evaluate(QString::fromUtf8(kPrelude)).call({m_notProp, m_done});
+  const QJSValue made = m_engine.evaluate(QString::fromUtf8(kPrelude))
+                           .call({m_engine.newQObject(new CScriptBridge(this)), m_notProp, m_done});
+  m_foreign = made.property(0);
+  m_makeClass = made.property(1);
   m_engine.globalObject().setProperty(
       QStringLiteral("__brask_poll"),
       m_engine.evaluate(QString::fromUtf8(kPollPrelude)).call({m_engine.newQObject(new CScriptPollHolder(this))}));
@@ -351,6 +444,7 @@ bool CScriptEngineJs::Leave() {
   m_host.OnLeaveScript();
   const bool stopped = m_watchdog.Stopped();
   if (--m_depth == 0) {
+    m_drops.Flush();
     m_watchdog.Disarm();
     m_watchdog.Reset();
     if (m_changes) m_changes->Commit();
@@ -362,13 +456,13 @@ bool CScriptEngineJs::Leave() {
 
 void CScriptEngineJs::PollNow() {
   m_watchdog.ClearDue();
+  m_drops.Flush();
   if (m_depth == 0 || m_polling || m_watchdog.Stopped()) return;
   m_polling = true;
   // Paints, timers and the bus go on; the user's input waits for the script.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // The holders of the objects the script has dropped go now, not when the
-  // script returns to the event loop: a long loop would pile them up, and
-  // the collector walks every one of them each time it runs.
+  // The enumerators the script has dropped go now, not when the script
+  // returns to the event loop: a long loop would pile them up.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (m_watchdog.Expired() && !m_watchdog.Stopped()) {
     m_watchdog.SetAsking(true);
@@ -408,13 +502,51 @@ HRESULT CScriptEngineJs::AddItem(const QString& name, IDispatch* disp) {
 
 QJSValue CScriptEngineJs::Wrap(IDispatch* disp) {
   if (disp == nullptr) return QJSValue(QJSValue::NullValue);
+  QJSValue value = m_engine.toScriptValue(CScriptDispRef(&m_drops, disp));
   // Objects of the class library answer from their class's member table alone.
-  int key = 0;
   if (CCmdTarget* target = CCmdTarget::FromIDispatch(disp)) {
-    const brask::DispMap* map = target->GetDispatchMap();
-    if (map != nullptr) key = m_memberTables.try_emplace(map, static_cast<int>(m_memberTables.size()) + 1).first->second;
+    if (const brask::DispMap* map = target->GetDispatchMap()) {
+      value.setPrototype(ClassPrototype(map));
+      return value;
+    }
   }
-  return m_factory.call({m_engine.newQObject(new CScriptDispHolder(this, disp)), QJSValue(key)});
+  return m_foreign.call({value});
+}
+
+const brask::DispMap* CScriptEngineJs::ClassMap(int key) const {
+  return key >= 1 && static_cast<size_t>(key) <= m_classMaps.size() ? m_classMaps[static_cast<size_t>(key - 1)]
+                                                                    : nullptr;
+}
+
+QJSValue CScriptEngineJs::ClassPrototype(const brask::DispMap* map) {
+  const auto found = m_prototypes.find(map);
+  if (found != m_prototypes.end()) return found->second;
+  // The members by name, the class's own before its base's; a method is
+  // a member that a property get without arguments cannot answer.
+  QJSValue names = m_engine.newArray();
+  QJSValue ids = m_engine.newArray();
+  QJSValue methods = m_engine.newArray();
+  quint32 n = 0;
+  DISPID depth = 0;
+  for (const brask::DispMap* m = map; m != nullptr; m = m->Base(), ++depth) {
+    for (size_t i = 0; i < m->Entries().size(); ++i) {
+      const brask::DispEntry& e = m->Entries()[i];
+      if (e.kind == brask::DispKind::Default || e.name == nullptr) continue;
+      DISPID id = m->IdOf(i);
+      if (id > 0) id += depth * 65536;
+      const bool method = e.kind == brask::DispKind::Method || e.get == nullptr ||
+                          e.params.size() > static_cast<size_t>(std::max(e.nOptional, 0));
+      names.setProperty(n, FromMultiByte(e.name));
+      ids.setProperty(n, static_cast<int>(id));
+      methods.setProperty(n, method);
+      ++n;
+    }
+  }
+  m_classMaps.push_back(map);
+  const int key = static_cast<int>(m_classMaps.size());
+  QJSValue proto = m_makeClass.call({QJSValue(key), names, ids, methods});
+  m_prototypes.emplace(map, proto);
+  return proto;
 }
 
 bool CScriptEngineJs::Evaluate(const QString& code, int startLine, QJSValue* result) {
@@ -586,10 +718,10 @@ void CScriptEngineJs::ToVariant(const QJSValue& v, VARIANT* out, int nesting) {
     out->vt = VT_ARRAY | VT_VARIANT;
     out->parray = psa;
   } else if (v.isObject() && !v.isCallable()) {
-    auto* holder = qobject_cast<CScriptDispHolder*>(v.property(QStringLiteral("$$holder")).toQObject());
-    if (holder != nullptr) {
+    IDispatch* disp = DispatchOf(v.property(QStringLiteral("$$holder")).toVariant());
+    if (disp != nullptr) {
       out->vt = VT_DISPATCH;
-      out->pdispVal = holder->Dispatch();
+      out->pdispVal = disp;
       out->pdispVal->AddRef();
     }
   }

@@ -17,35 +17,84 @@
 #include <vector>
 
 #include <optional>
+#include <utility>
 
 #include "Aut/ScriptEngine.h"
 #include "figure/RoFigChangeWatch.h"
 
 class CScriptGlobalDispatch;
 
-// One dispatch interface as the script sees it (behind a Proxy); the engine
-// owns it and releases the interface when the script no longer holds it.
-class CScriptDispHolder : public QObject {
-  Q_OBJECT
+// Interfaces whose last script value the collector has dropped; they are
+// released outside the collector (the release may run any code), at the next
+// call into an object, poll or return from the script, and at the end.
+class CScriptDropList {
  public:
-  CScriptDispHolder(CScriptEngineJs* js, IDispatch* disp);
-  ~CScriptDispHolder() override;
+  CScriptDropList() = default;
+  ~CScriptDropList() { Flush(); }
+  CScriptDropList(const CScriptDropList&) = delete;
+  CScriptDropList& operator=(const CScriptDropList&) = delete;
+  void Drop(IDispatch* disp) { m_dropped.push_back(disp); }
+  void Flush() {
+    while (!m_dropped.empty()) {
+      std::vector<IDispatch*> dropped;
+      dropped.swap(m_dropped);
+      for (IDispatch* d : dropped) d->Release();
+    }
+  }
+
+ private:
+  std::vector<IDispatch*> m_dropped;
+};
+
+// The value behind each object the script sees: a reference on its dispatch
+// interface, in a QVariant the engine frees with the script value.
+class CScriptDispRef {
+ public:
+  CScriptDispRef() = default;
+  CScriptDispRef(CScriptDropList* list, IDispatch* disp) : m_list(list), m_disp(disp) {
+    if (m_disp != nullptr) m_disp->AddRef();
+  }
+  CScriptDispRef(const CScriptDispRef& o) : CScriptDispRef(o.m_list, o.m_disp) {}
+  CScriptDispRef(CScriptDispRef&& o) noexcept : m_list(o.m_list), m_disp(o.m_disp) { o.m_disp = nullptr; }
+  CScriptDispRef& operator=(CScriptDispRef o) noexcept {
+    std::swap(m_list, o.m_list);
+    std::swap(m_disp, o.m_disp);
+    return *this;
+  }
+  ~CScriptDispRef() {
+    if (m_disp != nullptr) m_list->Drop(m_disp);
+  }
   IDispatch* Dispatch() const { return m_disp; }
 
+ private:
+  CScriptDropList* m_list = nullptr;
+  IDispatch* m_disp = nullptr;
+};
+Q_DECLARE_METATYPE(CScriptDispRef)
+
+// The script's calls into dispatch objects, each given the object's value
+// (a CScriptDispRef). Objects of the class library get a prototype per class
+// with a getter per member; others stand behind a Proxy.
+class CScriptBridge : public QObject {
+  Q_OBJECT
+ public:
+  explicit CScriptBridge(CScriptEngineJs* js) : m_js(js) {}
+
   // The member's DISPID, or undefined for a name the object does not know.
-  Q_INVOKABLE QJSValue id(const QString& name);
+  Q_INVOKABLE QJSValue id(const QVariant& h, const QString& name);
+  // The same for a class's member table (the key its prototype was made with).
+  Q_INVOKABLE QJSValue classId(int key, const QString& name);
   // Property get; the engine's "not a property" marker when the member is a method.
-  Q_INVOKABLE QJSValue get(int dispid);
+  Q_INVOKABLE QJSValue get(const QVariant& h, int dispid);
   // Method call (or parameterised property get).
-  Q_INVOKABLE QJSValue call(int dispid, const QJSValue& args);
+  Q_INVOKABLE QJSValue call(const QVariant& h, int dispid, const QJSValue& args);
   // Property put; the last argument is the value, the others its indices.
-  Q_INVOKABLE void put(int dispid, const QJSValue& args);
+  Q_INVOKABLE void put(const QVariant& h, int dispid, const QJSValue& args);
   // An enumerator over the object's _NewEnum, or null.
-  Q_INVOKABLE QJSValue items();
+  Q_INVOKABLE QJSValue items(const QVariant& h);
 
  private:
   CScriptEngineJs* m_js;
-  IDispatch* m_disp;
 };
 
 class CScriptEnumHolder : public QObject {
@@ -158,6 +207,16 @@ class CScriptEngineJs {
   // Values without an automation form become VT_EMPTY.
   void ToVariant(const QJSValue& v, VARIANT* out, int nesting = 0);
   QJSValue Wrap(IDispatch* disp);
+  // The interface behind an object's value; null for any other value.
+  static IDispatch* DispatchOf(const QVariant& h);
+  // A class's member table by the key of its prototype; null for another key.
+  const brask::DispMap* ClassMap(int key) const;
+  // Before each call into an object: releases what the script has dropped
+  // and yields when a slice is over.
+  void BeforeCall() {
+    m_drops.Flush();
+    Poll();
+  }
   const QJSValue& NotProperty() const { return m_notProp; }
   const QJSValue& EndMarker() const { return m_done; }
 
@@ -177,11 +236,18 @@ class CScriptEngineJs {
   bool Leave();
   QString Checked(const QString& code);
 
+  // The prototype of a class's objects, made on first use.
+  QJSValue ClassPrototype(const brask::DispMap* map);
+
   CScriptEngine& m_host;
+  // Outlives the engine, whose end drops every value.
+  CScriptDropList m_drops;
   QJSEngine m_engine;
-  QJSValue m_factory;
-  // The key of each class's member table in the script (from 1).
-  std::unordered_map<const brask::DispMap*, int> m_memberTables;
+  QJSValue m_foreign;
+  QJSValue m_makeClass;
+  // Each class's prototype; its key in the script is its position from 1.
+  std::unordered_map<const brask::DispMap*, QJSValue> m_prototypes;
+  std::vector<const brask::DispMap*> m_classMaps;
   QJSValue m_notProp;
   QJSValue m_done;
   SCRIPTSTATE m_state = SCRIPTSTATE_UNINITIALIZED;

@@ -1,12 +1,13 @@
 // Reading a record's element type through the automation objects, as a
-// script does it (ReadRecord(n).Head.Etype, each call by DISPID through
-// Invoke), beside reading the same field from the store directly. Over a
+// script engine does it (ReadRecord(n).Head.Etype, each call by DISPID
+// through Invoke, its arguments on the stack), beside reading the same field
+// from the store directly. Over a
 // drawing of 10^5 lines; no wrapper may be left alive afterwards.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "DispatchClient.h"
+#include "ole/oleauto.h"
 #include "automation/AutRoDtbCtrl.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -15,9 +16,6 @@
 #include "figure/RoFigInt.h"
 
 namespace bench_aut_store {
-
-using testing_disp::DispClient;
-using testing_disp::Var;
 
 constexpr int kRecords = 100000;
 
@@ -46,19 +44,37 @@ constexpr DISPID kReadRecord = 18;
 constexpr DISPID kHead = 2;
 constexpr DISPID kEtype = 4;
 
+// One call by DISPID with its arguments (last first) on the stack, as a
+// script engine makes it; the result is the caller's to clear.
+VARIANT Call(IDispatch* d, DISPID id, WORD flags, VARIANT* args = nullptr, UINT count = 0) {
+  DISPPARAMS dp{args, nullptr, count, 0};
+  VARIANT r;
+  VariantInit(&r);
+  d->Invoke(id, IID_NULL, 0, flags, &dp, &r, nullptr, nullptr);
+  return r;
+}
+
 void BM_ScriptReadRecordHeadEtype(benchmark::State& state) {
   Lines& d = Drawing();
   const size_t live = CAutRoCollection::GetLiveCount();
   IDispatch* set = brask::aut::HandOut(new CAutRoDtbCtrl(d.set));
-  DispClient c(set);
   LONG sum = 0;
   for (auto _ : state) {
     for (LONG n = 1; n <= kRecords; ++n) {
-      Var rec = c.Invoke(kReadRecord, DISPATCH_METHOD, {Var(LONG(d.no)), Var(n)});
-      DispClient r(rec.Dispatch());
-      Var head = r.Invoke(kHead, DISPATCH_PROPERTYGET);
-      DispClient h(head.Dispatch());
-      sum += h.Invoke(kEtype, DISPATCH_PROPERTYGET).Long();
+      VARIANT args[2];
+      args[0].vt = args[1].vt = VT_I4;
+      args[0].lVal = n;
+      args[1].lVal = d.no;
+      VARIANT rec = Call(set, kReadRecord, DISPATCH_METHOD, args, 2);
+      if (rec.vt != VT_DISPATCH || rec.pdispVal == nullptr) continue;
+      VARIANT head = Call(rec.pdispVal, kHead, DISPATCH_PROPERTYGET);
+      if (head.vt == VT_DISPATCH && head.pdispVal != nullptr) {
+        VARIANT etype = Call(head.pdispVal, kEtype, DISPATCH_PROPERTYGET);
+        if (etype.vt == VT_I4) sum += etype.lVal;
+        VariantClear(&etype);
+      }
+      VariantClear(&head);
+      VariantClear(&rec);
     }
   }
   benchmark::DoNotOptimize(sum);

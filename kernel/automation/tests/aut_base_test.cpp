@@ -167,6 +167,43 @@ TEST(AutRoCollection, AWrapperEnteredUnderAnotherInterfaceIsFoundAndRemovedByIts
   c->ExternalRelease();
 }
 
+TEST(AutRoCollection, ManyWrappersEnteredAndRemovedInAnyOrderStayFound) {
+  // Enough entries for the map to grow several times; every third wrapper is
+  // entered under a spare interface first, then under its own.
+  constexpr int kCount = 3000;
+  std::vector<CTestWrap*> w;
+  for (int i = 0; i < kCount; ++i) w.push_back(new CTestWrap);
+  std::vector<CTestWrap*> spare;
+  for (int i = 0; i < kCount / 3; ++i) spare.push_back(new CTestWrap);
+  const size_t live = CAutRoCollection::GetLiveCount();
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 == 0) EXPECT_EQ(CAutRoCollection::Add(w[i], spare[i / 3]->GetIDispatch(FALSE)), 1);
+    ASSERT_EQ(brask::aut::HandOut(w[i]), w[i]->GetIDispatch(FALSE));
+  }
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + kCount + kCount / 3);
+  // Released in a scrambled order; every one left is still found after each removal.
+  std::vector<bool> gone(kCount, false);
+  for (int step = 0; step < kCount; ++step) {
+    const int i = int((step * 7919L) % kCount);
+    ASSERT_FALSE(gone[i]);
+    w[i]->GetIDispatch(FALSE)->Release();
+    gone[i] = true;
+    if (step % 97 != 0) continue;
+    for (int k = 0; k < kCount; ++k) {
+      if (gone[k]) continue;
+      ASSERT_EQ(CAutRoCollection::Find(w[k]), k % 3 == 0 ? spare[k / 3]->GetIDispatch(FALSE) : w[k]->GetIDispatch(FALSE))
+          << "after " << step << " removals";
+      ASSERT_EQ(CAutRoCollection::Find(w[k]->GetIDispatch(FALSE), nullptr), w[k]);
+    }
+  }
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);
+  // The spare interfaces answer for their own wrappers again.
+  for (CTestWrap* s : spare) {
+    EXPECT_EQ(CAutRoCollection::Find(s->GetIDispatch(FALSE), nullptr), s);
+    s->ExternalRelease();
+  }
+}
+
 TEST(AutRoCollection, HandedOutWrappersAreDistinctAnd503WhenNoneCanBeMade) {
   auto* w = new CTestWrap;
   IDispatch* d = w->GetIDispatch(FALSE);

@@ -226,6 +226,38 @@ TEST_F(OleDispatch, DispatchResultsCarryTheirReference) {
   EXPECT_EQ(obj->GetRefCount(), 2);
 }
 
+TEST(OleDispatchResults, NumbersTakeTheDeclaredTypeWithTheirValue) {
+  struct Case {
+    double value;
+    VARTYPE natural;  // the handler's C++ type
+    VARTYPE declared;
+    VARTYPE vt;
+    double expected;
+  };
+  const Case cases[] = {
+      {42, VT_I4, VT_I4, VT_I4, 42},
+      {-2147483648.0, VT_I4, VT_VARIANT, VT_I4, -2147483648.0},
+      {4294967295.0, VT_I4, VT_I4, VT_R8, 4294967295.0},  // an unsigned value too wide keeps its value
+      {1, VT_BOOL, VT_I4, VT_I4, -1},                      // true is -1 as a number
+      {1, VT_BOOL, VT_R8, VT_R8, -1},
+      {1, VT_BOOL, VT_EMPTY, VT_BOOL, -1},
+      {2.5, VT_R8, VT_I4, VT_I4, 2},                       // halves round to even
+      {0.1f, VT_R4, VT_R8, VT_R8, double(0.1f)},
+      {7, VT_I2, VT_EMPTY, VT_I2, 7},
+      {3.25, VT_R8, VT_EMPTY, VT_R8, 3.25},
+  };
+  for (const Case& c : cases) {
+    VARIANT out;
+    VariantInit(&out);
+    brask::disp_detail::PutNumber(c.value, c.natural, c.declared, &out);
+    EXPECT_EQ(out.vt, c.vt) << c.value << " " << c.natural << " " << c.declared;
+    VARIANT d;
+    VariantInit(&d);
+    ASSERT_EQ(VariantChangeType(&d, &out, 0, VT_R8), S_OK);
+    EXPECT_EQ(d.dblVal, c.expected) << c.value << " " << c.natural << " " << c.declared;
+  }
+}
+
 TEST(OleDispatchLife, LastReleaseDeletesAndForeignInterfacesAreNotTargets) {
   const int before = CSample::s_destroyed;
   auto* o = new CSample;

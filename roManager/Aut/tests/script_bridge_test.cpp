@@ -237,6 +237,14 @@ TEST_F(ScriptBridgeTest, ObjectsOfOneClassShareMemberNamesButKeepTheirOwnValues)
       // A method read twice from one object is the same function; each object calls its own.
       {"var f = A.GetLength, g = B.GetLength; (f === A.GetLength) + ',' + f() + ',' + g()", "true,4,2"},
       {"typeof A.Start + ',' + typeof B.GetAngle + ',' + B.Nothing", "object,function,undefined"},
+      // Names in another case, unknown names, and nothing of their own to list.
+      {"A.start.x = 1; [A.getlength(), A.START.X, 'getLENGTH' in A, 'Nope' in A, A.Nope].join(',')",
+       "6,1,true,false,"},
+      {"A.Nope = 1; var k = []; for (var n in A) k.push(n); [k.length, Object.keys(A).length, A.Nope].join(',')",
+       "0,0,"},
+      {"A.GetLength.apply(null) + ',' + String(A) + ',' + (A.Start === A.Start)", "6,AutRoDtLine,false"},
+      {"var p = A.Start; p.$put('X', 9); p.$put('x'); A.$put('Start', B.End); [A.Start.x, p.Y, p.ObjTypeName].join(',')",
+       "9,0,AutRoDtPoint"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.result) << c.script;
   EXPECT_TRUE(BoxTexts().empty());
@@ -309,6 +317,38 @@ TEST_F(ScriptBridgeTest, TypeInformationComesFromTheRegisteredLibraries) {
   EXPECT_EQ(UnRegisterTypeLib(lib, 1, 2, 0), S_OK);
   for (IUnknown* u : {static_cast<IUnknown*>(library), static_cast<IUnknown*>(co), static_cast<IUnknown*>(disp)})
     u->Release();
+}
+
+// An object whose one method answers how many wrappers are live.
+class CLiveProbe : public CCmdTarget {
+  DECLARE_DISPATCH_MAP()
+ public:
+  CLiveProbe() { EnableAutomation(); }
+  LONG mLive() { return static_cast<LONG>(CAutRoCollection::GetLiveCount()); }
+};
+BEGIN_DISPATCH_MAP(CLiveProbe, CCmdTarget)
+  DISP_METHOD("Live", mLive, VT_I4)
+END_DISPATCH_MAP()
+
+TEST_F(ScriptBridgeTest, ObjectsTheScriptDropsAreReleasedWhileItRuns) {
+  CCmdTarget* line = CAutRoCollection::CreateAutObject("AutRoDtLine");
+  ASSERT_NE(line, nullptr);
+  auto* probe = new CLiveProbe;
+  host_->Name("L", line->GetIDispatch(FALSE));
+  host_->Name("P", probe->GetIDispatch(FALSE));
+  line->GetIDispatch(FALSE)->Release();
+  probe->GetIDispatch(FALSE)->Release();
+  const size_t before = CAutRoCollection::GetLiveCount();
+  // Each read of Start hands out a new point; the script keeps none of them.
+  const std::string most = Eval(
+      "var most = 0; for (var i = 0; i < 200000; ++i) { L.Start.X; if (i % 1000 == 0) most = Math.max(most, P.Live()); }"
+      " most");
+  ASSERT_NE(most, "<error>");
+  EXPECT_LT(std::stoul(most), before + 100000) << "dropped points pile up until the script ends";
+  EXPECT_TRUE(BoxTexts().empty());
+  // What the collector had not reached yet goes with the engine.
+  host_->ReleaseEngine();
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), before);
 }
 
 }  // namespace
