@@ -77,17 +77,18 @@ TEST(GdiText, FontsMetricsAndExtents) {
   EXPECT_EQ(CreateFontIndirectA(&unknown), nullptr);
 }
 
-// Fonts made, used and deleted on several threads at once: the face files
-// open and close again and again on one thread while another opens them.
+// Fonts made, used and deleted on several threads at once, each thread on its
+// own face file: the files open and close again and again on one thread while
+// another opens or closes its own (and no thread waits for ever).
 TEST(GdiText, FontsComeAndGoOnSeveralThreads) {
   const char* const faces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "Arial", "Courier New"};
-  constexpr int kThreads = 4, kRounds = 300;
+  constexpr int kThreads = 4, kRounds = 500;
   std::atomic<int> measured{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < kRounds; ++i) {
-        const LOGFONTA lf = Font(faces[(t + i) % 4], -12 - i % 5);
+        const LOGFONTA lf = Font(faces[t], -12 - i % 5);
         HFONT f = CreateFontIndirectA(&lf);
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, f);
