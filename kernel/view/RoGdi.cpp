@@ -177,8 +177,7 @@ int CRoGdi::Begin(HDC hdc, unsigned int flags) {
   if (m_nTechnology == DT_RASDISPLAY &&
       (m_nObjType == OBJ_DC || m_nObjType == OBJ_MEMDC || m_nObjType == OBJ_ENHMETADC)) {
     m_nDevFlags |= 8;
-    // Vector graphics (a PDF page) reach a line's very end point, as the screen may.
-    if (m_bNoEndDot || m_bCurves) m_nDevFlags |= 2;
+    if (m_bNoEndDot) m_nDevFlags |= 2;
     if (m_bWinNT) m_nDevFlags |= 1;
   } else {
     m_nDevFlags |= 2;
