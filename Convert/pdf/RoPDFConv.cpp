@@ -28,6 +28,7 @@
 #include "gdi/winpdf.h"
 #include "database/RoElemMask.h"
 #include "view/RoGdi.h"
+#include "view/RoVFont.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
@@ -228,6 +229,8 @@ int CRoPDFConv::DoSave(const char* lpszPath, CRoFig* pFig, CRoSyncUI* pSync, con
 }
 
 int CRoPDFConv::Write(const char* lpszTempUtf8, CRoFig* pFig, CRoSyncUI* pSync) {
+  // The stroke font stays mapped while the document is written, not once per text.
+  const CRoVFont strokeFont;
   std::vector<DRect> areas = m_areas;
   if (areas.empty()) {
     DRect whole{};

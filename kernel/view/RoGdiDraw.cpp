@@ -115,6 +115,8 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
   if (fresh && !m_bPolyPattern) m_nPatPos = 0;
   const _DGSTYLE* st = GetModalStyle();
   const bool noEndDot = m_bThick || (m_nWidth >= 2 && st->bSolid) || (m_nDevFlags & 2);
+  // Vector graphics (a PDF page) draw a solid line to its very end point.
+  const bool solidEnds = noEndDot || m_bCurves;
   const int before = m_nBatch;
 
   if (st->bSolid && !m_bThick) {
@@ -134,7 +136,7 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
       prev = pts[i];
     }
     if (lineTos > 0) {
-      if (!xorMode && !noEndDot) m_aBatchPt[size_t(m_nBatch - 1)] = StepBeyond(prevPrev, prev);
+      if (!xorMode && !solidEnds) m_aBatchPt[size_t(m_nBatch - 1)] = StepBeyond(prevPrev, prev);
     } else {
       if (moved) --m_nBatch;
       if (m_bMinimizePsetDraw) Pset(pts[0].x, pts[0].y, -1);
@@ -157,7 +159,7 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
     if (m_nDevFlags & 4) {
       AddPolyline(a, b, s, c);
     } else if (st->bSolid) {
-      if (i == last && !xorMode && !noEndDot) b = StepBeyond(a, b);
+      if (i == last && !xorMode && !solidEnds) b = StepBeyond(a, b);
       AddPolyline(a, b, s, c);
     } else {
       DashSegment(a, b, first, noEndDot, st);

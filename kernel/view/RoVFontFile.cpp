@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "base/KernelInit.h"
 #include "base/roCharWidth.h"
@@ -156,7 +157,10 @@ bool Decode(const GlyphRef& g, std::vector<Stroke>* out) {
 
 namespace {
 
+// Texts are laid out on several threads at once (older drawings' records are
+// converted by workers): the mapping's use count and paths change under `lock`.
 struct SharedFont {
+  std::mutex lock;
   HANDLE file = nullptr;
   HANDLE mapping = nullptr;
   const BYTE* view = nullptr;
@@ -192,18 +196,12 @@ void VfdCloseShared(SharedFont& s) {
 
 const roVfd::Sections* roVfdShared() {
   SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
   return s.uses > 0 ? &s.sections : nullptr;
 }
 
-void CRoVFont::SetFontFilePath(const char* path) {
-  SharedFont& s = VfdShared();
-  s.hasOverride = path != nullptr;
-  s.overridePath = path ? path : "";
-  s.failedPath.Empty();
-}
-
-CString CRoVFont::GetFontFilePath() {
-  SharedFont& s = VfdShared();
+// The font file's path (the caller holds the lock).
+static CString VfdPath(SharedFont& s) {
   if (s.hasOverride) return s.overridePath;
   if (s.hasModulePath) return s.modulePath;
   char module[1024] = {};
@@ -218,20 +216,40 @@ CString CRoVFont::GetFontFilePath() {
   return s.modulePath;
 }
 
-int CRoVFont::IsMapped() { return VfdShared().uses > 0 ? 1 : 0; }
+void CRoVFont::SetFontFilePath(const char* path) {
+  SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.hasOverride = path != nullptr;
+  s.overridePath = path ? path : "";
+  s.failedPath.Empty();
+}
+
+CString CRoVFont::GetFontFilePath() {
+  SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return VfdPath(s);
+}
+
+int CRoVFont::IsMapped() {
+  SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.uses > 0 ? 1 : 0;
+}
 
 CString CRoVFont::GetMissingFontFilePath() {
-  const SharedFont& s = VfdShared();
+  SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
   return s.uses > 0 ? CString() : s.failedPath;
 }
 
 int CRoVFont::Mapping() {
   SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
   if (s.uses > 0) {
     ++s.uses;
     return 1;
   }
-  const CString path = GetFontFilePath();
+  const CString path = VfdPath(s);
   if (path.IsEmpty()) return 0;
   s.file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (s.file == INVALID_HANDLE_VALUE || s.file == nullptr) {
@@ -255,6 +273,7 @@ int CRoVFont::Mapping() {
 
 int CRoVFont::UnMapping() {
   SharedFont& s = VfdShared();
+  std::lock_guard<std::mutex> guard(s.lock);
   if (s.uses > 1) {
     --s.uses;
     return 1;

@@ -270,23 +270,70 @@ int CRoView::Draw(const CRoElemArray& chain, const int* indices, int n, int colo
 
 namespace RoViewDraw_detail {
 
-// A run of the stroke font is outlines: devices that keep vector graphics lay
-// its text over its cell so that it can be searched (nothing elsewhere).
-void LabelStrokeRun(const CRoView& view, const VlData& r, UINT codePage) {
-  std::u16string text;
-  if (r.flags & VL_UTF16) {
-    text.resize(size_t(std::max(r.chars, 0)));
-    std::memcpy(text.data(), r.text, text.size() * 2);
-  } else {
-    text = brask::MultiByteToUtf16(codePage ? codePage : brask::GetThreadCodePage(),
-                                   std::string_view(r.text, size_t(std::max(r.bytes, 0))));
+// Runs of the stroke font are outlines: devices that keep vector graphics lay
+// their text over their cells so that it can be searched (nothing elsewhere).
+// The runs of one line go out as one label over their joined cells, each
+// run's text starting where its cell starts.
+class StrokeLabel {
+ public:
+  StrokeLabel(const CRoView& view, UINT codePage) : view_(view), codePage_(codePage) {}
+  StrokeLabel(const StrokeLabel&) = delete;
+  StrokeLabel& operator=(const StrokeLabel&) = delete;
+  ~StrokeLabel() { Flush(); }
+
+  void Add(const VlData& r) {
+    if (!text_.empty() && (r.line != line_ || r.subLine != subLine_ || r.level != level_)) Flush();
+    std::u16string run;
+    if (r.flags & VL_UTF16) {
+      run.resize(size_t(std::max(r.chars, 0)));
+      std::memcpy(run.data(), r.text, run.size() * 2);
+    } else {
+      run = brask::MultiByteToUtf16(codePage_ ? codePage_ : brask::GetThreadCodePage(),
+                                    std::string_view(r.text, size_t(std::max(r.bytes, 0))));
+    }
+    std::erase(run, u'\uFEFF');
+    if (run.empty()) return;
+    if (text_.empty()) {
+      line_ = r.line;
+      subLine_ = r.subLine;
+      level_ = r.level;
+      cell_[0] = r.cell[0];
+      cell_[3] = r.cell[3];
+    }
+    cell_[1] = r.cell[1];
+    cell_[2] = r.cell[2];
+    starts_.push_back(r.cell[0]);
+    units_.push_back(run.size());
+    text_ += run;
   }
-  std::erase(text, u'\uFEFF');
-  if (text.empty()) return;
-  POINT corners[4];
-  for (int k = 0; k < 4; ++k) view.Translate(&r.cell[k], &corners[k]);
-  brask::TextLabel(view.GetDC(), corners, text.data(), int(text.size()));
-}
+
+  void Flush() {
+    if (text_.empty()) return;
+    POINT corners[4];
+    for (int k = 0; k < 4; ++k) view_.Translate(&cell_[k], &corners[k]);
+    const double dx = cell_[1].x - cell_[0].x, dy = cell_[1].y - cell_[0].y, length2 = dx * dx + dy * dy;
+    std::vector<double> at;
+    at.reserve(text_.size());
+    for (size_t k = 0; k < starts_.size(); ++k) {
+      const DPoint& p = starts_[k];
+      at.push_back(length2 > 0 ? std::max(0.0, ((p.x - cell_[0].x) * dx + (p.y - cell_[0].y) * dy) / length2) : 0.0);
+      at.insert(at.end(), units_[k] - 1, -1.0);
+    }
+    brask::TextLabel(view_.GetDC(), corners, text_.data(), int(text_.size()), at.data());
+    text_.clear();
+    starts_.clear();
+    units_.clear();
+  }
+
+ private:
+  const CRoView& view_;
+  UINT codePage_;
+  std::u16string text_;
+  std::vector<DPoint> starts_;  // each run's cell start
+  std::vector<size_t> units_;   // and its UTF-16 units
+  int32_t line_ = 0, subLine_ = 0, level_ = 0;
+  DPoint cell_[4]{};
+};
 
 }  // namespace RoViewDraw_detail
 
@@ -342,38 +389,43 @@ int CRoView::Draw(const VfParam* text, int colour) {
   (void)oldFactor;
   const int runs = m_pVFont->GetVlCount();
   const VlData* vl = m_pVFont->RefVlData();
-  for (int i = 0; i < runs; ++i) {
-    const VlData& r = vl[i];
-    if (!r.text || r.bytes < 1) continue;
+  StrokeLabel label(*this, vp->codePage);
+  // Draws one run; true when its text joined the label of its line.
+  auto drawRun = [&](const VlData& r) {
+    if (!r.text || r.bytes < 1) return false;
     if (!allInside) {
       unsigned int m = 0;
       for (const auto& p : r.cell) m |= 1u << PointMap(&clip, p.x, p.y);
-      if (BeyondOneSide(m)) continue;
+      if (BeyondOneSide(m)) return false;
     }
     const double hr = (vp->mask & VF_VERTICAL) ? r.charWidth : r.charHeight;
     if (r.flags & VL_NOFONT) {
       outline(r.cell, 0x8000);
-      continue;
+      return false;
     }
     if (m_iTextDrawLimit >= 1 && pixels(hr) <= m_iTextDrawLimit && !(r.flags & VL_FRAME)) {
       outline(r.cell, 0x8000);
-      continue;
+      return false;
     }
     if ((r.flags & VL_SYMBOL) && (r.flags & VL_FRAME) == VL_FRAME) {
       outline(r.box, 0x8000);
-      continue;
+      return false;
     }
     if ((r.flags & VL_FRAME) && !(r.flags & VL_SYMBOL) && m_bSpaceDrawRect) {
       outline(r.box, 0x8006);
-      continue;
+      return false;
     }
     if (!r.font) {
       if (r.elems && r.elemCount > 0) Draw(r.elems, r.elemCount, -1, 0x8000, -1);
-      if (!(vp->mask & VF_VERTICAL) && !(r.flags & VL_SYMBOL)) RoViewDraw_detail::LabelStrokeRun(*this, r, vp->codePage);
-      continue;
+      if ((vp->mask & VF_VERTICAL) || (r.flags & VL_SYMBOL)) return false;
+      label.Add(r);
+      return true;
     }
     DrawTextRun(r, current, rgb);
-  }
+    return false;
+  };
+  for (int i = 0; i < runs; ++i)
+    if (!drawRun(vl[i])) label.Flush();
   return 1;
 }
 

@@ -956,10 +956,15 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
     // A target that paints curves gets them whole.
     std::vector<brask::gdi::DCObject::PathFigure> figures(1);
     figures[0].xy = {cur.x, cur.y};
+    // A figure of lines alone keeps no point kinds.
     auto add = [&](const DPt& p, uint8_t kind) {
-      figures.back().xy.push_back(p.x);
-      figures.back().xy.push_back(p.y);
-      figures.back().curve.push_back(kind);
+      auto& f = figures.back();
+      if (kind != 0 || !f.curve.empty()) {
+        f.curve.resize(f.xy.size() / 2 - 1, 0);  // the lines before the first curve
+        f.curve.push_back(kind);
+      }
+      f.xy.push_back(p.x);
+      f.xy.push_back(p.y);
     };
     POINT last = cp;
     for (int i = 0; i < cpt; ++i) {

@@ -230,8 +230,10 @@ class VectorOutput {
   // Text kept as text; false: it is drawn as its filled glyph outlines.
   virtual bool Text(const DCObject&, const TextRun&) { return false; }
   // Searchable, invisible text over a cell (device corners: baseline start and
-  // end, top end and start) of a text drawn as outlines.
-  virtual void Label(const DCObject&, const double[8], const std::u32string&) {}
+  // end, top end and start) of a text drawn as outlines. `starts`, empty or one
+  // per character: where each character starts along the baseline as a
+  // fraction of its length (negative: after the character before it).
+  virtual void Label(const DCObject&, const double[8], const std::u32string&, const std::vector<double>&) {}
   // Whether figures given to it may hold cubic curves.
   virtual bool Curves() const { return false; }
   // Figures as x,y pairs: outlined with the DC's pen, closed ones filled with its brush when `fill`.

@@ -7,6 +7,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 #include <QtGui/QPainterPathStroker>
 #include <QtGui/QPolygonF>
@@ -110,7 +111,8 @@ bool PainterOutput::Text(const DCObject& dc, const TextRun& run) {
   return true;
 }
 
-void PainterOutput::Label(const DCObject& dc, const double cell[8], const std::u32string& text) {
+void PainterOutput::Label(const DCObject& dc, const double cell[8], const std::u32string& text,
+                          const std::vector<double>& starts) {
   if (!options_.text || text.empty()) return;
   const double bx = cell[2] - cell[0], by = cell[3] - cell[1];  // along the baseline
   const double ux = cell[6] - cell[0], uy = cell[7] - cell[1];  // up the cell
@@ -123,33 +125,83 @@ void PainterOutput::Label(const DCObject& dc, const double cell[8], const std::u
                ? face.filePath
                : std::string();
   }();
-  TextRun run;
-  run.fontFile = file;
-  const QString family = QtFamily(run);
   QPainterPath clip;
-  if (family.isEmpty() || !ClipPath(dc, &clip)) return;
-  QFont font(family);
-  font.setPixelSize(std::max(1, int(std::lround(height))));
-  font.setKerning(false);
-  const QString all = QString::fromUcs4(text.data(), qsizetype(text.size()));
-  const double natural = QFontMetricsF(font).horizontalAdvance(all);
+  if (!ClipPath(dc, &clip)) return;
+  // One size of the face serves every label: the painter scales it to the cell.
+  constexpr int pixels = 64;
+  if (!labelFontTried_) {
+    labelFontTried_ = true;
+    TextRun run;
+    run.fontFile = file;
+    const QString family = QtFamily(run);
+    if (!family.isEmpty()) {
+      QFont font(family);
+      font.setPixelSize(pixels);
+      font.setKerning(false);
+      labelFont_ = QRawFont::fromFont(font);
+    }
+  }
+  const QRawFont& raw = labelFont_;
+  if (!raw.isValid()) return;
+  // Glyphs one per character, laid out by their advances without shaping.
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(text.data(), qsizetype(text.size())));
+  if (glyphs.isEmpty()) return;
+  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+  double natural = 0;
+  for (const QPointF& a : advances) natural += a.x();
   if (!(natural > 0)) return;
-  painter_.save();
+  // Where each glyph starts along the baseline and how wide its cell is: the
+  // text stretched over the whole cell, or each character from its start to
+  // the next one's. Neighbours stretched alike go out as one run, the runs in
+  // the text's order.
+  const qsizetype n = glyphs.size();
+  const bool placed = size_t(n) == text.size() && starts.size() == text.size();
+  std::vector<double> at(static_cast<size_t>(n)), width(static_cast<size_t>(n));
+  double x = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (placed && starts[size_t(i)] >= 0) x = starts[size_t(i)] * length;
+    at[size_t(i)] = x;
+    x += advances[i].x() * length / natural;
+  }
+  for (qsizetype i = 0; i < n; ++i) {
+    const double next = i + 1 < n ? at[size_t(i) + 1] : length;
+    width[size_t(i)] = placed && next > at[size_t(i)] ? next - at[size_t(i)] : advances[i].x() * length / natural;
+  }
+  struct Group {
+    double scale;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+  };
+  std::vector<Group> groups;
+  for (qsizetype i = 0; i < n; ++i) {
+    const double advance = advances[i].x();
+    const double scale = std::clamp(advance > 0 ? width[size_t(i)] / advance : length / natural, 1e-6, 1e9);
+    if (groups.empty() || std::fabs(groups.back().scale - scale) > 1e-4 * scale) groups.push_back(Group{scale, {}, {}});
+    Group& g = groups.back();
+    g.glyphs.push_back(glyphs[i]);
+    g.positions.push_back(QPointF(at[size_t(i)] / g.scale, 0));
+  }
+  const QTransform saved = painter_.worldTransform();
   if (dc.st.hasClip) painter_.setClipPath(clip);
-  painter_.translate(cell[0], cell[1]);
-  painter_.rotate(std::atan2(by, bx) * 180.0 / std::numbers::pi);
-  painter_.scale(length / natural, height / font.pixelSize());
-  painter_.setFont(font);
   painter_.setPen(QColor(0, 0, 0, 0));
-  painter_.drawText(QPointF(0, 0), all);
-  painter_.restore();
+  for (const Group& g : groups) {
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(g.glyphs);
+    run.setPositions(g.positions);
+    painter_.setWorldTransform(saved);
+    painter_.translate(cell[0], cell[1]);
+    painter_.rotate(std::atan2(by, bx) * 180.0 / std::numbers::pi);
+    painter_.scale(g.scale, height / pixels);
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+  }
+  painter_.setWorldTransform(saved);
+  if (dc.st.hasClip) painter_.setClipping(false);
 }
 
 void PainterOutput::Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) {
   QPainterPath all, closedOnly;
-  for (const auto& f : figures) {
-    if (f.xy.size() < 2) continue;
-    QPainterPath p;
+  auto trace = [](QPainterPath& p, const DCObject::PathFigure& f) {
     p.moveTo(f.xy[0], f.xy[1]);
     for (size_t i = 2, k = 0; i + 1 < f.xy.size(); i += 2, ++k) {
       if (k < f.curve.size() && f.curve[k] == 1 && i + 5 < f.xy.size()) {
@@ -160,11 +212,12 @@ void PainterOutput::Figures(const DCObject& dc, const std::vector<DCObject::Path
         p.lineTo(f.xy[i], f.xy[i + 1]);
       }
     }
-    if (f.closed) {
-      p.closeSubpath();
-      closedOnly.addPath(p);
-    }
-    all.addPath(p);
+    if (f.closed) p.closeSubpath();
+  };
+  for (const auto& f : figures) {
+    if (f.xy.size() < 4) continue;  // a lone point draws nothing
+    trace(all, f);
+    if (f.closed) trace(closedOnly, f);
   }
   const Qt::FillRule rule = dc.st.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   all.setFillRule(rule);

@@ -5,6 +5,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRawFont>
 
 #include <vector>
 
@@ -39,7 +40,8 @@ class PainterOutput : public VectorOutput {
   void SetBounds(const QRect& bounds) { bounds_ = bounds; }
 
   bool Text(const DCObject& dc, const TextRun& run) override;
-  void Label(const DCObject& dc, const double cell[8], const std::u32string& text) override;
+  void Label(const DCObject& dc, const double cell[8], const std::u32string& text,
+             const std::vector<double>& starts) override;
   bool Curves() const override { return true; }
   void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) override;
   void BrushRect(const DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD rop,
@@ -59,6 +61,9 @@ class PainterOutput : public VectorOutput {
 
   Options options_;
   QRect bounds_{0, 0, 1, 1};
+  // The face of searchable labels, looked up at the first label.
+  QRawFont labelFont_;
+  bool labelFontTried_ = false;
 };
 
 }  // namespace brask::gdi

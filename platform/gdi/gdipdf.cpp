@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "gdi/gdiinternal.h"
 #include "gdi/gdipainter.h"
@@ -21,8 +22,6 @@
 
 namespace gdipdf_detail {
 
-// Device units of the writer; a page's DC is scaled onto them.
-constexpr int kWriterDpi = 1200;
 
 struct Document {
   std::unique_ptr<QFile> file;
@@ -31,6 +30,9 @@ struct Document {
       std::make_shared<brask::gdi::PainterOutput>(brask::gdi::PainterOutput::Options{.hairline = true, .text = true});
   HDC page = nullptr;
   int pages = 0;
+  // The writer's device units: the first page's resolution, so that a page's
+  // whole pixels go out as whole numbers (later pages are scaled onto them).
+  int writerDpi = 0;
   bool failed = false;
 };
 
@@ -73,7 +75,6 @@ HANDLE PdfOpen(const char* utf8Path, const PdfDocumentInfo& info) {
   }
   doc->writer = std::make_unique<QPdfWriter>(doc->file.get());
   doc->writer->setPdfVersion(info.version16 ? QPagedPaintDevice::PdfVersion_1_6 : QPagedPaintDevice::PdfVersion_1_4);
-  doc->writer->setResolution(kWriterDpi);
   doc->writer->setTitle(FromUtf8(info.title));
   doc->writer->setCreator(FromUtf8(info.creator));
   if (info.attachName && info.attachBytes)
@@ -101,6 +102,10 @@ HDC PdfStartPage(HANDLE h, double widthPt, double heightPt, int dpi) {
   const QPageLayout layout(QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch),
                            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
   QPainter& painter = doc->output->Painter();
+  if (doc->pages == 0) {
+    doc->writerDpi = dpi;
+    doc->writer->setResolution(dpi);
+  }
   bool ok = doc->writer->setPageLayout(layout);
   if (ok) ok = doc->pages == 0 ? painter.begin(doc->writer.get()) : doc->writer->newPage();
   HDC hdc = ok ? CreateDeviceDC(info) : nullptr;
@@ -112,7 +117,7 @@ HDC PdfStartPage(HANDLE h, double widthPt, double heightPt, int dpi) {
     return nullptr;
   }
   painter.resetTransform();
-  painter.scale(double(kWriterDpi) / dpi, double(kWriterDpi) / dpi);
+  if (dpi != doc->writerDpi) painter.scale(double(doc->writerDpi) / dpi, double(doc->writerDpi) / dpi);
   painter.setRenderHint(QPainter::LosslessImageRendering);  // pictures keep their exact pixels
   doc->output->SetBounds(QRect(0, 0, info.width, info.height));
   dc->vector = doc->output;
@@ -154,19 +159,21 @@ BOOL DrawsCurves(HDC hdc) {
   return dc && dc->vector && dc->vector->Curves() ? TRUE : FALSE;
 }
 
-BOOL TextLabel(HDC hdc, const POINT corners[4], const char16_t* text, int count) {
+BOOL TextLabel(HDC hdc, const POINT corners[4], const char16_t* text, int count, const double* starts) {
   auto dc = gdi::LookupDC(hdc);
   if (!dc || !dc->vector || !corners || !text || count <= 0 || dc->pathState == 1) return FALSE;
   double cell[8];
   for (int k = 0; k < 4; ++k) dc->ToDevice(corners[k].x, corners[k].y, &cell[2 * k], &cell[2 * k + 1]);
   std::u32string wide;
+  std::vector<double> at;
   for (int i = 0; i < count; ++i) {
+    if (starts) at.push_back(std::isfinite(starts[i]) ? starts[i] : -1.0);
     char32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
       c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
     wide.push_back(c);
   }
-  dc->vector->Label(*dc, cell, wide);
+  dc->vector->Label(*dc, cell, wide, at);
   return TRUE;
 }
 

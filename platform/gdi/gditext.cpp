@@ -22,6 +22,14 @@
 
 namespace brask::gdi {
 
+// Opening and closing a face change the library's list of faces: a face that
+// closes on one thread (with the last font of its file, wherever that is
+// deleted) must not interleave with one opening on another.
+static std::mutex& FaceListMutex() {
+  static std::mutex* m = new std::mutex;  // faces may close during static destruction
+  return *m;
+}
+
 // One opened font file, shared by every logical font that resolves to it.
 struct FontFaceData {
   FT_Face face = nullptr;
@@ -30,7 +38,9 @@ struct FontFaceData {
   double ascent = 800, descent = 200;  // font units
   double maxAdvance = 1000;
   ~FontFaceData() {
-    if (face) FT_Done_Face(face);
+    if (!face) return;
+    std::lock_guard<std::mutex> lock(FaceListMutex());
+    FT_Done_Face(face);
   }
 };
 
@@ -65,7 +75,12 @@ std::shared_ptr<FontFaceData> OpenFace(const std::string& file) {
   if (it != e.faces.end())
     if (auto f = it->second.lock()) return f;
   auto d = std::make_shared<FontFaceData>();
-  if (FT_New_Face(e.lib, file.c_str(), 0, &d->face) != 0) {
+  FT_Error opened;
+  {
+    std::lock_guard<std::mutex> lock(brask::gdi::FaceListMutex());
+    opened = FT_New_Face(e.lib, file.c_str(), 0, &d->face);
+  }
+  if (opened != 0) {
     d->face = nullptr;
     return nullptr;
   }

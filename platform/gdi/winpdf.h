@@ -31,8 +31,11 @@ BOOL PdfClose(HANDLE doc);
 // Lays searchable text over the cell of a text drawn as outlines (logical
 // corners: baseline start, baseline end, top end, top start): invisible text
 // stretched over the cell on a DC that paints vector graphics (printers, PDF
-// pages); nothing on other DCs. FALSE when nothing was laid.
-BOOL TextLabel(HDC hdc, const POINT corners[4], const char16_t* text, int count);
+// pages); nothing on other DCs. `starts`, when given, holds for each UTF-16
+// unit where its character starts along the baseline, as a fraction of the
+// baseline's length (negative: right after the character before it; the unit
+// that ends a surrogate pair is not read). FALSE when nothing was laid.
+BOOL TextLabel(HDC hdc, const POINT corners[4], const char16_t* text, int count, const double* starts = nullptr);
 
 // Whether the DC paints vector graphics that keep cubic curves (PolyDraw's
 // PT_BEZIERTO) as curves: printers, PDF pages, SVG.

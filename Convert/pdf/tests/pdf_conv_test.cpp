@@ -26,6 +26,8 @@
 #include "base/roVariant.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFigInt.h"
+#include "view/RoVFont.h"
+#include "NeedsTool.h"
 
 // Qt's font database keeps fontconfig's caches for the life of the process
 // once a page has laid out its text; they are not this program's leaks.
@@ -228,6 +230,30 @@ TEST_F(PdfConv, TextsOfTheDrawingAreTextInThePdf) {
   EXPECT_EQ(text.find("Elsewhere"), std::string::npos) << "a text off the page stays out";
 }
 
+// Texts in the stroke font are outlines with their text laid over them: each
+// character's text starts where its outline's cell does (every character of
+// such a text has a cell of the text's width, a Latin letter as a kanji).
+TEST_F(PdfConv, StrokeFontTextsAreSearchableWhereTheyAreDrawn) {
+  BRASK_NEEDS(std::filesystem::exists(CRoVFont::GetFontFilePath().GetString()), "no stroke font file beside the kernel");
+  ViewSheet sheet(100, 50);
+  Draw(sheet);
+  const ChrInfo info{6, 6, 0, 0, 0, 0, {}};
+  const DPoint at{20, 30};
+  ASSERT_GT(sheet.set->Write(sheet.std, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D Plan-7"), 0);  // 平面図 in code page 932
+  SetAreas({{0, 0, 200, 100}});
+  const std::string pdf = Path("stroke.pdf");
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  const std::string box = Output("pdftotext -bbox '" + pdf + "' -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(box, m, std::regex("<word xMin=\"([0-9.]+)\"[^>]*>平面図</word>"))) << box;
+  const double first = std::stod(m[1]);
+  ASSERT_TRUE(std::regex_search(box, m, std::regex("<word xMin=\"([0-9.]+)\"[^>]*>Plan-7</word>"))) << box;
+  const double second = std::stod(m[1]);
+  constexpr double kPoints = 72.0 / 25.4;  // per drawing unit (mm) on the page
+  EXPECT_NEAR(first, 20 * kPoints, 1.0) << box;
+  EXPECT_NEAR(second, (20 + 4 * 6) * kPoints, 1.0) << "the fifth cell: " << box;
+}
+
 // The page's content streams, inflated.
 std::string PageOperators(const std::string& pdf) {
   const std::string bytes = ReadAll(pdf);
@@ -272,6 +298,25 @@ TEST_F(PdfConv, CurvesArePaintedAsCurves) {
   const size_t curves = Count(ops, std::regex("\\sc\\s")), lines = Count(ops, std::regex("\\sl\\s"));
   EXPECT_GE(curves, 8u) << "a quarter a curve: " << ops.substr(0, 2000);
   EXPECT_EQ(lines, 0u) << "no line pieces: " << ops.substr(0, 2000);
+}
+
+// A page is vector graphics: a line ends at its end point (no pixel beyond it
+// as on the screen), so lines that meet go out as one joined path.
+TEST_F(PdfConv, LinesThatMeetAreOneJoinedPath) {
+  ViewSheet sheet(100, 50);
+  const LinAttr black{1, 0, 0, 0, 0, 0};
+  const DtLine lines[] = {{{5, 5}, {195, 5}}, {{195, 5}, {195, 95}}, {{195, 95}, {5, 95}}};
+  for (const DtLine& l : lines) sheet.set->Write(sheet.std, 0, &l, &black);
+  SetAreas({{0, 0, 200, 100}});
+  const std::string pdf = Path("joined.pdf");
+  ASSERT_EQ(conv_.DoSave(pdf.c_str(), &sheet.fig, nullptr, nullptr), 1);
+  const std::string ops = PageOperators(pdf);
+  std::smatch m;
+  // x0 y0 m, x1 y0 l, x1 y1 l, x0 y1 l: three lines, one move.
+  ASSERT_TRUE(std::regex_search(ops, m,
+                                std::regex("(-?[0-9.]+) (-?[0-9.]+) m\\s+(-?[0-9.]+) \\2 l\\s+\\3 (-?[0-9.]+) l\\s+\\1 \\4 l")))
+      << ops.substr(0, 2000);
+  EXPECT_EQ(Count(ops, std::regex("\\sm\\s")), 1u) << ops.substr(0, 2000);
 }
 
 TEST_F(PdfConv, FailedWriteLeavesTheExistingFile) {

@@ -4,7 +4,10 @@
 // mapping, and damaged files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "elements/RoElemArray.h"
@@ -312,6 +315,32 @@ TEST_F(VFontFileTest, MappingIsSharedByUseCount) {
   EXPECT_EQ(CRoVFont::IsMapped(), 1);
   delete b;
   EXPECT_EQ(CRoVFont::IsMapped(), 0);
+}
+
+// Fonts made and dropped on several threads at once (workers convert the texts
+// of older drawings) share the one mapping: open while any of them lives,
+// closed with the last.
+TEST_F(VFontFileTest, MappingIsSharedAcrossThreads) {
+  const std::string path = Path("t.vfd");
+  ASSERT_EQ(WriteFont(path, CodesOf("A")), 1);
+  CRoVFont::SetFontFilePath(path.c_str());
+  constexpr int kThreads = 4, kRounds = 5000;
+  {
+    const CRoVFont held;
+    std::atomic<int> mapped{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&] {
+        for (int i = 0; i < kRounds; ++i) {
+          const CRoVFont font;
+          mapped += CRoVFont::IsMapped();
+        }
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mapped.load(), kThreads * kRounds);
+    EXPECT_EQ(CRoVFont::IsMapped(), 1) << "the font held throughout keeps it open";
+  }
+  EXPECT_EQ(CRoVFont::IsMapped(), 0) << "closed with the last font";
 }
 
 TEST_F(VFontFileTest, EachNewFontObjectTriesAMissingFileAgain) {

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -118,6 +119,52 @@ TEST_F(GdiPdf, PagesAreVectorWithTextAsTextAndTheirOwnSizes) {
   const size_t word = box.find("<word xMin=\"");
   ASSERT_NE(word, std::string::npos) << box;
   EXPECT_NEAR(std::atof(box.c_str() + word + 12), 20 * 72.0 / 300, 1.0) << box;
+}
+
+// The x positions (points) of the words pdftotext finds on page 1, in order.
+std::vector<std::pair<std::string, double>> Words(const std::string& pdf) {
+  const std::string box = Tool("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+  std::vector<std::pair<std::string, double>> out;
+  const std::regex word("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  for (auto it = std::sregex_iterator(box.begin(), box.end(), word); it != std::sregex_iterator(); ++it)
+    out.emplace_back((*it)[2].str(), std::atof((*it)[1].str().c_str()));
+  return out;
+}
+
+// A label over a line of outlines: without starts its text is stretched over
+// the cell; with them each character sits where its start says, whatever the
+// face's own advances would give.
+TEST_F(GdiPdf, LabelsFitTheirCellOrPutEachCharacterAtItsStart) {
+  const char16_t text[] = u"\u5E73\u9762 1:1";  // 平面 1:1
+  const int count = int(std::char_traits<char16_t>::length(text));
+  const POINT corners[4] = {{100, 400}, {1300, 400}, {1300, 340}, {100, 340}};
+  const double starts[] = {0.0, 0.1, 0.2, 0.5, 0.6, 0.7};
+  ASSERT_EQ(count, int(std::size(starts)));
+  struct Case {
+    const char* name;
+    const double* starts;
+    double secondWordAt;  // device pixels
+  } cases[] = {
+      {"fitted", nullptr, 100 + 1200 * 2.5 / 4.0},  // 平面 and a space: 2.5 of 4 ems
+      {"placed", starts, 100 + 1200 * 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = Path(std::string(c.name) + ".pdf");
+    HANDLE doc = brask::PdfOpen(pdf.c_str(), brask::PdfDocumentInfo{});
+    ASSERT_NE(doc, nullptr);
+    HDC page = brask::PdfStartPage(doc, 595, 842, 300);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(brask::TextLabel(page, corners, text, count, c.starts));
+    EXPECT_TRUE(brask::PdfEndPage(doc, page));
+    ASSERT_TRUE(brask::PdfClose(doc));
+    const auto words = Words(pdf);
+    ASSERT_EQ(words.size(), 2u) << Tool("pdftotext -bbox '" + pdf + "' -");
+    EXPECT_EQ(words[0].first, "\xE5\xB9\xB3\xE9\x9D\xA2");
+    EXPECT_EQ(words[1].first, "1:1");
+    EXPECT_NEAR(words[0].second, 100 * 72.0 / 300, 1.0);
+    EXPECT_NEAR(words[1].second, c.secondWordAt * 72.0 / 300, 1.0);
+  }
 }
 
 // A vector page holds no pixels of its own (an A0 page at 300 dpi would take

@@ -4,11 +4,14 @@
 // glyph outlines, alignment and escapement, and private font files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "gdi/winfont.h"
@@ -72,6 +75,33 @@ TEST(GdiText, FontsMetricsAndExtents) {
   DeleteObject(u);
   unknown.lfCharSet = SYMBOL_CHARSET;
   EXPECT_EQ(CreateFontIndirectA(&unknown), nullptr);
+}
+
+// Fonts made, used and deleted on several threads at once, each thread on its
+// own face file: the files open and close again and again on one thread while
+// another opens or closes its own (and no thread waits for ever).
+TEST(GdiText, FontsComeAndGoOnSeveralThreads) {
+  const char* const faces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "Arial", "Courier New"};
+  constexpr int kThreads = 4, kRounds = 500;
+  std::atomic<int> measured{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        const LOGFONTA lf = Font(faces[t], -12 - i % 5);
+        HFONT f = CreateFontIndirectA(&lf);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE size{};
+        if (GetTextExtentPoint32A(dc, "Ab", 2, &size) && size.cx > 0) ++measured;
+        TextOutA(dc, 0, 0, "Ab", 2);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(f);
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(measured.load(), kThreads * kRounds);
 }
 
 TEST(GdiText, TextLandsInItsCellByAlignment) {
