@@ -43,7 +43,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(BRASK_SANITIZE)
-  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -g1: line tables only; the sanitizers' reports keep file and line, and the
+  # libraries compile about a quarter faster than with full debug information.
+  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -104,6 +106,11 @@ function(brask_add_test name)
     INSTALL_RPATH "$ORIGIN/../bin")
   brask_target_defaults(${name})
   brask_unoptimised_under_sanitizers(${name})
+  # In an optimised tree the test programs are compiled at -O1, about twice as
+  # fast as -O3, while the libraries they test keep the tree's optimisation.
+  if(NOT BRASK_SANITIZE AND NOT BRASK_FUZZ)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  endif()
   # The suites are listed by the program itself after each link.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
