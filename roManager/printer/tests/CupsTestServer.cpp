@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include <QThreadPool>
 // Qt first: the platform headers define Windows macros.
 #include "CupsTestServer.h"
 #include "ScratchDir.h"
@@ -266,6 +267,9 @@ void CupsTest::TearDown() {
     ::unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
   cups_.Stop();
+  // Painting a page starts threads of Qt's pool: they end with the test
+  // instead of idling on into the leak check at exit.
+  QThreadPool::globalInstance()->waitForDone();
 }
 
 }  // namespace brask_test
