@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "DispatchClient.h"
+#include "DispatchCalls.h"
 #include "automation/AutRoDtbCtrl.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -36,9 +36,10 @@ struct Lines {
   }
 };
 
+// Made once; its record memory's temporary file goes with it at exit.
 Lines& Drawing() {
-  static Lines* lines = new Lines();
-  return *lines;
+  static Lines lines;
+  return lines;
 }
 
 // DISPIDs: ReadRecord of the store set, Head of the record, Etype of the head.
