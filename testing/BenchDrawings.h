@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "LineArcGrid.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "base/RoTempFile.h"
 #include "figure/RoFig.h"
 #include "gdi/wingdi.h"

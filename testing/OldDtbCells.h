@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "DtbRecordBuilders.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/roDtbRecord.h"
-#include "dtb_test_util.h"
 
 namespace brask_test {
 

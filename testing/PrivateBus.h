@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 
 extern char** environ;
 

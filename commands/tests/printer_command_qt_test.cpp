@@ -137,12 +137,7 @@ class PrinterCommandTest : public server_test::ServerTest {
   Spooler spooler_;
 };
 
-// Two processes of five tests each: the leak checker's tracer fails at exit
-// once a process has spooled many jobs through CUPS.
-using PrinterSetupCommandTest = PrinterCommandTest;
-using PrinterOutCommandTest = PrinterCommandTest;
-
-TEST_F(PrinterSetupCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
+TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   const P before = User();
   struct Shown {
     std::string title, ok, device, paper;
@@ -199,7 +194,7 @@ TEST_F(PrinterSetupCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
-TEST_F(PrinterSetupCommandTest, CancelStoresNothing) {
+TEST_F(PrinterCommandTest, CancelStoresNothing) {
   const P before = User();
   WhenModalShown([](QDialog* d) {
     Child<QRadioButton>(d, D::idScaleVisible)->click();
@@ -216,7 +211,7 @@ TEST_F(PrinterSetupCommandTest, CancelStoresNothing) {
 
 // A refused line-width factor keeps the dialog open and the user's record and
 // blocks whole; an unchecked factor of 0 keeps the stored one.
-TEST_F(PrinterSetupCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
+TEST_F(PrinterCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
   const P before = User();
   const std::string mode = Bytes(before.DevMode()), names = Bytes(before.DevNames());
   ASSERT_FALSE(mode.empty());
@@ -255,7 +250,7 @@ TEST_F(PrinterSetupCommandTest, ARefusedLineWidthFactorLeavesTheSettingsWhole) {
   EXPECT_EQ(ui_.Boxes().size(), 1u);
 }
 
-TEST_F(PrinterSetupCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
+TEST_F(PrinterCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
   CCmdUI ui;
   ui.m_nID = static_cast<UINT>(IdOf("CCadPrinterSetup"));
   M()->OnUpdateUI(&ui);
@@ -274,7 +269,7 @@ TEST_F(PrinterSetupCommandTest, SetupItemIsCheckedWhileItRunsAndAlwaysEnabled) {
   EXPECT_EQ(checked, 1);
 }
 
-TEST_F(PrinterOutCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) {
+TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) {
   const P before = User();
   const std::string mode = Bytes(before.DevMode());
   M()->Launch("CCadPrinterOut", 0, 0);
@@ -310,7 +305,7 @@ TEST_F(PrinterOutCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueu
   EXPECT_EQ(Bytes(after.DevMode()), mode);
 }
 
-TEST_F(PrinterOutCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts) {
+TEST_F(PrinterCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts) {
   const ChrInfo info{6, 6, 0, 0, 0, 0, {}};
   const DPoint at{20, 30};
   ASSERT_GT(set_->Write(std_, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D"), 0);  // 平面図 in code page 932
@@ -326,7 +321,7 @@ TEST_F(PrinterOutCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts)
   EXPECT_NE(Tool("pdftotext '" + pdf + "' -").find("平面図"), std::string::npos) << "the text can be found";
 }
 
-TEST_F(PrinterOutCommandTest, CancelledPrintPrintsNothing) {
+TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
@@ -338,7 +333,7 @@ TEST_F(PrinterOutCommandTest, CancelledPrintPrintsNothing) {
 }
 
 // The drawing's own paper is the queue's A4, landscape.
-TEST_F(PrinterOutCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesToThePreview) {
+TEST_F(PrinterCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesToThePreview) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
@@ -375,7 +370,7 @@ TEST_F(PrinterOutCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoe
   EXPECT_EQ(User().iScaleMode, P::ScaleFitPaper) << "printing stores nothing";
 }
 
-TEST_F(PrinterOutCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceModeAlone) {
+TEST_F(PrinterCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceModeAlone) {
   P user = User();
   user.iOrientation = 2 | P::kAutoOrientation;
   roGetUserProperty()->SetPrinterInfo(&user);
@@ -391,7 +386,7 @@ TEST_F(PrinterOutCommandTest, DirectPrintsWithoutADialogAndLeavesTheUsersDeviceM
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
-TEST_F(PrinterOutCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
+TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   // No record and no default printer: the spooler has stopped.
   P user = User();
   roGlobalFree(user.DevNames());
@@ -407,7 +402,7 @@ TEST_F(PrinterOutCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
-TEST_F(PrinterSetupCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {
+TEST_F(PrinterCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {
   // Unprintable: left 5, top 3, right 5, bottom 10 mm on A4.
   const std::string ppd = brask_test::CupsTestServer::PassThroughPpd(
       "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "BraskViewCtrl.h"
 #include "MainFrm.h"
 #include "OcxMainFrame.h"

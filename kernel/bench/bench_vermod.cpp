@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include "DtbRecordBuilders.h"
 #include "FigBytes.h"
 #include "OldDtbCells.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
-#include "dtb_test_util.h"
 #include "figure/RoFig.h"
 
 namespace bench_vermod {

@@ -64,105 +64,123 @@ void OrderAlong(const CDtArcLine& chain, CDPointArray* points) {
   }
 }
 
-}  // namespace RoLoopArrayOffset_detail
+// What offsetting the loops one by one found.
+struct OffsetTally {
+  int changed = 0;  // a loop vanished, divided or turned inside out
+  int moved = 0;    // an offset loop was added
+};
 
-using RoLoopArrayOffset_detail::DirOf;
-using RoLoopArrayOffset_detail::First;
-
-int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) const {
-  out->Remove(-1);
-  int changed = 0;
-  int moved = 0;
-  for (int i = 0; i < GetCount(); ++i) {
-    const CRoLoop* s = GetDt(i);
-    if (!s) continue;
-    if (s->GetCount() < 2) {
-      changed = 1;
-      continue;
-    }
-    if (s->GetCondition() & CRoLoop::kCondKeep) {
-      CRoLoop* c = out->Create();
-      *c = *s;
-      c->SetSrcIndex(i);
-      continue;
-    }
-    const bool closed = s->IsClose() != 0;
-    const int d = closed ? s->GetDir() : 0;
-    CRoLoop copy(*s);
-    CDtArcLine result;
-    // The preparation offsets a closed loop with flags 1 already: taken over
-    // when it is the offset asked for here.
-    const bool same = mode == 1 && dist > 0 && side != 0;
-    bool done = false;
-    CDtArcLine::OffsetInit(&copy, dist, (closed && d == side ? 2 : 1) * side, mode, same ? &result : nullptr, &done);
-    if (!done) result.Offset(copy, dist, side, (mode & 1) ? mode : (mode | 0x10));
-    if (result.GetCount() < 2) {
-      changed = 1;
-      continue;
-    }
-    CRoLoopArray pieces;
-    if (mode & 1) {
-      pieces.SelfCrossDivide2(&result, d, &copy, dist, side);
-    } else {
-      pieces.SelfCrossDivide2_Extend(&result, d, &copy, dist, side);
-    }
-    if (pieces.GetCount() != 1) {
-      for (int k = 0; k < pieces.GetCount(); ++k) {
-        CRoLoop* p = pieces.GetDt(k);
-        if (!p) continue;
-        p->SetDir(p->CDtArcLine::CheckDir());
-        if (!(closed ? (p->IsClose() && p->GetCount() >= 2 && p->GetDir() != 0) : true)) continue;
-        p->Bind(0);
-        p->SetInclude(p->GetDir() < 0 ? -1 : s->GetInclude());
-        p->SetSrcIndex(i);
-        p->SetIncludeCount(0);
-        p->SetCondition(s->GetCondition());
-        p->LoopFlagsON((s->GetLoopFlags() & 0x61) | CRoLoop::kDivide | (closed ? 0 : CRoLoop::kFromOpen));
-        out->AddDt(*p);
-        moved = 1;
-      }
-      changed = 1;
-      continue;
-    }
-    CRoLoop* p = pieces.GetDt(0);
+// Adds the pieces a loop's offset divided into; those of a closed loop only
+// when closed, turning and not degenerate.
+void AddPieces(CRoLoopArray& pieces, const CRoLoop& s, int i, CRoLoopArray* out, OffsetTally* tally) {
+  const bool closed = s.IsClose() != 0;
+  for (int k = 0; k < pieces.GetCount(); ++k) {
+    CRoLoop* p = pieces.GetDt(k);
     if (!p) continue;
-    int pd = 0;
-    if (p->IsClose()) {
-      pd = p->GetDir() != 0 ? p->GetDir() : p->CDtArcLine::CheckDir();
-      if (pd == 0 || pd != d) {
-        p->Bind(1);
-        pd = p->CDtArcLine::CheckDir();
-      }
-    }
-    if (closed) {
-      if (pd == 0) continue;
-      if (p->GetCount() < 2 || pd != d) {
-        if ((side >= 0 && pd < 0 && d > 0) || (side < 0 && pd > 0 && d < 0)) continue;
-        changed = 1;
-      }
-    }
+    p->SetDir(p->CDtArcLine::CheckDir());
+    if (!(closed ? (p->IsClose() && p->GetCount() >= 2 && p->GetDir() != 0) : true)) continue;
     p->Bind(0);
-    p->SetInclude(pd < 0 ? -1 : s->GetInclude());
-    p->SetIncludeCount(0);
+    p->SetInclude(p->GetDir() < 0 ? -1 : s.GetInclude());
     p->SetSrcIndex(i);
-    p->SetDir(pd);
-    p->SetCondition(s->GetCondition());
-    p->SetLoopFlags((p->GetLoopFlags() & ~CRoLoop::kFixOutLoop) | (s->GetLoopFlags() & CRoLoop::kFixOutLoop) |
-                    (closed ? 0 : CRoLoop::kFromOpen));
+    p->SetIncludeCount(0);
+    p->SetCondition(s.GetCondition());
+    p->LoopFlagsON((s.GetLoopFlags() & 0x61) | CRoLoop::kDivide | (closed ? 0 : CRoLoop::kFromOpen));
     out->AddDt(*p);
-    moved = 1;
+    tally->moved = 1;
   }
-  auto source = [&](const CRoLoop* l) -> const CRoLoop* {
-    if (l->GetSrcIndex() < 0 || l->GetSrcIndex() >= GetCount()) return nullptr;
-    return GetDt(l->GetSrcIndex());
-  };
-  // Pieces of a divided outer offset that lie inside the offset of one of its holes.
+  tally->changed = 1;
+}
+
+// Adds the one piece of a loop's offset with the loop's nesting and flags,
+// unless the offset of a closed loop turned inside out.
+void AddPiece(CRoLoop* p, const CRoLoop& s, int i, int side, CRoLoopArray* out, OffsetTally* tally) {
+  const bool closed = s.IsClose() != 0;
+  const int d = closed ? s.GetDir() : 0;
+  int pd = 0;
+  if (p->IsClose()) {
+    pd = p->GetDir() != 0 ? p->GetDir() : p->CDtArcLine::CheckDir();
+    if (pd == 0 || pd != d) {
+      p->Bind(1);
+      pd = p->CDtArcLine::CheckDir();
+    }
+  }
+  if (closed) {
+    if (pd == 0) return;
+    if (p->GetCount() < 2 || pd != d) {
+      if ((side >= 0 && pd < 0 && d > 0) || (side < 0 && pd > 0 && d < 0)) return;
+      tally->changed = 1;
+    }
+  }
+  p->Bind(0);
+  p->SetInclude(pd < 0 ? -1 : s.GetInclude());
+  p->SetIncludeCount(0);
+  p->SetSrcIndex(i);
+  p->SetDir(pd);
+  p->SetCondition(s.GetCondition());
+  p->SetLoopFlags((p->GetLoopFlags() & ~CRoLoop::kFixOutLoop) | (s.GetLoopFlags() & CRoLoop::kFixOutLoop) |
+                  (closed ? 0 : CRoLoop::kFromOpen));
+  out->AddDt(*p);
+  tally->moved = 1;
+}
+
+// Offsets loop i of src into out: a kept loop as it is, any other by the
+// chain offset divided where it crosses itself.
+void OffsetLoop(const CRoLoopArray& src, int i, double dist, int side, int mode, CRoLoopArray* out,
+                OffsetTally* tally) {
+  const CRoLoop* s = src.GetDt(i);
+  if (!s) return;
+  if (s->GetCount() < 2) {
+    tally->changed = 1;
+    return;
+  }
+  if (s->GetCondition() & CRoLoop::kCondKeep) {
+    CRoLoop* c = out->Create();
+    *c = *s;
+    c->SetSrcIndex(i);
+    return;
+  }
+  const bool closed = s->IsClose() != 0;
+  const int d = closed ? s->GetDir() : 0;
+  CRoLoop copy(*s);
+  CDtArcLine result;
+  // The preparation offsets a closed loop with flags 1 already: taken over
+  // when it is the offset asked for here.
+  const bool same = mode == 1 && dist > 0 && side != 0;
+  bool done = false;
+  CDtArcLine::OffsetInit(&copy, dist, (closed && d == side ? 2 : 1) * side, mode, same ? &result : nullptr, &done);
+  if (!done) result.Offset(copy, dist, side, (mode & 1) ? mode : (mode | 0x10));
+  if (result.GetCount() < 2) {
+    tally->changed = 1;
+    return;
+  }
+  CRoLoopArray pieces;
+  if (mode & 1) {
+    pieces.SelfCrossDivide2(&result, d, &copy, dist, side);
+  } else {
+    pieces.SelfCrossDivide2_Extend(&result, d, &copy, dist, side);
+  }
+  if (pieces.GetCount() != 1) {
+    AddPieces(pieces, *s, i, out, tally);
+    return;
+  }
+  if (CRoLoop* p = pieces.GetDt(0)) AddPiece(p, *s, i, side, out, tally);
+}
+
+// The loop of src an offset loop was made from; null when none.
+const CRoLoop* SourceOf(const CRoLoopArray& src, const CRoLoop* l) {
+  if (l->GetSrcIndex() < 0 || l->GetSrcIndex() >= src.GetCount()) return nullptr;
+  return src.GetDt(l->GetSrcIndex());
+}
+
+// Removes the pieces of a divided outer offset that lie inside the offset of
+// one of its holes.
+void DropPiecesInsideHoles(const CRoLoopArray& src, CRoLoopArray* out) {
   for (int k = 0; k < out->GetCount(); ++k) {
     CRoLoop* K = out->GetDt(k);
     if (!K || K->GetDir() >= 0 || !K->IsDivide()) continue;
     for (int m = 0; m < out->GetCount(); ++m) {
       const CRoLoop* M = out->GetDt(m);
-      const CRoLoop* S = M ? source(M) : nullptr;
+      const CRoLoop* S = M ? SourceOf(src, M) : nullptr;
       if (!M || M->GetDir() <= 0 || !S || S->GetInclude() != K->GetSrcIndex()) continue;
       if (M->IsInSide2(*K) == 1) {
         out->Remove(k);
@@ -171,10 +189,16 @@ int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) con
       }
     }
   }
+}
+
+// Nests the offset of each hole in the offset of its outer loop. A piece of
+// an outer loop's offset that turned into a hole stays only inside, and clear
+// of, that loop's outer piece; otherwise it goes and leaves its slot null.
+void NestHoles(const CRoLoopArray& src, CRoLoopArray* out) {
   for (int m = 0; m < out->GetCount(); ++m) {
     CRoLoop* M = out->GetDt(m);
     if (!M || M->GetDir() <= 0 || (M->GetLoopFlags() & CRoLoop::kFromOpen)) continue;
-    const CRoLoop* S = source(M);
+    const CRoLoop* S = SourceOf(src, M);
     if (!S) continue;
     if (S->GetDir() >= 0) {
       for (int k = 0; k < out->GetCount(); ++k) {
@@ -206,13 +230,11 @@ int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) con
       out->SetDt(m, nullptr);
     }
   }
-  out->RemoveNULL();
-  out->ResetInfo(3);
-  const int bound = out->CrossLoopBind(this, dist);
-  if (bound || changed) {
-    out->CheckPosition(1, 0);
-    return moved && out->GetCount() > 0 ? 1 : 0;
-  }
+}
+
+// Of an outer loop and a loop nested in it around the outer loop's first
+// point, the nested one goes, unless only it is a kept loop.
+void DropRepeatedLoops(CRoLoopArray* out) {
   for (int i = 0; i < out->GetCount(); ++i) {
     CRoLoop* li = out->GetDt(i);
     if (!li || li->GetInclude() >= 0) continue;
@@ -229,7 +251,29 @@ int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) con
       --j;
     }
   }
-  return moved;
+}
+
+}  // namespace RoLoopArrayOffset_detail
+
+using RoLoopArrayOffset_detail::DirOf;
+using RoLoopArrayOffset_detail::First;
+
+int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) const {
+  using namespace RoLoopArrayOffset_detail;
+  out->Remove(-1);
+  OffsetTally tally;
+  for (int i = 0; i < GetCount(); ++i) OffsetLoop(*this, i, dist, side, mode, out, &tally);
+  DropPiecesInsideHoles(*this, out);
+  NestHoles(*this, out);
+  out->RemoveNULL();
+  out->ResetInfo(3);
+  const int bound = out->CrossLoopBind(this, dist);
+  if (bound || tally.changed) {
+    out->CheckPosition(1, 0);
+    return tally.moved && out->GetCount() > 0 ? 1 : 0;
+  }
+  DropRepeatedLoops(out);
+  return tally.moved;
 }
 
 int CRoLoopArray::SelfCrossDivide2(CDtArcLine* chain, int d, const CRoLoop* src, double dist, int side) {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "MainFrm.h"
 #include "ViewerEXEView.h"
 #include "ViewerOcxBase.h"

@@ -34,9 +34,10 @@ struct Lines {
   }
 };
 
+// Made once; its record memory's temporary file goes with it at exit.
 Lines& Drawing() {
-  static Lines* lines = new Lines();
-  return *lines;
+  static Lines lines;
+  return lines;
 }
 
 // DISPIDs: ReadRecord of the store set, Head of the record, Etype of the head.

@@ -13,7 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoEntityRegistry.h"
 #include "database/roDtbRecord.h"

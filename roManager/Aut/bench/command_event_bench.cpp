@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "Aut/ComCommandEvent.h"
 #include "Aut/ComCommandScript.h"
 #include "automation/AutRoGeometry.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "ViewSheet.h"
 #include "afx/afxfile.h"
 #include "database/RoDtbCtrl.h"

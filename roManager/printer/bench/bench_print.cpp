@@ -19,7 +19,7 @@
 #include "CupsTestServer.h"
 #include "LineArcGrid.h"
 #include "PainterBaseline.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "QtTestApp.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"

@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include <QThreadPool>
 // Qt first: the platform headers define Windows macros.
 #include "CupsTestServer.h"
 #include "ScratchDir.h"
@@ -9,6 +10,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,8 +75,12 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid == 0) {
+    // It ends with the program that started it, even one that dies.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
     int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd >= 0) {
       ::dup2(fd, 1);
@@ -266,6 +272,9 @@ void CupsTest::TearDown() {
     ::unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
   cups_.Stop();
+  // Painting a page starts threads of Qt's pool: they end with the test
+  // instead of idling on into the leak check at exit.
+  QThreadPool::globalInstance()->waitForDone();
 }
 
 }  // namespace brask_test

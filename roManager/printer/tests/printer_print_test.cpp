@@ -207,14 +207,7 @@ class PrinterQueueTest : public brask_test::CupsTest {
   CRoPrinterInfo info_;
 };
 
-// The jobs run in four processes of four tests each: the leak checker's
-// tracer fails at exit once a process has spooled many jobs through CUPS.
-using PrinterQueueSetup = PrinterQueueTest;
-using PrinterQueueJobs = PrinterQueueTest;
-using PrinterQueuePages = PrinterQueueTest;
-using PrinterQueueTitles = PrinterQueueTest;
-
-TEST_F(PrinterQueueSetup, RebuildMakesTheQueuesHandles) {
+TEST_F(PrinterQueueTest, RebuildMakesTheQueuesHandles) {
   CString device, driver;
   EXPECT_EQ(CRoPrinterInfo::GetDeviceName(info_.DevNames(), nullptr, device), 1);
   EXPECT_EQ(device, CString("q"));
@@ -260,7 +253,7 @@ TEST_F(PrinterQueueSetup, RebuildMakesTheQueuesHandles) {
   automatic.Rebuild();
 }
 
-TEST_F(PrinterQueueSetup, PapersComeInTheDriversOrderAndFit) {
+TEST_F(PrinterQueueTest, PapersComeInTheDriversOrderAndFit) {
   CStringArray names;
   ASSERT_EQ(info_.GetPaper(names), 2);
   EXPECT_EQ(names[0], CString("A4"));
@@ -296,7 +289,7 @@ TEST_F(PrinterQueueSetup, PapersComeInTheDriversOrderAndFit) {
   EXPECT_EQ(CRoPrinterInfo::GetPaperInfo(info_.DevNames(), nullptr, &code, nullptr, nullptr, nullptr), 0);
 }
 
-TEST_F(PrinterQueueSetup, MarginsOfAPrinterWithUnprintableBorders) {
+TEST_F(PrinterQueueTest, MarginsOfAPrinterWithUnprintableBorders) {
   // Unprintable: left 5, top 3, right 5, bottom 10 mm on A4 (595 x 842 points).
   const std::string ppd = brask_test::CupsTestServer::PassThroughPpd(
       "*OpenUI *PageSize/Page Size: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
@@ -339,7 +332,7 @@ TEST_F(PrinterQueueSetup, MarginsOfAPrinterWithUnprintableBorders) {
   r.Rebuild();
 }
 
-TEST_F(PrinterQueueSetup, UserSettingsGiveLiveHandlesForADamagedRecord) {
+TEST_F(PrinterQueueTest, UserSettingsGiveLiveHandlesForADamagedRecord) {
   std::string why;
   ASSERT_TRUE(cups_.SetDefault("q", &why)) << why;
   CRoUserProperty user;
@@ -369,7 +362,7 @@ TEST_F(PrinterQueueSetup, UserSettingsGiveLiveHandlesForADamagedRecord) {
   got.Rebuild();
 }
 
-TEST_F(PrinterQueueJobs, APageReachesTheQueueFileAsPdf) {
+TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
   Drawing d;
   CancelAfter never(1 << 30);
   ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1);
@@ -382,7 +375,7 @@ TEST_F(PrinterQueueJobs, APageReachesTheQueueFileAsPdf) {
   EXPECT_EQ(Pages(cups_.OutputOf("q")), 1);
 }
 
-TEST_F(PrinterQueueJobs, PrintingUnderTheProgressWindowReachesTheQueue) {
+TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
   Drawing d;
   ASSERT_EQ(info_.DoPrintUI(&d.fig, nullptr, 0), 1);
   const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
@@ -393,7 +386,7 @@ TEST_F(PrinterQueueJobs, PrintingUnderTheProgressWindowReachesTheQueue) {
   EXPECT_EQ(info_.DoPrintUI(nullptr, nullptr, 0), 0);
 }
 
-TEST_F(PrinterQueueJobs, PagesAreVectorGraphicsWithBlackHairlinesAndTextAsText) {
+TEST_F(PrinterQueueTest, PagesAreVectorGraphicsWithBlackHairlinesAndTextAsText) {
   BRASK_NEEDS(Tools() && HasTool("pdfimages") && HasTool("pdftotext"), "poppler-utils are not installed");
   Drawing d;
   d.fig.SetPathName("/work/\x95\xBD\x96\xCA\x90\x7D-7.vfd");  // 平面図-7.vfd in code page 932
@@ -439,7 +432,7 @@ TEST_F(PrinterQueueJobs, PagesAreVectorGraphicsWithBlackHairlinesAndTextAsText) 
   for (int r : runs) EXPECT_LE(r, 2) << "hairlines stay thin";
 }
 
-TEST_F(PrinterQueueJobs, AWindowsViewZeroThatIsNotActiveStillPrints) {
+TEST_F(PrinterQueueTest, AWindowsViewZeroThatIsNotActiveStillPrints) {
   Drawing d;
   CRoViewCtrl* vc = d.fig.GetViewCtrl();
   // The drawing's window holds view 0; the active number names no view.
@@ -458,7 +451,7 @@ TEST_F(PrinterQueueJobs, AWindowsViewZeroThatIsNotActiveStillPrints) {
   EXPECT_EQ(vc->GetView(0), window);
 }
 
-TEST_F(PrinterQueueJobs, AFailedPrintSaysWhyAndACancelSaysNothing) {
+TEST_F(PrinterQueueTest, AFailedPrintSaysWhyAndACancelSaysNothing) {
   Drawing d;
   struct Case {
     const char* what;
@@ -489,7 +482,7 @@ TEST_F(PrinterQueueJobs, AFailedPrintSaysWhyAndACancelSaysNothing) {
   EXPECT_TRUE(CRoPrinterInfo::GetPrintFailure().IsEmpty()) << CRoPrinterInfo::GetPrintFailure().GetString();
 }
 
-TEST_F(PrinterQueueJobs, PdfPagesFollowPaperAndOrientation) {
+TEST_F(PrinterQueueTest, PdfPagesFollowPaperAndOrientation) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   const DRect areas[2] = {{0, 0, 200, 100}, {0, 0, 100, 100}};
@@ -509,7 +502,7 @@ TEST_F(PrinterQueueJobs, PdfPagesFollowPaperAndOrientation) {
   landscape.Rebuild();
 }
 
-TEST_F(PrinterQueueJobs, WithoutColourEverythingPrintsBlack) {
+TEST_F(PrinterQueueTest, WithoutColourEverythingPrintsBlack) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   info_.uDrawOption = CRoPrinterInfo::kColor;
@@ -525,7 +518,7 @@ TEST_F(PrinterQueueJobs, WithoutColourEverythingPrintsBlack) {
   EXPECT_EQ(mono.Coloured(), 0);
 }
 
-TEST_F(PrinterQueueJobs, AuxiliaryLinesPrintOnlyWhenAsked) {
+TEST_F(PrinterQueueTest, AuxiliaryLinesPrintOnlyWhenAsked) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   // One drawing with only an auxiliary line (style 6) on the right half, and
   // a user style based on it on the left half.
@@ -565,7 +558,7 @@ TEST_F(PrinterQueueJobs, AuxiliaryLinesPrintOnlyWhenAsked) {
   EXPECT_TRUE(words.lineStyle[0] & (1u << 6));
 }
 
-TEST_F(PrinterQueuePages, OnePagePerVisibleLayerInOrder) {
+TEST_F(PrinterQueueTest, OnePagePerVisibleLayerInOrder) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   info_.uDrawOption = CRoPrinterInfo::kLayerPages;
@@ -587,7 +580,7 @@ TEST_F(PrinterQueuePages, OnePagePerVisibleLayerInOrder) {
   EXPECT_EQ(d.fig.GetLayerCtrl()->GetVisibleLockLayer(), -1) << "the lock is lifted afterwards";
 }
 
-TEST_F(PrinterQueuePages, BandedPagesEqualDirectOnes) {
+TEST_F(PrinterQueueTest, BandedPagesEqualDirectOnes) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   SetResolution(info_, 300);  // 2480 x 3508 pixels: 2 x 2 bands
@@ -622,7 +615,7 @@ TEST_F(PrinterQueuePages, BandedPagesEqualDirectOnes) {
   EXPECT_NEAR(banded.Dark(0, banded.width), direct.Dark(0, direct.width), direct.Dark(0, direct.width) / 10);
 }
 
-TEST_F(PrinterQueuePages, CancelEndsTheJob) {
+TEST_F(PrinterQueueTest, CancelEndsTheJob) {
   Drawing d;
   CancelAfter cancel(0);
   const DRect areas[2] = {{0, 0, 100, 100}, {100, 0, 200, 100}};
@@ -634,7 +627,7 @@ TEST_F(PrinterQueuePages, CancelEndsTheJob) {
       << "a cancelled job never reaches the spooler";
 }
 
-TEST_F(PrinterQueuePages, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDeviceModeAlone) {
+TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDeviceModeAlone) {
   Drawing d;
   info_.iOrientation = 4 | 1;
   const DRect mixed[3] = {{0, 0, 200, 100}, {0, 0, 50, 100}, {0, 0, 200, 100}};
@@ -663,7 +656,7 @@ TEST_F(PrinterQueuePages, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDe
   EXPECT_EQ(jobs() - start, 7);
 }
 
-TEST_F(PrinterQueueTitles, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
+TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
   d.fig.GetViewCtrl()->Remove(0);
@@ -675,7 +668,7 @@ TEST_F(PrinterQueueTitles, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   EXPECT_GT(page.Dark(0, page.width), 0);
 }
 
-TEST_F(PrinterQueueTitles, PageGuardSetsUpThePageAndPutsEverythingBack) {
+TEST_F(PrinterQueueTest, PageGuardSetsUpThePageAndPutsEverythingBack) {
   Drawing d;
   CRoViewCtrl* vc = d.fig.GetViewCtrl();
   RECT rcBefore;
@@ -740,7 +733,7 @@ TEST_F(PrinterQueueTitles, PageGuardSetsUpThePageAndPutsEverythingBack) {
   DeleteDC(h);
 }
 
-TEST_F(PrinterQueueTitles, TheTitleLineNamesTheDocumentAndTheLayer) {
+TEST_F(PrinterQueueTest, TheTitleLineNamesTheDocumentAndTheLayer) {
   BRASK_NEEDS(HasTool("pdftotext"), "pdftotext is not installed");
   Drawing d;
   d.fig.SetPathName("/work/plan-42.vfd");
@@ -757,7 +750,7 @@ TEST_F(PrinterQueueTitles, TheTitleLineNamesTheDocumentAndTheLayer) {
   EXPECT_EQ(RunTool("pdftotext '" + Pdf("untitled.pdf") + "' -").find("plan-42"), std::string::npos) << "no title asked";
 }
 
-TEST_F(PrinterQueueTitles, NoFittingPaperIsLoggedAndPrintsNothing) {
+TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
   CRoFig fig;
   const DRect huge{0, 0, 5000, 5000};
   fig.GetFigInt()->SetArea(&huge, 1);

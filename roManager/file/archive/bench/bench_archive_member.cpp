@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "file/archive/RoVirtualFile.h"
 
 namespace bench_archive_member {

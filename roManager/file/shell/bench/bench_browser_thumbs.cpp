@@ -30,7 +30,7 @@
 
 #include "LineArcGrid.h"
 #include "QtTestApp.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "base/RoTempFile.h"
 #include "figure/RoFig.h"
 #include "figure/RoFileInfoCache.h"

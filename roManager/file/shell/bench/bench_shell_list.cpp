@@ -29,7 +29,7 @@
 #include <string>
 
 #include "QtTestApp.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uilistview.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "QtTestApp.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "file/shell/RoShellTreeCtrl.h"
 
 namespace bench_shell_tree {
