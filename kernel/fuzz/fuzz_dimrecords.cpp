@@ -713,7 +713,9 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
   CRoFig& fig = sheet->fig;
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
-  set->DeleteAll(std);
+  // Emptied, not only deleted: deleted records would pile up in the kept
+  // drawing and every later pass over the store would walk them.
+  set->RemoveAll(std);
   if ((data[0] & 0xC0) == 0xC0) {
     FuzzArcLenNode(fig, set, std, (data[0] & 1) != 0, data + 2, size - 2);
     fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("fuzz.zpw"), 0);
