@@ -32,9 +32,9 @@ double RunError(const CBezierCurve3& bz, double t0, double t1) {
   return std::fmax(e, std::fmax(q1, q3));
 }
 
-// Deviations measured for one piece at most; a sane piece needs a few
-// thousand.
-constexpr int kMaxRounds = 1 << 16;
+// Deviations measured for one piece at most: one per step of the runs, and
+// a sane piece settles on steps of a few thousandths of its parameter.
+constexpr int kMaxRounds = 1 << 13;
 
 }  // namespace rocalbezier_detail
 

@@ -263,7 +263,7 @@ TEST(BezierFlattenDegenerate, HostilePiecesEnd) {
     for (const DPoint& p : c.poly) poly.Add(p);
     const int n = CBezierCurve3::GenerateBezier3(poly, out, 0u, c.error);
     ASSERT_GE(n, 2);
-    EXPECT_LE(n, 2 * (1 << 16));
+    EXPECT_LE(n, 2 * (1 << 13));
     EXPECT_EQ(out[n - 1].x, c.poly.back().x);
   }
 }
