@@ -32,6 +32,10 @@ double RunError(const CBezierCurve3& bz, double t0, double t1) {
   return std::fmax(e, std::fmax(q1, q3));
 }
 
+// Deviations measured for one piece at most: one per step of the runs, and
+// a sane piece settles on steps of a few thousandths of its parameter.
+constexpr int kMaxRounds = 1 << 13;
+
 }  // namespace rocalbezier_detail
 
 CBezierCurve3::CBezierCurve3() : x0(0), x1(0), x2(0), x3(0), y0(0), y1(0), y2(0), y3(0), straight(0) {}
@@ -188,13 +192,17 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& polygon, CDPointArray& ou
     if (!shortLegs && !shortHandles) {
       // Runs of equal steps grow while the deviation stays within the error;
       // the run that reaches the piece's end is checked up to B(1) as well.
+      // A hostile piece (coordinates whose deviations overflow, an error far
+      // below the coordinates' precision) would halve and step on for ever:
+      // its fitting stops after kMaxRounds deviations and the piece ends there.
       double t0 = 0.0, step = 0.01, t1 = 0.01;
       int c = 0;
+      int rounds = 0;
       for (;;) {
         bool finished = false;
         double lastPass = t0;
         double e = 0.0;
-        while ((e = rocalbezier_detail::RunError(bz, t0, t1)) <= error) {
+        while (++rounds <= kMaxRounds && (e = rocalbezier_detail::RunError(bz, t0, t1)) <= error) {
           if (e < 0.0) {
             t1 = t0 + (c / 2 + 2) * step;
             lastPass = t1 - step;
@@ -208,7 +216,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& polygon, CDPointArray& ou
           }
           t1 = std::fmin(t1 + step, 1.0);
         }
-        if (finished || lastPass >= 1.0) break;
+        if (finished || lastPass >= 1.0 || rounds > kMaxRounds) break;
         // A deviation that is not a number, or a step that no longer moves,
         // takes the run as it stands so that the loop ends.
         const bool stuck = std::isnan(e) || step < 1e-12;

@@ -56,8 +56,11 @@ class Grid {
     for (size_t i = 0; i < boxes.size(); ++i) {
       const Box& b = boxes[i];
       if (!Valid(b)) continue;
-      ForCells(Box{b.x0 - grow, b.y0 - grow, b.x1 + grow, b.y1 + grow},
-               [&](int64_t k) { m_items.emplace_back(k, static_cast<int>(i)); });
+      const Box grown{b.x0 - grow, b.y0 - grow, b.x1 + grow, b.y1 + grow};
+      if (Span(grown) > kMaxSpan)
+        m_everywhere.push_back(static_cast<int>(i));
+      else
+        ForCells(grown, [&](int64_t k) { m_items.emplace_back(k, static_cast<int>(i)); });
     }
     std::sort(m_items.begin(), m_items.end());
   }
@@ -66,6 +69,11 @@ class Grid {
   // may come more than once).
   template <class F>
   void ForCandidates(const Box& b, F f) const {
+    for (int i : m_everywhere) f(i);
+    if (Span(b) > kMaxSpan) {
+      for (const auto& item : m_items) f(item.second);
+      return;
+    }
     ForCells(b, [&](int64_t key) {
       auto it = std::lower_bound(m_items.begin(), m_items.end(), std::make_pair(key, -1));
       for (; it != m_items.end() && it->first == key; ++it) f(it->second);
@@ -85,12 +93,22 @@ class Grid {
     for (int64_t gx = gx0; gx <= gx1; ++gx)
       for (int64_t gy = gy0; gy <= gy1; ++gy) f(gx * 1000003 + gy);
   }
+  // Far cells are clamped; a coordinate that is not a number has a cell of
+  // its own beyond them.
+  // Cells a box covers; past kMaxSpan it is taken as covering every cell.
+  static constexpr int64_t kMaxSpan = 1 << 12;
+  int64_t Span(const Box& b) const {
+    if (m_cell <= 0) return 0;
+    return (Cell(b.x1 - m_x0) - Cell(b.x0 - m_x0) + 1) * (Cell(b.y1 - m_y0) - Cell(b.y0 - m_y0) + 1);
+  }
   int64_t Cell(double v) const {
     const double c = std::floor(v / m_cell);
+    if (std::isnan(c)) return 1000001;
     return static_cast<int64_t>(std::clamp(c, -1e6, 1e6));
   }
   double m_x0 = 0, m_y0 = 0, m_cell = 0;
   std::vector<std::pair<int64_t, int>> m_items;
+  std::vector<int> m_everywhere;  // items whose boxes cover too many cells
 };
 
 bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }

@@ -304,7 +304,7 @@ std::vector<std::vector<DPoint>> CRoHatching::GetRings() const {
         case ROELEM_POLYLINE_HEAD: {
           std::vector<DPoint> pts;
           const int used = ChainPoints(cells + i, count - i, &pts);
-          if (used < 1) break;
+          if (used < 1 || pts.empty()) break;
           poly.SetDt(pts.data(), static_cast<int>(pts.size()), 0);
           if (cells[i].body.first.flags & 1) poly.AddPoint(&pts.front());
           break;

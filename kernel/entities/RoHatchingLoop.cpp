@@ -190,7 +190,10 @@ int CRoHatching::AddLoop(const CRoDtbRecord* pRec, int nLoop, int nPos) {
       case DTB_ETYPE_POLYLINE: {
         CRoCurveRec view(pRec->GetDtbRecordPtr());
         const int type = view.GetCurveType();
-        if (type >= 0 && type <= 2) return AddLoopCurve(view.GetCurveAttr(), nLoop, nPos);
+        // A NURBS curve goes by its attribute only when its block lies within
+        // the record: the attribute alone cannot tell its own extent.
+        const bool whole = type == 0 || type == 1 || (type == 2 && view.GetNurbsAttr() != nullptr);
+        if (whole) return AddLoopCurve(view.GetCurveAttr(), nLoop, nPos);
         return AddLoop(pRec->RefDtPolyLine(), nLoop, nPos);
       }
       default: return 0;

@@ -3,25 +3,11 @@
 // what it read and throws.
 #pragma once
 
-#include <unordered_set>
-
 #include "afx/afxarchive.h"
 #include "afx/afxcoll.h"
 
-class CRoParamLoadScope {
- public:
-  // The outermost scope of a load collects every object read under it, so
-  // that an object named twice (a back reference) is refused.
-  CRoParamLoadScope();
-  ~CRoParamLoadScope();
-  CRoParamLoadScope(const CRoParamLoadScope&) = delete;
-  CRoParamLoadScope& operator=(const CRoParamLoadScope&) = delete;
-
-  // Reads the count form and the objects into out (emptied first, not owned
-  // before); throws the archive exception with cause 5 and the class name
-  // for a wrong class or an object read twice.
-  static void ReadObjects(CArchive& ar, CRuntimeClass* pClass, const char* pszClassName, CObArray& out);
-
- private:
-  bool m_bOuter = false;
-};
+// Reads the count form and the objects into out (emptied first); the objects
+// are new and belong to out. A new element of another class ends in the
+// archive's badClass refusal; a reference to an object read before (owned
+// elsewhere) throws the archive exception with cause 5 and the class name.
+void RoParamReadObjects(CArchive& ar, CRuntimeClass* pClass, const char* pszClassName, CObArray& out);

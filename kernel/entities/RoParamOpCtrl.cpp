@@ -312,7 +312,6 @@ void CRoParamOpCtrl::Serialize(CArchive& ar) {
     ar << m_wStamp;
     return;
   }
-  CRoParamLoadScope scope;
   CString tag;
   ar >> tag;
   if (tag != kCtrlTag) AfxThrowArchiveException(CArchiveException::badIndex, kCtrlClass);
@@ -326,8 +325,8 @@ void CRoParamOpCtrl::Serialize(CArchive& ar) {
   CStringArray order;
   WORD stamp = 0;
   try {
-    CRoParamLoadScope::ReadObjects(ar, RUNTIME_CLASS(CRoParamOpRec), kCtrlClass, ops);
-    CRoParamLoadScope::ReadObjects(ar, RUNTIME_CLASS(CRoParamPropItem), kCtrlClass, user);
+    RoParamReadObjects(ar, RUNTIME_CLASS(CRoParamOpRec), kCtrlClass, ops);
+    RoParamReadObjects(ar, RUNTIME_CLASS(CRoParamPropItem), kCtrlClass, user);
     order.Serialize(ar);
     if (version >= 2) ar >> stamp;
   } catch (...) {
@@ -358,7 +357,6 @@ void CRoParamOpCtrl::SerializeArrangeData(CArchive& ar) {
     return;
   }
   RemoveArrangeData();
-  CRoParamLoadScope scope;
   CString tag;
   ar >> tag;
   if (tag != kArrangeTag) AfxThrowArchiveException(CArchiveException::badIndex, kCtrlClass);
@@ -369,7 +367,7 @@ void CRoParamOpCtrl::SerializeArrangeData(CArchive& ar) {
   DPoint base{};
   ar >> path >> name >> base.x >> base.y;
   CObArray items;
-  CRoParamLoadScope::ReadObjects(ar, RUNTIME_CLASS(CRoParamPropItem), kCtrlClass, items);
+  RoParamReadObjects(ar, RUNTIME_CLASS(CRoParamPropItem), kCtrlClass, items);
   m_strPath = path;
   m_strName = name;
   m_base = base;

@@ -340,7 +340,6 @@ void CRoParamOpRec::Serialize(CArchive& ar) {
     m_items.Serialize(ar);
     return;
   }
-  CRoParamLoadScope scope;
   CString tag;
   ar >> tag;
   if (tag != kOpTag) AfxThrowArchiveException(CArchiveException::badIndex, kOpClass);
@@ -354,9 +353,9 @@ void CRoParamOpRec::Serialize(CArchive& ar) {
   m_targets.Serialize(ar);
   if (ar.Read(m_block, sizeof m_block) != sizeof m_block)
     AfxThrowArchiveException(CArchiveException::badIndex, kOpClass);
-  CRoParamLoadScope::ReadObjects(ar, RUNTIME_CLASS(CDWordArray), kOpClass, m_moveLists);
+  RoParamReadObjects(ar, RUNTIME_CLASS(CDWordArray), kOpClass, m_moveLists);
   CObArray items;
-  CRoParamLoadScope::ReadObjects(ar, RUNTIME_CLASS(CRoParamPropItem), kOpClass, items);
+  RoParamReadObjects(ar, RUNTIME_CLASS(CRoParamPropItem), kOpClass, items);
   for (INT_PTR i = 0; i < items.GetSize(); ++i) m_items.Add(static_cast<CRoParamPropItem*>(items[i]));
   // More move lists than targets would never be reached: drop them.
   while (m_moveLists.GetSize() > m_targets.GetSize()) {

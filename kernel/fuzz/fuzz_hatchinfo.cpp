@@ -54,7 +54,12 @@ void Curve(const uint8_t* data, size_t size) {
   DPoint* out = nullptr;
   if (rec.MakeBezeir3(&out, nullptr) > 0) std::free(out);
   CRoHatching h;
-  h.AddLoopCurve(rec.GetCurveAttr());
+  h.AddLoop(&rec);
+  // The attribute alone, as a caller that has checked its NURBS block gives it.
+  if (rec.GetCurveType() != 2 || rec.GetNurbsAttr() != nullptr) {
+    CRoHatching direct;
+    direct.AddLoopCurve(rec.GetCurveAttr());
+  }
 }
 
 }  // namespace fuzz_hatchinfo_detail

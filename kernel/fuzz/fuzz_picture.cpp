@@ -100,5 +100,24 @@ int FuzzPicture(const uint8_t* data, size_t size) {
 }
 
 #ifdef BRASK_FUZZ_ENTRY
+#include <dlfcn.h>
+
+#include <string>
+
+// libFuzzer keeps walking the coverage counters of every library it has seen
+// loaded; the picture code unloads its codec libraries when it lets them go,
+// which would leave the walk in unmapped memory. They are loaded once here,
+// beside the kernel library, and never unloaded.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  _PictureInfo* (*inKernel)(const CRoDtbRecord*, int) = &CRoPicture::GetInfo;
+  Dl_info kernel{};
+  if (dladdr(reinterpret_cast<const void*>(inKernel), &kernel) == 0 || kernel.dli_fname == nullptr) return 0;
+  std::string dir(kernel.dli_fname);
+  dir.erase(dir.find_last_of('/') + 1);
+  for (const char* name : {"LibJPEG.so", "LibTIFF.so", "LibPNG.so", "LibZLIB.so"})
+    dlopen((dir + name).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzPicture(data, size); }
 #endif

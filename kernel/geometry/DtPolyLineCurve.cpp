@@ -197,6 +197,9 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& pts, unsigned long curveFlag
   if (!(stepsD >= 2) || stepsD > kMaxSteps) return 0;
   std::vector<double> sx = Sigma(u, x, closed), sy = Sigma(u, y, closed);
   long steps = static_cast<long>(stepsD);
+  // Room for every point at once: grown a few points at a time, a long
+  // curve's array would be copied over and over.
+  m_points.SetSize(0, static_cast<INT_PTR>(steps) + static_cast<INT_PTR>(m));
   long emitted = -1;  // last knot written
   for (long i = 0; i < steps; ++i) {
     double t = i + 1 == steps ? 1.0 : static_cast<double>(i) * pitch / length;
@@ -218,6 +221,7 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& pts, unsigned long curveFlag
     if (!ZERO(u[k] - t)) m_points.Add(DPoint{Eval(u, x, sx, k, t), Eval(u, y, sy, k, t)});
   }
   if (closed && m_points.GetSize() > 0) m_points.RemoveAt(m_points.GetSize() - 1);
+  m_points.SetSize(m_points.GetSize(), 0);
   flags = closed ? DTPOLY_CLOSED : 0;
   flags = static_cast<uint16_t>(flags | DTPOLY_APPROX | ((curveFlags & kArea) ? DTPOLY_AREA : 0));
   SyncCount();

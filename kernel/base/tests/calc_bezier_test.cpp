@@ -243,4 +243,29 @@ TEST(BezierFlattenDegenerate, NotANumberEnds) {
   }
 }
 
+// Pieces whose deviations overflow or lie far below the coordinates'
+// precision end after a bounded number of steps, at the piece's end.
+TEST(BezierFlattenDegenerate, HostilePiecesEnd) {
+  struct Case {
+    std::vector<DPoint> poly;
+    double error;
+  };
+  const Case cases[] = {
+      {{{3.3135033989700107e+150, -6.833025767503898e-248},
+        {3.7550429567451445e+199, 2.4827366949271491e-312},
+        {8.1046528543798083e-320, 8.1066291169631733e-320},
+        {8.1086053795465383e-320, 8.1105816421299033e-320}},
+       2.0614622325024728e+272},
+      {{{0, 0}, {1e12, 1e12}, {2e12, -1e12}, {3e12, 0}, {4e12, 1e12}, {5e12, -1e12}, {6e12, 0}}, 1e-30},
+  };
+  for (const Case& c : cases) {
+    CDPointArray poly, out;
+    for (const DPoint& p : c.poly) poly.Add(p);
+    const int n = CBezierCurve3::GenerateBezier3(poly, out, 0u, c.error);
+    ASSERT_GE(n, 2);
+    EXPECT_LE(n, 2 * (1 << 13));
+    EXPECT_EQ(out[n - 1].x, c.poly.back().x);
+  }
+}
+
 }  // namespace calc_bezier_test

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/RoCurveRec.h"
 #include "entities/tests/hatch_fixture.h"
 #include "NeedsTool.h"
 
@@ -77,6 +78,22 @@ void WriteSeeds(const fs::path& dir) {
   many[4] = 0xFF;
   many[7] = 0x0F;
   Write(dir, "point-count-beyond.bin", 1, many);
+}
+
+// A curve whose attribute claims a NURBS block it does not carry is taken
+// as its polyline, never read beyond its attribute.
+TEST(HatchFuzzCorpus, ACurveClaimingAMissingNurbsBlockIsTakenAsItsPolyline) {
+  std::vector<uint8_t> attr = CurveAttr(1, 4, 0, false);
+  attr[8] = 2;
+  DPoint pts[4] = {{0, 0}, {10, 10}, {20, 0}, {30, 10}};
+  const DtPolyLine pl{4, pts, 0};
+  CRoCurveRec rec;
+  rec.SetDtPolyLine(&pl);
+  ASSERT_TRUE(rec.SetEntityProc("CRoCurveProc", attr.data(), static_cast<DWORD>(attr.size())));
+  ASSERT_EQ(rec.GetCurveType(), 2);
+  ASSERT_EQ(rec.GetNurbsAttr(), nullptr);
+  CRoHatching h;
+  EXPECT_EQ(h.AddLoop(&rec), 1);
 }
 
 TEST(HatchFuzzCorpus, CorpusFilesGoThroughWithoutFault) {

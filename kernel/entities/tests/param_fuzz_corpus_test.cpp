@@ -2,6 +2,7 @@
 // The seeds are the four stored forms written here, whole and damaged (cut
 // short, wrong tag, later version, an object named twice, a class of the
 // wrong kind, counts beyond the data); BRASK_WRITE_SEEDS=1 rewrites them.
+// oprec-move-list-names-its-operation.bin is an input found by fuzzing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,40 @@ TEST(ParamFuzzCorpus, AnItemNamedTwiceIsRefused) {
   EXPECT_EQ(ctrl.GetUserParamCount(), 0);
   ASSERT_EQ(brask_test::Load(ctrl, TwiceNamed(false)), -1);  // named once it reads
   EXPECT_EQ(ctrl.GetUserParamCount(), 1);
+}
+
+struct TwoControllers {
+  CRoParamOpCtrl first, second;
+  void Serialize(CArchive& ar) {
+    first.Serialize(ar);
+    second.Serialize(ar);
+  }
+};
+
+// An array element naming an object read before is refused and freed by
+// nobody but its owner: the operation being read (named by its own move
+// list) and an item of a controller read earlier from the same archive.
+TEST(ParamFuzzCorpus, AnObjectReadBeforeIsNeverTakenOver) {
+  brask_test::Bytes self;
+  self.str("@RoParamOpCtrl@").u32(2).str("").u32(1).u16(1);
+  self.u16(0xFFFF).u16(0).u16(13).raw("CRoParamOpRec", 13);
+  self.str("@RoParamOpRec@").u32(1).u32(1).u16(0).zeros(PRMOP_BLOCK_SIZE);
+  self.u16(1).u16(2);  // one move list: the operation itself
+  CRoParamOpCtrl ctrl;
+  std::string name;
+  EXPECT_EQ(brask_test::Load(ctrl, self.s, &name), CArchiveException::badIndex);
+  EXPECT_EQ(name, "CRoParamOpRec");
+  EXPECT_EQ(ctrl.GetCount(), 0);
+
+  brask_test::Bytes second;
+  second.str("@RoParamOpCtrl@").u32(2).str("").u32(1).u16(0);
+  second.u16(1).u16(2);  // the first controller's item
+  second.u16(0).u16(0);
+  TwoControllers two;
+  EXPECT_EQ(brask_test::Load(two, TwiceNamed(false) + second.s, &name), CArchiveException::badIndex);
+  EXPECT_EQ(name, "CRoParamOpCtrl");
+  EXPECT_EQ(two.first.GetUserParamCount(), 1);
+  EXPECT_EQ(two.second.GetUserParamCount(), 0);
 }
 
 TEST(ParamFuzzCorpus, SeedsGoThroughWithoutFault) {
