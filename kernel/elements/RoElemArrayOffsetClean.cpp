@@ -285,7 +285,9 @@ class SourceIndex {
         CDtEllipse el(*static_cast<const DtEllipse*>(e));
         double s0 = 0, e0 = 0;
         el.GetAngleCCW(&s0, &e0);
-        const int q = static_cast<int>(std::clamp(std::trunc((e0 - s0 - 0.00001) / 90 + 1), 1.0, 64.0));
+        // A sweep that is no number (a degenerate ellipse) takes one quarter.
+        const double quarters = std::trunc((e0 - s0 - 0.00001) / 90 + 1);
+        const int q = std::isnan(quarters) ? 1 : static_cast<int>(std::clamp(quarters, 1.0, 64.0));
         CDtPolyLine pl;
         const DtEllipse rec = el;
         if (pl.SetDt(&rec, std::max(16, 16 * q))) e.SetDt(pl);
