@@ -469,6 +469,23 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     return pOb;
   }
 
+  return ReadCreated(pClassRef, nSchema);
+}
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* pClass, bool* pReference) {
+  *pReference = false;
+  UINT nSchema = 0;
+  DWORD obTag = 0;
+  CRuntimeClass* pClassRef = ReadClass(pClass, &nSchema, &obTag);
+  if (pClassRef == nullptr) {
+    *pReference = obTag != 0;
+    return nullptr;
+  }
+  return ReadCreated(pClassRef, nSchema);
+}
+
+CObject* CArchive::ReadCreated(CRuntimeClass* pClassRef, UINT nSchema) {
+  using namespace afxarchive_detail;
   if (pClassRef->m_pfnCreateObject == nullptr) ThrowArchive(CArchiveException::badClass);
   CObject* pOb = pClassRef->CreateObject();
   if (pOb == nullptr) AfxThrowMemoryException();

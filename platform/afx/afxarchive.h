@@ -73,6 +73,10 @@ class CArchive {
 
   // Objects and classes with the class library's tags.
   CObject* ReadObject(const CRuntimeClass* pClass);
+  // An object made by this read, the caller's to own. A reference to one
+  // read before (owned elsewhere) is not taken: null comes back with
+  // *pReference set; the null tag gives null alone.
+  CObject* ReadNewObject(const CRuntimeClass* pClass, bool* pReference);
   void WriteObject(const CObject* pOb);
   CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
                            DWORD* pObTag = nullptr);
@@ -129,6 +133,9 @@ class CArchive {
   [[noreturn]] void ThrowArchive(int cause) const;
 
  protected:
+  // Makes an object of pClassRef, enters it in the map and reads it.
+  CObject* ReadCreated(CRuntimeClass* pClassRef, UINT nSchema);
+
   // Loading: makes nBytesNeeded bytes more than the unread ones in the buffer
   // available, or throws cause endOfFile.
   void FillBuffer(UINT nBytesNeeded);

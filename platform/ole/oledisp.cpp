@@ -123,9 +123,8 @@ const DispEntry* DispMap::FindOwn(const char* name, DISPID* pId) const {
 const DispEntry* DispMap::Find(const char* name, DISPID* pId) const {
   DISPID depth = 0;
   for (const DispMap* m = this; m != nullptr; m = m->m_base, ++depth) {
-    DISPID id = 0;
-    if (const DispEntry* e = m->FindOwn(name, &id)) {
-      if (pId != nullptr) *pId = (id > 0) ? depth * 65536 + id : id;
+    if (const DispEntry* e = m->FindOwn(name)) {
+      if (pId != nullptr) *pId = m->IdOf(size_t(e - m->m_entries.data()), depth);
       return e;
     }
   }
@@ -190,10 +189,8 @@ std::vector<DispMemberInfo> DescribeDispMap(const DispMap& map) {
   for (const DispMap* m = &map; m != nullptr; m = m->Base(), ++depth) {
     for (size_t i = 0; i < m->Entries().size(); ++i) {
       const DispEntry& e = m->Entries()[i];
-      DISPID id = m->IdOf(i);
-      if (id > 0) id += depth * 65536;
       DispMemberInfo info;
-      info.id = id;
+      info.id = m->IdOf(i, depth);
       if (e.kind == DispKind::Default) {
         const DispEntry* target = map.Resolve(&e);
         if (target == nullptr) continue;

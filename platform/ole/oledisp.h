@@ -124,6 +124,11 @@ class DispMap {
   // The entry a default value stands for; the entry itself otherwise.
   const DispEntry* Resolve(const DispEntry* e) const;
   DISPID IdOf(size_t index) const;
+  // The same seen from a map depth levels above this one.
+  DISPID IdOf(size_t index, DISPID depth) const {
+    const DISPID id = IdOf(index);
+    return id > 0 ? depth * 65536 + id : id;
+  }
 
  private:
   const DispMap* m_base;

@@ -532,8 +532,7 @@ QJSValue CScriptEngineJs::ClassPrototype(const brask::DispMap* map) {
     for (size_t i = 0; i < m->Entries().size(); ++i) {
       const brask::DispEntry& e = m->Entries()[i];
       if (e.kind == brask::DispKind::Default || e.name == nullptr) continue;
-      DISPID id = m->IdOf(i);
-      if (id > 0) id += depth * 65536;
+      const DISPID id = m->IdOf(i, depth);
       const bool method = e.kind == brask::DispKind::Method || e.get == nullptr ||
                           e.params.size() > static_cast<size_t>(std::max(e.nOptional, 0));
       names.setProperty(n, FromMultiByte(e.name));
