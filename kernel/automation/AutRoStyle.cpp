@@ -392,25 +392,16 @@ IDispatch* CAutRoCharStyleCtrl::mCalcTextRect(const char* String, IDispatch* Cha
   CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
   const double scale = views != nullptr ? views->GetFactor(views->GetActive()) : 0.0;
   if (!font.CRoVFont::MakeData(&param, scale, 1) && !text.IsEmpty()) return nullptr;
-  DRect rect{0.0, 0.0, 0.0, 0.0};
-  bool any = false;
+  // Every element widens one rectangle, empty (max below min) until the first.
+  DRect rect{1.0, 1.0, -1.0, -1.0};
   for (int i = 0; i < font.GetVfCount(); ++i) {
     DtElement e{};
     if (!font.GetVfData(i, &e)) continue;
     CRoElem elem;
     elem.SetDt(e.kind, &e.body);
-    DRect r;
-    if (!elem.GetMaxRect(&r)) continue;
-    if (!any) {
-      rect = r;
-      any = true;
-      continue;
-    }
-    rect.minX = std::min(rect.minX, r.minX);
-    rect.minY = std::min(rect.minY, r.minY);
-    rect.maxX = std::max(rect.maxX, r.maxX);
-    rect.maxY = std::max(rect.maxY, r.maxY);
+    elem.GetMaxRect(&rect);
   }
+  if (rect.maxX < rect.minX) rect = DRect{0.0, 0.0, 0.0, 0.0};
   return HandOutOr503(TryNew<CAutRoDRect>(rect));
 }
 

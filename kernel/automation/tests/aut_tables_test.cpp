@@ -580,10 +580,16 @@ TEST(AutTables, CalcTextRectMeasuresWithTheDrawingsFonts) {
   EXPECT_EQ(empty.maxY, 0.0);
   const DRect one = rect("H");
   const DRect three = rect("HHH");
-  EXPECT_GT(one.maxX - one.minX, 0.0);
-  EXPECT_GT(one.maxY - one.minY, 0.0);
-  EXPECT_LE(one.maxY - one.minY, 4.0 + 1e-9);
+  // The test font's glyph: a closed frame from (40, 20) to (310, 330) of the
+  // 350-unit grid, a bar and an arc inside; at 4 × 4, set 20 units in, the
+  // frame bounds it exactly (a stray stroke or an unset box would widen it).
+  const double k = 4.0 / 350;
+  EXPECT_NEAR(one.minX, 60 * k, 1e-9);
+  EXPECT_NEAR(one.minY, 20 * k, 1e-9);
+  EXPECT_NEAR(one.maxX, 330 * k, 1e-9);
+  EXPECT_NEAR(one.maxY, 330 * k, 1e-9);
   EXPECT_GT(three.maxX - three.minX, 2 * (one.maxX - one.minX));
+  EXPECT_NEAR(three.minX, one.minX, 1e-9);
   CRoVFont::SetFontFilePath(nullptr);
 }
 
