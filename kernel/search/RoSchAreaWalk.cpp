@@ -20,6 +20,7 @@
 #include "search/RoSch.h"
 #include "search/RoSchArea.h"
 #include "search/RoSchLoopDtb.h"
+#include "search/RoSchNearIndex.h"
 #include "view/RoViewCtrl.h"
 
 namespace RoSchAreaWalk_detail {
@@ -108,6 +109,16 @@ void Grow(DRect* r, const DRect& by) {
   r->minY = std::min(r->minY, by.minY);
   r->maxX = std::max(r->maxX, by.maxX);
   r->maxY = std::max(r->maxY, by.maxY);
+}
+
+// The bounds of a line or a point, read from the record itself: what its
+// extent in place is without a placement. False for other records.
+bool PlainBounds(const CRoDtbRecord& rec, DRect* box) {
+  const DtbRecord* r = rec.GetDtbRecordPtr();
+  if (r == nullptr || (r->condition & DTB_COND_PROCEDURE) != 0 ||
+      (r->etype != DTB_ETYPE_LINE && r->etype != DTB_ETYPE_POINT))
+    return false;
+  return CRoSchNearIndex::BoundsOf(r, box);
 }
 
 // The state of the search object that a search changes.
@@ -407,9 +418,12 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
 void CRoSchArea::NoteWalk(const CRoDtbRecord& rec) {
   using namespace RoSchAreaWalk_detail;
   DRect box{1, 1, -1, -1};
-  const CRoArrangeParam neutral;
-  CRoDtbRecord copy(rec);
-  if (copy.GetMaxRect(&box, 0, 0, nullptr, &neutral) > 0 && box.maxX >= box.minX) Grow(&m_walkBox, box);
+  if (!PlainBounds(rec, &box)) {
+    const CRoArrangeParam neutral;
+    CRoDtbRecord copy(rec);
+    if (copy.GetMaxRect(&box, 0, 0, nullptr, &neutral) <= 0) box = DRect{1, 1, -1, -1};
+  }
+  if (box.maxX >= box.minX) Grow(&m_walkBox, box);
   const double m = GetErrDist();
   if (m_walkLimit.maxX >= m_walkLimit.minX && m_walkBox.maxX >= m_walkBox.minX &&
       !(m_walkBox.minX > m_walkLimit.minX + m && m_walkBox.minY > m_walkLimit.minY + m &&
