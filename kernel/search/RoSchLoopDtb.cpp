@@ -102,8 +102,8 @@ void CRoSchLoopDtb::PieceRefresh(DWORD a) const {
     m_pieces.Remove(a);
     return;
   }
-  // Read as the crossing check's walk reads it.
-  CRoDtbRecord rec(DTB_INIT_NOEXATTR);
+  // Read as the crossing check's walk reads it, into a record kept for it.
+  CRoDtbRecord& rec = m_pieceRead;
   const int r = m_pTemp->GetRecord(a, rec.GetDtbRecordPtr());
   DWORD local = 0;
   DRect box{};
