@@ -510,7 +510,12 @@ int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
   m_pSch->SetMode(kWalkMode);
   const StLine ray{*pt, 0};
   const double errDist = GetErrDist();
+  if (g_bWalkIndex) {
+    m_near.Update(m_pSchDtb->GetDtb());
+    m_pSch->SetNearIndex(&m_near);
+  }
   m_pSch->SchElem(nLayNo, &ray, errDist, static_cast<DWORD>(-1));
+  m_pSch->SetNearIndex(nullptr);
   SortHits(m_pSch);
   std::vector<SchElem> hits(m_pSch->GetDataSchElem(), m_pSch->GetDataSchElem() + m_pSch->GetSchElemCount());
   auto readHit = [&](const SchElem& h, CRoDtbRecord* rec) {
