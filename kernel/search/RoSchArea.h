@@ -56,6 +56,9 @@ struct CopySchDtbParam {
   // Records of the drawing copied so far (store number << 32 | address),
   // so that a deep walk never copies one twice.
   void* copied = nullptr;
+  // The search store's near index, built as the records are written; null
+  // when the store held records before the copy.
+  CRoSchNearIndex* nearIndex = nullptr;
 };
 
 class CRoSchArea : public CRoFigObject {

@@ -93,21 +93,40 @@ int CRoSchNearIndex::Row(double y) const {
   return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(m_rows - 1)));
 }
 
+void CRoSchNearIndex::Begin() {
+  Invalidate();
+  m_items.clear();
+  m_always.clear();
+  m_start.clear();
+  m_cells.clear();
+  m_cols = m_rows = 0;
+}
+
+void CRoSchNearIndex::Note(DWORD dwAddress, const DtbRecord* pRec) { Visit(0, nullptr, dwAddress, pRec, reinterpret_cast<LONG_PTR>(this)); }
+
+void CRoSchNearIndex::Finish(CRoDtb* pDtb) {
+  if (pDtb == nullptr) {
+    Invalidate();
+    return;
+  }
+  m_pDtb = pDtb;
+  m_nCount = pDtb->GetRecordCount();
+  Layout();
+}
+
 void CRoSchNearIndex::Update(CRoDtb* pDtb) {
   if (pDtb == nullptr) {
     Invalidate();
     return;
   }
   if (pDtb == m_pDtb && pDtb->GetRecordCount() == m_nCount) return;
-  m_items.clear();
-  m_always.clear();
-  m_start.clear();
-  m_cells.clear();
-  m_cols = m_rows = 0;
+  Begin();
   // Every record head, children included, as the searches walk them.
   pDtb->LoopPtr(0, 0xFFFF, &CRoSchNearIndex::Visit, reinterpret_cast<LONG_PTR>(this), 1);
-  m_pDtb = pDtb;
-  m_nCount = pDtb->GetRecordCount();
+  Finish(pDtb);
+}
+
+void CRoSchNearIndex::Layout() {
   if (m_items.empty()) return;
   DRect all = m_items[0].box;
   for (const Item& it : m_items) {
