@@ -83,15 +83,20 @@ int CRoSchNearIndex::Visit(DWORD, CRoDtb*, DWORD dwAddress, const DtbRecord* pRe
   return 0;
 }
 
-int CRoSchNearIndex::Column(double x) const {
-  const double c = std::floor((x - m_origin.x) / m_cell);
-  return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(m_cols - 1)));
+namespace RoSchNearIndex_detail {
+
+// The cell of a coordinate t cells from the origin, clamped to 0 .. n - 1
+// (0 for no number); truncation is the floor of what is not negative.
+inline int CellOf(double t, int n) {
+  if (!(t > 0)) return 0;
+  return t >= n - 1 ? n - 1 : static_cast<int>(t);
 }
 
-int CRoSchNearIndex::Row(double y) const {
-  const double r = std::floor((y - m_origin.y) / m_cell);
-  return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(m_rows - 1)));
-}
+}  // namespace RoSchNearIndex_detail
+
+int CRoSchNearIndex::Column(double x) const { return RoSchNearIndex_detail::CellOf((x - m_origin.x) / m_cell, m_cols); }
+
+int CRoSchNearIndex::Row(double y) const { return RoSchNearIndex_detail::CellOf((y - m_origin.y) / m_cell, m_rows); }
 
 void CRoSchNearIndex::Begin() {
   Invalidate();
