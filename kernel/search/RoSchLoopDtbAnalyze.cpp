@@ -241,13 +241,14 @@ void EndEvent(RayContext* ctx, double dir, double len) {
 // A straight piece: one crossing at most.
 void SegmentEvents(RayContext* ctx, const DtLine& seg, bool firstPiece) {
   DPoint x{};
-  const double len = SlDist(seg.start, seg.end);
-  if (len <= 0) return;
-  const double dir = SlAngle(seg.start, seg.end);
+  // A piece of no length: its length is 0 exactly when both differences are.
+  if (seg.end.x - seg.start.x == 0 && seg.end.y - seg.start.y == 0) return;
   if (!ctx->ray.GetCrossPoint(&seg, &x)) {
     if (ctx->ray.Position(&seg.start) != 0 || ctx->ray.Position(&seg.end) != 0) ctx->pending = 0;
     return;
   }
+  const double len = SlDist(seg.start, seg.end);
+  const double dir = SlAngle(seg.start, seg.end);
   if (SlSame(x, seg.start)) {
     StartEvent(ctx, x, dir, len, firstPiece);
   } else if (SlSame(x, seg.end)) {
