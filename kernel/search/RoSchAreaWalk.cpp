@@ -94,10 +94,21 @@ void SortHits(CRoSch* sch) {
   const int n = sch->GetSchElemCount();
   if (n < 2) return;
   SchElem* h = sch->GetDataSchElem();
-  std::stable_sort(h, h + n, [](const SchElem& a, const SchElem& b) {
+  auto before = [](const SchElem& a, const SchElem& b) {
     if (a.dDist != b.dDist) return a.dDist < b.dDist;
     return a.dwElemNo > b.dwElemNo;
-  });
+  };
+  // A walk step meets a few hits: a stable insertion sort needs no buffer.
+  if (n > 16) {
+    std::stable_sort(h, h + n, before);
+    return;
+  }
+  for (int i = 1; i < n; ++i) {
+    const SchElem x = h[i];
+    int j = i;
+    for (; j > 0 && before(x, h[j - 1]); --j) h[j] = h[j - 1];
+    h[j] = x;
+  }
 }
 
 void Grow(DRect* r, const DRect& by) {
