@@ -107,7 +107,7 @@ class CRoSchArea : public CRoFigObject {
 
   // The search.
   int AreaSch(int nLayNo, const DPoint* pt, int mode);
-  // SetTarget, CopyTarget and AreaSch in a window around pt that doubles
+  // SetTarget, CopyTarget and AreaSch in a window around pt that grows
   // until the ray and the walk stay inside it (the same boundary as with
   // every target copied); the window holding the drawing's area copies all.
   int AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask* pMask, int deep, const DPoint* pt, int mode);

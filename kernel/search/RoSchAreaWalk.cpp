@@ -813,6 +813,8 @@ int CRoSchArea::AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask*
                         m_walkBox.minY > window.minY + m && m_walkBox.maxX < window.maxX - m &&
                         m_walkBox.maxY < window.maxY - m;
     if (r == 2 && inside) return r;
-    half *= 2;
+    // Half as wide again: a last step past the boundary copies less than a
+    // doubling would, and the steps before it cost little.
+    half *= 1.5;
   }
 }
