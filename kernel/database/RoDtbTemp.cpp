@@ -150,7 +150,8 @@ int CRoDtbTemp::FindIndexBaseLinkInsert(const TempBaseLink* pLink) const {
 
 int CRoDtbTemp::InsertLink(const TempBaseLink& link) {
   // In a batch (or past the last key) the link is appended; a batch sorts once at its end.
-  const int at = m_nLinkBatch > 0 ? int(m_links.size()) : FindIndexBaseLinkInsert(&link);
+  const bool last = m_links.size() <= 1 || !Less(link, m_links.back());
+  const int at = m_nLinkBatch > 0 || last ? int(m_links.size()) : FindIndexBaseLinkInsert(&link);
   Grow(m_links, m_links.size() + 1);
   m_links.insert(m_links.begin() + at, link);
   // Only the links behind the new one move: their slots follow them.

@@ -240,6 +240,13 @@ int CRoElemMask::TestCommon(int bInit) const { return TestEtcStyle(ELEMMASK_ETC_
 // Name lists
 
 void CRoElemMask::CopyList(CStringList* pTo, const CStringList& from) {
+  // A list equal to the source is kept as it is: searches copy masks often.
+  if (pTo->GetCount() == from.GetCount()) {
+    bool same = true;
+    for (POSITION a = pTo->GetHeadPosition(), b = from.GetHeadPosition(); same && a != nullptr && b != nullptr;)
+      same = std::strcmp(pTo->GetNext(a).GetString(), from.GetNext(b).GetString()) == 0;
+    if (same) return;
+  }
   pTo->RemoveAll();
   for (POSITION pos = from.GetHeadPosition(); pos != nullptr;) pTo->AddTail(from.GetNext(pos));
 }

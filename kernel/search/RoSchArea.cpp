@@ -259,6 +259,10 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
     }
     param.tempSource = src->IsKindOf(RUNTIME_CLASS(CRoDtbTemp)) ? 1 : 0;
   }
+  // Into an empty store the copy builds the walk's near index as it writes.
+  const bool noting = m_pSchDtb->GetDtbTemp() != nullptr && m_pSchDtb->GetDtb()->GetRecordCount() == 0;
+  if (noting) m_near.Begin();
+  param.nearIndex = noting ? &m_near : nullptr;
   int r = 0;
   for (int no : stores) {
     if (pWindow != nullptr)
@@ -271,6 +275,10 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
     if (m_pSchDtb->GetDtbTemp() != nullptr) m_pSchDtb->RemoveAll();
     m_copied.clear();
   }
+  if (noting && r >= 0)
+    m_near.Finish(m_pSchDtb->GetDtb());
+  else
+    m_near.Invalidate();
   CRoLayerCtrl::TargetTableDestroy(param.layerTable);
 }
 
@@ -283,9 +291,12 @@ bool OnTargetLayer(const CopySchDtbParam* p, const CRoDtbRecord& rec) {
 }
 
 // Writes a copy of the record into the search store (the write leaves the
-// record as it was); the new record number.
-int WriteCopy(CRoSchArea* area, CRoDtbRecord& rec, int dtb, int address, int mark) {
-  return area->GetSchDtb()->Write(rec, dtb, address, mark);
+// record as it was); the new record number. The near index being built
+// notes the record.
+int WriteCopy(const CopySchDtbParam* p, CRoDtbRecord& rec, int dtb, int address, int mark) {
+  const int no = p->area->GetSchDtb()->Write(rec, dtb, address, mark);
+  if (no >= 1 && p->nearIndex != nullptr) p->nearIndex->Note(static_cast<DWORD>(no), rec.GetDtbRecordPtr());
+  return no;
 }
 
 }  // namespace RoSchArea_detail
@@ -322,6 +333,7 @@ int CRoSchArea::CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param) {
         copy.layerTable = p->layerTable;
         copy.rectInfo = p->rectInfo;
         copy.copied = p->copied;
+        copy.nearIndex = p->nearIndex;
         copy.tempSource = 0;
         return node.LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, CopySchDtbFunc, LONG_PTR(&copy));
       }
@@ -354,7 +366,7 @@ int CRoSchArea::CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param) {
       line.SetTip(0, 0);
       line.SetLayNo(pRec->GetLayNo());
       line.SetCondition(pRec->GetCondition() & ~DTB_COND_PROCEDURE);
-      const int no = WriteCopy(p->area, line, dtb, address, mark);
+      const int no = WriteCopy(p, line, dtb, address, mark);
       if (no < 1) return -1;
       last = no;
       if (fromTemp && p->rectInfo != nullptr) {
@@ -371,7 +383,7 @@ int CRoSchArea::CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param) {
     }
     return 0;
   }
-  const int no = WriteCopy(p->area, *pRec, dtb, address, mark);
+  const int no = WriteCopy(p, *pRec, dtb, address, mark);
   if (no < 1) return -1;
   if (p->rectInfo != nullptr) {
     DRect box{1, 1, -1, -1};

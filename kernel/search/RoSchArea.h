@@ -56,6 +56,9 @@ struct CopySchDtbParam {
   // Records of the drawing copied so far (store number << 32 | address),
   // so that a deep walk never copies one twice.
   void* copied = nullptr;
+  // The search store's near index, built as the records are written; null
+  // when the store held records before the copy.
+  CRoSchNearIndex* nearIndex = nullptr;
 };
 
 class CRoSchArea : public CRoFigObject {
@@ -104,7 +107,7 @@ class CRoSchArea : public CRoFigObject {
 
   // The search.
   int AreaSch(int nLayNo, const DPoint* pt, int mode);
-  // SetTarget, CopyTarget and AreaSch in a window around pt that doubles
+  // SetTarget, CopyTarget and AreaSch in a window around pt that grows
   // until the ray and the walk stay inside it (the same boundary as with
   // every target copied); the window holding the drawing's area copies all.
   int AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask* pMask, int deep, const DPoint* pt, int mode);

@@ -20,6 +20,7 @@
 #include "search/RoSch.h"
 #include "search/RoSchArea.h"
 #include "search/RoSchLoopDtb.h"
+#include "search/RoSchNearIndex.h"
 #include "view/RoViewCtrl.h"
 
 namespace RoSchAreaWalk_detail {
@@ -93,10 +94,21 @@ void SortHits(CRoSch* sch) {
   const int n = sch->GetSchElemCount();
   if (n < 2) return;
   SchElem* h = sch->GetDataSchElem();
-  std::stable_sort(h, h + n, [](const SchElem& a, const SchElem& b) {
+  auto before = [](const SchElem& a, const SchElem& b) {
     if (a.dDist != b.dDist) return a.dDist < b.dDist;
     return a.dwElemNo > b.dwElemNo;
-  });
+  };
+  // A walk step meets a few hits: a stable insertion sort needs no buffer.
+  if (n > 16) {
+    std::stable_sort(h, h + n, before);
+    return;
+  }
+  for (int i = 1; i < n; ++i) {
+    const SchElem x = h[i];
+    int j = i;
+    for (; j > 0 && before(x, h[j - 1]); --j) h[j] = h[j - 1];
+    h[j] = x;
+  }
 }
 
 void Grow(DRect* r, const DRect& by) {
@@ -108,6 +120,16 @@ void Grow(DRect* r, const DRect& by) {
   r->minY = std::min(r->minY, by.minY);
   r->maxX = std::max(r->maxX, by.maxX);
   r->maxY = std::max(r->maxY, by.maxY);
+}
+
+// The bounds of a line or a point, read from the record itself: what its
+// extent in place is without a placement. False for other records.
+bool PlainBounds(const CRoDtbRecord& rec, DRect* box) {
+  const DtbRecord* r = rec.GetDtbRecordPtr();
+  if (r == nullptr || (r->condition & DTB_COND_PROCEDURE) != 0 ||
+      (r->etype != DTB_ETYPE_LINE && r->etype != DTB_ETYPE_POINT))
+    return false;
+  return CRoSchNearIndex::BoundsOf(r, box);
 }
 
 // The state of the search object that a search changes.
@@ -407,9 +429,12 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
 void CRoSchArea::NoteWalk(const CRoDtbRecord& rec) {
   using namespace RoSchAreaWalk_detail;
   DRect box{1, 1, -1, -1};
-  const CRoArrangeParam neutral;
-  CRoDtbRecord copy(rec);
-  if (copy.GetMaxRect(&box, 0, 0, nullptr, &neutral) > 0 && box.maxX >= box.minX) Grow(&m_walkBox, box);
+  if (!PlainBounds(rec, &box)) {
+    const CRoArrangeParam neutral;
+    CRoDtbRecord copy(rec);
+    if (copy.GetMaxRect(&box, 0, 0, nullptr, &neutral) <= 0) box = DRect{1, 1, -1, -1};
+  }
+  if (box.maxX >= box.minX) Grow(&m_walkBox, box);
   const double m = GetErrDist();
   if (m_walkLimit.maxX >= m_walkLimit.minX && m_walkBox.maxX >= m_walkBox.minX &&
       !(m_walkBox.minX > m_walkLimit.minX + m && m_walkBox.minY > m_walkLimit.minY + m &&
@@ -496,7 +521,12 @@ int CRoSchArea::AreaSch(int nLayNo, const DPoint* pt, int mode) {
   m_pSch->SetMode(kWalkMode);
   const StLine ray{*pt, 0};
   const double errDist = GetErrDist();
+  if (g_bWalkIndex) {
+    m_near.Update(m_pSchDtb->GetDtb());
+    m_pSch->SetNearIndex(&m_near);
+  }
   m_pSch->SchElem(nLayNo, &ray, errDist, static_cast<DWORD>(-1));
+  m_pSch->SetNearIndex(nullptr);
   SortHits(m_pSch);
   std::vector<SchElem> hits(m_pSch->GetDataSchElem(), m_pSch->GetDataSchElem() + m_pSch->GetSchElemCount());
   auto readHit = [&](const SchElem& h, CRoDtbRecord* rec) {
@@ -783,6 +813,8 @@ int CRoSchArea::AreaSchAround(CRoFig* pFig, int nDtbNo, int nLayNo, CRoElemMask*
                         m_walkBox.minY > window.minY + m && m_walkBox.maxX < window.maxX - m &&
                         m_walkBox.maxY < window.maxY - m;
     if (r == 2 && inside) return r;
-    half *= 2;
+    // Half as wide again: a last step past the boundary copies less than a
+    // doubling would, and the steps before it cost little.
+    half *= 1.5;
   }
 }

@@ -454,8 +454,12 @@ int CRoSch::LoopPtrElem(int bTop, RoDtbLoopProc pFunc, LONG_PTR lParam) {
     // The simple record test passes nothing off the box (in the records' own
     // coordinates): a near index of the store gives the records to walk.
     const bool shaped = m_nTest == TEST_LINE || m_nTest == TEST_ARC || m_nTest == TEST_ELLIPSE || m_nTest == TEST_POINT;
-    const bool listed = m_pNear != nullptr && m_pNear->GetDtb() == dtb && pFunc == &CRoSch::EasyElemCheckCallBack &&
-                        segmap == 0 && (m_dwMode & SCHMODE_OUTSIDE) == 0 && shaped;
+    // So does the full test of an infinite line, which measures unplaced
+    // records unscaled: nothing off its band of the box is crossed.
+    const bool ray = m_nTest == TEST_STLINE && pFunc == &CRoSch::ElemCheckCallBack && !m_bPlaced && m_nLayNo != -2;
+    const bool listed = m_pNear != nullptr && m_pNear->GetDtb() == dtb &&
+                        ((pFunc == &CRoSch::EasyElemCheckCallBack && shaped) || ray) && segmap == 0 &&
+                        (m_dwMode & SCHMODE_OUTSIDE) == 0;
     m_dwRestart = 0;
     m_pWalkDtb = dtb;
     int r;

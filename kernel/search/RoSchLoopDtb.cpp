@@ -102,8 +102,8 @@ void CRoSchLoopDtb::PieceRefresh(DWORD a) const {
     m_pieces.Remove(a);
     return;
   }
-  // Read as the crossing check's walk reads it.
-  CRoDtbRecord rec(DTB_INIT_NOEXATTR);
+  // Read as the crossing check's walk reads it, into a record kept for it.
+  CRoDtbRecord& rec = m_pieceRead;
   const int r = m_pTemp->GetRecord(a, rec.GetDtbRecordPtr());
   DWORD local = 0;
   DRect box{};
@@ -143,8 +143,9 @@ void CRoSchLoopDtb::AfterPieceChange(const PieceChange& change, std::initializer
   if (!change.current || m_pTemp != m_pPiecesOf || m_pTemp == nullptr) return;
   const int count = m_pTemp->GetRecordCount();
   if (count < change.count) m_pieces.Truncate(static_cast<DWORD>(count));
-  for (DWORD a : addresses)
-    if (a != 0) PieceRefresh(a);
+  // A slot kept at its own cell is named more than once: it is read once.
+  for (auto it = addresses.begin(); it != addresses.end(); ++it)
+    if (*it != 0 && std::find(addresses.begin(), it, *it) == it) PieceRefresh(*it);
   for (int a = change.count + 1; a <= count; ++a) PieceRefresh(static_cast<DWORD>(a));
   m_nPiecesChange = m_pTemp->GetChangeCount();
 }

@@ -194,4 +194,5 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   mutable const CRoDtbTemp* m_pPiecesOf = nullptr;
   mutable uint64_t m_nPiecesChange = 0;
   mutable int m_nPieceBuilds = 0;
+  mutable CRoDtbRecord m_pieceRead{DTB_INIT_NOEXATTR};
 };

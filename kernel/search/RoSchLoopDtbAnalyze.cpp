@@ -213,6 +213,10 @@ struct RayContext {
   bool startOnRay;
   DPoint start;
   double startTurn;
+  // The line's direction, and a distance from it beyond which a straight
+  // piece whose ends both lie on one side meets it nowhere (far above the
+  // tolerance of the crossing test); 0 while not set.
+  double cosA = 0, sinA = 0, clear = 0;
 };
 
 double Turn(const RayContext& ctx, double direction) { return roCaAngleSub(ctx.ray.angle, direction); }
@@ -241,13 +245,24 @@ void EndEvent(RayContext* ctx, double dir, double len) {
 // A straight piece: one crossing at most.
 void SegmentEvents(RayContext* ctx, const DtLine& seg, bool firstPiece) {
   DPoint x{};
-  const double len = SlDist(seg.start, seg.end);
-  if (len <= 0) return;
-  const double dir = SlAngle(seg.start, seg.end);
+  // A piece of no length: its length is 0 exactly when both differences are.
+  if (seg.end.x - seg.start.x == 0 && seg.end.y - seg.start.y == 0) return;
+  if (ctx->clear > 0) {
+    // Both ends well to one side: no crossing, as the full test would find.
+    const DPoint& o = ctx->ray.point;
+    const double v1 = ctx->cosA * (seg.start.y - o.y) - ctx->sinA * (seg.start.x - o.x);
+    const double v2 = ctx->cosA * (seg.end.y - o.y) - ctx->sinA * (seg.end.x - o.x);
+    if ((v1 > ctx->clear && v2 > ctx->clear) || (v1 < -ctx->clear && v2 < -ctx->clear)) {
+      ctx->pending = 0;
+      return;
+    }
+  }
   if (!ctx->ray.GetCrossPoint(&seg, &x)) {
     if (ctx->ray.Position(&seg.start) != 0 || ctx->ray.Position(&seg.end) != 0) ctx->pending = 0;
     return;
   }
+  const double len = SlDist(seg.start, seg.end);
+  const double dir = SlAngle(seg.start, seg.end);
   if (SlSame(x, seg.start)) {
     StartEvent(ctx, x, dir, len, firstPiece);
   } else if (SlSame(x, seg.end)) {
@@ -321,6 +336,9 @@ int CRoSchLoopDtb::IsInSidePieces(const DPoint* p, const PieceWalk& walk) {
   if (p == nullptr) return 0;
   CDPointArray points;
   RayContext ctx{CStLine(p, kRayAngle), &points, 0, false, false, DPoint{0, 0}, 0.0};
+  ctx.cosA = cosd(kRayAngle);
+  ctx.sinA = sind(kRayAngle);
+  ctx.clear = std::max(1e-3, 1000 * roCalErrDistGet());
   walk(GetCrossIsInSideFunc, reinterpret_cast<LONG_PTR>(&ctx));
   // The crossing at the loop's start: the last piece arrived there, so it
   // counts once when the boundary passes through the ray.

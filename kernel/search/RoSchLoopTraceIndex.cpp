@@ -91,6 +91,13 @@ void CRoSchLoopTraceIndex::SetAlways(DWORD a) {
 }
 
 void CRoSchLoopTraceIndex::SetBox(DWORD a, const DRect& box) {
+  // A piece stored again with the same bounds stays where it is.
+  if (a < m_entries.size()) {
+    const Entry& e = m_entries[a];
+    if (e.kind == kBoxed && e.box.minX == box.minX && e.box.minY == box.minY && e.box.maxX == box.maxX &&
+        e.box.maxY == box.maxY)
+      return;
+  }
   const double size = std::max(box.maxX - box.minX, box.maxY - box.minY);
   if (!(size >= 0) || !std::isfinite(size)) {
     SetAlways(a);

@@ -83,14 +83,40 @@ int CRoSchNearIndex::Visit(DWORD, CRoDtb*, DWORD dwAddress, const DtbRecord* pRe
   return 0;
 }
 
-int CRoSchNearIndex::Column(double x) const {
-  const double c = std::floor((x - m_origin.x) / m_cell);
-  return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(m_cols - 1)));
+namespace RoSchNearIndex_detail {
+
+// The cell of a coordinate t cells from the origin, clamped to 0 .. n - 1
+// (0 for no number); truncation is the floor of what is not negative.
+inline int CellOf(double t, int n) {
+  if (!(t > 0)) return 0;
+  return t >= n - 1 ? n - 1 : static_cast<int>(t);
 }
 
-int CRoSchNearIndex::Row(double y) const {
-  const double r = std::floor((y - m_origin.y) / m_cell);
-  return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(m_rows - 1)));
+}  // namespace RoSchNearIndex_detail
+
+int CRoSchNearIndex::Column(double x) const { return RoSchNearIndex_detail::CellOf((x - m_origin.x) / m_cell, m_cols); }
+
+int CRoSchNearIndex::Row(double y) const { return RoSchNearIndex_detail::CellOf((y - m_origin.y) / m_cell, m_rows); }
+
+void CRoSchNearIndex::Begin() {
+  Invalidate();
+  m_items.clear();
+  m_always.clear();
+  m_start.clear();
+  m_cells.clear();
+  m_cols = m_rows = 0;
+}
+
+void CRoSchNearIndex::Note(DWORD dwAddress, const DtbRecord* pRec) { Visit(0, nullptr, dwAddress, pRec, reinterpret_cast<LONG_PTR>(this)); }
+
+void CRoSchNearIndex::Finish(CRoDtb* pDtb) {
+  if (pDtb == nullptr) {
+    Invalidate();
+    return;
+  }
+  m_pDtb = pDtb;
+  m_nCount = pDtb->GetRecordCount();
+  Layout();
 }
 
 void CRoSchNearIndex::Update(CRoDtb* pDtb) {
@@ -99,15 +125,13 @@ void CRoSchNearIndex::Update(CRoDtb* pDtb) {
     return;
   }
   if (pDtb == m_pDtb && pDtb->GetRecordCount() == m_nCount) return;
-  m_items.clear();
-  m_always.clear();
-  m_start.clear();
-  m_cells.clear();
-  m_cols = m_rows = 0;
+  Begin();
   // Every record head, children included, as the searches walk them.
   pDtb->LoopPtr(0, 0xFFFF, &CRoSchNearIndex::Visit, reinterpret_cast<LONG_PTR>(this), 1);
-  m_pDtb = pDtb;
-  m_nCount = pDtb->GetRecordCount();
+  Finish(pDtb);
+}
+
+void CRoSchNearIndex::Layout() {
   if (m_items.empty()) return;
   DRect all = m_items[0].box;
   for (const Item& it : m_items) {

@@ -25,6 +25,12 @@ class CRoSchNearIndex {
   void Update(CRoDtb* pDtb);
   // The store's records changed: the next Update builds again.
   void Invalidate() { m_pDtb = nullptr; }
+  // A build from the records as they are written into an empty store, in
+  // place of the walk of Update: Begin, Note for every record head written,
+  // Finish when the store holds them all.
+  void Begin();
+  void Note(DWORD dwAddress, const DtbRecord* pRec);
+  void Finish(CRoDtb* pDtb);
   CRoDtb* GetDtb() const { return m_pDtb; }
 
   // The candidates at address dwFirst or above for the box, ascending.
@@ -46,7 +52,7 @@ class CRoSchNearIndex {
     DWORD address;
     DRect box;
   };
-  void Add(DWORD dwAddress, const DRect& box);
+  void Layout();
   static int Visit(DWORD, CRoDtb*, DWORD dwAddress, const DtbRecord* pRec, LONG_PTR lData);
   int Column(double x) const;
   int Row(double y) const;

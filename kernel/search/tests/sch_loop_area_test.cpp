@@ -212,7 +212,10 @@ TEST_F(LoopArea, TheWalkThroughTheNearIndexFindsTheSameLoops) {
   set->Write(no, 0, &right, &ink);
   set->Write(no, 0, &left, &ink);
   set->ResetSegmap();
-  const DPoint clicks[] = {{23, 17}, {57, 44}, {-130, 0}, {-110, 52}, {-60, 51}, {-100, -60}, {-55, -45}, {5, 5}};
+  // {23, 14}: the ray passes through the stubs' upper ends; {-100, -70}: it
+  // runs along the triangle's base.
+  const DPoint clicks[] = {{23, 17}, {57, 44}, {-130, 0}, {-110, 52}, {-60, 51}, {-100, -60},
+                           {-55, -45}, {5, 5},  {23, 14}, {-100, -70}};
   for (const DPoint& p : clicks) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     std::vector<std::string> found[2];
