@@ -93,9 +93,12 @@ const char kPrelude[] = R"JS(
     };
   }
   // The method's function becomes the object's own (hidden) property.
+  const hidden = { value: undefined, configurable: true };
   function bound(o, p, id) {
     const f = caller(o, id);
-    Object.defineProperty(o, p, { value: f, configurable: true });
+    hidden.value = f;
+    Object.defineProperty(o, p, hidden);
+    hidden.value = undefined;
     return f;
   }
   function makeClass(key, names, ids, methods) {
