@@ -121,10 +121,7 @@ namespace arv = aut_record_value_detail;
 
 namespace brask::aut {
 
-void OwnRecordBuffers(DtbRecord* r) {
-  if ((r->string.flags & r->exAttr.flags & r->subExAttr.flags & DTB_BUFFER_OWNED) != 0 &&
-      (r->etype & DTB_ETYPE_NODE) == 0)
-    return;
+void OwnRecordBuffersNow(DtbRecord* r) {
   arv::OwnBuffer(r->string);
   arv::OwnBuffer(r->exAttr);
   arv::OwnBuffer(r->subExAttr);
