@@ -77,11 +77,13 @@ const char kPrelude[] = R"JS(
       return v === NOTPROP ? undefined : v;
     };
   }
-  // A method of an object as a function bound to it. Up to two arguments go
-  // to the bridge one by one: an arguments object or an array handed over
-  // costs the engine more than the call itself.
-  function caller(h, id) {
-    return (...a) => {
+  // A method of an object as a function bound to it; given an object and a
+  // name, the function also becomes that object's own (hidden) property. Up
+  // to two arguments go to the bridge one by one: an arguments object or an
+  // array handed over costs the engine more than the call itself.
+  const hidden = { value: undefined, configurable: true };
+  function bound(h, id, o, p) {
+    const f = (...a) => {
       let r;
       switch (a.length) {
         case 0: r = Bcall0(h, id); break;
@@ -91,14 +93,11 @@ const char kPrelude[] = R"JS(
       }
       return r;
     };
-  }
-  // The method's function becomes the object's own (hidden) property.
-  const hidden = { value: undefined, configurable: true };
-  function bound(o, p, id) {
-    const f = caller(o, id);
-    hidden.value = f;
-    Object.defineProperty(o, p, hidden);
-    hidden.value = undefined;
+    if (o !== null) {
+      hidden.value = f;
+      Object.defineProperty(o, p, hidden);
+      hidden.value = undefined;
+    }
     return f;
   }
   function makeClass(key, names, ids, methods) {
@@ -118,7 +117,7 @@ const char kPrelude[] = R"JS(
         if (typeof p !== 'string') return undefined;
         const m = lookup(p);
         if (m === undefined) return undefined;
-        return m.method ? bound(r, p, m.id) : value(Bget(r, m.id));
+        return m.method ? bound(r, m.id, r, p) : value(Bget(r, m.id));
       },
       set: function (t, p, v, r) {
         if (typeof p === 'string') {
@@ -141,7 +140,7 @@ const char kPrelude[] = R"JS(
       if (method) {
         define(name, {
           get: function () {
-            const f = bound(this, name, id);
+            const f = bound(this, id, this, name);
             return f;
           },
           set: set
@@ -181,7 +180,7 @@ const char kPrelude[] = R"JS(
     let f = t.f[p];
     if (f === undefined) {
       const h = t.h;
-      f = caller(h, id);
+      f = bound(h, id, null, null);
       t.f[p] = f;
     }
     return f;
