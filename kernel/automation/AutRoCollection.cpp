@@ -48,13 +48,15 @@ class LiveMap {
       }
     }
   }
-  bool erase(IDispatch* key) {
-    if (m_count == 0) return false;
+  // Removes the interface's entry when it is the wrapper's (any wrapper when null).
+  bool erase(IDispatch* key, const CCmdTarget* value = nullptr) {
+    if (m_count == 0 || key == nullptr) return false;
     size_t i = Home(key);
     while (m_slots[i].key != key) {
       if (m_slots[i].key == nullptr) return false;
       i = (i + 1) & m_mask;
     }
+    if (value != nullptr && m_slots[i].value != value) return false;
     // Later entries of the run move back into the hole when their home allows.
     for (size_t j = (i + 1) & m_mask; m_slots[j].key != nullptr; j = (j + 1) & m_mask) {
       const size_t home = Home(m_slots[j].key);
@@ -93,47 +95,85 @@ class LiveMap {
   size_t m_count = 0;
 };
 
-// A wrapper's entry is found by its first interface: its own dispatch
-// interface needs no reverse entry; another one is kept in byTarget.
+// A wrapper is mostly entered under its own dispatch interface alone, which
+// needs nothing besides the live map. The interfaces it is entered under
+// besides its own are kept in others, in their order, with whether its own
+// came first.
 struct Registry {
+  struct Others {
+    std::vector<IDispatch*> list;
+    bool ownFirst = false;
+  };
   LiveMap live;
-  std::unordered_map<CCmdTarget*, IDispatch*> byTarget;
+  std::unordered_map<CCmdTarget*, Others> others;
   std::unordered_map<std::string, CRuntimeClass*> byName;
 
+  bool Holds(IDispatch* d, const CCmdTarget* pTarget) const {
+    bool found = false;
+    return d != nullptr && live.find(d, &found) == pTarget && found;
+  }
   // The first interface entered for the wrapper; null when it has none.
   IDispatch* FirstOf(CCmdTarget* pTarget) const {
-    if (!byTarget.empty()) {
-      const auto it = byTarget.find(pTarget);
-      if (it != byTarget.end()) return it->second;
-    }
     IDispatch* own = pTarget->GetIDispatch(FALSE);
-    if (own == nullptr) return nullptr;
-    bool found = false;
-    return live.find(own, &found) == pTarget && found ? own : nullptr;
+    if (!others.empty()) {
+      const auto it = others.find(pTarget);
+      if (it != others.end() && !(it->second.ownFirst && Holds(own, pTarget))) return it->second.list.front();
+    }
+    return Holds(own, pTarget) ? own : nullptr;
   }
 };
 
-std::unique_ptr<Registry>& Holder() {
-  static std::unique_ptr<Registry> holder;
-  return holder;
+// The registry once made; cleared before it is freed.
+Registry* g_registry = nullptr;
+
+struct RegistryHolder {
+  std::unique_ptr<Registry> p;
+  ~RegistryHolder() { g_registry = nullptr; }
+};
+
+// Made on first use, with the kernel's own names; freed when the library
+// unloads (no wrapper is deleted then).
+Registry& Make() {
+  static RegistryHolder holder;
+  if (!holder.p) {
+    holder.p = std::make_unique<Registry>();
+    for (size_t i = 0; i < kHalcorAutClassCount; ++i)
+      holder.p->byName[kHalcorAutClasses[i].name] = kHalcorAutClasses[i].cls();
+    g_registry = holder.p.get();
+  }
+  return *holder.p;
 }
 
-// Created on first use, with the kernel's own names; freed when the library
-// unloads (no wrapper is deleted then).
-Registry& R() {
-  auto& h = Holder();
-  if (!h) {
-    h = std::make_unique<Registry>();
-    for (size_t i = 0; i < kHalcorAutClassCount; ++i)
-      h->byName[kHalcorAutClasses[i].name] = kHalcorAutClasses[i].cls();
-  }
-  return *h;
-}
+Registry& R() { return g_registry != nullptr ? *g_registry : Make(); }
 
 thread_local int t_failNew = 0;
-// Set once any thread has asked for failures: until then no wrapper made
-// looks at the thread's count.
-std::atomic<bool> g_failArmed{false};
+
+// The lists of a thread, made on its first wrapper; freed with their
+// blocks when the thread ends, after which its blocks go to the heap.
+struct ThreadBlocks {
+  brask::aut::wrapper_memory::List lists[brask::aut::wrapper_memory::kSizes + 1] = {};
+  ~ThreadBlocks() {
+    using brask::aut::wrapper_memory::Node;
+    brask::aut::wrapper_memory::t_lists = nullptr;
+    brask::aut::wrapper_memory::t_closed = true;
+    for (auto& l : lists) {
+      while (l.head != nullptr) {
+        Node* n = l.head;
+        l.head = n->next;
+        ::operator delete(n);
+      }
+    }
+  }
+};
+
+brask::aut::wrapper_memory::List* ThreadLists() {
+  using namespace brask::aut::wrapper_memory;
+  if (t_lists == nullptr && !t_closed) {
+    thread_local ThreadBlocks blocks;
+    t_lists = blocks.lists;
+  }
+  return t_lists;
+}
 
 }  // namespace
 
@@ -167,25 +207,28 @@ CCmdTarget* CAutRoCollection::CreateAutObject(const char* lpszName) {
 int CAutRoCollection::Add(CCmdTarget* pTarget, IDispatch* pDispatch) {
   if (pDispatch == nullptr) return 0;
   Registry& r = R();
-  const bool first = pTarget != nullptr && pDispatch != pTarget->GetIDispatch(FALSE) && r.FirstOf(pTarget) == nullptr;
+  IDispatch* own = pTarget != nullptr ? pTarget->GetIDispatch(FALSE) : nullptr;
   if (!r.live.emplace(pDispatch, pTarget)) return 0;
-  if (first) r.byTarget.emplace(pTarget, pDispatch);
+  if (pTarget != nullptr && pDispatch != own) {
+    auto [it, fresh] = r.others.try_emplace(pTarget);
+    if (fresh) it->second.ownFirst = r.Holds(own, pTarget);
+    it->second.list.push_back(pDispatch);
+  }
   return 1;
 }
 
 int CAutRoCollection::Remove(CCmdTarget* pTarget) {
-  auto& h = Holder();
-  if (!h || pTarget == nullptr) return 0;
-  IDispatch* d = h->FirstOf(pTarget);
-  if (d == nullptr) return 0;
-  h->live.erase(d);
-  if (!h->byTarget.empty() && h->byTarget.erase(pTarget) != 0) {
-    // Entered under another interface first: its own interface's entry goes too.
-    IDispatch* own = pTarget->GetIDispatch(FALSE);
-    bool found = false;
-    if (own != nullptr && h->live.find(own, &found) == pTarget && found) h->live.erase(own);
+  Registry* h = g_registry;
+  if (h == nullptr || pTarget == nullptr) return 0;
+  bool removed = h->live.erase(pTarget->GetIDispatch(FALSE), pTarget);
+  if (!h->others.empty()) {
+    const auto it = h->others.find(pTarget);
+    if (it != h->others.end()) {
+      for (IDispatch* d : it->second.list) removed = h->live.erase(d, pTarget) || removed;
+      h->others.erase(it);
+    }
   }
-  return 1;
+  return removed ? 1 : 0;
 }
 
 CCmdTarget* CAutRoCollection::Find(IDispatch* pDispatch, CRuntimeClass* pClass) {
@@ -199,12 +242,12 @@ CCmdTarget* CAutRoCollection::Find(IDispatch* pDispatch, CRuntimeClass* pClass) 
 }
 
 IDispatch* CAutRoCollection::Find(CCmdTarget* pTarget) {
-  auto& h = Holder();
-  if (!h || pTarget == nullptr) return nullptr;
+  Registry* h = g_registry;
+  if (h == nullptr || pTarget == nullptr) return nullptr;
   return h->FirstOf(pTarget);
 }
 
-size_t CAutRoCollection::GetLiveCount() { return Holder() ? Holder()->live.size() : 0; }
+size_t CAutRoCollection::GetLiveCount() { return g_registry != nullptr ? g_registry->live.size() : 0; }
 size_t CAutRoCollection::GetNameCount() { return R().byName.size(); }
 
 extern "C" IDispatch* roCreateElement(const char* lpszName) {
@@ -229,15 +272,44 @@ IDispatch* HandOutOr503(CCmdTarget* pWrapper) {
   return d;
 }
 
+std::atomic<bool> g_failArmed{false};
+
 void SimulateOutOfMemory(int n) {
   if (n > 0) g_failArmed.store(true, std::memory_order_relaxed);
   t_failNew = n;
 }
-bool SimulatedOutOfMemory() {
-  if (!g_failArmed.load(std::memory_order_relaxed) || t_failNew <= 0) return false;
+bool SimulatedOutOfMemoryOnThread() {
+  if (t_failNew <= 0) return false;
   --t_failNew;
   return true;
 }
+
+namespace wrapper_memory {
+
+__thread List* t_lists = nullptr;
+__thread bool t_closed = false;
+
+void* AllocSlow(size_t n) {
+  const size_t cls = SizeClass(n);
+  if (kKeepBlocks && cls <= kSizes) {
+    ThreadLists();
+    return ::operator new(cls * kStep);
+  }
+  return ::operator new(n);
+}
+
+void FreeSlow(void* p, size_t n) noexcept {
+  const size_t cls = SizeClass(n);
+  List* lists = kKeepBlocks && cls <= kSizes ? ThreadLists() : nullptr;
+  if (lists != nullptr && lists[cls].count < kKeep) {
+    lists[cls].head = new (p) Node{lists[cls].head};
+    ++lists[cls].count;
+    return;
+  }
+  ::operator delete(p);
+}
+
+}  // namespace wrapper_memory
 
 BSTR TypeName(const char* text) { return BstrFromMultiByte(text); }
 

@@ -4,6 +4,8 @@
 // Also the helpers every wrapper uses to hand out another wrapper.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <new>
 #include <utility>
 
@@ -51,7 +53,74 @@ IDispatch* HandOutOr503(CCmdTarget* pWrapper);
 
 // Tests make the next n TryNew calls of this thread fail.
 void SimulateOutOfMemory(int n);
-bool SimulatedOutOfMemory();
+bool SimulatedOutOfMemoryOnThread();
+// Set once any thread has asked for failures: until then no wrapper made
+// looks at the thread's count.
+extern std::atomic<bool> g_failArmed;
+inline bool SimulatedOutOfMemory() {
+  return g_failArmed.load(std::memory_order_relaxed) && SimulatedOutOfMemoryOnThread();
+}
+
+// Memory of the wrappers made and dropped by the thousand (a record and its
+// views): each thread keeps a few blocks it freed (up to 64 of each size, in
+// steps of 16 bytes up to 1 KB) for the next wrapper of that size.
+// Address-checking builds take every block from the heap.
+namespace wrapper_memory {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+constexpr size_t kStep = 16;
+constexpr size_t kSizes = 64;
+constexpr int kKeep = 64;
+struct Node {
+  Node* next;
+};
+struct List {
+  Node* head;
+  int count;
+};
+// The calling thread's lists by size; null until its first wrapper is freed
+// and again once the thread is ending.
+extern __thread List* t_lists __attribute__((tls_model("initial-exec")));
+extern __thread bool t_closed __attribute__((tls_model("initial-exec")));
+constexpr size_t SizeClass(size_t n) { return (n + kStep - 1) / kStep; }
+void* AllocSlow(size_t n);
+void FreeSlow(void* p, size_t n) noexcept;
+}  // namespace wrapper_memory
+
+inline void* WrapperAlloc(size_t n) {
+  using namespace wrapper_memory;
+  const size_t cls = SizeClass(n);
+  List* lists = t_lists;
+  if (kKeepBlocks && lists != nullptr && cls <= kSizes && lists[cls].head != nullptr) {
+    Node* node = lists[cls].head;
+    lists[cls].head = node->next;
+    --lists[cls].count;
+    return node;
+  }
+  return AllocSlow(n);
+}
+
+inline void WrapperFree(void* p, size_t n) noexcept {
+  using namespace wrapper_memory;
+  if (p == nullptr) return;
+  const size_t cls = SizeClass(n);
+  List* lists = t_lists;
+  if (kKeepBlocks && lists != nullptr && cls <= kSizes && lists[cls].count < kKeep) {
+    lists[cls].head = new (p) Node{lists[cls].head};
+    ++lists[cls].count;
+    return;
+  }
+  FreeSlow(p, n);
+}
 
 // Makes a wrapper, or null when memory runs out (the memory exception is
 // caught and deleted).
@@ -90,6 +159,14 @@ W* Arg(IDispatch* pDispatch) {
 BSTR TypeName(const char* text);
 
 }  // namespace brask::aut
+
+// A wrapper class whose memory comes from WrapperAlloc.
+#define AUT_WRAPPER_MEMORY()                                                              \
+ public:                                                                                  \
+  static void* operator new(size_t n) { return brask::aut::WrapperAlloc(n); }             \
+  static void operator delete(void* p, size_t n) noexcept { brask::aut::WrapperFree(p, n); } \
+                                                                                          \
+ private:
 
 // One script-name registration of the kernel's ordered table.
 struct AutRoClassName {

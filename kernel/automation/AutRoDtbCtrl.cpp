@@ -25,6 +25,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoProcCtrl.h"
+#include "database/RoDtbRemovals.h"
 #include "database/RoElemMask.h"
 
 // ---------------------------------------------------------------------------
@@ -37,12 +38,17 @@ void CAutFigLink::Bind(CRoDtbCtrl* pCtrl) {
   CRoFig* fig = pCtrl != nullptr ? pCtrl->GetFig() : nullptr;
   m_bFollowed = IsOpen(fig);
   m_fig.Set(m_bFollowed ? fig : nullptr);
+  m_bOpen = false;
 }
 
 CRoDtbCtrl* CAutFigLink::Get() const {
   if (!m_bFollowed) return m_pCtrl;
+  const unsigned removals = roDtbRemovalCount();
+  if (m_bOpen && m_nOpenAt == removals) return m_pCtrl;
   CRoFig* fig = m_fig.Get();
-  return fig != nullptr && fig->GetDtbCtrl() == m_pCtrl ? m_pCtrl : nullptr;
+  m_bOpen = fig != nullptr && fig->GetDtbCtrl() == m_pCtrl;
+  m_nOpenAt = removals;
+  return m_bOpen ? m_pCtrl : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -311,6 +317,7 @@ IDispatch* CAutRoDtbCtrl::ReadObject(LONG nDbNo, LONG nElemNo, bool bFilter, LON
     delete obj;
     return nullptr;
   }
+  obj->NoteJustRead();
   return brask::aut::HandOut(obj);
 }
 

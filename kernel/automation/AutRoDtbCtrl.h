@@ -32,6 +32,9 @@ class CAutFigLink {
   CRoDtbCtrl* m_pCtrl = nullptr;
   CAutFigRef m_fig;
   bool m_bFollowed = false;
+  // Found open at this removal count (see database/RoDtbRemovals.h).
+  mutable bool m_bOpen = false;
+  mutable unsigned m_nOpenAt = 0;
 };
 
 namespace brask::aut {

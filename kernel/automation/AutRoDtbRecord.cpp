@@ -14,6 +14,7 @@
 #include "automation/AutRoRecordValue.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRemovals.h"
 #include "database/RoUnionProc.h"
 #include "figure/RoFig.h"
 #include "geometry/DtPolyLine.h"
@@ -170,7 +171,7 @@ CAutRoDtbRecord::CAutRoDtbRecord(CRoDtbRecord* pRec) : m_rec(*pRec), m_pBound(pR
 
 CAutRoDtbRecord::~CAutRoDtbRecord() { CAutRoCollection::Remove(this); }
 
-void CAutRoDtbRecord::Flush() {
+void CAutRoDtbRecord::FlushStaged() {
   const ard::StageSpan* span = ard::SpanOf(m_nStagedEtype);
   if (span == nullptr) return;
   DtbRecord* r = Raw()->GetDtbRecordPtr();
@@ -186,18 +187,31 @@ void CAutRoDtbRecord::Flush() {
   }
 }
 
-void CAutRoDtbRecord::CheckDrawing(CRoDtbRecord* pRec) {
+void CAutRoDtbRecord::CheckDrawingAgain(CRoDtbRecord* pRec) {
   CRoFig* fig = pRec->GetFig();
-  if (fig == nullptr) return;
+  const unsigned removals = roDtbRemovalCount();
+  m_pOpenDtb = nullptr;
   // A drawing bound since the last look was bound by code that holds it.
   if (fig != m_pSeenFig) {
     m_figRef.Set(fig);
     m_pSeenFig = fig;
   }
-  if (m_figRef.Get() == fig && ard::StoreOpen(fig, pRec->GetDtb())) return;
+  if (m_figRef.Get() == fig && ard::StoreOpen(fig, pRec->GetDtb())) {
+    m_pOpenDtb = pRec->GetDtb();
+    m_nOpenAt = removals;
+    return;
+  }
   pRec->SetFig(nullptr);
   pRec->SetDtb(nullptr);
   m_pSeenFig = nullptr;
+}
+
+void CAutRoDtbRecord::NoteJustRead() {
+  CRoDtbRecord* rec = Raw();
+  m_pSeenFig = rec->GetFig();
+  m_figRef.Set(m_pSeenFig);
+  m_pOpenDtb = rec->GetDtb();
+  m_nOpenAt = roDtbRemovalCount();
 }
 
 CRoDtbRecord* CAutRoDtbRecord::GetData() {

@@ -15,12 +15,14 @@
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoFig.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbRemovals.h"
 
 struct _UnionExAttr;
 
 class CAutRoDtbRecord : public CCmdTarget {
   DECLARE_DYNCREATE(CAutRoDtbRecord)
   DECLARE_DISPATCH_MAP()
+  AUT_WRAPPER_MEMORY()
 
  public:
   // An empty own record (element type 0), not bound.
@@ -35,6 +37,10 @@ class CAutRoDtbRecord : public CCmdTarget {
   // views made are in it, and a closed drawing is forgotten first.
   CRoDtbRecord* GetData();
   operator DtbRecord*() { return GetData()->GetDtbRecordPtr(); }
+
+  // The record was read from its store this moment: its drawing and store
+  // are open (no look-up needed until something is deleted).
+  void NoteJustRead();
 
   // The kind data of one element type at an aligned address, for the views
   // that hand out points (the record's own layout is packed): the record's
@@ -66,17 +72,33 @@ class CAutRoDtbRecord : public CCmdTarget {
   // The record without flushing or checking (for the staging itself).
   CRoDtbRecord* Raw() { return m_pBound != nullptr ? m_pBound : &m_rec; }
   // Writes what views changed in the staged kind data into the record.
-  void Flush();
-  // Forgets the record's drawing and store once they are gone.
-  void CheckDrawing(CRoDtbRecord* pRec);
+  void Flush() {
+    if (m_nStagedEtype != 0) FlushStaged();
+  }
+  void FlushStaged();
+  // Forgets the record's drawing and store once they are gone: looked up
+  // again only when something was deleted since they were last found open.
+  void CheckDrawing(CRoDtbRecord* pRec) {
+    CRoFig* fig = pRec->GetFig();
+    if (fig == nullptr ||
+        (fig == m_pSeenFig && pRec->GetDtb() == m_pOpenDtb && roDtbRemovalCount() == m_nOpenAt))
+      return;
+    CheckDrawingAgain(pRec);
+  }
+  void CheckDrawingAgain(CRoDtbRecord* pRec);
 
   CRoDtbRecord m_rec;
   CRoDtbRecord* m_pBound = nullptr;
   // The drawing the record was last seen bound to, by its identity.
   CAutFigRef m_figRef;
   CRoFig* m_pSeenFig = nullptr;
-  alignas(8) uint8_t m_stage[64] = {};
-  uint8_t m_staged[64] = {};
+  // The store found open with m_pSeenFig, and the removal count then.
+  CRoDtb* m_pOpenDtb = nullptr;
+  unsigned m_nOpenAt = 0;
+  // The staged kind data and its bytes as staged; set together, and read
+  // only while m_nStagedEtype names an element type.
+  alignas(8) uint8_t m_stage[64];
+  uint8_t m_staged[64];
   uint16_t m_nStagedEtype = 0;
 };
 
@@ -105,6 +127,7 @@ class CAutRecordSource {
 #define AUT_RECORD_VIEW(theClass)                                                   \
   DECLARE_DYNCREATE(theClass)                                                       \
   DECLARE_DISPATCH_MAP()                                                            \
+  AUT_WRAPPER_MEMORY()                                                              \
                                                                                     \
  public:                                                                            \
   theClass();                                                                       \

@@ -121,7 +121,7 @@ namespace arv = aut_record_value_detail;
 
 namespace brask::aut {
 
-void OwnRecordBuffers(DtbRecord* r) {
+void OwnRecordBuffersNow(DtbRecord* r) {
   arv::OwnBuffer(r->string);
   arv::OwnBuffer(r->exAttr);
   arv::OwnBuffer(r->subExAttr);

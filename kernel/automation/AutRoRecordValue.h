@@ -19,7 +19,12 @@ constexpr DWORD kTypedSubHead = 12;
 
 // Buffers the record only refers to become copies of its own, so that
 // writing never leaves it pointing at a caller's memory.
-void OwnRecordBuffers(DtbRecord* r);
+void OwnRecordBuffersNow(DtbRecord* r);
+inline void OwnRecordBuffers(DtbRecord* r) {
+  if ((r->string.flags & r->exAttr.flags & r->subExAttr.flags & DTB_BUFFER_OWNED) == 0 ||
+      (r->etype & DTB_ETYPE_NODE) != 0)
+    OwnRecordBuffersNow(r);
+}
 // After the element type changed by a raw write: a polyline's view points to
 // the record's points (its count within them), a node's name to its text.
 void KeepKindPointers(DtbRecord* r);

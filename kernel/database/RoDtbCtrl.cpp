@@ -8,6 +8,7 @@
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbRemovals.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoUnionProc.h"
 
@@ -45,6 +46,7 @@ CRoDtbCtrl::CRoDtbCtrl() : m_pWorkRec(new CRoDtbRecord) {}
 CRoDtbCtrl::CRoDtbCtrl(CRoFig* pFig) : CRoFigEntity(pFig), m_pWorkRec(new CRoDtbRecord) {}
 
 CRoDtbCtrl::~CRoDtbCtrl() {
+  roDtbNoteRemoval();
   DeleteAll();
   m_nArrangeDtbNo = -1;
   m_nActiveDtbNo = -1;
@@ -52,7 +54,12 @@ CRoDtbCtrl::~CRoDtbCtrl() {
   m_pWorkRec = nullptr;
 }
 
+std::atomic<unsigned> ro_dtb_detail::g_removals{0};
+
+void roDtbNoteRemoval() { ro_dtb_detail::g_removals.fetch_add(1, std::memory_order_acq_rel); }
+
 void CRoDtbCtrl::DeleteAll() {
+  if (!m_arDtb.empty()) roDtbNoteRemoval();
   for (CRoDtb* p : m_arDtb) {
     if (p != nullptr && m_pWorkRec != nullptr) m_pWorkRec->DtbClose(p);
     delete p;
@@ -89,6 +96,7 @@ CRoDtbCtrl& CRoDtbCtrl::operator=(const CRoDtbCtrl& other) {
 
 void CRoDtbCtrl::SwapStores(CRoDtbCtrl& other) {
   if (this == &other) return;
+  roDtbNoteRemoval();
   std::swap(m_arDtb, other.m_arDtb);
   std::swap(m_nArrangeDtbNo, other.m_nArrangeDtbNo);
   std::swap(m_nActiveDtbNo, other.m_nActiveDtbNo);
@@ -214,6 +222,7 @@ int CRoDtbCtrl::Destroy(int no) {
   if (m_pWorkRec != nullptr) m_pWorkRec->DtbClose(p);
   delete p;
   m_arDtb[static_cast<size_t>(no)] = nullptr;
+  roDtbNoteRemoval();
   if (m_nArrangeDtbNo == no) m_nArrangeDtbNo = -1;
   if (CRoDtbCtrlParts* view = ViewParts()) view->DeleteDispCache(no, -1);
   if (!noUndo) {

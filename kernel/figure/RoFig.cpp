@@ -15,6 +15,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbCtrlParts.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoDtbRemovals.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
@@ -353,6 +354,7 @@ CRoFig::~CRoFig() {
   // Also when the switch changed since construction: the list never keeps a
   // deleted figure.
   if (POSITION pos = m_lstFig.Find(this)) m_lstFig.RemoveAt(pos);
+  roDtbNoteRemoval();
   // Only the folder this figure made: figures outside the manager's list share
   // their number, and with it the folder name.
   if (!m_strCreatedTempFolder.IsEmpty()) {
@@ -409,6 +411,7 @@ void CRoFig::BindParts() {
 void CRoFig::SetFigInt(CRoFigInt* p) { m_pFigInt = p; }
 
 void CRoFig::SetDtbCtrl(CRoDtbCtrl* p) {
+  if (p != m_pDtbCtrl) roDtbNoteRemoval();
   m_pDtbCtrl = p;
   BindParts();
 }

@@ -93,9 +93,67 @@ class SmallArray {
   std::vector<T> m_heap;
 };
 
+// A result variant handed in holds a value or nothing; the result goes
+// there, or is dropped when none is wanted.
+VARIANT* PrepareResult(VARIANT* result, VARIANT* local) {
+  VARIANT* out = result != nullptr ? result : local;
+  if (out->vt == VT_EMPTY)
+    *out = VARIANT{};
+  else
+    VariantClear(out);
+  return out;
+}
+
+// Every argument is given and of its declared type already (a plain number
+// or flag, an interface, or any value for a VARIANT parameter), so that it
+// goes to the handler as it is.
+bool AllOfTheirTypes(VARIANT* const* args, UINT nArgs, const DispEntry& entry, bool put) {
+  for (UINT i = 0; i < nArgs; ++i) {
+    const VARIANT* a = args[i];
+    const VARTYPE t = i < entry.params.size() ? entry.params[i] : (put ? entry.vt : VARTYPE(VT_EMPTY));
+    if (a == nullptr) return false;
+    switch (t) {
+      case VT_I4:
+      case VT_I2:
+      case VT_R8:
+      case VT_R4:
+      case VT_BOOL:
+      case VT_UI1:
+      case VT_DISPATCH:
+        if (a->vt != t) return false;
+        break;
+      case VT_VARIANT:
+        if (a->vt == (VT_BYREF | VT_VARIANT) || IsMissing(a)) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 void ClearExcep(EXCEPINFO* excep) {
   if (excep == nullptr) return;
   *excep = EXCEPINFO{};
+}
+
+}  // namespace
+
+namespace {
+// The entry of a DISPID (a default value as itself), or null.
+const DispEntry* EntryById(const DispMap& map, DISPID id) {
+  if (id > 0) {
+    const DispMap* m = &map;
+    for (DISPID depth = id >> 16; depth > 0 && m != nullptr; --depth) m = m->Base();
+    const DISPID pos = id & 0xFFFF;
+    if (m == nullptr || pos < 1 || size_t(pos) > m->Entries().size()) return nullptr;
+    const DispEntry& e = m->Entries()[size_t(pos - 1)];
+    return (e.id == DISPID_UNKNOWN && e.kind != DispKind::Default) ? &e : nullptr;
+  }
+  for (const DispMap* m = &map; m != nullptr; m = m->Base())
+    for (size_t i = 0; i < m->Entries().size(); ++i)
+      if (m->IdOf(i) == id) return &m->Entries()[i];
+  return nullptr;
 }
 
 }  // namespace
@@ -131,20 +189,7 @@ const DispEntry* DispMap::Find(const char* name, DISPID* pId) const {
   return nullptr;
 }
 
-const DispEntry* DispMap::Find(DISPID id) const {
-  if (id > 0) {
-    const DispMap* m = this;
-    for (DISPID depth = id >> 16; depth > 0 && m != nullptr; --depth) m = m->m_base;
-    const DISPID pos = id & 0xFFFF;
-    if (m == nullptr || pos < 1 || size_t(pos) > m->m_entries.size()) return nullptr;
-    const DispEntry& e = m->m_entries[size_t(pos - 1)];
-    return (e.id == DISPID_UNKNOWN && e.kind != DispKind::Default) ? &e : nullptr;
-  }
-  for (const DispMap* m = this; m != nullptr; m = m->m_base)
-    for (size_t i = 0; i < m->m_entries.size(); ++i)
-      if (m->IdOf(i) == id) return &m->m_entries[i];
-  return nullptr;
-}
+const DispEntry* DispMap::Find(DISPID id) const { return EntryById(*this, id); }
 
 const DispEntry* DispMap::Resolve(const DispEntry* e) const {
   if (e == nullptr || e->kind != DispKind::Default) return e;
@@ -252,8 +297,10 @@ std::string DispMapToJson(const char* interfaceName, const DispMap& map) {
   return o + "]}";
 }
 
-HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* const* args, UINT nArgs,
-                 VARIANT* result, UINT* puArgErr) {
+namespace {
+
+HRESULT CallMember(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* const* args, UINT nArgs,
+                   VARIANT* result, UINT* puArgErr) {
   DispThunk fn = put ? entry.put : entry.get;
   if (target == nullptr || fn == nullptr) return DISP_E_MEMBERNOTFOUND;
   // The declared parameters, and the value of a property put last.
@@ -264,6 +311,17 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
   while (given > 0 && IsMissing(args[given - 1])) --given;
   const size_t nOpt = put ? 0 : size_t(entry.nOptional);
   if (nArgs > nTypes || given + nOpt < nTypes) return DISP_E_BADPARAMCOUNT;
+  if (nArgs == nTypes && AllOfTheirTypes(args, nArgs, entry, put)) {
+    VARIANT local{};
+    struct Drop {
+      VARIANT& l;
+      ~Drop() {
+        if (l.vt != VT_EMPTY) VariantClear(&l);
+      }
+    } drop{local};
+    fn(target, args, put ? VARTYPE(VT_EMPTY) : entry.vt, PrepareResult(result, &local));
+    return S_OK;
+  }
   SmallArray<VARIANT> temps(nTypes);
   SmallArray<VARIANT*> use(nTypes);
   VARIANT missing{};
@@ -289,12 +347,7 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
     }
   }
   VARIANT local{};
-  VARIANT* out = result != nullptr ? result : &local;
-  // A result variant handed in holds a value or nothing.
-  if (out->vt == VT_EMPTY)
-    *out = VARIANT{};
-  else
-    VariantClear(out);
+  VARIANT* out = PrepareResult(result, &local);
   struct Cleanup {
     SmallArray<VARIANT>& t;
     VARIANT& l;
@@ -305,6 +358,13 @@ HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* 
   } cleanup{temps, local};
   fn(target, use.data(), put ? VARTYPE(VT_EMPTY) : entry.vt, out);
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT DispCall(CCmdTarget* target, const DispEntry& entry, bool put, VARIANT* const* args, UINT nArgs,
+                 VARIANT* result, UINT* puArgErr) {
+  return CallMember(target, entry, put, args, nArgs, result, puArgErr);
 }
 
 void FillExcepInfo(CException* e, EXCEPINFO* excep) {
@@ -328,9 +388,12 @@ void FillExcepInfo(CException* e, EXCEPINFO* excep) {
   if (e != nullptr) e->Delete();
 }
 
-HRESULT DispInvoke(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFlags, DISPPARAMS* params,
-                   VARIANT* result, EXCEPINFO* excep, UINT* puArgErr) {
-  const DispEntry* e = map.Resolve(map.Find(id));
+namespace {
+
+HRESULT InvokeMember(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFlags, DISPPARAMS* params,
+                     VARIANT* result, EXCEPINFO* excep, UINT* puArgErr) {
+  const DispEntry* e = EntryById(map, id);
+  if (e != nullptr && e->kind == DispKind::Default) e = map.Find(e->alias);
   if (e == nullptr) return DISP_E_MEMBERNOTFOUND;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (params == nullptr) params = &none;
@@ -358,7 +421,7 @@ HRESULT DispInvoke(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFlag
   UINT argErr = 0;
   HRESULT hr = S_OK;
   try {
-    hr = DispCall(target, *e, put, args.data(), params->cArgs, result, &argErr);
+    hr = CallMember(target, *e, put, args.data(), params->cArgs, result, &argErr);
   } catch (CException* ex) {
     FillExcepInfo(ex, excep);
     return DISP_E_EXCEPTION;
@@ -369,6 +432,13 @@ HRESULT DispInvoke(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFlag
   if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTOPTIONAL) && puArgErr != nullptr)
     *puArgErr = params->cArgs - 1 - argErr;
   return hr;
+}
+
+}  // namespace
+
+HRESULT DispInvoke(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFlags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* excep, UINT* puArgErr) {
+  return InvokeMember(target, map, id, wFlags, params, result, excep, puArgErr);
 }
 
 int FireDispatchEvent(const std::vector<IUnknown*>& sinks, DISPID id, VARIANT* args, UINT nArgs) {
@@ -481,25 +551,12 @@ CCmdTarget::~CCmdTarget() = default;
 void CCmdTarget::EnableAutomation() { m_bAutomation = TRUE; }
 void CCmdTarget::EnableConnections() { m_bConnections = TRUE; }
 
-IDispatch* CCmdTarget::GetIDispatch(BOOL bAddRef) {
-  if (!m_bAutomation) return nullptr;
-  if (bAddRef) ExternalAddRef();
-  return &m_xDispatch;
-}
 
 CCmdTarget* CCmdTarget::FromIDispatch(IDispatch* pDispatch) {
   auto* x = dynamic_cast<XDispatch*>(pDispatch);
   return x != nullptr ? x->Owner() : nullptr;
 }
 
-DWORD CCmdTarget::ExternalAddRef() { return DWORD(++m_dwRef); }
-
-DWORD CCmdTarget::ExternalRelease() {
-  if (m_dwRef <= 0) return 0;
-  const LONG n = --m_dwRef;
-  if (n == 0) OnFinalRelease();
-  return DWORD(n);
-}
 
 HRESULT CCmdTarget::ExternalQueryInterface(REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
@@ -538,7 +595,6 @@ void CCmdTarget::SetNotSupported() {
   throw e;
 }
 
-CCmdTarget* CCmdTarget::XDispatch::Owner() { return m_pOwner; }
 HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID riid, void** ppv) {
   return Owner()->ExternalQueryInterface(riid, ppv);
 }
@@ -569,7 +625,7 @@ HRESULT CCmdTarget::XDispatch::Invoke(DISPID id, REFIID riid, LCID, WORD wFlags,
   if (map == nullptr) return DISP_E_MEMBERNOTFOUND;
   // The object stays alive while its own member runs, whatever the member releases.
   owner->ExternalAddRef();
-  const HRESULT hr = brask::DispInvoke(owner, *map, id, wFlags, params, result, excep, puArgErr);
+  const HRESULT hr = brask::InvokeMember(owner, *map, id, wFlags, params, result, excep, puArgErr);
   owner->ExternalRelease();
   return hr;
 }

@@ -213,6 +213,8 @@ struct Arg {
     using D = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<D, bool>)
       value = NumberOf(*v) != 0;
+    else if (std::is_same_v<D, LONG> && v->vt == VT_I4)
+      value = D(v->lVal);
     else if (v->vt == VT_BOOL)
       value = v->boolVal ? D(1) : D(0);
     else
@@ -268,6 +270,9 @@ void PutResult(R&& r, VARTYPE vt, VARIANT* out) {
   } else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<IUnknown, std::remove_pointer_t<D>>) {
     out->vt = VT_UNKNOWN;
     out->punkVal = r;
+  } else if (std::is_same_v<D, LONG> && (vt == VT_I4 || vt == VT_EMPTY || vt == VT_VARIANT)) {
+    out->vt = VT_I4;
+    out->lVal = LONG(r);
   } else {
     PutNumber(static_cast<double>(r), VtOf<D>(), vt, out);
   }
@@ -431,13 +436,22 @@ class CCmdTarget : public CObject {
   void EnableConnections();
   BOOL IsAutomationEnabled() const { return m_bAutomation; }
   // The dispatch interface; null unless automation is enabled.
-  IDispatch* GetIDispatch(BOOL bAddRef);
+  IDispatch* GetIDispatch(BOOL bAddRef) {
+    if (!m_bAutomation) return nullptr;
+    if (bAddRef) ExternalAddRef();
+    return &m_xDispatch;
+  }
   // The target behind an interface of this class library; null for any
   // other interface.
   static CCmdTarget* FromIDispatch(IDispatch* pDispatch);
 
-  DWORD ExternalAddRef();
-  DWORD ExternalRelease();
+  DWORD ExternalAddRef() { return DWORD(++m_dwRef); }
+  DWORD ExternalRelease() {
+    if (m_dwRef <= 0) return 0;
+    const LONG n = --m_dwRef;
+    if (n == 0) OnFinalRelease();
+    return DWORD(n);
+  }
   HRESULT ExternalQueryInterface(REFIID riid, void** ppv);
   LONG GetRefCount() const { return m_dwRef; }
 
@@ -465,7 +479,7 @@ class CCmdTarget : public CObject {
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
     HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* excep, UINT* puArgErr) override;
-    CCmdTarget* Owner();
+    CCmdTarget* Owner() { return m_pOwner; }
 
    private:
     CCmdTarget* m_pOwner;

@@ -56,7 +56,8 @@ const char kPrelude[] = R"JS(
   // The bridge's methods, read once: each read of a member of a Qt object
   // makes a new function. Results are kept in a variable before they are
   // returned, which spares the engine a tail call.
-  const Bid = B.id, BclassId = B.classId, Bget = B.get, Bcall = B.call, Bput = B.put, Bitems = B.items;
+  const Bid = B.id, BclassId = B.classId, Bget = B.get, Bprop = B.prop, Bcall = B.call, Bcall0 = B.call0,
+      Bcall1 = B.call1, Bcall2 = B.call2, Bput = B.put, Bitems = B.items;
   function iterate(e) {
     return {
       next: function () {
@@ -69,19 +70,34 @@ const char kPrelude[] = R"JS(
     };
   }
   function value(v) { return v === NOTPROP ? undefined : v; }
+  // A member the class's table declares a property.
   function getter(id) {
     return function () {
-      const v = Bget(this, id);
+      const v = Bprop(this, id);
       return v === NOTPROP ? undefined : v;
     };
   }
-  // The method's function becomes the object's own (hidden) property.
-  function bound(o, p, id) {
-    const f = function () {
-      const r = Bcall(o, id, arguments);
+  // A method of an object as a function bound to it; given an object and a
+  // name, the function also becomes that object's own (hidden) property. Up
+  // to two arguments go to the bridge one by one: an arguments object or an
+  // array handed over costs the engine more than the call itself.
+  const hidden = { value: undefined, configurable: true };
+  function bound(h, id, o, p) {
+    const f = (...a) => {
+      let r;
+      switch (a.length) {
+        case 0: r = Bcall0(h, id); break;
+        case 1: r = Bcall1(h, id, a[0]); break;
+        case 2: r = Bcall2(h, id, a[0], a[1]); break;
+        default: r = Bcall(h, id, a); break;
+      }
       return r;
     };
-    Object.defineProperty(o, p, { value: f, configurable: true });
+    if (o !== null) {
+      hidden.value = f;
+      Object.defineProperty(o, p, hidden);
+      hidden.value = undefined;
+    }
     return f;
   }
   function makeClass(key, names, ids, methods) {
@@ -101,7 +117,7 @@ const char kPrelude[] = R"JS(
         if (typeof p !== 'string') return undefined;
         const m = lookup(p);
         if (m === undefined) return undefined;
-        return m.method ? bound(r, p, m.id) : value(Bget(r, m.id));
+        return m.method ? bound(r, m.id, r, p) : value(Bget(r, m.id));
       },
       set: function (t, p, v, r) {
         if (typeof p === 'string') {
@@ -124,7 +140,7 @@ const char kPrelude[] = R"JS(
       if (method) {
         define(name, {
           get: function () {
-            const f = bound(this, name, id);
+            const f = bound(this, id, this, name);
             return f;
           },
           set: set
@@ -164,10 +180,7 @@ const char kPrelude[] = R"JS(
     let f = t.f[p];
     if (f === undefined) {
       const h = t.h;
-      f = function () {
-        const r = Bcall(h, id, arguments);
-        return r;
-      };
+      f = bound(h, id, null, null);
       t.f[p] = f;
     }
     return f;
@@ -257,6 +270,16 @@ QJSValue CScriptBridge::get(const QVariant& h, int dispid) {
     const brask::DispEntry* entry = map != nullptr ? map->Resolve(map->Find(DISPID(dispid))) : nullptr;
     if (entry != nullptr && entry->kind == brask::DispKind::Method) return m_js->NotProperty();
   }
+  return Get(disp, dispid);
+}
+
+QJSValue CScriptBridge::prop(const QVariant& h, int dispid) {
+  m_js->BeforeCall();
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  return disp != nullptr ? Get(disp, dispid) : QJSValue();
+}
+
+QJSValue CScriptBridge::Get(IDispatch* disp, int dispid) {
   DISPPARAMS params{nullptr, nullptr, 0, 0};
   VARIANT result;
   VariantInit(&result);
@@ -269,21 +292,47 @@ QJSValue CScriptBridge::get(const QVariant& h, int dispid) {
 
 QJSValue CScriptBridge::call(const QVariant& h, int dispid, const QJSValue& args) {
   m_js->BeforeCall();
-  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
-  if (disp == nullptr) return QJSValue();
   const int count = args.property(QStringLiteral("length")).toInt();
   if (count < 0 || count > CScriptEngineJs::kMaxArgs) return QJSValue();
   std::vector<VARIANT> argv(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) m_js->ToVariant(args.property(static_cast<quint32>(i)), &argv[static_cast<size_t>(count - 1 - i)]);
-  DISPPARAMS params{count > 0 ? argv.data() : nullptr, nullptr, static_cast<UINT>(count), 0};
-  VARIANT result;
-  VariantInit(&result);
-  UINT argErr = 0;
-  const HRESULT hr = disp->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
-                                  nullptr, &argErr);
-  ClearAll(argv);
-  QJSValue value = SUCCEEDED(hr) ? m_js->FromVariant(result) : QJSValue();
-  VariantClear(&result);
+  return Call(h, dispid, argv.data(), count);
+}
+
+QJSValue CScriptBridge::call0(const QVariant& h, int dispid) {
+  m_js->BeforeCall();
+  return Call(h, dispid, nullptr, 0);
+}
+
+QJSValue CScriptBridge::call1(const QVariant& h, int dispid, const QJSValue& a) {
+  m_js->BeforeCall();
+  VARIANT argv[1];
+  m_js->ToVariant(a, &argv[0]);
+  return Call(h, dispid, argv, 1);
+}
+
+QJSValue CScriptBridge::call2(const QVariant& h, int dispid, const QJSValue& a, const QJSValue& b) {
+  m_js->BeforeCall();
+  VARIANT argv[2];
+  m_js->ToVariant(b, &argv[0]);
+  m_js->ToVariant(a, &argv[1]);
+  return Call(h, dispid, argv, 2);
+}
+
+QJSValue CScriptBridge::Call(const QVariant& h, int dispid, VARIANT* argv, int count) {
+  IDispatch* disp = CScriptEngineJs::DispatchOf(h);
+  QJSValue value;
+  if (disp != nullptr) {
+    DISPPARAMS params{count > 0 ? argv : nullptr, nullptr, static_cast<UINT>(count), 0};
+    VARIANT result;
+    VariantInit(&result);
+    UINT argErr = 0;
+    const HRESULT hr = disp->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
+                                    nullptr, &argErr);
+    if (SUCCEEDED(hr)) value = m_js->FromVariant(result);
+    VariantClear(&result);
+  }
+  for (int i = 0; i < count; ++i) VariantClear(&argv[i]);
   return value;
 }
 
@@ -518,7 +567,7 @@ const brask::DispMap* CScriptEngineJs::ClassMap(int key) const {
                                                                     : nullptr;
 }
 
-QJSValue CScriptEngineJs::ClassPrototype(const brask::DispMap* map) {
+const QJSValue& CScriptEngineJs::ClassPrototype(const brask::DispMap* map) {
   const auto found = m_prototypes.find(map);
   if (found != m_prototypes.end()) return found->second;
   // The members by name, the class's own before its base's; a method is
@@ -543,9 +592,7 @@ QJSValue CScriptEngineJs::ClassPrototype(const brask::DispMap* map) {
   }
   m_classMaps.push_back(map);
   const int key = static_cast<int>(m_classMaps.size());
-  QJSValue proto = m_makeClass.call({QJSValue(key), names, ids, methods});
-  m_prototypes.emplace(map, proto);
-  return proto;
+  return m_prototypes.emplace(map, m_makeClass.call({QJSValue(key), names, ids, methods})).first->second;
 }
 
 bool CScriptEngineJs::Evaluate(const QString& code, int startLine, QJSValue* result) {

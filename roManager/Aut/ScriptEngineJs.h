@@ -86,14 +86,24 @@ class CScriptBridge : public QObject {
   Q_INVOKABLE QJSValue classId(int key, const QString& name);
   // Property get; the engine's "not a property" marker when the member is a method.
   Q_INVOKABLE QJSValue get(const QVariant& h, int dispid);
+  // The same for a member its class's table declares a property.
+  Q_INVOKABLE QJSValue prop(const QVariant& h, int dispid);
   // Method call (or parameterised property get).
   Q_INVOKABLE QJSValue call(const QVariant& h, int dispid, const QJSValue& args);
+  // The same with no, one or two arguments.
+  Q_INVOKABLE QJSValue call0(const QVariant& h, int dispid);
+  Q_INVOKABLE QJSValue call1(const QVariant& h, int dispid, const QJSValue& a);
+  Q_INVOKABLE QJSValue call2(const QVariant& h, int dispid, const QJSValue& a, const QJSValue& b);
   // Property put; the last argument is the value, the others its indices.
   Q_INVOKABLE void put(const QVariant& h, int dispid, const QJSValue& args);
   // An enumerator over the object's _NewEnum, or null.
   Q_INVOKABLE QJSValue items(const QVariant& h);
 
  private:
+  QJSValue Get(IDispatch* disp, int dispid);
+  // Calls with the arguments last first (the call clears them).
+  QJSValue Call(const QVariant& h, int dispid, VARIANT* argv, int count);
+
   CScriptEngineJs* m_js;
 };
 
@@ -237,7 +247,7 @@ class CScriptEngineJs {
   QString Checked(const QString& code);
 
   // The prototype of a class's objects, made on first use.
-  QJSValue ClassPrototype(const brask::DispMap* map);
+  const QJSValue& ClassPrototype(const brask::DispMap* map);
 
   CScriptEngine& m_host;
   // Outlives the engine, whose end drops every value.

@@ -132,13 +132,15 @@ TEST(AutRoCollection, LiveMapAddFindRemove) {
   b->ExternalRelease();
 }
 
-TEST(AutRoCollection, AWrapperEnteredUnderAnotherInterfaceIsFoundAndRemovedByItsFirst) {
+TEST(AutRoCollection, AWrapperEnteredUnderSeveralInterfacesIsFoundByItsFirstAndLeavesThemAll) {
   auto* a = new CTestWrap;
   auto* b = new CTestWrap;
   auto* c = new CTestWrap;
+  auto* d = new CTestWrap;
   IDispatch* da = a->GetIDispatch(FALSE);
   IDispatch* db = b->GetIDispatch(FALSE);
   IDispatch* dc = c->GetIDispatch(FALSE);
+  IDispatch* dd = d->GetIDispatch(FALSE);
   const size_t live = CAutRoCollection::GetLiveCount();
   // b under a's interface first, then under its own: the first one answers.
   EXPECT_EQ(CAutRoCollection::Add(b, da), 1);
@@ -146,25 +148,29 @@ TEST(AutRoCollection, AWrapperEnteredUnderAnotherInterfaceIsFoundAndRemovedByIts
   EXPECT_EQ(CAutRoCollection::Find(b), da);
   EXPECT_EQ(CAutRoCollection::Find(da, nullptr), b);
   EXPECT_EQ(CAutRoCollection::Find(a), nullptr) << "a's interface names b";
-  // c under its own interface first, then under a's: its own answers.
+  // c under its own interface first, then under a's (taken) and d's: its own answers.
   EXPECT_EQ(CAutRoCollection::Add(c, dc), 1);
   EXPECT_EQ(CAutRoCollection::Add(c, da), 0) << "a's interface is taken";
+  EXPECT_EQ(CAutRoCollection::Add(c, dd), 1);
   EXPECT_EQ(CAutRoCollection::Find(c), dc);
-  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 3);
+  EXPECT_EQ(CAutRoCollection::Find(dd, nullptr), c);
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 4);
 
-  // Removing b takes both its entries: none is left to name a wrapper that is gone.
+  // Removing a wrapper takes all its entries: none is left to name a wrapper that is gone.
   EXPECT_EQ(CAutRoCollection::Remove(b), 1);
-  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 1);
+  EXPECT_EQ(CAutRoCollection::GetLiveCount(), live + 2);
   EXPECT_EQ(CAutRoCollection::Find(da, nullptr), a) << "no longer in the map: a's own";
   EXPECT_EQ(CAutRoCollection::Find(b), nullptr);
   EXPECT_EQ(CAutRoCollection::Remove(b), 0);
   EXPECT_EQ(CAutRoCollection::Remove(c), 1);
   EXPECT_EQ(CAutRoCollection::Find(c), nullptr);
+  EXPECT_EQ(CAutRoCollection::Find(dd, nullptr), d) << "no longer in the map: d's own";
   EXPECT_EQ(CAutRoCollection::Remove(c), 0);
   EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);
   a->ExternalRelease();
   b->ExternalRelease();
   c->ExternalRelease();
+  d->ExternalRelease();
 }
 
 TEST(AutRoCollection, ManyWrappersEnteredAndRemovedInAnyOrderStayFound) {

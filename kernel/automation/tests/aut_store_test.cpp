@@ -784,6 +784,30 @@ TEST(AutStoreLifetime, ObjectsOfAClosedDrawingAnswerTheirNeutralValues) {
   // Releasing the owning work store object touches nothing of the drawing.
 }
 
+TEST(AutStoreLifetime, ARecordReadForgetsItsStoreOrDrawingOnceItIsGone) {
+  auto d = std::make_unique<Drawing>();
+  Ref s = StoreSet(*d);
+  DispClient c(s.d);
+  const LONG second = d->second;
+  const LONG standard = d->standard;
+  Var fromSecond = c.Call("ReadRecord", {Var(second), Var(LONG(1))});
+  Var fromStandard = c.Call("ReadRecord", {Var(standard), Var(LONG(1))});
+  Var h1 = DispClient(fromSecond.Dispatch()).Get("Head");
+  Var h2 = DispClient(fromStandard.Dispatch()).Get("Head");
+  DispClient head1(h1.Dispatch());
+  DispClient head2(h2.Dispatch());
+  EXPECT_EQ(head1.Get("DtbNo").Long(), second);
+  EXPECT_EQ(head2.Get("DtbNo").Long(), standard);
+  // A store deleted after the read: its records no longer reach it, the others still do.
+  ASSERT_EQ(d->set->Destroy(int(second)), 1);
+  EXPECT_EQ(head1.Get("DtbNo").Long(), -1);
+  EXPECT_EQ(head2.Get("DtbNo").Long(), standard);
+  EXPECT_NE(head2.Get("roFig").Dispatch(), nullptr);
+  d.reset();  // the drawing closes
+  EXPECT_EQ(head2.Get("DtbNo").Long(), -1);
+  EXPECT_EQ(head2.Get("roFig").Dispatch(), nullptr);
+}
+
 TEST(AutStoreLifetime, AWorkStoreWhoseStoreTheDrawingDroppedIsClosed) {
   Drawing d;
   Ref s = StoreSet(d);

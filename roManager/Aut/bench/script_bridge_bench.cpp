@@ -1,12 +1,14 @@
 // The script host's call cost: a script calling a trivial member 10^6 times,
 // once as a native function of QJSEngine (the engine's floor) and once as an
-// IDispatch method through the script host's bridge; and a script asking a
-// line object for its length 10^6 times, beside the same loop in C++.
+// IDispatch method through the script host's bridge; the engine's floors of
+// the bridge's other steps; and a script asking a line object for its
+// length 10^6 times, beside the same loop in C++.
 #include <benchmark/benchmark.h>
 
 #include <QJSEngine>
 
 #include "../tests/ScriptTestObject.h"
+#include "Aut/ScriptEngineJs.h"
 #include "automation/AutRoCollection.h"
 #include "automation/AutRoGeometry.h"
 #include "BenchQtApp.h"
@@ -27,6 +29,49 @@ void BM_NativeFloor(benchmark::State& state) {
   state.counters["calls"] = floor.calls;
 }
 BENCHMARK(BM_NativeFloor)->Unit(benchmark::kMillisecond);
+
+// The floors of what a script reading records costs the bridge, in the
+// engine alone, 10^6 times each: a call with the bridge's arguments through
+// a function read once; an object value of a type of our own with a
+// prototype (each object the script is handed); a new object given a
+// function bound to it as a hidden property (each method read).
+void BM_BridgeCallFloor(benchmark::State& state) {
+  EnsureBenchQtApp();
+  QJSEngine engine;
+  ScriptBenchFloor floor;
+  engine.globalObject().setProperty("N", engine.newQObject(&floor));
+  engine.globalObject().setProperty("H", engine.toScriptValue(CScriptDispRef()));
+  QJSEngine::setObjectOwnership(&floor, QJSEngine::CppOwnership);
+  QJSValue loop =
+      engine.evaluate("(function () { const g = N.g, h = H; for (var i = 0; i < 1000000; ++i) g(h, 1); })");
+  for (auto _ : state) loop.call();
+  state.counters["calls"] = floor.calls;
+}
+BENCHMARK(BM_BridgeCallFloor)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectValueFloor(benchmark::State& state) {
+  EnsureBenchQtApp();
+  QJSEngine engine;
+  const QJSValue proto = engine.newObject();
+  for (auto _ : state) {
+    for (int i = 0; i < 1000000; ++i) {
+      QJSValue v = engine.toScriptValue(CScriptDispRef());
+      v.setPrototype(proto);
+    }
+  }
+}
+BENCHMARK(BM_ObjectValueFloor)->Unit(benchmark::kMillisecond);
+
+void BM_BoundMethodFloor(benchmark::State& state) {
+  EnsureBenchQtApp();
+  QJSEngine engine;
+  QJSValue loop = engine.evaluate(
+      "(function () { const p = {}, d = { value: undefined, configurable: true }; var s = 0;"
+      " for (var i = 0; i < 1000000; ++i) { const o = Object.create(p); const f = (...a) => a.length;"
+      " d.value = f; Object.defineProperty(o, 'm', d); s += o.m(); } return s; })");
+  for (auto _ : state) loop.call();
+}
+BENCHMARK(BM_BoundMethodFloor)->Unit(benchmark::kMillisecond);
 
 // Runs a script function by name once per iteration.
 void RunScriptLoop(benchmark::State& state, script_test::TestHost& host, const char* function) {

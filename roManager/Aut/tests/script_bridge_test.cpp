@@ -245,6 +245,9 @@ TEST_F(ScriptBridgeTest, ObjectsOfOneClassShareMemberNamesButKeepTheirOwnValues)
       {"A.GetLength.apply(null) + ',' + String(A) + ',' + (A.Start === A.Start)", "6,AutRoDtLine,false"},
       {"var p = A.Start; p.$put('X', 9); p.$put('x'); A.$put('Start', B.End); [A.Start.x, p.Y, p.ObjTypeName].join(',')",
        "9,0,AutRoDtPoint"},
+      // Arguments keep their order, however many are given.
+      {"var L = B.Duplicate(), M = B.Duplicate(); L.Offset(3, -1); M.Offset(2, 1); [L.Start.X, M.Start.X].join(',')",
+       "-3,2"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.script), c.result) << c.script;
   EXPECT_TRUE(BoxTexts().empty());
