@@ -830,5 +830,12 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
 // The fuzzer's entry, in the fuzz program only: the dimension tests replay
 // the corpus through the function's own name.
 #ifdef BRASK_FUZZ_ENTRY
+#include "FuzzFlags.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  brask_fuzz::DefaultFlags(argc, argv, {"-entropic=0"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzDimRecords(data, size); }
 #endif
