@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "base/RoLocaleHelper.h"
@@ -292,6 +293,18 @@ TEST_F(RecVFontTest, DamagedSizesGiveNoFont) {
       EXPECT_EQ(run.font != nullptr, c.font) << c.what;
     }
     EXPECT_GT(shown, 0) << c.what;
+  }
+}
+
+// A record's byte text that opens with the UTF-16 mark and ends in the middle
+// of a unit is laid out without reading past its terminating zero.
+TEST_F(RecVFontTest, MarkedByteTextStaysInsideItsBytes) {
+  for (const int font : {1, 2}) {
+    std::unique_ptr<char[]> text(new char[4]{'\xFF', '\xFE', 'A', '\0'});
+    CRoRecVFont f(fonts);
+    const ChrInfo info = Info(font);
+    ASSERT_EQ(f.MakeData(&at, &info, text.get(), 2.0, 0, 0), 1) << font;
+    EXPECT_GE(f.GetVlCount(), 1) << font;
   }
 }
 
