@@ -374,8 +374,11 @@ int roCalRectCheckArc(DRect* rect, const DtArc* pa) {
   bool allIn = true;
   const double jFirst = 1.0 + std::floor(s1 / 90.0), jLast = std::trunc(e1 / 90.0);
   if (std::isfinite(jFirst) && std::isfinite(jLast)) {
-    for (double j = jFirst; j <= jLast && allIn; j += 1.0) {
-      const int idx = static_cast<int>(std::fmod(j, 4.0) + 4.0) % 4;
+    // Four quarter points at most: a longer run passes every one of them, and
+    // at angles beyond 2^53 a step of one would not move at all.
+    const double span = jLast - jFirst;
+    for (int i = 0; i < 4 && i <= span && allIn; ++i) {
+      const int idx = static_cast<int>(std::fmod(jFirst + i, 4.0) + 4.0) % 4;
       allIn = InRect(*rect, axis[idx]);
     }
   }

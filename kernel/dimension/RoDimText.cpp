@@ -111,6 +111,11 @@ void CRoDimText::SetFormat(int16_t fpunder, int16_t digitsZero, uint32_t attr) {
 
 void CRoDimText::DoubleToString60(double value, CString& out) {
   const double v = RoundDecimal(value, 8);
+  // Beyond an int (or no number) a value carries no minutes: its whole degrees alone.
+  if (!(std::fabs(v) < 2147483647.0)) {
+    out.Format("%.0f:0'0\"", v);
+    return;
+  }
   int deg = static_cast<int>(std::trunc(v));
   const double f = v - std::trunc(v);
   const double fm = std::fabs(f * 60.0);
@@ -174,7 +179,11 @@ CString CRoDimText::DimValueToString() {
   info.Attr = m_dwTextAttr;
   if (m_pParent != nullptr) GetDimInfo(&info);
   if (m_dwKind == 3) {
-    m_strValue.Format("%d", static_cast<int>(m_dValue));
+    const double n = std::trunc(m_dValue);
+    if (std::fabs(n) <= 2147483647.0)
+      m_strValue.Format("%d", static_cast<int>(n));
+    else
+      m_strValue.Format("%.0f", n);
   } else {
     m_strValue = FormatValue(m_dValue, static_cast<int>(m_dwKind), info, m_dScale);
   }

@@ -232,7 +232,7 @@ _PictureExtraHeader* CRoPicture::HoldEntry() const {
   if (m_nHolds > 0 && (m_pHoldFig != fig || m_dwHoldEntry != info->ExtraID))
     const_cast<CRoPicture*>(this)->ReleaseHolds();
   auto* h = static_cast<_PictureExtraHeader*>(data);
-  h->UseCount += 1;
+  PictureEntryUse(h);
   m_pHoldFig = fig;
   m_dwHoldEntry = info->ExtraID;
   ++m_nHolds;
@@ -342,7 +342,7 @@ int CRoPicture::Write(CRoDtbCtrl* pSet, int nDtbMode, int bDraw) {
     if (embedded) std::memcpy(entry, m_pData, size);
     std::memcpy(entry, &m_header, PICTHEAD_SIZE);
     auto* stored = static_cast<_PictureExtraHeader*>(entry);
-    stored->UseCount += 1;
+    PictureEntryUse(stored);
     stored->Handle = 0;
     stored->Flags = (stored->Flags & ~PICTHEAD_HANDLE) | PICTHEAD_CHANGED;
     info->ExtraID = no;

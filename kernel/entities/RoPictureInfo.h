@@ -54,6 +54,12 @@ static_assert(sizeof(_PictureExtraHeader) == 296, "stored image entry header");
 
 constexpr uint32_t PICTHEAD_SIZE = sizeof(_PictureExtraHeader);
 
+// One more user of a stored image entry; a count already at the end of its
+// range (a damaged entry) stays there.
+inline void PictureEntryUse(_PictureExtraHeader* h) {
+  if (h->UseCount < INT32_MAX) h->UseCount += 1;
+}
+
 enum : uint32_t {
   PICTURE_FORMAT_JPEG = 10,
   PICTURE_FORMAT_PNG = 11,

@@ -341,7 +341,7 @@ void CRoPictureProc::OnFigLoad(CRoDtbRecord* pRec, const char*) {
   std::memcpy(&no, static_cast<const char*>(block) + 4, sizeof no);
   DWORD entrySize = 0;
   // A record whose entry is missing keeps its place and shows its caption.
-  if (_PictureExtraHeader* h = no != 0 ? HeaderAt(m_var.GetData(no, &entrySize), entrySize) : nullptr) h->UseCount += 1;
+  if (_PictureExtraHeader* h = no != 0 ? HeaderAt(m_var.GetData(no, &entrySize), entrySize) : nullptr) PictureEntryUse(h);
 }
 
 void CRoPictureProc::OnFigCopy(CRoDtbRecord* pRec, long) { OnFigLoad(pRec, nullptr); }

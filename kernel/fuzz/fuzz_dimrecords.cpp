@@ -32,7 +32,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
@@ -68,6 +71,36 @@ constexpr const char* kProcs[] = {
     "CRoDimMarkEntProc",  "CRoDimMarkTextProc", "CRoDimArcTextProc", "CRoDimArcMarkEntProc",
     "CRoDimExtLineProc",  "CRoDimLineProc",     "CRoDimLSerialProc", "CRoDimExtLineProc",
     "CRoDimLineProc",     "CRoDimLSerialProc",  "CRoDimSRLeaderProc", "CRoDimLineProc"};
+
+// Dimensions built alike for every input of a kind are built once: the
+// store's cells right after the build are kept, with the element numbers the
+// pass needs, and copied into the emptied store for every later input of
+// that kind.
+std::vector<DWORD> Built(CRoDtbCtrl* set, int std, int key, const std::function<std::vector<DWORD>()>& build) {
+  struct Kept {
+    std::unique_ptr<CRoDtb> cells;
+    std::vector<DWORD> numbers;
+  };
+  static std::map<int, Kept> kept;
+  CRoDtb* store = set->GetPtr(std);
+  if (auto it = kept.find(key); it != kept.end() && store != nullptr && store->CopyCellsFrom(*it->second.cells))
+    return it->second.numbers;
+  std::vector<DWORD> numbers = build();
+  if (store == nullptr || numbers.empty()) return numbers;
+  Kept k{std::make_unique<CRoDtb>("fixture"), numbers};
+  if (k.cells->CopyCellsFrom(*store)) kept[key] = std::move(k);
+  return numbers;
+}
+
+// The node's element number of a dimension that Built keeps under key.
+int BuiltNode(CRoDtbCtrl* set, int std, int key, const std::function<int()>& write) {
+  const std::vector<DWORD> n = Built(set, std, key, [&]() -> std::vector<DWORD> {
+    const int no = write();
+    if (no <= 0) return {};
+    return {static_cast<DWORD>(no)};
+  });
+  return n.empty() ? 0 : static_cast<int>(n[0]);
+}
 
 // A built linear (bSerial 0) or serial linear dimension whose node block is replaced by the bytes, read back
 // through its procedure, transformed and stored again.
@@ -205,7 +238,7 @@ int WriteAngular(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial) {
 
 // The bytes as the node block of an angular dimension, then every record operation on it.
 void FuzzAngularNode(CRoFig& fig, CRoDtbCtrl* set, int std, bool serial, const uint8_t* data, size_t size) {
-  const int no = WriteAngular(fig, set, std, serial);
+  const int no = BuiltNode(set, std, serial ? 0x11 : 0x10, [&] { return WriteAngular(fig, set, std, serial); });
   if (no <= 0) return;
   CRoDtbRecord node;
   if (set->Read(std, static_cast<DWORD>(no), &node) < 0) return;
@@ -292,9 +325,15 @@ void FuzzKindNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, bool leadLin
                   size_t size) {
   static const char* const kKindProcs[] = {"CRoDimRadiusProc", "CRoDimDiameterProc", "CRoDimLeaderProc",
                                            "CRoDimBalloonProc"};
-  DWORD lead = 0;
-  const int no = WriteKind(fig, set, std, which, &lead);
-  if (no <= 0) return;
+  const std::vector<DWORD> built = Built(set, std, 0x20 + which, [&]() -> std::vector<DWORD> {
+    DWORD l = 0;
+    const int n = WriteKind(fig, set, std, which, &l);
+    if (n <= 0) return {};
+    return {static_cast<DWORD>(n), l};
+  });
+  if (built.size() != 2) return;
+  const int no = static_cast<int>(built[0]);
+  const DWORD lead = built[1];
   const DWORD at = leadLine ? lead : static_cast<DWORD>(no);
   CRoDtbRecord rec;
   if (at == 0 || set->Read(std, at, &rec) < 0) return;
@@ -425,24 +464,29 @@ void FuzzSRNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t*
   info.CharInfo.Height = 3.5;
   info.ELOffset = 1.0;
   info.ELExtension = 1.5;
-  CRoDimSR sr(&fig);
-  sr.SetDimInfo(&info);
-  if (!sr.MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr)) return;
-  sr.AddDimension(DPoint{50, 12});
-  sr.AddDimension(DPoint{53, 8});
-  sr.AddDimension(DPoint{0, 10});
-  const int no = sr.Write(set, std, 0);
-  if (no <= 0) return;
-  auto* origin = dynamic_cast<CRoDimSRPart*>(sr.FindDimEntity(DIMSR_PART | DIMSR_ORIGIN));
-  CRoDimSRPart* value = sr.GetEntCount() > 2 ? dynamic_cast<CRoDimSRPart*>(sr.GetEntTail()) : nullptr;
-  CRoDimEntity* target = which == 0 ? static_cast<CRoDimEntity*>(&sr)
-                         : which == 1 ? static_cast<CRoDimEntity*>(origin)
-                         : which == 2 ? static_cast<CRoDimEntity*>(value)
-                         : (value != nullptr ? static_cast<CRoDimEntity*>(value->GetEntLeader()) : nullptr);
-  if (target == nullptr || target->GetElemNo() == 0) return;
+  // What the write gave, the node, its origin part, its last value part and that value's leader.
+  const std::vector<DWORD> built = Built(set, std, 0x50, [&]() -> std::vector<DWORD> {
+    CRoDimSR sr(&fig);
+    sr.SetDimInfo(&info);
+    if (!sr.MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr)) return {};
+    sr.AddDimension(DPoint{50, 12});
+    sr.AddDimension(DPoint{53, 8});
+    sr.AddDimension(DPoint{0, 10});
+    const int written = sr.Write(set, std, 0);
+    if (written <= 0) return {};
+    auto* origin = dynamic_cast<CRoDimSRPart*>(sr.FindDimEntity(DIMSR_PART | DIMSR_ORIGIN));
+    CRoDimSRPart* value = sr.GetEntCount() > 2 ? dynamic_cast<CRoDimSRPart*>(sr.GetEntTail()) : nullptr;
+    CRoDimEntity* leader = value != nullptr ? value->GetEntLeader() : nullptr;
+    const auto number = [](const CRoDimEntity* e) { return e != nullptr ? static_cast<DWORD>(e->GetElemNo()) : 0u; };
+    return {static_cast<DWORD>(written), number(&sr), number(origin), number(value), number(leader)};
+  });
+  if (built.size() != 5) return;
+  const DWORD no = built[0], valueNo = built[3];
+  const DWORD targetNo = built[1 + (which < 3 ? which : 3)];
+  if (targetNo == 0) return;
   static const char* const kNames[] = {"CRoDimSRProc", "CRoDimSRPartProc", "CRoDimSRPartProc", "CRoDimSRLeaderProc"};
   CRoDtbRecord rec;
-  if (set->Read(std, target->GetElemNo(), &rec) < 0) return;
+  if (set->Read(std, targetNo, &rec) < 0) return;
   rec.SetExAttr(kNames[which < 3 ? which : 3], size != 0 ? data : nullptr, static_cast<DWORD>(size));
   rec.ConditionON(0x80000000u);
   CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&rec);
@@ -451,7 +495,7 @@ void FuzzSRNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t*
   set->UpdateRecord(rec, 0, 0);
   proc->GetName(&rec);
   CRoDimSR back(&fig);
-  if (back.Read(set, std, static_cast<DWORD>(no)) >= 0) {
+  if (back.Read(set, std, no) >= 0) {
     back.AddDimension(DPoint{70, 10});
     back.MoveDrawPoint(DPoint{30, 50});
     back.MoveSpecPoint(DPoint{0, 5}, 1);
@@ -465,14 +509,14 @@ void FuzzSRNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t*
   const DPoint off{1, 2}, uneven{2, 3}, origin0{0, 0};
   for (int op = 0; op < 3; ++op) {
     CRoDtbRecord r;
-    if (set->Read(std, target->GetElemNo(), &r) < 0 || r.IsDelete()) break;
+    if (set->Read(std, targetNo, &r) < 0 || r.IsDelete()) break;
     if (op == 0) r.MovePrll(&off);
     if (op == 1) r.MoveZoom(&origin0, &uneven, 0);
     if (op == 2) r.MoveRote(&origin0, 45);
     set->UpdateRecord(r, 0, 0);
   }
   CRoDtbRecord del;
-  if (value != nullptr && set->Read(std, value->GetElemNo(), &del) >= 0 && !del.IsDelete()) set->Delete(del);
+  if (valueNo != 0 && set->Read(std, valueNo, &del) >= 0 && !del.IsDelete()) set->Delete(del);
 }
 
 // A geometric tolerance frame of the given form written into the store: its node's element number.
@@ -499,7 +543,7 @@ int WriteGTol(CRoFig& fig, CRoDtbCtrl* set, int std, int which) {
 
 // The bytes as the node block of a tolerance frame, then every operation on it.
 void FuzzGTolNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t* data, size_t size) {
-  const int no = WriteGTol(fig, set, std, which);
+  const int no = BuiltNode(set, std, 0x30 + which, [&] { return WriteGTol(fig, set, std, which); });
   CRoDtbRecord rec;
   if (no <= 0 || set->Read(std, static_cast<DWORD>(no), &rec) < 0) return;
   rec.SetExAttr("CRoDimGToleranceProc", size != 0 ? data : nullptr, static_cast<DWORD>(size));
@@ -594,7 +638,7 @@ int WriteFinish(CRoFig& fig, CRoDtbCtrl* set, int std, int which) {
 
 // The bytes as the node block of a finish mark, then every operation on it.
 void FuzzFinishNode(CRoFig& fig, CRoDtbCtrl* set, int std, int which, const uint8_t* data, size_t size) {
-  const int no = WriteFinish(fig, set, std, which);
+  const int no = BuiltNode(set, std, 0x40 + which, [&] { return WriteFinish(fig, set, std, which); });
   if (no <= 0) return;
   CRoDtbRecord rec;
   if (set->Read(std, static_cast<DWORD>(no), &rec) < 0) return;
@@ -830,5 +874,12 @@ int FuzzDimRecords(const uint8_t* data, size_t size) {
 // The fuzzer's entry, in the fuzz program only: the dimension tests replay
 // the corpus through the function's own name.
 #ifdef BRASK_FUZZ_ENTRY
+#include "FuzzFlags.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  brask_fuzz::DefaultFlags(argc, argv, {"-entropic=0"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzDimRecords(data, size); }
 #endif

@@ -17,8 +17,9 @@ namespace DtPolyLineCurve_detail {
 
 constexpr unsigned long kClosed = 0x0001;
 constexpr unsigned long kArea = 0x8000;
-// More vertices than this would exhaust memory for a tiny pitch on a long curve.
-constexpr double kMaxSteps = 1e7;
+// A tiny pitch on a long curve would otherwise make tens of millions of
+// vertices: memory and seconds for one damaged record.
+constexpr double kMaxSteps = 1e6;
 
 // Thomas algorithm: a sub-, b main, c super-diagonal.
 void Tridiag(const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& c,

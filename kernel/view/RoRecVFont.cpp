@@ -123,14 +123,24 @@ int CRoRecVFont::ToVfParam(const DPoint* pt, const ChrInfo* info, const char* te
   using namespace RoRecVFont_detail;
   if (pt == nullptr || info == nullptr || text == nullptr) return 0;
   if (out == nullptr) out = &m_vp;
-  if (m_pFonts == nullptr) return ToVfParam(nullptr, pt, info, text, out);
+  // A text that opens with the UTF-16 mark is laid out in two-byte units; a
+  // record's byte string ends in one zero byte, so it is read from a copy
+  // that ends in a whole zero unit.
+  const char* taken = text;
+  if (static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    const size_t len = std::strlen(text);
+    m_wide.assign(len / 2 + 2, u'\0');
+    std::memcpy(m_wide.data(), text, len);
+    taken = reinterpret_cast<const char*>(m_wide.data());
+  }
+  if (m_pFonts == nullptr) return ToVfParam(nullptr, pt, info, taken, out);
 
   const bool escapes = HasUPlusEscape(text);
   const int figCP = DrawingCodePage(m_pFonts);
   CRoFontStyle* style = m_pFonts->GetStyle(info->Attr.FontNo);
   bool convert = escapes;
   if (!convert && figCP != 932 && style != nullptr && !style->IsMBCSFont() && HasHighByte(text)) convert = true;
-  if (!convert) return ToVfParam(m_pFonts, pt, info, text, out);
+  if (!convert) return ToVfParam(m_pFonts, pt, info, taken, out);
 
   int cp = style != nullptr ? style->GetCodePage() : 0;
   if (cp == 0) cp = figCP;

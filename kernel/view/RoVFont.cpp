@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "base/RoLocaleHelper.h"
 #include "base/roCalBase.h"
@@ -419,6 +420,12 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
 
 namespace {
 
+// A font measure in whole units; one that is no number or out of range gives 0.
+LONG FontUnits(double v) {
+  const double t = std::trunc(v);
+  return std::isfinite(t) && std::fabs(t) <= double(std::numeric_limits<LONG>::max()) ? LONG(t) : 0;
+}
+
 // The extent of a run's text in font f with extra space between characters.
 double RunExtent(HDC dc, HFONT f, int extra, const VlData& run) {
   HGDIOBJ old = SelectObject(dc, f);
@@ -528,8 +535,9 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   if (vp.mask & VF_MIRRORANGLE) angle = 360 - angle;
   // A slope that is no number (a damaged record) draws level.
   if (!std::isfinite(angle)) angle = 0;
+  if (std::fabs(angle) > 360) angle = std::fmod(angle, 360);
   LOGFONTA lf{};
-  lf.lfEscapement = lf.lfOrientation = LONG(std::trunc(angle * 10));
+  lf.lfEscapement = lf.lfOrientation = FontUnits(angle * 10);
   lf.lfWeight = (vp.style & VFS_BOLD) ? 700 : 400;
   lf.lfItalic = (vp.style & VFS_ITALIC) ? 1 : 0;
   lf.lfUnderline = (vp.style & VFS_UNDERLINE) ? 1 : 0;
@@ -541,14 +549,14 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       return 0;
     }
     lf.lfCharSet = SYMBOL_CHARSET;
-    lf.lfHeight = LONG(std::trunc(cellH * -1.3 * m_dScale));
-    lf.lfWidth = LONG(std::trunc(cellW * 3 * m_dScale * half));
+    lf.lfHeight = FontUnits(cellH * -1.3 * m_dScale);
+    lf.lfWidth = FontUnits(cellW * 3 * m_dScale * half);
     std::strcpy(lf.lfFaceName, "doRizeviZED");
   } else {
     const bool own = vp.faceName && vp.faceName[0];
     lf.lfCharSet = own ? vp.charSet : m_fallbackCharSet;
-    lf.lfHeight = -LONG(std::trunc(cellH * m_dScale));
-    lf.lfWidth = LONG(std::trunc(cellW * m_dScale * half));
+    lf.lfHeight = -FontUnits(cellH * m_dScale);
+    lf.lfWidth = FontUnits(cellW * m_dScale * half);
     std::strncpy(lf.lfFaceName, GetFaceName(), sizeof lf.lfFaceName - 1);
   }
   if (lf.lfHeight == 0 || lf.lfWidth == 0) {
@@ -567,7 +575,7 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   if (!dc) return 0;
   const bool fitting = vert || (vp.mask & VF_FIT);
   if (!fitting) {
-    run->width = RunExtent(dc, font, int(std::trunc(run->space * m_dScale)), *run) / m_dScale;
+    run->width = RunExtent(dc, font, FontUnits(run->space * m_dScale), *run) / m_dScale;
     if (last && run->chars > 0) run->width -= run->space;
   } else {
     const double expected = (kind == VL_MIXED ? run->bytes * run->charWidth : cellW) * m_dScale;
@@ -578,7 +586,7 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       ratio = f;
       if (vert && (vp.style & VFS_ITALIC) && run->bytes == 2) f *= 0.87;
       LOGFONTA fitted = lf;
-      fitted.lfWidth = LONG(std::trunc(lf.lfWidth * f));
+      fitted.lfWidth = FontUnits(lf.lfWidth * f);
       if (fitted.lfWidth != lf.lfWidth && fitted.lfWidth != 0) {
         if (HFONT g = AddLfData(fitted)) run->font = g;
       }

@@ -54,6 +54,15 @@ using brask::gdi::FontObject;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// A measure in whole logical units; beyond the type's range it stops at the
+// range's end, one that is no number gives 0.
+LONG Units(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return LONG(v);
+}
+
 struct Engine {
   std::mutex mutex;  // FreeType objects are not thread-safe
   FT_Library lib = nullptr;
@@ -360,8 +369,8 @@ BOOL Extent(HDC hdc, const std::u32string& text, LPSIZE psizl) {
   const Metrics m = MetricsOf(*font);
   double total = 0;
   for (double a : Advances(*font, m, text, dc->st.charExtra)) total += a;
-  psizl->cx = LONG(total);
-  psizl->cy = LONG(m.height);
+  psizl->cx = Units(total);
+  psizl->cy = Units(m.height);
   return TRUE;
 }
 
@@ -433,12 +442,13 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
   if (!font || !font->face) return FALSE;
   auto m = gditext_detail::MetricsOf(*font);
   std::memset(tm, 0, sizeof *tm);
-  tm->tmHeight = LONG(m.height);
-  tm->tmAscent = LONG(m.ascent);
-  tm->tmDescent = LONG(m.descent);
-  tm->tmInternalLeading = LONG(m.height - std::round(font->face->unitsPerEm * m.sy));
-  tm->tmAveCharWidth = LONG(m.avg);
-  tm->tmMaxCharWidth = LONG(std::round(font->face->maxAdvance * m.sx));
+  using gditext_detail::Units;
+  tm->tmHeight = Units(m.height);
+  tm->tmAscent = Units(m.ascent);
+  tm->tmDescent = Units(m.descent);
+  tm->tmInternalLeading = Units(m.height - std::round(font->face->unitsPerEm * m.sy));
+  tm->tmAveCharWidth = Units(m.avg);
+  tm->tmMaxCharWidth = Units(std::round(font->face->maxAdvance * m.sx));
   tm->tmWeight = font->lf.lfWeight ? font->lf.lfWeight : FW_NORMAL;
   tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
   tm->tmFirstChar = 0x20;
@@ -545,9 +555,9 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT uChar, UINT format, LPGLYPHMETRICS gm, DWOR
   if (gm) {
     std::memset(gm, 0, sizeof *gm);
     gm->gmCellIncX = SHORT(std::lround(g.advance * m.sx));
-    gm->gmBlackBoxX = UINT(m.avg);
-    gm->gmBlackBoxY = UINT(m.height);
-    gm->gmptGlyphOrigin = POINT{0, LONG(m.ascent)};
+    gm->gmBlackBoxX = UINT(std::max<LONG>(0, Units(m.avg)));
+    gm->gmBlackBoxY = UINT(std::max<LONG>(0, Units(m.height)));
+    gm->gmptGlyphOrigin = POINT{0, Units(m.ascent)};
   }
   if (kind == GGO_METRICS) return 0;
   if (!buf || cb == 0) return DWORD(out.size());

@@ -1,5 +1,6 @@
 #include "property/RoPropertyBlockNode.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/RoNumString.h"
@@ -468,22 +469,31 @@ int CRoPropertyUnion::Add(CRoProperties* properties, unsigned int flags, CRoFig*
   return m_nCount;
 }
 
+namespace {
+
+// A stored pen or colour as its row shows it: one up, none (0) for a negative
+// one; the largest stays the largest.
+int ShownPenColour(int32_t v) { return v < 0 ? 0 : v < INT32_MAX ? v + 1 : INT32_MAX; }
+
+}  // namespace
+
 int CRoPropertyUnion::SetValue(const CRoDtbRecord& record) {
   CRoDtbRecord copy(record);
   const _UnionExAttr* attr = CRoUnionProc::GetExAttr(&copy);
   if (attr == nullptr) return 0;
-  m_penColor.SetValue(attr->pen < 0 ? 0 : attr->pen + 1, attr->color < 0 ? 0 : attr->color + 1);
+  m_penColor.SetValue(ShownPenColour(attr->pen), ShownPenColour(attr->color));
   return 1;
 }
 
 int CRoPropertyUnion::GetValue(CRoDtbRecord* record) const {
   _UnionExAttr* attr = record != nullptr ? CRoUnionProc::GetExAttr(record) : nullptr;
   if (attr == nullptr) return 0;
-  int pen = attr->pen < 0 ? 0 : attr->pen + 1;
-  int colour = attr->color < 0 ? 0 : attr->color + 1;
+  const int shownPen = ShownPenColour(attr->pen), shownColour = ShownPenColour(attr->color);
+  int pen = shownPen, colour = shownColour;
   const int got = m_penColor.GetValue(&pen, &colour);
-  attr->pen = pen - 1;
-  attr->color = colour - 1;
+  // A value the rows left as shown keeps what is stored (a negative one reads as none).
+  if (pen != shownPen || attr->pen < 0) attr->pen = pen - 1;
+  if (colour != shownColour || attr->color < 0) attr->color = colour - 1;
   if (attr->pen < -1) attr->pen = -1;
   if (attr->color < -1) attr->color = -1;
   return got;

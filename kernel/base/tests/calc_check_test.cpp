@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/roCalBase.h"
@@ -163,6 +164,8 @@ TEST(CalcCheck, RectangleAndPointLineArc) {
       {Arc(9, 5, 2, 0, 90), 3},
       {Arc(20, 5, 2, 90, 270), 1},
       {Arc(5, -3, 4, 30, 150), 4},              // both ends outside, crossing the bottom
+      // A damaged whole circle: a start angle far beyond 2^53 and an end that is no number.
+      {Arc(5, 5, 1, -1.36e306, std::numeric_limits<double>::quiet_NaN(), DTARC_FULL | DTARC_CW), 0},
   };
   for (const ArcCase& c : arcs) {
     DRect r = kRect;

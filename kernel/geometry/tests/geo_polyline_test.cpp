@@ -260,6 +260,11 @@ TEST(GeoPolyLine, SplineCurves) {
   EXPECT_EQ(p.GenerateSpline(CDPointArray(line, 3), 0, 15.0), 0);
   EXPECT_EQ(p.GetCount(), 0);
   EXPECT_EQ(p.GenerateSpline(CDPointArray(line, 3), 0, 1e-12), 0);  // would need 2e13 vertices
+  // A million vertices at most: a damaged pitch cannot keep a curve busy for seconds.
+  ASSERT_EQ(p.GenerateSpline(CDPointArray(line, 3), 0, 20.0 / 5e5), 1);
+  EXPECT_GE(p.GetCount(), 500000);
+  EXPECT_EQ(p.GenerateSpline(CDPointArray(line, 3), 0, 20.0 / 2e6), 0);
+  EXPECT_EQ(p.GetCount(), 0);
 
   DPoint ring[5] = {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {0, 0}};
   ASSERT_EQ(p.GenerateSpline(CDPointArray(ring, 5), 0x8001, 1.0), 1);

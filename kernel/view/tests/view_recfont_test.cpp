@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "base/RoLocaleHelper.h"
@@ -253,6 +255,57 @@ TEST_F(RecVFontTest, VerticalRecordLaysOutInAColumn) {
   f.GetVlData(1, &b);
   EXPECT_DOUBLE_EQ(a.pos.x, b.pos.x);
   EXPECT_LT(b.pos.y, a.pos.y);
+}
+
+// A damaged record drawn in a face: a size that is no number or beyond any
+// font's range gives no font, a slope many turns round draws as its remainder.
+TEST_F(RecVFontTest, DamagedSizesGiveNoFont) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double height, width, space, slope;
+    bool font;
+  };
+  const Case cases[] = {
+      {"sound", 4, 2, 0.5, 30, true},
+      {"height no number", nan, 2, 0.5, 30, false},
+      {"width no number", 4, nan, 0.5, 30, false},
+      {"height beyond range", 1e300, 2, 0.5, 30, false},
+      {"width infinite", 4, -inf, 0.5, 30, false},
+      {"space no number", 4, 2, nan, 30, true},
+      {"slope many turns round", 4, 2, 0.5, 30 + 360 * 1e12, true},
+  };
+  for (const Case& c : cases) {
+    CRoRecVFont f(fonts);
+    ChrInfo info = Info(2);
+    info.Height = c.height;
+    info.Width = c.width;
+    info.Space = c.space;
+    info.Slope = c.slope;
+    ASSERT_EQ(f.MakeData(&at, &info, "AB", 2.0, 0, 0), 1) << c.what;
+    int shown = 0;
+    for (int i = 0; i < f.GetVlCount(); ++i) {
+      VlData run;
+      ASSERT_EQ(f.GetVlData(i, &run), 1) << c.what;
+      if (run.bytes <= 0) continue;
+      ++shown;
+      EXPECT_EQ((run.flags & VL_NOFONT) == 0, c.font) << c.what;
+      EXPECT_EQ(run.font != nullptr, c.font) << c.what;
+    }
+    EXPECT_GT(shown, 0) << c.what;
+  }
+}
+
+// A record's byte text that opens with the UTF-16 mark and ends in the middle
+// of a unit is laid out without reading past its terminating zero.
+TEST_F(RecVFontTest, MarkedByteTextStaysInsideItsBytes) {
+  for (const int font : {1, 2}) {
+    std::unique_ptr<char[]> text(new char[4]{'\xFF', '\xFE', 'A', '\0'});
+    CRoRecVFont f(fonts);
+    const ChrInfo info = Info(font);
+    ASSERT_EQ(f.MakeData(&at, &info, text.get(), 2.0, 0, 0), 1) << font;
+    EXPECT_GE(f.GetVlCount(), 1) << font;
+  }
 }
 
 }  // namespace view_recfont_test

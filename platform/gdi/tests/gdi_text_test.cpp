@@ -77,6 +77,29 @@ TEST(GdiText, FontsMetricsAndExtents) {
   EXPECT_EQ(CreateFontIndirectA(&unknown), nullptr);
 }
 
+// A font and spacing far beyond any screen: extents and metrics stop at the
+// end of their type's range instead of wrapping round to negative values.
+TEST(GdiText, HugeMeasuresStopAtTheirRange) {
+  const LOGFONTA lf = Font("ＭＳ ゴシック", -2000000000, 2000000000);
+  HFONT f = CreateFontIndirectA(&lf);
+  ASSERT_NE(f, nullptr);
+  HDC dc = brask::CreateMemoryDC(10, 10);
+  HGDIOBJ old = SelectObject(dc, f);
+  SetTextCharacterExtra(dc, 2000000000);
+  SIZE sz{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "ABC", 3, &sz));
+  EXPECT_EQ(sz.cx, 2147483647);
+  EXPECT_GT(sz.cy, 0);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+  EXPECT_GT(tm.tmHeight, 0);
+  EXPECT_GT(tm.tmAveCharWidth, 0);
+  EXPECT_GT(tm.tmMaxCharWidth, 0);
+  SelectObject(dc, old);
+  DeleteObject(f);
+  DeleteDC(dc);
+}
+
 // Fonts made, used and deleted on several threads at once, each thread on its
 // own face file: the files open and close again and again on one thread while
 // another opens or closes its own (and no thread waits for ever).

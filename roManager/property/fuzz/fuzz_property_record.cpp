@@ -43,10 +43,28 @@ const char* const kNodes[] = {"BaseModule::Group::Unit::A", "BaseModule::Dimensi
 const char* const kProcs[] = {"CRoHatchingProc", "CRoPictureProc", "CRoUnionProc", "CRoCurveProc",
                               "CRoArrangeProc", ""};
 
-void Run(Reader in) {
+// The drawing and its property set, made once: the set's rows draw the
+// images of their pen and colour lists, which takes many times one record's
+// pass. Each input shows its record in them as a newly picked record is shown
+// in the kept rows of the property pane.
+struct Sheet {
   CRoFig fig;
+  CRoProperties rows;
+  CRoPropertyDtbRecord block;
+  Sheet() { block.Add(&rows, 0, &fig, 1); }
+};
+
+Sheet& TheSheet() {
+  static Sheet sheet;
+  return sheet;
+}
+
+void Run(Reader in) {
+  Sheet& sheet = TheSheet();
+  CRoFig& fig = sheet.fig;
   CRoDtbCtrl* set = fig.GetDtbCtrl();
   const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  set->RemoveAll(std);
   CRoDtbRecord record;
   const uint16_t type = kTypes[in.Byte() % (sizeof kTypes / sizeof kTypes[0])];
   DtbRecord* head = record.GetDtbRecordPtr();
@@ -77,9 +95,8 @@ void Run(Reader in) {
   CRoDtbRecord stored;
   const int address = set->Write(std, record);
   if (address > 0 && set->Read(std, static_cast<DWORD>(address), &stored) >= 0) record = stored;
-  CRoProperties rows;
-  CRoPropertyDtbRecord block;
-  block.Add(&rows, 0, &fig, 1);
+  CRoProperties& rows = sheet.rows;
+  CRoPropertyDtbRecord& block = sheet.block;
   const DPoint base{1, 2};
   block.SetValue(record, &base);
   // Each edit: a row (among the shown ones) and a text.
@@ -95,6 +112,7 @@ void Run(Reader in) {
   CRoDtbRecord back(record);
   block.GetValue(&back, &base);
   block.OnPreUpdate(&back);
+  rows.Reset();
   CRoProperties::m_pActiveProperties = nullptr;
 }
 
@@ -108,5 +126,12 @@ int FuzzPropertyRecord(const uint8_t* data, size_t size) {
 // The fuzzer's entry, in the fuzz program only: the property tests, which
 // replay the corpus, call the reader's function by its own name.
 #ifdef BRASK_FUZZ_ENTRY
+#include "FuzzFlags.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  brask_fuzz::DefaultFlags(argc, argv, {"-entropic=0"});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzPropertyRecord(data, size); }
 #endif

@@ -5,6 +5,7 @@
 // hatching type switches work on the block's own copy.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "database/RoUnionProc.h"
 #include "PropertyTestKit.h"
 #include "RecordKinds.h"
 #include "entities/RoHatching.h"
@@ -245,6 +247,25 @@ TEST_F(RecordSet, UnionWithoutPenShowsNoDefinitionAndKeepsIt) {
   CString shown;
   rows.GetData(pen)->GetListString(0, &shown);
   EXPECT_STREQ(shown, "定義なし");
+}
+
+// Damaged pens and colours of a union, at the ends of their range: shown
+// without overflow and written back as stored.
+TEST_F(RecordSet, UnionPenAndColourAtTheEndsOfTheirRangeAreKept) {
+  const int32_t cases[][2] = {{INT32_MAX, INT32_MAX}, {INT32_MAX - 1, 0}, {INT32_MIN, -1}, {3, INT32_MAX}};
+  for (const auto& c : cases) {
+    CRoDtbRecord u = drawing->Get("union");
+    _UnionExAttr* attr = CRoUnionProc::GetExAttr(&u);
+    ASSERT_NE(attr, nullptr);
+    attr->pen = c[0], attr->color = c[1];
+    record.SetValue(u, nullptr);
+    CRoDtbRecord back(u);
+    record.GetValue(&back, nullptr);
+    const _UnionExAttr* after = CRoUnionProc::GetExAttr(&back);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->pen, c[0] < 0 ? -1 : c[0]) << c[0];
+    EXPECT_EQ(after->color, c[1] < 0 ? -1 : c[1]) << c[1];
+  }
 }
 
 TEST_F(RecordSet, SymbolScalesAndOverride) {
