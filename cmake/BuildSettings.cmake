@@ -82,6 +82,16 @@ function(brask_unoptimised_under_sanitizers tgt)
   endif()
 endfunction()
 
+# The optimisation of test programs: none in a sanitizer tree (above); in an
+# optimised tree -O1, about twice as fast to compile as -O3, while the libraries
+# they test keep the tree's optimisation.
+function(brask_test_compile_options tgt)
+  brask_unoptimised_under_sanitizers(${tgt})
+  if(NOT BRASK_SANITIZE AND NOT BRASK_FUZZ)
+    target_compile_options(${tgt} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  endif()
+endfunction()
+
 # Test entries run isolated (TestRunner.cmake) in folders below <build>/testenv.
 include(${BRASK_CMAKE_DIR}/TestRunner.cmake)
 get_filename_component(BRASK_TEST_RUNNER ${BRASK_CMAKE_DIR}/../testing/run_isolated.sh ABSOLUTE)
@@ -97,20 +107,23 @@ endfunction()
 # rather than per test, while a failure still names the failing tests.
 function(brask_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/testing/PrivateTestEnv.cpp)
-  # Its static object must come first: a unit of its own.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/testing/PrivateTestEnv.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  add_executable(${name} ${T_SOURCES})
+  # The private environment, compiled once for every test program; its static
+  # object comes first by its initialisation priority.
+  if(NOT TARGET brask_private_test_env)
+    add_library(brask_private_test_env OBJECT ${CMAKE_SOURCE_DIR}/testing/PrivateTestEnv.cpp)
+    target_link_libraries(brask_private_test_env PRIVATE GTest::gtest)
+    target_include_directories(brask_private_test_env PRIVATE ${CMAKE_SOURCE_DIR}/testing)
+    brask_test_compile_options(brask_private_test_env)
+  endif()
+  target_link_libraries(${name} PRIVATE brask_private_test_env ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin")
+  set_target_properties(${name} PROPERTIES BRASK_TEST_PROGRAM ON)
   brask_target_defaults(${name})
-  brask_unoptimised_under_sanitizers(${name})
-  # In an optimised tree the test programs are compiled at -O1, about twice as
-  # fast as -O3, while the libraries they test keep the tree's optimisation.
-  if(NOT BRASK_SANITIZE AND NOT BRASK_FUZZ)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
-  endif()
+  brask_test_compile_options(${name})
+  brask_use_test_pch(${name})
   # The suites are listed by the program itself after each link.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD

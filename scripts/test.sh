@@ -41,7 +41,9 @@ run_tree() {
   if [ "$check_leftovers" = 1 ]; then
     bash scripts/leftovers.sh list "$tree/leftovers-before.txt"
   fi
-  ctest --test-dir "$tree" --output-on-failure -j "$(nproc)" || tree_rc=$?
+  # Twice as many entries as processors: many wait on the programs, daemons
+  # and servers they start, and each spends a good part starting up.
+  ctest --test-dir "$tree" --output-on-failure -j "$((2 * $(nproc)))" || tree_rc=$?
   if [ "$check_leftovers" = 1 ]; then
     bash scripts/leftovers.sh compare "$tree/leftovers-before.txt" "$tree/leftovers-after.txt" || tree_rc=1
   fi

@@ -6,6 +6,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -35,8 +37,11 @@ class Server {
           std::make_unique<httplib::SSLServer>((certFolder + "/cert.pem").c_str(), (certFolder + "/key.pem").c_str());
     scheme_ = certFolder.empty() ? "http" : "https";
     server_->set_logger([this](const httplib::Request& req, const httplib::Response&) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requests_.push_back(req);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(req);
+      }
+      recorded_.notify_all();
     });
   }
   ~Server() { Stop(); }
@@ -66,6 +71,13 @@ class Server {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
   }
+  // The requests once at least `count` are recorded: a request is recorded
+  // after its answer went out, so the client may see the answer first.
+  std::vector<httplib::Request> WaitForRequests(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    recorded_.wait_for(lock, std::chrono::seconds(10), [&] { return requests_.size() >= count; });
+    return requests_;
+  }
 
   std::atomic<bool> stopping{false};  // slow handlers end early once set
 
@@ -76,6 +88,7 @@ class Server {
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
+  std::condition_variable recorded_;
   std::vector<httplib::Request> requests_;
 };
 

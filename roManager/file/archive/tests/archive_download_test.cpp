@@ -122,7 +122,7 @@ TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) 
     EXPECT_EQ(ReadAll(o.local), body);
   }
   // The request headers: no "Set-Cookie", "Refer:" or raw encodings of our own.
-  auto requests = server.Requests();
+  auto requests = server.WaitForRequests(1);
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests[0].get_header_value("User-Agent"), "Gorsted Brask(OCX)");
   EXPECT_EQ(requests[0].get_header_value("Accept-Language"), "ja");
@@ -142,7 +142,7 @@ TEST_F(DownloadTest, CookieRefererAgentAndExtraLinesAreSentAsProperHeaders) {
     d.m_arHeaders.Add("X-Extra: 7");
   });
   ASSERT_EQ(o.result, 0);
-  auto r = server.Requests().at(0);
+  auto r = server.WaitForRequests(1).at(0);
   EXPECT_EQ(r.get_header_value("Cookie"), "sid=1");
   EXPECT_FALSE(r.has_header("Set-Cookie"));
   EXPECT_EQ(r.get_header_value("Referer"), "http://127.0.0.1/page");
@@ -307,10 +307,15 @@ TEST_F(DownloadTest, RedirectsToAnotherServerCarryNoneOfTheCallersHeaders) {
     const Outcome o = Fetch(server.Url(route), setup);
     ASSERT_EQ(o.result, 0);
     EXPECT_EQ(ReadAll(o.local), "target");
-    const std::vector<httplib::Request> requests = server.Requests();
+    const std::vector<httplib::Request> requests = server.WaitForRequests(before + 2);
     ASSERT_EQ(requests.size(), before + 2);
-    const httplib::Request& first = requests[before];
-    const httplib::Request& second = requests[before + 1];
+    // Each request is recorded once answered, by the server thread that took it:
+    // the redirect's and the target's may be recorded in either order.
+    const bool inOrder = requests[before].path == route;
+    const httplib::Request& first = requests[inOrder ? before : before + 1];
+    const httplib::Request& second = requests[inOrder ? before + 1 : before];
+    EXPECT_EQ(first.path, route);
+    EXPECT_EQ(second.path, "/file.zpw");
     EXPECT_EQ(first.get_header_value("Cookie"), "sid=secret");
     const bool same = std::string(route) == "/same";
     EXPECT_EQ(second.has_header("Cookie"), same);
