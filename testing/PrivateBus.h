@@ -1,5 +1,7 @@
-// A D-Bus session bus of the test's own: a dbus-daemon on a socket in a
-// scratch folder, with a service folder for activation files. While it lives,
+// A D-Bus session bus of the test's own: a dbus-daemon on a socket of its own,
+// with its configuration and a service folder for activation files in a
+// scratch folder. The socket is abstract (Linux): a path inside a deep
+// scratch folder can pass the 107 bytes a socket path may have. While it lives,
 // DBUS_SESSION_BUS_ADDRESS names it (the old value comes back at the end), so
 // code that reaches "the session bus" and programs it starts find this one.
 #pragma once
@@ -30,7 +32,7 @@ class PrivateBus {
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig>\n"
                              "  <type>session</type>\n"
-                             "  <listen>unix:dir=" << dir_.path() << "</listen>\n"
+                             "  <listen>unix:abstract=" << SocketName() << "</listen>\n"
                              "  <servicedir>" << ServiceDir() << "</servicedir>\n"
                              "  <policy context=\"default\">\n"
                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
@@ -91,6 +93,11 @@ class PrivateBus {
   }
 
  private:
+  // Unique while the scratch folder lives: its own unique name and the process.
+  std::string SocketName() const {
+    return "brask-test-" + std::to_string(::getpid()) + "-" + std::filesystem::path(dir_.path()).filename().string();
+  }
+
   ScratchDir dir_;
   pid_t pid_ = -1;
   std::string address_;
