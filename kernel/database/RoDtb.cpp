@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <typeinfo>
+#include <vector>
 
 #include "win/winsys.h"
 
@@ -785,6 +786,15 @@ DWORD CRoDtb::AppendHeadCell(const CellRecord& cell) {
   return address;
 }
 
+int CRoDtb::SetNextLink(DWORD dwAddress, DWORD dwNext) {
+  using namespace RoDtb_detail;
+  if (dwAddress == 0 || dwAddress > static_cast<DWORD>(GetRecordCount())) return 0;
+  CellRecord* own = CRoDtb::GetPtr(dwAddress);
+  if (own == nullptr || GetCPtr(dwAddress) != own || IsCont(own) || !KnownType(own->head.etype)) return 0;
+  own->head.nextLink = dwNext;
+  return 1;
+}
+
 DWORD CRoDtb::KeepNextCells(DWORD n) {
   const uint64_t count = static_cast<uint64_t>(GetRecordCount()) + n;
   if (count > DTB_MAX_CELLS || GetPtr(static_cast<DWORD>(count)) == nullptr) return 0;
@@ -887,16 +897,79 @@ int CRoDtb::DtbCheckNext(DWORD dwAddress) const {
 
 namespace RoDtb_detail {
 
+// Work records kept per thread between walks, so that a walk allocates no
+// buffers. A record taken again is as roDtbRecordInit leaves it.
+class WorkRecordPool {
+ public:
+  WorkRecordPool() = default;
+  WorkRecordPool(const WorkRecordPool&) = delete;
+  WorkRecordPool& operator=(const WorkRecordPool&) = delete;
+  ~WorkRecordPool() {
+    for (auto& list : m_free)
+      for (DtbRecord* r : list) Drop(r);
+  }
+  DtbRecord* Take(bool full) {
+    std::vector<DtbRecord*>& list = m_free[full ? 1 : 0];
+    if (list.empty()) {
+      auto* r = new DtbRecord;
+      roDtbRecordInit(full ? 0 : DTB_INIT_NOEXATTR, r);
+      return r;
+    }
+    DtbRecord* r = list.back();
+    list.pop_back();
+    Renew(r);
+    return r;
+  }
+  void Give(DtbRecord* r, bool full) {
+    std::vector<DtbRecord*>& list = m_free[full ? 1 : 0];
+    if (list.size() >= kKeep || !Intact(*r, full)) {
+      Drop(r);
+      return;
+    }
+    list.push_back(r);
+  }
+
+ private:
+  static constexpr size_t kKeep = 8;
+  static bool OwnedWithData(const DtbBuffer& b) { return (b.flags & DTB_BUFFER_OWNED) != 0 && b.data != nullptr; }
+  static bool Intact(const DtbRecord& r, bool full) {
+    if (!OwnedWithData(r.string)) return false;
+    if (full) return OwnedWithData(r.exAttr) && OwnedWithData(r.subExAttr);
+    return r.exAttr.data == nullptr && r.subExAttr.data == nullptr;
+  }
+  static void Drop(DtbRecord* r) {
+    roDtbRecordTerm(r);
+    delete r;
+  }
+  // Zero-filled as after roDtbRecordInit, keeping the owned buffers.
+  static void Renew(DtbRecord* r) {
+    DtbBuffer keep[3] = {r->string, r->exAttr, r->subExAttr};
+    delete[] r->pointBuffer.points;
+    std::memset(static_cast<void*>(r), 0, sizeof(DtbRecord));
+    for (DtbBuffer& b : keep) {
+      if (b.data != nullptr) std::memset(b.data, 0, b.capacity);
+      b.length = 0;
+    }
+    r->string = keep[0];
+    r->exAttr = keep[1];
+    r->subExAttr = keep[2];
+  }
+  std::vector<DtbRecord*> m_free[2];
+};
+
 // The work record of one walk: a text buffer, ex-attribute buffers only when
 // records are read completely.
 struct WorkRecord {
-  DtbRecord rec;
-  explicit WorkRecord(DWORD flags) {
-    roDtbRecordInit((flags & DTB_LOOP_FULL) != 0 ? 0 : DTB_INIT_NOEXATTR, &rec);
-  }
-  ~WorkRecord() { roDtbRecordTerm(&rec); }
+  DtbRecord& rec;
+  bool full;
+  explicit WorkRecord(DWORD flags) : rec(*Pool().Take((flags & DTB_LOOP_FULL) != 0)), full((flags & DTB_LOOP_FULL) != 0) {}
+  ~WorkRecord() { Pool().Give(&rec, full); }
   WorkRecord(const WorkRecord&) = delete;
   WorkRecord& operator=(const WorkRecord&) = delete;
+  static WorkRecordPool& Pool() {
+    thread_local WorkRecordPool pool;
+    return pool;
+  }
 };
 
 constexpr int kMaxDepth = 256;

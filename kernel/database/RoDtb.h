@@ -188,6 +188,9 @@ class CRoDtb : public CRoVirtualMem {
   // Appends a one-cell record whose head cell is given whole in the current
   // layout, as SetRecord appends it; its address, 0 when the store cannot grow.
   DWORD AppendHeadCell(const CellRecord& cell);
+  // Sets the next link of the father's chain in the record's head cell when
+  // the address reads this store's own cell; 1, or 0 with nothing changed.
+  int SetNextLink(DWORD dwAddress, DWORD dwNext);
   // Counts the n cells behind the last as written: one-cell records whose
   // head cells already hold the current layout. The new count, 0 when the
   // store cannot reach them.

@@ -157,6 +157,13 @@ int CRoDtbCtrl::SetLinkAfter(NodeInfo* pNode, int no, DWORD dwAddress, WORD etyp
   const bool attr = (etype & DTB_ETYPE_ATTR) != 0;
   DWORD& last = attr ? pNode->lastAttr : pNode->lastChild;
   if (last != 0) {
+    // Without undo only the previous child's link changes: it is set in place.
+    CRoDtb* p = Dtb(no);
+    if (p != nullptr && IsUndoRecording(p) == 0 && p->SetNextLink(last, dwAddress) != 0) {
+      last = dwAddress;
+      MarkModified(p);
+      return 1;
+    }
     if (Read(no, last, &rec) < 0) return 0;
     rec.GetDtbRecordPtr()->next = dwAddress;
   } else {

@@ -165,6 +165,16 @@ void CRoDtbTemp::RemoveLinkAt(int nIndex) {
   for (size_t i = size_t(nIndex); i < m_links.size(); ++i) --m_slots[size_t(m_links[i].slot)].link;
 }
 
+bool CRoDtbTemp::StaysAt(int nIndex, const TempBaseLink& link) const {
+  if (nIndex <= 0 || size_t(nIndex) >= m_links.size()) return false;
+  const size_t i = size_t(nIndex);
+  const bool atEnd = i + 1 == m_links.size();
+  // In a batch the link goes to the end.
+  if (m_nLinkBatch > 0) return atEnd;
+  // Otherwise behind the links of keys up to its own, before the greater ones.
+  return (i == 1 || !Less(link, m_links[i - 1])) && (atEnd || Less(link, m_links[i + 1]));
+}
+
 void CRoDtbTemp::BeginLinkBatch() { ++m_nLinkBatch; }
 
 void CRoDtbTemp::EndLinkBatch() {
@@ -189,12 +199,17 @@ int CRoDtbTemp::SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, in
     return 1;
   }
   TempElem& e = m_slots[size_t(nSlot)];
+  const TempBaseLink link{nSlot, nDtb, nAddress, nMark};
   if (e.link > 0) {
     const int old = e.link;
+    if (StaysAt(old, link)) {
+      m_links[size_t(old)] = link;
+      return 1;
+    }
     e.link = 0;
     RemoveLinkAt(old);
   }
-  const int at = InsertLink(TempBaseLink{nSlot, nDtb, nAddress, nMark});
+  const int at = InsertLink(link);
   m_slots[size_t(nSlot)].link = at;
   return 1;
 }

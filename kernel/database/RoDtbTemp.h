@@ -131,6 +131,8 @@ class CRoDtbTemp : public CRoDtb {
   CRoDtb* LinkedStore(int nDtb) const;
   int InsertLink(const TempBaseLink& link);
   void RemoveLinkAt(int nIndex);
+  // Whether the link taken out at the index and put in again would come back there.
+  bool StaysAt(int nIndex, const TempBaseLink& link) const;
   void ResortLinks();
   void Grow(std::vector<TempElem>& v, size_t needed);
   void Grow(std::vector<TempBaseLink>& v, size_t needed);

@@ -270,7 +270,14 @@ int CRoSch::DeleteSchElem(int nIndex, int nCount) {
   return 1;
 }
 
-void CRoSch::ResetSchElem() { std::vector<SchElemRec>().swap(m_arElem); }
+void CRoSch::ResetSchElem() {
+  // The hits' room is kept for the next search unless it grew large.
+  constexpr size_t kKeptHits = 4096;
+  if (m_arElem.capacity() > kKeptHits)
+    std::vector<SchElemRec>().swap(m_arElem);
+  else
+    m_arElem.clear();
+}
 void CRoSch::ResetSchPointElem() {
   std::vector<PointElem>().swap(m_arPointElem);
   std::vector<SchPlace>().swap(m_arPlace);

@@ -11,6 +11,7 @@
 
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/RoFigBase.h"
 #include "database/RoElemMask.h"
 #include "search/RoSchNearIndex.h"
@@ -153,4 +154,6 @@ class CRoSchArea : public CRoFigObject {
   // it left it: the search then stops, as its result would be dropped.
   DRect m_walkLimit{1, 1, -1, -1};
   bool m_walkOut = false;
+  // Records of each step of the walk, kept with their buffers between steps.
+  CRoDtbRecord m_stepCur, m_stepCand, m_stepWork;
 };

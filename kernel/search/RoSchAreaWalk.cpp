@@ -256,7 +256,8 @@ int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, 
   if (pCur == nullptr || pOut == nullptr || m_pSchLoopDtb == nullptr || GetDtbCtrl() == nullptr) return 0;
   LoopSchElem2(*pCur);
   const DPoint e = EndOf(*pCur);
-  const CRoDtbRecord curCopy(*pCur);
+  CRoDtbRecord& curCopy = m_stepCur;
+  curCopy = *pCur;
   int srcDtb = -1, srcNo = 0, mark = 0;
   DWORD local = 0;
   m_pSchLoopDtb->GetBaseLink(static_cast<int>(pCur->GetElemNo()), &local, &srcDtb, &srcNo, &mark);
@@ -268,7 +269,8 @@ int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, 
   bool found = false;
   const std::vector<SchElem> hits(m_pSch->GetDataSchElem(), m_pSch->GetDataSchElem() + m_pSch->GetSchElemCount());
   // Records reused by every candidate.
-  CRoDtbRecord cand, cur;
+  CRoDtbRecord& cand = m_stepCand;
+  CRoDtbRecord& cur = m_stepWork;
   for (const SchElem& h : hits) {
     const int dtbNo = h.pDtb != nullptr ? h.pDtb->GetDtbNo() : -1;
     if (dtbNo == srcDtb && static_cast<int>(h.dwElemNo) == srcNo) continue;

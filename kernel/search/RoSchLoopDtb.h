@@ -195,4 +195,6 @@ class CRoSchLoopDtb : public CRoWorkDtb {
   mutable uint64_t m_nPiecesChange = 0;
   mutable int m_nPieceBuilds = 0;
   mutable CRoDtbRecord m_pieceRead{DTB_INIT_NOEXATTR};
+  // The pieces near the one the crossing check looks at.
+  mutable std::vector<DWORD> m_crossNear;
 };

@@ -611,9 +611,8 @@ int CRoSchLoopDtb::LoopElemCrossCheck(CRoDtbRecord* rec, int nMode) const {
   // bounds come that near can cross.
   const double margin = 64 * std::max(m_errDist, roCalErrDistGet());
   box = DRect{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
-  std::vector<DWORD> near;
-  pieces->Collect(box, &near);
-  return ctrl->LoopRead(no, 0, near, LoopElemCrossCheckFunc, data) < 0 ? 1 : 0;
+  pieces->Collect(box, &m_crossNear);
+  return ctrl->LoopRead(no, 0, m_crossNear, LoopElemCrossCheckFunc, data) < 0 ? 1 : 0;
 }
 
 int CRoSchLoopDtb::LoopElemCrossCheckFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {

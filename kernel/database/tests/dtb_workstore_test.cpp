@@ -42,6 +42,34 @@ struct Drawing {
   CRoDtb* Std() { return fig.GetDtbCtrl()->GetPtr(std); }
 };
 
+// A next link set in place reaches only the store's own head cells: a slot
+// that reads through to the drawing leaves the drawing's record alone.
+TEST(DtbTemp, NextLinkSetInPlaceOnlyOnOwnCells) {
+  Drawing d;
+  CRoDtbTemp temp("T");
+  temp.SetDtbCtrl(d.fig.GetDtbCtrl());
+  ASSERT_EQ(temp.Write(d.std, 2, 1), 1);  // reads through to the drawing
+  CRoDtbRecord own = LineRecord(0, 0, 5, 5);
+  ASSERT_EQ(temp.Write(own, -1, 0, 0), 2);
+  const DWORD before = d.Std()->GetCPtr(2)->head.nextLink;
+  const struct {
+    const char* name;
+    DWORD address;
+    int result;
+  } cases[] = {
+      {"a slot linked to the drawing", 1, 0},
+      {"the address 0", 0, 0},
+      {"beyond the store", 3, 0},
+      {"the store's own record", 2, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(temp.SetNextLink(c.address, 77), c.result) << c.name;
+  EXPECT_EQ(d.Std()->GetCPtr(2)->head.nextLink, before);
+  DtbRecord* r = own.GetDtbRecordPtr();
+  ASSERT_GE(temp.GetRecord(2, r), 0);
+  EXPECT_EQ(r->next, 77u);
+  EXPECT_DOUBLE_EQ(r->kind.line.line.end.x, 5);
+}
+
 TEST(DtbTemp, LinkOnlySlotReadsTheLinkedRecord) {
   Drawing d;
   CRoDtbTemp temp("T");
