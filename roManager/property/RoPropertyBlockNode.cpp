@@ -10,6 +10,7 @@
 #include "database/RoUnionProc.h"
 #include "elements/RoAreaElemArray.h"
 #include "entities/RoArrangeCtrl.h"
+#include "entities/roArrangeUtil.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/RoPicture.h"
 #include "figure/RoExtraData.h"
@@ -102,7 +103,7 @@ int CRoPropertyArrange::SetValue(const CRoDtbRecord& record, const DPoint* base)
   Fill(3, settings->Pos.y - b.y);
   Fill(4, settings->Angle);
   FillScales(5, settings->Zoom.x, settings->Zoom.y);
-  const _ArrangeExAttr2* over = CRoArrangeProc::GetArrangeExAttr2(settings);
+  const _ArrangeExAttr2* over = roArrangeUtil::ArrStyleOf(&placement);
   if ((settings->Cond & 0x200) && over != nullptr) {
     SetHide(0, 7);
     SetHide(0, 8);
@@ -138,7 +139,8 @@ int CRoPropertyArrange::GetValue(CRoDtbRecord* record, const DPoint* base) const
   if (Take(3, &v)) settings->Pos.y = v + b.y, got = 1;
   got |= Take(4, &settings->Angle);
   got |= TakeScales(5, &settings->Zoom.x, &settings->Zoom.y);
-  if ((settings->Cond & 0x200) && CRoArrangeProc::GetArrangeExAttr2(settings) != nullptr) {
+  // The pen and colour stand only in settings long enough to hold them.
+  if ((settings->Cond & 0x200) && roArrangeUtil::ArrStyleOf(record) != nullptr) {
     auto* over = reinterpret_cast<_ArrangeExAttr2*>(settings);
     int value = 0;
     if (Take(7, &value)) over->PenNo = value, got = 1;
