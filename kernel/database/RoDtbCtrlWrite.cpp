@@ -184,7 +184,8 @@ WORD CRoDtbCtrl::SegmapSet(DtbRecord* pRec, const CRoDtb* pDtb) const {
     // comparison of the placements' values.
     static const CRoArrangeParam identity;
     const ArrangeParam* ap = const_cast<CRoDtb*>(pDtb)->GetArrangeParam();
-    placed = std::strcmp(pDtb->GetName(), DTBCTRL_ARRANGE_NAME) == 0 ||
+    const char* name = pDtb->GetName();
+    placed = (name[0] == DTBCTRL_ARRANGE_NAME[0] && std::strcmp(name, DTBCTRL_ARRANGE_NAME) == 0) ||
              (std::memcmp(ap, static_cast<const ArrangeParam*>(&identity), sizeof(ArrangeParam)) != 0 &&
               !(identity == *ap));
   }

@@ -278,6 +278,51 @@ int Evaluate(int side, const CStLine& st, CRoDtbRecord* cand, CornerInfo* info) 
   return 0;
 }
 
+// LoopElemCornerInfoLine for a line leaving t, with the current direction
+// given by its unit vector (ux, uy): the same decisions, without angles
+// except the turn itself.
+int LineTurn(int side, const DPoint& t, double ux, double uy, DtLine* pPiece, CornerInfo* pInfo) {
+  const DPoint p1 = pPiece->start, p2 = pPiece->end;
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  auto ahead = [&](const DPoint& p) {
+    const double u = ux * (p.x - t.x) + uy * (p.y - t.y);
+    return !ZERO(u) && u > 0;
+  };
+  if (std::fabs(ux * dy - uy * dx) <= kTol) {
+    if (SamePt(p1, t) && ahead(p2)) {
+      // The piece stays as it is.
+    } else if (SamePt(p2, t) && ahead(p1)) {
+      std::swap(pPiece->start, pPiece->end);
+    } else {
+      const bool f1 = ahead(p1), f2 = ahead(p2);
+      if (!f1 && !f2) return 0;
+      DPoint far = f2 ? p2 : p1;
+      if (f1 && f2) far = Dist(t, p2) >= Dist(t, p1) ? p2 : p1;
+      *pPiece = DtLine{t, far};
+      if (SamePt(pPiece->start, pPiece->end)) return 0;
+    }
+    pInfo->junctionPoint = pPiece->start;
+    pInfo->turnAngle = 0;
+    pInfo->turnRadius = 0;
+    return 1;
+  }
+  if (SamePt(t, p1)) {
+    // p1 -> p2 as it is.
+  } else if (SamePt(t, p2)) {
+    std::swap(pPiece->start, pPiece->end);
+  } else {
+    const double v = ux * (p1.y - t.y) - uy * (p1.x - t.x);
+    const int pos = ZERO(v) ? 0 : (v > 0 ? -1 : 1);
+    *pPiece = DtLine{t, pos == side ? p1 : p2};
+  }
+  pInfo->junctionPoint = t;
+  const double px = pPiece->end.x - pPiece->start.x, py = pPiece->end.y - pPiece->start.y;
+  pInfo->turnAngle = std::atan2(ux * py - uy * px, ux * px + uy * py) * (180.0 / M_PI);
+  pInfo->turnRadius = 0;
+  if (pInfo->turnSide == 0) pInfo->turnSide = pInfo->turnAngle > 0 ? -1 : 1;
+  return 1;
+}
+
 // The line after line case: at most one junction.
 int LineAfterLine(int side, const DtLine& c, CRoDtbRecord* cand, CornerInfo* info) {
   DtLine l{};
@@ -304,8 +349,7 @@ int LineAfterLine(int side, const DtLine& c, CRoDtbRecord* cand, CornerInfo* inf
     if (!OnSeg(c.start, c.end, x) || !OnSeg(l.start, l.end, x)) return 0;
   }
   if (SamePt(x, c.start)) return 0;
-  const CStLine st(&x, DirOf(c.start, c.end));
-  if (!CRoSchArea::LoopElemCornerInfoLine(side, st, &l, &work)) return 0;
+  if (!LineTurn(side, x, dcx / lenC, dcy / lenC, &l, &work)) return 0;
   if (work.turnSide == side || work.turnSide == 0) {
     // A piece straight on whose far end lies on the current line only overlaps it.
     if (ZEROANGLE(work.turnAngle, 0) && OnSeg(c.start, c.end, l.end)) return 0;

@@ -13,6 +13,7 @@
 #include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
 #include "database/RoDtbCtrl.h"
+#include "geometry/DtLine.h"
 #include "geometry/StLine.h"
 #include "search/RoSchLoopDtb.h"
 #include "search/RoSchLoopDtbUtil.h"
@@ -25,6 +26,16 @@ using namespace RoSchLoopDtbCheck_detail;
 namespace RoSchLoopDtbCheck_detail {
 
 std::vector<DPoint> Crossings(const CRoDtbRecord& a, const CRoDtbRecord& b) {
+  DtLine la{}, lb{};
+  if (a.GetEtype() == DTB_ETYPE_LINE && b.GetEtype() == DTB_ETYPE_LINE && a.GetDtLine(&la) && b.GetDtLine(&lb)) {
+    // Two lines meet once at most: the record's crossing without its arrays.
+    std::vector<DPoint> out;
+    DPoint q{};
+    int on = 0;
+    if (CDtLine(la).GetCrossPoint(&lb, &q, &on) > 0 && on != 0 && a.IsOnLine(&q, 0) && b.IsOnLine(&q, 0))
+      out.push_back(q);
+    return out;
+  }
   CDPointArray pts;
   CWordArray kinds;
   const int n = a.GetCrossPoint(b, &pts, kinds);
@@ -612,7 +623,20 @@ int CRoSchLoopDtb::LoopElemCrossCheck(CRoDtbRecord* rec, int nMode) const {
   const double margin = 64 * std::max(m_errDist, roCalErrDistGet());
   box = DRect{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
   pieces->Collect(box, &m_crossNear);
-  return ctrl->LoopRead(no, 0, m_crossNear, LoopElemCrossCheckFunc, data) < 0 ? 1 : 0;
+  // The pieces are read as the store's walk reads them, into the record the
+  // index keeps for its reads.
+  CRoDtb* store = ctrl->GetPtr(no);
+  if (store == nullptr) return 1;
+  CRoDtbRecord& piece = m_pieceRead;
+  for (DWORD a : m_crossNear) {
+    const int r = store->GetRecord(a, piece.GetDtbRecordPtr());
+    piece.SetDtbCtrl(ctrl);
+    piece.SetDtb(store);
+    piece.SetElemNo(a);
+    if (r == -2 || r == -3 || (r >= 0 && (r & 1) != 0)) continue;
+    if (r < 0 || LoopElemCrossCheckFunc(0, &piece, data) < 0) return 1;
+  }
+  return 0;
 }
 
 int CRoSchLoopDtb::LoopElemCrossCheckFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {

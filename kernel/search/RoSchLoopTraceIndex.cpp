@@ -11,6 +11,8 @@ constexpr int kMinLevel = -20;
 constexpr int kMaxLevel = 60;
 // Cell numbers stay exact well inside the doubles' integers.
 constexpr double kMaxCellNo = 4503599627370496.0;  // 2^52
+// Cells whose lists Clear keeps, over all grids.
+constexpr size_t kKeptCells = 1 << 16;
 
 bool Reaches(const DRect& a, const DRect& b) {
   return !(a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY);
@@ -23,7 +25,18 @@ using namespace RoSchLoopTraceIndex_detail;
 void CRoSchLoopTraceIndex::Clear() {
   m_entries.clear();
   m_always.clear();
-  m_grids.clear();
+  // A trace visits few cells: their lists keep their room for the next
+  // trace, unless they have grown many.
+  size_t cells = 0;
+  for (const auto& [level, g] : m_grids) cells += g.cells.size();
+  if (cells > kKeptCells) {
+    m_grids.clear();
+  } else {
+    for (auto& [level, g] : m_grids) {
+      g.members.clear();
+      for (auto& [cell, list] : g.cells) list.clear();
+    }
+  }
   m_nCount = 0;
 }
 
@@ -67,12 +80,11 @@ void CRoSchLoopTraceIndex::Detach(DWORD a) {
       for (int64_t x = e.lo.x; x <= e.hi.x; ++x) {
         auto it = g.cells.find(Cell{x, y});
         if (it == g.cells.end()) continue;
+        // An emptied cell keeps its list's room for the pieces to come.
         Erase(it->second, a);
-        if (it->second.empty()) g.cells.erase(it);
       }
     }
     unlist(g.members);
-    if (g.members.empty()) m_grids.erase(e.level);
   } else {
     return;
   }

@@ -26,7 +26,8 @@ bool Reaches(const DRect& a, const DRect& b) {
 }
 
 // Pieces of every size from a point to far wider than the drawing come,
-// change and go; every query finds exactly the pieces a scan of all finds.
+// change and go, and the index is cleared now and then; every query finds
+// exactly the pieces a scan of all finds.
 TEST(LoopTraceIndex, CandidatesAreEveryPieceWhoseBoundsReachTheBox) {
   std::mt19937 rng(78);
   std::uniform_real_distribution<double> pos(-500, 500), unit(0, 1);
@@ -57,6 +58,10 @@ TEST(LoopTraceIndex, CandidatesAreEveryPieceWhoseBoundsReachTheBox) {
     } else if (what < 0.96) {
       for (DWORD b = a + 1; b < held.size(); ++b) held[b] = Held{};
       index.Truncate(a);
+    } else if (what < 0.964) {
+      // Cleared cells keep their lists for the pieces that come next.
+      std::fill(held.begin(), held.end(), Held{});
+      index.Clear();
     }
     if (step % 20 != 0) continue;
     const DRect q = unit(rng) < 0.1 ? DRect{-1e9, -1e9, 1e9, 1e9} : randomBox();
