@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "base/roDValue.h"
 #include "base/roGeoRecord.h"
@@ -24,6 +25,7 @@ class CRoSchLoopDtb;
 class CRoWorkDtb;
 class CStLine;
 class CDtPolyLine;
+struct SchElem;
 
 // How a candidate element leaves the current element of the walk.
 struct CornerInfo {
@@ -154,6 +156,8 @@ class CRoSchArea : public CRoFigObject {
   // it left it: the search then stops, as its result would be dropped.
   DRect m_walkLimit{1, 1, -1, -1};
   bool m_walkOut = false;
-  // Records of each step of the walk, kept with their buffers between steps.
-  CRoDtbRecord m_stepCur, m_stepCand, m_stepWork;
+  // Records and hits of each step of the walk, kept with their buffers
+  // between steps.
+  CRoDtbRecord m_stepCur, m_stepCand;
+  std::vector<SchElem> m_stepHits;
 };

@@ -267,10 +267,11 @@ int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, 
   auto cmp = side < 0 ? CornerCmpLeftFunc : CornerCmpRightFunc;
   CRoDtbCtrl* set = GetDtbCtrl();
   bool found = false;
-  const std::vector<SchElem> hits(m_pSch->GetDataSchElem(), m_pSch->GetDataSchElem() + m_pSch->GetSchElemCount());
-  // Records reused by every candidate.
+  std::vector<SchElem>& hits = m_stepHits;
+  hits.assign(m_pSch->GetDataSchElem(), m_pSch->GetDataSchElem() + m_pSch->GetSchElemCount());
+  // The record reused by every candidate; the corner analysis reads the
+  // current element as it was when the step began.
   CRoDtbRecord& cand = m_stepCand;
-  CRoDtbRecord& cur = m_stepWork;
   for (const SchElem& h : hits) {
     const int dtbNo = h.pDtb != nullptr ? h.pDtb->GetDtbNo() : -1;
     if (dtbNo == srcDtb && static_cast<int>(h.dwElemNo) == srcNo) continue;
@@ -281,9 +282,8 @@ int CRoSchArea::LoopElemFind2(int side, CRoDtbRecord* pCur, CRoDtbRecord* pOut, 
     cand.SetDtb(h.pDtb);
     cand.SetElemNo(h.dwElemNo);
     NoteWalk(cand);
-    cur = curCopy;
     CornerInfo info{};
-    if (!LoopElemCornerInfo(side, &cur, &cand, &info)) continue;
+    if (!LoopElemCornerInfo(side, &curCopy, &cand, &info)) continue;
     const int c = cmp(&best, &info);
     if (c > 0) continue;
     if (c == 0 && !(static_cast<int>(h.dwElemNo) == firstNo && dtbNo == firstDtb)) continue;
