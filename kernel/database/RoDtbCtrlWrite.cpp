@@ -209,9 +209,8 @@ int CRoDtbCtrl::WriteRecord(CRoDtb* pDtb, CRoDtbRecord& rec, int bCallProc) {
   const bool undo = IsUndoRecording(pDtb) != 0;
   const int no = pDtb->GetDtbNo();
   const DWORD address = static_cast<DWORD>(pDtb->GetRecordCount()) + 1;
-  NodeInfo node;
   const int depth = pDtb->GetNodeBeginLevel();
-  const bool inNode = depth > 0 && pDtb->GetNodeInfo(depth, &node) > 0;
+  const bool inNode = depth > 0;
 
   DtbRecord* r = rec.GetDtbRecordPtr();
   const RecHead saved = HeadOf(r);
@@ -224,7 +223,7 @@ int CRoDtbCtrl::WriteRecord(CRoDtb* pDtb, CRoDtbRecord& rec, int bCallProc) {
   };
 
   RecHead h = saved;
-  SetLinkBefor(inNode ? &node : nullptr, &h);
+  SetLinkBefor(inNode ? &pDtb->m_arNode[static_cast<size_t>(depth - 1)] : nullptr, &h);
   r->level = h.level;
   r->father = h.father;
   r->next = 0;
@@ -245,10 +244,10 @@ int CRoDtbCtrl::WriteRecord(CRoDtb* pDtb, CRoDtbRecord& rec, int bCallProc) {
     restore();
     return -2;
   }
-  if (inNode) {
-    SetLinkAfter(&node, no, address, r->etype);
-    pDtb->SetNodeInfo(depth, &node);
-  }
+  // The open node's entry is updated where it stands, taken again after the
+  // hooks (which may write into the store).
+  if (inNode && pDtb->GetNodeBeginLevel() >= depth)
+    SetLinkAfter(&pDtb->m_arNode[static_cast<size_t>(depth - 1)], no, address, r->etype);
   if (undo) {
     CCadUndoRec u(GetFig());
     u.SetDtbNo(no);

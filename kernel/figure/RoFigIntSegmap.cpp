@@ -56,13 +56,13 @@ struct Grid {
 };
 
 // The layer's scale; 1 by 1 for a negative number or without a layer table.
-DPoint Scale(const CRoFigInt& fi, int nLayer) {
+inline DPoint Scale(const CRoFigInt& fi, int nLayer) {
   if (nLayer < 0) return DPoint{1.0, 1.0};
   const CRoLayerCtrl* lc = fi.GetLayerCtrl();
   return lc != nullptr ? lc->GetScale(nLayer) : DPoint{1.0, 1.0};
 }
 
-DPoint Scaled(const DPoint& p, const DPoint& s) { return DPoint{p.x * s.x, p.y * s.y}; }
+inline DPoint Scaled(const DPoint& p, const DPoint& s) { return DPoint{p.x * s.x, p.y * s.y}; }
 
 }  // namespace RoFigIntSegmap_detail
 

@@ -158,14 +158,18 @@ class CRoSch : public CRoDtbObject {
   int GetPolyLine(DtPolyLine* pOut) const;
   CRoElemArray* GetElemArray() const { return m_pElemArray; }
 
-  void SetDrawMask(const CRoElemMask& mask) { m_drawMask = mask; }
-  void SetDrawMask(const ElemMask* pMask) { m_drawMask.SetElemMask(pMask); }
+  void SetDrawMask(const CRoElemMask& mask) { m_drawMask = mask, m_pMaskKept = nullptr; }
+  void SetDrawMask(const ElemMask* pMask) { m_drawMask.SetElemMask(pMask), m_pMaskKept = nullptr; }
   void GetDrawMask(ElemMask* pOut) const { m_drawMask.GetElemMask(pOut); }
-  CRoElemMask& GetDrawMask() { return m_drawMask; }
-  void SetElemMask(const CRoElemMask& mask) { m_elemMask = mask; }
-  void SetElemMask(const ElemMask* pMask) { m_elemMask.SetElemMask(pMask); }
+  CRoElemMask& GetDrawMask() { return m_pMaskKept = nullptr, m_drawMask; }
+  void SetElemMask(const CRoElemMask& mask) { m_elemMask = mask, m_pMaskKept = nullptr; }
+  void SetElemMask(const ElemMask* pMask) { m_elemMask.SetElemMask(pMask), m_pMaskKept = nullptr; }
   void GetElemMask(ElemMask* pOut) const { m_elemMask.GetElemMask(pOut); }
-  CRoElemMask& GetElemMask() { return m_elemMask; }
+  CRoElemMask& GetElemMask() { return m_pMaskKept = nullptr, m_elemMask; }
+  // While on, the drawing's display mask taken by one search is kept for the
+  // next searches of the same drawing instead of being copied again (a walk
+  // of many searches during which no mask changes).
+  void KeepDrawMask(int bOn) { m_bKeepMask = bOn != 0, m_pMaskKept = nullptr; }
 
   void SetCustamFunc(RoDtbLoopProc pFunc, LONG_PTR lParam, int bTop);
   void GetCustamFunc(RoDtbLoopProc* pFunc, LONG_PTR* pParam, int* pTop) const;
@@ -422,4 +426,6 @@ class CRoSch : public CRoDtbObject {
   int m_bPolygonArea;
   const CRoSchNearIndex* m_pNear = nullptr;
   std::vector<int> m_nearList;
+  bool m_bKeepMask = false;
+  const CRoElemMask* m_pMaskKept = nullptr;  // the display mask m_drawMask holds while kept
 };

@@ -374,6 +374,14 @@ int CRoSchArea::AutoGoRoundLeft(int flag) {
   using namespace RoSchAreaWalk_detail;
   if (m_pSchLoopDtb == nullptr) return -5;
   CRoSchLoopDtb& loop = *m_pSchLoopDtb;
+  // The walk's searches share the drawing's display mask.
+  struct MaskKept {
+    CRoSch* sch;
+    ~MaskKept() {
+      if (sch != nullptr) sch->KeepDrawMask(0);
+    }
+  } maskKept{m_pSch};
+  if (m_pSch != nullptr) m_pSch->KeepDrawMask(1);
   int result = -5;
   int steps = 1;
   auto endsAtStart = [&]() {

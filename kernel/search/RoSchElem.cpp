@@ -390,14 +390,18 @@ int CRoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, RoDtbLoopProc pFun
   st.scale = m_layScale;
   st.dist = m_dist;
   // The drawing's whole display mask: what the views hide is not found.
-  if (fi != nullptr) m_drawMask = *fi->GetElemMask();
-  ElemMask em;
-  m_elemMask.GetElemMask(&em);
-  if (em.condition & 0x2) {
-    ElemMask dm;
-    m_drawMask.GetElemMask(&dm);
-    dm.condition |= 0x2;
-    m_drawMask.SetElemMask(&dm);
+  const CRoElemMask* shown = fi != nullptr ? fi->GetElemMask() : nullptr;
+  if (!m_bKeepMask || shown == nullptr || shown != m_pMaskKept) {
+    if (shown != nullptr) m_drawMask = *shown;
+    ElemMask em;
+    m_elemMask.GetElemMask(&em);
+    if (em.condition & 0x2) {
+      ElemMask dm;
+      m_drawMask.GetElemMask(&dm);
+      dm.condition |= 0x2;
+      m_drawMask.SetElemMask(&dm);
+    }
+    m_pMaskKept = m_bKeepMask ? shown : nullptr;
   }
   WalkCtx ctx{this, 1e16, 0};
   if (pFunc == nullptr) {

@@ -430,6 +430,35 @@ TEST(SchShape, NodesTheDisplayMaskHidesAreNotFound) {
   }
 }
 
+// A search that keeps the display mask between searches finds what a fresh
+// one finds, and takes the mask again for another drawing.
+TEST(SchShape, AKeptDisplayMaskFollowsTheDrawingSearched) {
+  Drawing open, penOff;
+  for (Drawing* d : {&open, &penOff}) {
+    d->Line(10, 10, 20, 10);
+    d->Line(10, 30, 20, 30);
+  }
+  penOff.fig.GetFigInt()->GetElemMask()->SetPenOFF(1, 0);
+  struct Case {
+    Drawing* d;
+    int found;
+  };
+  const Case cases[] = {{&open, 2}, {&penOff, 0}, {&penOff, 0}, {&open, 2}, {&open, 2}};
+  CRoSch kept(&open.fig, -1);
+  kept.KeepDrawMask(1);
+  for (const Case& c : cases) {
+    CRoSch fresh(&c.d->fig, -1);
+    for (CRoSch* sch : {&kept, &fresh}) {
+      sch->SetFig(&c.d->fig);
+      sch->ResetSchElem();
+      sch->SetMode(0, SCHMODE_ENTRY | SCHMODE_TOPONLY);
+      const DtLine across{{15, 0}, {15, 40}};
+      sch->SchElem(-1, &across, 0.5, 0xFFFFFFFF);
+      EXPECT_EQ(sch->GetSchElemCount(), c.found) << (sch == &kept ? "kept" : "fresh");
+    }
+  }
+}
+
 TEST(SchShape, RecordSearchOfAZeroLengthSegmentIsAPointSearch) {
   Drawing d;
   const DWORD l = d.Line(10, 10, 20, 10);
