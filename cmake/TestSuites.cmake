@@ -13,7 +13,7 @@ cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/TestRunner.cmake)
 set(long_suites
   commands_tests.PreviewCommandTest commands_tests.PreviewFrameTest
-  commands_tests.PrinterOutCommandTest commands_tests.PrinterSetupCommandTest
+  commands_tests.PrinterCommandTest
   control_tests.OstrelHosts convert_pdf_tests.PdfConv
   kernel_base_tests.CalcDist
   kernel_dimension_tests.DimFuzzCorpusA kernel_dimension_tests.DimFuzzCorpusB
@@ -28,7 +28,7 @@ set(long_suites
   manager_file_shell_tests.BrowserThumbs manager_file_shell_tests.BrowserWindowTest
   manager_file_shell_tests.SearchRunTest manager_file_shell_tests.ShellListListing
   manager_file_shell_tests.ThumbsTest
-  manager_printer_tests.PrinterQueueJobs manager_printer_tests.PrinterQueuePages
+  manager_printer_tests.PrinterQueueTest
   manager_property_tests.PropertyTest
   program_tests.ProgramAutomationTest program_tests.ProgramDBusE2E)
 set(group_size 8)

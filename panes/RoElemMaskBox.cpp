@@ -100,7 +100,10 @@ Criterion NodeCriterion() {
     return v;
   };
   c.test = [](const CRoElemMask& m, int key, int bInit) { return (m.*kNodeKinds[key].test)(bInit) != 0; };
-  c.set = [](CRoElemMask& m, int key, bool on) { (m.*(on ? kNodeKinds[key].on : kNodeKinds[key].off))(0); };
+  c.set = [](CRoElemMask& m, int key, bool on) {
+    const NodeKind& kind = kNodeKinds[key];
+    (m.*(on ? kind.on : kind.off))(0);
+  };
   return c;
 }
 
