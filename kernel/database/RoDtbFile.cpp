@@ -51,17 +51,21 @@ void TraceEmptyTail(const char* name, uint64_t claimed, uint64_t filled) {
   OutputDebugStringA(line);
 }
 
-// Reads exactly n bytes; false when the data comes short.
-bool ReadAll(CArchive& ar, BYTE* dst, uint64_t n) {
-  while (n > 0) {
-    const UINT piece = n > 0x40000000u ? 0x40000000u : static_cast<UINT>(n);
-    const UINT got = ar.Read(dst, piece);
-    if (got != piece) return false;
-    dst += piece;
-    n -= piece;
+// Reads up to n bytes; the count read, short when the data ends first.
+uint64_t ReadSome(CArchive& ar, BYTE* dst, uint64_t n) {
+  uint64_t done = 0;
+  while (done < n) {
+    const uint64_t left = n - done;
+    const UINT piece = left > 0x40000000u ? 0x40000000u : static_cast<UINT>(left);
+    const UINT got = ar.Read(dst + done, piece);
+    done += got;
+    if (got != piece) break;
   }
-  return true;
+  return done;
 }
+
+// Reads exactly n bytes; false when the data comes short.
+bool ReadAll(CArchive& ar, BYTE* dst, uint64_t n) { return ReadSome(ar, dst, n) == n; }
 
 void WriteAll(CArchive& ar, const BYTE* src, uint64_t n) {
   while (n > 0) {
@@ -307,13 +311,18 @@ int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i) {
   int readFailure = 0;
   if (reading.ar.Read(&rawLen, 4) != 4 || reading.ar.Read(&packedLen, 4) != 4) {
     readFailure = CArchiveException::endOfFile;
-  } else if (rawLen > reading.total - reading.place || packedLen > kWorkBytes) {
+  } else if (rawLen > reading.total - reading.place || rawLen > kBlockBytes || packedLen > kWorkBytes) {
     // Damage that the format does not guard against: a block that would
-    // run past the cells or the work buffer.
+    // run past the cells, its 512 cells or the work buffer.
     Trace(-1, i, rawLen, packedLen, 0);
     readFailure = CArchiveException::badIndex;
   } else if (packedLen == 0) {
-    if (!ReadAll(reading.ar, reading.cells + reading.place, rawLen)) readFailure = CArchiveException::endOfFile;
+    const uint64_t got = ReadSome(reading.ar, reading.cells + reading.place, rawLen);
+    if (got != rawLen) {
+      // Only the bytes that came were written.
+      reading.touched = std::max<uint64_t>(reading.touched, reading.place + got);
+      return CArchiveException::endOfFile;
+    }
   } else {
     UnpackSlot& slot = reading.slots[i % pool.Ring()];
     if (!ReadAll(reading.ar, slot.packed.get(), packedLen)) {
@@ -326,10 +335,8 @@ int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i) {
       pool.Submit(i);
     }
   }
-  if (readFailure != 0) {
-    reading.touched = std::max<uint64_t>(reading.touched, std::min<uint64_t>(reading.place + rawLen, reading.total));
-    return readFailure;
-  }
+  // A block that could not be read wrote nothing into the cells.
+  if (readFailure != 0) return readFailure;
   if (packedLen == 0) {
     // A raw block needs no worker; it still takes its turn in order.
     UnpackSlot& slot = reading.slots[i % pool.Ring()];

@@ -54,3 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadFigure(fig, bytes) && CellCount(fig) <= kMaxCellsToWrite) WriteFigure(fig);
   return 0;
 }
+
+// In the fuzz program only: every input runs through thousands of the
+// loader's branches, whose per-feature bookkeeping in the entropic schedule
+// would take a large share of each execution.
+#ifdef BRASK_FUZZ_ENTRY
+#include "FuzzFlags.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  brask_fuzz::DefaultFlags(argc, argv, {"-entropic=0"});
+  return 0;
+}
+#endif

@@ -1,6 +1,7 @@
 // Raster tracing and filter fuzz target: the bytes make a small one- or
-// eight-bit image (depth, width and height up to 64 from the first bytes, the
-// rest its pixels), which goes through the pixel filters and both tracers.
+// eight-bit image (depth, width and height up to 64 from the first bytes, at
+// most 1024 pixels, the rest its pixels), which goes through the pixel
+// filters and both tracers.
 // Any image must end in result codes, never in a crash, an access out of
 // bounds or a run without end.
 #include <algorithm>
@@ -15,7 +16,12 @@
 int FuzzRasterTrace(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const int depth = (data[0] & 1) ? 8 : 1;
-  const int width = 1 + data[1] % 64, height = 1 + data[2] % 64;
+  // Thinning takes passes in proportion to the thinner side over the whole
+  // area: a bounded area keeps each input to milliseconds while lines of
+  // either depth still reach 64 pixels, across several words.
+  constexpr int kMaxPixels = 1024;
+  const int width = 1 + data[1] % 64;
+  const int height = 1 + data[2] % std::min(64, kMaxPixels / width);
   const uint8_t ops = data[3];
   data += 4;
   size -= 4;

@@ -325,10 +325,28 @@ int CDtEllipse::Simpson(Integrand f, double a, double b, double t0, double t1, d
 }
 
 double CDtEllipse::GetLength() const {
+  // Axes whose squares leave the double range have no length to measure.
+  constexpr double kMaxAxis = 1e150;
+  if (!(std::fabs(radius1) <= kMaxAxis) || !(std::fabs(radius2) <= kMaxAxis)) return 0;
   DtEllipse e = GetDt();
   double a = 0, b = 0;
   roCalElpArcAngleCCW(&e, &a, &b);
   double len = 0;
+  const double span = b - a;
+  // Damaged angles may span many turns: those measure as whole perimeters
+  // plus the rest, so the integration never runs over more than one turn.
+  // The slack leaves a full turn's rounding (a + 360 - a) on the plain path.
+  constexpr double kTurnSlack = 1e-9;
+  if (span > 360.0 + kTurnSlack && std::isfinite(span)) {
+    const double turns = std::floor(span / 360.0);
+    const double from = std::fmod(a, 360.0);
+    double whole = 0, rest = 0;
+    if (!Simpson(SimpsonLength, radius1, radius2, 0, 360, &whole) ||
+        !Simpson(SimpsonLength, radius1, radius2, from, from + (span - turns * 360.0), &rest))
+      return 0;
+    len = turns * whole + rest;
+    return std::isfinite(len) ? len : 0;
+  }
   if (!Simpson(SimpsonLength, radius1, radius2, a, b, &len)) return 0;
   return len;
 }

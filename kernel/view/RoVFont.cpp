@@ -390,7 +390,10 @@ const char* CRoVFont::Analyze(const char* s, int line, int subLine, int level, D
   VfParam& vp = *m_pParam;
   AnalyzeState st{*this, vp, line, subLine, level, start, ratio};
   st.u16 = utf16 != 0;
-  if (!st.u16 && static_cast<unsigned char>(s[0]) == 0xFF && static_cast<unsigned char>(s[1]) == 0xFE) {
+  // Only the text's own opening mark makes it UTF-16: a reduced sub-text of a
+  // byte text stays in bytes, whatever it opens with.
+  if (!st.u16 && level == 0 && static_cast<unsigned char>(s[0]) == 0xFF &&
+      static_cast<unsigned char>(s[1]) == 0xFE) {
     st.u16 = true;
     s += 2;
   }

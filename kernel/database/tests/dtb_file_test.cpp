@@ -538,6 +538,20 @@ TEST_F(DtbFile, LoadsThatStopEarlyKeepTheHeadReadSoFar) {
        },
        0, 600, 0},
       {"placement cut", [](Bytes& b) { b.resize(b.size() - 30); }, CArchiveException::endOfFile, 600, 600},
+      {"one raw block longer than its 512 cells",
+       [&](Bytes& b) {
+         // 513 cells raw in the one block, the data all there.
+         Bytes raw(513 * DTB_CELL_SIZE, 0);
+         std::memcpy(raw.data(), src.GetCPtr(1), raw.size());
+         Bytes tail(b.begin() + static_cast<std::ptrdiff_t>(second + 8 + U32(b, second + 4)), b.end());
+         b.resize(kCells + 12);
+         PutU32(b, kCells, 1);
+         PutU32(b, kCells + 4, static_cast<uint32_t>(raw.size()));
+         PutU32(b, kCells + 8, 0);
+         b.insert(b.end(), raw.begin(), raw.end());
+         b.insert(b.end(), tail.begin(), tail.end());
+       },
+       CArchiveException::badIndex, 0, 0},
   };
   for (int threads : kThreadCounts) {
     FileThreads use(threads);

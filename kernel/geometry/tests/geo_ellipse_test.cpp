@@ -61,6 +61,42 @@ TEST(GeoEllipse, LengthAndSetLength) {
   EXPECT_NEAR(longer.start, 0, 1e-9);
 }
 
+// Damaged ellipses. A negative error distance (read as degrees) lets the
+// counter-clockwise span of an ellipse's angles run to many turns: those
+// measure as whole perimeters plus the rest, so the integration covers one
+// turn at most even where it cannot converge (huge axes). Axes that are not
+// numbers or whose squares leave the double range measure 0.
+TEST(GeoEllipse, DamagedEllipsesMeasureWithinOneTurnOfIntegration) {
+  struct Axes {
+    double r1, r2;
+  };
+  for (const Axes& ax : {Axes{2, 1}, Axes{1e100, 1e5}}) {
+    const double perimeter = Elp(ax.r1, ax.r2, 0, 0, 0, 1).GetLength();
+    ASSERT_GT(perimeter, 0) << ax.r1;
+    const double kept = roCalErrDistGet();
+    roCalErrDistSet(-1e6);
+    CDtEllipse e = Elp(ax.r1, ax.r2, 0, 0, 5e5);
+    double a = 0, b = 0;
+    roCalElpArcAngleCCW(&e, &a, &b);
+    const double len = e.GetLength();
+    roCalErrDistSet(kept);
+    const double turns = std::floor((b - a) / 360);
+    ASSERT_GE(turns, 1000) << ax.r1;
+    EXPECT_GE(len, turns * perimeter * (1 - 1e-9)) << ax.r1;
+    EXPECT_LE(len, (turns + 1) * perimeter * (1 + 1e-9)) << ax.r1;
+  }
+  const double absurd[] = {NAN, INFINITY, -INFINITY, 1e200, -1e178};
+  for (double r : absurd) {
+    EXPECT_EQ(Elp(r, 1, 0, 0, 90).GetLength(), 0) << r;
+    EXPECT_EQ(Elp(80, r, 0, 1e-312, 0).GetLength(), 0) << r;
+  }
+  // Valid spans keep their lengths: a full turn, and an arc just short of it.
+  EXPECT_NEAR(Elp(2, 1, 0, 350, 710, 1).GetLength(), 9.6884482205, 1e-6);
+  double part = 0;
+  ASSERT_EQ(CDtEllipse::Simpson(CDtEllipse::SimpsonLength, 2, 1, 10, 369, &part), 1);
+  EXPECT_EQ(Elp(2, 1, 0, 10, 369).GetLength(), part);
+}
+
 TEST(GeoEllipse, PointsTipsAndAngles) {
   CDtEllipse e = Elp(2, 1, 90, 0, 90);
   DPoint p{}, s{}, t{};

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/RoLocaleHelper.h"
 #include "figure/RoFig.h"
@@ -297,14 +298,26 @@ TEST_F(RecVFontTest, DamagedSizesGiveNoFont) {
 }
 
 // A record's byte text that opens with the UTF-16 mark and ends in the middle
-// of a unit is laid out without reading past its terminating zero.
+// of a unit is laid out without reading past its terminating zero; a reduced
+// sub-text that opens with the mark stays in bytes.
 TEST_F(RecVFontTest, MarkedByteTextStaysInsideItsBytes) {
-  for (const int font : {1, 2}) {
-    std::unique_ptr<char[]> text(new char[4]{'\xFF', '\xFE', 'A', '\0'});
-    CRoRecVFont f(fonts);
-    const ChrInfo info = Info(font);
-    ASSERT_EQ(f.MakeData(&at, &info, text.get(), 2.0, 0, 0), 1) << font;
-    EXPECT_GE(f.GetVlCount(), 1) << font;
+  struct Case {
+    const char* what;
+    std::vector<char> bytes;
+  };
+  const Case cases[] = {
+      {"marked text", {'\xFF', '\xFE', 'A', '\0'}},
+      {"marked sub-text", {'B', '\x1B', '[', '\xFF', '\xFE', 'A', '\0'}},
+  };
+  for (const Case& c : cases) {
+    for (const int font : {1, 2}) {
+      std::unique_ptr<char[]> text(new char[c.bytes.size()]);
+      std::memcpy(text.get(), c.bytes.data(), c.bytes.size());
+      CRoRecVFont f(fonts);
+      const ChrInfo info = Info(font);
+      ASSERT_EQ(f.MakeData(&at, &info, text.get(), 2.0, 0, 0), 1) << c.what << ", font " << font;
+      EXPECT_GE(f.GetVlCount(), 1) << c.what << ", font " << font;
+    }
   }
 }
 
