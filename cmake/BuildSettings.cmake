@@ -110,10 +110,9 @@ endfunction()
 # Adds a GoogleTest executable registered with CTest by its suites
 # (TestSuites.cmake): a long suite is an entry of its own, "<program>.<Suite>",
 # the others run in small groups, one process per entry; a failure still names
-# the failing tests. SEPARATE_SUITES: every suite is an entry of its own (for
-# programs whose suites leave windows or program state to the next).
+# the failing tests.
 function(brask_add_test name)
-  cmake_parse_arguments(T "SEPARATE_SUITES" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The private environment, compiled once for every test program; its static
   # object comes first by its initialisation priority.
@@ -135,7 +134,6 @@ function(brask_add_test name)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites} -D PREFIX=${name}
-      -D SEPARATE=${T_SEPARATE_SUITES}
       -D SRC=${CMAKE_SOURCE_DIR} -D BIN=${CMAKE_BINARY_DIR}/bin -D WD=${CMAKE_CURRENT_BINARY_DIR}
       -D RUNNER=${BRASK_TEST_RUNNER} -D ENV_ROOT=${BRASK_TEST_ENV_ROOT}
       -P ${BRASK_CMAKE_DIR}/TestSuites.cmake
@@ -165,15 +163,10 @@ endfunction()
 # <dir>/tests/*.cpp become one test program <test_name>; each <dir>/bench/*.cpp
 # becomes a benchmark of its own.
 function(brask_add_test_folders test_name dir)
-  cmake_parse_arguments(T "SEPARATE_SUITES" "" "LIBS;BENCH_LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;BENCH_LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   if(tests)
-    if(T_SEPARATE_SUITES)
-      set(separate SEPARATE_SUITES)
-    else()
-      set(separate)
-    endif()
-    brask_add_test(${test_name} SOURCES ${tests} LIBS ${T_LIBS} ${separate})
+    brask_add_test(${test_name} SOURCES ${tests} LIBS ${T_LIBS})
   endif()
   if(BRASK_BENCH)
     file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench/*.cpp)

@@ -2,13 +2,12 @@
 # isolating runner in a folder of its own below ENV_ROOT.
 #   cmake -D EXE=<program> -D OUT=<file> -D PREFIX=<name> -D SRC=<source dir>
 #         -D BIN=<bin dir> -D WD=<working dir> -D RUNNER=<run_isolated.sh>
-#         -D ENV_ROOT=<folder> [-D SEPARATE=TRUE] -P TestSuites.cmake
+#         -D ENV_ROOT=<folder> -P TestSuites.cmake
 # A suite that runs for seconds (listed below) is an entry of its own,
 # "<program>.<Suite>", so that it runs beside the others. The other suites of a
 # program share an entry and a process in groups of up to eight, in the order
 # the program lists them: "<program>.<Suite1>,<Suite2>,...". Most suites take
-# less time than a sanitizer process takes to start and end. With SEPARATE,
-# every suite is an entry of its own.
+# less time than a sanitizer process takes to start and end.
 cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/TestRunner.cmake)
 set(long_suites
@@ -66,7 +65,7 @@ foreach(line IN LISTS lines)
   # Suite lines start in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ..."
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
-    if(SEPARATE OR "${PREFIX}.${suite}" IN_LIST long_suites)
+    if("${PREFIX}.${suite}" IN_LIST long_suites)
       add_entry("${PREFIX}.${suite}" "${suite}.*" 10)
     else()
       list(APPEND group "${suite}")

@@ -288,7 +288,11 @@ int CViewerOcxBase::CreateMainFrame() {
   manager->AddFrame(m_pMainFrame);
   manager->OnCreateFrame(m_pMainFrame, m_pMainFrame);
   // The first application becomes the active one: its commands are enabled.
-  manager->ChangeApp(ROID_APP_FIRST, 1);
+  // The first id may belong to an application no longer loaded (its id is
+  // kept from an earlier run); then the manager's choice is activated.
+  CRoApp* first = manager->GetApp(ROID_APP_FIRST);
+  if (first == nullptr) first = manager->GetActiveApp();
+  manager->ChangeApp(first != nullptr ? first->GetID() : ROID_APP_FIRST, 1);
   m_pMainFrame->RestoreLayout();  // the panes as the user left them
   return 1;
 }

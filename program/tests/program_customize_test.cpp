@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -292,6 +293,44 @@ TEST_F(CustomizeTest, TheUserToolBarIsSavedAndBuiltWithTheNextFrame) {
   EXPECT_EQ(g_probeRuns, 1);
   dravelin::ToolBars().OnDestroyFrame(&app, frame);
   Unregister();
+}
+
+// The program with an application of its own, bound as a plug-in's is.
+class OneAppProgram : public program_test::RecordingApp {
+ public:
+  int LoadPlugins() override {
+    const int loaded = RecordingApp::LoadPlugins();
+    roGetCommandManager()->BindApp(&app_, brask::ModuleFromAddress(reinterpret_cast<const void*>(&g_probeRuns)),
+                                   nullptr);
+    return loaded;
+  }
+  CustomizeApp app_;
+};
+
+using ProgramAppTest = program_test::ProgramTest;
+
+TEST_F(ProgramAppTest, AnApplicationIsActiveWhenTheFirstIdBelongsToOneNoLongerLoaded) {
+  app_->ExitInstance();
+  app_.reset();
+  Pump();
+  roDeleteCommandManager();
+  // The ids of an earlier run, kept in a registry of the test's own.
+  std::filesystem::create_directories(folder_ + "registry");
+  brask_test::ScopedEnv env("BRASK_REGISTRY_DIR", (folder_ + "registry").c_str());
+  // An application removed since then (its plug-in gone) kept the first id.
+  ASSERT_EQ(roGetCommandManager()->SetAppID("CRemovedApp", ROID_APP_FIRST), 1);
+  roGetCommandManager()->ExitInstance();
+  roDeleteCommandManager();
+
+  auto program = std::make_unique<OneAppProgram>();
+  ASSERT_TRUE(program->InitInstance());
+  EXPECT_NE(program->app_.GetID(), ROID_APP_FIRST);
+  EXPECT_EQ(roGetCommandManager()->GetActiveApp(), &program->app_);
+  EXPECT_TRUE(program->app_.IsActive()) << "its commands are enabled";
+  program->ExitInstance();
+  program.reset();
+  Pump();
+  roDeleteCommandManager();
 }
 
 }  // namespace program_customize_test

@@ -39,7 +39,7 @@ class DrawingFolder {
     CRoPreviewWorker::s_bIdle = false;
     std::filesystem::create_directories(dir_.Path("settings"));
     std::filesystem::create_directories(dir_.Path("tmp"));
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
     roSetTempPath((dir_.Path("tmp") + "/").c_str());
   }
   ~DrawingFolder() {
@@ -94,6 +94,8 @@ class DrawingFolder {
 
  private:
   ScratchDir dir_{"brask-preview"};
+  // Restored before the folder goes.
+  ScopedEnv env_;
 };
 
 // A bitmap's pixels as 0xRRGGBB, rows from the bottom; empty for none.

@@ -35,8 +35,8 @@ class DropTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
+    env_.Set("XDG_CACHE_HOME", dir_.Path("cache"));
     for (const char* d : {"settings", "src", "work"}) std::filesystem::create_directories(dir_.Path(d));
     std::ofstream(dir_.Path("src/plan.dxf")) << "0\nSECTION\n";
     dlg_.SetDropFolder(dir_.Path("work").c_str());
@@ -53,6 +53,8 @@ class DropTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"drop"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   CRoFileDialog dlg_{1};
   brask::ui::HeadlessWindowSystem headless_;
   brask::ui::WindowSystem* previous_ = nullptr;

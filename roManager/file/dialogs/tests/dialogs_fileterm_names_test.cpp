@@ -2,9 +2,10 @@
 // roManager/file/archive/RoVirtualFile.cpp and AspDownLoadDlg.cpp.
 // Loads by archive member and by URL (a local server on 127.0.0.1): the
 // figure is read-only, named as given and not locked; a downloaded archive
-// whose member dialog is cancelled (no window system) fails the load.
+// whose member dialog is cancelled fails the load.
 #include "../../archive/tests/HttpTestServer.h"
-// Platform headers after the server's.
+// Qt headers after the server's, platform headers after Qt's.
+#include "QtModal.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -39,8 +40,8 @@ class FileTermNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
+    env_.Set("XDG_CACHE_HOME", dir_.Path("cache"));
     std::filesystem::create_directories(dir_.Path("settings"));
     // A native drawing with two lines.
     CRoFig fig;
@@ -71,6 +72,8 @@ class FileTermNamesTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"fileterm-names"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   std::string drawing_;
   std::string zip_;
 };
@@ -105,7 +108,9 @@ TEST_F(FileTermNamesTest, UrlLoadsReadOnlyUnderItsNameAndADownloadedArchiveNeeds
   // The download stays in the URL cache, named with the address's extension.
   EXPECT_EQ(std::filesystem::path(std::string(term.GetWorkPath())).extension(), ".zpw");
   EXPECT_TRUE(std::filesystem::exists(std::string(term.GetWorkPath())));
-  // No window system: the member dialog cancels, and the load fails.
+  // The member dialog is cancelled (by itself without a window system), and the load fails.
+  if (QApplication::instance() != nullptr)
+    brask_test::WhenModalNamed("IDD_ARCIVE_EXTRACT", [](QDialog* dlg) { dlg->reject(); });
   CRoFig other;
   EXPECT_EQ(term.DoLoad(server.Url("/bundle.zip").c_str(), &other, nullptr, 1), 0);
   EXPECT_TRUE(term.GetWorkPath().IsEmpty());  // the archive offered its members; none was taken

@@ -93,7 +93,7 @@ class FileTermTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
     std::filesystem::create_directories(dir_.Path("settings"));
     roGetSystemEnv()->BackFileMake(0);
   }
@@ -121,6 +121,8 @@ class FileTermTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"fileterm"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
 };
 
 TEST_F(FileTermTest, LocalPathLoadsIntoTheCallersFigure) {

@@ -48,7 +48,7 @@ class FileTypesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
     std::filesystem::create_directories(dir_.Path("settings"));
     previous_ = brask::ui::Install(&headless_);
     // The registry is rebuilt from the converters alive now, the fakes among them.
@@ -80,6 +80,8 @@ class FileTypesTest : public ::testing::Test {
   CRoFakeDxfConv dxf_;
   CRoConvItemCtrl* registry_ = nullptr;
   brask_test::ScratchDir dir_{"filetypes"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   brask::ui::HeadlessWindowSystem headless_;
   brask::ui::WindowSystem* previous_ = nullptr;
   CString userExt_, userExt2_;

@@ -93,7 +93,7 @@ class FrontTest : public ::testing::TestWithParam<int> {
   void SetUp() override {
     brask_test::QtTestApp();
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
     std::filesystem::create_directories(dir_.Path("settings"));
     std::filesystem::create_directories(dir_.Path("work"));
     previous_ = brask::ui::Install(&headless_);
@@ -122,6 +122,8 @@ class FrontTest : public ::testing::TestWithParam<int> {
   CRoFrontDxfConv dxf_;
   CRoConvItemCtrl* registry_ = nullptr;
   brask_test::ScratchDir dir_{"front"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   brask::ui::HeadlessWindowSystem headless_;
   brask::ui::WindowSystem* previous_ = nullptr;
   int type_ = 1;
