@@ -278,17 +278,16 @@ int Evaluate(int side, const CStLine& st, CRoDtbRecord* cand, CornerInfo* info) 
   return 0;
 }
 
-// LoopElemCornerInfoLine for a line leaving t, with the current direction
-// given by its unit vector (ux, uy): the same decisions, without angles
-// except the turn itself.
-int LineTurn(int side, const DPoint& t, double ux, double uy, DtLine* pPiece, CornerInfo* pInfo) {
+// Orients a line piece met at t along the current direction, or cuts it at t:
+// ahead(p) tells whether p lies ahead of t, sideOf(p) on which side of the
+// direction it lies. A piece along the direction is settled here: no turn, 1,
+// or 0 when nothing of it lies ahead. Otherwise the junction is t and -1 is
+// returned for the caller to measure the turn.
+template <class Ahead, class SideOf>
+int OrientLineAtCorner(int side, const DPoint& t, bool alongDirection, Ahead ahead, SideOf sideOf, DtLine* pPiece,
+                       CornerInfo* pInfo) {
   const DPoint p1 = pPiece->start, p2 = pPiece->end;
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-  auto ahead = [&](const DPoint& p) {
-    const double u = ux * (p.x - t.x) + uy * (p.y - t.y);
-    return !ZERO(u) && u > 0;
-  };
-  if (std::fabs(ux * dy - uy * dx) <= kTol) {
+  if (alongDirection) {
     if (SamePt(p1, t) && ahead(p2)) {
       // The piece stays as it is.
     } else if (SamePt(p2, t) && ahead(p1)) {
@@ -311,11 +310,27 @@ int LineTurn(int side, const DPoint& t, double ux, double uy, DtLine* pPiece, Co
   } else if (SamePt(t, p2)) {
     std::swap(pPiece->start, pPiece->end);
   } else {
-    const double v = ux * (p1.y - t.y) - uy * (p1.x - t.x);
-    const int pos = ZERO(v) ? 0 : (v > 0 ? -1 : 1);
-    *pPiece = DtLine{t, pos == side ? p1 : p2};
+    *pPiece = DtLine{t, sideOf(p1) == side ? p1 : p2};
   }
   pInfo->junctionPoint = t;
+  return -1;
+}
+
+// LoopElemCornerInfoLine for a line leaving t, with the current direction
+// given by its unit vector (ux, uy): the same decisions, without angles
+// except the turn itself.
+int LineTurn(int side, const DPoint& t, double ux, double uy, DtLine* pPiece, CornerInfo* pInfo) {
+  const double dx = pPiece->end.x - pPiece->start.x, dy = pPiece->end.y - pPiece->start.y;
+  auto ahead = [&](const DPoint& p) {
+    const double u = ux * (p.x - t.x) + uy * (p.y - t.y);
+    return !ZERO(u) && u > 0;
+  };
+  auto sideOf = [&](const DPoint& p) {
+    const double v = ux * (p.y - t.y) - uy * (p.x - t.x);
+    return ZERO(v) ? 0 : (v > 0 ? -1 : 1);
+  };
+  const int settled = OrientLineAtCorner(side, t, std::fabs(ux * dy - uy * dx) <= kTol, ahead, sideOf, pPiece, pInfo);
+  if (settled >= 0) return settled;
   const double px = pPiece->end.x - pPiece->start.x, py = pPiece->end.y - pPiece->start.y;
   pInfo->turnAngle = std::atan2(ux * py - uy * px, ux * px + uy * py) * (180.0 / M_PI);
   pInfo->turnRadius = 0;
@@ -419,34 +434,12 @@ int CRoSchArea::LoopElemCornerInfoLine(int side, const CStLine& st, DtLine* pPie
   using namespace RoSchAreaCorner_detail;
   const DPoint t = st.point;
   const double a = st.angle;
-  const DPoint p1 = pPiece->start, p2 = pPiece->end;
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-  if (std::fabs(cosd(a) * dy - sind(a) * dx) <= kTol) {
-    if (SamePt(p1, t) && st.PosFB(&p2) > 0) {
-      // The piece stays as it is.
-    } else if (SamePt(p2, t) && st.PosFB(&p1) > 0) {
-      std::swap(pPiece->start, pPiece->end);
-    } else {
-      const bool f1 = st.PosFB(&p1) > 0, f2 = st.PosFB(&p2) > 0;
-      if (!f1 && !f2) return 0;
-      DPoint far = f2 ? p2 : p1;
-      if (f1 && f2) far = Dist(t, p2) >= Dist(t, p1) ? p2 : p1;
-      *pPiece = DtLine{t, far};
-      if (SamePt(pPiece->start, pPiece->end)) return 0;
-    }
-    pInfo->junctionPoint = pPiece->start;
-    pInfo->turnAngle = 0;
-    pInfo->turnRadius = 0;
-    return 1;
-  }
-  if (SamePt(t, p1)) {
-    // p1 -> p2 as it is.
-  } else if (SamePt(t, p2)) {
-    std::swap(pPiece->start, pPiece->end);
-  } else {
-    *pPiece = DtLine{t, st.Position(&p1) == side ? p1 : p2};
-  }
-  pInfo->junctionPoint = t;
+  const double dx = pPiece->end.x - pPiece->start.x, dy = pPiece->end.y - pPiece->start.y;
+  auto ahead = [&](const DPoint& p) { return st.PosFB(&p) > 0; };
+  auto sideOf = [&](const DPoint& p) { return st.Position(&p); };
+  const int settled =
+      OrientLineAtCorner(side, t, std::fabs(cosd(a) * dy - sind(a) * dx) <= kTol, ahead, sideOf, pPiece, pInfo);
+  if (settled >= 0) return settled;
   pInfo->turnAngle = roCaAngleSub(a, DirOf(pPiece->start, pPiece->end));
   pInfo->turnRadius = 0;
   if (pInfo->turnSide == 0) pInfo->turnSide = pInfo->turnAngle > 0 ? -1 : 1;
