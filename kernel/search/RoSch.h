@@ -158,18 +158,40 @@ class CRoSch : public CRoDtbObject {
   int GetPolyLine(DtPolyLine* pOut) const;
   CRoElemArray* GetElemArray() const { return m_pElemArray; }
 
-  void SetDrawMask(const CRoElemMask& mask) { m_drawMask = mask, m_pMaskKept = nullptr; }
-  void SetDrawMask(const ElemMask* pMask) { m_drawMask.SetElemMask(pMask), m_pMaskKept = nullptr; }
+  void SetDrawMask(const CRoElemMask& mask) {
+    m_drawMask = mask;
+    m_pMaskKept = nullptr;
+  }
+  void SetDrawMask(const ElemMask* pMask) {
+    m_drawMask.SetElemMask(pMask);
+    m_pMaskKept = nullptr;
+  }
   void GetDrawMask(ElemMask* pOut) const { m_drawMask.GetElemMask(pOut); }
-  CRoElemMask& GetDrawMask() { return m_pMaskKept = nullptr, m_drawMask; }
-  void SetElemMask(const CRoElemMask& mask) { m_elemMask = mask, m_pMaskKept = nullptr; }
-  void SetElemMask(const ElemMask* pMask) { m_elemMask.SetElemMask(pMask), m_pMaskKept = nullptr; }
+  // A mask handed out for writing is copied again by the next search.
+  CRoElemMask& GetDrawMask() {
+    m_pMaskKept = nullptr;
+    return m_drawMask;
+  }
+  void SetElemMask(const CRoElemMask& mask) {
+    m_elemMask = mask;
+    m_pMaskKept = nullptr;
+  }
+  void SetElemMask(const ElemMask* pMask) {
+    m_elemMask.SetElemMask(pMask);
+    m_pMaskKept = nullptr;
+  }
   void GetElemMask(ElemMask* pOut) const { m_elemMask.GetElemMask(pOut); }
-  CRoElemMask& GetElemMask() { return m_pMaskKept = nullptr, m_elemMask; }
+  CRoElemMask& GetElemMask() {
+    m_pMaskKept = nullptr;
+    return m_elemMask;
+  }
   // While on, the drawing's display mask taken by one search is kept for the
   // next searches of the same drawing instead of being copied again (a walk
   // of many searches during which no mask changes).
-  void KeepDrawMask(int bOn) { m_bKeepMask = bOn != 0, m_pMaskKept = nullptr; }
+  void KeepDrawMask(int bOn) {
+    m_bKeepMask = bOn != 0;
+    m_pMaskKept = nullptr;
+  }
 
   void SetCustamFunc(RoDtbLoopProc pFunc, LONG_PTR lParam, int bTop);
   void GetCustamFunc(RoDtbLoopProc* pFunc, LONG_PTR* pParam, int* pTop) const;
