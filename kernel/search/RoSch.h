@@ -158,33 +158,16 @@ class CRoSch : public CRoDtbObject {
   int GetPolyLine(DtPolyLine* pOut) const;
   CRoElemArray* GetElemArray() const { return m_pElemArray; }
 
-  void SetDrawMask(const CRoElemMask& mask) {
-    m_drawMask = mask;
-    m_pMaskKept = nullptr;
-  }
-  void SetDrawMask(const ElemMask* pMask) {
-    m_drawMask.SetElemMask(pMask);
-    m_pMaskKept = nullptr;
-  }
+  // Every way of changing a mask (a setter, or a reference handed out for
+  // writing) drops the kept display mask: the next search copies it again.
+  void SetDrawMask(const CRoElemMask& mask) { Changing(m_drawMask) = mask; }
+  void SetDrawMask(const ElemMask* pMask) { Changing(m_drawMask).SetElemMask(pMask); }
   void GetDrawMask(ElemMask* pOut) const { m_drawMask.GetElemMask(pOut); }
-  // A mask handed out for writing is copied again by the next search.
-  CRoElemMask& GetDrawMask() {
-    m_pMaskKept = nullptr;
-    return m_drawMask;
-  }
-  void SetElemMask(const CRoElemMask& mask) {
-    m_elemMask = mask;
-    m_pMaskKept = nullptr;
-  }
-  void SetElemMask(const ElemMask* pMask) {
-    m_elemMask.SetElemMask(pMask);
-    m_pMaskKept = nullptr;
-  }
+  CRoElemMask& GetDrawMask() { return Changing(m_drawMask); }
+  void SetElemMask(const CRoElemMask& mask) { Changing(m_elemMask) = mask; }
+  void SetElemMask(const ElemMask* pMask) { Changing(m_elemMask).SetElemMask(pMask); }
   void GetElemMask(ElemMask* pOut) const { m_elemMask.GetElemMask(pOut); }
-  CRoElemMask& GetElemMask() {
-    m_pMaskKept = nullptr;
-    return m_elemMask;
-  }
+  CRoElemMask& GetElemMask() { return Changing(m_elemMask); }
   // While on, the drawing's display mask taken by one search is kept for the
   // next searches of the same drawing instead of being copied again (a walk
   // of many searches during which no mask changes).
@@ -448,6 +431,10 @@ class CRoSch : public CRoDtbObject {
   int m_bPolygonArea;
   const CRoSchNearIndex* m_pNear = nullptr;
   std::vector<int> m_nearList;
+  CRoElemMask& Changing(CRoElemMask& mask) {
+    m_pMaskKept = nullptr;
+    return mask;
+  }
   bool m_bKeepMask = false;
   const CRoElemMask* m_pMaskKept = nullptr;  // the display mask m_drawMask holds while kept
 };
