@@ -101,7 +101,13 @@ TEST(ConvRegistry, WorkerListsPerKind) {
   reg.Add(&sfc, 1, nullptr);
   CRoConvItemCtrl versions, save, load;
   ASSERT_EQ(reg.GetWorker(versions, 0x22), 1);
-  EXPECT_EQ(Names(versions), (std::vector<std::string>{"CRoSfcConv#3", "CRoSfcConv#2", "CRoSfcConv#1"}));
+  // The registry's own entries come first; converters the manager has loaded
+  // beyond them (another suite may have loaded some) follow.
+  const std::vector<std::string> names = Names(versions);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+            (std::vector<std::string>{"CRoSfcConv#3", "CRoSfcConv#2", "CRoSfcConv#1"}));
+  for (size_t i = 3; i < names.size(); ++i) EXPECT_EQ(names[i].rfind("CRoSfcConv", 0), std::string::npos) << names[i];
   EXPECT_STREQ(versions.GetFilterNameString(0), "SXF(SFC) Ver3.1 (*.sfc)");
   ASSERT_EQ(reg.GetWorker(save, 2), 1);
   const int at = save.FindConvItemIndex("CRoSfcConv");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ArchiveTestEnv.h"
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "file/archive/RoDlgArcPassword.h"
@@ -26,20 +27,17 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace archive_test {
+
+// Where a window system runs (a suite of this program may have started one),
+// the dialog of that object name is cancelled once it shows, as a user would.
+void CancelModalWhereShown(const char* objectName) {
+  if (QApplication::instance() != nullptr)
+    brask_test::WhenModalNamed(objectName, [](QDialog* dlg) { dlg->reject(); });
+}
+
 namespace {
 
-// Runs the action on the modal dialog once it is shown.
-void WhenShown(std::function<void(QDialog*)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dlg == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    action(dlg);
-  });
-  timer->start(10);
-}
+using brask_test::WhenModalShown;
 
 // This file's literals are UTF-8: the shown texts are compared as UTF-8.
 std::string Cp932(const QString& s) { return s.toStdString(); }
@@ -59,7 +57,7 @@ TEST_F(ArchiveDialogTest, PasswordDialogReplacesTheGivenPasswordAndCancelKeepsIt
   dlg.m_bRemember = 0;
   std::string shownArchive, title;
   bool selected = false, hidden = false;
-  WhenShown([&](QDialog* d) {
+  WhenModalShown([&](QDialog* d) {
     auto* password = d->findChild<QLineEdit*>("password");
     shownArchive = Cp932(d->findChild<QLineEdit*>("archive")->text());
     title = Cp932(d->windowTitle());
@@ -77,7 +75,7 @@ TEST_F(ArchiveDialogTest, PasswordDialogReplacesTheGivenPasswordAndCancelKeepsIt
   EXPECT_EQ(std::string(dlg.m_strPassword.GetString()), "neu");
   EXPECT_EQ(dlg.m_bRemember, 1);
 
-  WhenShown([](QDialog* d) {
+  WhenModalShown([](QDialog* d) {
     d->findChild<QLineEdit*>("password")->setText("other");
     d->reject();
   });
@@ -115,7 +113,7 @@ TEST_F(ArchiveDialogTest, MemberDialogListsSortsAndReturnsTheSelection) {
   CRoDlgArcExtract dlg;
   dlg.SetArchiveFile(path.c_str());
   Shown first, bySize, bySizeAgain;
-  WhenShown([&](QDialog* d) {
+  WhenModalShown([&](QDialog* d) {
     first = Read(d);
     auto* list = d->findChild<QTreeWidget*>("members");
     list->header()->sectionClicked(2);
@@ -148,7 +146,7 @@ TEST_F(ArchiveDialogTest, MemberDialogListsSortsAndReturnsTheSelection) {
   CRoDlgArcExtract again;
   again.SetArchiveFile(path.c_str());
   Shown reopened;
-  WhenShown([&](QDialog* d) {
+  WhenModalShown([&](QDialog* d) {
     d->findChild<QTreeWidget*>("members")->header()->sectionClicked(2);
     reopened = Read(d);
     d->accept();

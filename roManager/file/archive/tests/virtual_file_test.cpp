@@ -15,6 +15,9 @@ int FuzzOpenPath(const uint8_t* data, size_t size);
 int FuzzArchive(const uint8_t* data, size_t size);
 
 namespace archive_test {
+
+void CancelModalWhereShown(const char* objectName);
+
 namespace {
 
 class VirtualFileTest : public ArchiveEnvTest {
@@ -120,11 +123,13 @@ TEST_F(VirtualFileTest, FailuresWarnOnlyWithTheUserInterfaceFlag) {
   file.SetPath(archive_.c_str());
   EXPECT_EQ(file.DoDownload(), -1);
   EXPECT_EQ(headless_.Boxes().back().text, archive_ + "\n仮想ファイルのダウンロードに失敗しました。");
-  // A protected member: the dialog cannot run here, so the password stays missing.
+  // A protected member: the password dialog is cancelled (by itself without a
+  // window system), so the password stays missing.
   brask_test::ArcMember secret{"s.zpw", "x"};
   secret.encrypted = true;
   WriteFile(Path("secret.zip"), brask_test::WriteStoredZip({secret}));
   file.SetPath((Path("secret.zip") + "|s.zpw").c_str());
+  CancelModalWhereShown("IDD_ARC_PASSWORD");
   EXPECT_EQ(file.DoDownload(), CRoArchive::kPasswordProtected);
   const std::string& text = headless_.Boxes().back().text;
   EXPECT_EQ(text.substr(text.size() - std::string("[パスワードプロテクトされています]").size()),
