@@ -269,7 +269,7 @@ struct BlockReading {
   uint64_t place = 0;             // where the next block's cells go
   uint64_t touched = 0;           // the end of the cells written, also by workers ahead of a failure
   // Per large page of the cells: whether a thread readied it for writing.
-  std::unique_ptr<std::atomic<bool>[]> readied;
+  std::unique_ptr<std::atomic<bool>[]> readied{};
   DWORD finished = 0;             // blocks taken back from the workers
   DWORD failedAt = 0;             // the first block in block order that failed; `blocks` when none did
   int cause = 0;                  // its archive exception cause

@@ -191,7 +191,7 @@ struct CRoVFont::AnalyzeState {
       }
     }
     if (!(vp.mask & VF_SINGLEGAP) && (!vert || vface)) dsp *= 2;
-    base = (level > 0 ? VL_SUBTEXT : 0) | (u16 ? VL_UTF16 : 0);
+    base = (level > 0 ? uint32_t(VL_SUBTEXT) : 0u) | (u16 ? uint32_t(VL_UTF16) : 0u);
   }
 
   // Starts a new run at (x, y).
@@ -339,13 +339,13 @@ struct CRoVFont::AnalyzeState {
     if (cls == kHalf || cls == kSpace) {
       const bool space = cls == kSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_SINGLE))
-        Next(false, (mixed ? VL_MIXED : VL_SINGLE) | (space && !mixed ? VL_SPACE : 0), p);
+        Next(false, uint32_t(mixed ? VL_MIXED : VL_SINGLE) | (space && !mixed ? uint32_t(VL_SPACE) : 0u), p);
       cur.bytes += 1;
       cur.chars += 1;
     } else if (cls == kDouble || cls == kWideSpace) {
       const bool space = cls == kWideSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_DOUBLE))
-        Next(!mixed, (mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? VL_WIDESPACE : 0), p);
+        Next(!mixed, uint32_t(mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? uint32_t(VL_WIDESPACE) : 0u), p);
       cur.bytes += 2;
       cur.chars += 1;
     } else if (cls == kSymbol) {

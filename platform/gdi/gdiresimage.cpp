@@ -65,7 +65,6 @@ std::vector<BYTE> ResourceBytes(HINSTANCE hInst, LPCSTR name, LPCSTR type) {
 }
 
 uint16_t Word(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Dword(const BYTE* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // The id of the group's image nearest the wanted width (an exact width first,
 // then the larger colour depth); 0 for a damaged group. Entries are 14 bytes:

@@ -795,7 +795,7 @@ void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update)
       UpdateQActions(sub, update);
       continue;
     }
-    if (UINT id = QActionCommandID(a)) {
+    if (QActionCommandID(a)) {
       QActionCmdUI ui(a);
       update(&ui);
     }

@@ -168,7 +168,9 @@ TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
     EXPECT_EQ(MessageBoxA(main.m_hWnd, "保存しますか?", nullptr, c.type), c.answer);
     EXPECT_EQ(ui.Boxes().size(), c.asked ? 1u : 0u);
     EXPECT_EQ(call.Diverted(), !c.asked);
-    if (!c.asked) EXPECT_EQ(call.DivertedText(), "保存しますか?");
+    if (!c.asked) {
+      EXPECT_EQ(call.DivertedText(), "保存しますか?");
+    }
   }
   // Outside a call a box is shown whoever is there.
   ui.ClearBoxes();
