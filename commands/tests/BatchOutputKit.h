@@ -25,7 +25,7 @@ class BatchFolder {
   BatchFolder() {
     std::filesystem::create_directories(dir_.Path("settings"));
     std::filesystem::create_directories(dir_.Path("tmp"));
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings"));
     roSetTempPath((dir_.Path("tmp") + "/").c_str());
   }
   ~BatchFolder() { roSetTempPath(nullptr); }
@@ -55,6 +55,8 @@ class BatchFolder {
 
  private:
   brask_test::ScratchDir dir_{"brask-batch"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
 };
 
 // A batch list that answers its questions from a script and counts the open

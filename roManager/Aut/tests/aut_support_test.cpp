@@ -29,6 +29,12 @@
 
 int FuzzFormat(const uint8_t* data, size_t size);
 
+// A forked death-test child holds none of the threads that earlier tests of
+// the process started, so what those threads own reads as leaked there: the
+// child skips the leak check at its exit.
+static bool deathTestChild = false;
+extern "C" int __lsan_is_turned_off() { return deathTestChild ? 1 : 0; }
+
 namespace {
 
 using brask_test::ScratchDir;
@@ -432,6 +438,7 @@ TEST_F(SupportTest, AutoDeletedFilesAreGoneWhenTheProgramEnds) {
   const std::string note = scratch.Path("made.txt");
   EXPECT_EXIT(
       {
+        deathTestChild = true;
         const std::string path =
             sup.Call("GetTempFileNameEx", {Var(LONG(1)), Var("end"), Var("tmp"), Var::Bool(true)}).Text();
         std::ofstream(note) << path;
