@@ -51,6 +51,7 @@ CRoVirtualMem::CRoVirtualMem()
       m_bRemapable(1),
       m_dwSize(0),
       m_nLastMemoryError(0),
+      m_dwDirty(0),
       m_pCalls(&RoVirtualMemCalls::System()) {}
 
 CRoVirtualMem::CRoVirtualMem(DWORD dwRecordSize, int nCount) : CRoVirtualMem() {
@@ -97,6 +98,7 @@ int CRoVirtualMem::Init(DWORD dwRecordSize, int nCount) {
   const uint64_t nPerStep = nCount >= 1 ? static_cast<uint64_t>(nCount) : m_dwCommitSize / dwOld;
   m_dwRecordSize = dwNew;
   m_dwCommitSize = RoVirtualMem_detail::CommitSize(dwNew, nPerStep);
+  NoteDirty(m_dwSize);
   m_dwSize = 0;
   return Mapping(m_dwCommitSize);
 }
@@ -153,7 +155,10 @@ int CRoVirtualMem::MapFirst(DWORD dwBytes) {
   }
   AdviseView(pView, dwMap);
   if (OnHeap()) {
-    if (m_bRemapable) std::memcpy(pView, m_pBase, std::min<DWORD>(HEAP_BLOCK_SIZE, dwMap));
+    if (m_bRemapable) {
+      std::memcpy(pView, m_pBase, std::min<DWORD>(HEAP_BLOCK_SIZE, dwMap));
+      NoteDirty(std::min<DWORD>(HEAP_BLOCK_SIZE, dwMap));
+    }
     m_pCalls->FreeBlock(m_pBase);
   }
   m_hMapping = hMap;
@@ -263,7 +268,12 @@ int CRoVirtualMem::Mapping(DWORD dwBytes) {
   return Grow(dwBytes);
 }
 
-void* CRoVirtualMem::GetBasePtr() { return Mapping(0) ? m_pBase : nullptr; }
+void* CRoVirtualMem::GetBasePtr() {
+  if (!Mapping(0)) return nullptr;
+  // The caller may write anywhere in the view.
+  NoteDirty(m_dwMappingSize);
+  return m_pBase;
+}
 
 void* CRoVirtualMem::RecordAt(int nIndex, bool bGrow) {
   if (nIndex < 0) return nullptr;
@@ -297,12 +307,14 @@ int CRoVirtualMem::SetRecord(int nIndex, const void* pBuffer) {
 }
 
 int CRoVirtualMem::SetSize(DWORD dwBytes) {
+  NoteDirty(m_dwSize);
   m_dwSize = 0;
   return Mapping(dwBytes);
 }
 
 int CRoVirtualMem::SetMappingSize(DWORD dwBytes) {
   if (m_dwMappingSize <= HEAP_BLOCK_SIZE && m_pBase != nullptr) return 1;
+  NoteDirty(m_dwSize);
   m_dwSize = 0;
   m_dwMappingSize = 0;
   return Mapping(std::max(dwBytes, m_dwRecordSize));
@@ -315,8 +327,46 @@ CRoVirtualMem& CRoVirtualMem::operator=(const CRoVirtualMem& other) {
   m_dwOffsetPos = other.m_dwOffsetPos;
   if (Mapping(other.m_dwMappingSize) && m_pBase != nullptr && other.m_pBase != nullptr &&
       other.m_dwMappingSize != 0 && (m_bRemapable || OnHeap())) {
-    std::memcpy(m_pBase, other.m_pBase, std::min(other.m_dwMappingSize, m_dwMappingSize));
+    const DWORD copied = std::min(other.m_dwMappingSize, m_dwMappingSize);
+    std::memcpy(m_pBase, other.m_pBase, copied);
+    NoteDirty(copied);
     m_dwSize = other.m_dwSize;
   }
   return *this;
+}
+
+int CRoVirtualMem::MoveMemoryTo(CRoVirtualMem& to) {
+  if (&to == this || m_bPermanent || !m_bRemapable || m_hMapping == nullptr || m_pBase == nullptr) return 0;
+  if (to.m_bPermanent || !to.m_bRemapable || to.m_pBase != nullptr || to.m_hMapping != nullptr ||
+      to.m_hFile != INVALID_HANDLE_VALUE || to.m_szPathName[0] != 0)
+    return 0;
+  if (to.m_dwRecordSize != m_dwRecordSize || to.m_dwCommitSize != m_dwCommitSize ||
+      to.m_dwOffsetPos != m_dwOffsetPos || to.m_pCalls != m_pCalls)
+    return 0;
+  // A file longer than the view (a view made smaller) would show its old
+  // bytes again when the view grows: it is cut to the view first.
+  LARGE_INTEGER fileSize{};
+  if (!GetFileSizeEx(m_hFile, &fileSize)) return 0;
+  if (fileSize.QuadPart > static_cast<LONGLONG>(m_dwMappingSize)) {
+    LARGE_INTEGER end{};
+    end.QuadPart = m_dwMappingSize;
+    if (!SetFilePointerEx(m_hFile, end, nullptr, FILE_BEGIN) || !SetEndOfFile(m_hFile)) return 0;
+  }
+  std::memset(m_pBase, 0, std::min(m_dwMappingSize, std::max(m_dwDirty, m_dwSize)));
+  std::memcpy(to.m_szPathName, m_szPathName, sizeof m_szPathName);
+  to.m_hFile = m_hFile;
+  to.m_hMapping = m_hMapping;
+  to.m_pBase = m_pBase;
+  to.m_dwMappingSize = m_dwMappingSize;
+  to.m_dwSize = 0;
+  to.m_dwDirty = 0;
+  to.m_nLastMemoryError = 0;
+  m_szPathName[0] = 0;
+  m_hFile = INVALID_HANDLE_VALUE;
+  m_hMapping = nullptr;
+  m_pBase = nullptr;
+  m_dwMappingSize = 0;
+  m_dwSize = 0;
+  m_dwDirty = 0;
+  return 1;
 }

@@ -93,6 +93,13 @@ class CRoVirtualMem : public CObject {
   // Copies record layout, reachable bytes and size of the other store.
   CRoVirtualMem& operator=(const CRoVirtualMem& other);
 
+  // Hands this temporary store's file and mapping, zeroed, to the store
+  // `to`, which must have the same layout and calls and hold no memory yet:
+  // it starts as empty as a new store, without a new file or first-touch
+  // page faults. This store is left without memory. 1 on success; 0 (this
+  // store on its heap block, permanent or read-only) with nothing changed.
+  int MoveMemoryTo(CRoVirtualMem& to);
+
   // Replaces the system calls of this store (null: the system's).
   void SetCalls(const RoVirtualMemCalls* pCalls);
 
@@ -112,8 +119,14 @@ class CRoVirtualMem : public CObject {
   int m_bRemapable;
   DWORD m_dwSize;
   int m_nLastMemoryError;
+  // Bytes from the start that may have been written, beyond m_dwSize when
+  // the size was emptied; MoveMemoryTo zeroes no more than these.
+  DWORD m_dwDirty;
 
  private:
+  void NoteDirty(DWORD dwBytes) {
+    if (dwBytes > m_dwDirty) m_dwDirty = dwBytes;
+  }
   bool OnHeap() const { return m_pBase != nullptr && m_hMapping == nullptr; }
   int OpenFile();
   int MapFirst(DWORD dwBytes);

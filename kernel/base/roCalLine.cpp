@@ -68,15 +68,26 @@ extern "C" {
 
 int roCalOnlinCore(const DPoint* a, const DPoint* b, const DPoint* p) {
   const double t = roCalErrDistGet();
-  if (std::hypot(p->x - a->x, p->y - a->y) < t) return 0;
-  if (std::hypot(p->x - b->x, p->y - b->y) < t) return 0;
-  const double bx = b->x - a->x;
-  const double by = b->y - a->y;
-  const double len = std::hypot(bx, by);
-  if (len < t || len == 0.0) return -1;
   const double px = p->x - a->x;
   const double py = p->y - a->y;
-  if (!(std::fabs(bx * py - by * px) / len < t)) return 1;
+  const double qx = p->x - b->x;
+  const double qy = p->y - b->y;
+  const double bx = b->x - a->x;
+  const double by = b->y - a->y;
+  const double cross = bx * py - by * px;
+  // hypot(x, y) is never below |x| or |y|: a coordinate difference of t or
+  // more decides a distance test without it. A point that far from both
+  // ends and from the line (its cross product over |bx| + |by|, which the
+  // length never exceeds, at least 2t) is off the segment.
+  const bool farFromA = std::fabs(px) >= t || std::fabs(py) >= t;
+  const bool farFromB = std::fabs(qx) >= t || std::fabs(qy) >= t;
+  const bool longEnough = std::fabs(bx) >= t || std::fabs(by) >= t;
+  if (farFromA && farFromB && longEnough && std::fabs(cross) > 2.0 * t * (std::fabs(bx) + std::fabs(by))) return 1;
+  if (!farFromA && std::hypot(px, py) < t) return 0;
+  if (!farFromB && std::hypot(qx, qy) < t) return 0;
+  const double len = std::hypot(bx, by);
+  if (len < t || len == 0.0) return -1;
+  if (!(std::fabs(cross) / len < t)) return 1;
   const double d1 = px * bx + py * by;
   const double d2 = (p->x - b->x) * (a->x - b->x) + (p->y - b->y) * (a->y - b->y);
   return (d1 >= 0.0 && d2 >= 0.0) ? 0 : 1;

@@ -110,6 +110,7 @@ int CRoWorkDtb::Open(CRoFig* pFig, int nOrder, int nColorNo, DWORD dwCondition) 
   CString name = DTBCTRL_WORK_NAME;
   pCtrl->GetNewDtbName(&name);
   auto* pTemp = new CRoDtbTemp(name);
+  if (m_pSpare != nullptr) m_pSpare->MoveMemoryTo(*pTemp);
   m_pTemp = pTemp;
   m_pDtb = pTemp;
   ResetArrangeParam();
@@ -143,7 +144,14 @@ void CRoWorkDtb::Close() {
   m_pDtb = nullptr;
   const bool owner = m_bOwner;
   m_bOwner = false;
-  if (owner && pCtrl != nullptr && pCtrl->GetPtr(no) == pTemp) pCtrl->Destroy(no);
+  if (owner && pCtrl != nullptr && pCtrl->GetPtr(no) == pTemp) {
+    // A locked store stays in the set with its records.
+    if (!pTemp->IsLock()) {
+      if (m_pSpare == nullptr) m_pSpare = std::make_unique<CRoVirtualMem>(DTB_CELL_SIZE, DTB_GROW_CELLS);
+      if (m_pSpare->GetMappingSize() == 0) pTemp->MoveMemoryTo(*m_pSpare);
+    }
+    pCtrl->Destroy(no);
+  }
   CRoDtbObject::SetFig(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "database/RoDtbObject.h"
 #include "database/RoDtbRecordObj.h"
@@ -124,6 +125,11 @@ class CRoWorkDtb : public CRoDtbObject {
   DWORD m_dwCondition = 1;
   // Set by Open: a copy names the same store but never destroys it.
   bool m_bOwner = false;
+
+ private:
+  // The file and mapping of the last store closed, zeroed, for the next
+  // Open: a work store opened again and again (one per search) reuses them.
+  std::unique_ptr<CRoVirtualMem> m_pSpare;
 };
 
 // A picked point as it is stored in a record's extended attribute: kind,

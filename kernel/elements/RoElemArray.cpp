@@ -1,5 +1,7 @@
 #include "elements/RoElemArray.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -173,6 +175,12 @@ int CRoElemArray::AddSlot(int kind, const DtElem& dt, LONG param) {
 void CRoElemArray::InsertSlot(int i, int kind, const DtElem& dt, LONG param) {
   if (i < 0 || i >= GetCount()) i = GetCount();
   const INT_PTR before = GetCount();
+  // Slots added one at a time grow the arrays by half their size, not by
+  // at most 1024 slots a step (which copies a long chain over and over).
+  const INT_PTR step = std::max<INT_PTR>(4, before / 2);
+  m_arType.SetSize(before, step);
+  m_arParam.SetSize(before, step);
+  m_arElem.SetSize(before, step);
   try {
     m_arType.InsertAt(i, static_cast<short>(kind));
     m_arParam.InsertAt(i, param);

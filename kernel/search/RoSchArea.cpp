@@ -127,6 +127,7 @@ int CRoSchArea::Reset() {
   m_pSchDtb->Close();
   if (GetFig() != nullptr) m_pSchDtb->Open(GetFig());
   m_copied.clear();
+  m_copiedList.clear();
   ResetLoopDtb();
   return 1;
 }
@@ -164,6 +165,7 @@ int CRoSchArea::SetTarget(CRoFig* pFig, int) {
     m_pSchDtb->Close();
   }
   m_copied.clear();
+  m_copiedList.clear();
   if (pFig == nullptr) return 0;
   SetFig(pFig);
   ResetLoopDtb();
@@ -238,6 +240,8 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
   layers->TargetTableReset(param.layerTable, 2, &scale, 0);
   if (pInfo != nullptr) EmptyMaxRectInfo(pInfo);
   param.rectInfo = pInfo;
+  m_copied.insert(m_copiedList.begin(), m_copiedList.end());
+  m_copiedList.clear();
   param.copied = &m_copied;
 
   // Without deep only the top-level records are walked; the visitor reaches
@@ -259,6 +263,10 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
     }
     param.tempSource = src->IsKindOf(RUNTIME_CLASS(CRoDtbTemp)) ? 1 : 0;
   }
+  // The first copy through a window visits top-level records only, each
+  // once, and children only through their node: it reaches nothing twice
+  // unless the slots of a temporary store name one node twice.
+  if (pWindow != nullptr && param.tempSource == 0 && m_copied.empty()) param.copiedList = &m_copiedList;
   // Into an empty store the copy builds the walk's near index as it writes.
   const bool noting = m_pSchDtb->GetDtbTemp() != nullptr && m_pSchDtb->GetDtb()->GetRecordCount() == 0;
   if (noting) m_near.Begin();
@@ -274,6 +282,7 @@ void CRoSchArea::CopyTarget(CRoFig* pFig, int nDtbNo, int nLayNo, MaxRectInfo* p
   if (r == -27) {
     if (m_pSchDtb->GetDtbTemp() != nullptr) m_pSchDtb->RemoveAll();
     m_copied.clear();
+    m_copiedList.clear();
   }
   if (noting && r >= 0)
     m_near.Finish(m_pSchDtb->GetDtb());
@@ -333,6 +342,7 @@ int CRoSchArea::CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param) {
         copy.layerTable = p->layerTable;
         copy.rectInfo = p->rectInfo;
         copy.copied = p->copied;
+        copy.copiedList = p->copiedList;
         copy.nearIndex = p->nearIndex;
         copy.tempSource = 0;
         return node.LoopChildLink(cond & ~DTBCTRL_LOOP_TOP, CopySchDtbFunc, LONG_PTR(&copy));
@@ -343,8 +353,12 @@ int CRoSchArea::CopySchDtbFunc(DWORD cond, CRoDtbRecord* pRec, LONG_PTR param) {
   if (!OnTargetLayer(p, *pRec)) return 0;
 
   // A record reached both by a deep walk and through its node is copied once.
-  auto* copied = static_cast<CopiedSet*>(p->copied);
-  if (copied != nullptr && !copied->insert(CopyKey(pRec->GetDtbNo(), pRec->GetElemNo())).second) return 0;
+  const uint64_t key = CopyKey(pRec->GetDtbNo(), pRec->GetElemNo());
+  if (auto* listed = static_cast<std::vector<uint64_t>*>(p->copiedList)) {
+    listed->push_back(key);
+  } else if (auto* copied = static_cast<CopiedSet*>(p->copied); copied != nullptr && !copied->insert(key).second) {
+    return 0;
+  }
 
   int dtb = pRec->GetDtbNo(), address = static_cast<int>(pRec->GetElemNo()), mark = 0;
   const bool fromTemp = p->tempSource != 0 && linked;

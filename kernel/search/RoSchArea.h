@@ -59,6 +59,9 @@ struct CopySchDtbParam {
   // Records of the drawing copied so far (store number << 32 | address),
   // so that a deep walk never copies one twice.
   void* copied = nullptr;
+  // Set instead for a copy that cannot reach a record twice: the records
+  // copied are only listed (a std::vector<uint64_t>).
+  void* copiedList = nullptr;
   // The search store's near index, built as the records are written; null
   // when the store held records before the copy.
   CRoSchNearIndex* nearIndex = nullptr;
@@ -146,8 +149,11 @@ class CRoSchArea : public CRoFigObject {
   CRoSch* m_pSch = nullptr;
   std::shared_ptr<CRoWorkDtb> m_pSchDtb;
   CRoSchLoopDtb* m_pSchLoopDtb = nullptr;
-  // The drawing records copied since SetTarget (store number << 32 | address).
+  // The drawing records copied since SetTarget (store number << 32 | address):
+  // the set, and those listed by a copy that had no need to look them up,
+  // taken into the set by the next copy.
   std::unordered_set<uint64_t> m_copied;
+  std::vector<uint64_t> m_copiedList;
   // The search store's records near a box, built again after it changed.
   CRoSchNearIndex m_near;
   // The extent of the targets the last search read.

@@ -22,6 +22,40 @@ bool Reaches(const DRect& a, const DRect& b) {
 
 using namespace RoSchLoopTraceIndex_detail;
 
+const std::vector<DWORD>* CRoSchLoopTraceIndex::CellTable::Find(const Cell& c) const {
+  if (m_slots.empty()) return nullptr;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = Hash(c) & mask;; i = (i + 1) & mask) {
+    const Slot& s = m_slots[i];
+    if (s.list == kNone) return nullptr;
+    if (s.cell == c) return &m_lists[s.list];
+  }
+}
+
+std::vector<DWORD>& CRoSchLoopTraceIndex::CellTable::operator[](const Cell& c) {
+  // At most half the slots are taken, so that a probe ends soon.
+  if (2 * (m_lists.size() + 1) > m_slots.size()) Rehash(std::max<size_t>(64, 2 * m_slots.size()));
+  const size_t mask = m_slots.size() - 1;
+  size_t i = Hash(c) & mask;
+  for (; m_slots[i].list != kNone; i = (i + 1) & mask)
+    if (m_slots[i].cell == c) return m_lists[m_slots[i].list];
+  m_slots[i] = Slot{c, static_cast<uint32_t>(m_lists.size())};
+  m_lists.emplace_back();
+  return m_lists.back();
+}
+
+void CRoSchLoopTraceIndex::CellTable::Rehash(size_t slots) {
+  std::vector<Slot> old(slots, Slot{Cell{}, kNone});
+  old.swap(m_slots);
+  const size_t mask = m_slots.size() - 1;
+  for (const Slot& s : old) {
+    if (s.list == kNone) continue;
+    size_t i = Hash(s.cell) & mask;
+    while (m_slots[i].list != kNone) i = (i + 1) & mask;
+    m_slots[i] = s;
+  }
+}
+
 void CRoSchLoopTraceIndex::Clear() {
   m_entries.clear();
   m_always.clear();
@@ -34,7 +68,7 @@ void CRoSchLoopTraceIndex::Clear() {
   } else {
     for (auto& [level, g] : m_grids) {
       g.members.clear();
-      for (auto& [cell, list] : g.cells) list.clear();
+      g.cells.ClearLists();
     }
   }
   m_nCount = 0;
@@ -78,10 +112,8 @@ void CRoSchLoopTraceIndex::Detach(DWORD a) {
     Grid& g = m_grids[e.level];
     for (int64_t y = e.lo.y; y <= e.hi.y; ++y) {
       for (int64_t x = e.lo.x; x <= e.hi.x; ++x) {
-        auto it = g.cells.find(Cell{x, y});
-        if (it == g.cells.end()) continue;
         // An emptied cell keeps its list's room for the pieces to come.
-        Erase(it->second, a);
+        if (std::vector<DWORD>* list = g.cells.Find(Cell{x, y})) Erase(*list, a);
       }
     }
     unlist(g.members);
@@ -161,9 +193,9 @@ void CRoSchLoopTraceIndex::Collect(const DRect& box, std::vector<DWORD>* pOut) c
     }
     for (int64_t y = lo.y; y <= hi.y; ++y) {
       for (int64_t x = lo.x; x <= hi.x; ++x) {
-        auto it = g.cells.find(Cell{x, y});
-        if (it == g.cells.end()) continue;
-        for (DWORD a : it->second)
+        const std::vector<DWORD>* list = g.cells.Find(Cell{x, y});
+        if (list == nullptr) continue;
+        for (DWORD a : *list)
           if (Reaches(m_entries[a].box, box)) pOut->push_back(a);
       }
     }

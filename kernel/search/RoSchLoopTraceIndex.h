@@ -37,14 +37,38 @@ class CRoSchLoopTraceIndex {
     int64_t x, y;
     bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
   };
-  struct CellHash {
-    size_t operator()(const Cell& c) const {
-      return static_cast<size_t>(static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(c.y));
+  // The pieces' lists by cell: open addressing over a power-of-two table,
+  // cells never taken out (an emptied list keeps its room).
+  class CellTable {
+   public:
+    const std::vector<DWORD>* Find(const Cell& c) const;
+    std::vector<DWORD>* Find(const Cell& c) {
+      return const_cast<std::vector<DWORD>*>(static_cast<const CellTable*>(this)->Find(c));
     }
+    std::vector<DWORD>& operator[](const Cell& c);
+    size_t size() const { return m_lists.size(); }
+    void ClearLists() {
+      for (auto& list : m_lists) list.clear();
+    }
+
+   private:
+    struct Slot {
+      Cell cell;
+      uint32_t list;  // kNone for a free slot
+    };
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static size_t Hash(const Cell& c) {
+      uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void Rehash(size_t slots);
+
+    std::vector<Slot> m_slots;
+    std::vector<std::vector<DWORD>> m_lists;
   };
   struct Grid {
     double cell = 1;
-    std::unordered_map<Cell, std::vector<DWORD>, CellHash> cells;
+    CellTable cells;
     std::vector<DWORD> members;
   };
   struct Entry {

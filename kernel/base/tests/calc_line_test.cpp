@@ -48,6 +48,12 @@ TEST_F(CalcLine, OnSegmentTest) {
       {{0, 0}, {1, 0}, {1.00001, 0}, 1},          // beyond the end
       {{0, 0}, {1, 0}, {-0.5, 0}, 1},             // on the line, outside the segment
       {{0, 0}, {1, 0}, {kNaN, 0}, 1},
+      {{0, 0}, {1, 0}, {0.5, 3}, 1},                      // well off the line
+      {{0, 0}, {1, 1}, {0.5 + 2e-6, 0.5 - 2e-6}, 1},       // off a slanted line by 2.8t
+      {{0, 0}, {1, 1}, {0.5 + 0.3e-6, 0.5 - 0.3e-6}, 0},   // on it within t
+      {{0, 0}, {1, 1}, {2, 2}, 1},                        // on its line beyond the end
+      {{5, 5}, {5, 5 + 0.9e-6}, {5.5, 5}, -1},             // shorter than t, point far off
+      {{0, 0}, {1e4, 0}, {1e4 + 0.5e-6, 0.5e-6}, 0},       // near the far end of a long segment
   };
   for (const auto& c : cases)
     EXPECT_EQ(roCalOnlinCore(&c.a, &c.b, &c.p), c.expected) << c.p.x << "," << c.p.y;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -249,6 +250,18 @@ TEST_F(PermanentStoreTest, MissingFileOrOverlongNameFailsTheRequest) {
   EXPECT_EQ(tooLong[0], nullptr);
 }
 
+TEST_F(PermanentStoreTest, APermanentStoreKeepsItsMemory) {
+  const std::string path = MakeFile(1000);
+  CRoVirtualMem mem(path.c_str(), 10, 10, 0, 1);
+  ASSERT_NE(mem.GetBasePtr(), nullptr);
+  CRoVirtualMem to(10, 10);
+  EXPECT_EQ(mem.MoveMemoryTo(to), 0);
+  EXPECT_EQ(to.GetMappingSize(), 0u);
+  const BYTE* last = static_cast<const BYTE*>(mem.GetCPtr(99));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last[9], static_cast<BYTE>(999 * 13));
+}
+
 TEST_F(VirtualMemTest, CopyTakesRecordsAndSize) {
   CRoVirtualMem small(kRec, 100), large(kRec, 100);
   for (int i = 0; i < 10; ++i) Fill(small[i], i);
@@ -348,6 +361,82 @@ TEST_F(VirtualMemTest, FailuresWithoutACodeLeaveNoFile) {
   EXPECT_EQ(noFile.GetLastMemoryError(), 0);
   EXPECT_TRUE(ListDir(dir_).empty());
   EXPECT_NE(noFile[200], nullptr);
+}
+
+bool AllZero(const void* p, size_t n) {
+  const auto* b = static_cast<const BYTE*>(p);
+  return p != nullptr && std::all_of(b, b + n, [](BYTE c) { return c == 0; });
+}
+
+// The memory handed on keeps its file and view and reads as a new store's:
+// every byte written before is zero, whether the size was emptied since
+// (SetSize, Init) or the view made smaller (the file's tail comes back zero
+// when the view grows again).
+TEST_F(VirtualMemTest, MovedMemoryKeepsItsFileAndStartsEmpty) {
+  const struct {
+    const char* name;
+    void (*before)(CRoVirtualMem&);
+  } cases[] = {
+      {"records written", [](CRoVirtualMem&) {}},
+      {"size emptied", [](CRoVirtualMem& m) { ASSERT_EQ(m.SetSize(kRec), 1); }},
+      {"init", [](CRoVirtualMem& m) { ASSERT_EQ(m.Init(0, 0), 1); }},
+      {"view made smaller", [](CRoVirtualMem& m) { ASSERT_EQ(m.SetMappingSize(200 * kRec), 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoVirtualMem from(kRec, 100);
+    for (int i = 0; i < 1000; ++i) Fill(from[i], i);
+    c.before(from);
+    const std::string path = from.GetPathName();
+    const DWORD view = from.GetMappingSize();
+    CRoVirtualMem to(kRec, 100);
+    ASSERT_EQ(from.MoveMemoryTo(to), 1);
+    EXPECT_EQ(to.GetPathName(), path);
+    EXPECT_EQ(to.GetMappingSize(), view);
+    EXPECT_EQ(to.GetSize(), 0u);
+    EXPECT_EQ(ListDir(dir_).size(), 1u);
+    EXPECT_TRUE(AllZero(to.GetCPtr(0), view)) << "old bytes in the view";
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(AllZero(to[i], kRec)) << i;
+    EXPECT_EQ(to.GetSize(), 1000 * kRec);
+    // The store that gave its memory away starts again on a block of its own.
+    EXPECT_EQ(from.GetMappingSize(), 0u);
+    EXPECT_STREQ(from.GetPathName(), "");
+    Fill(from[0], 0);
+    EXPECT_TRUE(Holds(from.GetCPtr(0), 0));
+    Fill(to[2000], 2000);
+    EXPECT_TRUE(Holds(to.GetCPtr(2000), 2000));
+  }
+}
+
+TEST_F(VirtualMemTest, MemoryIsMovedOnlyFromAFileIntoAStoreOfTheSameLayoutWithoutOne) {
+  CRoVirtualMem onFile(kRec, 100), onHeap(kRec, 100), holding(kRec, 100), otherSize(kRec + 1, 100),
+      otherStep(kRec, 50), otherCalls(kRec, 100);
+  for (int i = 0; i < 500; ++i) Fill(onFile[i], i);
+  Fill(onHeap[3], 3);
+  Fill(holding[0], 0);
+  otherCalls.SetCalls(&kTestCalls);
+  const struct {
+    const char* name;
+    CRoVirtualMem* from;
+    CRoVirtualMem* to;
+  } refused[] = {
+      {"from a heap block", &onHeap, &otherStep},
+      {"into itself", &onFile, &onFile},
+      {"into a store with memory", &onFile, &holding},
+      {"into another record size", &onFile, &otherSize},
+      {"into another step", &onFile, &otherStep},
+      {"into other calls", &onFile, &otherCalls},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const DWORD view = c.from->GetMappingSize();
+    EXPECT_EQ(c.from->MoveMemoryTo(*c.to), 0);
+    EXPECT_EQ(c.from->GetMappingSize(), view);
+  }
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(Holds(onFile.GetCPtr(i), i)) << i;
+  EXPECT_TRUE(Holds(onHeap.GetCPtr(3), 3));
+  EXPECT_TRUE(Holds(holding.GetCPtr(0), 0));
+  EXPECT_EQ(ListDir(dir_).size(), 1u);
 }
 
 }  // namespace virtual_mem_test

@@ -4,7 +4,9 @@
 // taking back, packing and clean-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/roCalBase.h"
@@ -325,6 +327,56 @@ TEST_F(WorkDtbTest, OpenAddsAStoreAndCloseTakesItAway) {
   EXPECT_EQ(other.FigClose(&d.fig), 1);
   EXPECT_EQ(StoreCount(), before);
   EXPECT_EQ(other.GetFig(), nullptr);
+}
+
+// A work store opened again takes the file of the store it closed last and
+// starts as empty as a new one; a locked store is not destroyed and keeps
+// its records.
+TEST_F(WorkDtbTest, AStoreOpenedAgainReusesTheFileAndStartsEmpty) {
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&d.fig), 0);
+  for (int i = 0; i < 400; ++i) {
+    CRoDtbRecord rec = LineRecord(i, 0, i, 1);
+    ASSERT_EQ(work.Write(rec, d.std, 1, 0), i + 1);
+  }
+  const std::string path = work.GetDtbTemp()->GetPathName();
+  ASSERT_FALSE(path.empty());
+  work.Close();
+  ASSERT_GE(work.Open(&d.fig), 0);
+  CRoDtbTemp* again = work.GetDtbTemp();
+  EXPECT_EQ(again->GetPathName(), path);
+  EXPECT_EQ(again->GetRecordCount(), 0);
+  EXPECT_EQ(again->GetSlotLimit(), 1);
+  EXPECT_EQ(again->FindBaseLinkToElemNo(d.std, 1), 0);
+  for (DWORD a = 1; a <= 400; ++a) {
+    const CellRecord* c = again->GetPtr(a);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(std::all_of(c->raw, c->raw + DTB_CELL_SIZE, [](uint8_t b) { return b == 0; })) << a;
+  }
+  CRoDtbRecord rec = LineRecord(5, 5, 6, 6);
+  EXPECT_EQ(work.Write(rec, d.std, 2, 0), 1);
+  CRoDtbRecord back;
+  ASSERT_GE(work.Read(1, &back, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_DOUBLE_EQ(back.GetDtbRecordPtr()->kind.line.line.start.x, 5);
+  // Another work store makes a file of its own.
+  CRoWorkDtb other;
+  ASSERT_GE(other.Open(&d.fig), 0);
+  for (int i = 0; i < 400; ++i) other.Write(rec, d.std, 1, 0);
+  EXPECT_NE(std::string(other.GetDtbTemp()->GetPathName()), path);
+
+  // Locked, the store stays in the set and keeps its memory.
+  CRoDtbTemp* locked = other.GetDtbTemp();
+  const std::string lockedPath = locked->GetPathName();
+  locked->SetCondition(locked->GetCondition() | DTB_STORE_LOCK);
+  other.Close();
+  ASSERT_EQ(d.fig.GetDtbCtrl()->GetPtr(locked->GetDtbNo()), locked);
+  EXPECT_EQ(locked->GetPathName(), lockedPath);
+  EXPECT_EQ(locked->GetRecordCount(), 400);
+  CRoDtbRecord kept;
+  ASSERT_GE(locked->Read(400, &kept, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_DOUBLE_EQ(kept.GetDtbRecordPtr()->kind.line.line.start.x, 5);
+  locked->SetCondition(locked->GetCondition() & ~DTB_STORE_LOCK);
+  d.fig.GetDtbCtrl()->Destroy(locked->GetDtbNo());
 }
 
 TEST_F(WorkDtbTest, BackAndPackNumberSlotsAnew) {

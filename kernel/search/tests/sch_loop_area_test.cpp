@@ -276,6 +276,49 @@ TEST_F(LoopArea, TheWalkThroughThePieceAndSpatialIndexesFindsTheSameLoops) {
   }
 }
 
+// One search clicked again and again (its work stores reuse the memory of
+// the stores of the click before) answers each click as a new search does:
+// the same loops and the same records in its stores.
+TEST_F(LoopArea, ASearchClickedAgainAnswersAsANewSearch) {
+  ASSERT_TRUE(brask_testing::FillRoomGrid(fig, 600));
+  const DRect area{-700, -250, 200, 250};
+  fig.GetFigInt()->SetArea(&area, 1);
+  // A region under a staircase of 400 steps with a square island: its loop
+  // stores outgrow a heap block.
+  for (int i = 0; i < 200; ++i) {
+    const double x = -600 + 2 * i, y = -200 + 2 * i;
+    Line(x, y, x + 2, y);
+    Line(x + 2, y, x + 2, y + 2);
+  }
+  Line(-200, 200, -200, -200);
+  Line(-200, -200, -600, -200);
+  Rect(-300, -150, -260, -110);
+  set->ResetSegmap();
+  const DPoint clicks[] = {{-300, -50}, {23, 17}, {-250, 50}, {57, 44}, {-280, -130}, {-300, -50}};
+  auto counts = [](CRoSchLoop& l) {
+    return std::vector<int>{l.GetSchLoopDtb()->GetRecordCount(), l.GetSchArea()->GetSchDtb()->GetCount()};
+  };
+  std::string windowFile;
+  for (const DPoint& p : clicks) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    loop.Reset();
+    loop.Init(&sch, 1, 0);
+    const int again = loop.AreaSch2(&fig, -1, -1, &p, 1);
+    // The window's store keeps the file of the first click.
+    const std::string file = loop.GetSchArea()->GetSchDtb()->GetDtbTemp()->GetPathName();
+    EXPECT_FALSE(file.empty());
+    if (windowFile.empty()) windowFile = file;
+    EXPECT_EQ(file, windowFile);
+    CRoSchLoop fresh;
+    fresh.Init(&sch, 1, 0);
+    EXPECT_EQ(again, fresh.AreaSch2(&fig, -1, -1, &p, 1));
+    EXPECT_EQ(Loops(loop), Loops(fresh));
+    EXPECT_FALSE(Loops(fresh).empty());
+    EXPECT_EQ(counts(loop), counts(fresh));
+    fresh.Reset();
+  }
+}
+
 TEST(NearIndex, CandidatesAreEveryRecordWhoseBoundsReachTheBoxInOrder) {
   CRoFig fig;
   CRoDtbCtrl* set = fig.GetDtbCtrl();
