@@ -47,9 +47,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(BRASK_SANITIZE)
+  # -Og: the libraries compile about a third faster than at -O1 and still run
+  # the tests at nearly its speed (-O0 would double their time).
   # -g1: line tables only; the sanitizers' reports keep file and line, and the
   # libraries compile about a quarter faster than with full debug information.
-  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-Og -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -79,7 +81,7 @@ endfunction()
 
 # Test and benchmark programs of a sanitizer build are compiled without
 # optimisation: it compiles them about three times faster, while the libraries
-# they test keep -O1.
+# they test keep -Og.
 function(brask_unoptimised_under_sanitizers tgt)
   if(BRASK_SANITIZE)
     target_compile_options(${tgt} PRIVATE -O0)
@@ -128,6 +130,9 @@ function(brask_add_test name)
     INSTALL_RPATH "$ORIGIN/../bin")
   set_target_properties(${name} PROPERTIES BRASK_TEST_PROGRAM ON)
   brask_target_defaults(${name})
+  # Test sources are long and compile one batch per process: smaller batches
+  # keep the last test program of a build from compiling alone for a minute.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 8)
   brask_test_compile_options(${name})
   brask_use_test_pch(${name})
   # The suites are listed by the program itself after each link.

@@ -2,6 +2,8 @@
 # precompiled header for all its sources, and a header must be compiled with
 # the flags of its users, so each shared header is built once by a target of
 # its own (brask_pch_*) with those flags:
+#   brask_pch_lib      the standard library, for the code page 932 sources and
+#                      unity batches of libraries and plug-ins
 #   brask_pch_test     GoogleTest and the standard library, for the test
 #                      programs' code page 932 sources and unity batches
 #   brask_pch_qt_lib   Qt, the standard library: the Qt sources of libraries
@@ -34,7 +36,7 @@ file(CONFIGURE OUTPUT ${brask_pch_anchor} CONTENT "// Anchors a precompiled head
 
 # Position-independent code throughout: Qt has its users compile with -fPIC,
 # executables too, and the test programs all do (brask_use_test_pch).
-foreach(pch test qt_lib qt_test)
+foreach(pch lib test qt_lib qt_test)
   add_library(brask_pch_${pch} OBJECT EXCLUDE_FROM_ALL ${brask_pch_anchor})
   set_target_properties(brask_pch_${pch} PROPERTIES UNITY_BUILD OFF POSITION_INDEPENDENT_CODE ON)
 endforeach()
@@ -42,6 +44,7 @@ foreach(pch test qt_test)
   target_link_libraries(brask_pch_${pch} PRIVATE GTest::gtest)
   brask_test_compile_options(brask_pch_${pch})
 endforeach()
+target_precompile_headers(brask_pch_lib PRIVATE ${brask_pch_std_headers})
 target_precompile_headers(brask_pch_test PRIVATE <gtest/gtest.h> ${brask_pch_std_headers})
 
 foreach(pch qt_lib qt_test)
@@ -78,14 +81,17 @@ function(brask_targets_below out dir)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Once every target exists: the UTF-8 sources of test programs leave the
-# test programs' header, and those that include Qt or GoogleTest headers,
-# in libraries, plug-ins and test programs, take the Qt header of their kind.
+# Once every target exists: libraries and plug-ins compiled with the tree's
+# own flags take the library header, except their sources of flags of their
+# own; the UTF-8 sources of test programs leave the test programs' header, and
+# those that include Qt or GoogleTest headers, in libraries, plug-ins and test
+# programs, take the Qt header of their kind.
 # A source that a program of other flags (a benchmark, -O3) also compiles keeps
 # no header: source properties hold for every target of a folder, and GCC fails
 # on a header built at another optimisation level instead of refusing it.
 function(brask_use_qt_pch)
   brask_targets_below(targets ${CMAKE_SOURCE_DIR})
+  get_directory_property(tree_options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
   set(shared_with_others)
   foreach(tgt ${targets})
     get_target_property(type ${tgt} TYPE)
@@ -112,6 +118,21 @@ function(brask_use_qt_pch)
     else()
       continue()
     endif()
+    # An optimisation level, literal code page or sanitizer choice of the
+    # target's own rules the library header out.
+    set(lib_pch OFF)
+    if(NOT is_test)
+      get_target_property(own ${tgt} COMPILE_OPTIONS)
+      if(own)
+        list(REMOVE_ITEM own ${tree_options})
+      endif()
+      get_target_property(has_pch ${tgt} PRECOMPILE_HEADERS)
+      get_target_property(reuses ${tgt} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(NOT own MATCHES "-O|-fexec-charset|-f(no-)?sanitize" AND NOT has_pch AND NOT reuses)
+        target_precompile_headers(${tgt} REUSE_FROM brask_pch_lib)
+        set(lib_pch ON)
+      endif()
+    endif()
     get_target_property(dir ${tgt} SOURCE_DIR)
     get_target_property(sources ${tgt} SOURCES)
     set(pch_dir ${CMAKE_BINARY_DIR}/CMakeFiles/brask_pch_${pch}.dir)
@@ -121,6 +142,9 @@ function(brask_use_qt_pch)
       endif()
       cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
       get_source_file_property(options ${src} TARGET_DIRECTORY ${tgt} COMPILE_OPTIONS)
+      if(lib_pch AND options)
+        set_property(SOURCE ${src} TARGET_DIRECTORY ${tgt} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+      endif()
       if(NOT "-fexec-charset=UTF-8" IN_LIST options OR NOT EXISTS ${src} OR src IN_LIST shared_with_others)
         continue()
       endif()

@@ -14,6 +14,7 @@
 #include "RoCadEventOperation.h"
 #include "gdi/wingdi.h"
 #include "view/CmdDrawElemTip.h"
+#include "view/RoView.h"
 
 namespace elem_tip_test {
 

@@ -12,6 +12,7 @@
 #include "PngWrite.h"
 #include "base/roCalArc.h"
 #include "ScratchDir.h"
+#include "base/roCalBase.h"
 #include "dimension/RoDimFinish.h"
 #include "dimension/tests/dim_fixture.h"
 #include "geometry/DtPolyLine.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DimFinishBlocks.h"
+#include "base/roCalBase.h"
 #include "dimension/RoDimFinish.h"
 #include "dimension/RoDimMark.h"
 #include "dimension/RoDimTextKinds.h"

@@ -8,6 +8,7 @@
 // kernel/fuzz/corpus/hatchings-every-kind.zpw).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
