@@ -52,7 +52,7 @@ class AutFileWindowTest : public ::testing::Test {
   void SetUp() override {
     brask_test::QtTestApp();
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.path().c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.path().c_str());
     std::filesystem::create_directories(dir_.Path("data"));
     std::ofstream(Data("a.txt")) << "a";
     previous_ = brask::ui::Install(&headless_);
@@ -63,6 +63,8 @@ class AutFileWindowTest : public ::testing::Test {
   Var Create(const char* name) { return Var::Taken(brask::aut::HandOut(CAutRoCollection::CreateAutObject(name))); }
 
   brask_test::ScratchDir dir_{"autfileqt"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   brask::ui::HeadlessWindowSystem headless_;
   brask::ui::WindowSystem* previous_ = nullptr;
 };

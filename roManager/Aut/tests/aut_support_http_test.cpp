@@ -33,8 +33,8 @@ class SupportHttpTest : public ::testing::Test {
     ASSERT_TRUE(dir_.ok());
     // No access limits; the cache and the settings live in the test's folder.
     roAspReadLimitedURLFile(0, nullptr);
-    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
-    ::setenv("BRASK_REGISTRY_DIR", dir_.path().c_str(), 1);
+    env_.Set("XDG_CACHE_HOME", dir_.Path("cache").c_str());
+    env_.Set("BRASK_REGISTRY_DIR", dir_.path().c_str());
     CAspDownLoadDlg::SetTimeouts(5000, 30);
     server_->Get("/file.zpw", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -60,6 +60,8 @@ class SupportHttpTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"autsuphttp"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   http_test::Server server_;
   std::mutex mutex_;
   httplib::Request last_;

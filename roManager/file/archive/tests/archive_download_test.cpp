@@ -68,8 +68,8 @@ class DownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("XDG_CACHE_HOME", dir_.Path("cache").c_str());
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str());
     std::filesystem::create_directories(dir_.Path("settings"));
     roAspReadLimitedURLFile(0, nullptr);
     CAspDownLoadDlg::SetTimeouts(5000, 30);
@@ -90,6 +90,8 @@ class DownloadTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"download"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
 };
 
 TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) {

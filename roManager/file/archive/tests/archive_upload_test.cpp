@@ -25,7 +25,7 @@ class UploadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str());
     roAspReadLimitedURLFile(0, nullptr);
     CAspDownLoadDlg::SetTimeouts(5000, 30);
     file_ = dir_.Path("mark.zpw");
@@ -49,6 +49,8 @@ class UploadTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"upload"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   std::string file_;
   http_test::Server server_;
   std::mutex mutex_;

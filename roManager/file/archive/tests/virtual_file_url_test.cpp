@@ -22,8 +22,8 @@ class VirtualUrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.ok());
-    ::setenv("XDG_CACHE_HOME", dir_.Path("cache").c_str(), 1);
-    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str(), 1);
+    env_.Set("XDG_CACHE_HOME", dir_.Path("cache").c_str());
+    env_.Set("BRASK_REGISTRY_DIR", dir_.Path("settings").c_str());
     roAspReadLimitedURLFile(0, nullptr);
     CAspDownLoadDlg::SetTimeouts(5000, 30);
     previous_ = brask::ui::Install(&headless_);
@@ -34,6 +34,8 @@ class VirtualUrlTest : public ::testing::Test {
   }
 
   brask_test::ScratchDir dir_{"vurl"};
+  // Restored before the folder goes.
+  brask_test::ScopedEnv env_;
   brask::ui::HeadlessWindowSystem headless_;
   brask::ui::WindowSystem* previous_ = nullptr;
 };
