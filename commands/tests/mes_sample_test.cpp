@@ -277,6 +277,37 @@ TEST_F(MesSampleTest, ThePlatesHighlightShowsOnlyTheCountedOutline) {
   EXPECT_EQ(outside, 0);
 }
 
+// A second region's click takes the first one's highlight away and leaves
+// the drawing under it as it was drawn.
+TEST_F(MesSampleTest, TheNextRegionsClickRestoresTheDrawingUnderTheLastHighlight) {
+  ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+  Choose(CCadMesArea::rowRecognition, 0);
+  Paint();
+  const std::vector<COLORREF> before = Pixels();
+  Pick(120, 140);
+  Pick(200, 140);
+  const std::vector<COLORREF> after = Pixels();
+  ASSERT_EQ(after.size(), before.size());
+  // The lower left quarter's box in the view's pixels, short of the
+  // vertical centre line that the right quarter's highlight shares.
+  POINT a{}, b{};
+  const DPoint lowerLeft{80, 100}, upperRight{156, 160};
+  vc_->GetView(0)->Translate(&lowerLeft, &a);
+  vc_->GetView(0)->Translate(&upperRight, &b);
+  const long x0 = std::min(a.x, b.x) - 2, x1 = std::max(a.x, b.x);
+  const long y0 = std::min(a.y, b.y) - 2, y1 = std::max(a.y, b.y) + 2;
+  // The window is painted white here; an erased highlight leaves the view's
+  // own background. What counts is every drawn pixel drawn again.
+  constexpr COLORREF kBackground = 0xFFFFFF;
+  int changed = 0;
+  for (long y = y0; y <= y1; ++y)
+    for (long x = x0; x <= x1; ++x) {
+      const size_t i = static_cast<size_t>(y * kW + x);
+      if (after[i] != before[i] && before[i] != kBackground) ++changed;
+    }
+  EXPECT_EQ(changed, 0);
+}
+
 TEST_F(MesSampleTest, TheDimensionLineAndItsTextShowTheirRows) {
   struct Case {
     const char* name;
