@@ -129,9 +129,12 @@ TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
     double area;
   };
   const Case cases[] = {
-      // The centre lines run on out of the plate: no part of its outline. The
-      // hidden counterbore bounds an island as any outline does.
-      {"the plate", 0, {120, 140}, kPlateW * kPlateH - corners - 4 * hole - kPi * kCounterbore * kCounterbore},
+      // The centre lines cut the plate into quarters; the hidden counterbore
+      // bounds them as any outline does.
+      {"the plate's lower left quarter",
+       0,
+       {120, 140},
+       kPlateW * kPlateH / 4 - corners / 4 - hole - kPi * kCounterbore * kCounterbore / 4},
       {"a fixing hole", 0, {101, 121}, hole},
       // The centre lines cut the centre hole into quarters.
       {"a quarter of the centre hole", 0, {150, 150}, kPi * kBore * kBore / 4},
@@ -143,6 +146,60 @@ TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
     Pick(c.click.x, c.click.y);
     if (Rows()->IsEmptyValue(CCadMesArea::rowArea)) Steer(eventOperationFixed);
     EXPECT_NEAR(Value(CCadMesArea::rowArea), c.area, 1e-6);
+    M()->TerminateAll();
+  }
+}
+
+// Every point of a region gives that region: the centre lines cut the plate
+// into quarters, the leader cuts the upper right one in two, and the pieces
+// of the lines that run on out of the plate bound nothing.
+TEST_F(MesSampleTest, EveryPointOfARegionGivesThatRegion) {
+  const double quarter = kPlateW * kPlateH / 4 - (4 - kPi) * kCorner * kCorner / 4 - kPi * kHole * kHole -
+                         kPi * kCounterbore * kCounterbore / 4;
+  // The leader's first leg from (178, 178) towards (200, 250) leaves the
+  // counterbore at p and crosses the plate's top at x: the piece of the upper
+  // right quarter left of it is the quadrilateral from the centre through the
+  // top of the centre line, x and p, less the counterbore's sector up to p.
+  const DPoint c{160, 160}, from{178, 178}, dir{22, 72};
+  const double fx = from.x - c.x, fy = from.y - c.y;
+  const double qa = dir.x * dir.x + dir.y * dir.y, qb = 2 * (fx * dir.x + fy * dir.y),
+               qc = fx * fx + fy * fy - kCounterbore * kCounterbore;
+  const double t = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+  const DPoint p{from.x + t * dir.x, from.y + t * dir.y};
+  const double top = 100 + kPlateH;
+  const DPoint x{from.x + (top - from.y) / dir.y * dir.x, top};
+  const DPoint quad[] = {c, {c.x, top}, x, p};
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) twice += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
+  const double sector = kCounterbore * kCounterbore / 2 * (kPi / 2 - std::atan2(p.y - c.y, p.x - c.x));
+  const double besideTheLeader = std::fabs(twice) / 2 - sector;
+  struct Case {
+    const char* name;
+    DPoint click;
+    double area;
+  };
+  const Case cases[] = {
+      {"lower left, near the corner", {85, 105}, quarter},
+      {"lower left, beside the counterbore", {120, 140}, quarter},
+      {"lower left, between the hole and the centre line", {120.5, 125.7}, quarter},
+      {"lower left, under the horizontal centre line", {110, 155}, quarter},
+      {"lower right, beside the counterbore", {200, 140}, quarter},
+      {"lower right, near the corner", {235, 105}, quarter},
+      {"lower right, left of the vertical centre line's foot", {165, 105}, quarter},
+      {"upper left, beside the fixing hole", {100, 180}, quarter},
+      {"upper left, beside the counterbore", {125, 175}, quarter},
+      {"upper left, near the corner", {85, 215}, quarter},
+      {"upper right, right of the leader", {201.6, 206.7}, quarter - besideTheLeader},
+      {"upper right, under the fixing hole", {230, 170}, quarter - besideTheLeader},
+      {"upper right, left of the leader", {170, 210}, besideTheLeader},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+    Choose(CCadMesArea::rowRecognition, 0);
+    Pick(k.click.x, k.click.y);
+    if (Rows()->IsEmptyValue(CCadMesArea::rowArea)) Steer(eventOperationFixed);
+    EXPECT_NEAR(Value(CCadMesArea::rowArea), k.area, 1e-6);
     M()->TerminateAll();
   }
 }
@@ -187,7 +244,7 @@ TEST_F(MesSampleTest, ThePlatesOutlineTracedPastTheCentreLines) {
   }
 }
 
-// The plate's highlight shows the outline and islands that were counted:
+// The lower left quarter's highlight shows the outline and islands that were counted:
 // nothing of the centre lines where they run on out of the plate.
 TEST_F(MesSampleTest, ThePlatesHighlightShowsOnlyTheCountedOutline) {
   ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
@@ -196,8 +253,8 @@ TEST_F(MesSampleTest, ThePlatesHighlightShowsOnlyTheCountedOutline) {
   const std::vector<COLORREF> before = Pixels();
   Pick(120, 140);
   ASSERT_NEAR(Value(CCadMesArea::rowArea),
-              kPlateW * kPlateH - (4 - kPi) * kCorner * kCorner - 4 * kPi * kHole * kHole -
-                  kPi * kCounterbore * kCounterbore,
+              kPlateW * kPlateH / 4 - (4 - kPi) * kCorner * kCorner / 4 - kPi * kHole * kHole -
+                  kPi * kCounterbore * kCounterbore / 4,
               1e-6);
   Paint();
   const std::vector<COLORREF> after = Pixels();
@@ -218,6 +275,37 @@ TEST_F(MesSampleTest, ThePlatesHighlightShowsOnlyTheCountedOutline) {
   }
   EXPECT_GT(changed, 300) << "the outline is highlighted";
   EXPECT_EQ(outside, 0);
+}
+
+// A second region's click takes the first one's highlight away and leaves
+// the drawing under it as it was drawn.
+TEST_F(MesSampleTest, TheNextRegionsClickRestoresTheDrawingUnderTheLastHighlight) {
+  ASSERT_NE(Start<CCadMesArea>("CCadMesArea"), nullptr);
+  Choose(CCadMesArea::rowRecognition, 0);
+  Paint();
+  const std::vector<COLORREF> before = Pixels();
+  Pick(120, 140);
+  Pick(200, 140);
+  const std::vector<COLORREF> after = Pixels();
+  ASSERT_EQ(after.size(), before.size());
+  // The lower left quarter's box in the view's pixels, short of the
+  // vertical centre line that the right quarter's highlight shares.
+  POINT a{}, b{};
+  const DPoint lowerLeft{80, 100}, upperRight{156, 160};
+  vc_->GetView(0)->Translate(&lowerLeft, &a);
+  vc_->GetView(0)->Translate(&upperRight, &b);
+  const long x0 = std::min(a.x, b.x) - 2, x1 = std::max(a.x, b.x);
+  const long y0 = std::min(a.y, b.y) - 2, y1 = std::max(a.y, b.y) + 2;
+  // The window is painted white here; an erased highlight leaves the view's
+  // own background. What counts is every drawn pixel drawn again.
+  constexpr COLORREF kBackground = 0xFFFFFF;
+  int changed = 0;
+  for (long y = y0; y <= y1; ++y)
+    for (long x = x0; x <= x1; ++x) {
+      const size_t i = static_cast<size_t>(y * kW + x);
+      if (after[i] != before[i] && before[i] != kBackground) ++changed;
+    }
+  EXPECT_EQ(changed, 0);
 }
 
 TEST_F(MesSampleTest, TheDimensionLineAndItsTextShowTheirRows) {

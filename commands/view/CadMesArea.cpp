@@ -145,7 +145,7 @@ CString CCadMesArea::AreaUnitName() {
 }
 
 void CCadMesArea::RegionFixed() {
-  m_highlight.Close();
+  EraseHighlight();
   m_chains.RemoveAll();
   const Region found = MeasureLoops(m_schLoop, &m_chains);
   if (found.loops == 0) {

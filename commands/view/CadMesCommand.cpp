@@ -1,10 +1,15 @@
 #include "view/CadMesCommand.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/roCalBase.h"
 #include "command/RoCommandManager.h"
 #include "command/RoNavi.h"
+#include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoElemMask.h"
@@ -14,9 +19,12 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemEx.h"
 #include "search/RoSchLoop.h"
+#include "search/RoSchNearIndex.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uiclipboard.h"
 #include "view/CadCommandEvents.h"
@@ -44,6 +52,11 @@ int AddChildElem(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   if (!pRec->GetElem(&e)) return 0;
   ctx->chain->AddElem(e, 0);
   if (ctx->first && ctx->firstMiddle != nullptr) ctx->first = !CRoSchLoop::GetElemMidPoint(*pRec, ctx->firstMiddle);
+  return 0;
+}
+
+int CollectStore(CRoDtb* pDtb, LONG_PTR lData) {
+  reinterpret_cast<std::vector<int>*>(lData)->push_back(pDtb->GetDtbNo());
   return 0;
 }
 
@@ -358,10 +371,51 @@ void CCadMesLoopCommand::ChainOfNode(const CRoDtbRecord& node, CRoElemArray* pCh
   pChain->Bind(1);
 }
 
+void CCadMesLoopCommand::EraseHighlight() {
+  CRoFig* fig = m_highlight.GetFig();
+  CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+  DRect box{1, 1, -1, -1};
+  if (views != nullptr && m_highlight.GetDtbTemp() != nullptr) {
+    const CRoArrangeParam neutral;
+    for (int slot = 1; slot <= m_highlight.GetRecordCount(); ++slot) {
+      CRoDtbRecord rec;
+      DWORD local = 0;
+      const int r = m_highlight.Read(slot, &rec, &local, nullptr, nullptr, nullptr);
+      DRect b{1, 1, -1, -1};
+      if (r < 0 || (r & 1) != 0 || local == 0 || rec.GetMaxRect(&b, 0, 0, nullptr, &neutral) <= 0) continue;
+      if (box.maxX < box.minX) {
+        box = b;
+      } else {
+        box = DRect{std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX),
+                    std::max(box.maxY, b.maxY)};
+      }
+    }
+  }
+  m_highlight.Close();
+  if (box.maxX < box.minX) return;
+  // The highlight is drawn wider than its records: a few pixels round them.
+  double margin = 0;
+  for (int i = 0; i < views->GetCount(); ++i)
+    if (const CRoView* v = views->GetAt(i)) margin = std::max(margin, std::fabs(views->Translate(v->GetNo(), 4, 0)));
+  box = DRect{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  std::vector<int> stores;
+  set->DtbLoop(0, CollectStore, reinterpret_cast<LONG_PTR>(&stores));
+  DtbLayerScales scales;
+  CRoSchNearIndex::LayerScales(fig, &scales);
+  std::vector<DWORD> near;
+  for (const int no : stores) {
+    CRoDtb* dtb = set->GetPtr(no);
+    if (dtb == nullptr || !set->IsDisplay(no)) continue;
+    CRoSchNearIndex::TopRecordsNear(dtb, box, scales, &near);
+    for (const DWORD address : near) set->DrawElem(no, address, 0);
+  }
+}
+
 int CCadMesLoopCommand::Terminate() {
   const int result = CCadMesCommand::Terminate();
   m_schLoop.SetFig(nullptr);
-  m_highlight.Close();
+  EraseHighlight();
   return result;
 }
 

@@ -144,8 +144,11 @@ class CCadMesLoopCommand : public CCadMesCommand {
   // Shows the measured chains, no more, in the highlight store.
   void HighlightChains();
   void ForgetResult() override { m_chains.RemoveAll(); }
-  void CloseHighlight() override { m_highlight.Close(); }
+  void CloseHighlight() override { EraseHighlight(); }
   void CloseFigure(CRoFig* pFig) override { m_highlight.FigClose(pFig); }
+  // Takes the highlight away and draws again the drawing's records it
+  // covered: its pieces are cut copies, linked to none of them.
+  void EraseHighlight();
 
   CadsvSchLoopParam m_loopParam;
   CRoSchLoop m_schLoop;

@@ -78,7 +78,7 @@ int CCadMesLength::StartChain() {
 int CCadMesLength::StartSingle() {
   if (const int other = OtherOperation(1); other >= 0) return InitOperation(other);
   m_schLoop.Reset();
-  m_highlight.Close();
+  EraseHighlight();
   m_mesParam = CadsvMesParam{};
   m_mesParam.Result = &m_dLength;
   m_mesParam.Record1 = &m_picked;
@@ -87,7 +87,7 @@ int CCadMesLength::StartSingle() {
 }
 
 void CCadMesLength::ChainFixed() {
-  m_highlight.Close();
+  EraseHighlight();
   m_dLength = 0.0;
   CRoDtbRecord node;
   int nodes = 0;

@@ -81,8 +81,8 @@ void Tangents(const CRoDtbRecord& rec, std::vector<StLine>* out) {
     for (int i = 0; i <= steps; ++i) {
       DPoint p{};
       double dir = 0;
+      // The direction follows the walk: reversed already for a clockwise piece.
       ell.GetTangentVector(s0 + sweep * i / steps, &p, &dir);
-      if ((el.flags & DTARC_CW) != 0) dir += 180.0;
       out->push_back(StLine{p, dir});
     }
     return;

@@ -61,6 +61,14 @@ int ExtendLine(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, C
   return 0;
 }
 
+// Whether a closed curve with radii r1, r2 turned by rot degrees, walked
+// counterclockwise from f at parameter t, leaves f towards dir.
+bool LeavesTowards(double t, double r1, double r2, double rot, const DPoint& f, const DPoint& dir) {
+  const double x = -r1 * sind(t), y = r2 * cosd(t);
+  const double tx = x * cosd(rot) - y * sind(rot), ty = x * sind(rot) + y * cosd(rot);
+  return tx * (dir.x - f.x) + ty * (dir.y - f.y) >= 0;
+}
+
 int ExtendArc(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, CRoDtbRecord* rec) {
   DtArc a{};
   rec->GetDtArc(&a);
@@ -72,9 +80,12 @@ int ExtendArc(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir, CR
   if (dir != nullptr) {
     DtArc out{};
     if (full) {
+      // Round from f the way that leaves towards dir.
       out = a;
+      const bool cw = !LeavesTowards(at, 1, 1, 0, f, *dir);
+      out.flags = static_cast<uint16_t>(cw ? out.flags | DTARC_CW : out.flags & ~DTARC_CW);
       out.start = at;
-      out.end = at + 360.0;
+      out.end = at + (cw ? -360.0 : 360.0);
     } else if (!roDfdrArc(&a, &out, &f, dir)) {
       return -1;
     }
@@ -134,8 +145,10 @@ int ExtendEllipse(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* dir
     DtEllipse out{};
     if (full) {
       out = e;
+      const bool cw = !LeavesTowards(t, e.radius1, e.radius2, e.rotation, f, *dir);
+      out.flags = static_cast<uint16_t>(cw ? out.flags | DTARC_CW : out.flags & ~DTARC_CW);
       out.start = t;
-      out.end = t + 360.0;
+      out.end = t + (cw ? -360.0 : 360.0);
     } else if (!roDfdrEllipse(&e, &out, &f, dir)) {
       return -1;
     }

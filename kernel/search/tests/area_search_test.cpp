@@ -244,6 +244,31 @@ const AreaCase kCases[] = {
      3 * kPi,
      2.25 * kPi,
      {5, -1.5, 8, 1.5}},
+    // A square cut into quarters by two lines that run on beyond it, with a
+    // closed curve round the crossing: the ray from the click meets the
+    // curve on its left half, where the walk leaves it upwards, clockwise.
+    {"quarter beside a circle on crossing lines",
+     [](Drawing& d) {
+       d.Rect(0, 0, 20, 20);
+       d.Line(-5, 10, 25, 10);
+       d.Line(10, -5, 10, 25);
+       d.Circle(10, 10, 4);
+     },
+     {3, 8},
+     32 + 2 * kPi,
+     100 - 4 * kPi,
+     {0, 0, 10, 10}},
+    {"quarter beside an ellipse on crossing lines",
+     [](Drawing& d) {
+       d.Rect(0, 0, 20, 20);
+       d.Line(-5, 10, 25, 10);
+       d.Line(10, -5, 10, 25);
+       d.Ellipse(10, 10, 4, 2, 0);
+     },
+     {3, 9},
+     34 + (18 - std::sqrt(140.0)) * kPi / 4,
+     100 - 2 * kPi,
+     {0, 0, 10, 10}},
     {"self-crossing polyline",
      [](Drawing& d) {
        d.Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
