@@ -55,11 +55,6 @@ int AddChildElem(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   return 0;
 }
 
-int CollectStore(CRoDtb* pDtb, LONG_PTR lData) {
-  reinterpret_cast<std::vector<int>*>(lData)->push_back(pDtb->GetDtbNo());
-  return 0;
-}
-
 }  // namespace CadMesCommand_detail
 
 using namespace CadMesCommand_detail;
@@ -399,12 +394,10 @@ void CCadMesLoopCommand::EraseHighlight() {
     if (const CRoView* v = views->GetAt(i)) margin = std::max(margin, std::fabs(views->Translate(v->GetNo(), 4, 0)));
   box = DRect{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
   CRoDtbCtrl* set = fig->GetDtbCtrl();
-  std::vector<int> stores;
-  set->DtbLoop(0, CollectStore, reinterpret_cast<LONG_PTR>(&stores));
   DtbLayerScales scales;
   CRoSchNearIndex::LayerScales(fig, &scales);
   std::vector<DWORD> near;
-  for (const int no : stores) {
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
     CRoDtb* dtb = set->GetPtr(no);
     if (dtb == nullptr || !set->IsDisplay(no)) continue;
     CRoSchNearIndex::TopRecordsNear(dtb, box, scales, &near);

@@ -16,6 +16,7 @@ int FuzzArchive(const uint8_t* data, size_t size);
 
 namespace archive_test {
 
+// With the Qt tests of this program, whose literals are UTF-8.
 void CancelModalWhereShown(const char* objectName);
 
 namespace {
