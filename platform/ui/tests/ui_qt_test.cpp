@@ -31,12 +31,23 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -344,6 +355,177 @@ TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
   QApplication::processEvents();
   EXPECT_EQ(posted_, (std::vector<WPARAM>{47001}));
   DestroyMenu(menu);
+}
+
+// Keys, buttons and the wheel reach the framework's pre-translation (and so
+// the frame's accelerators: Esc, the arrows, Ctrl+A and the wheel are all
+// keys there) only from the frame and its views and panes. A popup menu, a
+// dialog, a Qt dialog and an editor keep theirs, also inside the frame.
+class QtInputRoutingTest : public QtUiTest {
+ protected:
+  void SetUp() override {
+    QtUiTest::SetUp();
+    frame_ = std::make_unique<QMainWindow>();
+    view_ = new QWidget;
+    view_->setFocusPolicy(Qt::StrongFocus);
+    frame_->setCentralWidget(view_);
+    frame_->resize(400, 300);
+    hFrame_ = system_->Attach(frame_.get());
+    hView_ = system_->Attach(view_);
+    frame_->show();
+    // As the accelerators would: every key press, character and wheel turn is taken.
+    system_->SetPreTranslate([this](MSG& m) {
+      offered_.push_back(m.message);
+      return m.message == WM_KEYDOWN || m.message == WM_CHAR || m.message == WM_MOUSEWHEEL ||
+             m.message == WM_RBUTTONDOWN;
+    });
+  }
+  void TearDown() override {
+    frame_.reset();
+    QtUiTest::TearDown();
+  }
+  bool Offered(UINT message) const { return std::count(offered_.begin(), offered_.end(), message) > 0; }
+  static void Wheel(QWidget* target, int delta) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  }
+  std::unique_ptr<QMainWindow> frame_;
+  QWidget* view_ = nullptr;
+  HWND hFrame_ = nullptr, hView_ = nullptr;
+  std::vector<UINT> offered_;
+};
+
+TEST_F(QtInputRoutingTest, TheViewsKeysWheelAndButtonsGoToThePreTranslationFirst) {
+  QTest::keyClick(view_, Qt::Key_Escape);
+  EXPECT_TRUE(Offered(WM_KEYDOWN));
+  Wheel(view_, -120);
+  EXPECT_TRUE(Offered(WM_MOUSEWHEEL));
+  QTest::mousePress(view_, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+  EXPECT_TRUE(Offered(WM_RBUTTONDOWN));
+  QTest::mouseRelease(view_, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+}
+
+TEST_F(QtInputRoutingTest, APopupMenuOfTheViewTakesItsArrowsAndEscape) {
+  HMENU menu = CreatePopupMenu();
+  for (UINT id : {47001u, 47002u, 47003u}) AppendMenuA(menu, MF_STRING, id, "x");
+  UINT highlighted = 0;
+  bool closedByEscape = false;
+  QTimer::singleShot(0, [&] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (open == nullptr) return;
+    QTest::keyClick(open, Qt::Key_Down);
+    QTest::keyClick(open, Qt::Key_Down);
+    highlighted = brask::ui::QActionCommandID(open->activeAction());
+    QTest::keyClick(open, Qt::Key_Escape);
+    closedByEscape = !open->isVisible();
+    if (!closedByEscape) open->close();  // never left open when Escape went elsewhere
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, hView_, nullptr), 0);
+  DestroyMenu(menu);
+  EXPECT_EQ(highlighted, 47002u) << "Down twice moves the highlight to the second item";
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_TRUE(offered_.empty());
+}
+
+// Escape closes a menu of the menu bar, so the next click on another title
+// opens that menu instead of closing this one.
+TEST_F(QtInputRoutingTest, AMenuOfTheMenuBarClosesOnEscape) {
+  QMenu* menu = frame_->menuBar()->addMenu("m");
+  menu->addAction("a");
+  bool closedByEscape = false;
+  QTimer::singleShot(0, [&] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (open == nullptr) return;
+    QTest::keyClick(open, Qt::Key_Escape);
+    closedByEscape = !open->isVisible();
+    if (!closedByEscape) open->close();
+  });
+  menu->exec(frame_->mapToGlobal(QPoint(5, 25)));
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_TRUE(offered_.empty());
+}
+
+TEST_F(QtInputRoutingTest, DialogsAndEditorsKeepTheirKeysAndWheel) {
+  QDialog dialog(frame_.get());
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* tree = new QTreeWidget;
+  for (const char* name : {"a", "b", "c"}) new QTreeWidgetItem(tree, QStringList(name));
+  tree->setCurrentItem(tree->topLevelItem(0));
+  auto* edit = new QLineEdit("old.zpw");
+  auto* combo = new QComboBox;
+  combo->addItems({"1", "2", "3"});
+  auto* list = new QListWidget;
+  for (int i = 0; i < 200; ++i) list->addItem(QString::number(i));
+  for (QWidget* w : std::initializer_list<QWidget*>{tree, edit, combo, list}) layout->addWidget(w);
+  dialog.resize(300, 400);
+  dialog.show();
+  auto* paneEdit = new QLineEdit("pane", frame_.get());  // an editor inside the frame itself
+  paneEdit->show();
+  QApplication::processEvents();
+
+  const struct {
+    const char* what;
+    std::function<void()> input;
+    std::function<bool()> taken;
+  } cases[] = {
+      {"Down moves the dialog's tree", [&] { QTest::keyClick(tree, Qt::Key_Down); },
+       [&] { return tree->currentItem() == tree->topLevelItem(1); }},
+      {"Ctrl+A and typing replace the dialog's text",
+       [&] {
+         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(edit, "new");
+       },
+       [&] { return edit->text() == "new"; }},
+      {"Ctrl+A and typing replace an editor's text in the frame",
+       [&] {
+         QTest::keyClick(paneEdit, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(paneEdit, "b");
+       },
+       [&] { return paneEdit->text() == "b"; }},
+      {"F4 opens the dialog's drop-down", [&] { QTest::keyClick(combo, Qt::Key_F4); },
+       [&] {
+         const bool open = combo->view()->isVisible();
+         combo->hidePopup();
+         return open;
+       }},
+      {"the wheel scrolls the dialog's list", [&] { Wheel(list->viewport(), -360); },
+       [&] { return list->verticalScrollBar()->value() > 0; }},
+      {"Escape closes the dialog", [&] { QTest::keyClick(tree, Qt::Key_Escape); }, [&] { return !dialog.isVisible(); }},
+  };
+  for (const auto& c : cases) {
+    offered_.clear();
+    c.input();
+    QApplication::processEvents();
+    EXPECT_TRUE(c.taken()) << c.what;
+    EXPECT_TRUE(offered_.empty()) << c.what << ": message " << (offered_.empty() ? 0 : offered_.front());
+  }
+}
+
+TEST_F(QtInputRoutingTest, AQtDialogAndItsContextMenuCloseOnEscape) {
+  QFileDialog files(frame_.get());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setDirectory(QDir::tempPath());
+  files.show();
+  QApplication::processEvents();
+  auto* names = files.findChild<QListView*>("listView");
+  ASSERT_NE(names, nullptr);
+  bool menuClosed = false;
+  QTimer::singleShot(0, [&] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (open == nullptr) return;
+    QTest::keyClick(open, Qt::Key_Escape);
+    menuClosed = !open->isVisible();
+    if (!menuClosed) open->close();
+  });
+  QMenu context(names);
+  context.addAction("x");
+  context.exec(names->mapToGlobal(QPoint(5, 5)));
+  EXPECT_TRUE(menuClosed);
+  QTest::keyClick(names, Qt::Key_Escape);
+  EXPECT_FALSE(files.isVisible());
+  EXPECT_TRUE(offered_.empty());
 }
 
 TEST_F(QtUiTest, TheWindowUnderThePointerShowsThePointerShapeThatIsSet) {
