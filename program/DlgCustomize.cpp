@@ -124,7 +124,8 @@ int CDlgCustomize::DoModal() {
   c.alt->setObjectName("alt");
   c.key = new QComboBox;
   c.key->setObjectName("key");
-  for (WORD k : OfferedKeys()) c.key->addItem(Q(CCustomizeKeys::KeyName(0, k)), static_cast<uint>(k));
+  keyLabel->setBuddy(c.key);
+  for (WORD k : OfferedKeys()) c.key->addItem(Q(CCustomizeKeys::KeyName(FVIRTKEY, k)), static_cast<uint>(k));
   for (QWidget* w : {static_cast<QWidget*>(c.ctrl), static_cast<QWidget*>(c.shift), static_cast<QWidget*>(c.alt),
                      static_cast<QWidget*>(c.key)})
     row->addWidget(w);

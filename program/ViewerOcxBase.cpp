@@ -283,6 +283,7 @@ int CViewerOcxBase::CreateMainFrame() {
   m_pMainFrame = frame.release();
   m_pMainWnd = m_pMainFrame;
   m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
+  SetMenuCommandKeys(m_pMainFrame->m_hAccelTable);  // menus show the keys beside their items
   CRoApp::SetToolBarHelper(&dravelin::ToolBars());
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
@@ -424,6 +425,7 @@ void CViewerOcxBase::OnCustomize() {
   if (HACCEL table = dlg.TakeAccel()) {
     if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
     m_pMainFrame->m_hAccelTable = table;
+    SetMenuCommandKeys(table);
   }
 }
 

@@ -745,6 +745,14 @@ class QActionCmdUI : public CCmdUI {
   QAction* action_;
 };
 
+// The item's text with the first key of its command beside it, after a tab
+// as menus show keys.
+QString WithKey(const QString& text, UINT id) {
+  const QString plain = text.section(QLatin1Char('\t'), 0, 0);
+  const CString key = id != 0 ? GetMenuCommandKey(id) : CString();
+  return key.IsEmpty() ? plain : plain + QLatin1Char('\t') + FromCp932(key);
+}
+
 QString MenuText(HMENU hMenu, int pos) {
   char text[512] = {};
   GetMenuStringA(hMenu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
@@ -773,7 +781,7 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
       continue;
     }
     const UINT id = GetMenuItemID(hMenu, i);
-    QAction* action = target->addAction(MenuText(hMenu, i));
+    QAction* action = target->addAction(WithKey(MenuText(hMenu, i), id));
     action->setData(QVariant::fromValue(static_cast<uint>(id)));
     CImageList* images = nullptr;
     const int image = GetMenuCommandImage(id, &images);
@@ -851,9 +859,10 @@ void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update)
       UpdateQActions(sub, update);
       continue;
     }
-    if (QActionCommandID(a)) {
+    if (const UINT id = QActionCommandID(a)) {
       QActionCmdUI ui(a);
       update(&ui);
+      if (qobject_cast<QMenu*>(widget) != nullptr) a->setText(WithKey(a->text(), id));
     }
   }
 }

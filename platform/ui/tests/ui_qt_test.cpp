@@ -626,6 +626,40 @@ TEST_F(QtUiTest, MenusMarkOnlyCheckedItemsAndShowCommandImages) {
   DestroyMenu(bar);
 }
 
+// Menu items show the key that launches their command beside their text:
+// the first entry of the key table for the id, and no key that an earlier
+// entry takes; the mouse's pseudo keys by name. An update keeps the key.
+TEST_F(QtUiTest, MenuItemsShowTheKeyThatLaunchesTheirCommand) {
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 0x24, 40200},  // Ctrl+Home
+                  {FVIRTKEY | FSHIFT, 0x2D, 40201},    // Shift+Insert: 40201's
+                  {FVIRTKEY | FSHIFT, 0x2D, 40202},    // ...so not 40202's
+                  {0, 0x3C, 40203},                    // middle double-click
+                  {FVIRTKEY, 0x1B, 40200}};            // a second key of 40200
+  HACCEL table = CreateAcceleratorTableA(keys, 5);
+  SetMenuCommandKeys(table);
+  DestroyAcceleratorTable(table);
+  HMENU menu = CreatePopupMenu();
+  for (UINT id : {40200u, 40201u, 40202u, 40203u, 40204u}) AppendMenuA(menu, MF_STRING, id, "x");
+  QMenu shown;
+  brask::ui::BuildQMenu(&shown, menu, nullptr, [](CCmdUI* ui) {
+    if (ui->m_nID == 40201) ui->SetText("y");
+  });
+  const QStringList expected = {"x\tCtrl+Home", "x\tShift+Insert", "x", QString::fromUtf8("x\t中ボタン ダブルクリック"), "x"};
+  auto texts = [&] {
+    QStringList out;
+    for (QAction* a : shown.actions()) out << a->text();
+    return out;
+  };
+  EXPECT_EQ(texts(), expected);
+  brask::ui::UpdateQMenu(&shown, [](CCmdUI* ui) {
+    if (ui->m_nID == 40201) ui->SetText("y");
+  });
+  EXPECT_EQ(texts()[1], QString("y\tShift+Insert"));
+  SetMenuCommandKeys(nullptr);
+  EXPECT_TRUE(GetMenuCommandKey(40200).IsEmpty());
+  DestroyMenu(menu);
+}
+
 TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {
   QMainWindow top;
   auto* area = new QMdiArea(&top);
