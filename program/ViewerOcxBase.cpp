@@ -681,6 +681,13 @@ BOOL CPellisBase::InitInstance() {
     dravelin::ShowMainWindow(m_pMainFrame);
   for (const std::string& name : m_refused)
     roUserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
+  // A new user's first start, with nothing named and nothing opened before,
+  // shows the sample drawing beside the program.
+  if (m_files.GetSize() == 0 && m_refused.empty() && !m_bAutomation && m_pRecentFileList != nullptr &&
+      m_pRecentFileList->GetCount() == 0) {
+    const CString sample = m_strModuleFolder + "sample.zpw";
+    if (!m_strModuleFolder.IsEmpty() && GetFileAttributesA(sample) != INVALID_FILE_ATTRIBUTES) m_files.Add(sample);
+  }
   OpenFiles(m_files, m_pMainFrame);
   m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
   m_pAutomation->Publish();
