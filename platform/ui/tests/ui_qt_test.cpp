@@ -385,6 +385,24 @@ class QtInputRoutingTest : public QtUiTest {
     QtUiTest::TearDown();
   }
   bool Offered(UINT message) const { return std::count(offered_.begin(), offered_.end(), message) > 0; }
+  // Once a popup menu is open: presses Down the number of times, notes the
+  // item then highlighted, presses Escape and notes whether that closed the
+  // menu (closing it otherwise, so that no test waits on it).
+  struct MenuKeys {
+    UINT highlighted = 0;
+    bool closedByEscape = false;
+  };
+  static void WhenMenuOpens(int downs, MenuKeys* seen) {
+    QTimer::singleShot(0, [downs, seen] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (open == nullptr) return;
+      for (int i = 0; i < downs; ++i) QTest::keyClick(open, Qt::Key_Down);
+      seen->highlighted = brask::ui::QActionCommandID(open->activeAction());
+      QTest::keyClick(open, Qt::Key_Escape);
+      seen->closedByEscape = !open->isVisible();
+      if (!seen->closedByEscape) open->close();
+    });
+  }
   static void Wheel(QWidget* target, int delta) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -410,22 +428,12 @@ TEST_F(QtInputRoutingTest, TheViewsKeysWheelAndButtonsGoToThePreTranslationFirst
 TEST_F(QtInputRoutingTest, APopupMenuOfTheViewTakesItsArrowsAndEscape) {
   HMENU menu = CreatePopupMenu();
   for (UINT id : {47001u, 47002u, 47003u}) AppendMenuA(menu, MF_STRING, id, "x");
-  UINT highlighted = 0;
-  bool closedByEscape = false;
-  QTimer::singleShot(0, [&] {
-    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (open == nullptr) return;
-    QTest::keyClick(open, Qt::Key_Down);
-    QTest::keyClick(open, Qt::Key_Down);
-    highlighted = brask::ui::QActionCommandID(open->activeAction());
-    QTest::keyClick(open, Qt::Key_Escape);
-    closedByEscape = !open->isVisible();
-    if (!closedByEscape) open->close();  // never left open when Escape went elsewhere
-  });
+  MenuKeys seen;
+  WhenMenuOpens(2, &seen);
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, hView_, nullptr), 0);
   DestroyMenu(menu);
-  EXPECT_EQ(highlighted, 47002u) << "Down twice moves the highlight to the second item";
-  EXPECT_TRUE(closedByEscape);
+  EXPECT_EQ(seen.highlighted, 47002u) << "Down twice moves the highlight to the second item";
+  EXPECT_TRUE(seen.closedByEscape);
   EXPECT_TRUE(offered_.empty());
 }
 
@@ -434,16 +442,10 @@ TEST_F(QtInputRoutingTest, APopupMenuOfTheViewTakesItsArrowsAndEscape) {
 TEST_F(QtInputRoutingTest, AMenuOfTheMenuBarClosesOnEscape) {
   QMenu* menu = frame_->menuBar()->addMenu("m");
   menu->addAction("a");
-  bool closedByEscape = false;
-  QTimer::singleShot(0, [&] {
-    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (open == nullptr) return;
-    QTest::keyClick(open, Qt::Key_Escape);
-    closedByEscape = !open->isVisible();
-    if (!closedByEscape) open->close();
-  });
+  MenuKeys seen;
+  WhenMenuOpens(0, &seen);
   menu->exec(frame_->mapToGlobal(QPoint(5, 25)));
-  EXPECT_TRUE(closedByEscape);
+  EXPECT_TRUE(seen.closedByEscape);
   EXPECT_TRUE(offered_.empty());
 }
 
@@ -511,18 +513,12 @@ TEST_F(QtInputRoutingTest, AQtDialogAndItsContextMenuCloseOnEscape) {
   QApplication::processEvents();
   auto* names = files.findChild<QListView*>("listView");
   ASSERT_NE(names, nullptr);
-  bool menuClosed = false;
-  QTimer::singleShot(0, [&] {
-    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (open == nullptr) return;
-    QTest::keyClick(open, Qt::Key_Escape);
-    menuClosed = !open->isVisible();
-    if (!menuClosed) open->close();
-  });
+  MenuKeys seen;
+  WhenMenuOpens(0, &seen);
   QMenu context(names);
   context.addAction("x");
   context.exec(names->mapToGlobal(QPoint(5, 5)));
-  EXPECT_TRUE(menuClosed);
+  EXPECT_TRUE(seen.closedByEscape);
   QTest::keyClick(names, Qt::Key_Escape);
   EXPECT_FALSE(files.isVisible());
   EXPECT_TRUE(offered_.empty());
