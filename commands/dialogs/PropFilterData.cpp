@@ -74,9 +74,9 @@ CString CPropFilter::GetCellText(int row, int column) const {
   if (f == nullptr) return CString();
   CString s;
   switch (column) {
-    case 0: return f->GetName();
-    case 1: return f->GetComment();
-    case 2: return f->GetFilterString();
+    case 0: return Shown(f->GetName());
+    case 1: return Shown(f->GetComment());
+    case 2: return Shown(f->GetFilterString());
     case 3: s.Format("%d", m_pLayers->GetCount(const_cast<CRoFilter*>(f), 0)); return s;
     case 4: return Condition(f->GetPrint());
     case 5: return Condition(f->GetUsed());
@@ -194,8 +194,7 @@ int CPropFilter::Compare(int a, int b) const {
 void CPropFilter::Resort() {
   const int n = GetRowCount();
   if (n < 2) return;
-  const std::vector<int> order = StableOrder(n, [this](int a, int b) { return Compare(a, b) < 0; });
-  Permute(order, [this](int i, int j) { SwapFilters(i, j); });
+  ExchangeSort(n, [this](int a, int b) { return Compare(a, b); }, [this](int i, int j) { SwapFilters(i, j); });
   m_bRebuildPreviews = true;
 }
 
