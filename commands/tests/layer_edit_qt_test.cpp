@@ -333,7 +333,9 @@ TEST_F(LayerEditTest, FilterPageEditsAndRemembersItsListStyle) {
 
 // ---- The dialogs alone
 
-TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelTakesBackTicks) {
+// The layer dialog refuses an empty name; a filter tick given before Cancel
+// stays in the working table (the sheet's own Cancel discards the table).
+TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelKeepsTheTicks) {
   CRoLayer copy(*Live().GetLayer(2));
   CDlgLayer dlg;
   dlg.SetLayerCtrl(&Live());
@@ -353,7 +355,7 @@ TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelTakesBackTicks) {
   EXPECT_TRUE(protectHidden);
   EXPECT_TRUE(yOff);
   EXPECT_EQ(ui_.Boxes().size(), 1u);
-  EXPECT_FALSE(Live().GetFilter(1)->IsOptionalLayer(2)) << "the tick was taken back";
+  EXPECT_TRUE(Live().GetFilter(1)->IsOptionalLayer(2)) << "the tick stays";
   EXPECT_EQ(Utf8(copy.GetName()), "Door");
 }
 
