@@ -2,9 +2,11 @@
 // delegate for indents, grid lines and owner-drawn cells.
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -145,6 +147,39 @@ class RoReportDelegate : public QStyledItemDelegate {
 
  private:
   CRoListCtrlEx* m_pList;
+};
+
+// The entries of an open drop-down cell's list, drawn by the list's owner.
+class RoEntryDelegate : public QStyledItemDelegate {
+ public:
+  RoEntryDelegate(CRoListCtrlEx* list, int col, QObject* parent) : QStyledItemDelegate(parent), m_pList(list), m_nCol(col) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    bool drawn = false;
+    if (m_pList->onDrawEntry && option.rect.width() > 0 && option.rect.height() > 0) {
+      DRAWITEMSTRUCT record{};
+      record.CtlType = ODT_COMBOBOX;
+      record.CtlID = m_pList->GetDlgCtrlID();
+      record.itemID = static_cast<UINT>(index.row());
+      record.itemAction = ODA_DRAWENTIRE;
+      record.itemState = (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) ? ODS_SELECTED : 0;
+      HFONT font = brask::ui::GdiFontOf(m_pList->font());
+      const QImage image =
+          brask::ui::OwnerDrawnImage(option.rect.width(), option.rect.height(), record, font,
+                                     [&](DRAWITEMSTRUCT* r) { drawn = m_pList->onDrawEntry(r, m_nCol); });
+      if (font != nullptr) DeleteObject(font);
+      if (drawn) painter->drawImage(option.rect.topLeft(), image);
+    }
+    if (!drawn) QStyledItemDelegate::paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), m_pList->GetItemHeight()));
+    return size;
+  }
+
+ private:
+  CRoListCtrlEx* m_pList;
+  int m_nCol;
 };
 
 CRoListCtrlEx::CRoListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(new RoReportModel(this)) {
@@ -547,6 +582,7 @@ BOOL CRoListCtrlEx::EditLabelEx(int row, int col, const std::vector<CString>* ch
     combo->setCurrentIndex(current);
     m_nEditInitialChoice = current;
     QObject::connect(combo, &QComboBox::activated, this, [this](int) { EndEdit(0, false); });
+    if (onDrawEntry) combo->view()->setItemDelegate(new RoEntryDelegate(this, col, combo->view()));
     m_pEditor = combo;
   } else {
     auto* edit = new QLineEdit(viewport());
@@ -562,12 +598,40 @@ BOOL CRoListCtrlEx::EditLabelEx(int row, int col, const std::vector<CString>* ch
   return TRUE;
 }
 
+BOOL CRoListCtrlEx::EditLabelNumber(int row, int col, double value, int decimals, double step, double minimum,
+                                    double maximum) {
+  if (!ValidCell(row, col)) return FALSE;
+  if (m_pEditor != nullptr) EndEdit(0, false);
+  EnsureVisible(row);
+  m_nEditRow = row;
+  m_nEditCol = col;
+  m_strEditInitial = CellText(row, col);
+  m_nEditInitialChoice = -1;
+  auto* number = new QDoubleSpinBox(viewport());
+  number->setDecimals(decimals);
+  number->setSingleStep(step);
+  number->setRange(minimum, maximum);
+  number->setValue(value);
+  number->setLocale(QLocale::c());  // "." as the decimal separator
+  m_pEditor = number;
+  m_pEditor->setObjectName("inplace");
+  m_pEditor->setGeometry(visualRect(m_pModel->index(row, col)));
+  m_pEditor->installEventFilter(this);
+  m_pEditor->show();
+  m_pEditor->setFocus();
+  number->selectAll();
+  return TRUE;
+}
+
 void CRoListCtrlEx::EndEdit(int key, bool cancel) {
   if (m_pEditor == nullptr || m_bEnding) return;
   m_bEnding = true;
   QWidget* editor = m_pEditor;
   auto* combo = qobject_cast<QComboBox*>(editor);
-  const CString text = combo != nullptr ? FromQ(combo->currentText()) : FromQ(static_cast<QLineEdit*>(editor)->text());
+  auto* number = qobject_cast<QDoubleSpinBox*>(editor);
+  const CString text = combo != nullptr    ? FromQ(combo->currentText())
+                       : number != nullptr ? FromQ(number->cleanText())
+                                           : FromQ(static_cast<QLineEdit*>(editor)->text());
   const int choice = combo != nullptr ? combo->currentIndex() : -1;
   using brask::ui::InplaceEnd;
   InplaceEnd how = InplaceEnd::FocusLoss;
@@ -618,6 +682,7 @@ bool CRoListCtrlEx::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (combo != nullptr && vk == VK_DOWN) return false;
+      if (qobject_cast<QDoubleSpinBox*>(m_pEditor) != nullptr && (vk == VK_UP || vk == VK_DOWN)) return false;
       if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || vk == VK_UP || vk == VK_DOWN) {
         EndEdit(vk, false);
         return true;
