@@ -16,9 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
 #include "win/codepage.h"
+#include "NeedsTool.h"
 
 namespace printer_command_test {
 
@@ -305,20 +311,58 @@ TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) 
   EXPECT_EQ(Bytes(after.DevMode()), mode);
 }
 
+// The job stays vector with its texts searchable as the program hands it to
+// the queue, and through a PostScript driver's filters: the queue of the
+// cups-pdf driver writes the PostScript its filters make, which the test turns
+// back into PDF as that driver's backend does.
 TEST_F(PrinterCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts) {
+  constexpr const char* kPostScriptDriver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  BRASK_NEEDS(brask_test::HaveTool("pdfimages") && brask_test::HaveTool("pdftotext") && brask_test::HaveTool("pdffonts"),
+              "poppler-utils are not installed");
+  BRASK_NEEDS(brask_test::HaveTool("ps2pdf"), "ghostscript is not installed");
+  BRASK_NEEDS(::access(kPostScriptDriver, R_OK) == 0 && ::access("/usr/lib/cups/filter/pdftops", X_OK) == 0,
+              "printer-driver-cups-pdf and cups-filters are not installed");
+  std::ifstream in(kPostScriptDriver, std::ios::binary);
+  const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  ASSERT_TRUE(spooler_.cups_.AddQueue("ps", &why, driver.c_str())) << why;
   const ChrInfo info{6, 6, 0, 0, 0, 0, {}};
   const DPoint at{20, 30};
   ASSERT_GT(set_->Write(std_, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D"), 0);  // 平面図 in code page 932
-  M()->Launch("CCadPrinterOut", 0, 0);
-  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
-  ASSERT_NE(cmd, nullptr);
-  WhenModalShown([&](QDialog* d) { Press(d, IDOK); });
-  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
-  M()->RemoveZombis();
-  ASSERT_GE(QueueFile().size(), 5u) << "the job never reached the queue's file";
-  const std::string pdf = spooler_.cups_.OutputOf("q");
-  EXPECT_EQ(Tool("pdfimages -list '" + pdf + "'").find("image"), std::string::npos) << "no page image";
-  EXPECT_NE(Tool("pdftotext '" + pdf + "' -").find("平面図"), std::string::npos) << "the text can be found";
+  const struct {
+    const char* queue;
+    bool postscript;
+  } cases[] = {{"q", false}, {"ps", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    P user = User();
+    roGlobalFree(user.DevNames());
+    roGlobalFree(user.DevMode());
+    user.hDevNames = user.hDevMode = 0;
+    std::strcpy(user.szDeviceName, c.queue);
+    ASSERT_EQ(user.Rebuild(), 1);
+    roGetUserProperty()->SetPrinterInfo(&user);
+    M()->Launch("CCadPrinterOut", 0, 0);
+    auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+    ASSERT_NE(cmd, nullptr);
+    WhenModalShown([&](QDialog* d) { Press(d, IDOK); });
+    cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+    M()->RemoveZombis();
+    const std::string out = brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf(c.queue), 60000);
+    ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file: "
+                              << Tool("cat '" + spooler_.cups_.Folder() + "/log/error_log'");
+    std::string pdf = spooler_.cups_.OutputOf(c.queue);
+    if (c.postscript) {
+      ASSERT_EQ(out.substr(0, 4), "%!PS");
+      pdf = spooler_.cups_.Folder() + "/ps.pdf";
+      Tool("ps2pdf '" + spooler_.cups_.OutputOf(c.queue) + "' '" + pdf + "'");
+      ASSERT_EQ(PdfPages(pdf), 1);
+    }
+    EXPECT_EQ(Tool("pdfimages -list '" + pdf + "'").find("image"), std::string::npos) << "no page image";
+    const std::string fonts = Tool("pdffonts '" + pdf + "'");
+    EXPECT_GT(std::count(fonts.begin(), fonts.end(), '\n'), 2) << "a font below the two header lines: " << fonts;
+    EXPECT_NE(Tool("pdftotext '" + pdf + "' -").find("平面図"), std::string::npos) << "the text can be found";
+  }
 }
 
 TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {

@@ -29,6 +29,7 @@
 
 #include "gdi/gdiinternal.h"
 #include "gdi/gdipainter.h"
+#include "gdi/gdipdflayer.h"
 #include "gdi/winspool.h"
 #include "win/codepage.h"
 #include "win/winerror.h"
@@ -518,6 +519,7 @@ int StartPage(HDC hdc) {
     return SP_APPABORT;
   }
   if (job->pages > 0 && !job->printer->newPage()) return SP_ERROR;
+  job->output->NewPage();
   dc->Blank();
   job->inPage = true;
   return 1;
@@ -541,10 +543,13 @@ int EndDoc(HDC hdc) {
   if (!job || !job->Painting()) return SP_ERROR;
   if (job->inPage) EndPage(hdc);
   if (!job->Painting()) return SP_ERROR;
-  const bool ok = job->output->Painter().end() && job->printer->printerState() != QPrinter::Error;
+  bool ok = job->output->Painter().end() && job->printer->printerState() != QPrinter::Error;
   Detach(hdc);
+  const brask::gdi::TextLayer text = job->output->TakeTextLayer();
   job->output.reset();
   job->printer.reset();
+  // The searchable text goes in once Qt's file is whole.
+  ok = ok && brask::gdi::AppendTextLayer(job->pdfPath, text);
   int result = ok ? 1 : SP_ERROR;
   if (!ok) SetLastError(ERROR_WRITE_FAULT);
   if (job->spool) {
