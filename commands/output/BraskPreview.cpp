@@ -69,9 +69,11 @@ QColor SysColor(int index) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-CString LoadText(UINT id) {
+// A text of the preview's strings: the command's resources, whichever are
+// current when the preview lays out, draws or comes back from a dialog.
+CString LoadText(const CBraskPreviewFrame* frame, UINT id) {
   CString s;
-  s.LoadString(id);
+  if (frame == nullptr || !CRoCommandResource::LoadStringA(frame->m_pCommand, id, s)) s.LoadString(id);
   return s;
 }
 
@@ -259,7 +261,7 @@ bool CBraskPreview::Create() {
   m_pWidgets->paper->installEventFilter(keys);
   for (QPushButton* b : m_pWidgets->buttons) b->installEventFilter(keys);
   if (m_pFrame != nullptr && m_pFrame->OutputTextID() != 0)
-    m_pWidgets->Button(IDC_PREVIEW_OUTPUT)->setText(brask::ui::QtString(LoadText(m_pFrame->OutputTextID())));
+    m_pWidgets->Button(IDC_PREVIEW_OUTPUT)->setText(brask::ui::QtString(LoadText(m_pFrame, m_pFrame->OutputTextID())));
   Refresh();
   UpdateStatus();
   return true;
@@ -509,8 +511,8 @@ CString CBraskPrintPreview::StatusText() {
   CString device;
   CRoPrinterInfo::GetDeviceName(info->DevNames(), info->DevMode(), device);
   CString text;
-  text.Format(LoadText(idsPrintStatus), static_cast<LPCSTR>(device), static_cast<LPCSTR>(paperName),
-              static_cast<LPCSTR>(LoadText(orientation == 1 ? idsPortrait : idsLandscape)));
+  text.Format(LoadText(m_pFrame, idsPrintStatus), static_cast<LPCSTR>(device), static_cast<LPCSTR>(paperName),
+              static_cast<LPCSTR>(LoadText(m_pFrame, orientation == 1 ? idsPortrait : idsLandscape)));
   return text;
 }
 
@@ -760,7 +762,7 @@ void CBraskPdfPreview::ApplyOptions() {
   CString proportional = CRoLocaleHelper::GetProportionalFont(cp);
   if (proportional.IsEmpty()) proportional = fixed;
   const bool japanese = src->GetFigInt()->GetCP() == 932;
-  const CString mincho = LoadText(idsMincho);
+  const CString mincho = LoadText(m_pFrame, idsMincho);
   for (int i = 0; i < fonts->GetCount(); ++i) {
     CRoFontStyle* style = fonts->GetAt(i);
     if (style == nullptr) continue;
@@ -769,7 +771,7 @@ void CBraskPdfPreview::ApplyOptions() {
     } else if (usage == 0) {
       const bool fixedPitch = style->IsFixedPitch() != 0;
       if (japanese && style->GetFaceName().Find(mincho) >= 0)
-        style->SetFaceName(LoadText(fixedPitch ? idsMsMincho : idsMsPMincho));
+        style->SetFaceName(LoadText(m_pFrame, fixedPitch ? idsMsMincho : idsMsPMincho));
       else
         style->SetFaceName(fixedPitch ? fixed : proportional);
     }
@@ -814,7 +816,7 @@ CString CBraskPdfPreview::StatusText() {
   w.Format("%g", a.maxX - a.minX);
   h.Format("%g", a.maxY - a.minY);
   const bool v16 = m_pConverter != nullptr && PdfOption(m_pConverter, "OutPDFVersion", 0) == 1;
-  text.Format(LoadText(idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
+  text.Format(LoadText(m_pFrame, idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
   return text;
 }
 

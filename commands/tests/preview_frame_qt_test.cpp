@@ -462,6 +462,51 @@ TEST_F(PreviewFrameTest, PdfPreviewShowsItsCopyAsTheConvertersOptionsAsk) {
   CRoViewCtrl::SetDispBkReverse(reverse);
 }
 
+// The bar's output text and the status line come from the command's strings
+// whenever the preview opens or comes back from its settings: after an area
+// selection (outside the command's start) and after 設定(&S)... > OK. As in
+// the program, the command plug-in's strings are found only through its own
+// module, not through the resource chain.
+TEST_F(PreviewFrameTest, ThePreviewsTextsComeFromTheCommandWhenTheyOpenOrComeBack) {
+  struct OnlyThroughTheCommand {
+    AfxStringLoader saved = AfxGetStringLoader();
+    OnlyThroughTheCommand() {
+      AfxSetStringLoader([](UINT, CString&) { return 0; });
+    }
+    ~OnlyThroughTheCommand() { AfxSetStringLoader(saved); }
+  } chain;
+  PdfOptions pdf;
+  Add(RUNTIME_CLASS(CCadPdfPreviewSelArea), nullptr, -1, 1, 0x107, "ファイル-PDF出力範囲選択\nPDF出力範囲選択");
+  M()->InitCommand(0, module_, app_, nullptr);
+  ASSERT_EQ(M()->Launch("CCadPdfPreviewSelArea", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  cmd->GetProperties()->SetValue(1, int(CCadPreviewCommand::rangeFree));
+  cmd->InitOperation(1);
+  Area(10, 10, 60, 60);
+  cmd->OnCadEvent(eventOperationFixed, 0);
+  ASSERT_NE(dynamic_cast<CBraskPdfPreview*>(View()), nullptr);
+  EXPECT_EQ(Button(IDC_PREVIEW_OUTPUT)->text().toStdString(), "PDF出力(&P)");
+  EXPECT_NE(View()->GetStatusText().Find("PDF 1.5"), -1) << View()->GetStatusText().GetString();
+  auto* status = View()->GetWidget()->findChild<QLabel*>(QString::number(IDC_PREVIEW_STATUS));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().endsWith("PDF 1.5")) << status->text().toStdString();
+  Button(IDC_PREVIEW_CLOSE)->click();
+  Flush();
+  M()->TerminateAll();
+
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ASSERT_NE(View(), nullptr);
+  const std::string before(View()->GetStatusText().GetString());
+  EXPECT_NE(before.find("q"), std::string::npos) << before;
+  brask_test::WhenModalShown([](QDialog* d) { brask_test::PressButton(d, IDOK); });
+  Button(IDC_PREVIEW_SETUP)->click();
+  Flush();
+  EXPECT_EQ(std::string(View()->GetStatusText().GetString()), before) << "the status stays after OK";
+  Button(IDC_PREVIEW_CLOSE)->click();
+  Flush();
+}
+
 TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {
   auto* frame = new CBraskPdfPreviewFrame;
   frame->m_pFig = fig_;
