@@ -443,21 +443,40 @@ CRoPrinterInfo* PrinterOf(CBraskPreviewFrame* frame) {
 
 CBraskPrintPreview::~CBraskPrintPreview() = default;
 
+// The pages: each area (or the whole drawing) once, or once per printed layer.
 int CBraskPrintPreview::GetPageCount() const {
   auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(m_pFrame);
-  return f != nullptr && f->m_pAreas != nullptr ? f->m_nAreaCount : 0;
+  const int areas = f != nullptr && f->m_pAreas != nullptr ? f->m_nAreaCount : 0;
+  if (m_layers.empty()) return areas;
+  return std::max(areas, 1) * int(m_layers.size());
 }
 
 const DRect* CBraskPrintPreview::PageArea() const {
   auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(m_pFrame);
-  return f != nullptr && f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount ? &f->m_pAreas[m_nPage]
-                                                                                              : nullptr;
+  if (f == nullptr || f->m_pAreas == nullptr || m_nPage < 0) return nullptr;
+  const int area = m_nPage / std::max(1, int(m_layers.size()));
+  return area < f->m_nAreaCount ? &f->m_pAreas[area] : nullptr;
+}
+
+CRoLayer* CBraskPrintPreview::PageLayer() const {
+  if (m_layers.empty() || m_nPage < 0) return nullptr;
+  return m_layers[size_t(m_nPage) % m_layers.size()];
+}
+
+void CBraskPrintPreview::TakeLayerPages() {
+  const CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  m_layers.clear();
+  if (info != nullptr && (info->uDrawOption & CRoPrinterInfo::kLayerPages) != 0)
+    m_layers = CRoPrinterInfo::LayerPages(m_pFrame->m_pFig);
+  const int count = GetPageCount();
+  m_nPage = count > 0 ? std::clamp(m_nPage, 0, count - 1) : -1;
 }
 
 bool CBraskPrintPreview::Create() {
   CRoPrinterInfo* info = PrinterOf(m_pFrame);
   if (info == nullptr || !info->IsValid() || m_pFrame->m_pFig == nullptr) return false;
-  m_nPage = GetPageCount() > 0 ? 0 : -1;
+  m_nPage = 0;
+  TakeLayerPages();
   return CBraskPreview::Create();
 }
 
@@ -500,7 +519,8 @@ CString CBraskPrintPreview::StatusText() {
     if (CRoPrinterInfo::FindPaperInfo(info->DevNames(), info->DevMode(), m_pFrame->m_pFig, &paperSize, &orientation,
                                       &paperName, nullptr)) {
       CRoPrinterInfo::SetPaperInfo(info->DevNames(), info->DevMode(), paperSize, orientation);
-      m_nPage = -1;
+      // The whole drawing; with per-layer printing, a page of each layer.
+      m_nPage = m_layers.empty() ? -1 : std::max(0, m_nPage) % int(m_layers.size());
       found = true;
     }
   } else if (m_nPage == -1 && GetPageCount() > 0) {
@@ -534,7 +554,7 @@ void CBraskPrintPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& cli
   HDC page = brask::CreateDeviceDC(dev);
   if (page == nullptr) return;
   CDC cdc(page, TRUE);
-  info->DoPreview(&cdc, m_pFrame->m_pFig, PageArea());
+  info->DoPreview(&cdc, m_pFrame->m_pFig, PageArea(), PageLayer());
   (void)paper;
   SetStretchBltMode(hDC, HALFTONE);
   StretchBlt(hDC, in.left - clip.left, in.top - clip.top, sw, sh, page, 0, 0, dev.width, dev.height, SRCCOPY);
@@ -553,6 +573,7 @@ void CBraskPrintPreview::OnSetup() {
     if (command != nullptr) dlg.SetHelpID(static_cast<UINT>(command->GetMenuID()));
     result = dlg.DoModal();
   }
+  if (result == IDOK) TakeLayerPages();
   UpdateStatus();
   if (result == IDOK) Refresh();
 }

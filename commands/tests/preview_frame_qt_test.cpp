@@ -6,6 +6,7 @@
 // BRASK_PREVIEW_PNG_DIR set the previews are saved there as PrintPreview.png
 // and PlotterPreview.png. Literals here are UTF-8 (the file is compiled as Qt code).
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QDockWidget>
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "PreviewKit.h"
 #include "database/RoDtbCtrl.h"
@@ -209,6 +211,39 @@ TEST_F(PreviewFrameTest, PagesFollowTheAreasAndTheAreaButtonReturnsToTheInput) {
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
   EXPECT_EQ(cmd->GetOpIndex(), 1);
   EXPECT_EQ(cmd->GetAreas().size(), 3u);
+}
+
+// With one page per layer the preview pages through the layers that print:
+// in use and visible, as the print gives them; ticking the option in the
+// settings dialog gives the pages at once.
+TEST_F(PreviewFrameTest, PrintPreviewShowsAPagePerLayerWhenThePrintDoes) {
+  CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+  for (const auto& [number, name, condition] : {std::tuple{1, "B", 2}, std::tuple{2, "Hidden", 0}}) {
+    CRoLayer layer;
+    layer.SetName(name);
+    ASSERT_GE(layers->Add(layer, number), 0);
+    layers->GetLayer(number)->SetCondition(condition);
+    Line(20, 20, 120, 80, number);
+  }
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ASSERT_NE(View(), nullptr);
+  EXPECT_STREQ(View()->GetPageText().GetString(), "1/1");
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  brask_test::WhenModalShown([](QDialog* d) {
+    brask_test::DialogChild<QCheckBox>(d, DlgPrinterSetup::idLayerPages)->setChecked(true);
+    brask_test::PressButton(d, IDOK);
+  });
+  Button(IDC_PREVIEW_SETUP)->click();
+  Flush();
+  EXPECT_STREQ(View()->GetPageText().GetString(), "1/2") << "the layers in use that are shown";
+  EXPECT_TRUE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  Button(IDC_PREVIEW_NEXT)->click();
+  EXPECT_STREQ(View()->GetPageText().GetString(), "2/2");
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  EXPECT_EQ(layers->GetVisibleLockLayer(), -1) << "drawing a page leaves the layers as they were";
+  QTest::keyClick(View()->GetPaperWidget(), Qt::Key_Escape);
+  Flush();
+  ExpectRestored();
 }
 
 TEST_F(PreviewFrameTest, ThePrintDialogsPreviewButtonHandsTheRecordToThePreview) {
