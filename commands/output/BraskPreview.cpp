@@ -1,5 +1,6 @@
 // Qt code: literals here are UTF-8; texts of the drawing and the resources
 // are code page 932 and pass through QtString.
+#include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFrame>
@@ -152,12 +153,15 @@ class BraskPreviewPaper : public QWidget {
   }
 };
 
-// Esc, Page Up and Page Down anywhere in the preview run their bar commands.
+// Esc, Page Up and Page Down anywhere in the window the preview took over run
+// their bar commands, wherever the focus is and before the application's own
+// key handling (the command manager's accelerators) sees them.
 class BraskPreviewKeys : public QObject {
  public:
   explicit BraskPreviewKeys(CBraskPreview* view) : view_(view) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (view_ == nullptr || e->type() != QEvent::KeyPress) return QObject::eventFilter(obj, e);
+    if (view_ == nullptr || e->type() != QEvent::KeyPress || !InPreviewWindow(obj))
+      return QObject::eventFilter(obj, e);
     switch (static_cast<QKeyEvent*>(e)->key()) {
       case Qt::Key_Escape: view_->OnBarCommand(IDC_PREVIEW_CLOSE); return true;
       case Qt::Key_PageDown: view_->OnBarCommand(IDC_PREVIEW_ZOOMOUT); return true;
@@ -167,6 +171,14 @@ class BraskPreviewKeys : public QObject {
   }
 
   CBraskPreview* view_;
+
+ private:
+  bool InPreviewWindow(QObject* obj) const {
+    auto* target = qobject_cast<QWidget*>(obj);
+    QWidget* root = view_->GetWidget();
+    return target != nullptr && root != nullptr && root->isVisible() && target->window() == root->window() &&
+           QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+  }
 };
 
 
@@ -194,7 +206,10 @@ CBraskPreview::~CBraskPreview() {
   // a key): they let go of the view now and go when Qt is back in its loop.
   for (QPushButton* b : m_pWidgets->buttons) b->disconnect();
   if (m_pWidgets->paper != nullptr) m_pWidgets->paper->view_ = nullptr;
-  if (m_pWidgets->keys != nullptr) m_pWidgets->keys->view_ = nullptr;
+  if (m_pWidgets->keys != nullptr) {
+    m_pWidgets->keys->view_ = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(m_pWidgets->keys);
+  }
   if (m_pWidgets->root) {
     m_pWidgets->root->hide();
     m_pWidgets->root->setParent(nullptr);
@@ -256,10 +271,7 @@ bool CBraskPreview::Create() {
   auto* keys = new BraskPreviewKeys(this);
   keys->setParent(root);
   m_pWidgets->keys = keys;
-  root->installEventFilter(keys);
-  bar->installEventFilter(keys);
-  m_pWidgets->paper->installEventFilter(keys);
-  for (QPushButton* b : m_pWidgets->buttons) b->installEventFilter(keys);
+  QCoreApplication::instance()->installEventFilter(keys);
   if (m_pFrame != nullptr && m_pFrame->OutputTextID() != 0)
     m_pWidgets->Button(IDC_PREVIEW_OUTPUT)->setText(brask::ui::QtString(LoadText(m_pFrame, m_pFrame->OutputTextID())));
   Refresh();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QDockWidget>
 #include <QTabBar>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -159,6 +160,29 @@ TEST_F(PreviewFrameTest, PrintPreviewTakesOverTheWindowZoomsAndEscRestoresIt) {
   // Esc closes the preview and ends the command.
   QTest::keyClick(view->GetPaperWidget(), Qt::Key_Escape);
   Flush();
+  ExpectRestored();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+// Esc reaches the preview wherever the focus is in its window and before an
+// application-wide key handler (as the program's command manager, whose
+// accelerators would take it) that was there first.
+TEST_F(PreviewFrameTest, EscClosesThePreviewWithoutAClickFirst) {
+  struct TakesEsc : QObject {
+    int taken = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      const bool esc = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+      taken += esc;
+      return esc;
+    }
+  } before;
+  QCoreApplication::instance()->installEventFilter(&before);
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ExpectTakenOver();
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  Flush();
+  QCoreApplication::instance()->removeEventFilter(&before);
+  EXPECT_EQ(before.taken, 0);
   ExpectRestored();
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }
