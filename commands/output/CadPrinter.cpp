@@ -3,6 +3,7 @@
 #include "base/roStrHelper.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "figure/RoFigManager.h"
 #include "output/CadPreview.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPrinterInfo.h"
@@ -23,6 +24,16 @@ void FreeBlocks(CRoPrinterInfo& info) {
   roGlobalFree(info.DevNames());
   roGlobalFree(info.DevMode());
   info.hDevNames = info.hDevMode = 0;
+}
+
+// The drawing a print command was started on, when it is still open; null
+// (with the reason shown) when it was closed meanwhile, so that nothing is
+// printed from it.
+CRoFig* OpenDrawing(CRoFig* fig) {
+  CRoFigManager* figs = roGetFigManager();
+  if (fig != nullptr && (figs == nullptr || figs->GetIndex(fig) >= 0)) return fig;
+  ::MessageBoxA(nullptr, "図面が閉じられたため、印刷できませんでした。", "印刷", MB_OK | MB_ICONWARNING);
+  return nullptr;
 }
 
 }  // namespace CadPrinter_detail
@@ -98,7 +109,8 @@ void CCadPrinterOut::OnSelectSubMenu(UINT nID) {
       delete command;
     }
   } else if (result == IDOK) {
-    if (!info.DoPrintUI(GetCadFig(), nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
+    if (CRoFig* fig = OpenDrawing(GetCadFig()))
+      if (!info.DoPrintUI(fig, nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
   }
   FreeBlocks(info);
   DoExit();

@@ -22,8 +22,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
 #include "dialogs/CadSystemEnv.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "output/CadPrinter.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPrinterInfo.h"
@@ -444,6 +448,55 @@ TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   ASSERT_EQ(ui_.Boxes().size(), 1u);
   EXPECT_EQ(ui_.Boxes()[0].text, Res(12340));
   EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// A printer that gives no information context (its spooler stopped while the
+// dialog was open) keeps the dialog open on 印刷(P) and says why.
+TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) {
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  bool stayed = false;
+  WhenModalShown([&](QDialog* d) {
+    spooler_.cups_.Stop();
+    Press(d, IDOK);
+    stayed = d->isVisible();
+    Press(d, IDCANCEL);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, brask::Utf8ToCp932("プリンタが見つかりません。\nq"));
+  EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// A drawing closed while its print dialog was open prints nothing: 印刷(P)
+// says why, and no job file is left in the temporary folder. (The drawing
+// leaves the open drawings but stays in memory here: whether a close may free
+// a drawing a command holds is not the printer's to decide.)
+TEST_F(PrinterCommandTest, ADrawingClosedUnderThePrintDialogPrintsNothingAndSaysSo) {
+  CRoFigManager* figs = roGetFigManager();
+  const int slot = figs->GetIndex(fig_);
+  ASSERT_GE(slot, 0);
+  auto other = std::make_unique<CRoFig>();
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  WhenModalShown([&](QDialog* d) {
+    ASSERT_EQ(figs->SetAt(slot, other.get()), 1);
+    Press(d, IDOK);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  ASSERT_EQ(figs->SetAt(slot, fig_), 1);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, brask::Utf8ToCp932("図面が閉じられたため、印刷できませんでした。"));
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_NE(tmp, nullptr);
+  for (const auto& e : std::filesystem::directory_iterator(tmp))
+    EXPECT_NE(e.path().filename().string().rfind("PRN-", 0), 0u) << e.path();
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty());
 }
 
 TEST_F(PrinterCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {

@@ -220,7 +220,16 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
       }
       ::SetLastError(0);
       if (CDC* dc = work.BeginPrint(job, nullptr, sync)) {
+        // A page that throws aborts the job: nothing is printed, no partial file stays.
+        struct AbortOnThrow {
+          const CRoPrinterInfo& info;
+          CDC* dc;
+          ~AbortOnThrow() {
+            if (dc) info.AbortPrint(dc);
+          }
+        } open{work, dc};
         result = work.DoPrintPage(dc, fig, areas ? areas + index : nullptr, sync, areas ? run : 1);
+        open.dc = nullptr;
         if (result == 1) {
           ::SetLastError(0);
           if (!work.EndPrint(dc)) {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -373,6 +375,29 @@ TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
   EXPECT_EQ(never.shown.front(), "無題");
   BRASK_NEEDS(Tools(), "pdfinfo is not installed");
   EXPECT_EQ(Pages(cups_.OutputOf("q")), 1);
+}
+
+// The spooled job's pages wait in a temporary file until the job ends; a job
+// whose DC goes without ending or aborting it (a failure half-way) takes the
+// file with it and hands nothing to the queue.
+TEST_F(PrinterQueueTest, AJobDroppedHalfWayLeavesNoFileBehind) {
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_NE(tmp, nullptr);
+  auto pending = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp))
+      n += e.path().filename().string().rfind("PRN-", 0) == 0;
+    return n;
+  };
+  ASSERT_EQ(pending(), 0);
+  CDC* dc = info_.BeginPrint("plan", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(pending(), 1) << "the job's pages go to a temporary file";
+  ASSERT_GT(StartPage(dc->GetSafeHdc()), 0);
+  DeleteDC(dc->GetSafeHdc());
+  delete dc;
+  EXPECT_EQ(pending(), 0);
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 1500).empty()) << "nothing was printed";
 }
 
 TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
