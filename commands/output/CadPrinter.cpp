@@ -36,6 +36,15 @@ CRoFig* OpenDrawing(CRoFig* fig) {
   return nullptr;
 }
 
+// Where the job went, in the command's information output.
+void ReportPrinted(CRoCommand* command, const CRoPrinterInfo& info, CRoFig* fig) {
+  CString device, text;
+  CRoPrinterInfo::GetDeviceName(info.DevNames(), info.DevMode(), device);
+  text.Format("[%s] をプリンタ [%s] へ送りました。\r\n", CRoPrinterInfo::DocumentName(fig).GetString(),
+              device.GetString());
+  command->OutputInfoString(text, 0);
+}
+
 }  // namespace CadPrinter_detail
 
 using namespace CadPrinter_detail;
@@ -109,8 +118,12 @@ void CCadPrinterOut::OnSelectSubMenu(UINT nID) {
       delete command;
     }
   } else if (result == IDOK) {
-    if (CRoFig* fig = OpenDrawing(GetCadFig()))
-      if (!info.DoPrintUI(fig, nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
+    if (CRoFig* fig = OpenDrawing(GetCadFig())) {
+      if (info.DoPrintUI(fig, nullptr, 0))
+        ReportPrinted(this, info, fig);
+      else
+        CRoPrinterInfo::ReportPrintFailure(nullptr);
+    }
   }
   FreeBlocks(info);
   DoExit();
@@ -125,7 +138,10 @@ int CCadPrinterDirect::OnRun() {
   // Printing works on copies: the user's shared device mode stays as stored.
   info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevNames()));
   info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevMode()));
-  if (!info.DoPrintUI(GetCadFig(), nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
+  if (info.DoPrintUI(GetCadFig(), nullptr, 0))
+    ReportPrinted(this, info, GetCadFig());
+  else
+    CRoPrinterInfo::ReportPrintFailure(nullptr);
   FreeBlocks(info);
   return 0;
 }

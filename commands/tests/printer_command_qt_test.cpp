@@ -115,6 +115,8 @@ class PrinterCommandTest : public server_test::ServerTest {
     Add(RUNTIME_CLASS(CCadPrinterOut), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
     Add(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
     M()->InitCommand(0, module_, app_, nullptr);
+    apps_.push_back(std::make_unique<command_test::InfoLog>("情報\n情報\n情報", 0u, 1));
+    info_ = static_cast<command_test::InfoLog*>(apps_.back().get());
     Line(10, 10, 190, 90);
     // The user's printer: the spooler's default queue, some options set.
     P fresh;
@@ -145,6 +147,7 @@ class PrinterCommandTest : public server_test::ServerTest {
   }
   std::string QueueFile() { return brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 15000); }
   Spooler spooler_;
+  command_test::InfoLog* info_ = nullptr;
 };
 
 TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
@@ -310,6 +313,8 @@ TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) 
   ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   EXPECT_EQ(PdfPages(spooler_.cups_.OutputOf("q")), 1);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{brask::Utf8ToCp932("[無題] をプリンタ [q] へ送りました。\r\n")})
+      << "where the job went";
   const P after = User();
   EXPECT_EQ(after.iOrientation, before.iOrientation) << "printing stores nothing";
   EXPECT_EQ(Bytes(after.DevMode()), mode);
