@@ -456,6 +456,27 @@ TEST_F(CadCommandTest, TypedCharactersReachThePanelOrMakeTheSnappedPointTheFixed
   }
 }
 
+// Stepping on from the last candidate at a place shows none; with free
+// points allowed a press then takes the pointer's own point, not a candidate
+// stepped past.
+TEST_F(CadCommandTest, SteppingPastTheLastCandidateLeavesThePointersOwnPoint) {
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  CRoNavi* navi = cmd->GetNavi();
+  auto shown = [navi] {
+    SchPoint sp{};
+    navi->GetSchPoint(&sp);
+    return sp.nKind;
+  };
+  Move(11, 79);
+  ASSERT_EQ(shown(), SCHPOINT_TIP) << "the end point first";
+  int steps = 0;
+  while (navi->Next() && steps < 10) ++steps;
+  EXPECT_EQ(shown(), 0) << "none after the last";
+  M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, Pix(11, 79));
+  EXPECT_EQ(Log(), Strings{"3000 11,79"});
+}
+
 TEST_F(CadCommandTest, LockHoldsTheCandidateThroughTimers2000And2001) {
   roGetUserProperty()->NavigationLock(1);
   roGetUserProperty()->SetNavigationLockTime(300, 800);
