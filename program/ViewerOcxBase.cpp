@@ -607,6 +607,8 @@ int CViewerOcxBase::ExitInstance() {
   ExitCommandManager();
   ExitUserSettings();
   ExitSystemSettings();
+  // A load the user gave up may still be reading: give it a moment before the managers go.
+  CRoFileTerm::WaitForGivenUpRuns(2000);
   ExitFigManager();
   ReleaseHosts();
   return 0;

@@ -67,6 +67,7 @@ DWORD AttributesOf(const struct stat& st, std::string_view name) {
   if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
   if (!S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_ARCHIVE;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) a |= FILE_ATTRIBUTE_DEVICE;
   return a;
 }
 
@@ -302,7 +303,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD access, DWORD share, LPSECURITY_ATTR
     fd = ::open(path.c_str(), oflags | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST) existed = true;
   }
-  if (fd < 0) fd = ::open(path.c_str(), oflags, mode);
+  // A pipe or a device opens without waiting for its other end.
+  if (fd < 0) fd = ::open(path.c_str(), oflags | O_NONBLOCK, mode);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (fd < 0) {
     if (errno == EEXIST && disposition == CREATE_NEW)
       SetLastError(ERROR_FILE_EXISTS);
