@@ -250,6 +250,26 @@ bool AcquireShareLocks(int lockFd, DWORD access, DWORD share) {
   return ok;
 }
 
+bool IsFileHeld(std::string_view cp932Path) {
+  using namespace winfile_detail;
+  const int fd = ::open(OsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  bool held = false;
+  for (const off_t at : {kAccRead, kAccWrite, kDenyRead, kDenyWrite}) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) {
+      held = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return held;
+}
+
 int FileHandleFd(HANDLE hFile) {
   auto f = LookupHandleAs<FileObject>(hFile);
   return f ? f->fd : -1;

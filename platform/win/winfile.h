@@ -174,6 +174,12 @@ std::string ApiPath(std::string_view utf8Name, bool* lossy = nullptr);
 // the locks taken are then released.
 bool AcquireShareLocks(int lockFd, DWORD desiredAccess, DWORD shareMode);
 
+// Whether an open file of this system holds the file: one of its share locks
+// is taken, in this process or another. Also true when that cannot be told
+// (the file cannot be opened, or its file system keeps no locks), so that no
+// caller takes a file for unused on a guess.
+bool IsFileHeld(std::string_view cp932Path);
+
 // The POSIX descriptor behind a file handle, -1 for anything else.
 int FileHandleFd(HANDLE hFile);
 
