@@ -43,6 +43,13 @@ class ScriptWatchdogTest : public ScriptTest {
     *seconds = Now() - start;
     return hr;
   }
+  // Runs the code; whether it ran to its end without a box.
+  ::testing::AssertionResult RunsCleanly(TestHost& host, const char* code) {
+    double seconds = 0;
+    if (RunTimed(host, code, &seconds) != S_OK) return ::testing::AssertionFailure() << "the run failed";
+    if (!BoxTexts().empty()) return ::testing::AssertionFailure() << BoxTexts()[0];
+    return ::testing::AssertionSuccess();
+  }
   static LONG EvalInt(TestHost& host, const char* expression) {
     VARIANT v;
     VariantInit(&v);
@@ -143,9 +150,7 @@ TEST_F(ScriptWatchdogTest, QuickScriptsAndTheirLoopsKeepTheirMeaning) {
       "do { m++; } while (m < 6); /* for (;;) */ var o = {while: 1, for: 2};\n"
       "for (var k in o) n += 0; for (const v of [1, 2]) n += v;\n"
       "var total = o.while + o.for + n + m + s.length + r.length + t.length;";
-  double seconds = 0;
-  ASSERT_EQ(RunTimed(host, code, &seconds), S_OK);
-  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : BoxTexts()[0]);
+  ASSERT_TRUE(RunsCleanly(host, code));
   EXPECT_EQ(EvalInt(host, "total"), 3 + 13 + 6 + 11 + 8 + 9);
 }
 
@@ -163,9 +168,7 @@ TEST_F(ScriptWatchdogTest, CodeMadeWhileTheScriptRunsKeepsItsMeaning) {
       "var d = (add instanceof Function) + (add.constructor === Function) + (Function.prototype === Object.getPrototypeOf(add));\n"
       "var e = Function('return 6')() + eval('var k = [1, 2]; for (const v of k) {} k.length');\n"
       "var total = a * 1000000 + c * 10000 + d * 100 + e;";
-  double seconds = 0;
-  ASSERT_EQ(RunTimed(host, code, &seconds), S_OK);
-  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : BoxTexts()[0]);
+  ASSERT_TRUE(RunsCleanly(host, code));
   EXPECT_EQ(EvalInt(host, "total"), 4 * 1000000 + 7 * 10000 + 3 * 100 + 8);
   EXPECT_EQ(EvalInt(host, "b"), 3);
 }
