@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -77,6 +78,26 @@ class MainWindow : public QMainWindow {
   bool inClose = false;
 
  protected:
+  // A button's or menu item's tip shows in the status bar while the pointer
+  // is over it; when it goes, the text shown before comes back, or the text
+  // that was shown meanwhile (the prompt of the command the button started)
+  // stays.
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::StatusTip) return QMainWindow::event(e);
+    const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+    const QString current = statusBar()->currentMessage();
+    const bool replaced = !tipShown_ || current != tip_;
+    if (!tip.isEmpty()) {
+      if (replaced) beforeTip_ = current;
+      tip_ = tip;
+      tipShown_ = true;
+      statusBar()->showMessage(tip);
+    } else if (tipShown_) {
+      tipShown_ = false;
+      if (!replaced) statusBar()->showMessage(beforeTip_);
+    }
+    return true;
+  }
   void closeEvent(QCloseEvent* e) override {
     if (!owner_) return QMainWindow::closeEvent(e);
     inClose = true;
@@ -113,6 +134,8 @@ class MainWindow : public QMainWindow {
   }
 
  private:
+  QString tip_, beforeTip_;
+  bool tipShown_ = false;
   static QStringList DroppedNames(const QMimeData* data) {
     QStringList names;
     QList<QUrl> urls = data->urls();

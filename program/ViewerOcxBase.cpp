@@ -34,6 +34,7 @@
 #include "base/RoHostHooks.h"
 #include "entities/RoPicture.h"
 #include "file/dialogs/RoFileBrowser.h"
+#include "base/RoTempFile.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
 #include "settings/RoRegistry.h"
@@ -253,6 +254,8 @@ int CViewerOcxBase::CheckWorkFolder(int bFlag) {
                            MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
+  // What a run that ended without closing its drawings left there goes first.
+  roRemoveStaleTempFiles();
   // The first block of a record store beyond the heap block lives in a mapped
   // temporary file of the working folder.
   CRoVirtualMem store(108, 100);
@@ -609,6 +612,8 @@ int CViewerOcxBase::ExitInstance() {
   ExitCommandManager();
   ExitUserSettings();
   ExitSystemSettings();
+  // A load the user gave up may still be reading: give it a moment before the managers go.
+  CRoFileTerm::WaitForGivenUpRuns(2000);
   ExitFigManager();
   ReleaseHosts();
   return 0;

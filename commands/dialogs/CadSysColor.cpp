@@ -112,12 +112,19 @@ void CCadSysColor::Apply() {
   CRoProperties* props = GetProperties();
   ColorInfo colors{};
   fig->GetFigInt()->GetColorInfo(&colors);
+  bool changed = false;
   for (int i = 0; i < kColorRows; ++i) {
     int value = -1;
     if (!props->GetValue(GetColorRow(i), &value)) value = -1;
-    if (value >= 0 && value <= 255) colors.systemPen[kSystemPens[i]].color = static_cast<uint16_t>(value);
+    uint16_t& color = colors.systemPen[kSystemPens[i]].color;
+    if (value >= 0 && value <= 255 && color != value) {
+      color = static_cast<uint16_t>(value);
+      changed = true;
+    }
   }
   fig->GetFigInt()->SetColorInfo(&colors);
+  // The colours are the drawing's own: closing it asks to save them.
+  if (changed) fig->SetModifiedFlag(1);
   if (CRoHatching::GetACFrameForceColor() != -1) {
     CRoHatching::SetACFrameForceColor(colors.systemPen[kAreaControlPen].color);
     CRoHatching::SetACFillForceColor(colors.systemPen[kAreaControlPen].color);

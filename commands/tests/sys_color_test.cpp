@@ -89,7 +89,9 @@ TEST_F(SysColorTest, RowsShowTheSystemPensAndApplyWritesThemBack) {
   Choose(9, 2);
   EXPECT_TRUE(ApplyEnabled());
   EXPECT_EQ(SystemPen(0), 20) << "nothing is written before apply";
+  EXPECT_FALSE(fig_->IsModified());
   PressApply();
+  EXPECT_TRUE(fig_->IsModified()) << "closing the drawing asks to save its colours";
   EXPECT_EQ(SystemPen(0), 7);
   EXPECT_EQ(SystemPen(3), 2);
   EXPECT_EQ(SystemPen(4), 24);
@@ -142,6 +144,7 @@ TEST_F(SysColorTest, ValuesOutsideThePaletteLeaveTheirPenAlone) {
     Choose(1, bad);
     PressApply();
     EXPECT_EQ(SystemPen(4), 24);
+    EXPECT_FALSE(fig_->IsModified()) << "nothing changed";
   }
 }
 

@@ -2,12 +2,15 @@
 // The main program: start-up and exit in order, drawings in tabs, files that
 // do not load, the recent-file list and the fixed command ids.
 #include "ProgramTestKit.h"
+
+#include <sys/stat.h>
 // Qt and the kit first.
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
 #include "BraskRecentFileList.h"
+#include "PipeWait.h"
 #include "ProgramTexts.h"
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
@@ -227,6 +230,7 @@ TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
       {"text.zpw", std::string("not a drawing at all\n"), true},
       {"header.zpw", sample.substr(0, 2558) + std::string(4096, '\xFF'), true},
       {"missing.zpw", std::string(), false},
+      {"pipe.zpw", std::string(), false},  // a named pipe: no drawing, and nothing to wait for
   };
   const std::string good = CopySample(folder_, "good.zpw");
   ASSERT_EQ(Open({good}), 1);
@@ -234,12 +238,15 @@ TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
     SCOPED_TRACE(c.name);
     const std::string path = folder_ + c.name;
     if (c.create) WriteBytes(path, c.bytes);
+    const bool pipe = std::string(c.name) == "pipe.zpw";
+    if (pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     app_->Ui()->boxes.clear();
-    EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(path, [&] { EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), nullptr); }));
     Pump();
     ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
     EXPECT_NE(app_->Ui()->boxes[0].text.find(path), std::string::npos) << "names the file";
     EXPECT_GT(app_->Ui()->boxes[0].text.size(), path.size() + 4) << "and the reason";
+    if (pipe) EXPECT_NE(app_->Ui()->boxes[0].text.find(dravelin::TextLoadFailedNoReason()), std::string::npos);
     EXPECT_EQ(TabCount(), 1);
     EXPECT_EQ(DocumentCount(), 1);
     EXPECT_EQ(roGetFigManager()->GetCount(), 1);

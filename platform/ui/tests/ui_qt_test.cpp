@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -695,6 +696,40 @@ TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {
   EXPECT_EQ(GetWindowTextA(hChild, buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "");
   EXPECT_FALSE(SetWindowTextA(hChild, "x"));
+}
+
+// Putting back the placement a maximised window had (what the previews do as
+// they close) leaves it maximised all along: taking it out of that state and
+// back would leave a window manager's window and the widget at different sizes.
+TEST_F(QtUiTest, APlacementInTheWindowsOwnStateLeavesItAlone) {
+  QMainWindow top;
+  const HWND hTop = system_->Attach(&top);
+  top.resize(400, 300);
+  top.showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(IsZoomed(hTop));
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(hTop, &placement));
+  EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMAXIMIZED));
+  struct StateChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::WindowStateChange;
+      return false;
+    }
+  } changes;
+  top.installEventFilter(&changes);
+  EXPECT_TRUE(SetWindowPlacement(hTop, &placement));
+  QApplication::processEvents();
+  EXPECT_EQ(changes.count, 0) << "never restored on the way";
+  EXPECT_TRUE(IsZoomed(hTop));
+  // A normal placement still restores it.
+  placement.showCmd = SW_SHOWNORMAL;
+  EXPECT_TRUE(SetWindowPlacement(hTop, &placement));
+  QApplication::processEvents();
+  EXPECT_FALSE(IsZoomed(hTop));
+  top.removeEventFilter(&changes);
 }
 
 TEST_F(QtUiTest, WindowsWithoutAHandlerAnswerTheDefaultProceduresMessages) {
