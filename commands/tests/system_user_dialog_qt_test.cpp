@@ -6,11 +6,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -205,17 +202,7 @@ TEST_F(SystemUserDialogTest, StyleDropDownEntriesShowTheirMarkers) {
     auto* combo = qobject_cast<QComboBox*>(ClickCell(Styles(d, G::IDD), 0, 1));
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 16);
-    for (int style : {1, 5, 11}) {
-      QStyleOptionViewItem option;
-      option.rect = QRect(0, 0, 60, 24);
-      option.state = QStyle::State_Enabled;
-      QImage image(60, 24, QImage::Format_RGB32);
-      image.fill(Qt::gray);
-      QPainter painter(&image);
-      combo->view()->itemDelegate()->paint(&painter, option, combo->model()->index(style, 0));
-      painter.end();
-      shown.push_back(image);
-    }
+    for (int style : {1, 5, 11}) shown.push_back(PaintEntry(combo, style, QSize(60, 24)));
     QTest::keyClick(combo, Qt::Key_Escape);
     Settle();
     PressButton(d, IDCANCEL);

@@ -7,9 +7,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QImage>
-#include <QPainter>
-#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -175,19 +172,16 @@ TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourStoresThe
     QTest::keyClick(width, Qt::Key_Return);
     Settle();
     EXPECT_EQ(U(list->GetItemText(1, 1)), "0.35");
-    width = qobject_cast<QDoubleSpinBox*>(ClickCell(list, 1, 1));
-    ASSERT_NE(width, nullptr);
-    width->selectAll();
-    QTest::keyClicks(width, "100.5");  // the editor takes no more than 99.99
-    QTest::keyClick(width, Qt::Key_Return);
-    Settle();
-    EXPECT_NE(U(list->GetItemText(1, 1)), "100.50");
-    width = qobject_cast<QDoubleSpinBox*>(ClickCell(list, 1, 1));
-    ASSERT_NE(width, nullptr);
-    width->selectAll();
-    QTest::keyClicks(width, "1.5");
-    QTest::keyClick(width, Qt::Key_Return);
-    Settle();
+    // Typed widths: the editor takes no more than 99.99.
+    for (const char* typed : {"100.5", "1.5"}) {
+      width = qobject_cast<QDoubleSpinBox*>(ClickCell(list, 1, 1));
+      ASSERT_NE(width, nullptr);
+      width->selectAll();
+      QTest::keyClicks(width, typed);
+      QTest::keyClick(width, Qt::Key_Return);
+      Settle();
+      EXPECT_NE(U(list->GetItemText(1, 1)), "100.50") << typed;
+    }
     EXPECT_EQ(U(list->GetItemText(1, 1)), "1.50");
     Shot(d, "ColorPen");
     PressButton(d, D::idApply);
@@ -207,17 +201,7 @@ TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourStoresThe
 // combined by exclusive-or with the background's, as rubber bands appear.
 TEST_F(SystemUserColorPagesTest, DropDownEntriesShowTheirColoursAndTheRubberBandsByExclusiveOr) {
   // The pixel inside the swatch of an entry as the open list draws it.
-  auto swatch = [](QComboBox* combo, int entry) {
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 200, 20);
-    option.state = QStyle::State_Enabled;
-    QImage image(200, 20, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QPainter painter(&image);
-    combo->view()->itemDelegate()->paint(&painter, option, combo->model()->index(entry, 0));
-    painter.end();
-    return QColor(image.pixel(6, 10));
-  };
+  auto swatch = [](QComboBox* combo, int entry) { return QColor(PaintEntry(combo, entry, QSize(200, 20)).pixel(6, 10)); };
   const int result = Run([&](QDialog* d) {
     Choose(d, "ペン表示色");
     auto* pen = qobject_cast<QComboBox*>(ClickCell(PageList(d, Pen::IDD, Pen::idList), 4, 2));

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <set>
 
@@ -94,6 +95,28 @@ class RoReportModel : public QAbstractTableModel {
   CRoListCtrlEx* m_pList;
 };
 
+// Paints one item of the list or of its open drop-down through the owner's
+// drawing: a record of the control type for the item, drawn on a memory
+// context of the rectangle's size; false when the owner drew nothing.
+static bool OwnerDraw(CRoListCtrlEx* list, QPainter* painter, const QRect& rect, UINT type, int item, bool selected,
+                      ULONG_PTR data, const std::function<bool(DRAWITEMSTRUCT*)>& draw) {
+  if (rect.width() <= 0 || rect.height() <= 0) return false;
+  DRAWITEMSTRUCT record{};
+  record.CtlType = type;
+  record.CtlID = list->GetDlgCtrlID();
+  record.itemID = static_cast<UINT>(item);
+  record.itemAction = ODA_DRAWENTIRE;
+  record.itemState = selected ? ODS_SELECTED : 0;
+  record.itemData = data;
+  bool drawn = false;
+  HFONT font = brask::ui::GdiFontOf(list->font());
+  const QImage image = brask::ui::OwnerDrawnImage(rect.width(), rect.height(), record, font,
+                                                  [&](DRAWITEMSTRUCT* r) { drawn = draw(r); });
+  if (font != nullptr) DeleteObject(font);
+  if (drawn) painter->drawImage(rect.topLeft(), image);
+  return drawn;
+}
+
 class RoReportDelegate : public QStyledItemDelegate {
  public:
   explicit RoReportDelegate(CRoListCtrlEx* list) : QStyledItemDelegate(list), m_pList(list) {}
@@ -113,22 +136,11 @@ class RoReportDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem opt = option;
     if (index.column() == 0) opt.rect.setLeft(opt.rect.left() + kIndentWidth * m_pList->GetItemIndent(index.row()));
-    bool drawn = false;
-    if (m_pList->onDrawCell && option.rect.width() > 0 && option.rect.height() > 0) {
-      DRAWITEMSTRUCT record{};
-      record.CtlType = ODT_LISTVIEW;
-      record.CtlID = m_pList->GetDlgCtrlID();
-      record.itemID = static_cast<UINT>(index.row());
-      record.itemAction = ODA_DRAWENTIRE;
-      record.itemState = (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0;
-      record.itemData = static_cast<ULONG_PTR>(m_pList->GetItemData(index.row()));
-      HFONT font = brask::ui::GdiFontOf(m_pList->font());
-      const QImage image = brask::ui::OwnerDrawnImage(
-          option.rect.width(), option.rect.height(), record, font,
-          [&](DRAWITEMSTRUCT* r) { drawn = m_pList->onDrawCell(r, index.column()); });
-      if (font != nullptr) DeleteObject(font);
-      if (drawn) painter->drawImage(option.rect.topLeft(), image);
-    }
+    const bool drawn =
+        m_pList->onDrawCell &&
+        OwnerDraw(m_pList, painter, option.rect, ODT_LISTVIEW, index.row(), (option.state & QStyle::State_Selected) != 0,
+                  static_cast<ULONG_PTR>(m_pList->GetItemData(index.row())),
+                  [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawCell(r, index.column()); });
     if (!drawn) QStyledItemDelegate::paint(painter, opt, index);
     if ((m_pList->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0) {
       painter->save();
@@ -154,21 +166,11 @@ class RoEntryDelegate : public QStyledItemDelegate {
  public:
   RoEntryDelegate(CRoListCtrlEx* list, int col, QObject* parent) : QStyledItemDelegate(parent), m_pList(list), m_nCol(col) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    bool drawn = false;
-    if (m_pList->onDrawEntry && option.rect.width() > 0 && option.rect.height() > 0) {
-      DRAWITEMSTRUCT record{};
-      record.CtlType = ODT_COMBOBOX;
-      record.CtlID = m_pList->GetDlgCtrlID();
-      record.itemID = static_cast<UINT>(index.row());
-      record.itemAction = ODA_DRAWENTIRE;
-      record.itemState = (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) ? ODS_SELECTED : 0;
-      HFONT font = brask::ui::GdiFontOf(m_pList->font());
-      const QImage image =
-          brask::ui::OwnerDrawnImage(option.rect.width(), option.rect.height(), record, font,
-                                     [&](DRAWITEMSTRUCT* r) { drawn = m_pList->onDrawEntry(r, m_nCol); });
-      if (font != nullptr) DeleteObject(font);
-      if (drawn) painter->drawImage(option.rect.topLeft(), image);
-    }
+    const bool drawn =
+        m_pList->onDrawEntry &&
+        OwnerDraw(m_pList, painter, option.rect, ODT_COMBOBOX, index.row(),
+                  (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) != 0, 0,
+                  [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawEntry(r, m_nCol); });
     if (!drawn) QStyledItemDelegate::paint(painter, option, index);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
