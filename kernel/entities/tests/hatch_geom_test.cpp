@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityRegistry.h"
+#include "entities/RoCurveRec.h"
 #include "entities/RoHatching.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoLayerCtrl.h"
@@ -19,6 +21,7 @@
 #include "entities/RoHatchingProc.h"
 #include "entities/tests/hatch_fixture.h"
 #include "figure/RoFig.h"
+#include "geometry/DtPolyLine.h"
 #include "database/RoElemMask.h"
 #include "search/RoSch.h"
 
@@ -405,6 +408,41 @@ TEST(HatchProc, CircleAndPolygonSearchesByRelation) {
   sch.SetPolygonAreaCheck(1);
   proc.DistCheckPolyLine(&polygon, &rec, nullptr, &sch, &d, &hit);
   EXPECT_EQ(hit, 0x1000);
+}
+
+// A curve boundary is searched by its stored points, not by the curve it
+// generates: a circle holding the curve but not the stored corners crosses
+// the boundary.
+TEST(HatchProc, CircleSearchesTakeACurveBoundaryByItsStoredPoints) {
+  Sheet s;
+  const DPoint stored[5] = {{0, 0}, {10, 0}, {40, 5}, {10, 10}, {0, 10}};
+  CRoCurveRec curve;
+  ASSERT_GT(curve.SetCurveAttr(5, stored, 1, 0x3, 0.5, nullptr), 0);
+  ASSERT_GT(curve.MakePolyline(), 1);
+  CDtPolyLine generated;
+  ASSERT_TRUE(curve.GetDtPolyLine(&generated));
+  // A circle just around the generated curve; the spike's stored point lies beyond it.
+  const DtArc circle{{15, 4.65}, 14.5, 0, 360, 2};
+  for (int i = 0; i < generated.GetCount(); ++i) {
+    DPoint q{};
+    generated.GetPoint(i, &q);
+    ASSERT_LT(std::hypot(q.x - circle.center.x, q.y - circle.center.y), circle.radius) << "the curve is inside";
+  }
+  CRoHatching h;
+  const _HatchParam param = LineParam(1, 0);
+  h.SetParam(&param);
+  ASSERT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CRoDtbRecord rec = s.Rec(h.Build(s.set, s.std, 0, 1));
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{0.5, 0.5};
+  sch.SetDist(&dist);
+  sch.SetMode(0x100000);
+  double d = 0;
+  int hit = -1;
+  EXPECT_EQ(proc.DistCheckCir(&circle, &rec, nullptr, &sch, &d, &hit), 1);
+  EXPECT_EQ(hit, 0x400) << "the stored points cross the circle";
 }
 
 TEST(HatchProc, PointSearchSnapsToTheNearestBoundaryVertex) {
