@@ -21,6 +21,8 @@
 #include "entities/RoHatchingProc.h"
 #include "entities/tests/hatch_fixture.h"
 #include "figure/RoFig.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "geometry/DtPolyLine.h"
 #include "database/RoElemMask.h"
 #include "search/RoSch.h"
@@ -106,6 +108,66 @@ TEST(HatchGeom, CrossingsAtVerticesPassingOnOrTurningBack) {
   EXPECT_EQ(s.GetCrossPoint(&across, &pts, &inside), 2);
   ASSERT_EQ(pts.GetSize(), 4);
   EXPECT_NEAR(pts[1].x, 0, 1e-9);
+}
+
+// Crossings with arcs and ellipses of the boundary are exact, and elements of
+// every kind are cut where they meet the boundary.
+TEST(HatchGeom, CrossingsWithCurvedBoundariesAreExact) {
+  CRoHatching circle;
+  const DtArc round{{0, 0}, 10, 0, 360, DTARC_FULL};
+  circle.AddLoop(&round);
+  circle.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CRoHatching oval;
+  const DtEllipse flat{{0, 0}, 20, 5, 30, 0, 360, DTARC_FULL};
+  oval.AddLoop(&flat);
+  oval.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  auto onCircle = [](const DPoint& q) { return std::fabs(std::hypot(q.x, q.y) - 10); };
+  auto onOval = [](const DPoint& q) {
+    const double c = std::cos(-30 * M_PI / 180), s = std::sin(-30 * M_PI / 180);
+    const double x = q.x * c - q.y * s, y = q.x * s + q.y * c;
+    return std::fabs(x * x / 400 + y * y / 25 - 1);
+  };
+  for (double y : {0.0, 3.0, 9.99}) {
+    CDPointArray pts;
+    const DPoint from{-30, y};
+    ASSERT_EQ(circle.GetCrossPoint(&from, 0, &pts), 2) << y;
+    for (int i = 0; i < 2; ++i) EXPECT_LT(onCircle(pts[i]), 1e-9) << y;
+    EXPECT_LT(pts[0].x, pts[1].x);
+    ASSERT_EQ(oval.GetCrossPoint(&from, 0, &pts), 2) << y;
+    for (int i = 0; i < 2; ++i) EXPECT_LT(onOval(pts[i]), 1e-9) << y;
+  }
+  CDPointArray pts;
+  const DPoint above{-30, 10};
+  EXPECT_EQ(circle.GetCrossPoint(&above, 0, &pts), 0) << "a tangent line does not cross";
+  const DPoint mid{0, 9.9999};
+  EXPECT_EQ(circle.PtInArea(&mid, 0), 1);
+  const DPoint on{6, 8};
+  EXPECT_EQ(circle.PtInArea(&on, 1), 1) << "on the circle itself";
+  EXPECT_EQ(circle.PtInArea(&on, 0), 0);
+
+  // Elements of each kind across the circle: cut at points on the circle,
+  // ordered from their starts.
+  int inside = -1;
+  const DtLine line{{-20, 6}, {20, 6}};
+  ASSERT_EQ(circle.GetCrossPoint(&line, &pts, &inside), 2);
+  ASSERT_EQ(pts.GetSize(), 4);
+  EXPECT_NEAR(pts[1].x, -8, 1e-9);
+  EXPECT_NEAR(pts[2].x, 8, 1e-9);
+  const DtArc arc{{10, 0}, 10, 90, 270, 0};
+  ASSERT_EQ(circle.GetCrossPoint(&arc, &pts, &inside), 2);
+  for (int i = 1; i < 3; ++i) EXPECT_LT(onCircle(pts[i]), 1e-9);
+  EXPECT_GT(pts[1].y, pts[2].y) << "from the start at the top";
+  const DtEllipse ell{{0, 0}, 15, 5, 0, 0, 360, DTARC_FULL};
+  EXPECT_EQ(circle.GetCrossPoint(&ell, &pts, &inside), 4);
+  for (int i = 1; i < 5; ++i) EXPECT_LT(onCircle(pts[i]), 1e-9);
+  DPoint zig[3] = {{-20, 0}, {0, 0}, {0, 20}};
+  const DtPolyLine poly{3, zig, 0};
+  ASSERT_EQ(circle.GetCrossPoint(&poly, &pts, &inside), 2);
+  EXPECT_NEAR(pts[1].x, -10, 1e-9);
+  EXPECT_NEAR(pts[2].y, 10, 1e-9);
+  const DtArc small{{0, 0}, 3, 0, 90, 0};
+  EXPECT_EQ(circle.GetCrossPoint(&small, &pts, &inside), 0);
+  EXPECT_EQ(inside, 1) << "an element without crossings inside";
 }
 
 TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
