@@ -1,9 +1,12 @@
 // Tests commands/view/CadElemPropertySymbol.cpp: a placed part moved by its
 // position marker and its rectangular area resized by a corner marker, each
 // committed as one undo step that undo and redo restore exactly; the layer
-// scale; Back and Restart; refused changes.
+// scale; Back and Restart; refused changes; a parametric part rebuilt from
+// its parameter rows. With BRASK_PARAM_DRAWING set, the parametric part's
+// drawing is also written to that path (the screenshot's drawing).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -366,7 +369,7 @@ TEST_F(ElemPropertySymbolTest, ATypedParameterIsStoredWithThePart) {
   EXPECT_DOUBLE_EQ(storedWidth(), 10);
 }
 
-// A parametric part: its definition's line carries a move operation's mark,
+// A parametric part: its definition's top line carries a move operation's mark,
 // the placed part carries the controller. A value typed into the operation's
 // row rebuilds the part from its definition at the commit, as one undo step;
 // a second value rebuilds it from the same definition again.
@@ -377,9 +380,11 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsThePartFromItsDefinition) {
   definition.Zoom = DPoint{1, 1};
   const DWORD source = parts.WriteBegin(arr, -1, "BaseModule::Figure::Bar", 0, &definition, nullptr);
   ASSERT_GT(source, 0u);
-  const DtLine bar{{0, 0}, {10, 0}};
+  // A frame 60 by 30 whose top (its first record) the operation moves.
+  const DtLine top{{0, 30}, {60, 30}}, bottom{{0, 0}, {60, 0}}, left{{0, 0}, {0, 30}}, right{{60, 0}, {60, 30}};
   const LinAttr ink{1, 0, 0, 0, 0, 0};
-  const DWORD line = static_cast<DWORD>(set_->Write(arr, 0xFFFF, &bar, &ink));
+  const DWORD line = static_cast<DWORD>(set_->Write(arr, 0xFFFF, &top, &ink));
+  for (const DtLine& side : {bottom, left, right}) set_->Write(arr, 0xFFFF, &side, &ink);
   parts.WriteEnd(arr);
   CRoParamOpCtrl ctrl;
   ctrl.Add(PRMOP_PRLL);
@@ -402,7 +407,9 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsThePartFromItsDefinition) {
     ASSERT_NE(ctrl.SetRecordSubExAttr(&rec), 0);
     ASSERT_GE(set_->Update(rec), 0);
   }
-  // The line the part shows, in the definition's coordinates.
+  // The drawing of the screenshot, before any edit.
+  if (const char* out = std::getenv("BRASK_PARAM_DRAWING")) ASSERT_EQ(fig_->Save(out, 0, nullptr), 1);
+  // The top the part shows, in the definition's coordinates.
   const auto shown = [&]() {
     CRoDtbRecord rec, def, child;
     DtLine l{};
@@ -427,17 +434,17 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsThePartFromItsDefinition) {
     EXPECT_EQ(UndoBlocks(), blocks + 1) << "one step";
   };
   type(7);
-  EXPECT_DOUBLE_EQ(shown().start.y, 7);
-  EXPECT_DOUBLE_EQ(shown().end.x, 10);
+  EXPECT_DOUBLE_EQ(shown().start.y, 37);
+  EXPECT_DOUBLE_EQ(shown().end.x, 60);
   type(3);
-  EXPECT_DOUBLE_EQ(shown().start.y, 3) << "built from the definition again, not from the last build";
+  EXPECT_DOUBLE_EQ(shown().start.y, 33) << "built from the definition again, not from the last build";
   CRoDtbRecord def;
   ASSERT_GE(set_->Read(arr, line, &def), 0);
   DtLine kept{};
   def.GetDtLine(&kept);
-  EXPECT_DOUBLE_EQ(kept.start.y, 0) << "the source keeps its line";
+  EXPECT_DOUBLE_EQ(kept.start.y, 30) << "the source keeps its top";
   ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
-  EXPECT_DOUBLE_EQ(shown().start.y, 7);
+  EXPECT_DOUBLE_EQ(shown().start.y, 37);
 }
 
 }  // namespace elem_property_symbol_test

@@ -298,18 +298,6 @@ struct Walked {
   }
 };
 
-Walked WalkedOf(const DtArc& a) {
-  Walked w;
-  w.kind = ROELEM_ARC;
-  w.arc = a;
-  w.ellipse = EllipseOf(a);
-  w.cw = (a.flags & DTARC_CW) != 0;
-  w.start = a.start;
-  double s = 0;
-  SweepOf(w.ellipse, &s, &w.sweep);
-  return w;
-}
-
 Walked WalkedOf(const DtEllipse& e) {
   Walked w;
   w.kind = ROELEM_ELLIPSE;
@@ -318,6 +306,14 @@ Walked WalkedOf(const DtEllipse& e) {
   w.start = e.start;
   double s = 0;
   SweepOf(e, &s, &w.sweep);
+  return w;
+}
+
+// An arc is walked as the ellipse of equal radii it is.
+Walked WalkedOf(const DtArc& a) {
+  Walked w = WalkedOf(EllipseOf(a));
+  w.kind = ROELEM_ARC;
+  w.arc = a;
   return w;
 }
 

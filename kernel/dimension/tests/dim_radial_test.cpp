@@ -46,6 +46,14 @@ std::unique_ptr<CRoDimRadius> Radius(Sheet& s, const DtArc& arc, int radLine, in
   return d;
 }
 
+std::unique_ptr<CRoDimDiameter> Diameter(Sheet& s, const DtArc& arc, int diaLine) {
+  auto d = std::make_unique<CRoDimDiameter>(&s.fig);
+  d->SetDimInfo(&s.info);
+  d->SetTarget(&arc);
+  d->SetRadiusLine(diaLine);
+  return d;
+}
+
 DtLine LineOf(CRoDimEntity* e) {
   DtLine l{};
   if (e != nullptr) e->GetLine(&l.start, &l.end);
@@ -545,13 +553,10 @@ TEST(DimRadial, StoredLinePartsCarryTheComponentBit) {
   ASSERT_EQ(shelf->MakeDimension(DPoint{60, 55}, DPoint{90, 80}, nullptr, nullptr), 1);
   auto poly = Radius(s, kCircle, 0);
   ASSERT_EQ(poly->MakeDimension(DPoint{60, 55}, DPoint{90, 80}, DPoint{110, 80}, nullptr, nullptr), 1);
-  CRoDimDiameter dia(&s.fig);
-  dia.SetDimInfo(&s.info);
-  dia.SetTarget(&kCircle);
-  dia.SetRadiusLine(1);
-  ASSERT_EQ(dia.MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
-  ASSERT_NE(dia.FindExtDimensionLine(-1), nullptr);
-  for (CRoDimension* d : std::initializer_list<CRoDimension*>{pick.get(), shelf.get(), poly.get(), &dia})
+  auto dia = Diameter(s, kCircle, 1);
+  ASSERT_EQ(dia->MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
+  ASSERT_NE(dia->FindExtDimensionLine(-1), nullptr);
+  for (CRoDimension* d : std::initializer_list<CRoDimension*>{pick.get(), shelf.get(), poly.get(), dia.get()})
     ASSERT_GT(d->Write(s.set, s.std, 0), 0);
   int parts = 0;
   for (DWORD a : s.Live()) {
@@ -574,12 +579,9 @@ TEST(DimRadial, AFixedTextTakesItsPrefixOnce) {
   EXPECT_STREQ(TextOf(*r).GetString(), "RABC");
   ASSERT_EQ(r->ModifyDimension(s.info, 0), 1);
   EXPECT_STREQ(TextOf(*r).GetString(), "RABC");
-  CRoDimDiameter d(&s.fig);
-  d.SetDimInfo(&s.info);
-  d.SetTarget(&kCircle);
-  d.SetRadiusLine(1);
-  ASSERT_EQ(d.MakeDimension(DPoint{60, 50}, nullptr, &param), 1);
-  EXPECT_STREQ(TextOf(d).GetString(), "RABC");
+  auto d = Diameter(s, kCircle, 1);
+  ASSERT_EQ(d->MakeDimension(DPoint{60, 50}, nullptr, &param), 1);
+  EXPECT_STREQ(TextOf(*d).GetString(), "RABC");
 }
 
 // A dimension rebuilt with new settings right after it was built stands
@@ -593,15 +595,10 @@ TEST(DimRadial, AFreshDimensionIsRebuiltWhereItStands) {
     for (int shown : {1, 0}) {
       SCOPED_TRACE(std::string(diameter ? "diameter" : "radius") + (shown ? ", line shown" : ", line hidden"));
       std::unique_ptr<CRoDimRadius> d;
-      if (diameter) {
-        auto* dd = new CRoDimDiameter(&s.fig);
-        dd->SetDimInfo(&s.info);
-        dd->SetTarget(&small);
-        d.reset(dd);
-      } else {
-        d = Radius(s, small, 0);
-      }
-      d->SetRadiusLine(shown);
+      if (diameter)
+        d = Diameter(s, small, shown);
+      else
+        d = Radius(s, small, shown);
       auto* dd = diameter ? static_cast<CRoDimDiameter*>(d.get()) : nullptr;
       CRoDimParamText* text = shown ? nullptr : &wide;
       ASSERT_EQ(dd != nullptr ? dd->MakeDimension(DPoint{55, 50}, nullptr, text)
