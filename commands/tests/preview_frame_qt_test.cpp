@@ -94,6 +94,16 @@ class PreviewFrameTest : public preview_kit::PreviewTest {
     window_.reset();
     PreviewTest::TearDown();
   }
+  // A PDF preview of one page area, opened on the drawing; null when it did not open.
+  CBraskPdfPreviewFrame* OpenPdfPreview(DRect* area) {
+    auto* frame = new CBraskPdfPreviewFrame;
+    frame->m_pFig = fig_;
+    frame->m_pAreas = area;
+    frame->m_nAreaCount = 1;
+    if (frame->DoCreate() == 1) return frame;
+    delete frame;
+    return nullptr;
+  }
   static CBraskPreviewFrame* Frame() { return dynamic_cast<CBraskPreviewFrame*>(CRoOverlapFrame::GetCurrentOverlap()); }
   static CBraskPreview* View() { return Frame() != nullptr ? Frame()->GetPreview() : nullptr; }
   QPushButton* Button(UINT id) { return View()->GetWidget()->findChild<QPushButton*>(QString::number(id)); }
@@ -490,11 +500,8 @@ TEST_F(PreviewFrameTest, PdfPreviewShowsItsCopyAsTheConvertersOptionsAsk) {
   const int reverse = CRoViewCtrl::IsDispBkReverse();
   CRoViewCtrl::SetDispBkReverse(1);
   DRect area{0, 0, 200, 100};
-  auto* frame = new CBraskPdfPreviewFrame;
-  frame->m_pFig = fig_;
-  frame->m_pAreas = &area;
-  frame->m_nAreaCount = 1;
-  ASSERT_EQ(frame->DoCreate(), 1);
+  CBraskPdfPreviewFrame* frame = OpenPdfPreview(&area);
+  ASSERT_NE(frame, nullptr);
   Flush();
   auto* view = dynamic_cast<CBraskPdfPreview*>(View());
   ASSERT_NE(view, nullptr);
@@ -621,11 +628,8 @@ TEST_F(PreviewFrameTest, PdfAndPlotPreviewsShowWhatTheOutputShows) {
     {  // PDF
       pdf.options = {{"OutAuxLine", withAux}, {"MonoCrome", 1}};
       DRect area{0, 0, 200, 100};
-      auto* frame = new CBraskPdfPreviewFrame;
-      frame->m_pFig = fig_;
-      frame->m_pAreas = &area;
-      frame->m_nAreaCount = 1;
-      ASSERT_EQ(frame->DoCreate(), 1);
+      CBraskPdfPreviewFrame* frame = OpenPdfPreview(&area);
+      ASSERT_NE(frame, nullptr);
       duringPreview();
       (withAux ? shown : hidden)[0] = ink();
       frame->DoExit();
