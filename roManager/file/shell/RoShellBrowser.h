@@ -392,7 +392,7 @@ class CRoShellBrowser {
   int m_nFirstConv = -1;
   int m_bShellThumbs = 1;
   CString m_strRegKey{"General"};
-  int m_bSaveHistory = 0;
+  int m_bSaveHistory = 1;
   CString m_strCaption;
   CString m_strFilter;
   CString m_strDefExt;
@@ -420,7 +420,6 @@ class CRoShellBrowser {
   int m_bShellAtClose = 0;
   int m_bArchiveAtClose = 0;
   CString m_strOwnerText;
-  int m_bDeclined = 0;
 
   // The window and its parts; null outside DoModal.
   QDialog* m_pDlg = nullptr;

@@ -643,7 +643,7 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
 }
 
-TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
+TEST_F(BrowserWindowTest, DecliningToReplaceAFileIsFollowedByTheWarning) {
   Write("plan.dxf", 10);
   auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
   bool stayedOpen = false;
@@ -662,13 +662,15 @@ TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
   });
   EXPECT_EQ(button, "保存(&O)");
   EXPECT_TRUE(stayedOpen);
-  // Only the question: declining is an answer, not a failure to report.
-  EXPECT_EQ(boxesAfterDecline, 1u);
-  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  // The question, then the warning that the file was not saved there.
+  EXPECT_EQ(boxesAfterDecline, 2u);
+  ASSERT_EQ(ui_.Boxes().size(), 3u);
   char expected[512];
   std::snprintf(expected, sizeof expected, Cp("%s は既に存在します。\n上書きしますか？").c_str(),
                 Work("plan.dxf").c_str());
   EXPECT_EQ(ui_.Boxes()[0].text, expected);
+  std::snprintf(expected, sizeof expected, Cp("%s へは保出来ません。").c_str(), Work("plan.dxf").c_str());
+  EXPECT_EQ(ui_.Boxes()[1].text, expected);
   ASSERT_EQ(result, IDOK);
   EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
 }
