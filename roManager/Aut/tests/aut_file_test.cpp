@@ -322,6 +322,12 @@ TEST(AutFileBrowserObject, SettingsGoToTheBrowserAndBadValuesChangeNothing) {
   EXPECT_EQ(b.Call("IsForReadOnly").Long(), 0);
   EXPECT_EQ(b.Call("IsVirtualFolder").Long(), 0);
   EXPECT_EQ(b.Call("GetConverter").Dispatch(), nullptr);
+  // The shell browser answers its filter string and its folder.
+  EXPECT_EQ(b.Call("SetBrowserType", {Var(LONG(1))}).Long(), 1);
+  b.Call("SetFilterString", {Var("Text (*.txt)|*.txt||"), Var(LONG(0))});
+  b.Call("SetFolder", {Var("/plans/")});
+  EXPECT_EQ(b.Call("GetFilterString").Text(), "Text (*.txt)|*.txt||");
+  EXPECT_EQ(b.Call("GetCurrentFolder").Text(), "/plans/");
 }
 
 class AutVirtualFileTest : public archive_test::ArchiveEnvTest {};
