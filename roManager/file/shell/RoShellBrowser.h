@@ -278,6 +278,10 @@ class CRoShellBrowser {
   // Runs the dialog: IDOK or IDCANCEL.
   int DoModal();
   QDialog* GetDialog() const { return m_pDlg; }
+  // Whether the dialog's window shows.
+  bool IsDialogShown() const;
+  // The tree pane shows its folder tab.
+  void ShowFolderTab();
   HWND GetSafeHwnd() const { return m_hWnd; }
   CRoFileComboBox* GetFolderCombo() const { return m_pFolderCombo; }
   CRoShellFormFrame* GetFormFrame() const { return m_pFormFrame; }
@@ -378,6 +382,12 @@ class CRoShellBrowser {
   void RebuildWithPattern();
   // Selects the history entry of the name, else shows the name in the field.
   void ShowNameInBar(const CString& name);
+  // The bar's text reset to the text, with no history entry chosen.
+  void ResetNameBar(const CString& text);
+  // The file-name field's text selected.
+  void SelectNameText();
+  // A typed name chosen in the list, as SetFileName(name, 1) does.
+  void SelectNameInList(const CString& name) { SetFileName(name, 1); }
   // The list shows search results (a file list).
   bool IsFileListShown() const;
   void WriteSettings(int bOk);

@@ -601,6 +601,25 @@ void CRoShellBrowser::ShowNameInBar(const CString& name) {
   bar->UpdateFileName();
 }
 
+bool CRoShellBrowser::IsDialogShown() const { return m_pDlg != nullptr && m_pDlg->isVisible(); }
+
+void CRoShellBrowser::ShowFolderTab() {
+  if (CRoShellTreeView* view = GetShellTreeView()) view->SelectTab(0);
+}
+
+void CRoShellBrowser::ResetNameBar(const CString& text) {
+  CRoFileComboBox* names = GetCbFilename();
+  CDlgBarShellFilename* bar = GetFileNameDlg();
+  if (names == nullptr || bar == nullptr) return;
+  while (names->count() > m_nHistoryCount) names->DeleteString(names->count() - 1);
+  names->setCurrentIndex(-1);
+  bar->SetFileName(text);
+}
+
+void CRoShellBrowser::SelectNameText() {
+  if (CRoFileComboBox* names = GetCbFilename()) names->SelectEditText();
+}
+
 void CRoShellBrowser::OnSelchangeCbFilename() {
   CRoFileComboBox* names = GetCbFilename();
   if (names == nullptr) return;

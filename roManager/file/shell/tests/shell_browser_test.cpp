@@ -664,7 +664,7 @@ TEST_F(ShellBrowserTest, TypedTextsEnterFoldersChoosePatternsOrNameTheFile) {
       {0, w, ".", 1, w, "", "ZPW", {}},
       {0, w, "*.dxf", 1, w, nullptr, "*.dxf", {}},
       {0, w, "nofile.zpw", 1, w, nullptr, "ZPW", {}},
-      {0, w, "missing/x.zpw", 1, w, nullptr, "ZPW", {Formatted(18161, "missing/x.zpw")}},
+      {0, w, "missing/x.zpw", 1, w, nullptr, "ZPW", {}},  // message 18161 only while the dialog shows
       {RO_SHBROWS_SAVE, w, "nofile.zpw", 0, w, "nofile.zpw", "ZPW", {}},
       {RO_SHBROWS_SAVE, w, "plan", 0, w, "plan.zpw", "ZPW", {}},
       {RO_SHBROWS_SAVE, w, "plan.dxf", 0, w, "plan.zpw", "ZPW", {}},

@@ -406,6 +406,67 @@ TEST_F(BrowserWindowTest, ATypedFullPathOpensThatFileFromAnotherFolder) {
   EXPECT_STREQ(b->GetFilePath(0), Work("sub/deep.zpw").c_str());
 }
 
+// Enter in the name field: an empty field applies the selected filter again
+// and chooses no history entry; a typed pattern that an entry holds chooses
+// that entry in the filter combo; a typed "folder/name" enters the folder
+// and leaves the name alone in the field, so that the next Enter takes it.
+TEST_F(BrowserWindowTest, TypedTextsLeaveTheFieldAndTheFilterComboAsTheyNowStand) {
+  Write("sub/old.zpw", 10);
+  CStringArray history;
+  history.Add(Work("a.zpw").c_str());
+  auto enter = [](CRoShellBrowser& br, const char* text) {
+    br.GetCbFilename()->SetEditText(text);
+    QTest::keyClick(br.GetCbFilename()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  int rowsWhileOther = 0, rowsAfterEmpty = -1, historyAfterEmpty = 0, filterShown = -1, filterUsed = -1;
+  std::string fieldAfterEmpty, fieldAfterPattern;
+  {
+    auto b = Browser();
+    b->SetFileHistory(history);
+    Run(*b, [&](CRoShellBrowser& br) {
+      // The list shows another pattern; a history entry is chosen.
+      br.GetShellListCtrl()->RebuildList("*.dxf", br.GetCurrentFolder());
+      rowsWhileOther = Row(br, "b.zpw");
+      br.GetCbFilename()->setCurrentIndex(0);
+      enter(br, "");
+      rowsAfterEmpty = Row(br, "b.zpw");
+      historyAfterEmpty = br.GetCbFilename()->currentIndex();
+      fieldAfterEmpty = br.GetCbFilename()->currentText().toStdString();
+      enter(br, "*.zpw");
+      filterShown = br.GetCbFilterList()->currentIndex();
+      filterUsed = br.GetFilterIndex();
+      fieldAfterPattern = br.GetCbFilename()->currentText().toStdString();
+    });
+  }
+  EXPECT_EQ(rowsWhileOther, -1);
+  EXPECT_GE(rowsAfterEmpty, 0) << "the first filter (*.*) lists the folder again";
+  EXPECT_EQ(historyAfterEmpty, -1);
+  EXPECT_EQ(fieldAfterEmpty, "");
+  EXPECT_EQ(filterUsed, 1);
+  EXPECT_EQ(filterShown, 1) << "the combo shows the entry in use";
+  EXPECT_EQ(fieldAfterPattern, "*.zpw");
+
+  // Saving into a folder typed before the name.
+  std::string fieldAfterFolder;
+  auto b = Browser(RO_SHBROWS_SAVE);
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    enter(br, "sub/new.zpw");
+    fieldAfterFolder = br.GetCbFilename()->currentText().toStdString();
+    enter(br, br.GetCbFilename()->currentText().toStdString().c_str());
+  });
+  EXPECT_EQ(fieldAfterFolder, "new.zpw");
+  EXPECT_TRUE(ui_.Boxes().empty()) << Utf(ui_.Boxes()[0].text.c_str());
+  ASSERT_EQ(result, IDOK);
+  EXPECT_STREQ(b->GetFilePath(), Work("sub/new.zpw").c_str());
+
+  // A folder that does not exist is named while the dialog shows.
+  auto c = Browser();
+  Run(*c, [&](CRoShellBrowser& br) { enter(br, "missing/x.zpw"); });
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_NE(ui_.Boxes()[0].text.find(Cp("パスが存在しません")), std::string::npos);
+}
+
 TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   auto b = Browser();
   const int opened = Run(*b, [&](CRoShellBrowser& br) {
