@@ -331,6 +331,8 @@ class CRoShellBrowser {
   void OnTbInformation();
   void OnBtnConfig();
   void OnSearchRun();
+  // Command 11065: the search tab takes the right-clicked or current folder as its place.
+  void OnCmdShellSearch();
 
   // Combo and button commands.
   void OnSelchangeCbFilterlist();

@@ -261,6 +261,63 @@ TEST_F(BrowserWindowTest, OnlyTheUsersTabSwitchHandsTheSearchItsPlace) {
   EXPECT_EQ(places, (std::vector<std::string>{Work(), Work("sub") + "/"}));
 }
 
+// The tree's 検索 (command 11065) shows the search tab with the right-clicked
+// folder, else the list's current folder item, as its place, and runs nothing.
+TEST_F(BrowserWindowTest, SearchFromTheMenuPreparesTheSearchTab) {
+  auto b = Browser();
+  std::vector<std::string> places;
+  std::vector<int> tabs;
+  int rows = -1, rowsAfter = -2;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellTreeView* view = br.GetShellTreeView();
+    CRoShellTreeCtrl* tree = br.GetShellTreeCtrl();
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    rows = list->GetItemCount();
+    tree->m_hContextItem = tree->GetParentItem(tree->GetSelectedItem());
+    br.OnCommand(CRoShellPidl::ID_SEARCH, 0);
+    tree->m_hContextItem = nullptr;
+    places.push_back(Utf(br.GetSearchDlg()->m_strPlace));
+    tabs.push_back(view->m_nCurTab);
+    view->SelectTab(0);
+    QAbstractItemView* items = list->GetCurrentView();
+    items->setCurrentIndex(items->model()->index(Row(br, "sub"), 0));
+    br.OnCommand(CRoShellPidl::ID_SEARCH, 0);
+    places.push_back(Utf(br.GetSearchDlg()->m_strPlace));
+    tabs.push_back(view->m_nCurTab);
+    rowsAfter = list->GetItemCount();
+  });
+  EXPECT_EQ(places, (std::vector<std::string>{dir_.Path(""), Work("sub") + "/"}));
+  EXPECT_EQ(tabs, (std::vector<int>{1, 1}));
+  EXPECT_EQ(rowsAfter, rows) << "no search ran";
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+// After a search the count stands in the message pane, the image-making pane
+// is free again, and the name field holds no pattern of the tab's history.
+TEST_F(BrowserWindowTest, ASearchLeavesItsCountAndAnEmptyNameField) {
+  auto b = Browser();
+  std::string during, count, imagePane, field, folderEntry;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    search->m_bPlace = 1;
+    search->m_strPlace = Work().c_str();
+    search->m_bCondition = 0;
+    search->m_strPatterns = "*.dxf";
+    search->m_nNameSel = 0;  // as the tab leaves it after a run: the patterns head its history
+    br.GetCbFilename()->SetEditText("*.dxf");
+    ui_.SetBoxAnswer(IDOK);
+    br.OnCommand(IDC_SEARCH_RUN, 0);
+    count = Pane(br, 0);
+    imagePane = Pane(br, 1);
+    field = br.GetCbFilename()->currentText().toStdString();
+    folderEntry = br.GetFolderCombo()->currentText().toStdString();
+  });
+  EXPECT_EQ(count, "1 個のファイルが見つかりました");
+  EXPECT_EQ(imagePane, "");
+  EXPECT_EQ(field, "");
+  EXPECT_EQ(folderEntry, "検索結果");
+}
+
 // The texts of a menu's actions, sub-menus as "name>" followed by their items.
 std::vector<std::string> MenuTexts(QMenu* menu) {
   std::vector<std::string> texts;
