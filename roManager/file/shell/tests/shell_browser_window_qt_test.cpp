@@ -662,7 +662,7 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     });
   };
   bool renamed = false, oldGone = false, madeFolder = false, trashed = false, outsideNew = false, outsideGone = false;
-  bool kana = false, afterShows = false, unreachableListed = false;
+  bool kana = false, afterShows = false, unreachableListed = false, keptOnNo = false, asked = false;
   int stayedOpen = 0;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellListCtrl* list = br.GetShellListCtrl();
@@ -682,8 +682,16 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemSelected(i, false);
     const int section = Row(br, Cp("断面図.zpw").c_str());
     list->SetItemSelected(section, true);
+    // The move to the trash is asked first: No keeps the file.
+    ui_.SetBoxAnswer(IDNO);
+    rightClick(br, section, "削除(&D)");
+    keptOnNo = std::filesystem::exists(folder + "/断面図.zpw") && Row(br, Cp("断面図.zpw").c_str()) >= 0;
+    ui_.SetBoxAnswer(IDYES);
     rightClick(br, section, "削除(&D)");
     trashed = gone(br, "断面図.zpw");
+    asked = ui_.Boxes().size() == 2 && ui_.Boxes()[0].text == Cp("'断面図.zpw' をごみ箱に移動しますか?") &&
+            ui_.Boxes()[0].caption == Cp("ファイルの削除") && ui_.Boxes()[0].type == UINT(MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
+    ui_.ClearBoxes();
 
     std::ofstream(folder + "/配置図.zpw") << "site";
     outsideNew = shows(br, "配置図.zpw");
@@ -750,6 +758,8 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
   EXPECT_TRUE(oldGone);
   EXPECT_TRUE(madeFolder);
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/詳細図"));
+  EXPECT_TRUE(keptOnNo);
+  EXPECT_TRUE(asked);
   EXPECT_TRUE(trashed);
   EXPECT_FALSE(std::filesystem::exists(folder + "/断面図.zpw"));
   EXPECT_TRUE(outsideNew);
