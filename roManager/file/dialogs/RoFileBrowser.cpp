@@ -177,7 +177,7 @@ void CRoFileBrowser::SetFilterString(const char* lpszFilter, int nIndex) {
   m_strFilter = lpszFilter != nullptr ? lpszFilter : "";
   if (m_pShell != nullptr) {
     m_nShellFilter = nIndex;
-    m_pShell->SetFilterString(m_strFilter, std::max(0, nIndex), 1);
+    m_pShell->SetFilterString(lpszFilter, std::max(0, nIndex), 1);
   } else if (RunType() == 0)
     m_pFileDialog->SetFilterIndex(nIndex);
   else if (m_pExplorer != nullptr)
