@@ -252,7 +252,8 @@ class CRoShellBrowser {
   CRoConverter* GetConverter();
   CRoConvItem* GetConvItem();
   CRoConverter* GetConverter(const char* lpszExt);
-  void SetConverter(CRoConverter* pConv) { m_pSelConv = pConv; }
+  // The selected converter, handed to the list frame as well.
+  void SetConverter(CRoConverter* pConv);
   CRoConvItemCtrl& GetConvItems() { return m_types.GetConvItems(); }
 
   // ---- the dialog window

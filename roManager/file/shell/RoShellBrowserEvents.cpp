@@ -551,8 +551,7 @@ void CRoShellBrowser::OnSelchangeCbFilterlist() {
   m_nFilterIndex = combo->currentIndex();
   SetFilterString(nullptr, m_nFilterIndex, 1);
   CRoConvItem* item = ItemOfEntry(m_nFilterIndex);
-  m_pSelConv = item != nullptr ? item->Bind() : nullptr;
-  if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = m_pSelConv;
+  SetConverter(item != nullptr ? item->Bind() : nullptr);
   // The history shows the entries of the chosen types.
   if (CRoFileComboBox* names = GetCbFilename()) {
     const CString edit = names->GetEditText();
@@ -600,6 +599,11 @@ void CRoShellBrowser::ShowNameInBar(const CString& name) {
   else
     bar->SetFileName(name);
   bar->UpdateFileName();
+}
+
+void CRoShellBrowser::SetConverter(CRoConverter* pConv) {
+  m_pSelConv = pConv;
+  if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = pConv;
 }
 
 bool CRoShellBrowser::IsDialogShown() const { return m_pDlg != nullptr && m_pDlg->isVisible(); }

@@ -93,6 +93,8 @@ int CRoShellBrowser::OnOK() {
   StopImageMaking(1);
   if (!roFileComboTextUsable(GetCbFilename())) return 0;
   if (m_dwCond & RO_SHBROWS_SAVE) {
+    // The name's text is selected in the field, ready to be typed over.
+    SelectNameText();
     if (!CheckSaveTarget()) return 0;
   } else if (m_list.selected.empty()) {
     const CString path = IsAbsolute(m_strFileName) ? m_strFileName : Joined(m_list.folder, m_strFileName);

@@ -524,6 +524,24 @@ TEST_F(BrowserWindowTest, TypedTextsLeaveTheFieldAndTheFilterComboAsTheyNowStand
   EXPECT_NE(ui_.Boxes()[0].text.find(Cp("パスが存在しません")), std::string::npos);
 }
 
+// The chosen converter reaches the list frame; a save that cannot end yet
+// leaves the name's text selected in the field.
+TEST_F(BrowserWindowTest, TheConverterReachesTheListAndARefusedSaveSelectsTheName) {
+  auto b = Browser(RO_SHBROWS_SAVE);
+  CRoConverter* handed = nullptr;
+  std::string selected;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.SetConverter(&dxf_);
+    handed = br.GetListFrame()->m_pConverter;
+    br.GetCbFilename()->SetEditText("*.zpw");
+    br.GetCbFilename()->lineEdit()->deselect();
+    br.OnOK();
+    selected = br.GetCbFilename()->lineEdit()->selectedText().toStdString();
+  });
+  EXPECT_EQ(handed, &dxf_);
+  EXPECT_EQ(selected, "*.zpw");
+}
+
 TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   auto b = Browser();
   const int opened = Run(*b, [&](CRoShellBrowser& br) {
