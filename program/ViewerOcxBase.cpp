@@ -286,6 +286,7 @@ int CViewerOcxBase::CreateMainFrame() {
   m_pMainFrame = frame.release();
   m_pMainWnd = m_pMainFrame;
   m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
+  SetMenuCommandKeys(m_pMainFrame->m_hAccelTable);  // menus show the keys beside their items
   CRoApp::SetToolBarHelper(&dravelin::ToolBars());
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
@@ -427,6 +428,7 @@ void CViewerOcxBase::OnCustomize() {
   if (HACCEL table = dlg.TakeAccel()) {
     if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
     m_pMainFrame->m_hAccelTable = table;
+    SetMenuCommandKeys(table);
   }
 }
 
@@ -695,6 +697,13 @@ BOOL CPellisBase::InitInstance() {
     dravelin::ShowMainWindow(m_pMainFrame);
   for (const std::string& name : m_refused)
     roUserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
+  // A new user's first start, with nothing named and nothing opened before,
+  // shows the sample drawing beside the program.
+  if (m_files.GetSize() == 0 && m_refused.empty() && !m_bAutomation && m_pRecentFileList != nullptr &&
+      m_pRecentFileList->GetCount() == 0) {
+    const CString sample = m_strModuleFolder + "sample.zpw";
+    if (!m_strModuleFolder.IsEmpty() && GetFileAttributesA(sample) != INVALID_FILE_ATTRIBUTES) m_files.Add(sample);
+  }
   OpenFiles(m_files, m_pMainFrame);
   m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
   m_pAutomation->Publish();

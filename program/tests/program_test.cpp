@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 // Qt and the kit first.
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include "BraskRecentFileList.h"
@@ -82,6 +84,28 @@ TEST_F(ProgramTest, ExitWritesTheSystemSettingsBack) {
   EXPECT_STREQ(stored.GetTextEditorPath(), "/usr/bin/editor-at-exit");
 }
 
+// The main window comes back as the user left it: maximised, or at its size.
+TEST_F(ProgramTest, TheMainWindowComesBackMaximisedOrAtItsSize) {
+  for (const bool maximised : {true, false}) {
+    QMainWindow* window = app_->GetMainFrame()->GetWindow();
+    window->showNormal();
+    window->resize(700, 500);
+    if (maximised) window->showMaximized();
+    Pump();
+    app_->ExitInstance();
+    app_.reset();
+    Pump();
+    roDeleteCommandManager();
+    app_ = std::make_unique<RecordingApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    Pump();
+    window = app_->GetMainFrame()->GetWindow();
+    EXPECT_EQ(window->isMaximized(), maximised);
+    EXPECT_TRUE(window->isVisible());
+    if (!maximised) EXPECT_EQ(window->size(), QSize(700, 500));
+  }
+}
+
 TEST_F(ProgramTest, BuiltInCommandClassesArePinnedToTheirIds) {
   const struct {
     const char* name;
@@ -130,6 +154,45 @@ TEST_F(ProgramOpenTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
   EXPECT_EQ(TabCount(), 1);
   EXPECT_EQ(DocumentCount(), 1);
   EXPECT_EQ(roGetFigManager()->GetCount(), 1);
+}
+
+// ファイル > 閉じる is enabled only while a drawing window is open.
+TEST_F(ProgramOpenTest, CloseIsEnabledOnlyWithADrawingOpen) {
+  QMenu* file = app_->GetMainFrame()->GetWindow()->menuBar()->actions().first()->menu();
+  ASSERT_NE(file, nullptr);
+  auto closeEnabled = [file] {
+    emit file->aboutToShow();
+    for (QAction* a : file->actions())
+      if (brask::ui::QActionCommandID(a) == ID_FILE_CLOSE) return a->isEnabled();
+    ADD_FAILURE() << "no close item";
+    return true;
+  };
+  EXPECT_FALSE(closeEnabled());
+  ASSERT_EQ(Open({CopySample(folder_, "a.zpw")}), 1);
+  EXPECT_TRUE(closeEnabled());
+}
+
+// Drawing windows set side by side leave the tabs; maximising one of them
+// brings the tabs back. Every drawing window shows the program's icon.
+TEST_F(ProgramOpenTest, AMaximisedWindowBringsBackTheTabsAndWindowsShowTheProgramsIcon) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
+  CMainFrame* frame = app_->GetMainFrame();
+  QMdiArea* area = frame->GetMdiArea();
+  std::vector<HWND> views;
+  for (int i = 0; i < frame->GetChildCount(); ++i) views.push_back(frame->GetChild(i)->GetView()->m_hWnd);
+  frame->MDIArrangeViews(views);
+  Pump();
+  ASSERT_EQ(area->viewMode(), QMdiArea::SubWindowView);
+  QMdiSubWindow* second = area->subWindowList().at(1);
+  second->showMaximized();
+  Pump();
+  EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+  EXPECT_EQ(area->activeSubWindow(), second);
+  EXPECT_EQ(TabCount(), 2);
+
+  const QIcon own = frame->GetWindow()->windowIcon();
+  ASSERT_FALSE(own.isNull());
+  for (QMdiSubWindow* sub : area->subWindowList()) EXPECT_EQ(sub->windowIcon().cacheKey(), own.cacheKey());
 }
 
 TEST_F(ProgramOpenTest, SavingOnCloseKeepsTheBackupTheSettingsAskFor) {
