@@ -111,6 +111,22 @@ TEST_F(ElemTipTest, TheMarksAreTheEndPointMarkers) {
   EXPECT_TRUE(marked(2, 10) == square) << "the grid's marker plays no part";
 }
 
+// The views repaint as the command ends, while the manager still runs it:
+// that picture shows no marks, and nothing repaints them away later.
+TEST_F(ElemTipTest, TheRepaintOfTheEndingCommandShowsNoMarks) {
+  const std::vector<COLORREF> plain = Pixels();
+  ASSERT_EQ(M()->Launch("CCmdDrawElemTip", 0, 0), 1);
+  CCmdDrawElemTip* showing = CCmdDrawElemTip::GetShowing();
+  ASSERT_NE(showing, nullptr);
+  Paint();
+  ASSERT_TRUE(Pixels() != plain);
+  showing->Terminate();
+  ASSERT_TRUE(Checked()) << "still listed while it ends";
+  Paint();
+  EXPECT_TRUE(Pixels() == plain);
+  M()->TerminateAll();
+}
+
 TEST_F(ElemTipTest, EscTakesTheMarksAway) {
   ASSERT_EQ(M()->Launch("CCmdDrawElemTip", 0, 0), 1);
   ASSERT_TRUE(Checked());

@@ -108,6 +108,8 @@ int CCmdDrawElemTip::OnCadEvent(CadEvent event, long lValue) {
 void CCmdDrawElemTip::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   CCadCommand::OnDraw(pWnd, pDC, order);
   CRoFig* fig = GetCadFig();
+  // Ending, it repaints the views without the marks.
+  if (Showing() != this) return;
   if (order != 1 || pWnd == nullptr || fig == nullptr || (pDC != nullptr && pDC->IsPrinting())) return;
   if (roGetFigManager()->GetFig(pWnd) != fig) return;
   CRoViewCtrl* views = fig->GetViewCtrl();
