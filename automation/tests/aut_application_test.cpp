@@ -187,7 +187,8 @@ TEST_F(AutApplicationTest, QuitAsksTheUserAboutEachModifiedDocument) {
     int answer;
     int left;      // documents still open
     size_t saves;  // documents written
-  } rows[] = {{IDCANCEL, 2, 0}, {IDNO, 0, 0}, {IDYES, 0, 1}};
+    HRESULT hr;    // a cancelled question is the caller's error
+  } rows[] = {{IDCANCEL, 2, 0, DISP_E_EXCEPTION}, {IDNO, 0, 0, S_OK}, {IDYES, 0, 1, S_OK}};
   for (const auto& row : rows) {
     CDocument* a = NewDoc("a.zpw", "/d/a.zpw");
     NewDoc("b.zpw", "/d/b.zpw");
@@ -198,7 +199,7 @@ TEST_F(AutApplicationTest, QuitAsksTheUserAboutEachModifiedDocument) {
     ui_.SetBoxAnswer(row.answer);
     DispClient c(App());
     c.Call("Quit");
-    EXPECT_EQ(c.hr, S_OK);
+    EXPECT_EQ(c.hr, row.hr) << row.answer;
     ASSERT_EQ(ui_.Boxes().size(), 1u) << "asked about the modified document only";
     EXPECT_NE(ui_.Boxes()[0].text.find("a.zpw"), std::string::npos);
     EXPECT_EQ(template_->GetDocumentCount(), row.left) << row.answer;
@@ -207,6 +208,23 @@ TEST_F(AutApplicationTest, QuitAsksTheUserAboutEachModifiedDocument) {
     while (template_->GetDocumentCount() > 0) CloseDocument(template_->GetDocument(0));
     ShowWindow(main_.m_hWnd, SW_SHOW);
   }
+}
+
+// A drawing in use (its holders did not let go) keeps every document open,
+// before anybody is asked about changes.
+TEST_F(AutApplicationTest, QuitKeepsEverythingOpenWhileADrawingIsInUse) {
+  CDocument* a = NewDoc("a.zpw", "/d/a.zpw");
+  CDocument* b = NewDoc("b.zpw", "/d/b.zpw");
+  a->SetModifiedFlag(TRUE);
+  inUse_ = {b};
+  ui_.SetBoxAnswer(IDNO);
+  DispClient c(App());
+  c.Call("Quit");
+  EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(template_->GetDocumentCount(), 2);
+  EXPECT_TRUE(a->IsModified());
+  EXPECT_TRUE(ui_.Boxes().empty());
+  EXPECT_TRUE(SentTo(main_.m_hWnd).empty());
 }
 
 TEST_F(AutApplicationTest, QuitClosesUnmodifiedDocumentsHidesAndClosesTheMainWindow) {
