@@ -605,6 +605,8 @@ BOOL COcxMainFrame::CanCloseDocuments() {
           doc != nullptr && std::find(docs.begin(), docs.end(), doc) == docs.end())
         docs.push_back(doc);
   for (CViewerDoc* doc : docs)
+    if (!doc->CanFreeFig()) return FALSE;
+  for (CViewerDoc* doc : docs)
     if (!doc->SaveModified()) return FALSE;
   return TRUE;
 }

@@ -38,6 +38,8 @@ class CViewerDoc : public CViewerEXEDoc {
 
   // ---- path, title, state
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);
+  // The title as it is: it carries its own modified mark.
+  CString GetFrameTitle() const override { return GetTitle(); }
   // The title from the drawing (name, split, read-only, partial drawings,
   // modified mark); the given text when there is no drawing. Skipped while closing.
   void SetTitle(LPCSTR lpszTitle) override;

@@ -84,7 +84,9 @@ class CMainFrame : public CMDIFrameWnd {
   // The docking panes' layout, kept in the registry from one run to the next.
   void SaveLayout();
   BOOL RestoreLayout();
-  // Closing the main window: ends all commands, closes every document, leaves the command manager.
+  // Closing the main window: ends all commands, closes every document, leaves
+  // the command manager. While a modal loop runs or a drawing is in use the
+  // close waits and is tried again.
   virtual BOOL OnClose();
   // The window went away (or the program ends): forget it.
   void OnWindowDestroyed();
@@ -105,6 +107,10 @@ class CMainFrame : public CMDIFrameWnd {
   brask::ui::QtWindowSystem* m_pSystem = nullptr;
   QMainWindow* m_pWindow = nullptr;
   QMdiArea* m_pArea = nullptr;
+  // No modal loop runs and every drawing's holders let go.
+  bool MayCloseNow();
+
   std::vector<std::unique_ptr<CChildFrame>> m_children;
   bool m_bClosing = false;
+  bool m_bCloseWaits = false;
 };
