@@ -4,6 +4,7 @@
 // and activating, and the enumerators of the collections.
 #include <unistd.h>
 
+#include "AfxThrows.h"
 #include "AutModelKit.h"
 #include "EnumVariant.h"
 #include "OcxApplication.h"
@@ -44,13 +45,7 @@ class AutDocumentsTest : public AutModelTest {
   // Whether the call raised the dispatch error a client hears.
   template <class F>
   static bool Refused(F call) {
-    try {
-      call();
-    } catch (COleDispatchException* e) {
-      e->Delete();
-      return true;
-    }
-    return false;
+    return brask_test::Throws<COleDispatchException>(call);
   }
 
   CDocument *a_ = nullptr, *b_ = nullptr, *c_ = nullptr;
@@ -77,7 +72,9 @@ TEST_F(AutDocumentsTest, ItemFindsDocumentsByPositionTitleAndPath) {
   } rows[] = {{Var(LONG(0)), nullptr},   {Var(LONG(1)), a_},          {Var(3.0), c_},
               {Var(LONG(5)), nullptr},   {Var("FIRST.ZPW"), a_},      {Var("/E/Third.ZPW"), c_},
               {Var(""), nullptr},        {Var("fourth.zpw"), nullptr}, {Var("local.zpw"), local},
-              {Var(ref), b_}};
+              {Var(ref), b_},            {Var(LONG(-1)), nullptr},     {Var(LONG(2147483647)), nullptr},
+              {Var("ない"), nullptr}};
+  // A lookup that finds nothing answers null, no error.
   for (const auto& row : rows) {
     Var got = d.Get("Item", {row.item});
     EXPECT_EQ(d.hr, S_OK);

@@ -179,24 +179,50 @@ TEST_F(ProgramInUseTest, ADrawingChangedByAClientShowsItsModifiedMark) {
 }
 
 // A client's call that would show a box that only informs answers with its
-// text at once: nobody waits for a click, with or without the user.
-TEST_F(ProgramInUseTest, OpenFailuresAnswerTheClientWithoutABox) {
+// text at once: nobody waits for a click, with or without the user. Opens of
+// files that do not load and a script with a syntax error.
+TEST_F(ProgramInUseTest, ACallThatWouldShowABoxAnswersTheClientWithoutOne) {
   const std::string garbage = folder_ + "garbage.zpw";
   WriteBytes(garbage, std::string(4096, '\x5A'));
   const std::string truncated = folder_ + "truncated.zpw";
   WriteBytes(truncated, ReadBytes(DRAVELIN_SAMPLE).substr(0, 700));
   const std::string korean = folder_ + "\xED\x95\x9C\xEA\xB8\x80.zpw";  // UTF-8, outside code page 932
   WriteBytes(korean, ReadBytes(DRAVELIN_SAMPLE));
+  // A drawing is open: scripts run on it.
+  ASSERT_EQ(Open({CopySample(folder_, "a.zpw")}), 1);
+  const std::string script = folder_ + "broken.js";
+  WriteBytes(script, "var n = ;\n");
+  // A text argument of the call (UTF-8 as a client sends it).
+  auto text = [](const std::string& utf8) {
+    const QString q = QString::fromStdString(utf8);
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(q.utf16()), UINT(q.size()));
+    return Var(v);
+  };
+  auto open = [&](const std::string& path) {
+    Var documents = DispClient(App()).Get("Documents");
+    EXPECT_EQ(DispClient(documents.Dispatch()).Call("Open", {text(path)}).Dispatch(), nullptr);
+  };
   const struct Case {
     const char* what;
-    std::string path;  // UTF-8
+    std::function<void()> call;
+    const char* said;  // the box's text begins so
   } cases[] = {
-      {"a missing file", folder_ + "missing.zpw"}, {"a file of garbage", garbage},
-      {"a truncated drawing", truncated},          {"a name outside code page 932", korean},
-      {"an empty name", ""},
+      {"a missing file", [&] { open(folder_ + "missing.zpw"); }, "図面ファイルを開けませんでした。"},
+      {"a file of garbage", [&] { open(garbage); }, "図面ファイルを開けませんでした。"},
+      {"a truncated drawing", [&] { open(truncated); }, "図面ファイルを開けませんでした。"},
+      {"a name outside code page 932", [&] { open(korean); }, "図面ファイルを開けませんでした。"},
+      {"an empty name", [&] { open(""); }, "図面ファイルを開けませんでした。"},
+      {"a script with a syntax error", [&] {
+         Var manager = DispClient(App()).Get("roCommandManager");
+         DispClient(manager.Dispatch()).Call("LaunchScriptCommand", {text(script)});
+       }, "broken.js の 1 行目にエラーがあります。"},
   };
   for (bool user : {false, true}) {
-    if (user) UserThere();
+    if (user)
+      UserThere();
     else
       AfxOleSetUserCtrl(FALSE);
     for (const Case& c : cases) {
@@ -204,20 +230,12 @@ TEST_F(ProgramInUseTest, OpenFailuresAnswerTheClientWithoutABox) {
       app_->Ui()->boxes.clear();
       app_->GetMainFrame()->GetWindow()->statusBar()->clearMessage();
       brask::CClientCall call;
-      Var documents = DispClient(App()).Get("Documents");
-      const QString path = QString::fromStdString(c.path);
-      VARIANT v;
-      VariantInit(&v);
-      v.vt = VT_BSTR;
-      v.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(path.utf16()), UINT(path.size()));
-      Var opened = DispClient(documents.Dispatch()).Call("Open", {Var(v)});
-      EXPECT_EQ(opened.Dispatch(), nullptr);
+      c.call();
       EXPECT_TRUE(call.Diverted()) << "the text becomes the call's error";
-      EXPECT_NE(Utf8(call.DivertedText()).find("図面ファイルを開けませんでした。"), std::string::npos)
-          << Utf8(call.DivertedText());
+      EXPECT_NE(Utf8(call.DivertedText()).find(c.said), std::string::npos) << Utf8(call.DivertedText());
       EXPECT_TRUE(app_->Ui()->boxes.empty()) << "no box waits for a click";
-      EXPECT_EQ(StatusLine().find("図面ファイルを開けませんでした。") == 0, user) << "the user there sees it";
-      EXPECT_EQ(DocumentCount(), 0);
+      EXPECT_EQ(StatusLine().find(c.said) != std::string::npos, user) << "the user there sees it";
+      EXPECT_EQ(DocumentCount(), 1);
     }
   }
 }

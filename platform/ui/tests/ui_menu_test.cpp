@@ -138,13 +138,26 @@ TEST(Headless, WindowsMessagesKeysAndBoxes) {
 
 // While an outside client's call runs and nobody is there to answer, a box
 // is not shown: it answers as cancelled and its text becomes the call's error.
-TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
+// The headless window system installed, with an application and its main window.
+class HeadlessMain : public ::testing::Test {
+ protected:
+  HeadlessMain() : previous(brask::ui::Install(&ui)) {
+    main.m_hWnd = ui.CreateWindow(10, 10);
+    app.m_pMainWnd = &main;
+  }
+  ~HeadlessMain() override {
+    AfxOleSetUserCtrl(TRUE);
+    app.m_pMainWnd = nullptr;
+    ui.DestroyWindow(main.m_hWnd);
+    brask::ui::Install(previous);
+  }
   brask::ui::HeadlessWindowSystem ui;
-  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  brask::ui::WindowSystem* previous;
   CWinApp app;
   CWnd main;
-  main.m_hWnd = ui.CreateWindow(10, 10);
-  app.m_pMainWnd = &main;
+};
+
+TEST_F(HeadlessMain, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
   ui.SetBoxAnswer(IDYES);
   std::vector<std::string> notes;
   brask::ui::SetNoteSink([&](LPCSTR text) { notes.push_back(text); });
@@ -195,21 +208,11 @@ TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
     MessageBoxA(nullptr, "二", nullptr, MB_OK);
     EXPECT_EQ(call.DivertedText(), "一");
   }
-  AfxOleSetUserCtrl(TRUE);
-  app.m_pMainWnd = nullptr;
-  ui.DestroyWindow(main.m_hWnd);
-  brask::ui::Install(previous);
 }
 
 // While a modal loop runs, an outside client's call that would change state
 // is refused with a text the user, when there, also sees as a note.
-TEST(Headless, ClientCallsThatWouldChangeStateWaitForNoModalLoop) {
-  brask::ui::HeadlessWindowSystem ui;
-  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
-  CWinApp app;
-  CWnd main;
-  main.m_hWnd = ui.CreateWindow(10, 10);
-  app.m_pMainWnd = &main;
+TEST_F(HeadlessMain, ClientCallsThatWouldChangeStateWaitForNoModalLoop) {
   std::vector<std::string> notes;
   brask::ui::SetNoteSink([&](LPCSTR text) { notes.push_back(text); });
   const std::string busy = "ダイアログを表示中のため実行できません。";
@@ -238,10 +241,6 @@ TEST(Headless, ClientCallsThatWouldChangeStateWaitForNoModalLoop) {
   }
   EXPECT_FALSE(brask::ui::InModalLoop());
   brask::ui::SetNoteSink(nullptr);
-  AfxOleSetUserCtrl(TRUE);
-  app.m_pMainWnd = nullptr;
-  ui.DestroyWindow(main.m_hWnd);
-  brask::ui::Install(previous);
 }
 
 TEST(Headless, WindowUnderAPointAndClientCoordinates) {
