@@ -149,7 +149,11 @@ const DispEntry* EntryById(const DispMap& map, DISPID id) {
     const DISPID pos = id & 0xFFFF;
     if (m == nullptr || pos < 1 || size_t(pos) > m->Entries().size()) return nullptr;
     const DispEntry& e = m->Entries()[size_t(pos - 1)];
-    return (e.id == DISPID_UNKNOWN && e.kind != DispKind::Default) ? &e : nullptr;
+    if (e.id == DISPID_UNKNOWN && e.kind != DispKind::Default) return &e;
+    // A position held by no member of its own: an explicit id may name it.
+    for (const DispEntry& other : m->Entries())
+      if (other.id == (id & 0xFFFF) && other.kind != DispKind::Default) return &other;
+    return nullptr;
   }
   for (const DispMap* m = &map; m != nullptr; m = m->Base())
     for (size_t i = 0; i < m->Entries().size(); ++i)
