@@ -234,6 +234,7 @@ LONG CAutApplication::RunCommand(const VARIANT& vtCommand) {
 }
 
 LONG CAutApplication::SendMessage(LONG uMessage, LONG wParam, LONG lParam) {
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   CWinApp* app = AfxGetApp();
   if (app == nullptr || app->m_pMainWnd == nullptr) return 0;
   return static_cast<LONG>(::SendMessageA(app->m_pMainWnd->m_hWnd, static_cast<UINT>(uMessage),
@@ -241,6 +242,7 @@ LONG CAutApplication::SendMessage(LONG uMessage, LONG wParam, LONG lParam) {
 }
 
 void CAutApplication::PostMessage(LONG uMessage, LONG wParam, LONG lParam) {
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   CWinApp* app = AfxGetApp();
   if (app == nullptr || app->m_pMainWnd == nullptr) return;
   ::PostMessageA(app->m_pMainWnd->m_hWnd, static_cast<UINT>(uMessage), static_cast<WPARAM>(static_cast<ULONG>(wParam)),

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Aut/AutRoCommandManager.h"
 #include "AutApplication.h"
 #include "AutGuids.h"
 #include "DunmoreModule.h"
@@ -753,6 +754,7 @@ void CAutView::Refresh() {
 
 LONG CAutView::SendMessage(LONG uMessage, LONG wParam, LONG lParam) {
   if (m_pView == nullptr) return -1;
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   return static_cast<LONG>(::SendMessageA(m_pView->m_hWnd, static_cast<UINT>(uMessage),
                                           static_cast<WPARAM>(static_cast<ULONG>(wParam)), lParam));
 }

@@ -81,13 +81,21 @@ TEST_F(AutApplicationTest, WindowCommandsReachTheMainWindow) {
   c.Call("Activate");
   EXPECT_EQ(GetForegroundWindow(), main_.m_hWnd);
   // SendMessage answers what the main window answers; without one, 0.
-  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_USER + 5)), Var(LONG(1)), Var(LONG(2))}).Long(), 7);
-  c.Call("PostMessage", {Var(LONG(WM_USER + 6)), Var(LONG(3)), Var(LONG(4))});
+  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(1)), Var(LONG(2))}).Long(), 7);
+  c.Call("PostMessage", {Var(LONG(WM_KEYDOWN)), Var(LONG(3)), Var(LONG(4))});
   auto posted = ui_.Drain();
   ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].message, UINT(WM_USER + 6));
+  EXPECT_EQ(posted[0].message, UINT(WM_KEYDOWN));
+  // A message whose parameters may be an address is refused, sent nowhere.
+  sent_.clear();
+  for (const char* member : {"SendMessage", "PostMessage"}) {
+    c.Call(member, {Var(LONG(WM_USER + 5)), Var(LONG(1)), Var(LONG(4096))});
+    EXPECT_EQ(c.hr, DISP_E_EXCEPTION) << member;
+  }
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(ui_.Drain().empty());
   app_->m_pMainWnd = nullptr;
-  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
 }
 
 TEST_F(AutApplicationTest, VisibleShowsOrHidesTheMainWindowAndSetsUserControl) {
@@ -335,8 +343,10 @@ TEST_F(AutApplicationTest, OcxApplicationCreatesRegisteredObjectsByScriptName) {
     EXPECT_EQ(c.hr, S_OK);
     // Without an active frame nothing is sent and nothing is found.
     app_->m_pMainWnd = nullptr;
-    EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
+    EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
     EXPECT_TRUE(sent_.empty());
+    c.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(4096))});
+    EXPECT_EQ(c.hr, DISP_E_EXCEPTION) << "the same rule as the program's application";
     EXPECT_EQ(c.Call("GetActiveControl").Dispatch(), nullptr);
     EXPECT_EQ(c.Get("Name").Text(), "Dravelin");
   }

@@ -170,7 +170,9 @@ TEST_F(AutDocumentsTest, ParentsOfFramesFrameAndViewsAreTheDocumentObject) {
   DispClient v(view.Dispatch());
   EXPECT_EQ(ObjectOf<CAutFrame>(v.Get("Parent"))->GetFrameWnd(), f1_);
   EXPECT_EQ(DocOf(v.Get("Document")), b_);
-  EXPECT_EQ(v.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(), 7);
+  EXPECT_EQ(v.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 7);
+  v.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(4096))});
+  EXPECT_EQ(v.hr, DISP_E_EXCEPTION) << "a message that may carry an address";
   Var noView = Var::Taken(brask::aut::HandOut(new CAutView()));
   EXPECT_EQ(DispClient(noView.Dispatch()).Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(),
             -1);
