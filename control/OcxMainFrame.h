@@ -96,6 +96,9 @@ class COcxMainFrame : public CMainFrame {
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.
   void RefreshMenuBar();
+  // The frame's status bar, which the control's bar methods know as the bar "ステータス".
+  BOOL IsStatusBarShown() const;
+  void ShowStatusBar(BOOL bShow);
   // Pseudo-maximises (bMaximize) or restores the child; 1 when done.
   int PseudoMaximize(COcxChildFrame* pChild, BOOL bMaximize);
   COcxChildFrame* GetOcxChild(int nIndex) const;

@@ -435,6 +435,14 @@ BOOL COcxMainFrame::CloseOcxChild(COcxChildFrame* pChild) {
   return TRUE;
 }
 
+BOOL COcxMainFrame::IsStatusBarShown() const {
+  return GetWindow() != nullptr && !GetWindow()->statusBar()->isHidden();
+}
+
+void COcxMainFrame::ShowStatusBar(BOOL bShow) {
+  if (GetWindow() != nullptr) GetWindow()->statusBar()->setVisible(bShow != FALSE);
+}
+
 RECT COcxMainFrame::GetMdiClientRect() const {
   QMdiArea* area = GetMdiArea();
   if (area == nullptr) return RECT{};
