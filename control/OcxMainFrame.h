@@ -14,6 +14,7 @@
 #include <vector>
 
 class CBraskViewCtrl;
+class CRoCommandRuntime;
 class CRoControlBar;
 class COcxChildFrame;
 class CViewerDoc;
@@ -72,6 +73,8 @@ enum : UINT {
   ID_OCX_PANE_COUNT = 56004,
   ID_OCX_PANE_COMMAND = 56006,
 };
+// The command pane's index among the status panes (0 the message pane, then 56001 ... 56006).
+constexpr int kCommandPaneIndex = 4;
 
 class COcxMainFrame : public CMainFrame {
   DECLARE_DYNAMIC(COcxMainFrame)
@@ -172,6 +175,9 @@ class COcxMainFrame : public CMainFrame {
   void OnIdleUpdateCmdUI();
   CString GetPaneText(UINT nPaneID) const;
   void SetPaneText(UINT nPaneID, LPCSTR lpszText);
+  // The command pane's image: the runtime's bitmap, none for null.
+  void SetCommandPaneImage(CRoCommandRuntime* pRuntime);
+  bool HasCommandPaneImage() const;
 
   // ---- dropped files
   // Opens the dropped names in order (sorted when several); a name the control
