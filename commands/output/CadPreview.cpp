@@ -8,6 +8,7 @@
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
+#include "command/RoOverlapFrame.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
@@ -19,6 +20,7 @@
 #include "property/RoPropertyItemEx.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"
+#include "ui/uiwnd.h"
 #include "view/CadCommandEvents.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
@@ -256,7 +258,22 @@ void CCadPreviewCommand::PreviewCadEvent(CadEvent event, long lValue) {
   }
 }
 
+int CCadPreviewCommand::Initialize(long lArg) {
+  if (!CCadViewCommand::Initialize(lArg)) return 0;
+  m_figHold.Reset(GetCadFig(), [this] {
+    if (brask::ui::InModalLoop()) return false;
+    // Leaving the frame ends the command; without a frame the command ends itself.
+    if (CRoOverlapFrame* frame = GetPreviewFrame())
+      frame->DoExit();
+    else
+      DoExit();
+    return true;
+  });
+  return 1;
+}
+
 int CCadPreviewCommand::Terminate() {
+  m_figHold.Reset();
   GetProperties()->Save(nullptr);
   CCadCommand* parent = nullptr;
   CRoCommandRuntime* runtime = GetCommandRuntime();

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "figure/RoFigHold.h"
 #include "geometry/DtRect.h"
 #include "printer/RoPlotterInfo.h"
 #include "printer/RoPrinterInfo.h"
@@ -31,6 +32,9 @@ class CCadPreviewCommand : public CCadViewCommand {
   enum { mouseDiagonal = 0, mouseCentre = 1 };
   enum { rangeFree = 0, rangeRatio = 1, rangePaper = 2 };
 
+  // Holds the drawing while the preview runs: when it is to close, the
+  // preview ends first (not while a dialog of the preview runs).
+  int Initialize(long lArg) override;
   int Terminate() override;
   int OnServerEvent(ServerEvent event, long lValue) override;
   int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) override;
@@ -82,6 +86,7 @@ class CCadPreviewCommand : public CCadViewCommand {
   int m_nRowRange = -1;
   int m_nRowScale = -1;
   int m_nRowClip = -1;
+  CRoFigHold m_figHold;
 };
 
 class CCadPrinterPreview : public CCadPreviewCommand {

@@ -180,10 +180,21 @@ int COutputFigList::AddOpenFigs() {
     if (known) continue;
     CFileItem* item = NewItem();
     item->m_pFig = fig;
+    item->m_figHold.Reset(fig, [this, item] { return DropItem(item); });
     m_items.push_back(item);
     ++added;
   }
   return added;
+}
+
+bool COutputFigList::DropItem(CFileItem* pItem) {
+  if (m_nRunning > 0) return false;
+  auto it = std::find(m_items.begin(), m_items.end(), pItem);
+  if (it == m_items.end()) return false;
+  m_items.erase(it);
+  delete pItem;
+  OnItemsDropped();
+  return true;
 }
 
 int COutputFigList::RemoveRows(std::vector<int> rows) {
@@ -468,7 +479,17 @@ void COutputFigList::RunItem(int nNumber, CFileItem* pItem) {
   }
 }
 
+namespace {
+// A run under way: the list's open drawings stay open until it ends.
+struct RunningScope {
+  explicit RunningScope(int& n) : count(n) { ++count; }
+  ~RunningScope() { --count; }
+  int& count;
+};
+}  // namespace
+
 void COutputFigList::RunAll(CRoSyncUI* pSync) {
+  const RunningScope running(m_nRunning);
   const int count = GetCount();
   if (count == 0) return;
   // Output files are named after the drawings: warn about shared base names.
@@ -505,6 +526,7 @@ void COutputFigList::RunAll(CRoSyncUI* pSync) {
 }
 
 void COutputFigList::RunRows(const std::vector<int>& rows, CRoSyncUI* pSync) {
+  const RunningScope running(m_nRunning);
   m_strLog = Str(12704);
   ShowLog(true);
   int number = 0;

@@ -14,6 +14,7 @@
 #include "PdfOutputKit.h"
 #include "base/RoSyncUI.h"
 #include "base/roStrHelper.h"
+#include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
 
 namespace batch_run_test {
@@ -183,6 +184,56 @@ TEST_F(BatchRun, ModifiedOpenDrawingIsConvertedThroughACopy) {
   EXPECT_STREQ(fig->GetPathName(), dir.Path("open.zpw").c_str());
   list.RemoveAll();
   manager->Remove(fig);
+}
+
+// An open drawing's item holds the drawing: when the drawing is to close the
+// item leaves the list, so the list never points at a freed drawing; while
+// the list runs, the drawing stays open.
+TEST_F(BatchRun, AnOpenDrawingLeavesTheListWhenItClosesButNotWhileTheListRuns) {
+  class ProbingList : public RecordingList {
+   public:
+    using RecordingList::RecordingList;
+    CRoFig* probe = nullptr;
+    std::vector<bool> letGo;  // the holders' answer at each showing of the log
+    int dropped = 0;
+
+   protected:
+    void ShowLog(bool repaint) override {
+      if (probe != nullptr) letGo.push_back(CRoFigHold::AskToLetGo(probe));
+      RecordingList::ShowLog(repaint);
+    }
+    void OnItemsDropped() override { ++dropped; }
+  };
+  CRoFigManager* manager = roGetFigManager();
+  CRoFig* figs[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    figs[i] = new CRoFig(-1);
+    ASSERT_TRUE(brask_testing::MakeLineArcGridFig(*figs[i], 50));
+    figs[i]->SetPathName(dir.Path(i == 0 ? "a.zpw" : "b.zpw").c_str());
+    ASSERT_GE(manager->Add(figs[i], -1), 0);
+  }
+  ProbingList list(COutputFigList::MODE_IMAGE);
+  list.m_image.format = 1;
+  list.m_image.width = 64;
+  list.m_image.height = 48;
+  ASSERT_EQ(list.AddOpenFigs(), 2);
+  EXPECT_EQ(CRoFigHold::CountHolds(figs[0]), 1);
+  list.probe = figs[0];
+  list.RunAll(nullptr);
+  ASSERT_FALSE(list.letGo.empty());
+  for (bool answer : list.letGo) EXPECT_FALSE(answer) << "the run keeps the drawing";
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(fs::exists(dir.Path("a.png"))) << list.m_strLog;
+  EXPECT_TRUE(fs::exists(dir.Path("b.png"))) << list.m_strLog;
+  list.probe = nullptr;
+  EXPECT_TRUE(CRoFigHold::AskToLetGo(figs[0]));
+  EXPECT_EQ(list.dropped, 1);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(std::string(list.GetItemName(list.GetItem(0))), dir.Path("b.zpw"));
+  manager->Remove(figs[0]);
+  list.RemoveAll();
+  EXPECT_EQ(CRoFigHold::CountHolds(figs[1]), 0) << "a removed item holds nothing";
+  manager->Remove(figs[1]);
 }
 
 TEST_F(BatchRun, StopsBetweenItems) {

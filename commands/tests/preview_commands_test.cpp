@@ -16,9 +16,11 @@
 #include "base/roCalBase.h"
 #include "base/roStrHelper.h"
 #include "command/RoOverlapFrame.h"
+#include "figure/RoFigHold.h"
 #include "output/BraskPreview.h"
 #include "output/CadPreview.h"
 #include "property/RoProperties.h"
+#include "ui/uiwnd.h"
 
 namespace preview_commands_test {
 
@@ -264,6 +266,32 @@ TEST_F(PreviewCommandTest, FixedOpensThePreviewWithTheAreasAndItsButtonsReturn) 
   cmd->InitOperation(1);
   EXPECT_EQ(cmd->GetAreas().size(), 2u);
   EXPECT_EQ(cmd->GetOpIndex(), 1);
+}
+
+// The preview holds its drawing: a close of the drawing ends the preview
+// first, also once its frame is up; not while a dialog of the preview runs.
+TEST_F(PreviewCommandTest, ADrawingToCloseEndsItsPreviewFirst) {
+  for (bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "preview frame up" : "area input");
+    CCadPrinterPreview* cmd = StartPrinter();
+    ASSERT_NE(cmd, nullptr);
+    CRoFig* fig = cmd->GetCadFig();
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(CRoFigHold::CountHolds(fig), 1);
+    if (framed) {
+      Area(10, 10, 60, 60);
+      cmd->OnCadEvent(eventOperationFixed, 0);
+      ASSERT_EQ(cmd->GetOpIndex(), 0);
+    }
+    {
+      brask::ui::ModalLoopScope dialog;
+      EXPECT_FALSE(CRoFigHold::AskToLetGo(fig));
+      EXPECT_TRUE(Running());
+    }
+    EXPECT_TRUE(CRoFigHold::AskToLetGo(fig));
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(CRoFigHold::CountHolds(fig), 0);
+  }
 }
 
 TEST_F(PreviewCommandTest, RestartRemovesTheAreasThenEndsTheSelectMember) {

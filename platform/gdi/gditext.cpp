@@ -473,6 +473,16 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* s, int c, LPSIZE psizl) {
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int c) {
   return gditext_detail::Output(hdc, x, y, gditext_detail::CharsA(s, c), nullptr);
 }
+BOOL GrayStringA(HDC hdc, HBRUSH, GRAYSTRINGPROC lpOutputFunc, LPARAM lpData, int nCount, int x, int y, int, int) {
+  if (lpOutputFunc != nullptr) return lpOutputFunc(hdc, lpData, nCount);
+  const auto* text = reinterpret_cast<LPCSTR>(lpData);
+  if (text == nullptr) return FALSE;
+  const int n = nCount > 0 ? nCount : int(std::strlen(text));
+  const COLORREF before = SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  const BOOL drawn = TextOutA(hdc, x, y, text, n);
+  SetTextColor(hdc, before);
+  return drawn;
+}
 BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* s, int c) {
   return gditext_detail::Output(hdc, x, y, gditext_detail::CharsW(s, c), nullptr);
 }
