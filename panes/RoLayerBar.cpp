@@ -15,6 +15,7 @@
 #include "base/RoLocaleHelper.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -257,6 +258,15 @@ void CRoLayerBar::Refresh() {
 void CRoLayerBar::UpdateButtons() {
   const bool drawing = ActiveFig() != nullptr;
   for (CRoButton* b : Buttons()) b->setEnabled(drawing);
+  // The settings button: enabled while the layer settings may run, pushed
+  // while they run.
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime* edit = manager != nullptr ? manager->GetRuntime("CCadLayerEdit") : nullptr;
+  if (CRoButton* settings = GetButton(ID_LAYERBAR_SETTINGS)) {
+    const int id = edit != nullptr ? edit->GetMenuID() : 0;
+    settings->setEnabled(drawing && id > 0 && manager->IsEnableCommand(id));
+    settings->SetCheck(id > 0 && manager->IsRunningCommand(id));
+  }
 }
 
 void CRoLayerBar::OnButtonClick(const RoButtonClick& click) {

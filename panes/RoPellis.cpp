@@ -635,6 +635,12 @@ int CRoPellis::GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) {
 int CRoPellis::OnIdle(long lCount) {
   if (auto* box = dynamic_cast<CRoPropertyBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_PROPERTY))))
     box->OnIdleUpdate();
+  // The bars' buttons follow the active drawing, the running command's
+  // navigation, the modifier keys and the grid.
+  if (auto* snap = dynamic_cast<CViewerSnapBar*>(roControlBarBody(GetPaneBar(nullptr, PANE_SNAPBAR))))
+    if (snap->isVisible()) snap->UpdateButtons();
+  if (auto* layers = dynamic_cast<CRoLayerBar*>(roControlBarBody(GetPaneBar(nullptr, PANE_LAYERBAR))))
+    if (layers->isVisible()) layers->UpdateButtons();
   // The overview's view has no window for the view control's redraw to reach:
   // it repaints here once the drawing's view images were discarded.
   if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_OVERVIEW))))

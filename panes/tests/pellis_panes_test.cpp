@@ -365,6 +365,34 @@ TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
 }
 
 
+// The snap and layer bars are made before any drawing opens; idle time
+// brings their buttons up to date when one opens and when it closes.
+TEST_F(PellisTest, TheBarsButtonsFollowTheActiveDrawingAtIdleTime) {
+  auto f = MakeFrame();
+  auto* snap = dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR)));
+  auto* layers = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
+  ASSERT_NE(snap, nullptr);
+  ASSERT_NE(layers, nullptr);
+  roShowControlBar(Bar(CRoPellis::PANE_SNAPBAR), TRUE, FALSE, FALSE);
+  roShowControlBar(Bar(CRoPellis::PANE_LAYERBAR), TRUE, FALSE, FALSE);
+  QApplication::processEvents();
+  ASSERT_TRUE(snap->isVisible() && layers->isVisible());
+  const int buttons[] = {ID_SNAP_END, ID_SNAP_CENTER, ID_SNAP_GRID};
+  for (int id : buttons) EXPECT_FALSE(snap->GetButton(id)->isEnabled()) << id;
+  EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  roGetFigManager()->SetActive(fig);
+  app_->OnIdle(0);
+  for (int id : buttons) EXPECT_TRUE(snap->GetButton(id)->isEnabled()) << id;
+  EXPECT_TRUE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
+  EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_SETTINGS)->isEnabled()) << "no layer settings command to run";
+  roGetFigManager()->Remove(fig);
+  app_->OnIdle(0);
+  for (int id : buttons) EXPECT_FALSE(snap->GetButton(id)->isEnabled()) << id;
+  EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
+}
+
 TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsList) {
   auto f = MakeFrame();
   auto* bar = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
