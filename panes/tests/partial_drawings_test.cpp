@@ -17,6 +17,7 @@
 #include "PartDrawing.h"
 #include "RoPellis.h"
 #include "database/RoArrangeExAttr.h"
+#include "command/RoApp.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -365,6 +366,43 @@ TEST_F(PartialDrawingsTest, ClosingTheDrawingLetsGoOfItsPartialDrawings) {
   EXPECT_TRUE(host.closed.empty());  // the child had no document: unlinked, left open
   CRoFigManager::SetHost(nullptr);
   d_->mgr->Remove(child);
+}
+
+// An application that counts the documents the command manager reports changed.
+class ChangedDocuments : public CRoApp {
+ public:
+  ChangedDocuments() : CRoApp("Changed\nChanged\nChanged", 0, 0) {}
+  int OnChangedDocument(CDocument* pDoc) override {
+    told.push_back(pDoc);
+    return CRoApp::OnChangedDocument(pDoc);
+  }
+  std::vector<CDocument*> told;
+};
+
+// A tab clicked, closed or all closed activates its store with its tabs: the
+// command manager tells the applications and commands of the changed document.
+TEST_F(PartialDrawingsTest, ATabChangeIsToldThroughTheCommandManager) {
+  Open();
+  OneDocHost host;
+  host.fig = d_->fig;
+  CRoFigManager::SetHost(&host);
+  ChangedDocuments changed;
+  const int gear = d_->Store(kGear), axle = d_->Store(kAxle);
+  Click(gear);
+  EXPECT_EQ(changed.told, std::vector<CDocument*>{&host.doc}) << "a click";
+  changed.told.clear();
+  Click(axle);
+  bar_->OnCommand(CChildFrameBar::ID_CLOSE_TAB, bar_->FindTab(axle));
+  EXPECT_EQ(d_->set->GetActiveDtbNo(), gear);
+  EXPECT_EQ(changed.told.size(), 2u) << "the click, then the tab before the closed one";
+  changed.told.clear();
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
+  bar_->SetFig(d_->fig);
+  ASSERT_GT(bar_->GetTabWnd()->count(), 2);
+  bar_->OnCommand(CChildFrameBar::ID_CLOSE_ALL, 0);
+  EXPECT_EQ(d_->set->GetActiveDtbNo(), d_->std);
+  EXPECT_FALSE(changed.told.empty()) << "closing all";
+  CRoFigManager::SetHost(nullptr);
 }
 
 TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
