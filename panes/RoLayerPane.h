@@ -103,6 +103,12 @@ class CRoLayerBox : public QWidget {
   CRoFig* GetFigure() const { return m_pFig; }
   void RefreshStates();
   void Clear(BOOL bWithCombo);
+  // The shown drawing closes: the pane lets go of it and empties its rows and
+  // its filter list.
+  void CloseFigure() {
+    m_pFig = nullptr;
+    Clear(TRUE);
+  }
   void Refill();
 
   // A command of the tool bar or the menus.

@@ -365,6 +365,26 @@ TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
 }
 
 
+// Closing the drawing the layer pane shows empties the pane: no rows, no
+// filters, no drawing for its tool bar to act on.
+TEST_F(PellisTest, ClosingTheShownDrawingEmptiesTheLayerPane) {
+  auto f = MakeFrame();
+  auto* pane = dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER)));
+  ASSERT_NE(pane, nullptr);
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  roGetFigManager()->SetActive(fig);
+  pane->SetFigure(fig);
+  ASSERT_GT(pane->List()->GetRowCount(), 0);
+  ASSERT_GT(pane->Filter()->count(), 0);
+  app_->OnCloseDocument(nullptr);  // the active document's drawing, still held by the manager
+  EXPECT_EQ(pane->GetFigure(), nullptr);
+  EXPECT_EQ(pane->List()->GetRowCount(), 0);
+  EXPECT_EQ(pane->Filter()->count(), 0);
+  EXPECT_FALSE(pane->Filter()->isEnabled());
+  roGetFigManager()->Remove(fig);
+}
+
 // The snap and layer bars are made before any drawing opens; idle time
 // brings their buttons up to date when one opens and when it closes.
 TEST_F(PellisTest, TheBarsButtonsFollowTheActiveDrawingAtIdleTime) {
