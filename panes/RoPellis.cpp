@@ -26,6 +26,7 @@
 #include "property/RoProperties.h"
 #include "ui/uidockqt.h"
 #include "ui/uiframe.h"
+#include "ui/uiole.h"
 #include "ui/uiqt.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
@@ -166,6 +167,8 @@ const CRoPellis::_tPANEINFO* CRoPellis::GetPaneInfo(int nRow) {
 
 int CRoPellis::OnInitInstance() {
   const int result = CRoApp::OnInitInstance();
+  // Drawing windows of an embedded control start without their tab bars.
+  m_bTabBarVisible = !AfxOleIsControlModule();
   FixBarIDs();
   // The viewer's load and save hooks run before every other procedure's.
   if (result) CRoEntityProcRegistry::Get().MoveToHead("CRoVwFigSubEntProc");

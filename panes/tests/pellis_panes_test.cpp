@@ -5,6 +5,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -16,6 +17,8 @@
 
 #include "PanesTestKit.h"
 #include "PellisRes.h"
+#include "ChildFrameBar.h"
+#include "ui/uiole.h"
 #include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
@@ -383,6 +386,32 @@ TEST_F(PellisTest, ClosingTheShownDrawingEmptiesTheLayerPane) {
   EXPECT_EQ(pane->Filter()->count(), 0);
   EXPECT_FALSE(pane->Filter()->isEnabled());
   roGetFigManager()->Remove(fig);
+}
+
+// An application object of a module that serves ActiveX controls.
+class ControlModuleApp : public CWinApp, public COleControlModule {};
+
+// The first drawing window's partial-drawing tab bar shows, except in a host
+// that is an embedded control.
+TEST_F(PellisTest, TabBarsStartHiddenInAControlHost) {
+  for (bool control : {false, true}) {
+    SCOPED_TRACE(control ? "control" : "program");
+    std::unique_ptr<ControlModuleApp> module;
+    ASSERT_EQ(AfxGetApp(), nullptr) << "no application object of its own in this program";
+    if (control) module = std::make_unique<ControlModuleApp>();
+    ASSERT_EQ(AfxOleIsControlModule() != 0, control);
+    app_->OnInitInstance();
+    QMdiSubWindow sub;
+    sub.setWidget(new QWidget);
+    CFrameWnd frame;
+    frame.m_hWnd = system_->Attach(&sub);
+    app_->OnCreateViewFrame(&frame, nullptr);
+    CChildFrameBar* bar = CChildFrameBar::Find(&frame);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->isHidden(), control);
+    app_->OnDestroyViewFrame(&frame);
+  }
+  app_->OnInitInstance();
 }
 
 // The snap and layer bars are made before any drawing opens; idle time
