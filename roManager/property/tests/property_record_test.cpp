@@ -285,7 +285,7 @@ TEST_F(RecordSet, SymbolScalesAndOverride) {
 }
 
 // Hatching type switches: the block changes only its own copy; the record
-// changes when it is written back; a pattern is never made by the switch.
+// changes when it is written back; a pattern chosen makes a solid fill.
 class HatchingSwitch : public RecordSet {
  protected:
   int TypeRow() const { return Shown("タイプ"); }
@@ -324,16 +324,24 @@ TEST_F(HatchingSwitch, SwitchingBackRestoresTheSettings) {
   EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
 }
 
-TEST_F(HatchingSwitch, PatternIsRefusedAndTheTypeStays) {
-  CRoDtbRecord fill = drawing->Get("fill hatching");
-  CRoDtbRecord untouched(fill);
-  const std::string before = brask_test::Save(untouched);
-  record.SetValue(fill, nullptr);
-  rows.SetValue(TypeRow(), 3);  // パターン
-  EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0);
-  CRoDtbRecord written(fill);
-  record.GetValue(&written, nullptr);
-  EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+// Choosing パターン makes a solid fill: a line hatching becomes one, and a
+// fill stays as it was, all its settings kept.
+TEST_F(HatchingSwitch, APatternChosenMakesASolidFill) {
+  for (const char* name : {"line hatching", "fill hatching"}) {
+    SCOPED_TRACE(name);
+    CRoDtbRecord hatching = drawing->Get(name);
+    const bool fill = Kind(hatching) == 0;
+    CRoDtbRecord untouched(hatching);
+    const std::string before = brask_test::Save(untouched);
+    record.SetValue(hatching, nullptr);
+    rows.SetValue(TypeRow(), 3);  // パターン
+    CRoDtbRecord written(hatching);
+    record.GetValue(&written, nullptr);
+    EXPECT_EQ(Kind(written), 0u);
+    EXPECT_STREQ(written.GetDtNode(), "BaseModule::Hatching::Fill");
+    if (fill) EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+    EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0) << "the row shows 塗り潰し";
+  }
 }
 
 TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
