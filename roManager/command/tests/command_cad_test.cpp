@@ -477,6 +477,24 @@ TEST_F(CadCommandTest, SteppingPastTheLastCandidateLeavesThePointersOwnPoint) {
   EXPECT_EQ(Log(), Strings{"3000 11,79"});
 }
 
+// A cross-hair rubber is not shown while a candidate is: it would cover the
+// snapped point. Away from candidates it follows the pointer.
+TEST_F(CadCommandTest, ACrossHairRubberGivesWayToACandidate) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  const StLine cross{{0, 0}, 0};
+  for (int bCross : {1, 0}) {
+    SCOPED_TRACE(bCross);
+    cmd->GetRubber()->SetStLine(fig_, &cross, 1, bCross, 0, 0);
+    Move(90, 60);  // no candidate
+    EXPECT_GE(cmd->GetRubber()->GetViewNo(), 0);
+    Move(11, 79);  // the end point (10, 80)
+    ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+    EXPECT_EQ(cmd->GetRubber()->GetViewNo() >= 0, bCross == 0);
+    Move(90, 61);
+    EXPECT_GE(cmd->GetRubber()->GetViewNo(), 0);
+  }
+}
+
 TEST_F(CadCommandTest, LockHoldsTheCandidateThroughTimers2000And2001) {
   roGetUserProperty()->NavigationLock(1);
   roGetUserProperty()->SetNavigationLockTime(300, 800);
