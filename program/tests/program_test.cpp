@@ -22,6 +22,8 @@
 #include "ui/uimenu.h"
 #include "view/RoImageStretch.h"
 #include "view/RoMakeImage.h"
+#include "ui/uidock.h"
+#include "ui/uidockqt.h"
 #include "win/codepage.h"
 #include "win/winmodule.h"
 
@@ -53,6 +55,21 @@ TEST_F(ProgramTest, ALibraryRefusedForItsVersionIsNamedInABox) {
   EXPECT_EQ(app_->LoadPlugins(), 1);
   EXPECT_TRUE(app_->Ui()->boxes.empty()) << "nothing refused, no box";
 #endif
+}
+
+// A bar id asked for without a name is one that no bar of the main frame
+// uses: the frame marks the ids its docking manager holds.
+TEST_F(ProgramTest, AFreeBarIdIsNoneOfTheFramesBars) {
+  CRoDockManager* dock = roGetDockManager(app_->GetMainFrame());
+  ASSERT_NE(dock, nullptr);
+  const int first = roGetCommandManager()->GetBarID(nullptr);
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(dock->FindBarByID(static_cast<UINT>(first)), nullptr);
+  ASSERT_NE(roCreateToolBar(dock, "Taken", "Taken", static_cast<UINT>(first), new QWidget, CBRS_ALIGN_TOP, CSize(20, 20)),
+            nullptr);
+  const int next = roGetCommandManager()->GetBarID(nullptr);
+  EXPECT_NE(next, first) << "the id the new bar took is marked";
+  EXPECT_EQ(dock->FindBarByID(static_cast<UINT>(next)), nullptr);
 }
 
 TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
