@@ -30,6 +30,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
+#include "geometry/DtPolyLine.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
@@ -281,20 +282,47 @@ TEST_F(CadCommandTest, MovesSnapToEndMiddleCrossingAndCentreWithMarkerAndTip) {
   EXPECT_GT(cmd->moves, 0);
 }
 
+// With relation 2 every element through the snapped point is highlighted:
+// circles about a centre, arcs with a pole there, elements and polyline
+// segments with their middle there, elements ending and polylines turning there.
 TEST_F(CadCommandTest, RelationTwoHighlightsEveryElementThroughTheSnappedPoint) {
-  const DtArc inner{{60, 40}, 2, 0, 360, DTARC_FULL};
   const LinAttr a{1, 0, 0, 0, 0, 0};
+  const DtArc inner{{60, 40}, 2, 0, 360, DTARC_FULL};
   set_->Write(std_, 0, &inner, &a);
+  const DtArc beside{{66, 40}, 3, 0, 360, DTARC_FULL};  // its left pole is the fixture circle's right one
+  set_->Write(std_, 0, &beside, &a);
+  const DPoint turning[] = {{0, 90}, {10, 80}, {0, 70}};  // turns at the first line's end
+  CDtPolyLine turn(turning, 3, 0);
+  set_->Write(std_, 0, turn, &a);
+  const DPoint over[] = {{20, 70}, {40, 90}, {60, 70}};  // its first segment's middle is the first line's
+  CDtPolyLine roof(over, 3, 0);
+  set_->Write(std_, 0, roof, &a);
   Paint();
-  for (int relation : {1, 2}) {
-    SCOPED_TRACE(relation);
-    roGetUserProperty()->NavigationRelation(relation);
-    CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
-    Move(60.5, 40.5);
-    ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
-    EXPECT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), "60,40");
-    EXPECT_EQ(cmd->GetNavi()->GetSchPointElemCount(), relation == 2 ? 2 : 1);
-    M()->TerminateAll();
+  const struct {
+    const char* name;
+    DPoint at;
+    const char* snapped;
+    int kind;
+  } cases[] = {
+      {"centre of two circles", {60.5, 40.5}, "60,40", SCHPOINT_CENTER},
+      {"pole of two circles", {63, 40.4}, "63,40", SCHPOINT_POLE},
+      {"end of a line, vertex of a polyline", {10.4, 80.4}, "10,80", SCHPOINT_TIP},
+      {"middle of a line and of a polyline's segment", {30.4, 80.2}, "30,80", SCHPOINT_MIDDLE},
+  };
+  for (const auto& c : cases) {
+    for (int relation : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + (relation == 2 ? ", relation 2" : ", relation 1"));
+      SetPointMode(Mode(c.kind));  // the kind alone: the circles also cross at their poles
+      roGetUserProperty()->NavigationRelation(relation);
+      CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+      Move(c.at.x, c.at.y);
+      SchPoint shown{};
+      cmd->GetNavi()->GetSchPoint(&shown);
+      ASSERT_EQ(shown.nKind, c.kind);
+      EXPECT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), c.snapped);
+      if (relation == 2) EXPECT_EQ(cmd->GetNavi()->GetSchPointElemCount(), 2);
+      M()->TerminateAll();
+    }
   }
 }
 
