@@ -101,14 +101,11 @@ class CRoLayerBox : public QWidget {
   // Shows the drawing (as SetDocument does once it has one).
   void SetFigure(CRoFig* pFig);
   CRoFig* GetFigure() const { return m_pFig; }
+  // The shown drawing's document closes: the pane forgets the drawing and is
+  // cleared with its combo box.
+  void ForgetFigure();
   void RefreshStates();
   void Clear(BOOL bWithCombo);
-  // The shown drawing closes: the pane lets go of it and empties its rows and
-  // its filter list.
-  void CloseFigure() {
-    m_pFig = nullptr;
-    Clear(TRUE);
-  }
   void Refill();
 
   // A command of the tool bar or the menus.

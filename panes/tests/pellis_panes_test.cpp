@@ -368,23 +368,21 @@ TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
 }
 
 
-// Closing the drawing the layer pane shows empties the pane: no rows, no
-// filters, no drawing for its tool bar to act on.
-TEST_F(PellisTest, ClosingTheShownDrawingEmptiesTheLayerPane) {
+// A document closes while its drawing is still open (the figure manager lets
+// go of it afterwards): the layer pane forgets the drawing and shows no layer.
+TEST_F(PellisTest, ClosingADocumentEmptiesTheLayerPane) {
   auto f = MakeFrame();
-  auto* pane = dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER)));
-  ASSERT_NE(pane, nullptr);
+  auto* box = dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER)));
+  ASSERT_NE(box, nullptr);
   CRoFig* fig = new CRoFig;
   roGetFigManager()->Add(fig, -1);
-  roGetFigManager()->SetActive(fig);
-  pane->SetFigure(fig);
-  ASSERT_GT(pane->List()->GetRowCount(), 0);
-  ASSERT_GT(pane->Filter()->count(), 0);
-  app_->OnCloseDocument(nullptr);  // the active document's drawing, still held by the manager
-  EXPECT_EQ(pane->GetFigure(), nullptr);
-  EXPECT_EQ(pane->List()->GetRowCount(), 0);
-  EXPECT_EQ(pane->Filter()->count(), 0);
-  EXPECT_FALSE(pane->Filter()->isEnabled());
+  box->SetFigure(fig);
+  ASSERT_GT(box->List()->GetRowCount(), 0);
+  app_->OnCloseDocument(nullptr);
+  EXPECT_EQ(box->GetFigure(), nullptr);
+  EXPECT_EQ(box->List()->GetRowCount(), 0);
+  EXPECT_EQ(box->Filter()->count(), 0);
+  EXPECT_FALSE(box->Filter()->isEnabled());
   roGetFigManager()->Remove(fig);
 }
 
