@@ -810,10 +810,88 @@ TEST_F(CadTipTest, ElementTipsWithDetail) {
     const std::string tip(text);
     EXPECT_NE(tip.find(" \"" + c.shown + "\""), std::string::npos) << tip;
   }
+  // A geometric-tolerance string: its marks in braces, its separators as bars.
+  {
+    const DPoint at{5, 5};
+    ChrInfo info{};
+    info.Height = info.Width = 3;
+    const std::u16string marked = u"\uE041" u"0.02" u"\uE0FF" u"A";
+    const CString stored = fig_->GetFigInt()->ToMBCSString(reinterpret_cast<const WCHAR*>(marked.c_str()));
+    const int no = set_->Write(std_, 0, &at, &info, stored);
+    ASSERT_GT(no, 0);
+    p.elem1 = SchElem{set_->GetPtr(std_), DWORD(no), 0};
+    ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+    EXPECT_EQ(std::string(text).substr(0, std::string(text).find("\n基準位置")), "[幾何公差文字列]\n    | {a}0.02 | A");
+  }
   // With the tooltip off the text is empty and the answer 1.
   roGetUserProperty()->NavigationTooltip(0);
   EXPECT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
   EXPECT_TRUE(text.IsEmpty());
+}
+
+// The detailed tip names the colour (the pen's for colour 0, the user's name
+// when there is one), the point or line style and a fill colour.
+TEST_F(CadTipTest, ElementTipsNameColourStyleAndFill) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  CRoUserProperty* user = roGetUserProperty();
+  user->NavigationTooltipDetail(1);
+  CRoFigInt* fi = fig_->GetFigInt();
+  auto rgb = [](COLORREF c) {
+    CString s;
+    s.Format("R:%03d G:%03d B:%03d", GetRValue(c), GetGValue(c), GetBValue(c));
+    return std::string(s);
+  };
+  const COLORREF named = RGB(1, 2, 3);
+  ColorInfo colours{};
+  fi->GetColorInfo(&colours);
+  colours.palette[2] = named;  // colour number 3
+  fi->SetColorInfo(&colours);
+  const int names = user->GetColorNameCount();
+  user->SetColorName(named, "朱", names);
+  const std::string solid = std::string(fig_->GetLineStyleCtrl()->GetStyle(0)->GetName());
+  const std::string marker = CRoFigInt::GetMakerName(2);
+  const DPoint pts[] = {{0, 0}, {10, 10}, {20, 0}};
+  const DtPolyLine poly{3, const_cast<DPoint*>(pts), 0};
+  const DtLine l{{0, 0}, {10, 0}};
+  const DPoint at{5, 5};
+  struct Case {
+    const char* what;
+    int no;
+    std::string parts;
+  } cases[] = {
+      {"named colour, solid line", [&] {
+         const LinAttr a{1, 3, 0, 0, 0, 0};
+         return set_->Write(std_, 0, &l, &a);
+       }(),
+       "色: 朱 スタイル: \"" + solid + "\" "},
+      {"the pen's colour, unknown style", [&] {
+         const LinAttr a{1, 0, 200, 0, 0, 0};
+         return set_->Write(std_, 0, &l, &a);
+       }(),
+       "色: " + rgb(fi->GetColorPalette(fi->GetPenColor(1))) + " スタイル: \"(不明)\" "},
+      {"filled polyline", [&] {
+         const LinAttr a{1, 3, 0, 0, 0, 3};
+         return set_->Write(std_, 0, &poly, &a);
+       }(),
+       "色: 朱 スタイル: \"" + solid + "\" 塗りカラー: 朱 "},
+      {"point", [&] {
+         const PntAttr a{1, 5, 2};
+         return set_->Write(std_, 0, &at, &a);
+       }(),
+       "色: " + rgb(fi->GetColorPalette(4)) + " スタイル: \"" + marker + "\" "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.no, 0);
+    SchPoint p{};
+    p.nKind = SCHPOINT_ELEM;
+    p.elem1 = SchElem{set_->GetPtr(std_), DWORD(c.no), 0};
+    CString text;
+    ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+    const std::string tip(text);
+    EXPECT_NE(tip.find(") " + c.parts + "\n"), std::string::npos) << tip;
+  }
+  user->DelColorName(names);
 }
 
 // A NURBS block of the curve attribute: flags, order 4 and k knots (weights
@@ -896,6 +974,27 @@ TEST_F(CadTipTest, AngleDistanceAndRubberTips) {
   line.Erase();
   EXPECT_EQ(cmd->OnNaviGetTipText(&line, &text), 1);
   EXPECT_EQ(std::string(text), "角度:330  距離:10");
+  // An arc or elliptic arc whose end follows the pointer adds its length.
+  CRoRubber arcEnd;
+  const DtArc quarter{{50, 50}, 10, 0, 45, 0};
+  arcEnd.SetArc(fig_, &quarter, 2, 0, 0);
+  DPoint top{50, 60};
+  arcEnd.Disp(fig_, 0, -1, &top);
+  arcEnd.Erase();
+  EXPECT_EQ(cmd->OnNaviGetTipText(&arcEnd, &text), 1);
+  auto lengthIn = [](const std::string& tip) {
+    const size_t at = tip.find("  長さ:");
+    return at == std::string::npos ? -1.0 : std::stod(tip.substr(at + std::string("  長さ:").size()));
+  };
+  EXPECT_EQ(std::string(text).substr(0, std::string(text).find("  長さ:")), "終角:90");
+  EXPECT_NEAR(lengthIn(std::string(text)), 5 * M_PI, 1e-2) << std::string(text);
+  CRoRubber ellipseEnd;
+  const DtEllipse e{{50, 50}, 10, 10, 0, 0, 45, 0};
+  ellipseEnd.SetEllipse(fig_, &e, 4);
+  ellipseEnd.Disp(fig_, 0, -1, &top);
+  ellipseEnd.Erase();
+  EXPECT_EQ(cmd->OnNaviGetTipText(&ellipseEnd, &text), 1);
+  EXPECT_NEAR(lengthIn(std::string(text)), 5 * M_PI, 1e-2) << std::string(text);
 }
 
 // The Escape key stops record walks once the command framework has started.
