@@ -436,6 +436,52 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   EXPECT_NE(tip.find("L1"), std::string::npos);
 }
 
+// The image view shows each listed layer's and filter's preview, made once
+// per name while the list is open: a layer with elements shows them, an
+// empty one only its paper.
+TEST_F(PaneFixture, LayerBarImageViewShowsPreviews) {
+  CRoLayerCtrl* ctrl = fig->GetLayerCtrl();
+  for (int i = 1; i <= 2; ++i) {
+    CRoLayer layer;
+    CString name;
+    name.Format("L%d", i);
+    layer.SetName(name);
+    ctrl->Add(layer, i);
+  }
+  ctrl->SetUsedFilter(0);
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  const DtLine diagonal{{10, 10}, {190, 90}};
+  const LinAttr ink{0, 0, 0, 0, 0, 0};
+  ASSERT_GT(set->Write(set->FindName(DTBCTRL_STANDARD_NAME), 1, &diagonal, &ink), 0);
+  ctrl->Modify(-1);
+  CRoLayerBar bar(nullptr);
+  bar.show();
+  auto inked = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) == 0 || qGray(image.pixel(x, y)) < 128) ++n;  // black is the cache's clear colour
+    return n;
+  };
+  ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 1, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
+  bar.GetPopup()->grab();  // paints every cell
+  const CRoImageList& layers = bar.LayerPreviews();
+  const int used = layers.GetIndex("L1"), empty = layers.GetIndex("L2");
+  ASSERT_GE(used, 0);
+  ASSERT_GE(empty, 0);
+  const QImage withLine = RoImageListImage(const_cast<CRoImageList*>(&layers), used);
+  const QImage paper = RoImageListImage(const_cast<CRoImageList*>(&layers), empty);
+  EXPECT_GT(inked(withLine), inked(paper) + 50) << "the diagonal";
+  EXPECT_EQ(fig->GetViewCtrl()->GetCount(), 1) << "no preview view left behind";
+  bar.GetPopup()->Close();
+  EXPECT_LT(bar.LayerPreviews().GetIndex("L1"), 0) << "closing empties the cache";
+  ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_FILTER, 1, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
+  bar.GetPopup()->grab();
+  for (int i = 0; i < ctrl->GetFilterCount(); ++i)
+    EXPECT_GE(bar.FilterPreviews().GetIndex(ctrl->GetFilter(i)->GetName()), 0) << i;
+  bar.GetPopup()->Close();
+}
+
 // The filter and layer buttons show the active filter's and layer's names
 // with the arrow of their list part, and tell about them in their tips while
 // a drawing is active.
