@@ -383,6 +383,7 @@ TEST_F(PaneFixture, ASmallOverviewDrawsThinAndRestoresTheViewsSettings) {
   CRoViewCtrl::SetDetailPenWidth(detail);
 }
 
+// The drag shows the drag cursor; the corner and the rest their own.
 TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) {
   CRoOverviewBox box(nullptr);
   COverviewView* view = ShowOverview(box);
@@ -392,10 +393,14 @@ TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) 
     QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(view, &e);
   };
+  send(QEvent::MouseMove, upperRight, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::SizeBDiagCursor) << "over the corner";
   send(QEvent::MouseButtonPress, upperRight, Qt::LeftButton, Qt::LeftButton);
   const QPointF farLeft = view->ToPixels(DPoint{40, 70});
   send(QEvent::MouseMove, farLeft, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::ClosedHandCursor) << "the drag cursor while the drag runs";
   send(QEvent::MouseButtonRelease, farLeft, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor) << "outside the frame after the drag";
   const DRect a = MainArea();
   EXPECT_LE(a.maxX, 80 + 1e-6);  // the dragged corner went past the left edge
   EXPECT_NEAR(a.maxX, 80, 1.0);  // the old left edge is kept as the right one
