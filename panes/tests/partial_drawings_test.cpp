@@ -431,6 +431,26 @@ TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
   EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, d.std)), "Plan");
 }
 
+// A partial drawing's extent covers what the drawing's display mask shows.
+TEST_F(PartialDrawingsTest, AStoresExtentLeavesOutWhatTheDisplayMaskHides) {
+  PartDrawing& d = *d_;
+  const int no = d.set->Create("Pellis::BaseModule::Figure::Plate");
+  ASSERT_GT(no, 0);
+  d.Line(no, DtLine{{0, 0}, {100, 50}});
+  const DtArc far{{1000, 1000}, 5, 0, 360, DTARC_FULL};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(d.set->Write(no, 0xFFFF, &far, &ink), 0);
+  DRect area{};
+  ASSERT_EQ(pellis_partial::GetStoreArea(d.fig, no, &area), 1);
+  EXPECT_GT(area.maxX, 1000) << "arcs shown";
+  d.fig->GetFigInt()->GetElemMask()->SetEtypeOFF(DTB_ETYPE_ARC, 0);
+  ASSERT_EQ(pellis_partial::GetStoreArea(d.fig, no, &area), 1);
+  EXPECT_NEAR(area.minX, -1, 1e-9);
+  EXPECT_NEAR(area.maxX, 101, 1e-9);
+  EXPECT_NEAR(area.maxY, 50.5, 1e-9);
+  d.fig->GetFigInt()->GetElemMask()->SetEtypeON(DTB_ETYPE_ARC, 0);
+}
+
 TEST_F(PartialDrawingsTest, ADrawingWithoutPartsGetsNoPartialDrawings) {
   CRoFig plain;
   EXPECT_EQ(CRoPellis::CreatePartialDrawings(&plain), 0);
