@@ -45,6 +45,7 @@ CChildFrameBar::CChildFrameBar(CFrameWnd* pFrame, QWidget* parent) : QWidget(par
   m_pTabWnd->setObjectName("CChildFrameBarTabs");
   m_pTabWnd->setDocumentMode(true);
   m_pTabWnd->setExpanding(false);
+  m_pTabWnd->setStyleSheet("QTabBar::tab:selected { font-weight: bold; }");  // the active tab in bold
   m_pTabWnd->setGeometry(0, 0, m_nWidth, m_nHeight);
   setFixedHeight(m_nHeight);
   QObject::connect(m_pTabWnd, &QTabBar::currentChanged, this, [this](int index) { OnCurrentChanged(index); });

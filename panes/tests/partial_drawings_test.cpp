@@ -1,6 +1,7 @@
 // Tests the partial drawings of a drawing and their tab bar.
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QImage>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,23 @@ TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
   EXPECT_EQ(bar->GetTabWnd()->height(), 24);
   EXPECT_EQ(content->parentWidget(), bar->parentWidget());
   EXPECT_LE(bar->geometry().bottom(), content->geometry().top());
+  // The active tab's caption is bold: more ink than when it is not active.
+  QTabBar* tabs = bar->GetTabWnd();
+  auto ink = [&](int index) {
+    const QImage shot = tabs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r = tabs->tabRect(index).adjusted(2, 2, -2, -2);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(shot.pixel(x, y)) < 96) ++n;
+    return n;
+  };
+  tabs->setCurrentIndex(1);
+  QApplication::processEvents();
+  const int active = ink(1);
+  tabs->setCurrentIndex(2);
+  QApplication::processEvents();
+  EXPECT_GT(active, ink(1) * 11 / 10) << "bold when active";
   CFrameWnd windowless;
   EXPECT_EQ(CChildFrameBar::Create(&windowless, true), nullptr);
 }
