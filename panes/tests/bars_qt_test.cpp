@@ -7,10 +7,12 @@
 // step and popup; the snap bar's buttons; the plug-in's button images and
 // the buttons that show them.
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -126,6 +128,12 @@ TEST_F(Toolkit, PopupListOpensClosesAndReportsTheChoiceAfterClosing) {
   QTest::keyClick(&popup, Qt::Key_Down);
   QTest::keyClick(&popup, Qt::Key_Escape);
   EXPECT_EQ(events, (std::vector<std::string>{"open", "sel 3", "close"}));
+  // At the screen's right and bottom edges the list stays on the screen.
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  popup.Open(QRect(avail.right() - 10, avail.bottom() - 10, 10, 10));
+  EXPECT_TRUE(avail.contains(popup.geometry())) << popup.geometry().x() << "," << popup.geometry().y();
+  EXPECT_LT(popup.geometry().bottom(), avail.bottom() - 10) << "above the anchor";
+  popup.Close();
 }
 
 // The plug-in's button images.
