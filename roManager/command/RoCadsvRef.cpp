@@ -184,6 +184,9 @@ int CCadsvRefMode::Candidate(const SchPoint& r1, int nDtb1, const SchPoint& r2, 
                              DPoint* pOut) const {
   CRoDtbRecord e1, e2;
   const bool has1 = ReadRecord(r1, nDtb1, &e1) != 0, has2 = ReadRecord(r2, nDtb2, &e2) != 0;
+  // Reference 1 as the store keeps it: a polyline by its segment nearest the
+  // pick. The Ex form takes reference 1 itself.
+  if (has1 && !m_bEx) NearestSegment(&e1, r1.pt);
   DPoint p1 = r1.pt, p2 = r2.pt;
   const bool point1 = !has1 || e1.IsPointType(), point2 = !has2 || e2.IsPointType();
   if (has1 && e1.IsPointType()) e1.GetDtPoint(&p1);

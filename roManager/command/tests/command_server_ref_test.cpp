@@ -197,6 +197,26 @@ TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
   EXPECT_TRUE(Log().empty());
 }
 
+// The launcher's reference mode takes reference 1 as its store keeps it: a
+// polyline by the segment nearest its pick; the Ex form the whole polyline.
+TEST_F(RefServerTest, AStoredPolylineReferenceIsItsNearestSegment) {
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM, 1));
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  Pick(65.3, 25);  // P's first segment
+  ASSERT_NE(DYNAMIC_DOWNCAST(CCadsvRefMode, l->GetCommandServer()), nullptr);
+  Log().clear();
+  Pick(92, 30.4);  // D, which crosses P's first and last segments
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back(), "3000 66.6667,30") << "the crossing with the picked segment";
+  M()->TerminateAll();
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM));
+  l = Launch(CCadCommand::opPoint);
+  ASSERT_NE(StartEx(l), nullptr);
+  Pick(65.3, 25);
+  Pick(92, 30.4);
+  EXPECT_EQ(Pt(result_.pt), "91.6667,30") << "the crossing nearest the pick";
+}
+
 TEST_F(RefServerTest, ReferenceOneAgainStepsBack) {
   CmdLauncher* l = Launch(CCadCommand::opPoint);
   CCadsvRefMode* s = StartEx(l);
