@@ -197,4 +197,12 @@ TEST_F(OcxMembersFrameTest, PrintDocumentPrintsTheActiveDrawingIntoAGivenContext
   EXPECT_GT(printed(1), empty + 10) << "the drawing's records are drawn";
 }
 
+// A mode outside 0 to 2 does nothing, and mode 0 answers 0 while no plotter
+// command is registered (these tests load no command plug-in).
+TEST_F(OcxMembersFrameTest, PlotDocumentRefusesUnknownModesAndAMissingCommand) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  ASSERT_EQ(roGetCommandManager()->CreateCommand("CCadPlotterOut"), nullptr);
+  for (LONG mode : {3, -1, 0}) EXPECT_EQ(c.Call("PlotDocument", {Var(mode)}).Long(), 0) << mode;
+}
+
 }  // namespace ocx_members_frame_test
