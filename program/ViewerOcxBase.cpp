@@ -507,12 +507,23 @@ int CViewerOcxBase::OpenFiles(const CStringArray& names, CWnd*) {
 }
 
 int CViewerOcxBase::OnFileOpen(LPCSTR lpszFolder) {
-  // The user's file dialog picks drawings; archives give their members.
+  // The user's file dialog picks drawings; archives give their members. It
+  // offers the system settings' data, symbol and pattern folders and starts
+  // where it chooses (the first of them) unless a folder is given.
   CRoFileBrowser browser(m_pMainFrame);
   browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
-  browser.SetRegistryKey("FigOpenSave", 0);
+  if (CRoSystemEnv* env = roGetSystemEnv()) {
+    CRoMultiFolder folders = env->m_dataFolder;
+    folders.Append(env->m_symbolFolder);
+    folders.Append(env->m_patternFolder);
+    browser.SetFolderList(&folders, -1);
+  }
+  browser.SetPluginMask(1);
+  browser.SetRegistryKey("FigOpenSave", 1);
+  browser.SetFilterString(nullptr, m_nOpenFilter);
   if (lpszFolder != nullptr) browser.SetFolder(lpszFolder);
   if (browser.DoModal() != IDOK) return 0;
+  m_nOpenFilter = browser.GetFilterIndex();
   CStringArray names;
   for (int i = 0; i < browser.GetFileCount(); ++i)
     if (const char* path = browser.GetFilePath(i)) names.Add(path);

@@ -137,6 +137,8 @@ class CViewerOcxBase : public CWinApp {
   CString m_strModuleFolder;
   CRoPathString m_strLastOpenPath;
   int32_t m_bOpening = 0;
+  // The filter chosen in the last file open, for the next one.
+  int m_nOpenFilter = 0;
 
  protected:
   // The window system the program installs; tests give their own.

@@ -54,7 +54,8 @@ class CCadPreviewCommand : public CCadViewCommand {
   // The text of the command's resources.
   CString Text(UINT nID);
   // Builds the rows (the clipping row only for the printer), loads and activates them.
-  void BuildRows(int nRangeStyle, bool bClipRow, int nClipValue);
+  // The property rows; the mouse row alone when bMouseOnly.
+  void BuildRows(int nRangeStyle, bool bClipRow, int nClipValue, bool bMouseOnly = false);
   // The scale of the whole drawing on the device.
   virtual double CalcScale() const = 0;
   // The paper the areas take their size from, in millimetres.
@@ -153,6 +154,13 @@ class CCadPrinterPreview : public CCadPreviewCommand {
 
   CRoPrinterInfo m_info;
   int m_bOwnBlocks = 0;
+
+ protected:
+  // The PDF member: no printer settings, free areas only, its own steps back,
+  // fixing and restarting.
+  bool m_bPdf = false;
+
+ private:
   std::vector<CDtRect> m_areas;
   int m_nOrderPos = 0;
   int m_nHotArea = -1;
@@ -173,7 +181,6 @@ class CCadPdfPreviewSelArea : public CCadPrinterPreview {
 
  public:
   CCadPdfPreviewSelArea();
-  int OnRun() override;
   int InitOperation(int nIndex) override;
 
  protected:

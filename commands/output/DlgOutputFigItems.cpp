@@ -405,11 +405,23 @@ void COutputFigList::CopyConditions(const CFileItem* pFrom, const std::vector<in
     if (to == nullptr || to == pFrom) continue;
     if (auto* dp = dynamic_cast<CFilePrintItem*>(to)) {
       if (const auto* sp = dynamic_cast<const CFilePrintItem*>(pFrom)) {
-        const uint32_t names = dp->m_info.hDevNames, mode = dp->m_info.hDevMode;
+        // The source's printer with copies of its device blocks (none where
+        // it has none: the list's stand in), its paper and orientation.
+        roGlobalFree(CRoPrinterInfo::ToHandle(dp->m_info.hDevNames));
+        roGlobalFree(CRoPrinterInfo::ToHandle(dp->m_info.hDevMode));
         dp->m_info = sp->m_info;
-        dp->m_info.hDevNames = names;  // each item frees only its own handles
-        dp->m_info.hDevMode = mode;
-        dp->m_nOrientation = -1;
+        dp->m_info.hDevNames =
+            CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(CRoPrinterInfo::ToHandle(sp->m_info.hDevNames)));
+        dp->m_info.hDevMode =
+            CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(CRoPrinterInfo::ToHandle(sp->m_info.hDevMode)));
+        dp->m_nPaperWidth = sp->m_nPaperWidth;
+        dp->m_nPaperHeight = sp->m_nPaperHeight;
+        dp->m_strPaperName = sp->m_strPaperName;
+        dp->m_nPaperCode = sp->m_nPaperCode;
+        dp->m_nOrientation = sp->m_nOrientation;
+        const bool automatic = (m_printer.iOrientation & CRoPrinterInfo::kAutoOrientation) != 0;
+        if (automatic) dp->m_info.iOrientation |= CRoPrinterInfo::kAutoOrientation;
+        if (automatic || m_printer.iScaleMode == CRoPrinterInfo::ScaleFigPaper) roChoosePrintPaper(dp, m_printer);
       }
     } else if (auto* dl = dynamic_cast<CFilePlotterItem*>(to)) {
       if (const auto* sl = dynamic_cast<const CFilePlotterItem*>(pFrom)) dl->m_param = sl->m_param;

@@ -83,6 +83,9 @@ class CFilePrintItem : public CFileItem {
   int m_nOrientation = -1;
 };
 
+// Chooses a print item's paper from its device (the list's blocks where it has none).
+void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list);
+
 class CFilePlotterItem : public CFileItem {
   DECLARE_DYNCREATE(CFilePlotterItem)
 

@@ -713,7 +713,21 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height);
 #define COLOR_INFOTEXT 23
 #define COLOR_INFOBK 24
 DWORD GetSysColor(int nIndex);
-// SPI_GETICONTITLELOGFONT fills a LOGFONTA (pvParam, uiParam its size); other actions fail.
+// The fonts of window parts (340 bytes, the form without the padded border).
+typedef struct tagNONCLIENTMETRICSA {
+  UINT cbSize;
+  int iBorderWidth, iScrollWidth, iScrollHeight, iCaptionWidth, iCaptionHeight;
+  LOGFONTA lfCaptionFont;
+  int iSmCaptionWidth, iSmCaptionHeight;
+  LOGFONTA lfSmCaptionFont;
+  int iMenuWidth, iMenuHeight;
+  LOGFONTA lfMenuFont, lfStatusFont, lfMessageFont;
+} NONCLIENTMETRICSA;
+static_assert(sizeof(NONCLIENTMETRICSA) == 340);
+// SPI_GETICONTITLELOGFONT fills a LOGFONTA (pvParam, uiParam its size);
+// SPI_GETNONCLIENTMETRICS a NONCLIENTMETRICSA of 340 bytes (uiParam and its
+// cbSize); other actions fail.
+#define SPI_GETNONCLIENTMETRICS 0x0029
 #define SPI_GETICONTITLELOGFONT 0x001F
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 
