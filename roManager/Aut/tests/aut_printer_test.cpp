@@ -163,7 +163,8 @@ TEST_F(PrinterAutTest, PrinterValuesOutsideTheirRangeChangeNothing) {
   EXPECT_EQ(std::memcmp(&before, Record<CAutRoPrinterInfo>(obj), sizeof before), 0);
 }
 
-// The device handles name global memory blocks; a number that names none is refused.
+// The device handles name global memory blocks; a number that names none is
+// refused, as printing would lock it as a block.
 TEST_F(PrinterAutTest, DeviceHandlesTakeOnlyLiveBlocks) {
   Var obj = CreateByName("AutRoPrinterInfo");
   DispClient p{obj.Dispatch()};
@@ -187,7 +188,8 @@ TEST_F(PrinterAutTest, DeviceHandlesTakeOnlyLiveBlocks) {
 }
 
 // Texts keep at most one byte less than their field and whole characters, so
-// the record keeps its ending zero.
+// the record keeps its ending zero: the plot, the setup dialog and the stored
+// settings read these fields as zero-ended texts.
 TEST_F(PrinterAutTest, TextsFitTheirFieldsWithTheirEnding) {
   struct Case {
     const char* scriptName;
