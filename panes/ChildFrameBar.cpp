@@ -45,6 +45,7 @@ CChildFrameBar::CChildFrameBar(CFrameWnd* pFrame, QWidget* parent) : QWidget(par
   m_pTabWnd->setObjectName("CChildFrameBarTabs");
   m_pTabWnd->setDocumentMode(true);
   m_pTabWnd->setExpanding(false);
+  m_pTabWnd->setStyleSheet("QTabBar::tab:selected { font-weight: bold; }");  // the active tab in bold
   m_pTabWnd->setGeometry(0, 0, m_nWidth, m_nHeight);
   setFixedHeight(m_nHeight);
   QObject::connect(m_pTabWnd, &QTabBar::currentChanged, this, [this](int index) { OnCurrentChanged(index); });
@@ -226,8 +227,9 @@ void CChildFrameBar::OnCurrentChanged(int nIndex) {
         m_aTabInfo[size_t(leaving)].nDtbNo == leaving && view != nullptr)
       view->GetArea(nullptr, &m_aTabInfo[size_t(leaving)].area, nullptr, 0);
   }
-  // The tab that was clicked is selected in this bar, whichever window is active.
-  pellis->ActivatePartialDrawing(m_pFig, store, 0);
+  // The store is activated with its tabs (the command manager hears of it);
+  // the tab that was clicked is selected in this bar, whichever window is active.
+  pellis->ActivatePartialDrawing(m_pFig, store, 1);
   SelectStore(store, 1);
 }
 
@@ -248,14 +250,14 @@ void CChildFrameBar::OnCommand(int nID, int nTab) {
       const int next = nTab == m_pTabWnd->currentIndex() ? StoreOfTab(nTab - 1) : -1;
       pellis->ClosePartialDrawing(store, m_pFig);
       if (next >= 0) {
-        pellis->ActivatePartialDrawing(m_pFig, next, 0);
+        pellis->ActivatePartialDrawing(m_pFig, next, 1);
         SelectStore(next, 1);
       }
       return;
     }
     case ID_CLOSE_ALL: {
       const int standard = m_pFig->GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME);
-      pellis->ActivatePartialDrawing(m_pFig, standard, 0);
+      pellis->ActivatePartialDrawing(m_pFig, standard, 1);
       SelectStore(standard, 1);
       m_bClosing = 1;
       for (int i = m_pTabWnd->count() - 1; i >= 0; --i)

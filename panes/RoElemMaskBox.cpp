@@ -19,6 +19,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoRegistry.h"
 #include "figure/RoLineStyle.h"
 #include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
@@ -464,6 +466,31 @@ CRoElemMaskBox::CRoElemMaskBox(QWidget* parent) : QWidget(parent) {
   m_pToolBox->AddPage("\x82\xBB\x82\xCC\x91\xBC", options);  // その他
   for (CMaskPageBase* page : m_pages) page->m_onChanged = [this] { OnPageChanged(); };
   for (int i = PAGE_LSTYLE; i < PAGE_COUNT; ++i) m_pToolBox->ExpandPage(i, FALSE);
+  LoadState();
+}
+
+CRoElemMaskBox::~CRoElemMaskBox() { SaveState(); }
+
+namespace {
+constexpr const char* kWorkspaceKey = "Workspace\\ElemMaskBox";
+constexpr const char* kPagesValue = "Pages";
+}  // namespace
+
+void CRoElemMaskBox::LoadState() {
+  CRoRegistry key(nullptr, KEY_READ);
+  DWORD type = 0;
+  std::string bytes;
+  if (!key.Open(roGetRegistryRoot() + kWorkspaceKey) || !key.QueryValue(kPagesValue, &type, &bytes) ||
+      type != REG_BINARY || bytes.size() != PAGE_COUNT)
+    return;
+  for (int i = 0; i < PAGE_COUNT; ++i) m_pToolBox->ExpandPage(i, bytes[size_t(i)] != 0 ? TRUE : FALSE);
+}
+
+void CRoElemMaskBox::SaveState() const {
+  BYTE pages[PAGE_COUNT] = {};
+  for (int i = 0; i < PAGE_COUNT; ++i) pages[i] = m_pToolBox->IsPageExpanded(i) ? 1 : 0;
+  CRoRegistry key;
+  if (key.Create(roGetRegistryRoot() + kWorkspaceKey)) key.Write(kPagesValue, pages, DWORD(PAGE_COUNT));
 }
 
 void CRoElemMaskBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }

@@ -164,6 +164,12 @@ class CRoElemMaskBox : public QWidget {
  public:
   enum { PAGE_ETYPE, PAGE_NODE, PAGE_LSTYLE, PAGE_PEN, PAGE_COLOR, PAGE_OPTIONS, PAGE_COUNT };
   explicit CRoElemMaskBox(QWidget* parent);
+  ~CRoElemMaskBox() override;
+
+  // Which pages are expanded, kept in the frame's workspace: read when the
+  // box is made, written when it goes.
+  void LoadState();
+  void SaveState() const;
 
   // Shows the document's drawing, or none.
   void SetDocument(CDocument* pDoc);

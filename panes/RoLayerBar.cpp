@@ -12,9 +12,11 @@
 #include "PaneTexts.h"
 #include "PellisRes.h"
 #include "RoLayerBar.h"
+#include "RoLayerPaneLogic.h"
 #include "base/RoLocaleHelper.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
+#include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -257,6 +259,15 @@ void CRoLayerBar::Refresh() {
 void CRoLayerBar::UpdateButtons() {
   const bool drawing = ActiveFig() != nullptr;
   for (CRoButton* b : Buttons()) b->setEnabled(drawing);
+  // The settings button: enabled while the layer settings may run, pushed
+  // while they run.
+  CRoCommandManager* manager = roGetCommandManager();
+  CRoCommandRuntime* edit = manager != nullptr ? manager->GetRuntime("CCadLayerEdit") : nullptr;
+  if (CRoButton* settings = GetButton(ID_LAYERBAR_SETTINGS)) {
+    const int id = edit != nullptr ? edit->GetMenuID() : 0;
+    settings->setEnabled(drawing && id > 0 && manager->IsEnableCommand(id));
+    settings->SetCheck(id > 0 && manager->IsRunningCommand(id));
+  }
 }
 
 void CRoLayerBar::OnButtonClick(const RoButtonClick& click) {
@@ -463,14 +474,32 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
   if (ctrl == nullptr) return;
   const int textList = !popup || m_pPopup->GetImageView() == 0;
   const QRect r = popup ? record.rect : record.rect.adjusted(0, 0, -kRoButtonListPart, 0);
+  // The image view's cell: the preview above the band of the name. The cache
+  // keeps black as its transparent colour: the preview goes over black.
+  auto drawPreview = [&](const char* name, int item) {
+    const QImage image = PreviewImage(record.id, item, name);
+    if (image.isNull()) return;
+    const QRect at(r.left() + (r.width() - image.width()) / 2, r.top() + 3, image.width(), image.height());
+    p.fillRect(at, Qt::black);
+    p.drawImage(at.topLeft(), image);
+  };
   if (record.id == ID_LAYERBAR_LAYER) {
     const CRoLayer* layer = popup ? ctrl->GetFilteringLayer(record.item) : ctrl->GetLayer(ctrl->GetActive());
+    if (!textList && layer != nullptr) drawPreview(layer->GetName(), layer->GetNo());
     DrawLayer(p, r, layer, textList);
   } else if (record.id == ID_LAYERBAR_FILTER) {
     const CRoFilter* filter = ctrl->GetFilter(popup ? record.item : ctrl->GetActiveFilter());
     if (filter == nullptr) return;
     p.setPen(palette().color(QPalette::Text));
-    const QRect text = r.adjusted(4, 0, -4, 0);
+    QRect text = r.adjusted(4, 0, -4, 0);
+    if (!textList) {
+      drawPreview(filter->GetName(), record.item);
+      // The name and the number of the filter's layers in the band below.
+      text.setTop(r.bottom() - kStateBand);
+      CString count;
+      count.Format("(%d)", ctrl->GetCount(const_cast<CRoFilter*>(filter), 0));
+      p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, RoQString(count));
+    }
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(FigText(filter->GetName()), Qt::ElideRight, text.width()));
     if (popup && textList && !filter->GetComment().IsEmpty()) {
@@ -478,6 +507,38 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
       p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, FigText(filter->GetComment()));
     }
   }
+}
+
+QImage CRoLayerBar::PreviewImage(int id, int item, const char* name) {
+  CRoImageList& cache = id == ID_LAYERBAR_LAYER ? m_layerPreviews : m_filterPreviews;
+  int index = cache.GetIndex(name);
+  if (index < 0) {
+    const CSize size = cache.GetItemSize();
+    const CRoUserProperty* user = roGetUserProperty();
+    CRoFig* fig = ActiveFig();
+    layerbox::Preview preview;
+    {
+      layerbox::PreviewPainter painter(fig, size.cx, size.cy, user != nullptr && user->IsLayerPreviewOrgArea() == 0);
+      if (!painter.ok()) return QImage();
+      if (id == ID_LAYERBAR_FILTER) {
+        preview = painter.Filter(item);
+      } else if (const CRoLayer* layer = fig->GetLayerCtrl()->GetLayer(item)) {
+        preview = painter.Layer(*layer);
+      }
+    }
+    if (preview.pixels.empty()) return QImage();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(preview.width, preview.height, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < preview.height; ++y)
+      for (int x = 0; x < preview.width; ++x)
+        SetPixelV(dc, x, y, preview.pixels[static_cast<size_t>(y) * static_cast<size_t>(preview.width) + x]);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    index = cache.Add(bitmap, name);
+    DeleteObject(bitmap);
+  }
+  return RoImageListImage(&cache, index);
 }
 
 CString CRoLayerBar::GetTipText(int id) {

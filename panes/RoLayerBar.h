@@ -84,7 +84,17 @@ class CRoLayerBar : public CRoBCGControlBar, public CRoLayerBarHost {
   void OnPopupChoose(int item);
   void OnPopupLiveSelect(int item);
   void DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, int textList);
+  // The preview of a layer (by number) or a filter (by index) in the popup's
+  // image view, made once per name and kept in that kind's cache.
+  QImage PreviewImage(int id, int item, const char* name);
   CRoFig* ActiveFig() const;
+
+ public:
+  // The previews made since the popup opened, for tests.
+  const CRoImageList& LayerPreviews() const { return m_layerPreviews; }
+  const CRoImageList& FilterPreviews() const { return m_filterPreviews; }
+
+ private:
 
   CRoLayerBarLogic m_logic{this};
   CRoLayerPopup* m_pPopup = nullptr;

@@ -283,52 +283,78 @@ void DrawPaper(CRoViewCtrl* vc, int viewNo, HDC dc, int w, int h) {
 
 }  // namespace
 
-std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea) {
-  std::vector<Preview> out;
-  CRoLayerCtrl* lc = Layers(pFig);
+PreviewPainter::PreviewPainter(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea)
+    : m_pFig(pFig), m_w(cellWidth), m_h(cellHeight) {
   CRoViewCtrl* vc = pFig != nullptr ? pFig->GetViewCtrl() : nullptr;
   CRoFigInt* fi = pFig != nullptr ? pFig->GetFigInt() : nullptr;
-  if (lc == nullptr || vc == nullptr || fi == nullptr || cellWidth <= 0 || cellHeight <= 0) return out;
-
+  if (Layers(pFig) == nullptr || vc == nullptr || fi == nullptr || cellWidth <= 0 || cellHeight <= 0) return;
   DRect area{};
   fi->GetArea(&area);
   if (currentArea && vc->GetView(vc->GetActive()) != nullptr) vc->GetArea(vc->GetActive(), nullptr, &area, nullptr, 0);
-
-  const int pos = vc->Add(nullptr, -1);
-  CRoView* view = vc->GetAt(pos);
-  if (view == nullptr) return out;
-  const int viewNo = view->GetNo();
+  m_pView = vc->GetAt(vc->Add(nullptr, -1));
+  if (m_pView == nullptr) return;
   const RECT cell{0, 0, cellWidth, cellHeight};
-  view->SetArea(&cell, &area, &area, 0);
-
-  const UINT coloring = GetColoring(pFig);
+  m_pView->SetArea(&cell, &area, &area, 0);
+  m_coloring = GetColoring(pFig);
   SetColoring(pFig, 0);
-  const int order = fi->GetDrawOrder();
+  m_order = fi->GetDrawOrder();
   fi->SetDrawOrder(0);
-  const int lock = lc->GetVisibleLockLayer();
-  HDC dc = brask::CreateMemoryDC(cellWidth, cellHeight);
+  m_lock = Layers(pFig)->GetVisibleLockLayer();
+  m_dc = brask::CreateMemoryDC(cellWidth, cellHeight);
+}
+
+PreviewPainter::~PreviewPainter() {
+  if (m_pView == nullptr) return;
+  DeleteDC(m_dc);
+  Layers(m_pFig)->SetVisibleLockLayer(m_lock);
+  m_pFig->GetFigInt()->SetDrawOrder(m_order);
+  SetColoring(m_pFig, m_coloring);
+  // The preview view goes again: a refill must not leave one behind each time.
+  m_pFig->GetViewCtrl()->Remove(m_pView);
+}
+
+Preview PreviewPainter::Draw(bool ink) {
+  CRoViewCtrl* vc = m_pFig->GetViewCtrl();
+  const int viewNo = m_pView->GetNo();
+  DrawPaper(vc, viewNo, m_dc, m_w, m_h);
+  if (ink && vc->DrawBegin(viewNo, m_dc, 0) == 1) {
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+  }
+  return Capture(m_dc, m_w, m_h);
+}
+
+Preview PreviewPainter::Layer(const CRoLayer& layer) {
+  if (m_pView == nullptr) return Preview();
+  Layers(m_pFig)->SetVisibleLockLayer(layer.GetNo());
+  return Draw(layer.IsUsed() != FALSE);
+}
+
+Preview PreviewPainter::Filter(int index) {
+  CRoLayerCtrl* lc = Layers(m_pFig);
+  CRoFilter* filter = lc != nullptr ? lc->GetFilter(index) : nullptr;
+  if (m_pView == nullptr || filter == nullptr) return Preview();
+  const int active = lc->GetActiveFilter();
+  lc->SetActiveFilter(index);
+  Preview p = Draw(lc->GetCount(filter, 0) > 0);
+  lc->SetActiveFilter(active);
+  return p;
+}
+
+std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea) {
+  std::vector<Preview> out;
+  PreviewPainter painter(pFig, cellWidth, cellHeight, currentArea);
+  if (!painter.ok()) return out;
   int empty = -1;  // the first empty layer's picture
-  for (int i = 0; CRoLayer* layer = lc->GetFilteringLayer(i); ++i) {
+  for (int i = 0; CRoLayer* layer = Layers(pFig)->GetFilteringLayer(i); ++i) {
     const bool used = layer->IsUsed() != FALSE;
     if (!used && empty >= 0) {
       out.push_back(out[static_cast<size_t>(empty)]);
       continue;
     }
-    lc->SetVisibleLockLayer(layer->GetNo());
-    DrawPaper(vc, viewNo, dc, cellWidth, cellHeight);
-    if (used && vc->DrawBegin(viewNo, dc, 0) == 1) {
-      vc->Draw(-1, -1, -1);
-      vc->DrawEnd();
-    }
     if (!used) empty = static_cast<int>(out.size());
-    out.push_back(Capture(dc, cellWidth, cellHeight));
+    out.push_back(painter.Layer(*layer));
   }
-  DeleteDC(dc);
-  lc->SetVisibleLockLayer(lock);
-  fi->SetDrawOrder(order);
-  SetColoring(pFig, coloring);
-  // The preview view goes again: a refill must not leave one behind each time.
-  vc->Remove(view);
   return out;
 }
 

@@ -12,6 +12,7 @@
 class CRoFig;
 class CRoLayer;
 class CRoLayerCtrl;
+class CRoView;
 
 // Commands of the pane's tool bar and menus.
 #define ID_LAYERBOX_REFERENCE 32784
@@ -95,6 +96,33 @@ void RedrawViews(CRoFig* pFig);
 struct Preview {
   int width = 0, height = 0;
   std::vector<COLORREF> pixels;
+};
+
+// Draws previews of a drawing through a view added to its views for the
+// painter's life and removed after it: the paper, origin and frame, then the
+// elements of one layer (alone visible) or of one filter (made active). The
+// colouring is off and the draw order 0 meanwhile; all is restored after.
+class PreviewPainter {
+ public:
+  PreviewPainter(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea);
+  ~PreviewPainter();
+  PreviewPainter(const PreviewPainter&) = delete;
+  PreviewPainter& operator=(const PreviewPainter&) = delete;
+  bool ok() const { return m_pView != nullptr; }
+  // The elements are drawn only when the layer holds some.
+  Preview Layer(const CRoLayer& layer);
+  // The elements are drawn only when the filter passes layers.
+  Preview Filter(int index);
+
+ private:
+  Preview Draw(bool ink);
+  CRoFig* m_pFig;
+  int m_w, m_h;
+  CRoView* m_pView = nullptr;
+  HDC m_dc = nullptr;
+  UINT m_coloring = 0;
+  int m_order = 0;
+  int m_lock = -1;
 };
 
 // The previews of the filtering layers in order, drawn through a preview view

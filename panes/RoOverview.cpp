@@ -465,10 +465,12 @@ void COverviewView::mousePressEvent(QMouseEvent* e) {
     m_bDragging = 1;
     m_dragStart = e->position();
     m_dragMainArea = m_dragFrame = main;
+    setCursor(Qt::ClosedHandCursor);  // the drag cursor
   } else if (e->button() == Qt::MiddleButton) {
     m_nDragMode = 2;
     m_dragStart = e->position();
     m_dragFrame = m_area;
+    setCursor(Qt::ClosedHandCursor);
   }
 }
 
@@ -493,16 +495,22 @@ void COverviewView::mouseMoveEvent(QMouseEvent* e) {
     update();
     return;
   }
+  HoverCursor(e->position());
+}
+
+void COverviewView::HoverCursor(const QPointF& at) {
   DRect main{};
   if (!GetMainArea(&main)) return;
-  const int hit = OverviewHitTest(main, ToDrawing(e->position()), kCornerPixels * UnitsPerPixel());
+  const int hit = OverviewHitTest(main, ToDrawing(at), kCornerPixels * UnitsPerPixel());
   setCursor(hit == 1 || hit == 4 ? Qt::SizeBDiagCursor : hit == 2 || hit == 3 ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
 }
 
-void COverviewView::mouseReleaseEvent(QMouseEvent*) {
+void COverviewView::mouseReleaseEvent(QMouseEvent* e) {
   if (m_nDragMode == 0) return;
   m_nDragMode = 0;
   m_bDragging = 0;
+  setCursor(Qt::ArrowCursor);
+  if (m_pFig != nullptr) HoverCursor(e->position());
   update();
 }
 

@@ -123,6 +123,8 @@ class COverviewView : public QWidget {
  private:
   void Paint(QPainter& p);
   void Render();
+  // The cursor over the frame: sizing arrows at its corners, else the arrow.
+  void HoverCursor(const QPointF& at);
   void FitArea(const DRect& area);
   CRoView* ActiveView() const;
   int UpdateAtPreset();

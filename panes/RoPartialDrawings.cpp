@@ -141,15 +141,19 @@ CString GetTabCaption(CRoFig* fig, int no) {
 int GetStoreArea(CRoFig* fig, int no, DRect* out) {
   CRoDtbCtrl* set = SetOf(fig);
   if (set == nullptr || set->GetPtr(no) == nullptr) return 0;
+  // What the drawing shows counts, records of condition 2 aside.
+  CRoElemMask mask = *fig->GetFigInt()->GetElemMask();
+  mask.SetConditionOFF(0x2, 0);
   for (int mode : {1, 0}) {
     struct Acc {
       DRect box{1, 1, -1, -1};
       int mode;
-    } acc{DRect{1, 1, -1, -1}, mode};
+      CRoElemMask* mask;
+    } acc{DRect{1, 1, -1, -1}, mode, &mask};
     set->LoopRead(no, DTBCTRL_LOOP_TOP, [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
       auto* a = reinterpret_cast<Acc*>(l);
       DRect box{1, 1, -1, -1};
-      if (!r->GetMaxRect(&box, 0, a->mode, nullptr, nullptr) || box.minX > box.maxX) return 0;
+      if (!r->GetMaxRect(&box, 0, a->mode, a->mask, nullptr) || box.minX > box.maxX) return 0;
       if (a->box.minX > a->box.maxX) {
         a->box = box;
       } else {

@@ -26,6 +26,7 @@
 #include "property/RoProperties.h"
 #include "ui/uidockqt.h"
 #include "ui/uiframe.h"
+#include "ui/uiole.h"
 #include "ui/uiqt.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
@@ -166,6 +167,8 @@ const CRoPellis::_tPANEINFO* CRoPellis::GetPaneInfo(int nRow) {
 
 int CRoPellis::OnInitInstance() {
   const int result = CRoApp::OnInitInstance();
+  // Drawing windows of an embedded control start without their tab bars.
+  m_bTabBarVisible = !AfxOleIsControlModule();
   FixBarIDs();
   // The viewer's load and save hooks run before every other procedure's.
   if (result) CRoEntityProcRegistry::Get().MoveToHead("CRoVwFigSubEntProc");
@@ -635,6 +638,12 @@ int CRoPellis::GetTabDtbNo(CFrameWnd* pFrame, CRoFig* pFig) {
 int CRoPellis::OnIdle(long lCount) {
   if (auto* box = dynamic_cast<CRoPropertyBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_PROPERTY))))
     box->OnIdleUpdate();
+  // The bars' buttons follow the active drawing, the running command's
+  // navigation, the modifier keys and the grid.
+  if (auto* snap = dynamic_cast<CViewerSnapBar*>(roControlBarBody(GetPaneBar(nullptr, PANE_SNAPBAR))))
+    if (snap->isVisible()) snap->UpdateButtons();
+  if (auto* layers = dynamic_cast<CRoLayerBar*>(roControlBarBody(GetPaneBar(nullptr, PANE_LAYERBAR))))
+    if (layers->isVisible()) layers->UpdateButtons();
   // The overview's view has no window for the view control's redraw to reach:
   // it repaints here once the drawing's view images were discarded.
   if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(nullptr, PANE_OVERVIEW))))

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "command/RoCadCommand.h"
+#include "command/RoCommandManager.h"
 #include "command/RoDlgTenKey.h"
 #include "command/RoManagerModule.h"
 #include "property/RoProperties.h"
@@ -92,11 +94,28 @@ bool HasEditMenu(const CRoPropertyItem* item) {
 
 GridCore::Notify PropertyEventNotify(CRoProperties* properties) {
   return [properties](int code, int* index, CRoPropertyItem* item, int key, int flag) -> int {
+    static const char* const kNames[] = {"",           "PE_CLICKCHECK", "PE_CLICKBUTTON", "PE_SELCHANGE",
+                                         "PE_UPDATEVALUE", "PE_OWNERDRAW",  "PE_BEGINEDIT"};
     const int event = PropertyEventOf(code);
-    if (event == 0 || properties == nullptr || item == nullptr) return 0;
+    if (event <= 0 || event > 6 || properties == nullptr || item == nullptr) return 0;
+    CCadCommand* command = properties->GetCommand();
     const bool begin = code == PGN_BEGINEDIT;
-    const int accepted = properties->NotifyItem(event, item, *index, CurrentDrawRecord(), begin ? DWORD(key) : 0,
-                                                begin ? DWORD(flag) : 0);
+    RoPropertyEvent record{*index, item, CurrentDrawRecord(), begin ? DWORD(key) : 0, begin ? DWORD(flag) : 0};
+    int accepted = 0;
+    if (command != nullptr) {
+      try {
+        accepted = command->OnPropertyEvent(static_cast<PropertyEvent>(event), &record);
+      } catch (CException* e) {
+        e->Delete();
+        accepted = 0;
+        if (CRoCommandManager* manager = roGetCommandManager()) manager->OnTrapFatal(command, kNames[event]);
+      } catch (...) {
+        accepted = 0;
+        if (CRoCommandManager* manager = roGetCommandManager()) manager->OnTrapFatal(command, kNames[event]);
+      }
+    }
+    // The command may point the record at another item: that one is refreshed.
+    *index = record.index;
     // The grid reads a nonzero answer as a refusal of values and inputs only.
     return (code == PGN_UPDATEVALUE || code == PGN_BEGINEDIT) && accepted == 0 ? 1 : 0;
   };

@@ -107,6 +107,10 @@ class CMainFrame : public CMDIFrameWnd {
   static void UpdateMenuItem(CCmdUI* pCmdUI);
 
  private:
+  // Messages sent to the frame: the bar-id inquiry of the command manager;
+  // the rest the window's default answers.
+  static LRESULT OnSendMessage(void* context, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
   brask::ui::QtWindowSystem* m_pSystem = nullptr;
   QMainWindow* m_pWindow = nullptr;
   QMdiArea* m_pArea = nullptr;

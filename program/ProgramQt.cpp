@@ -53,6 +53,7 @@
 #include "settings/RoSystemEnv.h"
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
+#include "win/winhandle.h"
 #include "base/RoHostHooks.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -428,6 +429,7 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   window->statusBar()->showMessage(Text(dravelin::TextStatusReady()));
 
   m_hWnd = pSystem->Attach(window);
+  pSystem->SetSendHandler(m_hWnd, &CMainFrame::OnSendMessage, this);
   BuildMenuBar();
   // The applications dock their panes in the main window.
   roCreateDockManager(this, window);
@@ -583,8 +585,24 @@ void CMainFrame::ShowWindowAsLeft() {
 
 
 void CMainFrame::OnWindowDestroyed() {
+  if (m_pSystem != nullptr && m_hWnd != nullptr) m_pSystem->SetSendHandler(m_hWnd, nullptr, nullptr);
   m_pWindow = nullptr;
   m_pArea = nullptr;
+}
+
+LRESULT CMainFrame::OnSendMessage(void* context, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* frame = static_cast<CMainFrame*>(context);
+  if (msg != CRoCommandManager::GetInquireToolbarInfoMessage())
+    return frame->m_pSystem->DefaultSend(hWnd, msg, wParam, lParam);
+  // The bar ids 0xE800 + i that the frame's docking manager uses are marked.
+  DWORD* table = wParam == 1000 ? brask::LookupTokenAs<DWORD>(static_cast<long>(lParam),
+                                                              CRoCommandManager::kTokenKindBarIdTable)
+                                : nullptr;
+  CRoDockManager* dock = table != nullptr ? roGetDockManager(frame) : nullptr;
+  if (dock == nullptr) return 0;
+  for (UINT i = 0; i < 256; ++i)
+    if (dock->FindBarByID(0xE800 + i) != nullptr) table[i / 32] |= 1u << (i % 32);
+  return 0;
 }
 
 CChildFrame* CMainFrame::CreateChild(CViewerEXEDoc* pDoc) {

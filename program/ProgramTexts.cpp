@@ -48,5 +48,8 @@ const char* TextStatusReady() { return "レディ"; }
 const char* TextStrokeFontMissing() {
   return "ストロークフォント %s が見つかりません。TrueType フォントで表示します。";
 }
+const char* TextLibrariesRefused() {
+  return "次のライブラリはバージョンが合わないため読み込みませんでした。\n%s";
+}
 
 }  // namespace dravelin

@@ -59,5 +59,6 @@ const char* TextMenuHelp();
 const char* TextMenuAbout();
 const char* TextStatusReady();
 const char* TextStrokeFontMissing();  // "%s" the font file looked for
+const char* TextLibrariesRefused();   // "%s" the loader's report, a line a library
 
 }  // namespace dravelin

@@ -245,6 +245,12 @@ int CViewerOcxBase::LoadPlugins() {
   CRoCommandManager* manager = roGetCommandManager();
   CString report;
   manager->LoadApp(m_strModuleFolder + "App", &report);
+  // Libraries refused for their version are named to the user.
+  if (!report.IsEmpty()) {
+    const CString text = ProgramFormat(dravelin::TextLibrariesRefused(), report);
+    std::fprintf(stderr, "%s\n", brask::Cp932ToUtf8(text.GetString()).c_str());
+    MessageBoxA(nullptr, text, dravelin::TextCaption(), MB_OK | MB_ICONEXCLAMATION);
+  }
   manager->LoadPlugin(m_strModuleFolder + "Plugin");
   figs->InitConvItemCtrl();
   return 1;

@@ -39,19 +39,24 @@ constexpr const char* kAxle = "BaseModule::Figure::Axle";
 // both placed twice in the standard store; one view on it.
 struct PartDrawing {
   CRoFigManager* mgr = roGetFigManager();
-  CRoFig* fig = mgr->GetAt(mgr->Add(nullptr, 7));
+  CRoFig* into = nullptr;  // a drawing its owner keeps, else a new one
+  CRoFig* fig = into != nullptr ? into : mgr->GetAt(mgr->Add(nullptr, 7));
   CRoDtbCtrl* set = fig->GetDtbCtrl();
   int std = set->FindName(DTBCTRL_STANDARD_NAME);
   CRoArrangeCtrl arr{fig};
   int arrNo = arr.GetArrangeDtbNo();
   DWORD gear = 0, axle = 0;
 
-  PartDrawing() {
-    const DRect paper{0, 0, 400, 300};
-    fig->GetFigInt()->SetArea(&paper, 1);
-    fig->GetViewCtrl()->Add(nullptr, 0);
-    const RECT rc{0, 0, 400, 300};
-    fig->GetViewCtrl()->GetView(0)->SetArea(&rc, &paper, &paper, 0);
+  PartDrawing() : PartDrawing(nullptr) {}
+  // The definitions and placements in a drawing with its own view.
+  explicit PartDrawing(CRoFig* drawing) : into(drawing) {
+    if (into == nullptr) {
+      const DRect paper{0, 0, 400, 300};
+      fig->GetFigInt()->SetArea(&paper, 1);
+      fig->GetViewCtrl()->Add(nullptr, 0);
+      const RECT rc{0, 0, 400, 300};
+      fig->GetViewCtrl()->GetView(0)->SetArea(&rc, &paper, &paper, 0);
+    }
     gear = Define(kGear, {{{0, 0}, {20, 0}}, {{0, 0}, {0, 10}}});
     axle = Define(kAxle, {{{-30, 0}, {30, 0}}});
     // The axle's definition gets a placed gear.
@@ -62,7 +67,11 @@ struct PartDrawing {
     Place(std, gear, kGear, {200, 100}, {2, 2});
     Place(std, axle, kAxle, {100, 200});
   }
-  ~PartDrawing() { mgr->Remove(fig); }
+  ~PartDrawing() {
+    if (into == nullptr) mgr->Remove(fig);
+  }
+  PartDrawing(const PartDrawing&) = delete;
+  PartDrawing& operator=(const PartDrawing&) = delete;
 
   DWORD Define(const char* name, const std::vector<DtLine>& lines) {
     _ArrangeExAttr e{};

@@ -576,11 +576,16 @@ int COutputFigList::RunPlotterCommand(const char* lpszClass, PlotterParam* pBloc
   command->SetParam("@PlotterParamAddr", v);
   v.lVal = 1;
   command->SetParam(lpszFlag, v);
-  // A command told not to end stays after its launch: read its answer, then end it.
+  // A command told not to end stays after its launch: read its answer, then
+  // end it. One that failed its start or ended in its run is gone already.
   if (manager->Launch(command, 0) && pStatus != nullptr) {
-    VARIANT status = command->GetParam("@ExitStatus");
+    bool running = false;
+    POSITION pos = BEFORE_START_POSITION;
+    while (!running && pos != nullptr) running = manager->GetRunningCommand(pos) == command;
+    VARIANT status{};
+    if (running) status = command->GetParam("@ExitStatus");
     *pStatus = status.vt == VT_I4 ? int(status.lVal) : 2;
-    command->DoExit();
+    if (running) command->DoExit();
   }
   CRoPlotterInfo::ReleaseParamToken(token);
   return 1;

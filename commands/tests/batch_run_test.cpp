@@ -12,6 +12,8 @@
 #include "ArchiveWriters.h"
 #include "BatchOutputKit.h"
 #include "PdfOutputKit.h"
+#include "ServerTestKit.h"
+#include "output/DlgOutputFigItems.h"
 #include "base/RoSyncUI.h"
 #include "base/roStrHelper.h"
 #include "figure/RoFigHold.h"
@@ -407,3 +409,34 @@ TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {
 }
 
 }  // namespace batch_run_test
+
+namespace batch_run_launch_test {
+
+// A command that ends in its run: the manager deletes it before its launch returns.
+class EndsInItsRun : public CRoCommand {
+  DECLARE_DYNCREATE(EndsInItsRun)
+ public:
+  int OnRun() override { return 0; }
+};
+IMPLEMENT_DYNCREATE(EndsInItsRun, CRoCommand)
+
+class PlotterRunner : public COutputFigList {
+ public:
+  using COutputFigList::RunPlotterCommand;
+};
+
+class PlotterLaunch : public server_test::ServerTest {};
+
+// A plotter command that ends in its run is not asked for its answer
+// afterwards: the status tells that none came.
+TEST_F(PlotterLaunch, ACommandThatEndedInItsRunIsNotAskedAfterwards) {
+  Add(RUNTIME_CLASS(EndsInItsRun), nullptr, -1, 1, ROCMD_MENU1, "試験-即終了\n即終了");
+  M()->InitCommand(0, module_, app_, nullptr);
+  PlotterParam block{};
+  int status = -1;
+  EXPECT_EQ(PlotterRunner::RunPlotterCommand("EndsInItsRun", &block, "AutoRun", nullptr, &status), 1);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+}  // namespace batch_run_launch_test

@@ -146,6 +146,7 @@ TEST_F(ElemPropertySymbolTest, MovesAndResizesAreCommittedAsOneUndoStep) {
     EXPECT_EQ(Markers().size(), c.markers);
     Pick(c.marker.x, c.marker.y);
     ASSERT_EQ(Current(), c.mode);
+    EXPECT_TRUE(cmd_->IsOperationFixed()) << "確定 stays offered while the part is moved or resized";
     Pick(c.point.x, c.point.y);
     ASSERT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
     EXPECT_EQ(Edited(), c.expected);

@@ -4,8 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PartDrawing.h"
+#include "ServerTestKit.h"
+#include "command/RoNavi.h"
+#include "win/winhandle.h"
 #include "database/RoUndoCtrl.h"
 #include "view/QoCmdInsExpandDtb.h"
 
@@ -111,6 +116,53 @@ TEST(InsExpandDtbTest, PicksOnlyPlacedSymbolsAndParts) {
   plain.condition &= ~0x80000000u;  // names no entity procedure
   EXPECT_EQ(CQoCmdInsExpandDtb::SchElemEntryCheckFunc(nullptr, nullptr, 0, &plain), 0);
   EXPECT_EQ(CQoCmdInsExpandDtb::SchElemEntryCheckFunc(nullptr, nullptr, 0, nullptr), 0);
+}
+
+// The command in the manager: a pick of a part placed in the standard store
+// (number 0) opens its definition under the hourglass, asks the plug-in to
+// show the new store and ends.
+class InsExpandCommandTest : public server_test::ServerTest {
+ protected:
+  // An application that notes the shown stores with the wait count of that moment.
+  class ShowLog : public command_test::TestApp {
+   public:
+    using TestApp::TestApp;
+    void OnNotifyUIControl(int nKind, int nCode, long lValue) override {
+      if (nKind != 102 || nCode != 101) return;
+      const int* pair = brask::LookupTokenAs<int>(lValue, "int[2]");
+      shown.push_back({pair != nullptr ? pair[1] : -1, AfxGetApp() != nullptr ? AfxGetApp()->m_nWaitCursorCount : -1});
+    }
+    std::vector<std::pair<int, int>> shown;  // store, wait count
+  };
+  void SetUp() override {
+    ServerTest::SetUp();
+    Add(RUNTIME_CLASS(CQoCmdInsExpandDtb), nullptr, -1, 1, ROCMD_MENU1, "表示-部品展開\n部品展開");
+    M()->InitCommand(0, module_, app_, nullptr);
+    apps_.push_back(std::make_unique<ShowLog>("表示\n表示\n表示", UINT(ROAPP_RESIDENT), 1));
+    log_ = static_cast<ShowLog*>(apps_.back().get());
+  }
+  ShowLog* log_ = nullptr;
+};
+
+TEST_F(InsExpandCommandTest, APickOpensThePartUnderTheHourglassAndShowsIt) {
+  CWinApp app;  // the program's wait count
+  PartDrawing d(fig_);
+  const CRoDtbRecord placement = PlacementOf(d, d.std, d.gear);
+  ASSERT_EQ(M()->Launch("CQoCmdInsExpandDtb", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CQoCmdInsExpandDtb, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  SchPoint pick{};
+  pick.nKind = SCHPOINT_ELEM;
+  pick.elem1 = SchElem{set_->GetPtr(d.std), placement.GetElemNo(), 0};
+  cmd->GetNavi()->SetOldInfo(&pick, fig_, 0);
+  cmd->OnCadEvent(eventInputElement, 0);
+  const int store = d.Store(kGear);
+  ASSERT_GT(store, 0);
+  ASSERT_EQ(log_->shown.size(), 1u);
+  EXPECT_EQ(log_->shown[0].first, store);
+  EXPECT_GT(log_->shown[0].second, 0) << "the hourglass while the definition opens";
+  EXPECT_EQ(app.m_nWaitCursorCount, 0);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr) << "the command ended";
 }
 
 }  // namespace

@@ -130,9 +130,8 @@ TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
       {"three hole centres round the upper right one", 1, {{221, 201}, {99, 201}, {221, 119}}, 90, false},
       // A pixel that lies exactly on a hole's centre.
       {"the last point clicked exactly on the hole's centre", 1, {{221, 201}, {99, 201}, {219, 119}}, 90, false},
-      {"the leader's sloping leg and the horizontal centre line", 0, {{189, 214}, {72, 160}}, leg, true},
-      {"the leader's level leg and the vertical centre line", 0, {{215, 250}, {160, 230}}, 90, true},
-      {"the leader's two legs", 0, {{189, 214}, {215, 250}}, leg, true},
+      // The leader is a polyline, which gives no direction; its vertices give its legs.
+      {"the leader's vertices", 1, {{200, 250}, {178, 178}, {230, 250}}, 180 - leg, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +147,18 @@ TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
     EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - angle, 1e-9);
     M()->TerminateAll();
   }
+}
+
+// A pick on the leader, a polyline, takes no direction: the command waits
+// for its first direction still.
+TEST_F(MesSampleTest, TheLeaderGivesNoDirection) {
+  ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
+  Pick(185, 201);  // on the leader's first leg, away from other elements
+  Pick(72, 160);   // the horizontal centre line
+  EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
+  Pick(160, 90);  // the vertical centre line: the two directions
+  ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
+  EXPECT_NEAR(Value(CCadMesAngle::rowAngle), 90, 1e-9);
 }
 
 TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {

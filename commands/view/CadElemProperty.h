@@ -157,7 +157,8 @@ class CCadElemProperty : public CCadCommand {
   void InitPick();
   void InitChoose(int nMode);
   void InitPanelOnly();
-  void InitPointInput(LPCSTR status, int bHideCopy);
+  // With bFixedWhenRead the operation offers 確定 when the current record can be read.
+  void InitPointInput(LPCSTR status, int bHideCopy, int bFixedWhenRead = 0);
   void InitDragFrom(const DPoint& base, int nKinds);
   void InitLineEnd(int nMode);
   void InitBasePoint();

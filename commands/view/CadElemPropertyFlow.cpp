@@ -148,10 +148,11 @@ void CCadElemProperty::InitPanelOnly() {
   SetStatusString("プロパティを変更して下さい。");
 }
 
-void CCadElemProperty::InitPointInput(LPCSTR status, int bHideCopy) {
+void CCadElemProperty::InitPointInput(LPCSTR status, int bHideCopy, int bFixedWhenRead) {
   GetNavi()->GetSchPtr()->SetDtbNo(-1);
   if (bHideCopy) m_copy.SetCondition(m_copy.GetCondition() | 1);
-  SetOperation(opPoint | opBack | opRestart, 0, 0);
+  const bool fixed = bFixedWhenRead && GetCurrentRecord() != nullptr;
+  SetOperation(opPoint | opBack | opRestart | (fixed ? opFixed : 0), 0, 0);
   SetStatusString(status);
 }
 

@@ -100,7 +100,7 @@ int CCadElemProperty::OnSymbolChoose(int nDtb, DWORD dwRecord) {
 }
 
 void CCadElemProperty::InitSymbolMove() {
-  InitPointInput("移動点を指定して下さい。", 1);
+  InitPointInput("移動点を指定して下さい。", 1, 1);
   CRoDtbRecord* current = GetCurrentRecord();
   if (current != nullptr && CRoArrangeProc::GetArrangeExAttr(current) != nullptr) {
     const DPoint scale = ActiveScale();
@@ -117,7 +117,7 @@ void CCadElemProperty::InitSymbolMove() {
 
 void CCadElemProperty::InitSymbolCorner() {
   GetRubber()->Reset(1);
-  InitPointInput("対角点２を指定して下さい。", 1);
+  InitPointInput("対角点２を指定して下さい。", 1, 1);
   CRoDtbRecord* current = GetCurrentRecord();
   DPoint corners[4];
   if (current != nullptr && CRoArrangeProc::GetArrangeExAttr(current) != nullptr && m_bSymbolArea &&

@@ -20,6 +20,7 @@
 #include "property/RoProperties.h"
 #include "database/RoElemMask.h"
 #include "ui/uiframe.h"
+#include "view/CadWaitCursor.h"
 #include "win/winhandle.h"
 
 IMPLEMENT_DYNCREATE(CQoCmdInsExpandDtb, CCadViewCommand)
@@ -115,9 +116,8 @@ void CQoCmdInsExpandDtb::OnInputElement() {
   CRoDtbCtrl* set = fig->GetDtbCtrl();
   const DWORD elem = navi->GetNaviElemNo();
   SchPoint point{};
-  const int store = elem != 0 && navi->GetSchPoint(&point) && point.elem1.pDtb != nullptr
-                        ? point.elem1.pDtb->GetDtbNo()
-                        : -1;
+  navi->GetSchPoint(&point);
+  const int store = elem != 0 && point.elem1.pDtb != nullptr ? point.elem1.pDtb->GetDtbNo() : -1;
   CRoDtbRecord placement;
   if (store < 0 || set->Read(store, elem, &placement) < 0) return;
   const _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(&placement);
@@ -125,7 +125,10 @@ void CQoCmdInsExpandDtb::OnInputElement() {
   CRoArrangeCtrl arrange(fig);
   CRoDtbRecord definition;
   if (set->Read(arrange.GetArrangeDtbNo(), attr->Link, &definition) < 0) return;
-  OpenDefinition(fig, &placement, &definition);
+  {
+    CadWaitCursor wait;
+    OpenDefinition(fig, &placement, &definition);
+  }
   DoExit();
 }
 

@@ -265,6 +265,8 @@ class CRoRubber : public CRoDtbObject {
   const KindParam& GetKindParam() const { return m_param; }
   // The per-kind measures of the last fix and display (kNone = not set).
   double GetCurValue(int i) const { return i >= 0 && i < 4 ? m_dCurValue[i] : 0; }
+  // The side the moving end of an arc or ellipse last crossed to: >0 clockwise.
+  int GetArcSide() const { return m_nArcSide; }
 
   // ---- Display ----
   int Disp(CRoFig* pFig, int viewNo, int dtbNo, int layNo, DPoint* point);

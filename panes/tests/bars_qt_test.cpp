@@ -7,10 +7,12 @@
 // step and popup; the snap bar's buttons; the plug-in's button images and
 // the buttons that show them.
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -126,6 +128,12 @@ TEST_F(Toolkit, PopupListOpensClosesAndReportsTheChoiceAfterClosing) {
   QTest::keyClick(&popup, Qt::Key_Down);
   QTest::keyClick(&popup, Qt::Key_Escape);
   EXPECT_EQ(events, (std::vector<std::string>{"open", "sel 3", "close"}));
+  // At the screen's right and bottom edges the list stays on the screen.
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  popup.Open(QRect(avail.right() - 10, avail.bottom() - 10, 10, 10));
+  EXPECT_TRUE(avail.contains(popup.geometry())) << popup.geometry().x() << "," << popup.geometry().y();
+  EXPECT_LT(popup.geometry().bottom(), avail.bottom() - 10) << "above the anchor";
+  popup.Close();
 }
 
 // The plug-in's button images.
@@ -383,6 +391,7 @@ TEST_F(PaneFixture, ASmallOverviewDrawsThinAndRestoresTheViewsSettings) {
   CRoViewCtrl::SetDetailPenWidth(detail);
 }
 
+// The drag shows the drag cursor; the corner and the rest their own.
 TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) {
   CRoOverviewBox box(nullptr);
   COverviewView* view = ShowOverview(box);
@@ -392,10 +401,14 @@ TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) 
     QMouseEvent e(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(view, &e);
   };
+  send(QEvent::MouseMove, upperRight, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::SizeBDiagCursor) << "over the corner";
   send(QEvent::MouseButtonPress, upperRight, Qt::LeftButton, Qt::LeftButton);
   const QPointF farLeft = view->ToPixels(DPoint{40, 70});
   send(QEvent::MouseMove, farLeft, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::ClosedHandCursor) << "the drag cursor while the drag runs";
   send(QEvent::MouseButtonRelease, farLeft, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor) << "outside the frame after the drag";
   const DRect a = MainArea();
   EXPECT_LE(a.maxX, 80 + 1e-6);  // the dragged corner went past the left edge
   EXPECT_NEAR(a.maxX, 80, 1.0);  // the old left edge is kept as the right one
@@ -434,6 +447,52 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   EXPECT_FALSE(bar.GetButton(ID_LAYERBAR_LAYER)->IsLockedPressed());
   const std::string tip = bar.GetTipText(ID_LAYERBAR_FILTER).GetString();
   EXPECT_NE(tip.find("L1"), std::string::npos);
+}
+
+// The image view shows each listed layer's and filter's preview, made once
+// per name while the list is open: a layer with elements shows them, an
+// empty one only its paper.
+TEST_F(PaneFixture, LayerBarImageViewShowsPreviews) {
+  CRoLayerCtrl* ctrl = fig->GetLayerCtrl();
+  for (int i = 1; i <= 2; ++i) {
+    CRoLayer layer;
+    CString name;
+    name.Format("L%d", i);
+    layer.SetName(name);
+    ctrl->Add(layer, i);
+  }
+  ctrl->SetUsedFilter(0);
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  const DtLine diagonal{{10, 10}, {190, 90}};
+  const LinAttr ink{0, 0, 0, 0, 0, 0};
+  ASSERT_GT(set->Write(set->FindName(DTBCTRL_STANDARD_NAME), 1, &diagonal, &ink), 0);
+  ctrl->Modify(-1);
+  CRoLayerBar bar(nullptr);
+  bar.show();
+  auto inked = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) == 0 || qGray(image.pixel(x, y)) < 128) ++n;  // black is the cache's clear colour
+    return n;
+  };
+  ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 1, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
+  bar.GetPopup()->grab();  // paints every cell
+  const CRoImageList& layers = bar.LayerPreviews();
+  const int used = layers.GetIndex("L1"), empty = layers.GetIndex("L2");
+  ASSERT_GE(used, 0);
+  ASSERT_GE(empty, 0);
+  const QImage withLine = RoImageListImage(const_cast<CRoImageList*>(&layers), used);
+  const QImage paper = RoImageListImage(const_cast<CRoImageList*>(&layers), empty);
+  EXPECT_GT(inked(withLine), inked(paper) + 50) << "the diagonal";
+  EXPECT_EQ(fig->GetViewCtrl()->GetCount(), 1) << "no preview view left behind";
+  bar.GetPopup()->Close();
+  EXPECT_LT(bar.LayerPreviews().GetIndex("L1"), 0) << "closing empties the cache";
+  ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_FILTER, 1, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
+  bar.GetPopup()->grab();
+  for (int i = 0; i < ctrl->GetFilterCount(); ++i)
+    EXPECT_GE(bar.FilterPreviews().GetIndex(ctrl->GetFilter(i)->GetName()), 0) << i;
+  bar.GetPopup()->Close();
 }
 
 // The filter and layer buttons show the active filter's and layer's names

@@ -15,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "QtTestApp.h"
+#include "ScratchDir.h"
 #include "RoElemMaskBox.h"
 #include "ViewSheet.h"
 #include "database/ElemMask.h"
@@ -92,7 +95,14 @@ class ElemMaskBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     brask_test::QtTestApp();
+    // The box keeps its pages' states in the registry: a scratch one per test.
+    ASSERT_TRUE(dir_.ok());
+    ::setenv("BRASK_REGISTRY_DIR", dir_.Path("reg").c_str(), 1);
     box_ = std::make_unique<CRoElemMaskBox>(nullptr);
+  }
+  void TearDown() override {
+    box_.reset();
+    ::unsetenv("BRASK_REGISTRY_DIR");
   }
   QListWidget* List(int page) { return box_->GetPage(page)->GetList(); }
   QPushButton* Button(int page, const char* utf8) {
@@ -100,8 +110,21 @@ class ElemMaskBoxTest : public ::testing::Test {
       if (b->text() == QString::fromUtf8(utf8)) return b;
     return nullptr;
   }
+  brask_test::ScratchDir dir_{"maskbox"};
   std::unique_ptr<CRoElemMaskBox> box_;
 };
+
+// The pages the user expanded or collapsed come back so in the next box.
+TEST_F(ElemMaskBoxTest, ThePagesStatesAreKeptInTheWorkspace) {
+  CRoToolBox* tb = box_->GetToolBox();
+  tb->ExpandPage(CRoElemMaskBox::PAGE_ETYPE, FALSE);
+  tb->ExpandPage(CRoElemMaskBox::PAGE_PEN, TRUE);
+  box_.reset();
+  box_ = std::make_unique<CRoElemMaskBox>(nullptr);
+  tb = box_->GetToolBox();
+  for (int i = 0; i < CRoElemMaskBox::PAGE_COUNT; ++i)
+    EXPECT_EQ(tb->IsPageExpanded(i) != 0, i == CRoElemMaskBox::PAGE_NODE || i == CRoElemMaskBox::PAGE_PEN) << i;
+}
 
 TEST_F(ElemMaskBoxTest, SixPagesWithTheirCaptionsAndStartStates) {
   CRoToolBox* tb = box_->GetToolBox();

@@ -1,6 +1,7 @@
 // Tests the partial drawings of a drawing and their tab bar.
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QImage>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "PartDrawing.h"
 #include "RoPellis.h"
 #include "database/RoArrangeExAttr.h"
+#include "command/RoApp.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -258,6 +260,23 @@ TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
   EXPECT_EQ(bar->GetTabWnd()->height(), 24);
   EXPECT_EQ(content->parentWidget(), bar->parentWidget());
   EXPECT_LE(bar->geometry().bottom(), content->geometry().top());
+  // The active tab's caption is bold: more ink than when it is not active.
+  QTabBar* tabs = bar->GetTabWnd();
+  auto ink = [&](int index) {
+    const QImage shot = tabs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r = tabs->tabRect(index).adjusted(2, 2, -2, -2);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(shot.pixel(x, y)) < 96) ++n;
+    return n;
+  };
+  tabs->setCurrentIndex(1);
+  QApplication::processEvents();
+  const int active = ink(1);
+  tabs->setCurrentIndex(2);
+  QApplication::processEvents();
+  EXPECT_GT(active, ink(1) * 11 / 10) << "bold when active";
   CFrameWnd windowless;
   EXPECT_EQ(CChildFrameBar::Create(&windowless, true), nullptr);
 }
@@ -369,6 +388,43 @@ TEST_F(PartialDrawingsTest, ClosingTheDrawingLetsGoOfItsPartialDrawings) {
   d_->mgr->Remove(child);
 }
 
+// An application that counts the documents the command manager reports changed.
+class ChangedDocuments : public CRoApp {
+ public:
+  ChangedDocuments() : CRoApp("Changed\nChanged\nChanged", 0, 0) {}
+  int OnChangedDocument(CDocument* pDoc) override {
+    told.push_back(pDoc);
+    return CRoApp::OnChangedDocument(pDoc);
+  }
+  std::vector<CDocument*> told;
+};
+
+// A tab clicked, closed or all closed activates its store with its tabs: the
+// command manager tells the applications and commands of the changed document.
+TEST_F(PartialDrawingsTest, ATabChangeIsToldThroughTheCommandManager) {
+  Open();
+  OneDocHost host;
+  host.fig = d_->fig;
+  CRoFigManager::SetHost(&host);
+  ChangedDocuments changed;
+  const int gear = d_->Store(kGear), axle = d_->Store(kAxle);
+  Click(gear);
+  EXPECT_EQ(changed.told, std::vector<CDocument*>{&host.doc}) << "a click";
+  changed.told.clear();
+  Click(axle);
+  bar_->OnCommand(CChildFrameBar::ID_CLOSE_TAB, bar_->FindTab(axle));
+  EXPECT_EQ(d_->set->GetActiveDtbNo(), gear);
+  EXPECT_EQ(changed.told.size(), 2u) << "the click, then the tab before the closed one";
+  changed.told.clear();
+  ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
+  bar_->SetFig(d_->fig);
+  ASSERT_GT(bar_->GetTabWnd()->count(), 2);
+  bar_->OnCommand(CChildFrameBar::ID_CLOSE_ALL, 0);
+  EXPECT_EQ(d_->set->GetActiveDtbNo(), d_->std);
+  EXPECT_FALSE(changed.told.empty()) << "closing all";
+  CRoFigManager::SetHost(nullptr);
+}
+
 TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
   PartDrawing& d = *d_;
   const struct {
@@ -391,6 +447,26 @@ TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
   EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, d.std)), "用紙");
   d.fig->GetFigInt()->SetFigInfoString("Name", "Plan");
   EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, d.std)), "Plan");
+}
+
+// A partial drawing's extent covers what the drawing's display mask shows.
+TEST_F(PartialDrawingsTest, AStoresExtentLeavesOutWhatTheDisplayMaskHides) {
+  PartDrawing& d = *d_;
+  const int no = d.set->Create("Pellis::BaseModule::Figure::Plate");
+  ASSERT_GT(no, 0);
+  d.Line(no, DtLine{{0, 0}, {100, 50}});
+  const DtArc far{{1000, 1000}, 5, 0, 360, DTARC_FULL};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(d.set->Write(no, 0xFFFF, &far, &ink), 0);
+  DRect area{};
+  ASSERT_EQ(pellis_partial::GetStoreArea(d.fig, no, &area), 1);
+  EXPECT_GT(area.maxX, 1000) << "arcs shown";
+  d.fig->GetFigInt()->GetElemMask()->SetEtypeOFF(DTB_ETYPE_ARC, 0);
+  ASSERT_EQ(pellis_partial::GetStoreArea(d.fig, no, &area), 1);
+  EXPECT_NEAR(area.minX, -1, 1e-9);
+  EXPECT_NEAR(area.maxX, 101, 1e-9);
+  EXPECT_NEAR(area.maxY, 50.5, 1e-9);
+  d.fig->GetFigInt()->GetElemMask()->SetEtypeON(DTB_ETYPE_ARC, 0);
 }
 
 TEST_F(PartialDrawingsTest, ADrawingWithoutPartsGetsNoPartialDrawings) {

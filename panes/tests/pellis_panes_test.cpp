@@ -5,6 +5,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -16,6 +17,8 @@
 
 #include "PanesTestKit.h"
 #include "PellisRes.h"
+#include "ChildFrameBar.h"
+#include "ui/uiole.h"
 #include "RoElemMaskBox.h"
 #include "RoInformationBox.h"
 #include "RoLayerBar.h"
@@ -378,7 +381,63 @@ TEST_F(PellisTest, ClosingADocumentEmptiesTheLayerPane) {
   app_->OnCloseDocument(nullptr);
   EXPECT_EQ(box->GetFigure(), nullptr);
   EXPECT_EQ(box->List()->GetRowCount(), 0);
+  EXPECT_EQ(box->Filter()->count(), 0);
+  EXPECT_FALSE(box->Filter()->isEnabled());
   roGetFigManager()->Remove(fig);
+}
+
+// An application object of a module that serves ActiveX controls.
+class ControlModuleApp : public CWinApp, public COleControlModule {};
+
+// The first drawing window's partial-drawing tab bar shows, except in a host
+// that is an embedded control.
+TEST_F(PellisTest, TabBarsStartHiddenInAControlHost) {
+  for (bool control : {false, true}) {
+    SCOPED_TRACE(control ? "control" : "program");
+    std::unique_ptr<ControlModuleApp> module;
+    ASSERT_EQ(AfxGetApp(), nullptr) << "no application object of its own in this program";
+    if (control) module = std::make_unique<ControlModuleApp>();
+    ASSERT_EQ(AfxOleIsControlModule() != 0, control);
+    app_->OnInitInstance();
+    QMdiSubWindow sub;
+    sub.setWidget(new QWidget);
+    CFrameWnd frame;
+    frame.m_hWnd = system_->Attach(&sub);
+    app_->OnCreateViewFrame(&frame, nullptr);
+    CChildFrameBar* bar = CChildFrameBar::Find(&frame);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->isHidden(), control);
+    app_->OnDestroyViewFrame(&frame);
+  }
+  app_->OnInitInstance();
+}
+
+// The snap and layer bars are made before any drawing opens; idle time
+// brings their buttons up to date when one opens and when it closes.
+TEST_F(PellisTest, TheBarsButtonsFollowTheActiveDrawingAtIdleTime) {
+  auto f = MakeFrame();
+  auto* snap = dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR)));
+  auto* layers = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
+  ASSERT_NE(snap, nullptr);
+  ASSERT_NE(layers, nullptr);
+  roShowControlBar(Bar(CRoPellis::PANE_SNAPBAR), TRUE, FALSE, FALSE);
+  roShowControlBar(Bar(CRoPellis::PANE_LAYERBAR), TRUE, FALSE, FALSE);
+  QApplication::processEvents();
+  ASSERT_TRUE(snap->isVisible() && layers->isVisible());
+  const int buttons[] = {ID_SNAP_END, ID_SNAP_CENTER, ID_SNAP_GRID};
+  for (int id : buttons) EXPECT_FALSE(snap->GetButton(id)->isEnabled()) << id;
+  EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  roGetFigManager()->SetActive(fig);
+  app_->OnIdle(0);
+  for (int id : buttons) EXPECT_TRUE(snap->GetButton(id)->isEnabled()) << id;
+  EXPECT_TRUE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
+  EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_SETTINGS)->isEnabled()) << "no layer settings command to run";
+  roGetFigManager()->Remove(fig);
+  app_->OnIdle(0);
+  for (int id : buttons) EXPECT_FALSE(snap->GetButton(id)->isEnabled()) << id;
+  EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
 }
 
 TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsList) {

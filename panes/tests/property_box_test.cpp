@@ -18,6 +18,7 @@
 #include "RoPellis.h"
 #include "RoPropertyBox.h"
 #include "RoPropertyGrid.h"
+#include "command/RoApp.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandRuntime.h"
 #include "property/RoProperties.h"
@@ -200,6 +201,59 @@ TEST_F(PropertyBoxTest, ARefusedInputDoesNotBeginAndWithoutACollectionNothingIsS
   command.events.clear();
   box.GetGrid()->ToggleCheck(1);
   EXPECT_TRUE(command.events.empty());
+}
+
+// A command that points the event record at another item, or throws.
+class SteeringCommand : public CCadCommand {
+ public:
+  int OnPropertyEvent(PropertyEvent, RoPropertyEvent* pEvent) override {
+    if (fail) AfxThrowInvalidArgException();
+    pEvent->index = redirect;
+    return 1;
+  }
+  bool fail = false;
+  int redirect = 0;
+};
+
+// An application that keeps the property-pane refreshes the manager passes on.
+class RefreshNotes : public CRoApp {
+ public:
+  RefreshNotes() : CRoApp("Notes\nNotes\nNotes", ROAPP_RESIDENT, 0) {}
+  void OnNotifyUIControl(int kind, int code, long value) override {
+    if (kind == 0 && code == 1) refreshed.push_back(static_cast<int>(value));
+  }
+  std::vector<int> refreshed;
+};
+
+// A window system that keeps the boxes it is asked to show.
+class BoxRecorder : public brask::ui::QtWindowSystem {
+ public:
+  int MessageBox(HWND, LPCSTR text, LPCSTR, UINT) override {
+    boxes.emplace_back(text != nullptr ? text : "");
+    return IDOK;
+  }
+  std::vector<std::string> boxes;
+};
+
+// After a check the item the command names in the event record is
+// refreshed; a handler that throws is reported by the event's name.
+TEST_F(PropertyBoxTest, TheCommandsItemIsRefreshedAndAThrowingHandlerIsNamed) {
+  CRoPropertyBox box(nullptr);
+  SteeringCommand command;
+  CRoProperties set(&command);
+  Fill(set);
+  box.SetProperties(&set);
+  RefreshNotes notes;
+  command.redirect = 2;
+  box.GetGrid()->ToggleCheck(1);  // the check of item 1
+  EXPECT_EQ(notes.refreshed, std::vector<int>{2}) << "item 2 refreshed, as the command left it";
+  BoxRecorder recorder;
+  brask::ui::WindowSystem* before = brask::ui::Install(&recorder);
+  command.fail = true;
+  box.GetGrid()->ToggleCheck(1);
+  brask::ui::Install(before);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_NE(recorder.boxes[0].find("::PE_CLICKCHECK"), std::string::npos) << recorder.boxes[0];
 }
 
 TEST_F(PropertyBoxTest, TheGuideShowsOnlyWhenTheRowsLeaveRoomForIt) {

@@ -1,11 +1,14 @@
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <string>
 
 // Platform headers after Qt's.
@@ -261,7 +264,15 @@ int CRoPopupList::HitTest(const QPoint& pt) const { return m_geo.HitTest(POINT{p
 void CRoPopupList::RedrawItem(int item) { update(ItemRect(item)); }
 
 void CRoPopupList::Open(const QRect& anchor) {
-  move(anchor.bottomLeft() + QPoint(0, 1));
+  // Under the anchor, kept on its screen: moved left at the right edge, above
+  // the anchor at the bottom.
+  QPoint at = anchor.bottomLeft() + QPoint(0, 1);
+  if (const QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
+    const QRect avail = screen->availableGeometry();
+    if (at.x() + width() > avail.right() + 1) at.setX(std::max(avail.left(), avail.right() + 1 - width()));
+    if (at.y() + height() > avail.bottom() + 1) at.setY(std::max(avail.top(), anchor.top() - height() - 1));
+  }
+  move(at);
   m_bOpen = 1;
   if (onOpenClose) onOpenClose(1);
   show();

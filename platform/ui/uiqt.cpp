@@ -507,6 +507,10 @@ LRESULT QtWindowSystem::SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
   // default procedure's messages and 0 for the rest.
   auto it = d->senders.find(hWnd);
   if (it != d->senders.end()) return it->second.first(it->second.second, hWnd, msg, wParam, lParam);
+  return DefaultSend(hWnd, msg, wParam, lParam);
+}
+
+LRESULT QtWindowSystem::DefaultSend(HWND hWnd, UINT msg, WPARAM wParam, LPARAM) {
   LRESULT result = 0;
   d->DefaultProc(hWnd, msg, wParam, &result);
   return result;

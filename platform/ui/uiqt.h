@@ -52,6 +52,9 @@ class QtWindowSystem : public WindowSystem {
   // Answers messages sent to one window (none: the window answers 0).
   using SendHandler = LRESULT (*)(void* context, HWND, UINT, WPARAM, LPARAM);
   void SetSendHandler(HWND hWnd, SendHandler handler, void* context);
+  // What a window without a send handler answers: a handler passes on the
+  // messages it does not take itself.
+  LRESULT DefaultSend(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   // Receives the messages posted to one window and its timers in place of
   // the dispatch (a modal dialog's own loop); null gives them back.
   void SetPostHandler(HWND hWnd, SendHandler handler, void* context);

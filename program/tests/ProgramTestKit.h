@@ -48,6 +48,8 @@ class RecordingApp : public CPellisBase {
  public:
   std::vector<std::string> steps;
   RecordingWindowSystem* Ui() const { return static_cast<RecordingWindowSystem*>(m_pWindowSystem); }
+  // The folder the plug-in folders are looked for in ("App", "Convert", "Plugin").
+  void SetModuleFolder(const std::string& folder) { m_strModuleFolder = folder.c_str(); }
 
   int InitWindowSystem() override { return Step("InitWindowSystem", CPellisBase::InitWindowSystem()); }
   int InitModules() override { return Step("InitModules", CPellisBase::InitModules()); }

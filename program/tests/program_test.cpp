@@ -27,12 +27,55 @@
 #include "ui/uimenu.h"
 #include "view/RoImageStretch.h"
 #include "view/RoMakeImage.h"
+#include "ui/uidock.h"
+#include "ui/uidockqt.h"
+#include "win/codepage.h"
 #include "win/winmodule.h"
 
+#include <filesystem>
 #include <tuple>
 #include "base/RoHostHooks.h"
 
 namespace program_test {
+
+// A library of the application folder that the loader refuses for its
+// version is named to the user in a box; the program goes on.
+TEST_F(ProgramTest, ALibraryRefusedForItsVersionIsNamedInABox) {
+#ifndef CMDTEST_OLD_APP
+  FAIL() << "the loader's test libraries are not built";
+#else
+  std::filesystem::create_directories(folder_ + "App");
+  std::filesystem::copy_file(CMDTEST_OLD_APP, folder_ + "App/CmdTestOld.so");
+  app_->SetModuleFolder(folder_);
+  app_->Ui()->boxes.clear();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app_->LoadPlugins(), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
+  const std::string text = brask::Cp932ToUtf8(app_->Ui()->boxes[0].text.c_str());
+  EXPECT_EQ(text.rfind("次のライブラリはバージョンが合わないため読み込みませんでした。\nOldApp", 0), 0u) << text;
+  EXPECT_NE(err.find("OldApp"), std::string::npos);
+  app_->Ui()->boxes.clear();
+  std::filesystem::remove(folder_ + "App/CmdTestOld.so");
+  EXPECT_EQ(app_->LoadPlugins(), 1);
+  EXPECT_TRUE(app_->Ui()->boxes.empty()) << "nothing refused, no box";
+#endif
+}
+
+// A bar id asked for without a name is one that no bar of the main frame
+// uses: the frame marks the ids its docking manager holds.
+TEST_F(ProgramTest, AFreeBarIdIsNoneOfTheFramesBars) {
+  CRoDockManager* dock = roGetDockManager(app_->GetMainFrame());
+  ASSERT_NE(dock, nullptr);
+  const int first = roGetCommandManager()->GetBarID(nullptr);
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(dock->FindBarByID(static_cast<UINT>(first)), nullptr);
+  ASSERT_NE(roCreateToolBar(dock, "Taken", "Taken", static_cast<UINT>(first), new QWidget, CBRS_ALIGN_TOP, CSize(20, 20)),
+            nullptr);
+  const int next = roGetCommandManager()->GetBarID(nullptr);
+  EXPECT_NE(next, first) << "the id the new bar took is marked";
+  EXPECT_EQ(dock->FindBarByID(static_cast<UINT>(next)), nullptr);
+}
 
 TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   const std::vector<std::string> start = {"InitWindowSystem",   "InitModules",     "InitSettings",

@@ -373,9 +373,12 @@ DWORD CCadCommand::GetCursorColor() {
   if (m_pServer != nullptr) return m_pServer->GetCursorColor();
   if (m_dwCursorColor != 0xFFFFFFFFu) return m_dwCursorColor;
   DWORD style = m_dwAttrStyle;
-  // The applications answer into the DWORD whose address they get, as they
-  // do for the command manager's own cursor colour.
-  if (style == 0) NotifyApps(4, 101, static_cast<long>(reinterpret_cast<intptr_t>(&style)));
+  // The applications answer into the DWORD that the token names, as they do
+  // for the command manager's own cursor colour.
+  if (style == 0) {
+    const brask::ScopedToken answer(&style, RO_NOTIFY_ANSWER_TOKEN);
+    NotifyApps(4, 101, answer.get());
+  }
   return GetCursorColor(m_pFig, style);
 }
 

@@ -129,6 +129,7 @@ class CCadCommand : public CRoCommand {
   CRoRubber* GetOwnRubber() const { return m_pRubber; }
   CRoDrag* GetOwnDrag() const { return m_pDrag; }
   CRoInputCoord* GetOwnInputCoord() const { return m_pInputCoord; }
+  CRoWorkDtb* GetOwnWorkDtb() const { return m_pWorkDtb; }
   virtual CRoRubber* GetRubber();
   virtual CRoDrag* GetDrag();
   virtual CRoInputDtb* GetInputDtb();

@@ -222,7 +222,14 @@ int CCadCommand::OnMouseMove(CWnd* pWnd, UINT nFlags, CPoint pt) {
     } else {
       SendTrapped(eventMouseMove, 0, "eventMouseMove");
       if (newShown) m_pNavi->Disp(view, 0, tooltip, m_bRefServer);
-      ShowRubber(view, point, found, element);
+      const bool crossGivesWay = found && m_pRubber->GetDispType() == CRoRubber::TYPE_STLINE &&
+                                 (m_pRubber->GetKindParam().stLine.flags & 0x80000u);
+      if (crossGivesWay) {
+        // A cross-hair rubber gives way to the candidate; its event goes out as it stands.
+        SendTrapped(eventRubberDisp, 0, "eventRubberDisp");
+      } else {
+        ShowRubber(view, point, found, element);
+      }
       ShowDrag(view, point, found, element);
       if (!found) RubberTip(view, point);
     }

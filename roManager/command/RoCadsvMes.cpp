@@ -12,7 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
-#include "geometry/DtPolyLine.h"
+#include "geometry/DtRect.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "database/RoElemMask.h"
@@ -116,7 +116,7 @@ DPoint CCadsvMesBase::PickPoint(int nLayer) const {
 
 // ---- Angle
 
-int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_POLYLINE, 0); }
+int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC, 0); }
 
 int CCadsvMesAngle::InitOperation(int nIndex) {
   if (nIndex < 0) return CCadsvMesBase::InitOperation(nIndex);
@@ -158,13 +158,18 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
   const DPoint scale = LayerScale(rec.GetLayNo(), 0);
   double angle = 0;
   int kind = 0;
-  DtLine l{};
-  CDtPolyLine poly;
-  // A polyline (a leader) gives the line piece picked.
-  const bool piece = rec.IsPolyLineType() && rec.GetDtPolyLine(&poly) &&
-                     poly.GetDtLine(poly.FindNearLine(&pick, 0, nullptr, nullptr), &l);
-  if (rec.IsLineType() || piece) {
-    if (!piece) rec.GetDtLine(&l);
+  if (rec.IsLineType()) {
+    DtLine l{};
+    rec.GetDtLine(&l);
+    // The end nearer to the pick is taken on the part of the line the view
+    // shows: a line running off screen has its far end out of sight.
+    DRect shown{};
+    if (nView >= 0 && fig->GetViewCtrl()->GetArea(nView, nullptr, &shown, nullptr, 0) && scale.x != 0 &&
+        scale.y != 0) {
+      const CDtRect area(DRect{shown.minX / scale.x, shown.minY / scale.y, shown.maxX / scale.x, shown.maxY / scale.y});
+      DtLine clipped{};
+      if (area.Clip(&l, &clipped)) l = clipped;
+    }
     const double d1 = std::hypot(pick.x - l.start.x, pick.y - l.start.y);
     const double d2 = std::hypot(pick.x - l.end.x, pick.y - l.end.y);
     angle = d1 <= d2 ? AngleOf(l.start, l.end) : AngleOf(l.end, l.start);
@@ -257,8 +262,8 @@ int CCadsvMesAngle::OnCadEventMouseMove(int nView, DPoint point) {
     double angle = 0;
     int kind = 0;
     GetRubber()->Erase();
-    // Showing the angle does not write it: only a fixing click does.
     if (ElementAngle(rec, PickPoint(rec.GetLayNo()), nView, &angle, &kind)) {
+      WriteDouble(angle);
       DtArc a{};
       rec.GetDtArc(&a);
       GetRubber()->Reset(1);

@@ -114,6 +114,8 @@ class CCadsvMesDistLine : public CCadsvMesBase {
 
  protected:
   int TakeElem1FromLauncher();
+  // Whether the clicked element is one the work store holds already.
+  bool InWorkStore(const CRoDtbRecord& rec);
   CRoDtbRecord m_elem1;
   CRoDtbRecord m_elem2;
 };

@@ -26,10 +26,6 @@ CRoDtbRecord PointRecord(const DPoint& p, int nLayer) {
   return r;
 }
 
-bool SameRecord(const CRoDtbRecord& a, const CRoDtbRecord& b) {
-  return a.GetElemNo() != 0 && a.GetElemNo() == b.GetElemNo();
-}
-
 // The foot of the perpendicular from p on the infinite line through l.
 DPoint FootOnLine(const DtLine& l, const DPoint& p) {
   const double dx = l.end.x - l.start.x, dy = l.end.y - l.start.y;
@@ -64,7 +60,20 @@ int CCadsvMesDistLine::Initialize(long lArg) {
   return 1;
 }
 
-int CCadsvMesDistLine::OnRun() { return StartRun(0, 1); }
+int CCadsvMesDistLine::OnRun() {
+  // The launcher's highlight colour bit goes to this server's work store.
+  const CCadCommand* launcher = GetCadLauncher();
+  const CRoWorkDtb* theirs = launcher != nullptr ? launcher->GetOwnWorkDtb() : nullptr;
+  if (theirs != nullptr && (theirs->GetColorNo() & 0x40000)) GetWorkDtb()->SetColorNo(GetWorkDtb()->GetColorNo() | 0x40000);
+  return StartRun(0, 1);
+}
+
+bool CCadsvMesDistLine::InWorkStore(const CRoDtbRecord& rec) {
+  SchPoint sp{};
+  GetNavi()->GetSchPoint(&sp);
+  const int dtb = GetNavi()->GetSchPtr()->GetSchPointDtbNo(&sp);
+  return rec.GetElemNo() != 0 && GetWorkDtb()->FindBaseLinkToElemNo(dtb, static_cast<int>(rec.GetElemNo())) > 0;
+}
 
 int CCadsvMesDistLine::Reset() { return CCadsvMesBase::Reset(); }
 
@@ -210,7 +219,7 @@ int CCadsvMesDistLine::OnCadEventInputCoordElem2() {
 int CCadsvMesDistLine::OnCadEventInputElementElem2() {
   CRoDtbRecord rec;
   if (!ReadClicked(&rec)) return 1;
-  if (SameRecord(rec, m_elem1)) {
+  if (InWorkStore(rec)) {
     m_elem1 = CRoDtbRecord();
     InitOperation(0);
     return 1;
@@ -334,7 +343,7 @@ int CCadsvMesDist::OnCadEventOperationFixedElem2() {
 int CCadsvMesDist::OnCadEventInputElementElem2() {
   CRoDtbRecord rec;
   if (!ReadClicked(&rec)) return 1;
-  if (SameRecord(rec, m_elem1)) return OnCadEventOperationFixedElem2();
+  if (InWorkStore(rec)) return OnCadEventOperationFixedElem2();
   return CCadsvMesDistLine::OnCadEventInputElementElem2();
 }
 

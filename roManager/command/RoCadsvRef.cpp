@@ -161,6 +161,8 @@ int CCadsvRefMode::WriteReference(const SchPoint& ref, int nDtb) {
   }
   rec.SetDtPoint(&ref.pt);
   rec.SetLayNo(ref.nLayNo == 0xFFFF ? 0 : ref.nLayNo);
+  if (const CRoUserProperty* user = roGetUserProperty())
+    rec.SetPointStyle(user->GetNavigationMarker(roSchKindIndexGet(ref.nKind)));
   return m_pRefDtb->Write(rec, -1, 0, 0);
 }
 
@@ -182,6 +184,9 @@ int CCadsvRefMode::Candidate(const SchPoint& r1, int nDtb1, const SchPoint& r2, 
                              DPoint* pOut) const {
   CRoDtbRecord e1, e2;
   const bool has1 = ReadRecord(r1, nDtb1, &e1) != 0, has2 = ReadRecord(r2, nDtb2, &e2) != 0;
+  // Reference 1 as the store keeps it: a polyline by its segment nearest the
+  // pick. The Ex form takes reference 1 itself.
+  if (has1 && !m_bEx) NearestSegment(&e1, r1.pt);
   DPoint p1 = r1.pt, p2 = r2.pt;
   const bool point1 = !has1 || e1.IsPointType(), point2 = !has2 || e2.IsPointType();
   if (has1 && e1.IsPointType()) e1.GetDtPoint(&p1);
@@ -273,6 +278,7 @@ void CCadsvRefMode::Report(int nEvent) {
 void CCadsvRefMode::Clear() {
   GetRubber()->Reset(1);
   m_pRubber2->Reset(1);
+  EraseCandMarker();
   GetNavi()->Erase();
   delete m_pRefDtb;
   m_pRefDtb = nullptr;
@@ -304,6 +310,7 @@ int CCadsvRefMode::OnCadEventMouseMove(int nView, DPoint point) {
   (void)point;
   GetRubber()->Erase();
   m_pRubber2->Erase();
+  EraseCandMarker();
   m_nCandKind = 0;
   if (GetOpIndex() != 1) return 1;
   const int layer = GetCadFig() != nullptr ? GetCadFig()->GetLayerCtrl()->GetActive() : 0;
@@ -319,17 +326,51 @@ int CCadsvRefMode::OnCadEventMouseMove(int nView, DPoint point) {
   m_nCandLayer = r2.nLayNo != 0xFFFF ? r2.nLayNo : m_ref1.nLayNo;
   m_nCandDtb = dtb2;
   m_nCandView = nView;
-  // A line from each reference to the candidate.
-  CRoRubber* rubbers[2] = {GetRubber(), m_pRubber2};
-  const SchPoint* refs[2] = {&m_ref1, &r2};
-  for (int i = 0; i < 2; ++i) {
-    if (std::hypot(refs[i]->pt.x - at.x, refs[i]->pt.y - at.y) == 0) continue;
-    rubbers[i]->Reset(1);
-    rubbers[i]->SetLine(GetCadFig(), &refs[i]->pt, 0x10003, 0, 0, 0, 0);
-    DPoint to = at;
-    rubbers[i]->Disp(GetCadFig(), nView, m_nCandLayer, &to);
-  }
+  ShowReference(GetRubber(), m_ref1, m_nDtb1, nView);
+  ShowReference(m_pRubber2, r2, dtb2, nView);
+  DrawCandMarker();
+  m_bMarker = 1;
   return 1;
+}
+
+void CCadsvRefMode::ShowReference(CRoRubber* pRubber, const SchPoint& ref, int nDtb, int nView) {
+  CRoDtbRecord rec;
+  const bool element = ReadRecord(ref, nDtb, &rec) != 0;
+  const double distance = element ? rec.GetDistance(&m_candPoint, nullptr)
+                                  : std::hypot(ref.pt.x - m_candPoint.x, ref.pt.y - m_candPoint.y);
+  pRubber->Reset(1);
+  if (distance == 0) return;
+  DtArc arc{};
+  DtEllipse ellipse{};
+  if (element && rec.IsArcType() && rec.GetDtArc(&arc) > 0) {
+    // Mode 3 puts the centre where the rubber is shown: the arc stays as set.
+    arc.flags = uint16_t(arc.flags ^ DTARC_CW);
+    pRubber->SetArc(GetCadFig(), &arc, 3, 0, 0);
+    DPoint centre = arc.center;
+    pRubber->Disp(GetCadFig(), nView, m_nCandLayer, &centre);
+  } else if (element && rec.IsEllipseType() && rec.GetDtEllipse(&ellipse) > 0) {
+    if (distance <= 0.001) return;
+    ellipse.flags = uint16_t(ellipse.flags | DTARC_FULL);
+    pRubber->SetEllipse(GetCadFig(), &ellipse, 5);
+    DPoint centre = ellipse.center;
+    pRubber->Disp(GetCadFig(), nView, m_nCandLayer, &centre);
+  } else {
+    pRubber->SetLine(GetCadFig(), &ref.pt, 0x10003, 0, 0, 0, 0);
+    DPoint to = m_candPoint;
+    pRubber->Disp(GetCadFig(), nView, m_nCandLayer, &to);
+  }
+}
+
+void CCadsvRefMode::DrawCandMarker() {
+  const CRoUserProperty* user = roGetUserProperty();
+  const int style = user != nullptr ? user->GetNavigationMarker(roSchKindIndexGet(m_nCandKind)) : 2;
+  CRoNavi::DrawMarker(GetCadFig(), m_nCandView, -1, m_nCandLayer, style, 0, &m_candPoint);
+}
+
+void CCadsvRefMode::EraseCandMarker() {
+  if (!m_bMarker) return;
+  DrawCandMarker();
+  m_bMarker = 0;
 }
 
 int CCadsvRefMode::OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
@@ -382,6 +423,7 @@ void CCadsvRefMode::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   if (order != 1) return;
   GetRubber()->Disp(0);
   m_pRubber2->Disp(0);
+  if (m_bMarker) DrawCandMarker();
 }
 
 int CCadsvRefMode::Terminate() {

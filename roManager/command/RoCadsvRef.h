@@ -44,6 +44,11 @@ class CCadsvRefMode : public CCadCommandServer {
   int IsEx() const { return m_bEx; }
   const SchPoint& GetRef1() const { return m_ref1; }
   const SchPoint& GetRef2() const { return m_ref2; }
+  // The store the references are written to while the server runs.
+  CRoWorkDtb* GetRefDtb() const { return m_pRefDtb; }
+  int IsMarkerShown() const { return m_bMarker; }
+  // The rubber band of reference 2 (that of reference 1 is GetRubber()).
+  CRoRubber* GetRubber2() const { return m_pRubber2; }
   // The candidate for the two references, from the starting point; kind 4
   // foot, 64 midpoint, 256 crossing; 0 when there is none.
   int Candidate(const SchPoint& r1, int nDtb1, const SchPoint& r2, int nDtb2, const DPoint& from, DPoint* pOut) const;
@@ -60,6 +65,13 @@ class CCadsvRefMode : public CCadCommandServer {
   int Finish(const SchPoint& r2, int nDtb2, const DPoint& from);
   void Report(int nEvent);
   int OnInput(const DPoint& point);
+  // The rubber band from a reference towards the candidate: an arc the other
+  // way round, an ellipse whole, anything else a line from its point.
+  void ShowReference(CRoRubber* pRubber, const SchPoint& ref, int nDtb, int nView);
+  // The candidate's marker in the navigation style of its kind; drawn a
+  // second time it is gone.
+  void DrawCandMarker();
+  void EraseCandMarker();
 
   SchPoint* m_pResult = nullptr;
   SchPoint m_ref1{};
@@ -73,6 +85,7 @@ class CCadsvRefMode : public CCadCommandServer {
   int m_nCandLayer = -1;
   int m_nCandDtb = -1;
   int m_nCandView = -1;
+  int m_bMarker = 0;  // the candidate's marker is shown
   HCURSOR m_hCursor = nullptr;
 };
 

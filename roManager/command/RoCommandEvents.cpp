@@ -421,10 +421,11 @@ HCURSOR CRoCommandManager::GetCursor() {
     }
   } else if (type == kCursorTypeColor) {
     DWORD asked = 0;
+    // Asked through a token of the answer, never by its address.
+    const brask::ScopedToken answer(&asked, RO_NOTIFY_ANSWER_TOKEN);
     std::vector<CRoApp*> apps = m_apps;
     for (CRoApp* a : apps)
-      if (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT))
-        a->OnNotifyUIControl(4, 101, static_cast<long>(reinterpret_cast<intptr_t>(&asked)));
+      if (a->IsActive() || (a->GetAttrib() & ROAPP_RESIDENT)) a->OnNotifyUIControl(4, 101, answer.get());
     color = asked;
     if (roCadCommandHooks().pfnGetCursorColor) color = roCadCommandHooks().pfnGetCursorColor(roGetFigManager()->GetActive(), asked);
   }

@@ -10,6 +10,7 @@
 #include "database/RoDtbCtrl.h"
 #include "file/archive/RoArchive.h"
 #include "ui/uiwnd.h"
+#include "win/winhandle.h"
 #include "win/winreg.h"
 
 namespace {
@@ -145,9 +146,11 @@ int CRoCommandManager::GetBarID(LPCSTR lpszName) {
   if (lpszName) return GetFixedID(m_barIDs, lpszName, ROID_BAR_FIRST, ROID_BAR_LAST);
   CWnd* frame = GetActiveFrame(0);
   if (!frame) return -1;
-  DWORD table[64] = {};
-  // The frame keeps no control-bar list of the class library here; it is asked by message.
-  ::SendMessageA(frame->m_hWnd, GetInquireToolbarInfoMessage(), 1000, reinterpret_cast<LPARAM>(table));
+  DWORD table[8] = {};
+  // The frame keeps no control-bar list of the class library here; it is
+  // asked by message, the table passed as a token.
+  const brask::ScopedToken token(table, kTokenKindBarIdTable);
+  ::SendMessageA(frame->m_hWnd, GetInquireToolbarInfoMessage(), 1000, static_cast<LPARAM>(token.get()));
   for (int i = kBarSearchFirst; i <= kBarSearchLast; ++i)
     if (!(table[i / 32] & (1u << (i % 32)))) return static_cast<int>(kBarBase) + i;
   return -1;

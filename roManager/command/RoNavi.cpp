@@ -1,6 +1,7 @@
 #include "command/RoNavi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/roCalBase.h"
@@ -11,6 +12,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
 #include "view/RoViewCtrl.h"
@@ -431,8 +433,51 @@ int CRoNavi::PointElemRelated(int nKind, const DPoint& p, CRoDtbRecord& rec) {
       }
       return 0;
     }
-    case SCHPOINT_MIDDLE: return rec.GetMiddlePoint(&a) > 0 && SamePlace(a, p) ? 1 : 0;
-    case SCHPOINT_TIP: return rec.GetTipPoint(&a, &b) > 0 && (SamePlace(a, p) || SamePlace(b, p)) ? 1 : 0;
+    case SCHPOINT_POLE: {
+      // Arcs and ellipses through the point at 0, 90 or 180 degrees from their centre.
+      const DtbRecord* r = rec.GetDtbRecordPtr();
+      DPoint centre{};
+      double radius = 0;
+      if (r->etype == DTB_ETYPE_ARC) {
+        DtArc arc{};
+        std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
+        centre = arc.center, radius = arc.radius;
+      } else if (r->etype == DTB_ETYPE_ELLIPSE) {
+        DtEllipse e{};
+        std::memcpy(&e, &r->kind.ellipse.ellipse, sizeof e);
+        centre = e.center, radius = std::max(e.radius1, e.radius2);
+      } else {
+        return 0;
+      }
+      if (rec.IsOnLine(&p, 0) <= 0) return 0;
+      const double angle = std::atan2(p.y - centre.y, p.x - centre.x) * 180.0 / 3.14159265358979323846;
+      const double off = std::fabs(roCaAngleSub(0, angle));
+      for (double pole : {0.0, 90.0, 180.0})
+        if (roCalArcAngleIsSame(off, pole, radius)) return 1;
+      return 0;
+    }
+    case SCHPOINT_MIDDLE: {
+      if (rec.GetMiddlePoint(&a) > 0 && SamePlace(a, p)) return 1;
+      // A polyline's segment midpoints, the closing segment's too.
+      CDtPolyLine poly;
+      if (!rec.IsPolyLineType() || !rec.GetDtPolyLine(&poly) || poly.IsApprox()) return 0;
+      const int n = poly.GetCount(), segments = poly.IsClose() ? n : n - 1;
+      for (int i = 0; i < segments; ++i) {
+        poly.GetPoint(i, &a);
+        poly.GetPoint((i + 1) % n, &b);
+        if (SamePlace(DPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}, p)) return 1;
+      }
+      return 0;
+    }
+    case SCHPOINT_TIP: {
+      if (rec.GetTipPoint(&a, &b) > 0 && (SamePlace(a, p) || SamePlace(b, p))) return 1;
+      // A polyline's vertices.
+      CDtPolyLine poly;
+      if (!rec.IsPolyLineType() || !rec.GetDtPolyLine(&poly) || poly.IsApprox()) return 0;
+      for (int i = 0; i < poly.GetCount(); ++i)
+        if (poly.GetPoint(i, &a) && SamePlace(a, p)) return 1;
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -444,7 +489,7 @@ int CRoNavi::BuildPointElem(SchPoint* pPoint) {
   const int relation = user != nullptr ? user->IsNavigationRelation() : 1;
   const int kind = pPoint->nKind;
   const bool related = kind == SCHPOINT_NEAR || kind == SCHPOINT_CROSS || kind == SCHPOINT_CENTER ||
-                       kind == SCHPOINT_MIDDLE || kind == SCHPOINT_TIP;
+                       kind == SCHPOINT_POLE || kind == SCHPOINT_MIDDLE || kind == SCHPOINT_TIP;
   if (relation == 2 && related && m_pSch != nullptr) {
     AddPointElem(pPoint);
     for (int i = 0; i < m_pSch->GetSchPointElemCount(); ++i) {

@@ -4,17 +4,23 @@
 #include <cstring>
 
 #include "base/RoNumString.h"
+#include "base/RoLocaleHelper.h"
 #include "base/roCalBase.h"
+#include "base/roStrHelper.h"
+#include "base/roWideText.h"
 #include "command/RoCadCommand.h"
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoCurveRec.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "view/RoRubber.h"
@@ -52,6 +58,10 @@ void AddPart(CString& text, UINT label, const CString& value) {
   text += TipLabel(label) + ":" + value;
 }
 
+uint16_t Turned(uint16_t flags, bool clockwise) {
+  return clockwise ? uint16_t(flags | DTARC_CW) : uint16_t(flags & ~DTARC_CW);
+}
+
 bool IsLead932(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The text cut to 64 bytes (63 when the 64th byte starts a double-byte character) and "...".
@@ -70,9 +80,56 @@ CString CutText(const CString& s) {
   return s.Left(cut) + "...";
 }
 
+// The text of a text element's tip. A geometric-tolerance string replaces
+// the first line; any other text is added to it in double quotes.
+void TextTip(CRoFig* pFig, const CRoDtbRecord& rec, const CString& stored, CString* first) {
+  const std::u16string wide = rec.ToWideString(stored, -1, 0);
+  std::u16string built;
+  bool tolerance = false;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const char16_t c = wide[i];
+    if (c == 0xE0FF) {
+      if (!built.empty() && built[0] != u'\n') built.insert(0, u"\n    | ");
+      built += u" | ";
+    } else if (c >= 0xE041 && c <= 0xE05A) {
+      built += u'{';
+      built += char16_t(u'a' + (c - 0xE041));
+      built += u'}';
+      tolerance = true;
+    } else if (c == 0x1B && i + 1 < wide.size() && wide[i + 1] == u'_') {
+      built += u"\n    | ";
+      ++i;
+    } else {
+      built += c;
+    }
+  }
+  if (tolerance && !built.empty()) {
+    *first = "[" + TipLabel(19220) + "]" + pFig->GetFigInt()->ToMBCSString(reinterpret_cast<const WCHAR*>(built.c_str()));
+    return;
+  }
+  CString shown;
+  if (pFig->GetFigInt()->GetLCID() != CRoLocaleHelper::GetDefaultLCID()) {
+    std::u16string w = rec.ToWideString(stored, rec.GetTextCodePage(-1), 0);
+    const bool cut = w.size() > size_t(kTextCut);
+    if (cut) w.resize(kTextCut);
+    shown = roToMBCSString(reinterpret_cast<const WCHAR*>(w.c_str()), -3, 0) + (cut ? "..." : "");
+  } else {
+    shown = stored;
+    const CRoUserProperty* user = roGetUserProperty();
+    const SpecalChar* to = user != nullptr ? user->GetSpecalChar(user->GetSpecalCharIndex()) : nullptr;
+    CString converted;
+    if (to != nullptr && roStrConvSpecalChar(roStrGetNormTable(), stored, to, &converted) >= 0) shown = converted;
+    shown = CutText(shown);
+  }
+  *first += " \"" + shown + "\"";
+}
+
 CString LayerName(CRoFig* pFig, int nLayer) {
   CRoLayer* layer = pFig->GetLayerCtrl()->GetLayer(nLayer);
-  return layer != nullptr ? layer->GetName() : CString();
+  if (layer == nullptr) return CString();
+  if (pFig->GetFigInt()->GetLCID() == CRoLocaleHelper::GetDefaultLCID()) return layer->GetName();
+  const RoWideString wide = pFig->GetFigInt()->ToWideString(layer->GetName());
+  return roToMBCSString(reinterpret_cast<const WCHAR*>(wide.c_str()), -3, 0);
 }
 
 DPoint CharPoint(const DtbRecord* r) {
@@ -105,6 +162,46 @@ CString PolylineCounts(const DtbRecord* r) {
     }
   }
   return text;
+}
+
+// The user's name of the colour, else its "R:%03d G:%03d B:%03d" text.
+CString ColorText(const CRoUserProperty* user, COLORREF c) {
+  if (const char* named = user != nullptr ? user->GetColorName(c) : nullptr) return named;
+  CString s;
+  s.Format("R:%03d G:%03d B:%03d", GetRValue(c), GetGValue(c), GetBValue(c));
+  return s;
+}
+
+// The colour, style and fill parts of an element's detailed tip.
+CString AttrParts(CRoFig* pFig, const CRoDtbRecord& rec) {
+  CRoFigInt* fi = pFig->GetFigInt();
+  const CRoUserProperty* user = roGetUserProperty();
+  CString out, part;
+  int colour = rec.GetColorNo();
+  if (colour == 0) colour = fi->GetPenColor(rec.GetPen()) + 1;  // the pen's palette entry
+  if (colour >= 1 && colour <= 256) {
+    const COLORREF value = fi->GetColorPalette(colour - 1);
+    part.Format("%s: %s ", static_cast<LPCSTR>(TipLabel(19338)), static_cast<LPCSTR>(ColorText(user, value)));
+    out += part;
+  }
+  const bool point = rec.GetDtbRecordPtr()->etype == DTB_ETYPE_POINT;
+  CString style;
+  if (point) {
+    if (const char* marker = CRoFigInt::GetMakerName(rec.GetPointStyle())) style = marker;
+  } else if (CRoLineStyleCtrl* styles = pFig->GetLineStyleCtrl()) {
+    if (const CRoLineStyle* ls = rec.GetLineStyle() >= 0 ? styles->GetStyle(rec.GetLineStyle()) : nullptr)
+      style = ls->GetName();
+  }
+  if (style.IsEmpty()) style = TipLabel(18021);
+  part.Format("%s: \"%s\" ", static_cast<LPCSTR>(TipLabel(19339)), static_cast<LPCSTR>(style));
+  out += part;
+  const int fill = point ? -1 : rec.GetFillColorNo();
+  if (fill >= 1 && fill <= 256) {
+    const COLORREF value = fi->GetColorPalette(fill - 1);
+    part.Format(TipLabel(18022), static_cast<LPCSTR>(ColorText(user, value)));
+    out += part;
+  }
+  return out;
 }
 
 }  // namespace
@@ -186,8 +283,11 @@ int CRoNavi::GetTipText(SchPoint* pPoint, CString* pText) {
         break;
       }
       case DTB_ETYPE_CHAR: {
-        CString s = r->string.data != nullptr ? CString(reinterpret_cast<const char*>(r->string.data)) : CString();
-        first += " \"" + CutText(s) + "\"";
+        const CString s = r->string.data != nullptr ? CString(reinterpret_cast<const char*>(r->string.data)) : CString();
+        if (fig != nullptr)
+          TextTip(fig, rec, s, &first);
+        else
+          first += " \"" + CutText(s) + "\"";
         static const UINT h[] = {19325, 19327, 19326}, v[] = {19330, 19327, 19329};
         const int hb = r->kind.chr.info.Attr.Hbase, vb = r->kind.chr.info.Attr.Vbase;
         second = TipLabel(18019) + (hb >= 0 && hb < 3 ? TipLabel(h[hb]) : CString()) + "-" +
@@ -227,6 +327,7 @@ int CRoNavi::GetTipText(SchPoint* pPoint, CString* pText) {
       p.Format("%s: %d (%.2lf) ", static_cast<LPCSTR>(TipLabel(19336)), pen + 1, double(colours.pen[pen].width));
       second += p;
     }
+    if (fig != nullptr) second += AttrParts(fig, rec);
     CString lay = TipLabel(18025);
     if (rec.GetLayNo() != 0xFFFF && fig != nullptr && fig->GetLayerCtrl() != nullptr)
       lay.Format("%s \"%s\"", static_cast<LPCSTR>(TipLabel(18024)),
@@ -299,6 +400,17 @@ int CCadCommand::OnNaviGetTipText(CRoRubber* pRubber, CString* pText) {
       if (set(0)) AddPart(*pText, 19323, LengthString(m[0]));
       if (set(1)) AddPart(*pText, 19321, LengthString(m[1]));
       if (set(2)) AddPart(*pText, 19322, LengthString(m[2]));
+      if (pRubber->GetDispType() == CRoRubber::TYPE_ARC) {
+        const int mode = pRubber->GetKindParam().arc.Mode;
+        if ((mode & 0xFFF) == 1 || (mode & 0xFFF) == 2) {
+          DtArc a = pRubber->GetKindParam().arc.arc;
+          // The moving angle; an unset one leaves the rubber's own.
+          if (mode == 1 ? set(1) : set(2)) (mode == 1 ? a.start : a.end) = m[mode == 1 ? 1 : 2];
+          if (mode & 0x1000) a.flags = Turned(a.flags, pRubber->GetArcSide() > 0);
+          const double length = CDtArc(a).GetLength();
+          if (length < kUnset) AddPart(*pText, 19301, LengthString(length));
+        }
+      }
       break;
     case CRoRubber::TYPE_ELLIPSE:
     case CRoRubber::TYPE_ELLIPSE2P:
@@ -312,6 +424,16 @@ int CCadCommand::OnNaviGetTipText(CRoRubber* pRubber, CString* pText) {
       }
       if (set(2)) AddPart(*pText, 19321, LengthString(m[2]));
       if (set(3)) AddPart(*pText, 19322, LengthString(m[3]));
+      if (pRubber->GetDispType() == CRoRubber::TYPE_ELLIPSE) {
+        const int mode = pRubber->GetKindParam().ellipse.Mode;
+        if ((mode & 0xFFF) == 3 || (mode & 0xFFF) == 4) {
+          DtEllipse e = pRubber->GetKindParam().ellipse.ellipse;
+          if (mode == 3 ? set(2) : set(3)) (mode == 3 ? e.start : e.end) = m[mode == 3 ? 2 : 3];
+          if (mode & 0x1000) e.flags = Turned(e.flags, pRubber->GetArcSide() > 0);
+          const double length = CDtEllipse(e).GetLength();
+          if (length < kUnset) AddPart(*pText, 19301, LengthString(length));
+        }
+      }
       break;
     default: return 0;
   }

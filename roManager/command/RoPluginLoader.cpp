@@ -1,7 +1,7 @@
 // Loading of application, command and plug-in libraries from the folders
-// beside the program. Libraries are loaded by full path; they find their
-// neighbours through their own run paths, so the process environment is left
-// as it is.
+// beside the program. Libraries are loaded by full path and find their
+// neighbours through their own run paths; while an application's commands
+// load, its command folder stands in front of "Path", restored afterwards.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>

@@ -480,18 +480,15 @@ int CRoPropertyHatching::ChangeType(int index) {
   CRoHatching hatching(&m_record);
   const _HatchInfo* live = hatching.GetInfo();
   if (live == nullptr || live->Head == nullptr) return 0;
-  const uint32_t kind = kinds[index];
+  // A pattern needs a definition to place; the switch makes a solid fill
+  // instead, and a fill asked to become a pattern keeps all its settings.
+  const uint32_t kind = kinds[index] == 2 ? 0 : kinds[index];
   const _HatchParam saved = m_saved;
   _HatchParam& param = live->Param();
   const CString savedName = m_savedName;
   if (kind == saved.Kind || (HatchIsFillKind(kind) && HatchIsFillKind(saved.Kind))) {
     std::memcpy(&param, &saved, sizeof param);
     m_record.SetDtNode(savedName);
-  } else if (kind == 2) {
-    // A pattern needs a definition to place; the switch does not make one.
-    Show(*live);
-    std::memcpy(&m_saved, &saved, sizeof m_saved);
-    return 0;
   } else {
     _HatchAttr attr{};
     DPoint basePoint{0, 0};

@@ -119,8 +119,9 @@ int CRoPropertyDtbRecord::ShowLineAttr(const CRoDtbRecord& record, int fill) {
   if (!record.GetLineAttr(&attr)) return 0;
   m_attrLine.SetHide(0, -1);
   m_attrLine.SetValue(&attr, fill);
-  // The user's line-style list row stays hidden (see CRoPropertyAttrLine).
-  m_attrLine.SetHide(1, 1);
+  // The user's line-style list row shows while the user setting asks for it.
+  const CRoUserProperty* user = roGetUserProperty();
+  m_attrLine.SetHide(1, user != nullptr && user->IsLineStyleList() ? 0 : 1);
   return 1;
 }
 

@@ -288,9 +288,36 @@ int CRoPropertyItemLineStyleList::AddList(CRoUserLineStyleList* styles) {
   return 1;
 }
 
-// The chosen position is the name's position in the whole user list, as
-// the update callback reads it.
-int CRoPropertyItemLineStyleList::ChangeList(CRoUserLineStyleList* styles) { return RefillByName(*this, styles); }
+namespace {
+
+// The list shows the used entries only: entry n is the n-th used style.
+const CRoUserLineStyle* NthUsed(const CRoUserLineStyleList* styles, int n) {
+  if (styles == nullptr || n < 0) return nullptr;
+  for (const CRoUserLineStyle& style : styles->m_styles)
+    if (style.IsUsed() && n-- == 0) return &style;
+  return nullptr;
+}
+
+}  // namespace
+
+// The chosen name stays chosen in the new list when it is there.
+int CRoPropertyItemLineStyleList::ChangeList(CRoUserLineStyleList* styles) {
+  int old = -1;
+  CString name;
+  if (CRoPropertyItem::GetValue(&old) && old >= 0) GetListString(old, &name);
+  RemoveList(-1);
+  AddList(styles);
+  int choice = 0;
+  for (int i = 0; !name.IsEmpty(); ++i) {
+    const CRoUserLineStyle* style = NthUsed(styles, i);
+    if (style == nullptr) break;
+    if (name == style->GetUserName()) {
+      choice = i;
+      break;
+    }
+  }
+  return SetInitValue(choice);
+}
 
 void CRoPropertyItemLineStyleList::SetAttrItem(CRoPropertyItemEx* pen, CRoPropertyItemEx* color,
                                                CRoPropertyItemEx* lineStyle, CRoPropertyItemEx* startTip,
@@ -310,8 +337,7 @@ int CRoPropertyItemLineStyleList::OnPropertyEventUpdateValueStyleList(CRoPropert
   const CRoUserLineStyleList* current = user != nullptr ? user->GetUserLineStyleLists().GetCurrent() : nullptr;
   int chosen = -1;
   if (current == nullptr || !row->CRoPropertyItem::GetValue(&chosen) || chosen < 0) return 0;
-  // The entry's position is read as a position in the whole list.
-  const CRoUserLineStyle* style = current->GetAt(chosen);
+  const CRoUserLineStyle* style = NthUsed(current, chosen);
   if (style == nullptr) return 0;
   LinAttr attr{};
   style->GetLineAttr(&attr, row->m_pFig);

@@ -30,6 +30,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
+#include "geometry/DtPolyLine.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
@@ -281,20 +282,47 @@ TEST_F(CadCommandTest, MovesSnapToEndMiddleCrossingAndCentreWithMarkerAndTip) {
   EXPECT_GT(cmd->moves, 0);
 }
 
+// With relation 2 every element through the snapped point is highlighted:
+// circles about a centre, arcs with a pole there, elements and polyline
+// segments with their middle there, elements ending and polylines turning there.
 TEST_F(CadCommandTest, RelationTwoHighlightsEveryElementThroughTheSnappedPoint) {
-  const DtArc inner{{60, 40}, 2, 0, 360, DTARC_FULL};
   const LinAttr a{1, 0, 0, 0, 0, 0};
+  const DtArc inner{{60, 40}, 2, 0, 360, DTARC_FULL};
   set_->Write(std_, 0, &inner, &a);
+  const DtArc beside{{66, 40}, 3, 0, 360, DTARC_FULL};  // its left pole is the fixture circle's right one
+  set_->Write(std_, 0, &beside, &a);
+  const DPoint turning[] = {{0, 90}, {10, 80}, {0, 70}};  // turns at the first line's end
+  CDtPolyLine turn(turning, 3, 0);
+  set_->Write(std_, 0, turn, &a);
+  const DPoint over[] = {{20, 70}, {40, 90}, {60, 70}};  // its first segment's middle is the first line's
+  CDtPolyLine roof(over, 3, 0);
+  set_->Write(std_, 0, roof, &a);
   Paint();
-  for (int relation : {1, 2}) {
-    SCOPED_TRACE(relation);
-    roGetUserProperty()->NavigationRelation(relation);
-    CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
-    Move(60.5, 40.5);
-    ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
-    EXPECT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), "60,40");
-    EXPECT_EQ(cmd->GetNavi()->GetSchPointElemCount(), relation == 2 ? 2 : 1);
-    M()->TerminateAll();
+  const struct {
+    const char* name;
+    DPoint at;
+    const char* snapped;
+    int kind;
+  } cases[] = {
+      {"centre of two circles", {60.5, 40.5}, "60,40", SCHPOINT_CENTER},
+      {"pole of two circles", {63, 40.4}, "63,40", SCHPOINT_POLE},
+      {"end of a line, vertex of a polyline", {10.4, 80.4}, "10,80", SCHPOINT_TIP},
+      {"middle of a line and of a polyline's segment", {30.4, 80.2}, "30,80", SCHPOINT_MIDDLE},
+  };
+  for (const auto& c : cases) {
+    for (int relation : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + (relation == 2 ? ", relation 2" : ", relation 1"));
+      SetPointMode(Mode(c.kind));  // the kind alone: the circles also cross at their poles
+      roGetUserProperty()->NavigationRelation(relation);
+      CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+      Move(c.at.x, c.at.y);
+      SchPoint shown{};
+      cmd->GetNavi()->GetSchPoint(&shown);
+      ASSERT_EQ(shown.nKind, c.kind);
+      EXPECT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), c.snapped);
+      if (relation == 2) EXPECT_EQ(cmd->GetNavi()->GetSchPointElemCount(), 2);
+      M()->TerminateAll();
+    }
   }
 }
 
@@ -475,6 +503,24 @@ TEST_F(CadCommandTest, SteppingPastTheLastCandidateLeavesThePointersOwnPoint) {
   EXPECT_EQ(shown(), 0) << "none after the last";
   M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, Pix(11, 79));
   EXPECT_EQ(Log(), Strings{"3000 11,79"});
+}
+
+// A cross-hair rubber is not shown while a candidate is: it would cover the
+// snapped point. Away from candidates it follows the pointer.
+TEST_F(CadCommandTest, ACrossHairRubberGivesWayToACandidate) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  const StLine cross{{0, 0}, 0};
+  for (int bCross : {1, 0}) {
+    SCOPED_TRACE(bCross);
+    cmd->GetRubber()->SetStLine(fig_, &cross, 1, bCross, 0, 0);
+    Move(90, 60);  // no candidate
+    EXPECT_GE(cmd->GetRubber()->GetViewNo(), 0);
+    Move(11, 79);  // the end point (10, 80)
+    ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+    EXPECT_EQ(cmd->GetRubber()->GetViewNo() >= 0, bCross == 0);
+    Move(90, 61);
+    EXPECT_GE(cmd->GetRubber()->GetViewNo(), 0);
+  }
 }
 
 TEST_F(CadCommandTest, LockHoldsTheCandidateThroughTimers2000And2001) {
@@ -764,10 +810,88 @@ TEST_F(CadTipTest, ElementTipsWithDetail) {
     const std::string tip(text);
     EXPECT_NE(tip.find(" \"" + c.shown + "\""), std::string::npos) << tip;
   }
+  // A geometric-tolerance string: its marks in braces, its separators as bars.
+  {
+    const DPoint at{5, 5};
+    ChrInfo info{};
+    info.Height = info.Width = 3;
+    const std::u16string marked = u"\uE041" u"0.02" u"\uE0FF" u"A";
+    const CString stored = fig_->GetFigInt()->ToMBCSString(reinterpret_cast<const WCHAR*>(marked.c_str()));
+    const int no = set_->Write(std_, 0, &at, &info, stored);
+    ASSERT_GT(no, 0);
+    p.elem1 = SchElem{set_->GetPtr(std_), DWORD(no), 0};
+    ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+    EXPECT_EQ(std::string(text).substr(0, std::string(text).find("\n基準位置")), "[幾何公差文字列]\n    | {a}0.02 | A");
+  }
   // With the tooltip off the text is empty and the answer 1.
   roGetUserProperty()->NavigationTooltip(0);
   EXPECT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
   EXPECT_TRUE(text.IsEmpty());
+}
+
+// The detailed tip names the colour (the pen's for colour 0, the user's name
+// when there is one), the point or line style and a fill colour.
+TEST_F(CadTipTest, ElementTipsNameColourStyleAndFill) {
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  CRoUserProperty* user = roGetUserProperty();
+  user->NavigationTooltipDetail(1);
+  CRoFigInt* fi = fig_->GetFigInt();
+  auto rgb = [](COLORREF c) {
+    CString s;
+    s.Format("R:%03d G:%03d B:%03d", GetRValue(c), GetGValue(c), GetBValue(c));
+    return std::string(s);
+  };
+  const COLORREF named = RGB(1, 2, 3);
+  ColorInfo colours{};
+  fi->GetColorInfo(&colours);
+  colours.palette[2] = named;  // colour number 3
+  fi->SetColorInfo(&colours);
+  const int names = user->GetColorNameCount();
+  user->SetColorName(named, "朱", names);
+  const std::string solid = std::string(fig_->GetLineStyleCtrl()->GetStyle(0)->GetName());
+  const std::string marker = CRoFigInt::GetMakerName(2);
+  const DPoint pts[] = {{0, 0}, {10, 10}, {20, 0}};
+  const DtPolyLine poly{3, const_cast<DPoint*>(pts), 0};
+  const DtLine l{{0, 0}, {10, 0}};
+  const DPoint at{5, 5};
+  struct Case {
+    const char* what;
+    int no;
+    std::string parts;
+  } cases[] = {
+      {"named colour, solid line", [&] {
+         const LinAttr a{1, 3, 0, 0, 0, 0};
+         return set_->Write(std_, 0, &l, &a);
+       }(),
+       "色: 朱 スタイル: \"" + solid + "\" "},
+      {"the pen's colour, unknown style", [&] {
+         const LinAttr a{1, 0, 200, 0, 0, 0};
+         return set_->Write(std_, 0, &l, &a);
+       }(),
+       "色: " + rgb(fi->GetColorPalette(fi->GetPenColor(1))) + " スタイル: \"(不明)\" "},
+      {"filled polyline", [&] {
+         const LinAttr a{1, 3, 0, 0, 0, 3};
+         return set_->Write(std_, 0, &poly, &a);
+       }(),
+       "色: 朱 スタイル: \"" + solid + "\" 塗りカラー: 朱 "},
+      {"point", [&] {
+         const PntAttr a{1, 5, 2};
+         return set_->Write(std_, 0, &at, &a);
+       }(),
+       "色: " + rgb(fi->GetColorPalette(4)) + " スタイル: \"" + marker + "\" "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.no, 0);
+    SchPoint p{};
+    p.nKind = SCHPOINT_ELEM;
+    p.elem1 = SchElem{set_->GetPtr(std_), DWORD(c.no), 0};
+    CString text;
+    ASSERT_EQ(cmd->GetNavi()->GetTipText(&p, &text), 1);
+    const std::string tip(text);
+    EXPECT_NE(tip.find(") " + c.parts + "\n"), std::string::npos) << tip;
+  }
+  user->DelColorName(names);
 }
 
 // A NURBS block of the curve attribute: flags, order 4 and k knots (weights
@@ -850,6 +974,27 @@ TEST_F(CadTipTest, AngleDistanceAndRubberTips) {
   line.Erase();
   EXPECT_EQ(cmd->OnNaviGetTipText(&line, &text), 1);
   EXPECT_EQ(std::string(text), "角度:330  距離:10");
+  // An arc or elliptic arc whose end follows the pointer adds its length.
+  CRoRubber arcEnd;
+  const DtArc quarter{{50, 50}, 10, 0, 45, 0};
+  arcEnd.SetArc(fig_, &quarter, 2, 0, 0);
+  DPoint top{50, 60};
+  arcEnd.Disp(fig_, 0, -1, &top);
+  arcEnd.Erase();
+  EXPECT_EQ(cmd->OnNaviGetTipText(&arcEnd, &text), 1);
+  auto lengthIn = [](const std::string& tip) {
+    const size_t at = tip.find("  長さ:");
+    return at == std::string::npos ? -1.0 : std::stod(tip.substr(at + std::string("  長さ:").size()));
+  };
+  EXPECT_EQ(std::string(text).substr(0, std::string(text).find("  長さ:")), "終角:90");
+  EXPECT_NEAR(lengthIn(std::string(text)), 5 * M_PI, 1e-2) << std::string(text);
+  CRoRubber ellipseEnd;
+  const DtEllipse e{{50, 50}, 10, 10, 0, 0, 45, 0};
+  ellipseEnd.SetEllipse(fig_, &e, 4);
+  ellipseEnd.Disp(fig_, 0, -1, &top);
+  ellipseEnd.Erase();
+  EXPECT_EQ(cmd->OnNaviGetTipText(&ellipseEnd, &text), 1);
+  EXPECT_NEAR(lengthIn(std::string(text)), 5 * M_PI, 1e-2) << std::string(text);
 }
 
 // The Escape key stops record walks once the command framework has started.

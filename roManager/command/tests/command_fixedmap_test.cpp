@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "CommandTestKit.h"
+#include "win/winhandle.h"
 #include "ScratchDir.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
@@ -116,7 +117,9 @@ TEST_F(FixedMapTest, FreeBarIdAsksTheActiveFrame) {
   marks = 0;
   ui_.SetSendHandler(frame.m_hWnd, [](void*, HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
     if (msg != CRoCommandManager::GetInquireToolbarInfoMessage() || w != 1000) return 0;
-    auto* table = reinterpret_cast<DWORD*>(l);
+    // The table comes as a token, never as an address.
+    auto* table = brask::LookupTokenAs<DWORD>(static_cast<long>(l), CRoCommandManager::kTokenKindBarIdTable);
+    if (table == nullptr) return 0;
     for (int i = 0; i < marks; ++i) table[i / 32] |= 1u << (i % 32);
     return 0;
   }, nullptr);

@@ -59,10 +59,11 @@ class RouteApp : public TestApp {
   int LoadAppData(CDocument*, LPCSTR, int) override { return appData; }
   void OnNotifyUIControl(int nKind, int nCode, long lValue) override {
     DWORD* own = (nCode == 6 || nCode == 7) ? brask::LookupTokenAs<DWORD>(lValue, RO_NOTIFY_ANSWER_TOKEN) : nullptr;
+    DWORD* colour = nKind == 4 && nCode == 101 ? brask::LookupTokenAs<DWORD>(lValue, RO_NOTIFY_ANSWER_TOKEN) : nullptr;
     if (own)
       *own = bits;  // answers into its own DWORD
-    else if (nKind == 4 && nCode == 101)
-      *reinterpret_cast<DWORD*>(static_cast<intptr_t>(lValue)) = cursorColor;
+    else if (colour)
+      *colour = cursorColor;  // the cursor colour, into the DWORD the token names
     else
       TestApp::OnNotifyUIControl(nKind, nCode, lValue);
   }

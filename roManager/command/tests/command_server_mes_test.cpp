@@ -2,8 +2,8 @@
 // The measurement servers launched by name on one fixture drawing (lines, an
 // arc and an ellipse on a layer of scale (2, 1), figure scale 2), given their
 // picks as the pointer input does: the values for ScaleMode 0 to 2, the events the
-// launcher gets, the parameter block refused by an unknown token, and the
-// angle written only when fixed.
+// launcher gets, the parameter block refused by an unknown token, the
+// angle server's kinds and view-clipped lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +13,14 @@
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 #include "win/winhandle.h"
 
 namespace server_mes_test {
@@ -247,7 +251,7 @@ TEST_F(MesServerTest, BackInTheSecondStateReturnsToTheFirst) {
   EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(MesServerTest, HoveringAnArcShowsTheAngleButWritesNothing) {
+TEST_F(MesServerTest, HoveringAnArcShowsAndWritesTheAngle) {
   double value = -7;
   CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
   ASSERT_NE(l, nullptr);
@@ -262,11 +266,85 @@ TEST_F(MesServerTest, HoveringAnArcShowsTheAngleButWritesNothing) {
   s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_CURSOR, &sheet, -1, -1);
   s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_INPUT, &sheet, -1, -1);
   s->OnCadEvent(eventMouseMove, 0);
-  EXPECT_EQ(value, -7) << "only a fixing click writes the angle";
+  EXPECT_NEAR(value, 180, 1e-6) << "the sweep of the upper half, written as it shows";
   EXPECT_TRUE(Log().empty()) << "the move over an arc stays with the server";
+  value = -7;
   s->OnCadEvent(eventInputElement, 0);
-  EXPECT_NEAR(value, 180, 1e-6) << "the sweep of the upper half";
+  EXPECT_NEAR(value, 180, 1e-6);
   EXPECT_EQ(Log(), Strings{"server 4009"});
+}
+
+// The angle server recognises lines and arcs only: a polyline gives no angle.
+TEST_F(MesServerTest, TheAngleServerTakesLinesAndArcsOnly) {
+  const DPoint corners[] = {{20, 60}, {30, 70}, {40, 60}};
+  CDtPolyLine poly(corners, 3, 0);
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  const DWORD polyline = static_cast<DWORD>(set_->Write(std_, 0, &poly, &a));
+  ASSERT_GT(polyline, 0u);
+  double value = -7;
+  CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
+  ASSERT_NE(l, nullptr);
+  const DWORD kinds = Running(l)->GetNavi()->GetElemMask().GetEtype(0);
+  EXPECT_EQ(kinds & (DTB_ETYPE_LINE | DTB_ETYPE_ARC), DWORD(DTB_ETYPE_LINE | DTB_ETYPE_ARC));
+  EXPECT_EQ(kinds & (DTB_ETYPE_POLYLINE | DTB_ETYPE_ELLIPSE | DTB_ETYPE_CHAR), 0u);
+  PickElem(l, polyline, 25, 65);
+  EXPECT_EQ(value, -7);
+  EXPECT_TRUE(Log().empty()) << "no angle, the server goes on";
+  EXPECT_NE(l->GetCommandServer(), nullptr);
+}
+
+// A line running off the view: the end nearer to the pick is taken on the
+// part the view shows.
+TEST_F(MesServerTest, ALineOffTheViewTurnsTowardsTheFarEndOfItsShownPart) {
+  // Line A runs from (5, 80) to (45, 80); the view shows layer x 30 to 100 of it.
+  const RECT rc{0, 0, kW, kH};
+  const DRect area{60, 0, 60 + 2.0 * kW, 2.0 * kH};
+  vc_->GetView(0)->SetArea(&rc, &area, nullptr, 0);
+  double value = -7;
+  CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
+  ASSERT_NE(l, nullptr);
+  PickElem(l, lineA_, 36, 80);  // 6 from the shown start, 9 from the end
+  EXPECT_NEAR(value, 0, 1e-9) << "from the shown start towards the end";
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+}
+
+// The distance server takes its launcher's highlight colour bit, and an
+// element is the first one again only when the work store holds it.
+TEST_F(MesServerTest, TheDistanceServerTakesTheLaunchersHighlightBit) {
+  DtLine line{};
+  param_ = CadsvMesParam{};
+  param_.Result = &line;
+  CmdLauncher* l = Launch();
+  l->GetOwnWorkDtb()->SetColorNo(l->GetOwnWorkDtb()->GetColorNo() | 0x40000);
+  token_ = std::make_unique<brask::ScopedToken>(&param_, kTokenKindMesParam);
+  ASSERT_TRUE(l->LaunchServer(1, "CCadsvMesDistLine", token_->get()));
+  EXPECT_NE(Running(l)->GetOwnWorkDtb()->GetColorNo() & 0x40000, 0);
+}
+
+// Two elements with the same number in two stores are two elements.
+TEST_F(MesServerTest, TheSameNumberInAnotherStoreIsAnotherElement) {
+  const int other = set_->Create("other");
+  ASSERT_GT(other, 0);
+  const DtLine far{{5, 20}, {45, 20}};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  const DWORD twin = static_cast<DWORD>(set_->Write(other, 0, &far, &a));
+  ASSERT_EQ(twin, lineA_) << "the same number in its own store";
+  DtLine line{};
+  CmdLauncher* l = Start("CCadsvMesDistLine", 0, &line);
+  ASSERT_NE(l, nullptr);
+  PickElem(l, lineA_, 20, 80);
+  ASSERT_EQ(Running(l)->GetOpIndex(), 1);
+  CCadCommand* s = Running(l);
+  SchPoint sp{};
+  sp.nKind = SCHPOINT_ELEM;
+  sp.pt = DPoint{20, 20};
+  sp.elem1 = SchElem{set_->GetPtr(other), twin, 0};
+  s->GetNavi()->SetOldInfo(&sp, fig_, 0);
+  const DPoint sheet{40, 20};
+  for (int type : {1, 2}) s->GetInputCoord()->SetPoint(type, &sheet, -1, -1);
+  s->OnCadEvent(eventInputElement, 0);
+  EXPECT_EQ(Log(), Strings{"server 4009"}) << "measured, not taken as the first element again";
+  EXPECT_NEAR(std::fabs(line.end.y - line.start.y), 60, 1e-9);
 }
 
 }  // namespace server_mes_test

@@ -5,7 +5,9 @@
 // the text reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ServerTestKit.h"
 #include "property/RoProperties.h"
@@ -13,7 +15,11 @@
 #include "command/RoCadsvRef.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoRubber.h"
 #include "win/winhandle.h"
 
 namespace server_ref_test {
@@ -106,6 +112,80 @@ TEST_F(RefServerTest, TheResultTakesTheClickedCandidatesKindNotTheLastMoves) {
   EXPECT_EQ(Pt(result_.pt), "30,80");
 }
 
+// While reference 2 is sought, the candidate under the pointer has a marker;
+// a reference that does not reach the candidate gets a rubber band (an arc
+// the other way round), one through it none; no candidate, no marker.
+TEST_F(RefServerTest, TheCandidateHasAMarkerAndReferencesThatMissItARubberBand) {
+  const DtArc quarter{{30, 40}, 20, 0, 90, 0};  // from (50, 40) to (30, 60)
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(set_->Write(std_, 0, &quarter, &ink), 0);
+  Paint();
+  auto overlay = [&](double x, double y, int r) {  // pixels the overlay changes around a sheet point
+    const COLORREF* shown = brask::ComposeWindow(hwnd_, nullptr, nullptr);
+    std::vector<COLORREF> composed(shown, shown + kW * kH);
+    HDC dc = ::GetDC(hwnd_);
+    const COLORREF* back = brask::GetDCPixels(dc, nullptr, nullptr);
+    const CPoint c = Pix(x, y);
+    int n = 0;
+    for (int py = std::max(0, int(c.y) - r); py <= std::min(kH - 1, int(c.y) + r); ++py)
+      for (int px = std::max(0, int(c.x) - r); px <= std::min(kW - 1, int(c.x) + r); ++px)
+        if ((composed[size_t(py * kW + px)] & 0xFFFFFF) != (back[py * kW + px] & 0xFFFFFF)) ++n;
+    ::ReleaseDC(hwnd_, dc);
+    return n;
+  };
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(120, 20.5);  // B
+  Move(140.5, 40);  // C: crosses B at (140, 20)
+  ASSERT_TRUE(s->IsMarkerShown());
+  EXPECT_GT(overlay(140, 20, 4), 0) << "the marker";
+  EXPECT_EQ(s->GetRubber()->GetViewNo(), -1) << "B reaches the crossing: no rubber band";
+  s->OnCadEventOperationBack();  // reference 1 is dropped: no candidate
+  EXPECT_FALSE(s->IsMarkerShown());
+  EXPECT_EQ(overlay(140, 20, 6), 0) << "the marker is gone";
+  M()->TerminateAll();
+
+  // The tip (10, 80) and the arc: the foot of the perpendicular lies on the
+  // arc's circle at 116.6 degrees, off the arc; the rubber band shows the
+  // arc's other part, which reaches it.
+  l = Launch(CCadCommand::opPoint);
+  s = StartEx(l);
+  Pick(11, 80);
+  Move(30 + 20 * std::cos(M_PI / 4) + 0.2, 40 + 20 * std::sin(M_PI / 4) + 0.2);  // the arc
+  ASSERT_TRUE(s->IsMarkerShown());
+  CRoRubber* arc = s->GetRubber2();
+  ASSERT_EQ(arc->GetDispType(), CRoRubber::TYPE_ARC);
+  const DtArc shown = arc->GetKindParam().arc.arc;
+  EXPECT_EQ(shown.flags & DTARC_CW, DTARC_CW) << "the other way round";
+  EXPECT_EQ(shown.start, 0);
+  EXPECT_EQ(shown.end, 90);
+  EXPECT_GT(overlay(30 + 20 * std::cos(M_PI * 1.25), 40 + 20 * std::sin(M_PI * 1.25), 2), 0) << "the arc's other part";
+  EXPECT_EQ(s->GetRubber()->GetDispType(), CRoRubber::TYPE_LINE) << "from the tip";
+  M()->TerminateAll();
+}
+
+// A point reference goes into the reference store with the point style of
+// its kind's navigation marker.
+TEST_F(RefServerTest, APointReferenceIsWrittenWithItsKindsMarkerStyle) {
+  CRoUserProperty* user = roGetUserProperty();
+  const int old = user->GetNavigationMarker(roSchKindIndexGet(SCHPOINT_TIP));
+  user->SetNavigationMarker(roSchKindIndexGet(SCHPOINT_TIP), old == 5 ? 6 : 5);
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(11, 80);  // the tip (10, 80)
+  ASSERT_NE(s->GetRefDtb(), nullptr);
+  std::vector<int> styles;
+  s->GetRefDtb()->LoopRead(
+      0,
+      [](DWORD, CRoDtbRecord* rec, int, int, int, LONG_PTR data) {
+        if (rec->IsPointType()) reinterpret_cast<std::vector<int>*>(data)->push_back(rec->GetPointStyle());
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&styles), 0);
+  EXPECT_EQ(styles, std::vector<int>{old == 5 ? 6 : 5});
+  user->SetNavigationMarker(roSchKindIndexGet(SCHPOINT_TIP), old);
+}
+
 TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
   CmdLauncher* l = Launch(CCadCommand::opPoint);
   CCadsvRefMode* s = StartEx(l);
@@ -115,6 +195,26 @@ TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
   EXPECT_EQ(l->GetCommandServer(), s);
   EXPECT_EQ(s->GetOpIndex(), 1);
   EXPECT_TRUE(Log().empty());
+}
+
+// The launcher's reference mode takes reference 1 as its store keeps it: a
+// polyline by the segment nearest its pick; the Ex form the whole polyline.
+TEST_F(RefServerTest, AStoredPolylineReferenceIsItsNearestSegment) {
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM, 1));
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  Pick(65.3, 25);  // P's first segment
+  ASSERT_NE(DYNAMIC_DOWNCAST(CCadsvRefMode, l->GetCommandServer()), nullptr);
+  Log().clear();
+  Pick(92, 30.4);  // D, which crosses P's first and last segments
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back(), "3000 66.6667,30") << "the crossing with the picked segment";
+  M()->TerminateAll();
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM));
+  l = Launch(CCadCommand::opPoint);
+  ASSERT_NE(StartEx(l), nullptr);
+  Pick(65.3, 25);
+  Pick(92, 30.4);
+  EXPECT_EQ(Pt(result_.pt), "91.6667,30") << "the crossing nearest the pick";
 }
 
 TEST_F(RefServerTest, ReferenceOneAgainStepsBack) {

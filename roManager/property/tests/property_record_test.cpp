@@ -285,7 +285,7 @@ TEST_F(RecordSet, SymbolScalesAndOverride) {
 }
 
 // Hatching type switches: the block changes only its own copy; the record
-// changes when it is written back; a pattern is never made by the switch.
+// changes when it is written back; a pattern chosen makes a solid fill.
 class HatchingSwitch : public RecordSet {
  protected:
   int TypeRow() const { return Shown("タイプ"); }
@@ -324,16 +324,24 @@ TEST_F(HatchingSwitch, SwitchingBackRestoresTheSettings) {
   EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
 }
 
-TEST_F(HatchingSwitch, PatternIsRefusedAndTheTypeStays) {
-  CRoDtbRecord fill = drawing->Get("fill hatching");
-  CRoDtbRecord untouched(fill);
-  const std::string before = brask_test::Save(untouched);
-  record.SetValue(fill, nullptr);
-  rows.SetValue(TypeRow(), 3);  // パターン
-  EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0);
-  CRoDtbRecord written(fill);
-  record.GetValue(&written, nullptr);
-  EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+// Choosing パターン makes a solid fill: a line hatching becomes one, and a
+// fill stays as it was, all its settings kept.
+TEST_F(HatchingSwitch, APatternChosenMakesASolidFill) {
+  for (const char* name : {"line hatching", "fill hatching"}) {
+    SCOPED_TRACE(name);
+    CRoDtbRecord hatching = drawing->Get(name);
+    const bool fill = Kind(hatching) == 0;
+    CRoDtbRecord untouched(hatching);
+    const std::string before = brask_test::Save(untouched);
+    record.SetValue(hatching, nullptr);
+    rows.SetValue(TypeRow(), 3);  // パターン
+    CRoDtbRecord written(hatching);
+    record.GetValue(&written, nullptr);
+    EXPECT_EQ(Kind(written), 0u);
+    EXPECT_STREQ(written.GetDtNode(), "BaseModule::Hatching::Fill");
+    if (fill) EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+    EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0) << "the row shows 塗り潰し";
+  }
 }
 
 TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
@@ -894,9 +902,12 @@ TEST_F(RecordSet, LineAttributesShowTheMatchingUserStyle) {
   exact.style = 21;
   LinAttr anyPen = exact;
   anyPen.pen = 9;
+  LinAttr other{};
+  other.pen = 7;
+  other.style = 20;
   CRoUserLineStyleList list;
   list.m_styles.emplace_back("任意ペン", anyPen, RO_ULS_USED | RO_ULS_PEN);
-  list.m_styles.emplace_back("未使用", exact, 0);
+  list.m_styles.emplace_back("未使用", other, 0);
   list.m_styles.emplace_back("一致", exact, RO_ULS_USED);
   lists.m_lists = {list};
   lists.m_current = 0;
@@ -930,7 +941,37 @@ TEST_F(RecordSet, LineAttributesShowTheMatchingUserStyle) {
   own.SetValue(userRow, 0);  // 任意ペン: style 21, the pen left as it is
   block.GetValue(&attr);
   EXPECT_EQ(attr.style, 21);
+  // The second entry shown is 一致, not the unused entry before it.
+  attr = LinAttr{};
+  attr.pen = 5;
+  attr.style = 20;
+  block.SetValue(&attr, 0);
+  own.SetValue(userRow, 1);
+  block.GetValue(&attr);
+  EXPECT_EQ(attr.pen, 2);
+  EXPECT_EQ(attr.style, 21);
+  // A list changed under the row keeps the chosen name.
+  CRoUserLineStyleList reordered;
+  reordered.m_styles.emplace_back("未使用", other, 0);
+  reordered.m_styles.emplace_back("一致", exact, RO_ULS_USED);
+  reordered.m_styles.emplace_back("任意ペン", anyPen, RO_ULS_USED | RO_ULS_PEN);
+  auto* row = dynamic_cast<CRoPropertyItemLineStyleList*>(own.GetData(userRow));
+  row->ChangeList(&reordered);
+  EXPECT_EQ(row->GetCurSel(), 0) << "一致, first of the used entries now";
   lists = saved;
+}
+
+// A line's attribute rows show the user's line-style list row while the
+// user setting for it is on.
+TEST_F(RecordSet, TheLineStyleListRowShowsWhenTheUserAsks) {
+  const int saved = user_->IsLineStyleList();
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    user_->LineStyleList(on);
+    record.SetValue(drawing->Get("line"), nullptr);
+    EXPECT_EQ(Shown("ｽﾀｲﾙﾘｽﾄ") >= 0, on == 1);
+  }
+  user_->LineStyleList(saved);
 }
 
 // The font row chooses by name in another drawing; the character-style row
