@@ -272,6 +272,8 @@ class CRoDtbCtrl : public CRoFigEntity {
   // Gives every temporary store's links into store no the addresses that map
   // makes of them.
   void RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map);
+  // The end of every reorder: marks the figure modified and draws the store again; 0.
+  int MovedElemOrder(int no, const CRoDtb* p);
 
  protected:
   static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);

@@ -20,6 +20,7 @@
 #include "database/RoUndoRec.h"
 #include "database/RoUnionProc.h"
 #include "win/codepage.h"
+#include "win/winsys.h"
 
 namespace RoDtbCtrlLoop_detail {
 
@@ -407,7 +408,11 @@ int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
     int ok = 1;
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
       CRoDtb* p = Dtb(i);
-      if (p->IsWorkDtb() || i == m_nArrangeDtbNo) continue;
+      if (p->IsWorkDtb()) continue;
+      if (i == m_nArrangeDtbNo) {
+        OutputDebugStringA("CRoDtbCtrl::Pack  SymbolDtb Skipped !\n");
+        continue;
+      }
       if (Pack(i, nullptr) == 0) ok = 0;
       p->SetMappingSize(static_cast<DWORD>(p->GetRecordCount()) * DTB_CELL_SIZE);
     }
@@ -686,8 +691,7 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
       if (a >= P + 1 && a <= P + n) return list[a - P - 1];
       return a > P + n ? a - n : a;
     });
-    MarkModified(p);
-    return 0;
+    return MovedElemOrder(no, p);
   }
 
   const CellRecord* c0 = m.Cell(list[0]);
@@ -725,6 +729,11 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
     u.SetMoveRec(no, uP, addresses, static_cast<int>(n), oldLink);
     GetUndoCtrl()->PutRec(&u);
   }
+  return MovedElemOrder(no, p);
+}
+
+int CRoDtbCtrl::MovedElemOrder(int no, const CRoDtb* p) {
+  // The drawing order changed: the whole store is drawn again.
   MarkModified(p);
   if (IsDisplay(no) != 0) {
     if (CRoDtbCtrlParts* view = ViewParts()) {

@@ -626,6 +626,28 @@ TEST_F(DtbCtrlDraw, CircularFatherChainEnds) {
   EXPECT_EQ(ctrl.DrawElem(0, 3, 0), 1);
 }
 
+// Every reorder draws the whole store again: a move, taking it back (how undo
+// runs) and repeating it; a store whose display is stopped is not drawn.
+TEST_F(DtbCtrlDraw, ReorderingDrawsTheStoreAgainInEveryMode) {
+  long move[1] = {4};
+  long back[2] = {4, 0};  // the old address, then the kept old link
+  const struct {
+    const char* what;
+    int countAndMode;
+    long* list;
+  } steps[] = {{"move", 1, move}, {"take back", 1 | (1 << 28), back}, {"repeat", 1 | (2 << 28), move}};
+  for (const auto& step : steps) {
+    parts.log.clear();
+    ASSERT_EQ(ctrl.MoveElemOrder(0, step.countAndMode, step.list, 0), 0) << step.what;
+    EXPECT_EQ(parts.log, (std::vector<std::string>{"modal -1 -2 -1 -1 -1 -1", "draw 0 -1 -1 opt 0 flags 0 pen 0 col 0"}))
+        << step.what;
+  }
+  parts.log.clear();
+  ctrl.StopDisplay(0);
+  ASSERT_EQ(ctrl.MoveElemOrder(0, 1 | (1 << 28), back, 0), 0);
+  EXPECT_TRUE(parts.log.empty());
+}
+
 TEST_F(DtbCtrlDraw, UndoBlocksOnlyWhenActive) {
   ctrl.StartUndoBlock("a");
   ctrl.EndUndoBlock("a");

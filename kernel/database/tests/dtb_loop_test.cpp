@@ -10,6 +10,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUndoCtrl.h"
 #include "figure/RoFig.h"
+#include "win/winsys.h"
 
 namespace dtb_loop_test {
 
@@ -158,6 +159,28 @@ TEST(DtbLoopTest, PackRenumbersDenselyInOrder) {
   // The history referred to the store's old addresses.
   EXPECT_EQ(d.fig.GetUndoCtrl()->CanUndo(), 0);
   EXPECT_EQ(d.set->FindName("WORK DTB 0"), -1);
+}
+
+std::vector<std::string>& Traces() {
+  static std::vector<std::string> traces;
+  return traces;
+}
+void Capture(const char* text) { Traces().emplace_back(text); }
+
+// Packing every store leaves the arrangement store to its own pass, which
+// relinks the placed parts; the first pass says it skipped it.
+TEST(DtbLoopTest, PackingAllLeavesTheArrangementStoreToItsOwnPass) {
+  Drawing d;
+  const int arrange = d.set->Create(DTBCTRL_ARRANGE_NAME);
+  ASSERT_GE(arrange, 0);
+  d.set->SetArrangeDtb(arrange);
+  d.Line(1);
+  d.Line(2, arrange);
+  Traces().clear();
+  const brask::DebugOutputSink before = brask::SetDebugOutputSink(&Capture);
+  EXPECT_EQ(d.set->Pack(-1), 1);
+  brask::SetDebugOutputSink(before);
+  EXPECT_EQ(Traces(), std::vector<std::string>{"CRoDtbCtrl::Pack  SymbolDtb Skipped !\n"});
 }
 
 TEST(DtbLoopTest, MoveToTheFrontAndItsUndo) {
