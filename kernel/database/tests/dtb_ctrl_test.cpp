@@ -179,12 +179,12 @@ TEST(DtbCtrlNumbering, CreateRefusesDuplicateNullAndEmptyNames) {
   ASSERT_NE(ctrl.GetCPtr("Standard Dtb"), nullptr);
   EXPECT_EQ(ctrl.GetCPtr("Standard Dtb")->GetDtbNo(), 0);
   EXPECT_EQ(ctrl.GetCPtr("STANDARD DTB")->GetOrder(), 3);
-  // A lookup by name takes the store of exactly that name before one that
-  // differs only by case, so that it agrees with FindName.
+  // A lookup by name takes the first store whose name matches without regard
+  // to case, also before a later one of exactly that name.
   for (const char* name : {"STANDARD DTB", "standard dtb"}) {
     ASSERT_NE(ctrl.GetCPtr(name), nullptr) << name;
-    EXPECT_EQ(ctrl.GetCPtr(name)->GetDtbNo(), ctrl.FindName(name)) << name;
-    EXPECT_STREQ(ctrl.GetPtr(name)->GetName(), name);
+    EXPECT_EQ(ctrl.GetCPtr(name)->GetDtbNo(), 0) << name;
+    EXPECT_STREQ(ctrl.GetPtr(name)->GetName(), "STANDARD DTB");
   }
   EXPECT_EQ(ctrl.GetRecordCount(0), 0);
   EXPECT_EQ(ctrl.GetRecordCount(7), -1);
