@@ -1,6 +1,7 @@
 // Walks over the records and stores of the store set, the text search,
 // copying a store into another, packing and reordering records.
 #include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +13,8 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoArrangeParam.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
@@ -129,7 +132,69 @@ int CRoDtbCtrl::GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemM
   if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
   MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam};
   if (LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc, reinterpret_cast<LONG_PTR>(&walk)) < 0) return 0;
-  return pRect->minX <= pRect->maxX || std::fabs(pRect->minX - pRect->maxX) < 1e-6 ? 1 : 0;
+  return MaxRectFound(*pRect);
+}
+
+int CRoDtbCtrl::GetMaxRect(DRect* pRect, int nLevel, int nMode, DWORD dwDtbFlags, CRoElemMask* pMask,
+                           const ArrangeParam* pParam) {
+  if (pRect == nullptr) return 0;
+  LARGE_INTEGER start{}, end{}, frequency{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  pRect->minX = 100.0;
+  pRect->maxX = -100.0;
+  if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
+  struct Stores {
+    CRoDtbCtrl* set;
+    MaxRectWalk walk;
+  } stores{this, MaxRectWalk{pRect, nLevel, nMode, pMask, pParam}};
+  const int walked = DtbLoop(
+      dwDtbFlags,
+      [](CRoDtb* p, LONG_PTR l) {
+        auto* s = reinterpret_cast<Stores*>(l);
+        const int r = s->set->LoopRead(p->GetDtbNo(), DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc,
+                                       reinterpret_cast<LONG_PTR>(&s->walk));
+        return r < 0 ? r : 0;
+      },
+      reinterpret_cast<LONG_PTR>(&stores));
+  QueryPerformanceCounter(&end);
+  char line[80];
+  std::snprintf(line, sizeof line, "CRoDtbCtrl::RecordRect  Time = %.3lf sec\n",
+                frequency.QuadPart > 0 ? double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart) : 0.0);
+  OutputDebugStringA(line);
+  return walked < 0 ? 0 : MaxRectFound(*pRect);
+}
+
+int CRoDtbCtrl::MaxRectFound(const DRect& rect) {
+  return rect.minX <= rect.maxX || std::fabs(rect.minX - rect.maxX) < 1e-6 ? 1 : 0;
+}
+
+int CRoDtbCtrl::Read(int no, DWORD dwFirst, CRoElemArray* pOut, DWORD dwLast) {
+  constexpr int kPassedLast = -100;
+  CRoDtb* p = Dtb(no);
+  if (p == nullptr || pOut == nullptr) return 0;
+  struct Geometry {
+    CRoElemArray* out;
+    DWORD last;
+  } g{pOut, dwLast != 0 ? dwLast : static_cast<DWORD>(p->GetRecordCount())};
+  const int r = LoopRead(
+      no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL,
+      [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
+        auto* w = reinterpret_cast<Geometry*>(l);
+        if (pRec->GetElemNo() > w->last) return kPassedLast;
+        CRoElem elem;
+        ElemAttr attr{};
+        if (pRec->GetElem(&elem, &attr) == 0) return 0;
+        // The element's attribute travels in its parameter.
+        LONG param = 0;
+        static_assert(sizeof attr == sizeof param);
+        std::memcpy(&param, &attr, sizeof param);
+        w->out->AddElem(elem, param);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&g), static_cast<int>(dwFirst));
+  // Passing the last address ends the walk and counts as success.
+  return r >= 0 || r == kPassedLast ? 1 : 0;
 }
 
 int CRoDtbCtrl::DtbLoop(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData) {
