@@ -81,7 +81,9 @@ CRoWorkDtb::~CRoWorkDtb() {
 }
 
 void CRoWorkDtb::SetFig(CRoFig* pFig) {
-  if (pFig != GetFig() && m_pTemp != nullptr) m_pTemp = nullptr;
+  // The store lives in the old figure's set: it is closed there, not left behind.
+  if (pFig != GetFig() && m_pTemp != nullptr) Close();
+  m_pTemp = nullptr;
   CRoDtbObject::SetFig(pFig);
 }
 

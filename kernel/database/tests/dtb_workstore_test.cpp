@@ -321,6 +321,16 @@ TEST_F(WorkDtbTest, OpenAddsAStoreAndCloseTakesItAway) {
   // The drawing is untouched.
   EXPECT_EQ(d.Std()->GetRecordCount(), 3);
 
+  // Bound to another figure, an open work store closes in the one it leaves.
+  CRoWorkDtb moved;
+  ASSERT_GE(moved.Open(&d.fig), 0);
+  ASSERT_EQ(moved.Write(d.std, 2, 1), 1);
+  Drawing second;
+  moved.SetFig(&second.fig);
+  EXPECT_EQ(StoreCount(), before);
+  EXPECT_EQ(moved.GetDtbTemp(), nullptr);
+  EXPECT_EQ(moved.GetFig(), &second.fig);
+
   // A figure that closes closes its work stores.
   CRoWorkDtb other;
   ASSERT_GE(other.Open(&d.fig), 0);
