@@ -295,8 +295,7 @@ namespace RoSchArea_detail {
 
 // Whether the record's layer is a target layer.
 bool OnTargetLayer(const CopySchDtbParam* p, const CRoDtbRecord& rec) {
-  const int layer = rec.GetLayNo();
-  return p->layerTable == nullptr || p->layerTable[layer == 0xFFFF ? 0 : layer + 1] != 0;
+  return CRoLayerCtrl::TargetTableTest(p->layerTable, rec.GetLayNo()) != 0;
 }
 
 // Writes a copy of the record into the search store (the write leaves the

@@ -452,6 +452,18 @@ TEST(AreaTargetTest, StoreNumbersOutsideTheDrawingAreRefused) {
   EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
 }
 
+// A record on a layer that the drawing's target table does not reach is no target.
+TEST(AreaTargetTest, ARecordBeyondTheLayerTableIsNoTarget) {
+  Drawing d;
+  d.Rect(0, 0, 10, 10);
+  const DtLine far{{1, 1}, {9, 9}};
+  const LinAttr at{1, 0, 0, 0, 0, 0};
+  ASSERT_GE(d.set->Write(d.no, 5000, &far, &at), 1);
+  d.area.SetTarget(&d.fig, 0);
+  d.area.CopyTarget(&d.fig, d.no, -1, nullptr, nullptr, 0);
+  EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
+}
+
 TEST(AreaTargetTest, DeepWalksCopyGroupMembersOnce) {
   Drawing d;
   DWORD node = 0;
