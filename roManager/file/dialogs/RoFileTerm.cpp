@@ -247,6 +247,8 @@ void CRoFileTerm::Worker(CRoFileTerm* p) {
           dtb->Pack(-1);
           if (dtb->GetLastMemoryError(-1) == 0) CRoArrangeCtrl(fig).Pack();
         }
+        // A native drawing carries its thumbnails in the sizes set for the save.
+        if (!sync.IsAbort() && p->m_pConverter == nullptr) CRoFigThumbnail(fig).MakeThumbNailBlock(0, nullptr);
         if (!sync.IsAbort()) {
           p->m_pWindow->SetText(kIdStatus, MerrowString(18007));
           ok = mgr->DoSave(p->m_strWork, fig, p->m_pConverter, &sync, p->m_strTarget) != 0 && !sync.IsAbort();
