@@ -12,6 +12,7 @@
 #include "PaneTexts.h"
 #include "PellisRes.h"
 #include "RoLayerBar.h"
+#include "RoLayerPaneLogic.h"
 #include "base/RoLocaleHelper.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
@@ -457,6 +458,11 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
   if (ctrl == nullptr) return;
   const int textList = !popup || m_pPopup->GetImageView() == 0;
   const QRect r = popup ? record.rect : record.rect.adjusted(0, 0, -kRoButtonListPart, 0);
+  if (!textList) {
+    // The entry's preview above the band of its name.
+    const QImage preview = PreviewImage(record.id, record.item);
+    if (!preview.isNull()) p.drawImage(QPoint(r.left() + 3, r.top() + 3), preview);
+  }
   if (record.id == ID_LAYERBAR_LAYER) {
     const CRoLayer* layer = popup ? ctrl->GetFilteringLayer(record.item) : ctrl->GetLayer(ctrl->GetActive());
     DrawLayer(p, r, layer, textList);
@@ -471,7 +477,56 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
       p.setPen(palette().color(QPalette::Highlight));
       p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, FigText(filter->GetComment()));
     }
+    if (!textList) {
+      int layers = 0;
+      for (int i = 0; i < ctrl->GetCount(); ++i)
+        if (const CRoLayer* layer = ctrl->GetAt(i); layer != nullptr && filter->Filterring(layer)) ++layers;
+      p.drawText(r.adjusted(0, 0, -4, -2), Qt::AlignBottom | Qt::AlignRight, QString("(%1)").arg(layers));
+    }
   }
+}
+
+QImage CRoLayerBar::PreviewImage(int id, int item) {
+  CRoLayerCtrl* ctrl = GetLayerCtrl();
+  CRoFig* fig = ActiveFig();
+  CRoImageList& cache = id == ID_LAYERBAR_LAYER ? m_layerPreviews : m_filterPreviews;
+  const CSize size = cache.GetItemSize();
+  if (ctrl == nullptr || fig == nullptr || size.cx <= 0 || size.cy <= 0) return QImage();
+  auto nameOf = [&](int i) -> CString {
+    if (id == ID_LAYERBAR_LAYER) {
+      const CRoLayer* layer = ctrl->GetFilteringLayer(i);
+      return layer != nullptr ? layer->GetName() : CString();
+    }
+    const CRoFilter* filter = ctrl->GetFilter(i);
+    return filter != nullptr ? filter->GetName() : CString();
+  };
+  const CString name = nameOf(item);
+  if (name.IsEmpty()) return QImage();
+  int index = cache.GetIndex(name);
+  if (index < 0) {
+    const CRoUserProperty* up = roGetUserProperty();
+    const bool currentArea = up != nullptr && !up->IsLayerPreviewOrgArea();
+    const std::vector<layerbox::Preview> made =
+        id == ID_LAYERBAR_LAYER ? layerbox::BuildPreviews(fig, size.cx, size.cy, currentArea)
+                                : layerbox::BuildFilterPreviews(fig, size.cx, size.cy, currentArea);
+    for (size_t i = 0; i < made.size(); ++i) {
+      const CString entry = nameOf(static_cast<int>(i));
+      const layerbox::Preview& preview = made[i];
+      if (entry.IsEmpty() || cache.GetIndex(entry) >= 0 || preview.pixels.empty()) continue;
+      std::vector<uint32_t> bits(preview.pixels.size());
+      for (size_t k = 0; k < bits.size(); ++k) {
+        const COLORREF c = preview.pixels[k];
+        bits[k] = (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+        // Pure black is the list's transparent colour: black ink stays visible a shade above it.
+        if (bits[k] == 0) bits[k] = 0x010101;
+      }
+      HBITMAP bitmap = CreateBitmap(preview.width, preview.height, 1, 32, bits.data());
+      cache.Add(bitmap, entry);
+      DeleteObject(bitmap);
+    }
+    index = cache.GetIndex(name);
+  }
+  return index >= 0 ? RoImageListImage(&cache, index) : QImage();
 }
 
 CString CRoLayerBar::GetTipText(int id) {

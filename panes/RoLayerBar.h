@@ -84,6 +84,9 @@ class CRoLayerBar : public CRoBCGControlBar, public CRoLayerBarHost {
   void OnPopupChoose(int item);
   void OnPopupLiveSelect(int item);
   void DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, int textList);
+  // The preview of entry item of the popup's list (layers or filters) from
+  // the cache of its kind; the list's previews are made on the first use.
+  QImage PreviewImage(int id, int item);
   CRoFig* ActiveFig() const;
 
   CRoLayerBarLogic m_logic{this};

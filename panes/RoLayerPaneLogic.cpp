@@ -2,6 +2,7 @@
 #include "RoLayerPaneLogic.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
@@ -283,7 +284,13 @@ void DrawPaper(CRoViewCtrl* vc, int viewNo, HDC dc, int w, int h) {
 
 }  // namespace
 
-std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea) {
+namespace {
+
+// One picture per entry through a preview view added to the drawing's views
+// for the run: show(i) makes entry i the one drawn and says whether it holds
+// records (an entry without shares the first such picture); false ends.
+std::vector<Preview> BuildEach(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea,
+                               const std::function<bool(int, bool*)>& show) {
   std::vector<Preview> out;
   CRoLayerCtrl* lc = Layers(pFig);
   CRoViewCtrl* vc = pFig != nullptr ? pFig->GetViewCtrl() : nullptr;
@@ -305,16 +312,14 @@ std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, 
   SetColoring(pFig, 0);
   const int order = fi->GetDrawOrder();
   fi->SetDrawOrder(0);
-  const int lock = lc->GetVisibleLockLayer();
   HDC dc = brask::CreateMemoryDC(cellWidth, cellHeight);
-  int empty = -1;  // the first empty layer's picture
-  for (int i = 0; CRoLayer* layer = lc->GetFilteringLayer(i); ++i) {
-    const bool used = layer->IsUsed() != FALSE;
+  int empty = -1;  // the first empty entry's picture
+  bool used = false;
+  for (int i = 0; show(i, &used); ++i) {
     if (!used && empty >= 0) {
       out.push_back(out[static_cast<size_t>(empty)]);
       continue;
     }
-    lc->SetVisibleLockLayer(layer->GetNo());
     DrawPaper(vc, viewNo, dc, cellWidth, cellHeight);
     if (used && vc->DrawBegin(viewNo, dc, 0) == 1) {
       vc->Draw(-1, -1, -1);
@@ -324,11 +329,40 @@ std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, 
     out.push_back(Capture(dc, cellWidth, cellHeight));
   }
   DeleteDC(dc);
-  lc->SetVisibleLockLayer(lock);
   fi->SetDrawOrder(order);
   SetColoring(pFig, coloring);
   // The preview view goes again: a refill must not leave one behind each time.
   vc->Remove(view);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea) {
+  CRoLayerCtrl* lc = Layers(pFig);
+  if (lc == nullptr) return {};
+  const int lock = lc->GetVisibleLockLayer();
+  std::vector<Preview> out = BuildEach(pFig, cellWidth, cellHeight, currentArea, [lc](int i, bool* used) {
+    CRoLayer* layer = lc->GetFilteringLayer(i);
+    if (layer == nullptr) return false;
+    *used = layer->IsUsed() != FALSE;
+    if (*used) lc->SetVisibleLockLayer(layer->GetNo());
+    return true;
+  });
+  lc->SetVisibleLockLayer(lock);
+  return out;
+}
+
+std::vector<Preview> BuildFilterPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea) {
+  CRoLayerCtrl* lc = Layers(pFig);
+  if (lc == nullptr) return {};
+  const int active = lc->GetActiveFilter();
+  std::vector<Preview> out = BuildEach(pFig, cellWidth, cellHeight, currentArea, [lc](int i, bool* used) {
+    if (i >= lc->GetFilterCount() || !lc->SetActiveFilter(i)) return false;
+    *used = lc->GetFilteringCount() > 0;
+    return true;
+  });
+  if (active >= 0) lc->SetActiveFilter(active);
   return out;
 }
 

@@ -101,5 +101,8 @@ struct Preview {
 // that is added to the drawing's views for the run and removed after it.
 // Layers without records share one picture. The colouring is off meanwhile.
 std::vector<Preview> BuildPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea);
+// The previews of the drawing's filters in order, each drawn with that filter
+// active (a filter without layers shows the paper alone).
+std::vector<Preview> BuildFilterPreviews(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea);
 
 }  // namespace layerbox

@@ -434,6 +434,53 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   EXPECT_NE(tip.find("L1"), std::string::npos);
 }
 
+// In image view every entry of the layer list shows its layer's preview,
+// made once per name into the cache of layer previews.
+TEST_F(PaneFixture, LayerBarImageViewShowsEachLayersPreview) {
+  CRoLayerCtrl* ctrl = fig->GetLayerCtrl();
+  for (int i = 1; i <= 2; ++i) {
+    CRoLayer layer;
+    CString name;
+    name.Format("P%d", i);
+    layer.SetName(name);
+    ctrl->Add(layer, 10 + i);
+  }
+  while (ctrl->GetFilterCount() > 0) ctrl->RemoveFilter(0);
+  CRoFilter all;
+  all.SetName("*");
+  all.SetFilterString("P*");
+  ctrl->AddFilter(all);
+  ctrl->SetUsedFilter(0);
+  ctrl->SetActiveFilter(0);
+  CRoDtbCtrl* set = fig->GetDtbCtrl();
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DtLine l{{0, 50}, {200, 50}};
+  ASSERT_GT(set->Write(set->FindName(DTBCTRL_STANDARD_NAME), 11, &l, &ink), 0);
+  ctrl->Modify(-1);
+  CRoLayerBar bar(nullptr);
+  bar.show();
+  ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 1, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
+  ASSERT_EQ(bar.GetPopup()->GetImageView(), 1);
+  const QImage shown = bar.GetPopup()->grab().toImage();
+  // The paper of a preview is white inside a grey frame; the layer with the
+  // line has ink on it, the empty one none.
+  auto count = [&](int item, auto test) {
+    const QRect cell = bar.GetPopup()->ItemRect(item);
+    int n = 0;
+    for (int y = cell.top() + 4; y < cell.bottom() - 27; ++y)
+      for (int x = cell.left() + 4; x < cell.right() - 4; ++x)
+        if (test(shown.pixelColor(x, y))) ++n;
+    return n;
+  };
+  const auto paper = [](const QColor& c) { return c == QColor(255, 255, 255); };
+  const auto inked = [](const QColor& c) { return c != QColor(255, 255, 255) && c != QColor(128, 128, 128); };
+  ASSERT_EQ(ctrl->GetFilteringCount(), 2);
+  EXPECT_GT(count(0, paper), 100) << "the first layer's preview";
+  EXPECT_GT(count(0, inked), 20) << "its line";
+  EXPECT_GT(count(1, paper), 100) << "the second layer's preview";
+  bar.GetPopup()->Close();
+}
+
 TEST_F(PaneFixture, LayerBarShowsNamesInTheDrawingsCodePage) {
   CRoLayerBar bar(nullptr);
   const char* gbk = "\xB2\xE3";  // a layer name in code page 936
