@@ -17,8 +17,9 @@
 #include "dialogs/roOwnerDrawItems.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
-#include "view/RoGdi.h"
+#include "ui/uimasklist.h"
 #include "ui/uiwnd.h"
+#include "view/RoGdi.h"
 #include "win/codepage.h"
 
 namespace DlgElemMask_detail {
@@ -55,24 +56,37 @@ bool PaletteColor(const CRoFig* fig, int color, COLORREF* out) {
   return true;
 }
 
-// A labelled list in its frame: the label on top, the rows below, several selectable.
+// The palette colour a pen draws with: the pen table holds a palette index.
+bool PenColor(const CRoFig* fig, int pen, COLORREF* out) {
+  if (fig == nullptr || fig->GetFigInt() == nullptr) return false;
+  const int index = fig->GetFigInt()->GetPenColor(pen);
+  if (index < 0 || index > 255) return false;
+  *out = fig->GetFigInt()->GetColorPalette(index);
+  return true;
+}
+
+// A labelled list in its frame: the label on top, the list's standard buttons
+// ("全選択", "反転") under it, the rows below, several selectable.
 QListWidget* MaskList(QWidget* parent, int id, const char* label, const QRect& r, const CListElemMask& list,
                       const CRoFig* fig, int samples) {
-  auto* l = Place(new QLabel(QString::fromUtf8(label)), parent, 0, QRect(r.x(), r.y(), r.width(), 16));
-  auto* w = Place(new QListWidget, parent, id, QRect(r.x(), r.y() + 16, r.width(), r.height() - 16));
+  constexpr int kLabel = 16, kButtons = 22;
+  auto* l = Place(new QLabel(QString::fromUtf8(label)), parent, 0, QRect(r.x(), r.y(), r.width(), kLabel));
+  auto* w = Place(new QListWidget, parent, id,
+                  QRect(r.x(), r.y() + kLabel + kButtons, r.width(), r.height() - kLabel - kButtons));
+  auto* buttons = Place(new CRoMaskListButtons(w), parent, 0, QRect(r.x(), r.y() + kLabel, r.width(), kButtons));
+  buttons->setObjectName(QString::number(id) + "-buttons");
   w->setSelectionMode(QAbstractItemView::MultiSelection);
   for (const CListElemMask::Row& row : list.m_rows) {
     auto* item = new QListWidgetItem(Q(row.text), w);
     item->setData(Qt::UserRole, row.value);
     COLORREF rgb = 0;
-    const int color = samples == 1 && fig != nullptr && fig->GetFigInt() != nullptr
-                          ? fig->GetFigInt()->GetPenColor(row.value)
-                          : row.value;
-    if (samples != 0 && PaletteColor(fig, color, &rgb)) item->setIcon(Swatch(rgb));
+    const bool swatch = samples == 1 ? PenColor(fig, row.value, &rgb) : samples != 0 && PaletteColor(fig, row.value, &rgb);
+    if (swatch) item->setIcon(Swatch(rgb));
     item->setSelected(row.selected != 0);
   }
   w->setEnabled(list.m_bEnabled != 0);
   l->setEnabled(list.m_bEnabled != 0);
+  buttons->setEnabled(list.m_bEnabled != 0);
   if (w->count() > 0) w->scrollToItem(w->item(0));
   return w;
 }

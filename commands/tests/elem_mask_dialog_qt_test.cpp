@@ -27,6 +27,7 @@
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/DlgElemMask.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "database/RoElemMask.h"
 #include "ui/uiframe.h"
 #include "win/codepage.h"
@@ -135,6 +136,68 @@ TEST_F(MaskDialogTest, TheDisplayMaskTakesTheChoiceOnOkOnly) {
     EXPECT_TRUE(m.TestColorNo(6, 0));
     EXPECT_EQ(Notified(), ok ? 1 : 0);
   }
+}
+
+// Every list has its standard buttons: "全選択" selects all its rows,
+// "反転" inverts its selection; OK takes what they chose.
+TEST_F(MaskDialogTest, EveryListSelectsAllAndInvertsByItsStandardButtons) {
+  CRoElemMask mask = Open();
+  auto button = [](QDialog* d, int list, const char* name) {
+    auto* row = d->findChild<QWidget*>(QString::number(list) + "-buttons");
+    return row != nullptr ? row->findChild<QPushButton*>(name) : nullptr;
+  };
+  const int result = Run(&mask, [&](QDialog* d) {
+    for (int id : {D::idTypeList, D::idKindList, D::idPenList, D::idColorList, D::idLineStyleList, D::idCharStyleList}) {
+      for (const char* name : {"selectAll", "invert"}) {
+        QPushButton* b = button(d, id, name);
+        ASSERT_NE(b, nullptr) << id << " " << name;
+        EXPECT_EQ(b->text(), QString(name) == "selectAll" ? "全選択" : "反転");
+      }
+    }
+    // Colours: all off, then all on again.
+    QListWidget* colors = List(d, D::idColorList);
+    button(d, D::idColorList, "invert")->click();
+    EXPECT_EQ(colors->selectedItems().size(), 0);
+    button(d, D::idColorList, "selectAll")->click();
+    EXPECT_EQ(colors->selectedItems().size(), colors->count());
+    // Pens: pen 1 alone off, inverted: pen 1 alone on.
+    QListWidget* pens = List(d, D::idPenList);
+    pens->item(0)->setSelected(false);
+    button(d, D::idPenList, "invert")->click();
+    EXPECT_EQ(pens->selectedItems().size(), 1);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(mask.TestPen(0, 0));
+  EXPECT_FALSE(mask.TestPen(1, 0));
+  EXPECT_TRUE(mask.TestColorNo(7, 0));
+}
+
+// Each pen row's swatch is the colour the drawing draws that pen in, each
+// colour row's the palette entry of its number.
+TEST_F(MaskDialogTest, TheSwatchesShowTheColoursDrawn) {
+  CRoFigInt* fi = fig_->GetFigInt();
+  CRoElemMask mask = Open();
+  auto swatch = [](QListWidgetItem* item) {
+    const QImage image = item->icon().pixmap(20, 10).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(10, 5);
+  };
+  auto expected = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  Run(&mask, [&](QDialog* d) {
+    QListWidget* pens = List(d, D::idPenList);
+    ASSERT_EQ(pens->count(), 16);
+    for (int pen = 0; pen < 16; ++pen) {
+      SCOPED_TRACE(pen);
+      EXPECT_EQ(swatch(pens->item(pen)), expected(fi->GetColorPalette(fi->GetPenColor(pen))));
+    }
+    QListWidget* colors = List(d, D::idColorList);
+    for (int row = 1; row < colors->count() && row < 17; ++row) {
+      SCOPED_TRACE(row);
+      const int number = colors->item(row)->data(Qt::UserRole).toInt();
+      EXPECT_EQ(swatch(colors->item(row)), expected(fi->GetColorPalette(number - 1)));
+    }
+    Press(d, IDCANCEL);
+  });
 }
 
 TEST_F(MaskDialogTest, ASelectionThatRecognisesNothingIsRefusedAndTheDialogStays) {
