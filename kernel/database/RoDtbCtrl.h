@@ -258,9 +258,9 @@ class CRoDtbCtrl : public CRoFigEntity {
   int GetMaxRect(DRect* pRect, int nLevel, int nMode, DWORD dwDtbFlags, CRoElemMask* pMask,
                  const ArrangeParam* pParam);
   // Asks every record of every store, at every level, that has an entity
-  // procedure to resolve itself in place under the identity placement; the
-  // records of the procedures named in the list take the plain placement.
-  // Defined in figure/RoDtbRecordPlace.cpp, beside CRoDtbRecord::Resolve.
+  // procedure to resolve itself in place under the identity placement (no
+  // placement field carries the list, which stays as it is). Defined in
+  // figure/RoDtbRecordPlace.cpp, beside CRoDtbRecord::Resolve.
   void Resolve(CStringList* pUnresolved);
   // Search, copy, pack and reorder.
   int FindRecordString(int no, DWORD kinds, const char* text, DWORD options, RoDtbCtrlRecordProc pFilter,

@@ -391,11 +391,10 @@ int CRoDtbRecord::ResolveChildElem(CRoDtbCtrl* pDst, int nDstNo, const ArrangePa
 }
 
 void CRoDtbCtrl::Resolve(CStringList* pUnresolved) {
-  CStringArray names;
-  if (pUnresolved != nullptr)
-    for (POSITION pos = pUnresolved->GetHeadPosition(); pos != nullptr;) names.Add(pUnresolved->GetNext(pos));
-  CRoArrangeParam identity;
-  identity.ProcNames = pUnresolved != nullptr ? &names : nullptr;
+  // The placement carries no list of names: every record with a procedure is
+  // resolved, and the list stays as it is.
+  (void)pUnresolved;
+  const CRoArrangeParam identity;
   struct Walk {
     CRoDtbCtrl* set;
     const ArrangeParam* p;

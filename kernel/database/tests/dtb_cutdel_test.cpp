@@ -280,31 +280,27 @@ TEST(DtbResolve, RecordsWithAProcedureBecomePlainRecords) {
   EXPECT_EQ(d.set->GetRecordCount(d.no), before + 2);
 }
 
-// The store set resolves every store's records that have a procedure, in
-// place; a procedure named in the list takes the plain placement instead.
+// The store set resolves every store's records that have a procedure, in place.
 TEST(DtbResolve, TheStoreSetResolvesEveryStore) {
   CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
-  for (const bool listed : {false, true}) {
-    SCOPED_TRACE(listed ? "listed" : "not listed");
-    Drawing d;
-    const int other = d.set->Create("OTHER");
-    ASSERT_GE(other, 0);
-    d.Write(Line(0, 0, 1, 1));
-    const DWORD dim =
-        d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
-    const DWORD dim2 =
-        d.set->WriteNode(other, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
-    const int before = d.set->GetRecordCount(d.no), beforeOther = d.set->GetRecordCount(other);
-    CStringList names;
-    if (listed) names.AddTail("CResolveTwoLinesProc");
-    d.set->Resolve(&names);
-    CRoDtbRecord node;
-    ASSERT_GE(d.set->Read(other, dim2, &node), 0);
-    EXPECT_EQ(node.IsDelete(), listed ? 0 : 1);
-    EXPECT_EQ(d.Get(dim).IsDelete(), listed ? 0 : 1);
-    EXPECT_EQ(d.set->GetRecordCount(d.no), before + (listed ? 0 : 2));
-    EXPECT_EQ(d.set->GetRecordCount(other), beforeOther + (listed ? 0 : 2));
-  }
+  Drawing d;
+  const int other = d.set->Create("OTHER");
+  ASSERT_GE(other, 0);
+  d.Write(Line(0, 0, 1, 1));
+  const DWORD dim =
+      d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
+  const DWORD dim2 =
+      d.set->WriteNode(other, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
+  const int before = d.set->GetRecordCount(d.no), beforeOther = d.set->GetRecordCount(other);
+  CStringList names;
+  d.set->Resolve(&names);
+  EXPECT_TRUE(names.IsEmpty());
+  CRoDtbRecord node;
+  ASSERT_GE(d.set->Read(other, dim2, &node), 0);
+  EXPECT_EQ(node.IsDelete(), 1);
+  EXPECT_EQ(d.Get(dim).IsDelete(), 1);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), before + 2);
+  EXPECT_EQ(d.set->GetRecordCount(other), beforeOther + 2);
 }
 
 TEST(DtbResolve, ResolvingIsUndoneAndRedoneCellForCell) {
