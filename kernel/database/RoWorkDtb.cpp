@@ -81,8 +81,10 @@ CRoWorkDtb::~CRoWorkDtb() {
 }
 
 void CRoWorkDtb::SetFig(CRoFig* pFig) {
-  // The store lives in the old figure's set: it is closed there, not left behind.
-  if (pFig != GetFig() && m_pTemp != nullptr) Close();
+  // Moved to another figure, the store is closed in the old figure's set, not
+  // left behind there. Unbound (null), it is only forgotten: the old figure
+  // may be gone already.
+  if (pFig != nullptr && pFig != GetFig() && m_pTemp != nullptr) Close();
   m_pTemp = nullptr;
   CRoDtbObject::SetFig(pFig);
 }
