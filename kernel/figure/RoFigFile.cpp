@@ -392,7 +392,7 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
     if (result && inPlace) result = CopyOver(temp, target);
     else if (result && !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING)) result = 0;
   }
-  if (!result) DeleteFileA(temp);
+  if (!result || inPlace) DeleteFileA(temp);
 
   if (wasLocked) SetLock(1);
   if (result && bSetPath) SetPathName(target);

@@ -19,6 +19,7 @@
 #include "ArchiveBytes.h"
 #include "NeedsTool.h"
 #include "ScratchDir.h"
+#include "base/RoTempFile.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "dtb_test_util.h"
@@ -471,6 +472,8 @@ TEST_F(FigFileTest, AWritableDrawingInAFolderTakingNoNewFileIsSavedInPlace) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"drawing.zpw"});
+  for (const auto& e : std::filesystem::directory_iterator(roGetTempPath().GetString()))
+    EXPECT_NE(e.path().filename().string().rfind("~zp", 0), 0u) << "the copy in the temporary folder goes";
   CRoFig back;
   ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
   EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
