@@ -176,4 +176,33 @@ TEST_F(OcxMembersFrameTest, SaveAsFollowsTheNamesTypeAndLoadTakesEncodedNames) {
   EXPECT_EQ(c.Call("SaveDocument").Long(), 1);
 }
 
+// A device context given in place of a mode receives the active drawing as
+// a printed page; without a drawing nothing is printed.
+TEST_F(OcxMembersFrameTest, PrintDocumentPrintsTheActiveDrawingIntoAGivenContext) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  const auto printed = [&c](LONG expected) {
+    HDC emf = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(c.Call("PrintDocument", {Var(LONG(reinterpret_cast<UINT_PTR>(emf)))}).Long(), expected);
+    HENHMETAFILE picture = CloseEnhMetaFile(emf);
+    ENHMETAHEADER header{};
+    EXPECT_NE(GetEnhMetaFileHeader(picture, sizeof header, &header), 0u);
+    DeleteEnhMetaFile(picture);
+    return header.nRecords;
+  };
+  const DWORD empty = printed(0);
+  const std::string path = scratch_.Path("sample.zpw");
+  std::filesystem::copy_file(OSTREL_SAMPLE, path);
+  ASSERT_EQ(c.Call("LoadDocument", {Var(path.c_str())}).Long(), 1);
+  QApplication::processEvents();
+  EXPECT_GT(printed(1), empty + 10) << "the drawing's records are drawn";
+}
+
+// A mode outside 0 to 2 does nothing, and mode 0 answers 0 while no plotter
+// command is registered (these tests load no command plug-in).
+TEST_F(OcxMembersFrameTest, PlotDocumentRefusesUnknownModesAndAMissingCommand) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  ASSERT_EQ(roGetCommandManager()->CreateCommand("CCadPlotterOut"), nullptr);
+  for (LONG mode : {3, -1, 0}) EXPECT_EQ(c.Call("PlotDocument", {Var(mode)}).Long(), 0) << mode;
+}
+
 }  // namespace ocx_members_frame_test

@@ -147,6 +147,7 @@ Registry& Make() {
 Registry& R() { return g_registry != nullptr ? *g_registry : Make(); }
 
 thread_local int t_failNew = 0;
+thread_local int t_failAfter = 0;
 
 // The lists of a thread, made on its first wrapper; freed with their
 // blocks when the thread ends, after which its blocks go to the heap.
@@ -274,12 +275,17 @@ IDispatch* HandOutOr503(CCmdTarget* pWrapper) {
 
 std::atomic<bool> g_failArmed{false};
 
-void SimulateOutOfMemory(int n) {
+void SimulateOutOfMemory(int n, int after) {
   if (n > 0) g_failArmed.store(true, std::memory_order_relaxed);
   t_failNew = n;
+  t_failAfter = n > 0 ? after : 0;
 }
 bool SimulatedOutOfMemoryOnThread() {
   if (t_failNew <= 0) return false;
+  if (t_failAfter > 0) {
+    --t_failAfter;
+    return false;
+  }
   --t_failNew;
   return true;
 }

@@ -51,8 +51,9 @@ IDispatch* HandOut(CCmdTarget* pWrapper);
 // As HandOut, but raises 503 when no wrapper could be made.
 IDispatch* HandOutOr503(CCmdTarget* pWrapper);
 
-// Tests make the next n TryNew calls of this thread fail.
-void SimulateOutOfMemory(int n);
+// Tests make the next n TryNew calls of this thread fail, after the given
+// number of calls that succeed.
+void SimulateOutOfMemory(int n, int after = 0);
 bool SimulatedOutOfMemoryOnThread();
 // Set once any thread has asked for failures: until then no wrapper made
 // looks at the thread's count.

@@ -1,6 +1,5 @@
 #include "automation/AutRoRubber.h"
 
-#include <map>
 #include <vector>
 
 #include "automation/AutRoAttr.h"
@@ -37,14 +36,6 @@ const DPoint* PointOf(IDispatch* d) {
 template <class W>
 IDispatch* NewCopy(const typename W::RecordType& record) {
   return HandOutOr503(TryNew<W>(record));
-}
-
-// The record numbers each drag shows. The drag keeps the list's address, so
-// the list lives on after the object that set it is released; it is replaced
-// when the drag's records are set again.
-std::map<const CRoDrag*, std::vector<int>>& DragNumbers() {
-  static std::map<const CRoDrag*, std::vector<int>> lists;
-  return lists;
 }
 
 // The record numbers a script gives: none for an empty or missing value, the
@@ -349,7 +340,6 @@ CRoDrag* CAutRoDrag::pGetData() {
   // drawing (its image went with the drawing's views).
   if (Closed(d->GetFig()) || Closed(d->GetFigTarget()) || Closed(d->GetDispFig()) || Closed(d->GetFigSrc())) {
     d->Reset(0);
-    DragNumbers().erase(d);
   }
   return d;
 }
@@ -416,12 +406,10 @@ void CAutRoDrag::mSetElem(IDispatch* roFig, LONG iDbNo, const VARIANT& Elems) {
     // The drag reads a drawing without a store as all of its stores: a store
     // that is not there gives it nothing to show instead.
     d->SetElem(nullptr, nullptr, nullptr, 0);
-    DragNumbers().erase(d);
     return;
   }
-  std::vector<int>& kept = DragNumbers()[d];
-  kept = std::move(numbers);
-  d->SetElem(fig, dtb, kept.empty() ? nullptr : kept.data(), int(kept.size()));
+  // The drag keeps the list: it outlives the object that gave it.
+  d->SetElem(fig, dtb, std::move(numbers));
 }
 
 void CAutRoDrag::mSetFig(IDispatch* roFig) {

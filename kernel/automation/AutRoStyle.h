@@ -140,6 +140,24 @@ VARIANT LongVariant(LONG n);
 VARIANT DoubleVariant(double d);
 VARIANT VariantArray(const std::vector<VARIANT>& items);
 
+// Variants kept until the list goes, however its building ends (an object
+// handed out before a later one fails is let go).
+class CVariantList {
+ public:
+  explicit CVariantList(size_t nExpected) { m_items.reserve(nExpected); }
+  CVariantList(const CVariantList&) = delete;
+  CVariantList& operator=(const CVariantList&) = delete;
+  ~CVariantList() {
+    for (VARIANT& v : m_items) VariantClear(&v);
+  }
+  void Add(const VARIANT& v) { m_items.push_back(v); }
+  // An array of copies, as VariantArray.
+  VARIANT Array() const { return VariantArray(m_items); }
+
+ private:
+  std::vector<VARIANT> m_items;
+};
+
 // The common answers of FindIndex, which differ between the tables.
 struct FindIndexCodes {
   LONG empty;     // an empty or missing variant

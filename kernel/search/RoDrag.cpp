@@ -92,6 +92,7 @@ void CRoDrag::ClearSource() {
   m_pSrcDtb = nullptr;
   m_pNumbers = nullptr;
   m_nNumbers = 0;
+  m_keptNumbers.clear();
   m_pWork = nullptr;
   m_bReadLinks = 0;
   m_pSch = nullptr;
@@ -177,6 +178,13 @@ void CRoDrag::SetElem(CRoFig* pFig, CRoDtb* pDtb, int* pNumbers, int nCount) {
   m_pSrcDtb = pDtb;
   m_pNumbers = nCount > 0 ? pNumbers : nullptr;
   m_nNumbers = nCount > 0 && pNumbers != nullptr ? nCount : 0;
+}
+
+void CRoDrag::SetElem(CRoFig* pFig, CRoDtb* pDtb, std::vector<int> numbers) {
+  SetElem(pFig, pDtb, nullptr, 0);
+  m_keptNumbers = std::move(numbers);
+  m_pNumbers = m_keptNumbers.empty() ? nullptr : m_keptNumbers.data();
+  m_nNumbers = int(m_keptNumbers.size());
 }
 
 void CRoDrag::SetElem(CRoWorkDtb& work, int bReadLinks) {

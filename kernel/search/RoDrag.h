@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "afx/afxgeom.h"
 #include "base/roGeoRecord.h"
@@ -50,6 +51,8 @@ class CRoDrag : public CRoRubber {
   void SetRote(CRoFig* pTarget, const DPoint* pCenter, double dStartAngle, double dStep);
   void SetZoom(CRoFig* pTarget, const DRect* pRect, double dFactX, double dFactY, int nRectType, int nZoomOption);
   void SetElem(CRoFig* pFig, CRoDtb* pDtb, int* pNumbers, int nCount);
+  // As above, with numbers the drag keeps for as long as they are its source.
+  void SetElem(CRoFig* pFig, CRoDtb* pDtb, std::vector<int> numbers);
   void SetElem(CRoWorkDtb& work, int bReadLinks);
   void SetElem(CRoSch* pSch);
   void SetElem(CRoElemArray* pChain, int bUseElemAttr);
@@ -144,6 +147,7 @@ class CRoDrag : public CRoRubber {
   CRoDtb* m_pSrcDtb = nullptr;
   int* m_pNumbers = nullptr;
   int m_nNumbers = 0;
+  std::vector<int> m_keptNumbers;  // the numbers m_pNumbers shows when the drag keeps them
   CRoWorkDtb* m_pWork = nullptr;
   int m_bReadLinks = 0;
   CRoSch* m_pSch = nullptr;

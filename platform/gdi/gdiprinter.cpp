@@ -523,8 +523,15 @@ int StartDocA(HDC hdc, const DOCINFOA* lpdi) {
   return ++jobs;
 }
 
+// A metafile has no job: its page is the picture it records.
+static bool IsMetafileDC(HDC hdc) {
+  const DWORD type = GetObjectType(hdc);
+  return type == OBJ_ENHMETADC || type == OBJ_METADC;
+}
+
 int StartPage(HDC hdc) {
   auto job = JobOf(hdc);
+  if (!job && IsMetafileDC(hdc)) return 1;
   auto dc = brask::gdi::LookupDC(hdc);
   if (!job || !dc || !job->Painting() || job->inPage) return SP_ERROR;
   if (!GoOn(hdc, *job)) {
@@ -540,6 +547,7 @@ int StartPage(HDC hdc) {
 
 int EndPage(HDC hdc) {
   auto job = JobOf(hdc);
+  if (!job && IsMetafileDC(hdc)) return 1;
   auto dc = brask::gdi::LookupDC(hdc);
   if (!job || !dc || !job->Painting() || !job->inPage) return SP_ERROR;
   if (!GoOn(hdc, *job)) {

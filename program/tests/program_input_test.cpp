@@ -125,7 +125,12 @@ class ProgramInputTest : public ::testing::Test {
     CStringArray names;
     names.Add(path.c_str());
     if (!WriteRectangle(path) || app_->OpenFiles(names, app_->GetMainFrame()) != 1) return;
-    view_ = app_->GetMainFrame()->GetChild(0)->GetView();
+    // A first start on a fresh home shows the sample too: take the rectangle's window.
+    CMainFrame* frame = app_->GetMainFrame();
+    for (int i = 0; i < frame->GetChildCount() && view_ == nullptr; ++i) {
+      CViewerEXEView* v = frame->GetChild(i)->GetView();
+      if (v != nullptr && v->GetFig() != nullptr && std::string(v->GetFig()->GetPathName()) == path) view_ = v;
+    }
     for (int i = 0; i < 50 && view_->GetPaintCount() == 0; ++i) Pump();
   }
   static void TearDownTestSuite() {

@@ -282,10 +282,8 @@ BSTR CAutRoPlotterInfo::GetTypeName() { return brask::aut::TypeName("AutRoPlotte
 LONG CAutRoPlotterInfo::GetActiveDevice() { return m_info.GetParam().active; }
 void CAutRoPlotterInfo::SetActiveDevice(LONG v) { m_info.SetActiveDevice(v); }
 LONG CAutRoPlotterInfo::GetScaleMode() { return m_info.GetScaleMode(); }
-// Only the modes the stored settings can be read back with.
-void CAutRoPlotterInfo::SetScaleMode(LONG v) {
-  if (v >= 0 && v <= 3) m_info.SetScaleMode(v);
-}
+// Any mode is stored; the plot takes one it does not know as fitting.
+void CAutRoPlotterInfo::SetScaleMode(LONG v) { m_info.SetScaleMode(v); }
 double CAutRoPlotterInfo::GetdScale() { return m_info.GetScale(); }
 void CAutRoPlotterInfo::SetdScale(double v) {
   if (std::isfinite(v)) m_info.SetScale(v);

@@ -242,20 +242,19 @@ VARIANT CAutRoSvSchLoop::mGetNodeInfo(IDispatch* NodeRec) {
   VariantInit(&closed);
   closed.vt = VT_BOOL;
   closed.boolVal = VARIANT_BOOL(pLoop->IsClose() ? 1 : 0);
-  VARIANT items[] = {brask::aut::LongVariant(pLoop->GetDir()),
-                     closed,
-                     DispatchVariant(HandOutOr503(TryNew<CAutRoDRect>(rect))),
-                     brask::aut::DoubleVariant(length),
-                     brask::aut::DoubleVariant(area),
-                     DispatchVariant(NewPoint(centroid)),
-                     DispatchVariant(NewPoint(moment)),
-                     brask::aut::DoubleVariant(product),
-                     DispatchVariant(NewPoint(tip1)),
-                     DispatchVariant(NewPoint(tip2))};
-  // The array holds copies: the objects' own references go.
-  VARIANT result = brask::aut::VariantArray(std::vector<VARIANT>(std::begin(items), std::end(items)));
-  for (VARIANT& v : items) VariantClear(&v);
-  return result;
+  // The array holds copies: the objects' own references go with the list.
+  brask::aut::CVariantList items(10);
+  items.Add(brask::aut::LongVariant(pLoop->GetDir()));
+  items.Add(closed);
+  items.Add(DispatchVariant(HandOutOr503(TryNew<CAutRoDRect>(rect))));
+  items.Add(brask::aut::DoubleVariant(length));
+  items.Add(brask::aut::DoubleVariant(area));
+  items.Add(DispatchVariant(NewPoint(centroid)));
+  items.Add(DispatchVariant(NewPoint(moment)));
+  items.Add(brask::aut::DoubleVariant(product));
+  items.Add(DispatchVariant(NewPoint(tip1)));
+  items.Add(DispatchVariant(NewPoint(tip2)));
+  return items.Array();
 }
 
 IDispatch* CAutRoSvSchLoop::mGetLoopDtbFixed() { return StoreView(m_loop.GetFixedDtb(), this); }

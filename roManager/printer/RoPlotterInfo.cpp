@@ -274,7 +274,6 @@ int CRoPlotterInfo::ParamFromBytes(const void* data, size_t size, PlotterParam* 
   tagPaperInfo paper;
   std::memcpy(&paper, &p.paper, sizeof paper);
   if (!Terminated(paper.Name, sizeof paper.Name)) return 0;
-  if (p.scaleMode < 0 || p.scaleMode > 3) return 0;
   const double numbers[] = {p.scale, p.offsetX, p.offsetY, paper.Width, paper.Height};
   for (double v : numbers)
     if (!Finite(v)) return 0;

@@ -2,6 +2,7 @@
 // as a script reaches them, over a command's band and drag shown in the view
 // of a drawing made by the kernel.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@
 #include "ole/oletypeinfo.h"
 #include "search/RoDrag.h"
 #include "view/RoRubber.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace aut_rubber_test {
 
@@ -550,6 +555,41 @@ TEST_F(AutRubberSheet, SetElemDragsTheRecordNamed) {
   ShowDrag(100, 10, 0);
   EXPECT_EQ(drag.GetShownCount(), 1);
   ShowDrag(100, 10, 1);
+}
+
+// Bytes the heap has handed out and not taken back.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// The record numbers a script gives drags go with the drags.
+TEST_F(AutRubberSheet, RecordNumbersGoWithTheirDrag) {
+  Var mine = Give(new CAutRoFig(fig, 0));
+  constexpr LONG kCount = 50000;
+  SAFEARRAY* many = SafeArrayCreateVector(VT_I4, 0, kCount);
+  for (LONG i = 0; i < kCount; ++i) {
+    LONG n = i % 12 + 1;
+    SafeArrayPutElement(many, &i, &n);
+  }
+  Var numbers;
+  numbers.v.vt = VT_ARRAY | VT_I4;
+  numbers.v.parray = many;
+  const size_t before = HeapInUse();
+  {
+    std::vector<std::unique_ptr<CRoDrag>> drags;
+    for (int i = 0; i < 20; ++i) {
+      drags.push_back(std::make_unique<CRoDrag>());
+      Var object = Give(new CAutRoDrag(drags.back().get()));
+      DispClient{object.Dispatch()}.Call("SetElem", {mine, Var(LONG(-1)), numbers});
+    }
+    EXPECT_EQ(drags.back()->GetFigSrc(), fig);
+  }
+  // Twenty lists of 200 KB each would stay without their drags.
+  EXPECT_LT(HeapInUse(), before + 1000000);
 }
 
 // Once the drawing has closed the objects do nothing with it and answer

@@ -529,6 +529,18 @@ TEST_F(AutNaviTest, LoopSearchFindsSortsAndOffsetsLoops) {
   EXPECT_EQ(closed.vt, VT_BOOL);
   EXPECT_EQ(closed.boolVal, 1) << "the flag as stored";
   EXPECT_EQ(l.Call("GetNodeInfo", {fig}).v.vt, VT_EMPTY);
+  // Out of memory at any of its five objects raises 503 and lets go of
+  // the ones already made.
+  for (int made = 0; made < 5; ++made) {
+    SCOPED_TRACE(made);
+    const size_t live = CAutRoCollection::GetLiveCount();
+    brask::aut::SimulateOutOfMemory(1, made);
+    l.Call("GetNodeInfo", {node});
+    brask::aut::SimulateOutOfMemory(0);
+    EXPECT_EQ(l.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(l.excep.wCode, 503);
+    EXPECT_EQ(CAutRoCollection::GetLiveCount(), live);
+  }
 
   const LONG plain = l.Call("OffsetFixedLoop", {Var(LONG(0)), Var(1.0), Var(LONG(1)), Var(LONG(0))}).Long();
   ASSERT_GT(plain, 0);

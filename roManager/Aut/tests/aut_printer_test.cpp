@@ -163,7 +163,8 @@ TEST_F(PrinterAutTest, PrinterValuesOutsideTheirRangeChangeNothing) {
   EXPECT_EQ(std::memcmp(&before, Record<CAutRoPrinterInfo>(obj), sizeof before), 0);
 }
 
-// The device handles name global memory blocks; a number that names none is refused.
+// The device handles name global memory blocks; a number that names none is
+// refused, as printing would lock it as a block.
 TEST_F(PrinterAutTest, DeviceHandlesTakeOnlyLiveBlocks) {
   Var obj = CreateByName("AutRoPrinterInfo");
   DispClient p{obj.Dispatch()};
@@ -187,7 +188,8 @@ TEST_F(PrinterAutTest, DeviceHandlesTakeOnlyLiveBlocks) {
 }
 
 // Texts keep at most one byte less than their field and whole characters, so
-// the record keeps its ending zero.
+// the record keeps its ending zero: the plot, the setup dialog and the stored
+// settings read these fields as zero-ended texts.
 TEST_F(PrinterAutTest, TextsFitTheirFieldsWithTheirEnding) {
   struct Case {
     const char* scriptName;
@@ -429,8 +431,8 @@ TEST_F(PrinterAutTest, ViewsWriteThroughAndOutliveTheirOwnerSafely) {
   EXPECT_EQ(p.Get("Name").Text(), "未知の用紙");
 }
 
-// Saved settings load back whole: values a stored block could not be read
-// back with are refused on the way in.
+// Saved settings load back whole: the scale mode is stored as it comes, a
+// scale that a stored block could not be read back with is refused.
 TEST_F(PrinterAutTest, SaveAndLoadThroughTheUserSettings) {
   Var obj = CreateByName("AutRoPlotterInfo");
   DispClient info{obj.Dispatch()};
@@ -448,7 +450,7 @@ TEST_F(PrinterAutTest, SaveAndLoadThroughTheUserSettings) {
   Var other = CreateByName("AutRoPlotterInfo");
   DispClient back{other.Dispatch()};
   EXPECT_EQ(back.Call("Load", {Var(""), Var(LONG(3))}).Long(), 1);
-  EXPECT_EQ(back.Get("ScaleMode").Long(), 2);
+  EXPECT_EQ(back.Get("ScaleMode").Long(), 9) << "stored unchecked";
   EXPECT_EQ(back.Get("dScale").Double(), 0.25);
   EXPECT_EQ(back.Get("uOption").Long(), LONG(PLOTOPT_POINTS));
   EXPECT_EQ(back.Get("ActiveDevice").Long(), 1);

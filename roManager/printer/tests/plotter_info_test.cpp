@@ -144,10 +144,13 @@ TEST(PlotterRecords, HostileBlocksAreRefused) {
   EXPECT_EQ(0, CRoPlotterInfo::DeviceFromBytes(&good, sizeof good - 1, &good));
   PlotterParam p;
   CRoPlotterInfo::DefaultParam(&p);
+  // A scale mode the plot does not know is kept: it plots as fitting.
+  PlotterParam odd = p;
+  odd.scaleMode = 9;
+  PlotterParam back;
+  EXPECT_EQ(1, CRoPlotterInfo::ParamFromBytes(&odd, sizeof odd, &back));
+  EXPECT_EQ(9, back.scaleMode);
   PlotterParam bad = p;
-  bad.scaleMode = 9;
-  EXPECT_EQ(0, CRoPlotterInfo::ParamFromBytes(&bad, sizeof bad, &p));
-  bad = p;
   bad.scale = NAN;
   EXPECT_EQ(0, CRoPlotterInfo::ParamFromBytes(&bad, sizeof bad, &p));
   EXPECT_EQ(0, CRoPlotterInfo::ParamFromBytes(&p, 131, &p));
