@@ -368,6 +368,7 @@ std::vector<int> CMaskListPage::Selected() const {
 void CMaskListPage::ApplySelection() {
   // Without a mask (or, but for the element kinds, a drawing) nothing is applied.
   if (m_pMask == nullptr || (!m_criterion.needsMaskOnly && m_pFig == nullptr)) return;
+  if (m_onChanging) m_onChanging();
   for (int i = 0; i < m_pList->count(); ++i) {
     QListWidgetItem* item = m_pList->item(i);
     const int key = item->data(Qt::UserRole).toInt();
@@ -429,6 +430,7 @@ void CMaskOptionsPage::UpdateFromMask() {
 
 void CMaskOptionsPage::Toggle(DWORD bit, QCheckBox* box) {
   if (m_pMask == nullptr) return;
+  if (m_onChanging) m_onChanging();
   const DWORD style = m_pMask->GetEtcStyle(0);
   m_pMask->SetEtcStyle(box->isChecked() ? (style | bit) : (style & ~bit), 0);
   if (m_pFig != nullptr && m_onChanged) m_onChanged();
@@ -464,7 +466,12 @@ CRoElemMaskBox::CRoElemMaskBox(QWidget* parent) : QWidget(parent) {
   options->setMinimumHeight(44);
   m_pages[PAGE_OPTIONS] = options;
   m_pToolBox->AddPage("\x82\xBB\x82\xCC\x91\xBC", options);  // その他
-  for (CMaskPageBase* page : m_pages) page->m_onChanged = [this] { OnPageChanged(); };
+  for (CMaskPageBase* page : m_pages) {
+    page->m_onChanging = [this] {
+      if (HasFigure()) m_mask = *m_pFig->GetFigInt()->GetElemMask();
+    };
+    page->m_onChanged = [this] { OnPageChanged(); };
+  }
   for (int i = PAGE_LSTYLE; i < PAGE_COUNT; ++i) m_pToolBox->ExpandPage(i, FALSE);
   LoadState();
 }

@@ -99,6 +99,9 @@ class CMaskPageBase : public QWidget {
   // position); the chosen one is posted to the list as that button's click.
   void ShowContextMenu(const QPoint& global);
 
+  // Called before the page changes the mask: it takes the drawing's mask as it
+  // is now, so that a change made elsewhere is kept.
+  std::function<void()> m_onChanging;
   // Called after the page changed the mask; it redraws the drawing's views.
   std::function<void()> m_onChanged;
 

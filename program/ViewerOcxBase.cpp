@@ -27,6 +27,7 @@
 #include "figure/RoFig.h"
 #include "file/dialogs/RoUserPath.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFileInfoCache.h"
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "ProgramAutomation.h"
@@ -48,6 +49,7 @@
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "view/RoVFont.h"
+#include "view/RoViewCtrl.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
@@ -144,6 +146,8 @@ BOOL CViewerOcxBase::InitInstance() {
   if (!InitSettings()) return FALSE;
   PinCommandIds();
   LoadPlugins();
+  ReadViewOptions();
+  CleanThumbnailCatalogs();
   if (!CheckWorkFolder(1)) return FALSE;
   if (!InstallDocTemplate()) return FALSE;
   if (!CreateMainFrame()) return FALSE;
@@ -253,7 +257,36 @@ int CViewerOcxBase::LoadPlugins() {
   }
   manager->LoadPlugin(m_strModuleFolder + "Plugin");
   figs->InitConvItemCtrl();
+  // The converters keep the order and the switches the user gave them.
+  roApplyConverterLists(*roGetSystemEnv());
   return 1;
+}
+
+void CViewerOcxBase::ReadViewOptions() {
+  int arrange = 0, hatching = 0;
+  CRoRegistry reg;
+  if (reg.Open(CRoUserProperty::GetRegistryPath())) {
+    reg.Read("OcfArrange", arrange);
+    reg.Read("OcfHatchingMode", hatching);
+  }
+  CRoViewCtrl::SetUseOcfArrange(arrange);
+  CRoViewCtrl::SetOcfHatchingMode(hatching);
+}
+
+void CViewerOcxBase::CleanThumbnailCatalogs() {
+  for (int kind = 0; kind < 2; ++kind) {
+    // A catalog that is not there is not made.
+    const CString path = CRoFileInfoCache::CatalogPath(kind);
+    if (path.IsEmpty() || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) continue;
+    CRoFileInfoCache catalog;
+    if (catalog.Open(1, kind) != 0) continue;
+    // Entries of files that are gone or were written since go.
+    for (int at = catalog.FindFileEntry(""); at > 0; at = catalog.FindFileEntry(nullptr))
+      if (std::strncmp(catalog.pGetFileLink()->tag, "Fil", 4) == 0 && catalog.IsUpdated(1) == 1)
+        catalog.DeleteFileEntry();
+    catalog.Close();
+    catalog.Condense(kind);
+  }
 }
 
 int CViewerOcxBase::CheckWorkFolder(int bFlag) {

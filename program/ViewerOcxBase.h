@@ -52,6 +52,10 @@ class CViewerOcxBase : public CWinApp {
   virtual int PinCommandIds();
   // Converters of "Convert/", applications of "App/", plug-ins of "Plugin/".
   virtual int LoadPlugins();
+  // The view options of the user settings: the placement stack's use and its hatching mode.
+  void ReadViewOptions();
+  // Drops the thumbnail catalogs' entries of files gone or written since, then condenses them.
+  void CleanThumbnailCatalogs();
   // The working folder and the first block of a record store; messages in boxes. 1 when usable.
   virtual int CheckWorkFolder(int bFlag);
   virtual int InstallDocTemplate();

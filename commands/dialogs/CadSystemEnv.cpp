@@ -82,16 +82,7 @@ void CCadSystemEnv::NamesToArray(const std::vector<CString>& names, CStringArray
   for (const CString& n : names) out.Add(n);
 }
 
-void CCadSystemEnv::ApplyConverterOrder(const CRoSystemEnv& env) {
-  CRoFigManager* manager = roPeekFigManager();
-  if (manager == nullptr || (env.GetDispOrderConvNames().empty() && env.GetDisableConvNames().empty())) return;
-  CRoConvItemCtrl* items = manager->GetConvItemCtrl();
-  CStringArray order, disabled;
-  NamesToArray(env.GetDispOrderConvNames(), order);
-  NamesToArray(env.GetDisableConvNames(), disabled);
-  items->SetDispOrderConvName(order);
-  items->SetDisableConvName(disabled);
-}
+void CCadSystemEnv::ApplyConverterOrder(const CRoSystemEnv& env) { roApplyConverterLists(env); }
 
 int CCadSystemEnv::DoDialog(CRoSystemEnv* pEnv) {
   CRoCommandResource resource(this);

@@ -21,10 +21,10 @@ class CRoPtrArray : public CTypedPtrArray<CObArray, TYPE> {
   // Deletes no element, whatever the owning flag says: owners call RemoveAll.
   ~CRoPtrArray() override = default;
 
-  // A free key for a new element (not stored yet); 0 when all are in use.
-  int GetNewKey(KEY* pKey) { return TakeKey(pKey, true); }
+  // A free key up to nMaxKey for a new element (not stored yet); 0 when all are in use.
+  int GetNewKey(KEY* pKey, int nMaxKey = MAX_KEY) { return TakeKey(pKey, true, nMaxKey); }
   // The lowest free key, remembering the next free one.
-  int GetLowestFreeKey(KEY* pKey) { return TakeKey(pKey, false); }
+  int GetLowestFreeKey(KEY* pKey) { return TakeKey(pKey, false, MAX_KEY); }
 
   TYPE LookupKey(KEY key) const {
     TYPE p = nullptr;
@@ -93,11 +93,11 @@ class CRoPtrArray : public CTypedPtrArray<CObArray, TYPE> {
  private:
   bool IsFree(int key) const { return LookupKey(static_cast<KEY>(key)) == nullptr; }
 
-  int TakeKey(KEY* pKey, bool bUseNext) {
+  int TakeKey(KEY* pKey, bool bUseNext, int nMaxKey) {
     int key = -1;
-    if (bUseNext && m_nNextKey >= 0 && m_nNextKey <= MAX_KEY && IsFree(m_nNextKey)) key = m_nNextKey;
+    if (bUseNext && m_nNextKey >= 0 && m_nNextKey <= nMaxKey && IsFree(m_nNextKey)) key = m_nNextKey;
     if (key < 0) {
-      for (int k = 0; k <= MAX_KEY && key < 0; ++k)
+      for (int k = 0; k <= nMaxKey && key < 0; ++k)
         if (IsFree(k)) key = k;
       if (key < 0) {
         m_nNextKey = -1;
@@ -105,7 +105,7 @@ class CRoPtrArray : public CTypedPtrArray<CObArray, TYPE> {
       }
     }
     m_nNextKey = -1;
-    for (int k = key + 1; k <= MAX_KEY; ++k)
+    for (int k = key + 1; k <= nMaxKey; ++k)
       if (IsFree(k)) {
         m_nNextKey = k;
         break;

@@ -256,9 +256,6 @@ int CRoDtbCtrl::FindName(const char* lpszName) const {
 
 const CRoDtb* CRoDtbCtrl::GetCPtr(const char* lpszName) const {
   if (lpszName == nullptr) return nullptr;
-  // Names are unique byte for byte only: a store of exactly this name wins
-  // over an earlier one that differs by case.
-  if (const int exact = FindName(lpszName); exact >= 0) return m_arDtb[static_cast<size_t>(exact)];
   for (const CRoDtb* p : m_arDtb) {
     if (p != nullptr && p->m_strName.CompareNoCase(lpszName) == 0) return p;
   }
@@ -515,8 +512,9 @@ int CRoDtbCtrl::GetDrawElemColor(int no, DWORD dwAddress) const {
     if (slot < 1) continue;
     color = t->GetColorNo();
     if (color != -1) continue;
+    // The slot's own record: a local copy drawn over the base record shows its colour.
     CRoDtbRecord rec;
-    if (Read(no, dwAddress, &rec) < 0) continue;
+    if (Read(t->GetDtbNo(), static_cast<DWORD>(slot), &rec) < 0) continue;
     color = rec.GetColorNo();
     if (color == 0) {
       const CRoDtbCtrlParts* fi = FigIntParts();

@@ -21,6 +21,7 @@ class CArchive;
 class CRoDtb;
 class CRoDtbRecord;
 class CRoElemMask;
+class CStringList;
 struct ArrangeParam;
 struct DtbRecord;
 struct DtbRecNode;
@@ -143,6 +144,10 @@ class CRoDtbCtrl : public CRoFigEntity {
 
   // Reading.
   int Read(int no, DWORD dwAddress, CRoDtbRecord* pRec) const;
+  // Appends the geometry of every top-level point, line, arc, ellipse and
+  // polyline record of store no from address first up to last (0: the
+  // store's end), each with its attributes; 1, or 0 when the walk fails.
+  int Read(int no, DWORD dwFirst, CRoElemArray* pOut, DWORD dwLast);
 
   // Drawing.
   int DrawElem(const CRoDtbRecord& rec) const;
@@ -248,6 +253,15 @@ class CRoDtbCtrl : public CRoFigEntity {
   // out records on layers shown below level). 1 when the rectangle is not
   // empty; only its x values are set when it is.
   int GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask, const ArrangeParam* pParam);
+  // The same over every store that DtbLoop admits with dwDtbFlags; writes
+  // the time it took to the debugger output.
+  int GetMaxRect(DRect* pRect, int nLevel, int nMode, DWORD dwDtbFlags, CRoElemMask* pMask,
+                 const ArrangeParam* pParam);
+  // Asks every record of every store, at every level, that has an entity
+  // procedure to resolve itself in place under the identity placement (no
+  // placement field carries the list, which stays as it is). Defined in
+  // figure/RoDtbRecordPlace.cpp, beside CRoDtbRecord::Resolve.
+  void Resolve(CStringList* pUnresolved);
   // Search, copy, pack and reorder.
   int FindRecordString(int no, DWORD kinds, const char* text, DWORD options, RoDtbCtrlRecordProc pFilter,
                        LONG_PTR lData, int first = 1) const;
@@ -272,6 +286,10 @@ class CRoDtbCtrl : public CRoFigEntity {
   // Gives every temporary store's links into store no the addresses that map
   // makes of them.
   void RemapTempLinks(int no, const std::function<DWORD(DWORD)>& map);
+  // 1 when a bounds walk found a rectangle (only x is tested).
+  static int MaxRectFound(const DRect& rect);
+  // The end of every reorder: marks the figure modified and draws the store again; 0.
+  int MovedElemOrder(int no, const CRoDtb* p);
 
  protected:
   static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);

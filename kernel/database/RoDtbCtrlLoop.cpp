@@ -1,6 +1,7 @@
 // Walks over the records and stores of the store set, the text search,
 // copying a store into another, packing and reordering records.
 #include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +13,8 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoArrangeParam.h"
+#include "elements/RoElem.h"
+#include "elements/RoElemArray.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoDtbTemp.h"
 #include "database/RoEntityProc.h"
@@ -20,6 +23,7 @@
 #include "database/RoUndoRec.h"
 #include "database/RoUnionProc.h"
 #include "win/codepage.h"
+#include "win/winsys.h"
 
 namespace RoDtbCtrlLoop_detail {
 
@@ -128,7 +132,69 @@ int CRoDtbCtrl::GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemM
   if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
   MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam};
   if (LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc, reinterpret_cast<LONG_PTR>(&walk)) < 0) return 0;
-  return pRect->minX <= pRect->maxX || std::fabs(pRect->minX - pRect->maxX) < 1e-6 ? 1 : 0;
+  return MaxRectFound(*pRect);
+}
+
+int CRoDtbCtrl::GetMaxRect(DRect* pRect, int nLevel, int nMode, DWORD dwDtbFlags, CRoElemMask* pMask,
+                           const ArrangeParam* pParam) {
+  if (pRect == nullptr) return 0;
+  LARGE_INTEGER start{}, end{}, frequency{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  pRect->minX = 100.0;
+  pRect->maxX = -100.0;
+  if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
+  struct Stores {
+    CRoDtbCtrl* set;
+    MaxRectWalk walk;
+  } stores{this, MaxRectWalk{pRect, nLevel, nMode, pMask, pParam}};
+  const int walked = DtbLoop(
+      dwDtbFlags,
+      [](CRoDtb* p, LONG_PTR l) {
+        auto* s = reinterpret_cast<Stores*>(l);
+        const int r = s->set->LoopRead(p->GetDtbNo(), DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc,
+                                       reinterpret_cast<LONG_PTR>(&s->walk));
+        return r < 0 ? r : 0;
+      },
+      reinterpret_cast<LONG_PTR>(&stores));
+  QueryPerformanceCounter(&end);
+  char line[80];
+  std::snprintf(line, sizeof line, "CRoDtbCtrl::RecordRect  Time = %.3lf sec\n",
+                frequency.QuadPart > 0 ? double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart) : 0.0);
+  OutputDebugStringA(line);
+  return walked < 0 ? 0 : MaxRectFound(*pRect);
+}
+
+int CRoDtbCtrl::MaxRectFound(const DRect& rect) {
+  return rect.minX <= rect.maxX || std::fabs(rect.minX - rect.maxX) < 1e-6 ? 1 : 0;
+}
+
+int CRoDtbCtrl::Read(int no, DWORD dwFirst, CRoElemArray* pOut, DWORD dwLast) {
+  constexpr int kPassedLast = -100;
+  CRoDtb* p = Dtb(no);
+  if (p == nullptr || pOut == nullptr) return 0;
+  struct Geometry {
+    CRoElemArray* out;
+    DWORD last;
+  } g{pOut, dwLast != 0 ? dwLast : static_cast<DWORD>(p->GetRecordCount())};
+  const int r = LoopRead(
+      no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL,
+      [](DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
+        auto* w = reinterpret_cast<Geometry*>(l);
+        if (pRec->GetElemNo() > w->last) return kPassedLast;
+        CRoElem elem;
+        ElemAttr attr{};
+        if (pRec->GetElem(&elem, &attr) == 0) return 0;
+        // The element's attribute travels in its parameter.
+        LONG param = 0;
+        static_assert(sizeof attr == sizeof param);
+        std::memcpy(&param, &attr, sizeof param);
+        w->out->AddElem(elem, param);
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&g), static_cast<int>(dwFirst));
+  // Passing the last address ends the walk and counts as success.
+  return r >= 0 || r == kPassedLast ? 1 : 0;
 }
 
 int CRoDtbCtrl::DtbLoop(DWORD dwFlags, RoDtbCtrlStoreProc pProc, LONG_PTR lData) {
@@ -407,7 +473,11 @@ int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
     int ok = 1;
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
       CRoDtb* p = Dtb(i);
-      if (p->IsWorkDtb() || i == m_nArrangeDtbNo) continue;
+      if (p->IsWorkDtb()) continue;
+      if (i == m_nArrangeDtbNo) {
+        OutputDebugStringA("CRoDtbCtrl::Pack  SymbolDtb Skipped !\n");
+        continue;
+      }
       if (Pack(i, nullptr) == 0) ok = 0;
       p->SetMappingSize(static_cast<DWORD>(p->GetRecordCount()) * DTB_CELL_SIZE);
     }
@@ -686,8 +756,7 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
       if (a >= P + 1 && a <= P + n) return list[a - P - 1];
       return a > P + n ? a - n : a;
     });
-    MarkModified(p);
-    return 0;
+    return MovedElemOrder(no, p);
   }
 
   const CellRecord* c0 = m.Cell(list[0]);
@@ -725,6 +794,11 @@ int CRoDtbCtrl::MoveElemOrder(int no, int countAndMode, long addresses[], int ta
     u.SetMoveRec(no, uP, addresses, static_cast<int>(n), oldLink);
     GetUndoCtrl()->PutRec(&u);
   }
+  return MovedElemOrder(no, p);
+}
+
+int CRoDtbCtrl::MovedElemOrder(int no, const CRoDtb* p) {
+  // The drawing order changed: the whole store is drawn again.
   MarkModified(p);
   if (IsDisplay(no) != 0) {
     if (CRoDtbCtrlParts* view = ViewParts()) {

@@ -529,7 +529,9 @@ void CRoDtb::Serialize(CArchive& ar) {
     const DWORD count = static_cast<DWORD>(GetRecordCount());
     StoreHead(ar, count, packed);
     if (count > 0) StoreCells(ar, *this, count, packed);
-    ar.Write(static_cast<const ArrangeParam*>(&m_arrange), ARRANGE_PARAM_STORED_SIZE);
+    ArrangeParam stored = m_arrange;
+    stored.ChildOnly = 0;  // its stored bytes carry nothing
+    ar.Write(&stored, ARRANGE_PARAM_STORED_SIZE);
     m_attr.Serialize(ar);
     return;
   }

@@ -93,8 +93,8 @@ CellRecord* CRoDtbTemp::GetPtr(DWORD dwSlot) {
   if (e.local != 0) return CRoDtb::GetPtr(e.local);
   const TempBaseLink* link = LinkOf(int(dwSlot));
   // An address that is no slot (a continuation cell of a record of this
-  // store) is this store's own cell.
-  if (link == nullptr) return CRoDtb::GetPtr(dwSlot);
+  // store) is this store's own cell; a slot that lost its link has none.
+  if (link == nullptr) return e.isSlot ? nullptr : CRoDtb::GetPtr(dwSlot);
   CRoDtb* p = LinkedStore(link->dtb);
   return p != nullptr ? p->GetPtr(DWORD(link->address)) : nullptr;
 }
@@ -103,7 +103,7 @@ const CellRecord* CRoDtbTemp::GetCPtr(DWORD dwSlot) const {
   if (m_bOwnCells || dwSlot >= DWORD(GetSlotLimit()) || dwSlot == 0) return CRoDtb::GetCPtr(dwSlot);
   const TempElem& e = m_slots[dwSlot];
   const TempBaseLink* link = LinkOf(int(dwSlot));
-  if (link == nullptr) return e.local == 0 ? CRoDtb::GetCPtr(dwSlot) : nullptr;
+  if (link == nullptr) return e.local == 0 && !e.isSlot ? CRoDtb::GetCPtr(dwSlot) : nullptr;
   if (e.local != 0) return CRoDtb::GetCPtr(e.local);
   const CRoDtb* p = LinkedStore(link->dtb);
   if (p == nullptr) return nullptr;
@@ -194,7 +194,7 @@ int CRoDtbTemp::SetBaseLink(int nSlot, DWORD dwLocal, int nDtb, int nAddress, in
   if (nSlot >= GetSlotLimit()) {
     Grow(m_slots, size_t(nSlot) + 1);
     m_slots.resize(size_t(nSlot) + 1, TempElem{0, 0});
-    m_slots[size_t(nSlot)] = TempElem{dwLocal, 0};
+    m_slots[size_t(nSlot)] = TempElem{dwLocal, 0, true};
     m_slots[size_t(nSlot)].link = InsertLink(TempBaseLink{nSlot, nDtb, nAddress, nMark});
     return 1;
   }

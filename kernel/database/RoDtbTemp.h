@@ -23,6 +23,9 @@ void roDtbCopyContent(CRoDtb* pDst, const CRoDtb* pSrc);
 struct TempElem {
   DWORD local;   // the slot's own record, 0 none
   int32_t link;  // its entry in the base-link table, 0 none
+  // Set for a slot; clear for an address inside a record of this store (one
+  // skipped by the slot numbering), which reads this store's own cell.
+  bool isSlot = false;
 };
 
 struct TempBaseLink {

@@ -99,7 +99,8 @@ void CRoOcfArrange::ApplyLayerScale() {
 }
 
 int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const ArrangeExAttrView* pExAttr,
-                                const char* lpszName, const DPoint* pLayerScale) {
+                                const char* lpszName, const DPoint* pLayerScale, const DPoint* pPlacementLayerScale,
+                                int bSymbolNode) {
   Level level{m_pRef != nullptr ? *m_pRef : BaseLevel(), 0, std::string()};
   if (level.p.Level > 0) level.p.Level = uint8_t(level.p.Level - 1);
   if (lpszName != nullptr) level.name.assign(lpszName, strnlen(lpszName, 62));
@@ -108,10 +109,16 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
   DPoint origin = pExAttr != nullptr ? pExAttr->origin : DPoint{0, 0};
   int layer = nRecordLayer;
   if ((placementFlags & FLAG_OWN_LAYER) && pPlacement != nullptr) layer = pPlacement->LayNo;
-  if (layer >= 0 && layer != 0xFFFF && pLayerScale != nullptr &&
-      !((placementFlags | exFlags) & FLAG_OWN_LAYER)) {
-    origin.x *= pLayerScale->x;
-    origin.y *= pLayerScale->y;
+  const DPoint* scale = nullptr;
+  if (layer >= 0 && layer != 0xFFFF) {
+    // A layer taken from the placement keeps the origin unscaled, except for a symbol node.
+    if (!(((placementFlags | exFlags) & FLAG_OWN_LAYER) && !bSymbolNode)) scale = pLayerScale;
+  } else if (pPlacement != nullptr && pPlacement->LayNo != 0xFFFF && level.p.Level > 0) {
+    scale = pPlacementLayerScale;
+  }
+  if (scale != nullptr) {
+    origin.x *= scale->x;
+    origin.y *= scale->y;
   }
   if (layer >= 0) level.p.LayNo = uint16_t(layer);
   uint32_t flags = exFlags;
@@ -139,12 +146,14 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
 }
 
 int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const _ArrangeExAttr* pExAttr,
-                                double dUnitZoom, const char* lpszName, const DPoint* pLayerScale) {
-  if (pExAttr == nullptr) return AddTransform(pPlacement, nRecordLayer, static_cast<const ArrangeExAttrView*>(nullptr),
-                                              lpszName, pLayerScale);
+                                double dUnitZoom, const char* lpszName, const DPoint* pLayerScale,
+                                const DPoint* pPlacementLayerScale, int bSymbolNode) {
+  if (pExAttr == nullptr)
+    return AddTransform(pPlacement, nRecordLayer, static_cast<const ArrangeExAttrView*>(nullptr), lpszName,
+                        pLayerScale, pPlacementLayerScale, bSymbolNode);
   const ArrangeExAttrView view{pExAttr->Cond, pExAttr->Pos, pExAttr->Angle, pExAttr->Zoom.x * dUnitZoom,
                                pExAttr->Zoom.y * dUnitZoom, 1.0};
-  return AddTransform(pPlacement, nRecordLayer, &view, lpszName, pLayerScale);
+  return AddTransform(pPlacement, nRecordLayer, &view, lpszName, pLayerScale, pPlacementLayerScale, bSymbolNode);
 }
 
 namespace {
@@ -152,14 +161,30 @@ CRoOcfArrange::ArrangeParamIncFunc& IncFunc() {
   static CRoOcfArrange::ArrangeParamIncFunc s_func = nullptr;
   return s_func;
 }
+CRoOcfArrange::LayerScaleFunc& ScaleFunc() {
+  static CRoOcfArrange::LayerScaleFunc s_func = nullptr;
+  return s_func;
+}
 }  // namespace
 
 void CRoOcfArrange::SetArrangeParamIncFunc(ArrangeParamIncFunc pFunc) { IncFunc() = pFunc; }
+void CRoOcfArrange::SetLayerScaleFunc(LayerScaleFunc pFunc) { ScaleFunc() = pFunc; }
 
 int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr,
-                                double dUnitZoom, const char* lpszName, const DPoint* pLayerScale) {
+                                double dUnitZoom, const char* lpszName) {
   if (m_bOwnRef && m_pRef != nullptr && pRec != nullptr && IncFunc() != nullptr) IncFunc()(m_pRef, pRec, pExAttr);
-  return AddTransform(pPlacement, pRec != nullptr ? pRec->GetLayNo() : -1, pExAttr, dUnitZoom, lpszName, pLayerScale);
+  const int recordLayer = pRec != nullptr ? pRec->GetLayNo() : -1;
+  const bool own = pPlacement != nullptr && (pPlacement->Cond & FLAG_OWN_LAYER);
+  CRoFig* fig = pRec != nullptr ? pRec->GetFig() : nullptr;
+  DPoint scale{1, 1}, placementScale{1, 1};
+  const bool hasScale =
+      fig != nullptr && ScaleFunc() != nullptr && ScaleFunc()(fig, own ? pPlacement->LayNo : recordLayer, &scale);
+  const bool hasPlacementScale = fig != nullptr && ScaleFunc() != nullptr && pPlacement != nullptr &&
+                                 ScaleFunc()(fig, pPlacement->LayNo, &placementScale);
+  const char* node = pRec != nullptr && pRec->IsNodeType() ? pRec->GetDtNode() : nullptr;
+  const int symbol = node != nullptr && std::strncmp(node, "BaseModule::Symbol::", 20) == 0 ? 1 : 0;
+  return AddTransform(pPlacement, recordLayer, pExAttr, dUnitZoom, lpszName, hasScale ? &scale : nullptr,
+                      hasPlacementScale ? &placementScale : nullptr, symbol);
 }
 
 int CRoOcfArrange::RemoveTransform(ArrangeParam* pPlacement) {

@@ -59,20 +59,31 @@ class CRoOcfArrange : public CObject {
   int IsSlant() const { return m_bSlant; }
   int Init(CRoFig* pFig, CRoDtb* pDtb, int bReset);
   // Enters a placed part: the new level from the reference placement and the
-  // part's placement data; pLayerScale is the record's layer scale (null: none).
+  // part's placement data. pLayerScale is the scale of the level's layer and
+  // pPlacementLayerScale that of the placement's own layer, each null when
+  // the record's drawing has no layer table; bSymbolNode says the record is
+  // a symbol node, whose origin takes the layer scale also when the layer
+  // comes from the placement.
   int AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const ArrangeExAttrView* pExAttr,
-                   const char* lpszName, const DPoint* pLayerScale = nullptr);
+                   const char* lpszName, const DPoint* pLayerScale = nullptr,
+                   const DPoint* pPlacementLayerScale = nullptr, int bSymbolNode = 0);
   // The same from a placed part's placement record; dUnitZoom multiplies its
   // zoom (the definition's unit against the drawing's).
   int AddTransform(ArrangeParam* pPlacement, int nRecordLayer, const _ArrangeExAttr* pExAttr, double dUnitZoom,
-                   const char* lpszName, const DPoint* pLayerScale = nullptr);
-  // The same for the placed part pRec: with the own reference set, the
-  // reference is first advanced into the part (ArrangeParamInc).
+                   const char* lpszName, const DPoint* pLayerScale = nullptr,
+                   const DPoint* pPlacementLayerScale = nullptr, int bSymbolNode = 0);
+  // The same for the placed part pRec, the layer scales taken from its
+  // drawing's layer table: with the own reference set, the reference is first
+  // advanced into the part (ArrangeParamInc).
   int AddTransform(ArrangeParam* pPlacement, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr, double dUnitZoom,
-                   const char* lpszName, const DPoint* pLayerScale = nullptr);
+                   const char* lpszName);
   // The placed-part layer installs its composition of a nested placement.
   typedef void (*ArrangeParamIncFunc)(ArrangeParam* pParam, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr);
   static void SetArrangeParamIncFunc(ArrangeParamIncFunc pFunc);
+  // ... and the scale of a layer of a drawing: 1 with the scale, 0 when the
+  // drawing has no layer table.
+  typedef int (*LayerScaleFunc)(CRoFig* pFig, int nLayer, DPoint* pScale);
+  static void SetLayerScaleFunc(LayerScaleFunc pFunc);
   int RemoveTransform(ArrangeParam* pPlacement);
   int SetLayerTransform(const DPoint* pScale, int nLayer);
   int Translate(int nCount, DPoint* pPoints);

@@ -81,7 +81,11 @@ CRoWorkDtb::~CRoWorkDtb() {
 }
 
 void CRoWorkDtb::SetFig(CRoFig* pFig) {
-  if (pFig != GetFig() && m_pTemp != nullptr) m_pTemp = nullptr;
+  // Moved to another figure, the store is closed in the old figure's set, not
+  // left behind there. Unbound (null), it is only forgotten: the old figure
+  // may be gone already.
+  if (pFig != nullptr && pFig != GetFig() && m_pTemp != nullptr) Close();
+  m_pTemp = nullptr;
   CRoDtbObject::SetFig(pFig);
 }
 

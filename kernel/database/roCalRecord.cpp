@@ -14,15 +14,13 @@
 
 namespace roCalRecord_detail {
 
-// Brings an angle into [0, 360) by whole turns, the quotient truncated toward
-// zero and one less for a negative value.
+// Reduces an angle by whole turns, the quotient truncated toward zero and one
+// less for a negative value: a negative whole turn gives 360.
 inline double Reduce360(double a) {
   if (!std::isfinite(a)) return a;
   double k = std::trunc(a / 360.0);
   if (a < 0.0) k -= 1.0;
-  double r = a - 360.0 * k;
-  if (r >= 360.0) r -= 360.0;
-  return r;
+  return a - 360.0 * k;
 }
 
 // One step of plus or minus 360 into [0, 360).

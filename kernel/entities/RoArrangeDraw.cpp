@@ -530,8 +530,7 @@ int CRoArrangeProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMode) 
     if (const _ArrangeExAttr* de = GetArrangeExAttr(&D))
       if ((de->Cond & SMBCOND_UNIT) && V.Unit != 0 && de->Zoom.x > 0 && !ZERO(1.0 - V.Unit / de->Zoom.x))
         unitZoom = de->Zoom.x / V.Unit;
-    const DPoint s = ArrLayerScale(pRec->GetFig(), pRec->GetLayNo());
-    ocf->AddTransform(&V, pRec, e, unitZoom, pRec->GetDtNode(), &s);
+    ocf->AddTransform(&V, pRec, e, unitZoom, pRec->GetDtNode());
   }
   pView->SetArrangeParam(&T);
   pView->DrawChildElem(&D, nMode);

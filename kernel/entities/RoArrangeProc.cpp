@@ -98,7 +98,13 @@ int CRoArrangeProc::SetAreaElemArray(CRoDtbRecord* pRec, const CRoAreaElemArray&
 
 namespace {
 // The placement stack of the views enters parts through this composition.
-const int kIncInstalled = (CRoOcfArrange::SetArrangeParamIncFunc(&CRoArrangeProc::ArrangeParamInc), 0);
+const int kIncInstalled = (CRoOcfArrange::SetArrangeParamIncFunc(&CRoArrangeProc::ArrangeParamInc),
+                           CRoOcfArrange::SetLayerScaleFunc([](CRoFig* pFig, int nLayer, DPoint* pScale) {
+                             if (pFig == nullptr || pFig->GetLayerCtrl() == nullptr) return 0;
+                             *pScale = ArrLayerScale(pFig, nLayer);
+                             return 1;
+                           }),
+                           0);
 }  // namespace
 
 void CRoArrangeProc::ArrangeParamInc(ArrangeParam* t, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr) {

@@ -390,6 +390,32 @@ int CRoDtbRecord::ResolveChildElem(CRoDtbCtrl* pDst, int nDstNo, const ArrangePa
   return ctx.failed == 0 ? 1 : 0;
 }
 
+void CRoDtbCtrl::Resolve(CStringList* pUnresolved) {
+  // The placement carries no list of names: every record with a procedure is
+  // resolved, and the list stays as it is.
+  (void)pUnresolved;
+  const CRoArrangeParam identity;
+  struct Walk {
+    CRoDtbCtrl* set;
+    const ArrangeParam* p;
+  } walk{this, &identity};
+  DtbLoop(
+      0x307,
+      [](CRoDtb* pDtb, LONG_PTR l) {
+        auto* w = reinterpret_cast<Walk*>(l);
+        w->set->LoopRead(
+            pDtb->GetDtbNo(), DTBCTRL_LOOP_FULL,
+            [](DWORD, CRoDtbRecord* pRec, LONG_PTR p) {
+              if (pRec->GetSiEntityProc(0) != nullptr)
+                pRec->Resolve(nullptr, -1, reinterpret_cast<const ArrangeParam*>(p));
+              return 0;
+            },
+            reinterpret_cast<LONG_PTR>(w->p));
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&walk));
+}
+
 // ---------------------------------------------------------------------------
 // Layer rules
 

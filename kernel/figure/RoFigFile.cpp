@@ -7,12 +7,14 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "base/RoLocaleHelper.h"
 #include "base/RoPathString.h"
+#include "base/RoTempFile.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoExtraData.h"
@@ -79,6 +81,24 @@ CString FullPath(const char* path) {
   const DWORD n = GetFullPathNameA(path, sizeof(buf), buf, nullptr);
   if (n == 0 || n >= sizeof(buf)) return CString();
   return CString(buf);
+}
+
+// Copies the file from over the file to in place, so the target keeps its
+// permissions and links: 1, or 0 when either cannot be opened or a write fails.
+int CopyOver(const char* from, const char* to) {
+  CFile in, out;
+  if (!in.Open(from, CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  if (!out.Open(to, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return 0;
+  try {
+    std::vector<char> buffer(1 << 16);
+    for (UINT n; (n = in.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0;) out.Write(buffer.data(), n);
+    out.Flush();
+    out.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace RoFigFile_detail
@@ -316,6 +336,12 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   CString folder = CRoPathString(target).GetDir(1);
   if (folder.IsEmpty()) folder = "./";
   int result = GetTempFileNameA(folder, "~zp", 0, temp) != 0 ? 1 : 0;
+  // A folder that takes no new file still lets an existing drawing be saved:
+  // the new file is made in the temporary folder and copied over the target
+  // once it is complete.
+  const bool inPlace = !result && attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY) &&
+                       GetTempFileNameA(roGetTempPath(), "~zp", 0, temp) != 0;
+  if (inPlace) result = 1;
   CFile file;
   if (result && !file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
     DeleteFileA(temp);
@@ -363,9 +389,10 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
       ::umask(mask);
       std::filesystem::permissions(osTemp, std::filesystem::perms(0666 & ~mask), ec);
     }
-    if (result && !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING)) result = 0;
+    if (result && inPlace) result = CopyOver(temp, target);
+    else if (result && !MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING)) result = 0;
   }
-  if (!result) DeleteFileA(temp);
+  if (!result || inPlace) DeleteFileA(temp);
 
   if (wasLocked) SetLock(1);
   if (result && bSetPath) SetPathName(target);

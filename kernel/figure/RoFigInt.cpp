@@ -31,16 +31,32 @@ namespace RoFigInt_detail {
 
 constexpr size_t kInfoLen = 42;
 
+// Index of a title key (0 to 7); -1 for other keys.
+int TitleIndex(const char* key) {
+  static const char* const kKeys[8] = {"Name",    "Number",  "Designer", "Note[1]",
+                                       "Note[2]", "Note[3]", "Note[4]",  "Note[5]"};
+  if (key == nullptr) return -1;
+  for (int i = 0; i < 8; ++i)
+    if (strcmp(key, kKeys[i]) == 0) return i;
+  return -1;
+}
+
 // Fixed title field of a key; null for other keys.
 char* TitleField(FigInfo& info, const char* key) {
-  if (key == nullptr) return nullptr;
-  if (strcmp(key, "Name") == 0) return info.name;
-  if (strcmp(key, "Number") == 0) return info.number;
-  if (strcmp(key, "Designer") == 0) return info.designer;
-  static const char* const kNotes[5] = {"Note[1]", "Note[2]", "Note[3]", "Note[4]", "Note[5]"};
-  for (int i = 0; i < 5; ++i)
-    if (strcmp(key, kNotes[i]) == 0) return info.note[i];
-  return nullptr;
+  const int i = TitleIndex(key);
+  if (i < 0) return nullptr;
+  if (i == 0) return info.name;
+  if (i == 1) return info.number;
+  if (i == 2) return info.designer;
+  return info.note[i - 3];
+}
+
+// A fixed text field of n bytes copied with a terminator into out (n + 1 bytes).
+const char* Terminated(const char* field, size_t n, char* out) {
+  const size_t len = strnlen(field, n);
+  memcpy(out, field, len);
+  out[len] = 0;
+  return out;
 }
 
 bool Finite(const DRect& r) {
@@ -339,7 +355,14 @@ const char* CRoFigInt::GetFigInfoString(const char* lpszKey) const {
     const CRoFigIntExDataRec* rec = m_pExData->GetExDataRec(lpszKey);
     if (rec != nullptr && rec->GetType() == CRoFigIntExDataRec::TYPE_STRING) return rec->GetString();
   }
-  return RoFigInt_detail::TitleField(const_cast<FigInfo&>(m_ctrl.info), lpszKey);
+  const int i = RoFigInt_detail::TitleIndex(lpszKey);
+  if (i < 0) return nullptr;
+  return RoFigInt_detail::Terminated(RoFigInt_detail::TitleField(const_cast<FigInfo&>(m_ctrl.info), lpszKey),
+                                     RoFigInt_detail::kInfoLen, m_szTitle[i]);
+}
+
+const char* CRoFigInt::GetTemplateName() const {
+  return RoFigInt_detail::Terminated(m_ctrl.info.templateName, sizeof m_ctrl.info.templateName, m_szTemplateName);
 }
 
 int CRoFigInt::SetFigInfoString(const char* lpszKey, const char* lpszText) {

@@ -56,7 +56,9 @@ class CRoFigInt : public CRoFigEntity {
   int SetFigInfo(const FigInfo* pInfo);
   void GetArea(DRect* pArea) const;
   int SetArea(const DRect* pArea, int bReset);
-  const char* GetTemplateName() const { return m_ctrl.info.templateName; }
+  // The template name and the title strings are terminated here also when
+  // their fixed fields are full; each stays valid until the next call.
+  const char* GetTemplateName() const;
   void SetTemplateName(const char* lpszName);
   const char* GetFigInfoString(const char* lpszKey) const;
   int SetFigInfoString(const char* lpszKey, const char* lpszText);
@@ -232,4 +234,7 @@ class CRoFigInt : public CRoFigEntity {
   double m_dDisplayFactor = 1.0;
   int m_nLineStyleListIndex[2] = {0, 0};
   CRoFigIntExDataRecCtrl* m_pExData = nullptr;
+  // Terminated copies of the header's fixed text fields.
+  mutable char m_szTemplateName[65] = {};
+  mutable char m_szTitle[8][43] = {};
 };

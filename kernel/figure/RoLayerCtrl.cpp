@@ -110,8 +110,8 @@ int CRoLayerCtrl::Add(const CRoLayer& layer, int number) {
   if (number >= 0 && number <= 65534) {
     if (GetLayer(number) != nullptr) return -1;
   } else {
-    // The key table reaches 65535, which is no layer number.
-    if (!m_arLayer.GetNewKey(&key) || key > 65534) return -1;
+    // 65535 is no layer number.
+    if (!m_arLayer.GetNewKey(&key, 65534)) return -1;
   }
   CRoLayer* p = new CRoLayer(layer);
   p->SetNo(static_cast<uint16_t>(key));

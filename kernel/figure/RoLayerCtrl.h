@@ -146,6 +146,9 @@ class CRoLayerCtrl : public CRoFigEntity {
   int* TargetTableCreate(int mode, const DPoint* scale, DWORD flags);
   void TargetTableReset(int*& table, int mode, const DPoint* scale, DWORD flags);
   static void TargetTableDestroy(int*& table);
+  // 1 when the target table takes the layer (layer 0xFFFF reads entry 0): a
+  // null table takes every layer, a layer beyond the table none.
+  static int TargetTableTest(const int* table, int layer);
 
   // Visits the layers the filter selects (all for null); used >= 0 also
   // requires the used flag to equal (used != 0).

@@ -155,6 +155,12 @@ DPoint CRoLayerCtrl::GetScale(int number) const {
 
 // ---- target tables ----
 
+int CRoLayerCtrl::TargetTableTest(const int* table, int layer) {
+  if (table == nullptr) return 1;
+  const int index = layer == 0xFFFF ? 0 : layer + 1;
+  return index >= 0 && index < table[-1] && table[index] != 0 ? 1 : 0;
+}
+
 int* CRoLayerCtrl::TargetTableCreate(int mode, const DPoint* scale, DWORD flags) {
   int* table = nullptr;
   TargetTableReset(table, mode, scale, flags);

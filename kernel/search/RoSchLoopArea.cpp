@@ -17,6 +17,7 @@
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "geometry/DtPolyLine.h"
 #include "geometry/StLine.h"
 #include "database/RoElemMask.h"
 #include "search/RoSch.h"
@@ -120,6 +121,37 @@ int CRoSchLoop::AreaSch2(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt, i
   return 2;
 }
 
+namespace RoSchLoopArea_detail {
+
+// The start of an outline on the leftmost target that the vertical line
+// through its least x does not cross: the lower end of a line (its end when
+// both are as high) or of a polyline that is one vertical segment once bound;
+// the middle of the left side of any other element's bounds. False for any
+// other polyline.
+bool LowestWithoutCrossing(CRoDtbRecord& rec, CDPointArray* pts) {
+  DtLine l{};
+  if (rec.IsLineType() && rec.GetDtLine(&l)) {
+    pts->Add(l.start.y < l.end.y ? l.start : l.end);
+    return true;
+  }
+  if (rec.IsPolyLineType()) {
+    CDtPolyLine poly;
+    if (!rec.GetDtPolyLine(&poly, nullptr)) return false;
+    poly.Bind(0);
+    if (poly.GetCount() != 2 || !poly.GetDtLine(0, &l) || std::fabs(l.start.x - l.end.x) > roCalErrDistGet())
+      return false;
+    pts->Add(l.start.y < l.end.y ? l.start : l.end);
+    return true;
+  }
+  DRect box{1, 1, -1, -1};
+  const CRoArrangeParam neutral;
+  if (rec.GetMaxRect(&box, 0, 0, nullptr, &neutral) <= 0 || box.maxX < box.minX) return false;
+  pts->Add(DPoint{box.minX, (box.minY + box.maxY) / 2});
+  return true;
+}
+
+}  // namespace RoSchLoopArea_detail
+
 int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback) {
   using namespace RoSchLoopArea_detail;
   m_area.Reset();
@@ -131,7 +163,7 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
   CRoSchArea::EmptyMaxRectInfo(&all);
   CRoWorkDtb* store = m_area.GetSchDtb();
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
-  bool first = true, retried = false;
+  bool first = true;
   for (int pass = 0; pass < 1 << 20; ++pass) {
     if (first) {
       m_area.CopyTarget(pFig, dtbNo, layNo, &info, nullptr, 0);
@@ -159,20 +191,15 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
     CDPointArray pts;
     const StLine vertical{{info.maxRect.minX, 0}, 90};
     left.GetCrossPoint(&vertical, &pts);
-    DPoint low{info.maxRect.minX, (info.maxRect.minY + info.maxRect.maxY) / 2};
-    if (pts.GetSize() > 0) {
-      low = pts[0];
-      for (int i = 1; i < pts.GetSize(); ++i)
-        if (pts[i].y < low.y) low = pts[i];
-    } else {
-      DPoint s{}, e{};
-      if (left.GetTipPoint(&s, &e) > 0) low = s.y <= e.y ? s : e;
-    }
+    if (pts.GetSize() == 0 && !LowestWithoutCrossing(left, &pts)) return -5;
+    DPoint low = pts[0];
+    for (int i = 1; i < pts.GetSize(); ++i)
+      if (pts[i].y < low.y) low = pts[i];
     const DPoint start{low.x - 2e-6, low.y};
     const int r = m_area.AreaSch(layNo, &start, 1);
+    // A cancel is retried only in the first pass.
     if (r == 3) {
-      if (retried) return -5;
-      retried = true;
+      if (pass > 0) return -5;
       continue;
     }
     if (r == -5) {

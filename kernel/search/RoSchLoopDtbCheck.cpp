@@ -167,6 +167,10 @@ void CutEndAt(CRoDtbRecord* cur, const DPoint& x) {
     cur->GetDtPolyLine(&p);
     if (p.IsOnLine(&x) && p.Divide(&x, &first, &second) && first.GetCount() >= 2) {
       cur->SetDtPolyLine(first);
+    } else if (!p.IsOnLine(&x) && p.GetCount() >= 2) {
+      // A junction on the extension of the last segment becomes its end.
+      p.SetPoint(p.GetCount() - 1, &x);
+      cur->SetDtPolyLine(p);
     } else {
       cur->SetTipPoint(nullptr, &x);
     }
@@ -452,7 +456,20 @@ int CRoSchLoopDtb::CheckJunction(const DPoint* p, CRoDtbRecord* rec) {
   DPoint cs{}, ce{};
   const bool tips = cur->GetTipPoint(&cs, &ce) != 0;
   const bool extend = (m_condition & SCHLOOP_EXTEND) != 0;
-  std::vector<DPoint> pts = extend ? Crossings(Extended(*cur, true), Extended(*rec, false)) : Crossings(*cur, *rec);
+  std::vector<DPoint> pts;
+  if (extend && cur->IsPolyLineType() && rec->IsLineType()) {
+    // A line meets the polyline itself, or the extension of its last segment.
+    pts = Crossings(*cur, *rec);
+    CDtPolyLine poly;
+    DtLine l{};
+    cur->GetDtPolyLine(&poly);
+    rec->GetDtLine(&l);
+    CDtLine line(l);
+    CDPointArray found;
+    if (LoopElemCheckExtendEnable(p, &poly, &line, &found) > 0) pts.push_back(found[0]);
+  } else {
+    pts = extend ? Crossings(Extended(*cur, true), Extended(*rec, false)) : Crossings(*cur, *rec);
+  }
   DPoint ks{}, ke{};
   const bool ktips = rec->GetTipPoint(&ks, &ke) != 0;
   if (tips && (cur->IsPolyLineType() || rec->IsPolyLineType()) && ktips &&

@@ -37,8 +37,7 @@ struct EditContext {
 };
 
 bool Passes(const EditContext& ctx, const CRoDtbRecord& rec) {
-  const int layer = rec.GetLayNo();
-  if (ctx.layers != nullptr && !ctx.layers[layer == 0xFFFF ? 0 : layer + 1]) return false;
+  if (!CRoLayerCtrl::TargetTableTest(ctx.layers, rec.GetLayNo())) return false;
   if (rec.GetLevel() != 0 && (rec.GetCondition() & 0x100000) != 0) return false;
   if (ctx.mask != nullptr && !const_cast<CRoElemMask*>(ctx.mask)->Test(rec.GetDtbRecordPtr())) return false;
   if (ctx.rect != nullptr && rec.CheckRect(ctx.rect) == 1) return false;
@@ -98,6 +97,7 @@ void CutOpen(const EditContext& ctx, CRoDtbRecord* rec, const CDPointArray& xs, 
   std::vector<CRoDtbRecord> kept;
   bool inside = Inside(ctx, s);
   const int n = static_cast<int>(xs.GetSize());
+  const bool startsInside = inside;
   for (int i = 0; i <= n; ++i) {
     const DPoint* from = i == 0 ? nullptr : &xs[i - 1];
     const DPoint* to = i == n ? nullptr : &xs[i];
@@ -106,6 +106,8 @@ void CutOpen(const EditContext& ctx, CRoDtbRecord* rec, const CDPointArray& xs, 
     if (!inside || ctx.exchange) kept.push_back(piece);
     inside = !inside;
   }
+  // Crossed once, the element keeps its outside part; the inside part is the new record.
+  if (n == 1 && startsInside && kept.size() == 2) std::swap(kept[0], kept[1]);
   StorePieces(ctx, rec, kept);
 }
 

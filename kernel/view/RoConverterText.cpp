@@ -280,7 +280,8 @@ int CRoConverter::ExpandString(const CRoDtbRecord& rec, Records* pOut, CRoFontSt
   if (split) cell.Attr.Option &= static_cast<uint8_t>(~0x1);
   const int runs = font.GetVlCount();
   const bool verticalFont = vertical && fs != nullptr && fs->IsVertical() && (split || runs > 1);
-  const bool twiceInVertical = vertical && !verticalFont && fs != nullptr && fs->IsTwice();
+  const bool twice = fs != nullptr && fs->IsTwice();
+  const bool twiceInVertical = vertical && !verticalFont && twice;
   const bool writesVertical = vertical && !split;
 
   bool wrote = false;
@@ -340,6 +341,14 @@ int CRoConverter::ExpandString(const CRoDtbRecord& rec, Records* pOut, CRoFontSt
       g.info.Attr.Vbase = verticalFont ? 0 : 2;
       g.info.Width = run.charWidth;
       g.info.Height = run.charHeight;
+      // A double-byte run of a double-width style was laid out at twice the
+      // cell: the record keeps the style's cell, which doubles it again.
+      if (twice && (run.flags & VL_KINDMASK) == VL_DOUBLE) {
+        if (verticalFont && !split)
+          g.info.Height /= 2;
+        else
+          g.info.Width /= 2;
+      }
       g.info.Space = run.space;
       g.info.LineSpace = 0;
       g.info.Attr.Hline = 0;

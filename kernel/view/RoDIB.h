@@ -92,8 +92,9 @@ class CRoDIB : public CObject {
   int DoPaintFill(int x, int y, RGBQUAD colour);
 
   // Transparency regions (coordinates of the image's own device context).
-  // The image takes over a region it is given; CombineTransparentRGN never
-  // takes the caller's region, it combines a copy when there is none yet.
+  // The image takes over a region it is given; CombineTransparentRGN takes
+  // the given region over only when the image has none yet, else it combines
+  // it and the caller keeps it.
   int SetTransparentRGN(HRGN region);
   void SetAndRGN(HRGN region);
   int CombineTransparentRGN(HRGN region, int mode);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -46,7 +47,13 @@ using RoDIBFilter_detail::Unpack;
 
 int CRoDIB::DoThinning(int type) {
   if (!HasImage() || GetBitCount() != 1) return -1;
-  const int r = type == 1 ? ThinHilditch() : ThinTwoPass();
+  int r = 0;
+  try {
+    r = type == 1 ? ThinHilditch() : ThinTwoPass();
+  } catch (const std::bad_alloc&) {
+    // The image is written only at the end: it stays as it was.
+    return type == 1 ? -1001 : -9;
+  }
   if (r == 0) ++m_nModified;
   return r;
 }
@@ -152,7 +159,13 @@ int CRoDIB::ThinHilditch() {
 int CRoDIB::DoEdgeDetect() {
   if (!HasImage() || GetBitCount() != 1) return -1;
   const int W = GetWidth(), H = std::abs(GetHeight());
-  std::vector<uint8_t> in(static_cast<size_t>(W) * H), out;
+  std::vector<uint8_t> in, out;
+  try {
+    in.resize(static_cast<size_t>(W) * H);
+    out.resize(in.size());
+  } catch (const std::bad_alloc&) {
+    return -1001;
+  }
   for (int r = 0; r < H; ++r)
     for (int x = 0; x < W; ++x) in[static_cast<size_t>(r) * W + x] = GetPixel1(x, r) ? 255 : 0;
   out = in;
@@ -176,8 +189,13 @@ int CRoDIB::DoEdgeDetect() {
 int CRoDIB::DoExpansion() {
   if (!HasImage() || GetBitCount() != 1) return -1;
   const int W = GetWidth(), H = std::abs(GetHeight());
-  const std::vector<uint8_t> in = Unpack(*this, W, H);
-  std::vector<uint8_t> out = in;
+  std::vector<uint8_t> in, out;
+  try {
+    in = Unpack(*this, W, H);
+    out = in;
+  } catch (const std::bad_alloc&) {
+    return -1001;
+  }
   auto fg = [&](int x, int y) { return in[static_cast<size_t>(y) * W + x] != 0; };
   for (int y = 1; y < H - 1; ++y) {
     if (ShowProgress(100 * y / H) == -9999) return -9999;
@@ -289,7 +307,12 @@ int CRoDIB::DoDifference(int mode, int value) {
       default: return row[x * (depth / 8) + c];
     }
   };
-  std::vector<BYTE> copy(static_cast<size_t>(m_nLineBytes) * H);
+  std::vector<BYTE> copy;
+  try {
+    copy.resize(static_cast<size_t>(m_nLineBytes) * H);
+  } catch (const std::bad_alloc&) {
+    return -1009;
+  }
   std::memcpy(copy.data(), m_pBits, copy.size());
   auto put = [&](int x, int r, int c, int v) {
     BYTE* row = copy.data() + static_cast<size_t>(r) * m_nLineBytes;

@@ -224,17 +224,12 @@ void CRoDIB::SetAndRGN(HRGN region) {
   m_hAndRgn = region;
 }
 
-// The given region always stays the caller's: without a transparent region
-// the image takes a copy, so the caller deletes its own either way.
+// Without a transparent region the image takes the given one over; else the
+// given region stays the caller's.
 int CRoDIB::CombineTransparentRGN(HRGN region, int mode) {
   if (!region) return -1;
   if (!m_hTransparentRgn) {
-    HRGN copy = CreateRectRgn(0, 0, 0, 0);
-    if (!copy || CombineRgn(copy, region, nullptr, RGN_COPY) == ERROR) {
-      if (copy) DeleteObject(copy);
-      return -1;
-    }
-    m_hTransparentRgn = copy;
+    m_hTransparentRgn = region;
     return 0;
   }
   const int r = CombineRgn(m_hTransparentRgn, m_hTransparentRgn, region, mode);

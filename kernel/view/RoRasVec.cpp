@@ -52,9 +52,12 @@ CRoRasVec::CRoRasVec(HBITMAP bitmap) {
   if (bitmap) Attach(bitmap, 0);
 }
 
-// The progress callback is shared by every tracer and stays as it was set.
+// The progress callback is shared by every tracer; the end of one clears it,
+// so that none outlives the context it was set for.
 CRoRasVec::~CRoRasVec() {
   if (m_bOwner && m_hBitmap) DeleteObject(m_hBitmap);
+  m_pShowProgress = nullptr;
+  m_lParamProgress = 0;
 }
 
 int CRoRasVec::Attach(HBITMAP bitmap, int copy) {

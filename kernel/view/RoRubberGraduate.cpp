@@ -1,6 +1,7 @@
 // CRoRubber: the graduated scale drawn along a line whose length is being
 // rounded: a mark at every step, longer marks at every fifth and tenth, and
 // the distance written at every fifth.
+#include <algorithm>
 #include <cmath>
 
 #include "base/RoNumString.h"
@@ -32,15 +33,23 @@ int LabelFont(CRoFig* pFig) {
   return any != nullptr ? any->GetStyleNo() : 0;
 }
 
-// Decimals that the labels, every fifth step, need to be written exactly.
+// Decimals of the labels by the step's size; more where the labels, every
+// fifth step, need them to be written exactly (2.5 for a step of 0.5).
 int LabelDecimals(double step) {
-  const double q = 5 * std::fabs(step);
-  double scaled = q;
+  step = std::fabs(step);
+  static const double kBelow[5] = {0.5, 0.05, 0.005, 0.0005, 0.00005};
+  int bySize = 0;
+  while (bySize < 5 && step < kBelow[bySize]) ++bySize;
+  double scaled = 5 * step;
+  int needed = 5;
   for (int d = 0; d < 5; ++d) {
-    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::fmax(1.0, scaled)) return d;
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::fmax(1.0, scaled)) {
+      needed = d;
+      break;
+    }
     scaled *= 10;
   }
-  return 5;
+  return std::max(bySize, needed);
 }
 
 }  // namespace RoRubberGraduate_detail

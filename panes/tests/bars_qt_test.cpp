@@ -234,6 +234,29 @@ class PaneFixture : public ::testing::Test {
     return a;
   }
   void SetMain(const DRect& a) { fig->GetViewCtrl()->GetView(0)->SetArea(nullptr, &a, nullptr, 0); }
+  // Layers prefix1, prefix2 ... numbered from first, and only the filters of
+  // the patterns (named as them), the first active; empty layers pass them too.
+  CRoLayerCtrl* LayersAndFilters(const char* prefix, int count, int first,
+                                 std::initializer_list<const char*> patterns) {
+    CRoLayerCtrl* ctrl = fig->GetLayerCtrl();
+    for (int i = 1; i <= count; ++i) {
+      CRoLayer layer;
+      CString name;
+      name.Format("%s%d", prefix, i);
+      layer.SetName(name);
+      ctrl->Add(layer, first + i - 1);
+    }
+    while (ctrl->GetFilterCount() > 0) ctrl->RemoveFilter(0);
+    for (const char* pattern : patterns) {
+      CRoFilter filter;
+      filter.SetName(pattern);
+      filter.SetFilterString(pattern);
+      ctrl->AddFilter(filter);
+    }
+    ctrl->SetUsedFilter(0);
+    ctrl->SetActiveFilter(0);
+    return ctrl;
+  }
   // The overview pane shown on the fixture's drawing.
   COverviewView* ShowOverview(CRoOverviewBox& box) {
     box.resize(244, 150);
@@ -416,23 +439,7 @@ TEST_F(PaneFixture, DraggingACornerAcrossTheOppositeEdgeFlipsAndKeepsTheAspect) 
 }
 
 TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
-  CRoLayerCtrl* ctrl = fig->GetLayerCtrl();
-  for (int i = 1; i <= 3; ++i) {
-    CRoLayer layer;
-    CString name;
-    name.Format("L%d", i);
-    layer.SetName(name);
-    ctrl->Add(layer, i);
-  }
-  while (ctrl->GetFilterCount() > 0) ctrl->RemoveFilter(0);  // only the filters below
-  for (const char* pattern : {"*", "L1*"}) {
-    CRoFilter filter;
-    filter.SetName(pattern);
-    filter.SetFilterString(pattern);
-    ctrl->AddFilter(filter);
-  }
-  ctrl->SetUsedFilter(0);  // empty layers pass the filters too
-  ctrl->SetActiveFilter(0);
+  CRoLayerCtrl* ctrl = LayersAndFilters("L", 3, 1, {"*", "L1*"});
   CRoLayerBar bar(nullptr);
   bar.show();
   ASSERT_TRUE(bar.GetButton(ID_LAYERBAR_FILTER)->isEnabled());

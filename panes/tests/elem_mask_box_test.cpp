@@ -179,6 +179,20 @@ TEST_F(ElemMaskBoxTest, TheSameSelectionAgainCausesNoRedraw) {
   EXPECT_EQ(box_->GetRedrawCount(), 2);
 }
 
+// A change made to the drawing's mask elsewhere (a script) without telling
+// the box survives the next click in the box.
+TEST_F(ElemMaskBoxTest, AChangeMadeElsewhereSurvivesTheNextClick) {
+  Drawing d;
+  box_->SetFigure(d.fig);
+  ElemMask m = d.Mask();
+  m.colorNo[0] &= ~0x20u;  // colour 5 off
+  d.SetMask(m);
+  Button(CRoElemMaskBox::PAGE_PEN, "反転")->click();
+  EXPECT_EQ(box_->GetRedrawCount(), 1);
+  EXPECT_EQ(d.Mask().pen[0] & 0xFFFF, 0u);
+  EXPECT_EQ(d.Mask().colorNo[0] & 0x20u, 0u) << "the colour switched off elsewhere stays off";
+}
+
 TEST_F(ElemMaskBoxTest, PagesReadTheDrawingsMaskAndRefresh) {
   Drawing d;
   ElemMask m = d.Mask();

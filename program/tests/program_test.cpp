@@ -17,10 +17,14 @@
 #include "command/RoCommand.h"
 #include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
+#include "figure/RoConvItem.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFileInfoCache.h"
 #include "search/RoSch.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
+#include "settings/RoUserProperty.h"
+#include "view/RoViewCtrl.h"
 #include "gdi/wingdi.h"
 #include "win/winfile.h"
 #include "ui/uiclipboard.h"
@@ -32,6 +36,7 @@
 #include "win/codepage.h"
 #include "win/winmodule.h"
 
+#include <chrono>
 #include <filesystem>
 #include <tuple>
 #include "base/RoHostHooks.h"
@@ -117,6 +122,74 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   app_->steps.clear();
   app_->ExitInstance();
   EXPECT_TRUE(app_->steps.empty()) << "exit runs once";
+}
+
+// Started again, the program gives the converters the order and switches of
+// the system settings and the views the placement options of the user settings.
+TEST_F(ProgramTest, StartUpRestoresConverterListsAndViewOptions) {
+  CRoConvItemCtrl* items = roGetFigManager()->GetConvItemCtrl();
+  ASSERT_GE(items->GetSize(), 1);
+  const CString first = items->GetAtConvItem(0)->GetConvName();
+  const CString last = items->GetAtConvItem(items->GetUpperBound())->GetConvName();
+  CStringArray order, disabled;
+  order.Add(last);
+  disabled.Add(first);
+  roGetSystemEnv()->SetDispOrderConvName(order);
+  roGetSystemEnv()->SetDiableConvName(disabled);
+  {
+    CRoRegistry reg;
+    ASSERT_TRUE(reg.Create(CRoUserProperty::GetRegistryPath()));
+    ASSERT_TRUE(reg.Write("OcfArrange", 2));
+    ASSERT_TRUE(reg.Write("OcfHatchingMode", 1));
+  }
+  app_->ExitInstance();
+  app_ = std::make_unique<RecordingApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  items = roGetFigManager()->GetConvItemCtrl();
+  EXPECT_STREQ(items->GetAtConvItem(0)->GetConvName(), last);
+  EXPECT_EQ(items->IsEnable(items->FindConvItemIndex(first)), 0);
+  EXPECT_EQ(CRoViewCtrl::m_bUseOcfArrange, 2);
+  EXPECT_EQ(CRoViewCtrl::GetOcfHatchingMode(), 1);
+  CRoViewCtrl::SetUseOcfArrange(0);
+  CRoViewCtrl::SetOcfHatchingMode(0);
+  roGetSystemEnv()->SetDispOrderConvName(CStringArray());
+  roGetSystemEnv()->SetDiableConvName(CStringArray());
+}
+
+// At start-up the thumbnail catalogs drop the entries of files that are gone
+// or were written since, and are condensed.
+TEST_F(ProgramTest, StartUpCleansTheThumbnailCatalogs) {
+  const std::string kept = folder_ + "kept.zpw", gone = folder_ + "gone.zpw", newer = folder_ + "newer.zpw";
+  for (const std::string& f : {kept, gone, newer}) WriteBytes(f, "x");
+  {
+    CRoFileInfoCache catalog;
+    ASSERT_EQ(catalog.Open(1, 0), 0);
+    for (const std::string& f : {kept, gone, newer}) {
+      ASSERT_GT(catalog.AddFileEntry(f.c_str()), 0);
+      ASSERT_EQ(catalog.AddInfoEntry("info", 4, reinterpret_cast<unsigned char*>(const_cast<char*>("abcd")), 0), 0);
+    }
+    ASSERT_GT(catalog.AddFileEntry(kept.c_str()), 0);  // replaces the first: a deleted entry
+    ASSERT_EQ(catalog.AddInfoEntry("info", 4, reinterpret_cast<unsigned char*>(const_cast<char*>("abcd")), 0), 0);
+    ASSERT_GT(catalog.pGetFileHeader()->deletedBytes, 0u);
+  }
+  std::filesystem::remove(gone);
+  std::filesystem::last_write_time(newer, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+  app_->ExitInstance();
+  app_ = std::make_unique<RecordingApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  {
+    CRoFileInfoCache catalog;
+    ASSERT_EQ(catalog.Open(0, 0), 0);
+    EXPECT_GT(catalog.FindFileEntry(kept.c_str()), 0);
+    EXPECT_LT(catalog.FindFileEntry(gone.c_str()), 0);
+    EXPECT_LT(catalog.FindFileEntry(newer.c_str()), 0);
+    EXPECT_EQ(catalog.pGetFileHeader()->deletedBytes, 0u);
+    int entries = 0;
+    for (int at = catalog.FindFileEntry(""); at > 0; at = catalog.FindFileEntry(nullptr)) ++entries;
+    EXPECT_EQ(entries, 1);
+  }
+  EXPECT_EQ(GetFileAttributesA(CRoFileInfoCache::CatalogPath(1)), INVALID_FILE_ATTRIBUTES) << "none is made";
+  CRoFileInfoCache::DeleteCatalogFile();
 }
 
 TEST_F(ProgramTest, ExitWritesTheSystemSettingsBack) {

@@ -516,7 +516,8 @@ int CCadsvSchLoop::OnCadEventMouseMoveSpToElem(int nView, const DPoint& pt) {
   m_lastHover = shown;
   CRoDtbRecord rec;
   if (GetCadFig()->GetDtbCtrl()->Read(shown.elem1.pDtb->GetDtbNo(), shown.elem1.dwElemNo, &rec) < 0) return 1;
-  if (!Loop()->GetSchLoopDtb()->ExtendPointToElem(&m_start, &pt, &rec)) return 1;
+  // The element as the start point extends it; nothing when it cannot be.
+  if (Loop()->GetSchLoopDtb()->ExtendPointToElem(&m_start, &pt, &rec) != 0) return 1;
   rec.SetTip(0, 129);
   m_pDisp->Write(rec, -1, 0, 0);
   if (!(Loop()->GetCondition() & 0x2)) {
@@ -562,7 +563,8 @@ int CCadsvSchLoop::OnCadEventMouseMoveEpToElem(int nView, const DPoint& pt) {
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
   if (shown.nKind != 0) target = shown.pt;
-  if (!Loop()->GetSchLoopDtb()->ExtendPointToElem(&target, &target, &last)) return 1;
+  // The last element keeps its start and ends at the foot, as the end point would leave it.
+  if (Loop()->GetSchLoopDtb()->ExtendPointToElem(&target, nullptr, &last) != 0) return 1;
   last.SetTip(0, 129);
   m_pDisp->Write(last, -1, 0, 0);
   m_pDisp->Draw(-1);

@@ -9,6 +9,8 @@
 #include "RoProfile.h"
 #include "base/RoPathString.h"
 #include "base/RoTempFile.h"
+#include "figure/RoConvItem.h"
+#include "figure/RoFigManager.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
@@ -456,4 +458,16 @@ CRoSystemEnv* roGetSystemEnv() {
     }
   });
   return env.get();
+}
+
+void roApplyConverterLists(const CRoSystemEnv& env) {
+  CRoFigManager* manager = roPeekFigManager();
+  if (manager == nullptr || (env.GetDispOrderConvNames().empty() && env.GetDisableConvNames().empty())) return;
+  CRoConvItemCtrl* items = manager->GetConvItemCtrl();
+  if (items == nullptr) return;
+  CStringArray order, disabled;
+  for (const CString& n : env.GetDispOrderConvNames()) order.Add(n);
+  for (const CString& n : env.GetDisableConvNames()) disabled.Add(n);
+  items->SetDispOrderConvName(order);
+  items->SetDisableConvName(disabled);
 }

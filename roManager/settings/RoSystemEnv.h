@@ -151,6 +151,10 @@ class CRoSystemEnv {
 // and creates the temporary folder).
 CRoSystemEnv* roGetSystemEnv();
 
+// Gives the figure manager's converter registry the settings' display order
+// and disabled converters; nothing when neither list names one.
+void roApplyConverterLists(const CRoSystemEnv& env);
+
 // The company and product under "software\" (the host's names; "Hollex",
 // "Dravelin" until the host sets them).
 void roSetRegistryProfile(const char* company, const char* product);

@@ -96,6 +96,20 @@ TEST_F(TempFolderTest, MissingOrEmptyFolderFallsBackToTheSystemTemporaryPath) {
   }
 }
 
+// Without a configured or a system temporary folder the kernel library's own
+// folder serves (the thumbnail catalogs are kept there then).
+TEST_F(TempFolderTest, WithoutAnyTemporaryFolderTheKernelLibrarysFolderServes) {
+  char module[1024] = {};
+  const DWORD n = GetModuleFileNameA(brask::ModuleFromAddress(reinterpret_cast<const void*>(&roSetTempPath)), module,
+                                     sizeof module);
+  ASSERT_GT(n, 0u);
+  std::string folder(module, n);
+  folder.erase(folder.rfind('/') + 1);
+  brask_test::ScopedEnv tmp("TMPDIR", (dir_ + "/missing").c_str());
+  roSetTempPath("");
+  EXPECT_EQ(std::string(roGetTempPath().GetString()), folder);
+}
+
 TEST_F(TempFolderTest, TempFileNameUsesThreePrefixCharactersAndCreatesTheFile) {
   roSetTempPath(dir_.c_str());
   for (const char* prefix : {"VMEM", "UNDO", static_cast<const char*>(nullptr)}) {

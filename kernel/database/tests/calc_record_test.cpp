@@ -35,7 +35,7 @@ DPoint EllAt(const DtEllipse& e, double t) {
 TEST(CalcRecord, RotationOfTextSettings) {
   struct TextCase {
     double slope, angle, result;
-  } texts[] = {{350, 20, 10}, {10, -30, 340}, {0, 720, 0}, {90, 90, 180}};
+  } texts[] = {{350, 20, 10}, {10, -30, 340}, {0, 720, 0}, {90, 90, 180}, {0, -360, 360}, {10, -730, 360}};
   for (const TextCase& t : texts) {
     ChrInfo info{};
     info.Slope = t.slope;

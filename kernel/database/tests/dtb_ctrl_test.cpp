@@ -179,12 +179,12 @@ TEST(DtbCtrlNumbering, CreateRefusesDuplicateNullAndEmptyNames) {
   ASSERT_NE(ctrl.GetCPtr("Standard Dtb"), nullptr);
   EXPECT_EQ(ctrl.GetCPtr("Standard Dtb")->GetDtbNo(), 0);
   EXPECT_EQ(ctrl.GetCPtr("STANDARD DTB")->GetOrder(), 3);
-  // A lookup by name takes the store of exactly that name before one that
-  // differs only by case, so that it agrees with FindName.
+  // A lookup by name takes the first store whose name matches without regard
+  // to case, also before a later one of exactly that name.
   for (const char* name : {"STANDARD DTB", "standard dtb"}) {
     ASSERT_NE(ctrl.GetCPtr(name), nullptr) << name;
-    EXPECT_EQ(ctrl.GetCPtr(name)->GetDtbNo(), ctrl.FindName(name)) << name;
-    EXPECT_STREQ(ctrl.GetPtr(name)->GetName(), name);
+    EXPECT_EQ(ctrl.GetCPtr(name)->GetDtbNo(), 0) << name;
+    EXPECT_STREQ(ctrl.GetPtr(name)->GetName(), "STANDARD DTB");
   }
   EXPECT_EQ(ctrl.GetRecordCount(0), 0);
   EXPECT_EQ(ctrl.GetRecordCount(7), -1);
@@ -624,6 +624,28 @@ TEST_F(DtbCtrlDraw, CircularFatherChainEnds) {
   EXPECT_EQ(ctrl.GetFatherUnionInfo(0, 3, &layer, &pen, &color, nullptr), 1);
   EXPECT_EQ(pen, 3);
   EXPECT_EQ(ctrl.DrawElem(0, 3, 0), 1);
+}
+
+// Every reorder draws the whole store again: a move, taking it back (how undo
+// runs) and repeating it; a store whose display is stopped is not drawn.
+TEST_F(DtbCtrlDraw, ReorderingDrawsTheStoreAgainInEveryMode) {
+  long move[1] = {4};
+  long back[2] = {4, 0};  // the old address, then the kept old link
+  const struct {
+    const char* what;
+    int countAndMode;
+    long* list;
+  } steps[] = {{"move", 1, move}, {"take back", 1 | (1 << 28), back}, {"repeat", 1 | (2 << 28), move}};
+  for (const auto& step : steps) {
+    parts.log.clear();
+    ASSERT_EQ(ctrl.MoveElemOrder(0, step.countAndMode, step.list, 0), 0) << step.what;
+    EXPECT_EQ(parts.log, (std::vector<std::string>{"modal -1 -2 -1 -1 -1 -1", "draw 0 -1 -1 opt 0 flags 0 pen 0 col 0"}))
+        << step.what;
+  }
+  parts.log.clear();
+  ctrl.StopDisplay(0);
+  ASSERT_EQ(ctrl.MoveElemOrder(0, 1 | (1 << 28), back, 0), 0);
+  EXPECT_TRUE(parts.log.empty());
 }
 
 TEST_F(DtbCtrlDraw, UndoBlocksOnlyWhenActive) {

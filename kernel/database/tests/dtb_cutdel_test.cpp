@@ -280,6 +280,29 @@ TEST(DtbResolve, RecordsWithAProcedureBecomePlainRecords) {
   EXPECT_EQ(d.set->GetRecordCount(d.no), before + 2);
 }
 
+// The store set resolves every store's records that have a procedure, in place.
+TEST(DtbResolve, TheStoreSetResolvesEveryStore) {
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
+  Drawing d;
+  const int other = d.set->Create("OTHER");
+  ASSERT_GE(other, 0);
+  d.Write(Line(0, 0, 1, 1));
+  const DWORD dim =
+      d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
+  const DWORD dim2 =
+      d.set->WriteNode(other, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
+  const int before = d.set->GetRecordCount(d.no), beforeOther = d.set->GetRecordCount(other);
+  CStringList names;
+  d.set->Resolve(&names);
+  EXPECT_TRUE(names.IsEmpty());
+  CRoDtbRecord node;
+  ASSERT_GE(d.set->Read(other, dim2, &node), 0);
+  EXPECT_EQ(node.IsDelete(), 1);
+  EXPECT_EQ(d.Get(dim).IsDelete(), 1);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), before + 2);
+  EXPECT_EQ(d.set->GetRecordCount(other), beforeOther + 2);
+}
+
 TEST(DtbResolve, ResolvingIsUndoneAndRedoneCellForCell) {
   Drawing d;
   CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));

@@ -113,6 +113,12 @@ TEST_F(DtbFile, RawStoreGolden) {
   // The identity placement's bytes as stored.
   EXPECT_EQ(U32(b, kCells + 108 + 4), 0xFFFFu);
   EXPECT_EQ(U32(b, kCells + 108 + 72), 0xFFFFFFFFu);
+  // The last four stored bytes of the placement are written 0 whatever the placement holds there.
+  ArrangeParam childOnly = *dtb.GetArrangeParam();
+  childOnly.ChildOnly = 7;
+  dtb.SetArrangeParam(&childOnly);
+  EXPECT_EQ(U32(Save(dtb), kCells + 108 + 80), 0u);
+  dtb.SetArrangeParam(&ap);
 
   CRoDtb back;
   ASSERT_EQ(Load(back, b), 0);

@@ -2,6 +2,7 @@
 // Walks over records and stores, the text search, packing and reordering.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoUndoCtrl.h"
+#include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
+#include "win/winsys.h"
 
 namespace dtb_loop_test {
 
@@ -158,6 +161,105 @@ TEST(DtbLoopTest, PackRenumbersDenselyInOrder) {
   // The history referred to the store's old addresses.
   EXPECT_EQ(d.fig.GetUndoCtrl()->CanUndo(), 0);
   EXPECT_EQ(d.set->FindName("WORK DTB 0"), -1);
+}
+
+std::vector<std::string>& Traces() {
+  static std::vector<std::string> traces;
+  return traces;
+}
+void Capture(const char* text) { Traces().emplace_back(text); }
+
+// Packing every store leaves the arrangement store to its own pass, which
+// relinks the placed parts; the first pass says it skipped it.
+TEST(DtbLoopTest, PackingAllLeavesTheArrangementStoreToItsOwnPass) {
+  Drawing d;
+  const int arrange = d.set->Create(DTBCTRL_ARRANGE_NAME);
+  ASSERT_GE(arrange, 0);
+  d.set->SetArrangeDtb(arrange);
+  d.Line(1);
+  d.Line(2, arrange);
+  Traces().clear();
+  const brask::DebugOutputSink before = brask::SetDebugOutputSink(&Capture);
+  EXPECT_EQ(d.set->Pack(-1), 1);
+  brask::SetDebugOutputSink(before);
+  EXPECT_EQ(Traces(), std::vector<std::string>{"CRoDtbCtrl::Pack  SymbolDtb Skipped !\n"});
+}
+
+// The geometry of a stretch of top-level records, with each element's
+// attribute; texts and nodes add nothing, nor do the records inside a node.
+TEST(DtbLoopTest, GeometryOfARangeOfRecords) {
+  Drawing d;
+  const DPoint pt{3, 4};
+  const int point = d.set->Write(d.no, 0, &pt, nullptr);
+  const int line = d.Line(1);
+  d.Text("T");
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(2);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord coloured;
+  const DtArc arc{{0, 0}, 2, 0, 90, 0};
+  coloured.SetDtArc(&arc);
+  coloured.SetColorNo(9);
+  const int arcAt = d.set->Write(d.no, coloured);
+  ASSERT_GT(point, 0);
+  const struct {
+    DWORD first, last;
+    std::vector<int> kinds;
+  } cases[] = {
+      {1, 0, {0, 1, 2}},
+      {2, 0, {1, 2}},
+      {1, DWORD(line), {0, 1}},
+      {DWORD(arcAt) + 1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    CRoElemArray out;
+    EXPECT_EQ(d.set->Read(d.no, c.first, &out, c.last), 1) << c.first << "-" << c.last;
+    std::vector<int> kinds;
+    for (int i = 0; i < out.GetCount(); ++i) {
+      DtElem raw{};
+      kinds.push_back(out.GetElem(i, &raw));
+    }
+    EXPECT_EQ(kinds, c.kinds) << c.first << "-" << c.last;
+  }
+  CRoElemArray out;
+  ASSERT_EQ(d.set->Read(d.no, DWORD(arcAt), &out, 0), 1);
+  DtElem raw{};
+  LONG param = 0;
+  ASSERT_EQ(out.GetElem(0, &raw, &param), 2);
+  ElemAttr attr{};
+  std::memcpy(&attr, &param, sizeof attr);
+  EXPECT_EQ(int{attr.color}, 9);
+  CRoElemArray none;
+  EXPECT_EQ(d.set->Read(99, 1, &none, 0), 0);
+}
+
+// Bounds over the stores that the store walk admits, timed in the trace.
+TEST(DtbLoopTest, BoundsOverTheAdmittedStores) {
+  Drawing d;
+  const int unrecognised = d.set->Create("NORECOG");
+  d.Line(1);
+  d.Line(5);
+  d.Line(40, unrecognised);
+  d.set->SetCondition(unrecognised, DTB_STORE_NORECOG);
+  const struct {
+    DWORD flags;
+    double maxX;
+  } cases[] = {{0, 5}, {DTBCTRL_DTB_NORECOG, 40}};
+  for (const auto& c : cases) {
+    Traces().clear();
+    const brask::DebugOutputSink before = brask::SetDebugOutputSink(&Capture);
+    DRect r{};
+    EXPECT_EQ(d.set->GetMaxRect(&r, 0, 0, c.flags, nullptr, nullptr), 1);
+    brask::SetDebugOutputSink(before);
+    EXPECT_DOUBLE_EQ(r.minX, 1);
+    EXPECT_DOUBLE_EQ(r.maxX, c.maxX);
+    ASSERT_EQ(Traces().size(), 1u);
+    EXPECT_EQ(Traces()[0].rfind("CRoDtbCtrl::RecordRect  Time = ", 0), 0u) << Traces()[0];
+  }
+  CRoFig empty;
+  DRect r{};
+  EXPECT_EQ(empty.GetDtbCtrl()->GetMaxRect(&r, 0, 0, 0, nullptr, nullptr), 0);
 }
 
 TEST(DtbLoopTest, MoveToTheFrontAndItsUndo) {

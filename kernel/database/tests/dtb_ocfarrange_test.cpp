@@ -44,6 +44,52 @@ TEST(OcfArrange, GeneralMappingOnlyForZoomOutsideRotation) {
   }
 }
 
+// Entering a part: the layer the level takes and whether the part's origin
+// takes the layer scale (of the level's layer, or of the placement's own
+// layer for a record without one inside a nested part).
+TEST(OcfArrange, TheOriginTakesTheScaleOfTheLayer) {
+  const DPoint layerScale{2, 3}, placementScale{5, 7};
+  const struct {
+    const char* name;
+    int recordLayer;
+    uint32_t placementFlags, exFlags;
+    int placementLayer, refLevel, symbol;
+    bool layerTable;
+    DPoint origin;
+    int layer;
+  } cases[] = {
+      {"the record's layer", 4, 0, 0, 0xFFFF, 1, 0, true, {20, 30}, 4},
+      {"the part keeps its layer's units", 4, 0, 0x4000, 0xFFFF, 1, 0, true, {10, 10}, 4},
+      {"the placement's layer", 4, 0x4000, 0, 6, 1, 0, true, {10, 10}, 6},
+      {"the placement's layer for a symbol", 4, 0x4000, 0, 6, 1, 1, true, {20, 30}, 6},
+      {"the part's own layer flag for a symbol", 4, 0, 0x4000, 0xFFFF, 1, 1, true, {20, 30}, 4},
+      {"no layer, nested", 0xFFFF, 0, 0, 6, 2, 0, true, {50, 70}, 0xFFFF},
+      {"no layer, not nested", 0xFFFF, 0, 0, 6, 1, 0, true, {10, 10}, 0xFFFF},
+      {"no layer table", 4, 0, 0, 6, 2, 0, false, {10, 10}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoArrangeParam ref;
+    ref.Level = uint8_t(c.refLevel);
+    CRoArrangeParam placement;
+    placement.Cond = c.placementFlags;
+    placement.LayNo = uint16_t(c.placementLayer);
+    CRoOcfArrange arr;
+    arr.SetRefArrange(&ref, nullptr);
+    arr.Init(nullptr, nullptr, 1);
+    ArrangeExAttrView part = Part(0, 1, 1, {10, 10});
+    part.flags = c.exFlags;
+    ASSERT_EQ(arr.AddTransform(&placement, c.recordLayer, &part, "part", c.layerTable ? &layerScale : nullptr,
+                               c.layerTable ? &placementScale : nullptr, c.symbol),
+              1);
+    const ArrangeParam* level = arr.GetLevel(arr.GetLevelCount() - 1);
+    ASSERT_NE(level, nullptr);
+    EXPECT_DOUBLE_EQ(level->Pos.x, c.origin.x);
+    EXPECT_DOUBLE_EQ(level->Pos.y, c.origin.y);
+    EXPECT_EQ(int{level->LayNo}, c.layer);
+  }
+}
+
 TEST(OcfArrange, PointsAndAnglesThroughTheStack) {
   CRoOcfArrange arr;
   arr.Init(nullptr, nullptr, 1);

@@ -321,6 +321,16 @@ TEST_F(WorkDtbTest, OpenAddsAStoreAndCloseTakesItAway) {
   // The drawing is untouched.
   EXPECT_EQ(d.Std()->GetRecordCount(), 3);
 
+  // Bound to another figure, an open work store closes in the one it leaves.
+  CRoWorkDtb moved;
+  ASSERT_GE(moved.Open(&d.fig), 0);
+  ASSERT_EQ(moved.Write(d.std, 2, 1), 1);
+  Drawing second;
+  moved.SetFig(&second.fig);
+  EXPECT_EQ(StoreCount(), before);
+  EXPECT_EQ(moved.GetDtbTemp(), nullptr);
+  EXPECT_EQ(moved.GetFig(), &second.fig);
+
   // A figure that closes closes its work stores.
   CRoWorkDtb other;
   ASSERT_GE(other.Open(&d.fig), 0);
@@ -414,6 +424,49 @@ TEST_F(WorkDtbTest, BackAndPackNumberSlotsAnew) {
   EXPECT_EQ(seen, (std::vector<int>{2, 3}));
   ASSERT_EQ(work.DeleteAll(), 1);
   EXPECT_EQ(work.GetBaseLink(1, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// After a pack, a link-only slot stands where an earlier record's head was;
+// once its link goes, the slot shows no cell at all, while the cells inside a
+// record of the store's own stay readable.
+TEST_F(WorkDtbTest, ASlotThatLostItsLinkShowsNoCell) {
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&d.fig), 0);
+  CRoDtbRecord a = LineRecord(100, 0, 110, 0), b = LineRecord(200, 0, 210, 0);
+  ASSERT_EQ(work.Write(a, d.std, 1, 0), 1);
+  ASSERT_EQ(work.Write(b, d.std, 2, 0), 2);
+  ASSERT_EQ(work.Write(d.std, 3, 0), 3);
+  ASSERT_EQ(work.Delete(1), 1);
+  ASSERT_EQ(work.Pack(), 1);  // b at 1, the link-only slot at 2 over b's old head
+  CRoDtbTemp* temp = work.GetDtbTemp();
+  ASSERT_EQ(temp->GetBaseLink(2, nullptr, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(work.Delete(2), 1);
+  EXPECT_EQ(temp->GetPtr(2), nullptr);
+  EXPECT_EQ(temp->GetCPtr(2), nullptr);
+  std::vector<double> seen;
+  auto visit = [](DWORD, CRoDtb*, DWORD, const DtbRecord* r, LONG_PTR data) {
+    DtLine line{};
+    std::memcpy(&line, &r->kind.line.line, sizeof line);
+    reinterpret_cast<std::vector<double>*>(data)->push_back(line.start.x);
+    return 0;
+  };
+  EXPECT_EQ(temp->LoopPtr(0, 0xFFFF, visit, reinterpret_cast<LONG_PTR>(&seen), 1), 0);
+  EXPECT_EQ(seen, (std::vector<double>{200}));
+
+  // A local polyline over several cells, followed by a further slot.
+  std::vector<DPoint> pts;
+  for (int i = 0; i < 40; ++i) pts.push_back(DPoint{double(i), double(i % 3)});
+  CRoDtbRecord poly;
+  const DtPolyLine pl{int32_t(pts.size()), pts.data(), 0};
+  poly.SetDtPolyLine(&pl);
+  const int at = work.Write(poly, d.std, 1, 0);
+  ASSERT_GE(at, 1);
+  ASSERT_GE(work.Write(d.std, 2, 0), at + 2);
+  CRoDtbRecord back;
+  ASSERT_GE(work.Read(at, &back, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_NE(back.RefDtPolyLine(), nullptr);
+  EXPECT_EQ(back.RefDtPolyLine()->count, 40);
+  EXPECT_DOUBLE_EQ(back.RefDtPolyLine()->points[39].x, 39);
 }
 
 TEST_F(WorkDtbTest, CopiesShareTheStoreWithoutDestroyingIt) {

@@ -299,6 +299,29 @@ TEST(DtbTempWrite, DrawLinkDrawsEverySlotOfARecordInTheStoreColour) {
   ctrl.SetParts(nullptr);
 }
 
+// A temporary store that lets its records decide their colour shows the
+// record as its own slot holds it: a recoloured copy on top decides.
+TEST(DtbTempWrite, TheColourShownIsThatOfTheCopyOnTop) {
+  CRoDtbCtrl ctrl;
+  const int std = ctrl.Create(DTBCTRL_STANDARD_NAME);
+  CRoDtbRecord base = Line(0, 0, 1, 0);
+  base.SetColorNo(3);
+  const int address = ctrl.Write(std, base);
+  ASSERT_GE(address, 1);
+  auto* temp = new CRoDtbTemp("T");
+  temp->SetColorNo(-1);
+  temp->SetOrder(ctrl.GetPtr(std)->GetOrder());
+  ASSERT_GE(ctrl.Add(temp), 0);
+  temp->SetDtbCtrl(&ctrl);
+  CRoDtbRecord copy = Line(0, 0, 1, 0);
+  copy.SetColorNo(7);
+  ASSERT_EQ(temp->Write(copy, std, address, 0), 1);  // a recoloured copy of it
+  EXPECT_EQ(ctrl.GetDrawElemColor(std, DWORD(address)), 7);
+  ASSERT_EQ(temp->Delete(1), 1);
+  ASSERT_EQ(temp->Write(std, address, 0), 2);  // the record itself
+  EXPECT_EQ(ctrl.GetDrawElemColor(std, DWORD(address)), 3);
+}
+
 TEST(WorkDtbWrite, GeometryWritersMakeOneRecordPerElement) {
   Fig f;
   CRoWorkDtb work;

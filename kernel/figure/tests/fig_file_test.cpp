@@ -2,17 +2,24 @@
 // The native drawing file: table order and header fields, round trips,
 // accepted versions, damaged input and the safe save.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "NeedsTool.h"
 #include "ScratchDir.h"
+#include "base/RoTempFile.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "dtb_test_util.h"
@@ -390,6 +397,86 @@ TEST_F(FigFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
   // A folder that does not exist.
   EXPECT_EQ(fig.Save(Path("no/such/folder.zpw").c_str(), 0, nullptr), 0);
+}
+
+// Makes a folder refuse new files (also for the superuser, through the
+// immutable flag) until it ends; ok() is false when the file system allows
+// neither.
+class FolderTakingNoNewFile {
+ public:
+  explicit FolderTakingNoNewFile(std::string folder) : folder_(std::move(folder)) {
+    if (::geteuid() == 0) {
+      fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int flags = 0;
+      if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        immutable_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+      }
+    } else {
+      ::chmod(folder_.c_str(), 0555);
+    }
+    const std::string probe = folder_ + "/probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ok_ = fd < 0;
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+    }
+  }
+  ~FolderTakingNoNewFile() {
+    int flags = 0;
+    if (immutable_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    ::chmod(folder_.c_str(), 0755);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+  bool immutable_ = false;
+  bool ok_ = false;
+};
+
+// A writable drawing in a folder that takes no new file is written over in
+// place and keeps its permissions; a new drawing there is refused, and a
+// backup that cannot be made fails the save with the drawing untouched.
+TEST_F(FigFileTest, AWritableDrawingInAFolderTakingNoNewFileIsSavedInPlace) {
+  const std::string folder = Path("locked");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/drawing.zpw";
+  CRoFig fig;
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  const std::string empty = ReadFile(path);
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  Fill(fig);
+  std::string filled;
+  {
+    FolderTakingNoNewFile locked(folder);
+    BRASK_NEEDS(locked.ok(), "this file system lets every user create files in any folder");
+    CRoFig::m_bSaveBackup = 1;
+    const int withBackup = fig.Save(path.c_str(), 0, nullptr);
+    CRoFig::m_bSaveBackup = 0;
+    EXPECT_EQ(withBackup, 0);
+    EXPECT_EQ(ReadFile(path), empty);
+
+    EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    EXPECT_EQ(fig.Save((folder + "/new.zpw").c_str(), 0, nullptr), 0);
+    filled = ReadFile(path);
+  }
+  EXPECT_NE(filled, empty);
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"drawing.zpw"});
+  for (const auto& e : std::filesystem::directory_iterator(roGetTempPath().GetString()))
+    EXPECT_NE(e.path().filename().string().rfind("~zp", 0), 0u) << "the copy in the temporary folder goes";
+  CRoFig back;
+  ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+  EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
 }
 
 // A new drawing file is made as the user makes files; a file saved over keeps its own permissions.

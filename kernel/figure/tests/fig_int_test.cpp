@@ -315,6 +315,23 @@ TEST_F(FigIntTest, FigInfoStringKeepsLongTextInARecord) {
   EXPECT_EQ(std::string(fig.GetFigInfoString("Designer")), "");
 }
 
+// Full fixed fields (a template name of 64 bytes, a title of 42, as files may
+// hold them) read back as their own bytes, never running into the next field.
+TEST_F(FigIntTest, FullTextFieldsEndAtTheirWidth) {
+  CRoFigInt fig;
+  fig.SetTemplateName(std::string(70, 'T').c_str());
+  fig.SetFigInfoString("Number", "next");
+  FigCtrl ctrl;
+  fig.GetFigCtrl(&ctrl);
+  std::memset(ctrl.info.name, 'N', sizeof ctrl.info.name);
+  std::memset(ctrl.info.note[4], '5', sizeof ctrl.info.note[4]);
+  ASSERT_EQ(fig.SetFigCtrl(&ctrl), 1);
+  EXPECT_EQ(std::string(fig.GetTemplateName()), std::string(64, 'T'));
+  EXPECT_EQ(std::string(fig.GetFigInfoString("Name")), std::string(42, 'N'));
+  EXPECT_EQ(std::string(fig.GetFigInfoString("Note[5]")), std::string(42, '5'));
+  EXPECT_EQ(std::string(fig.GetFigInfoString("Number")), "next");
+}
+
 TEST_F(FigIntTest, ColourLookups) {
   CRoFigInt fig;
   EXPECT_EQ(fig.GetColorPalette(1), RGB(64, 0, 255));

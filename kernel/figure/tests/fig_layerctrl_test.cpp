@@ -122,6 +122,14 @@ TEST(FigLayerCtrlTest, NumbersNewLayers) {
   EXPECT_EQ(t.GetLayer("Missing"), nullptr);
   EXPECT_EQ(t.GetIndex(-3), -1);
   EXPECT_EQ(t.Remove(t.GetCount()), 0);
+  // The highest number handed out remembers no next number above it: the
+  // following one is the lowest free number.
+  EXPECT_GE(t.Add(Named("top"), 65534), 0);
+  EXPECT_EQ(t.Remove(t.GetIndex("top")), 1);
+  EXPECT_EQ(t.GetAt(t.Add(Named("h"), -1))->GetNo(), 65534);
+  const int next = t.Add(Named("i"), -1);
+  ASSERT_GE(next, 0);
+  EXPECT_EQ(t.GetAt(next)->GetNo(), 4);
 }
 
 TEST(FigLayerCtrlTest, ListOperationsCheckTheirPositions) {

@@ -110,6 +110,63 @@ TEST_F(LoopArea, OutlinesOfTwoRectanglesAreFixed) {
   EXPECT_NEAR(std::fabs(a2), 50, 1e-9);
 }
 
+// A cancel after the first pass ends the outline search with -5.
+CRoSchLoop* g_cancelled = nullptr;
+int g_cancels = 0;
+int CancelAfterAnOutline(int key) {
+  if (key != 0x1B || g_cancelled == nullptr || g_cancelled->GetCountFixedLoop() == 0 || g_cancels > 0) return 0;
+  ++g_cancels;
+  return 1;
+}
+
+TEST_F(LoopArea, ACancelAfterTheFirstPassEndsTheOutlines) {
+  Rect(0, 0, 10, 10);
+  Rect(20, 0, 30, 5);
+  g_cancelled = &loop;
+  g_cancels = 0;
+  CRoDtbCtrl::SetKeyDownFunc(CancelAfterAnOutline);
+  const int r = loop.OutLineSch(&fig, no, -1, 1, 0);
+  CRoDtbCtrl::SetKeyDownFunc(nullptr);
+  g_cancelled = nullptr;
+  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(r, -5);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 1);
+}
+
+// The automatic trace from the current element: around a closed rectangle it
+// closes the loop; along three sides it stops where nothing goes on.
+TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
+  CRoSchLoop bare;
+  EXPECT_EQ(bare.AreaGo(), -2);
+  const struct {
+    const char* name;
+    std::vector<DtLine> sides;
+    int result, pieces;
+  } cases[] = {
+      {"closed", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}}, 2, 4},
+      {"open", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}}, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoFig drawing;
+    CRoDtbCtrl* stores = drawing.GetDtbCtrl();
+    const int std = stores->FindName(DTBCTRL_STANDARD_NAME);
+    const DRect area{-100, -100, 200, 200};
+    drawing.GetFigInt()->SetArea(&area, 1);
+    for (const DtLine& l : c.sides) stores->Write(std, 0, &l, &ink);
+    CRoSch search{&drawing, -1};
+    CRoSchLoop trace;
+    trace.Init(&search, 1, 0);
+    CRoDtbRecord first;
+    ASSERT_GE(stores->Read(std, 1, &first), 0);
+    const DPoint pick{2, 0};  // the loop's first point is the end near the pick
+    ASSERT_EQ(trace.GetSchLoopDtb()->ElemAdd(&pick, &first, 1), 0);
+    EXPECT_EQ(trace.AreaGo(), c.result);
+    EXPECT_EQ(trace.GetSchLoopDtb()->GetRecordCount(), c.pieces);
+    trace.Reset();
+  }
+}
+
 TEST_F(LoopArea, AnOpenLineFallsBackToItsBoundingBox) {
   Line(0, 0, 10, 4);
   EXPECT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0), -5);

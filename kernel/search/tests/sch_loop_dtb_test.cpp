@@ -233,6 +233,29 @@ TEST_F(Trace, ClosedPolylineIsStoredWithoutItsAreaFlag) {
   EXPECT_EQ(pl.IsArea(), 0);
 }
 
+// With the extension bit a line meets a polyline where it crosses the
+// polyline or the extension of its last segment, never through the line's
+// own extension behind its start.
+TEST_F(Trace, ExtensionBitJoinsALineToThePolylinesLastSegment) {
+  loop.SetCondition(SCHLOOP_EXTEND);
+  ASSERT_EQ(Add(Poly({{0, 0}, {10, 0}, {10, 10}}), {1, 0}), 0);
+  EXPECT_EQ(Add(Line(5, 20, 5, 15), {5, 16}), -2) << "only the line's extension reaches the polyline";
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_EQ(Add(Line(2, 14, 8, 14), {7, 14}), 0) << "it reaches the last segment's extension";
+  const std::vector<CRoDtbRecord> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 2u);
+  CDtPolyLine a;
+  pieces[0].GetDtPolyLine(&a);
+  DPoint ae{};
+  a.GetTipPoint(nullptr, &ae);
+  EXPECT_NEAR(ae.x, 10, kTol);
+  EXPECT_NEAR(ae.y, 14, kTol);
+  DPoint ls{};
+  pieces[1].GetTipPoint(&ls, nullptr);
+  EXPECT_NEAR(ls.x, 10, kTol);
+  EXPECT_NEAR(ls.y, 14, kTol);
+}
+
 TEST_F(Trace, PolylinesTouchingAtAVertexJoinThere) {
   ASSERT_EQ(Add(Poly({{0, 0}, {5, 0}, {10, 0}}), {1, 0}), 0);
   EXPECT_EQ(Add(Poly({{10, 0}, {10, 5}, {10, 10}}), {10, 9}), 0);
@@ -410,6 +433,38 @@ TEST(SchLoopDtbPoly, DfdrPolyLineTakesThePieceTowardsThePoint) {
   out.GetTipPoint(&s, &e);
   EXPECT_NEAR(s.y, 5, kTol);
   EXPECT_NEAR(e.y, 10, kTol);
+}
+
+// Where the extension of a polyline's last segment, or the polyline itself
+// ahead of the line's start, meets a line; the polyline's end moves there.
+TEST(SchLoopDtbPoly, ExtendEnableFindsWhereAPolylineMeetsALine) {
+  const struct {
+    const char* name;
+    std::vector<DPoint> poly;
+    DtLine line;
+    DPoint pt;
+    int found;
+    DPoint junction;
+  } cases[] = {
+      {"on the extension", {{0, 0}, {10, 0}}, {{15, 5}, {15, -5}}, {15, 5}, 1, {15, 0}},
+      {"crossing the polyline ahead", {{0, 0}, {10, 0}, {10, 10}}, {{5, -5}, {5, 20}}, {5, -5}, 1, {5, 0}},
+      {"the nearer of the two", {{0, 0}, {10, 0}}, {{2, -5}, {20, 4}}, {2, -5}, 1, {12, 0}},
+      {"parallel and apart", {{0, 0}, {10, 0}}, {{0, 5}, {5, 5}}, {0, 5}, 0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtPolyLine poly(c.poly.data(), int(c.poly.size()), 0);
+    CDtLine line(c.line);
+    CDPointArray pts;
+    ASSERT_EQ(CRoSchLoopDtb::LoopElemCheckExtendEnable(&c.pt, &poly, &line, &pts), c.found);
+    if (c.found == 0) continue;
+    EXPECT_NEAR(pts[0].x, c.junction.x, kTol);
+    EXPECT_NEAR(pts[0].y, c.junction.y, kTol);
+    DPoint end{};
+    poly.GetTipPoint(nullptr, &end);
+    EXPECT_NEAR(end.x, c.junction.x, kTol);
+    EXPECT_NEAR(end.y, c.junction.y, kTol);
+  }
 }
 
 TEST(SchLoopDtbPoly, SortByPolyLineOrdersPointsAlongIt) {

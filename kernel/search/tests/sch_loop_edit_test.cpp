@@ -191,6 +191,50 @@ TEST_F(Edit, ExchangeCutsALineCrossingTwiceIntoThreePieces) {
   EXPECT_EQ(Get(inside).GetPen(), 1);
 }
 
+// A line crossed once keeps its outside part in its own record; the inside
+// part, with the new properties, is the new record.
+TEST_F(Edit, ExchangeOfALineCrossedOnceKeepsItsOutsidePart) {
+  const struct {
+    const char* name;
+    DtLine line;
+    double keptFrom, keptTo, newFrom, newTo;
+  } cases[] = {
+      {"starting inside", {{2, 5}, {15, 5}}, 10, 15, 2, 10},
+      {"starting outside", {{-5, 5}, {5, 5}}, -5, 0, 0, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDtbRecord node = Fixed({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const DWORD line = Line(c.line.start.x, c.line.start.y, c.line.end.x, c.line.end.y);
+    EXPECT_EQ(CRoSchLoop::EchgLoopInside(&node, 2, no, nullptr, 3, -1, -1), 1);
+    DtLine kept{};
+    Get(line).GetDtLine(&kept);
+    EXPECT_NEAR(kept.start.x, c.keptFrom, 1e-9);
+    EXPECT_NEAR(kept.end.x, c.keptTo, 1e-9);
+    EXPECT_EQ(Get(line).GetPen(), 1);
+    const std::vector<CRoDtbRecord> added = LiveFrom(line + 1);
+    ASSERT_EQ(added.size(), 1u);
+    DtLine made{};
+    added[0].GetDtLine(&made);
+    EXPECT_NEAR(made.start.x, c.newFrom, 1e-9);
+    EXPECT_NEAR(made.end.x, c.newTo, 1e-9);
+    EXPECT_EQ(added[0].GetPen(), 3);
+    set->Delete(no, added[0].GetElemNo());
+    set->Delete(no, line);
+  }
+}
+
+// A record on a layer the drawing's target table does not reach is not taken.
+TEST_F(Edit, ARecordBeyondTheLayerTableIsLeftAlone) {
+  CRoDtbRecord node = Fixed({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const DtLine l{{2, 2}, {4, 4}};
+  const DWORD far = DWORD(set->Write(no, 5000, &l, &ink));
+  const DWORD near = Line(3, 3, 5, 5);
+  EXPECT_EQ(CRoSchLoop::DeleteLoopInside(&node, 1, no, nullptr), 1);
+  EXPECT_TRUE(Live(far));
+  EXPECT_FALSE(Live(near));
+}
+
 TEST_F(Edit, CirclesCrossedTwiceAndFourTimesKeepTheirOutsideArcs) {
   CRoDtbRecord node = Fixed({{0, 0}, {20, 0}, {20, 4}, {0, 4}});
   const DWORD twice = Circle({20, 2}, 1);  // crosses the right side twice

@@ -3,7 +3,10 @@
 // expansion, inversion, depth changes and the 3 by 3 and point filters.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,62 @@ TEST(DibFilter, PaintFillFillsTheTouchingArea) {
   EXPECT_EQ(d.GetPixel(0, 5).rgbBlue, 0);
   EXPECT_EQ(d.GetPixel(6, 5).rgbRed, 255);  // beyond the black column: untouched white
   EXPECT_EQ(d.GetPixel(6, 5).rgbBlue, 255);
+}
+
+}  // namespace dib_filter_test
+
+// Allocation failure injection: while armed, every plain operator new of the
+// given size or more on this thread throws; other calls go to the next
+// definition (the sanitizer's or the standard library's).
+namespace dib_filter_test_alloc {
+thread_local std::size_t g_failFrom = 0;
+}
+
+void* operator new(std::size_t n) {
+  using dib_filter_test_alloc::g_failFrom;
+  if (g_failFrom != 0 && n >= g_failFrom) throw std::bad_alloc();
+  static void* (*const next)(std::size_t) = reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "_Znwm"));
+  void* p = next(n);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+namespace dib_filter_test {
+
+// A filter that cannot get memory for its work gives its memory result and
+// leaves the image as it was.
+TEST(DibFilter, MemoryFailuresAreResultsAndLeaveTheImage) {
+  struct Armed {
+    Armed() { dib_filter_test_alloc::g_failFrom = 64 * 64; }
+    ~Armed() { dib_filter_test_alloc::g_failFrom = 0; }
+  };
+  const struct {
+    const char* name;
+    int depth;
+    int (*run)(CRoDIB&);
+    int result;
+  } cases[] = {
+      {"thinning", 1, [](CRoDIB& d) { return d.DoThinning(0); }, -9},
+      {"Hilditch thinning", 1, [](CRoDIB& d) { return d.DoThinning(1); }, -1001},
+      {"edge detection", 1, [](CRoDIB& d) { return d.DoEdgeDetect(); }, -1001},
+      {"expansion", 1, [](CRoDIB& d) { return d.DoExpansion(); }, -1001},
+      {"median", 24, [](CRoDIB& d) { return d.DoDifference(0, 0); }, -1009},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDIB d;
+    ASSERT_EQ(d.CreateNewDIB(c.depth, 64, 64, 0), 0);
+    if (c.depth == 1)
+      for (int x = 10; x < 50; ++x) d.SetPixel1(x, 30, 0);
+    const std::vector<std::string> before = c.depth == 1 ? Read(d) : std::vector<std::string>();
+    int result = 0;
+    {
+      Armed armed;
+      result = c.run(d);
+    }
+    EXPECT_EQ(result, c.result);
+    if (c.depth == 1) EXPECT_EQ(Read(d), before);
+  }
 }
 
 }  // namespace dib_filter_test

@@ -183,13 +183,14 @@ TEST(DibRegion, TurnedAndScaledRegionMatchesRowByRowPolygons) {
   }
 }
 
-TEST(DibRegion, CombineNeverTakesTheCallersRegion) {
+// The first region combined into an image without one is taken over; a
+// later one is combined and stays the caller's.
+TEST(DibRegion, CombineTakesTheFirstRegionOverAndKeepsNoLaterOne) {
   CRoDIB d;
   ASSERT_EQ(d.CreateNewDIB(24, 8, 8, 0), 0);
   HRGN mine = CreateRectRgn(0, 0, 4, 4);
   ASSERT_EQ(d.CombineTransparentRGN(mine, RGN_OR), 0);
-  EXPECT_NE(d.GetTransparentRGN(), mine);
-  DeleteObject(mine);
+  EXPECT_EQ(d.GetTransparentRGN(), mine);
   EXPECT_TRUE(PtInRegion(d.GetTransparentRGN(), 1, 1));
   HRGN more = CreateRectRgn(4, 0, 8, 4);
   EXPECT_EQ(d.CombineTransparentRGN(more, RGN_OR), SIMPLEREGION);

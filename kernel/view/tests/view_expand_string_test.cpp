@@ -33,8 +33,9 @@ struct Text {
   CRoDtbRecord rec;
   ChrInfo info{};
   DPoint pos{10, 20};
-  explicit Text(const char* text, double lineSpace = 0, int option = 0) {
+  explicit Text(const char* text, double lineSpace = 0, int option = 0, bool twice = false) {
     CRoFontStyle vector;
+    vector.SetTwice(twice ? 1 : 0);
     fonts->Add(vector, 1);
     info.Height = 4;
     info.Width = 3;
@@ -86,6 +87,34 @@ TEST(ExpandString, OneLineKeepsTheWholeCellWithoutLineSpacing) {
   EXPECT_NEAR(pos.x, 10, 1e-9);
   EXPECT_NEAR(pos.y, 23, 1e-9);
   EXPECT_EQ(out[0].GetLayNo(), 3);
+}
+
+// In a double-width style double-byte characters are laid out twice as wide;
+// the expanded record keeps the style's cell, so that it draws as wide again.
+TEST(ExpandString, DoubleByteRunsOfADoubleWidthStyleKeepTheCell) {
+  const struct {
+    const char* text;
+    bool twice;
+    double width;
+  } cases[] = {
+      {"あいう\\U+E0FF", true, 3},
+      {"ABC\\U+E0FF", true, 3},
+      {"あいう\\U+E0FF", false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.twice ? " double width" : ""));
+    // The box run ends the group of the characters before it, which then
+    // takes its cell from its own run.
+    Text t(c.text, 0, 0, c.twice);
+    Out out;
+    ASSERT_EQ(CRoConverter::ExpandString(t.rec, &out.r, t.fonts, 0x400), 2);
+    DPoint pos{};
+    ChrInfo info{};
+    int style = -1;
+    out[0].GetDtChar(&pos, &info, &style);
+    EXPECT_DOUBLE_EQ(info.Width, c.width);
+    EXPECT_DOUBLE_EQ(info.Height, 4);
+  }
 }
 
 TEST(ExpandString, GlyphRunsAsTheFlagsAsk) {

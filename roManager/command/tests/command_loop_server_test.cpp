@@ -141,6 +141,28 @@ TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
   EXPECT_EQ(s->GetOpIndex(), 1);
 }
 
+// While the mouse moves towards an end point, the last element is shown as
+// the end point would cut or extend it; nothing where it cannot reach.
+TEST_F(LoopServerTest, EndPointFeedbackShowsTheElementAsTheEndPointLeavesIt) {
+  CadsvSchLoopParam& p = Block(0, 0x1000);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  Pick(s, outer_[1], 50, 30);
+  s->OnSelectSubMenu(CCadsvSchLoop::idEndPoint);
+  ASSERT_NE(s->GetDispDtb(), nullptr);
+  s->OnCadEventMouseMoveEpToElem(0, DPoint{45, 30});
+  ASSERT_EQ(s->GetDispDtb()->GetCount(), 1);
+  CRoDtbRecord shown;
+  ASSERT_GE(s->GetDispDtb()->Read(1, &shown, nullptr, nullptr, nullptr, nullptr), 0);
+  DPoint a{}, b{};
+  ASSERT_TRUE(shown.GetTipPoint(&a, &b));
+  EXPECT_NEAR(b.x, 50, 1e-9);
+  EXPECT_NEAR(b.y, 30, 1e-9);
+  s->OnCadEventMouseMoveEpToElem(0, DPoint{45, 70});  // beyond the element's end
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 0);
+}
+
 TEST_F(LoopServerTest, AClickInsideAndOutlinesInARectangle) {
   // Area mode 1: a click between the squares finds the area at once.
   CadsvSchLoopParam& p = Block(0x4 | 0x8, 1);

@@ -304,6 +304,8 @@ void CRoFileTerm::Worker(const std::shared_ptr<FileTermRun>& run) {
           dtb->Pack(-1);
           if (dtb->GetLastMemoryError(-1) == 0) CRoArrangeCtrl(fig).Pack();
         }
+        // A native drawing carries its thumbnails in the sizes set for the save.
+        if (!sync.IsAbort() && run->conv == nullptr) CRoFigThumbnail(fig).MakeThumbNailBlock(0, nullptr);
         if (!sync.IsAbort()) {
           window.SetText(kIdStatus, MerrowString(18007));
           ok = mgr->DoSave(run->work, fig, run->conv, &sync, run->target) != 0 && !sync.IsAbort();

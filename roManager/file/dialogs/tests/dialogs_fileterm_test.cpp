@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFigThumbnail.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "file/shell/RoShellBrowser.h"
 #include "win/winfile.h"
@@ -325,6 +327,28 @@ TEST_F(FileTermTest, SaveReplacesTheTargetAndKeepsABackupAsSet) {
   EXPECT_EQ(ReadAll(target + ".bak"), second);
   EXPECT_NE(ReadAll(target), second);
   EXPECT_FALSE(HasSaveTemp());
+}
+
+// A drawing saved in the native format carries its thumbnails in the sizes
+// the save sets, and its header names where they are.
+TEST_F(FileTermTest, ANativeSaveEmbedsTheThumbnails) {
+  CRoFig fig;
+  AddLines(&fig, 3);
+  const std::string target = dir_.Path("thumbs.zpw");
+  CRoFileTerm term;
+  ASSERT_EQ(term.DoSave(target.c_str(), &fig, nullptr, 1), 1);
+  const std::string bytes = ReadAll(target);
+  ASSERT_GT(bytes.size(), 2546u);
+  uint32_t at = 0;
+  std::memcpy(&at, bytes.data() + 2542, sizeof at);
+  EXPECT_GE(at, 2558u);
+  CRoFigThumbnail thumbs;
+  ASSERT_EQ(thumbs.OpenForFileRead(target.c_str()), 1);
+  _tFigThumbnailRec* recs = nullptr;
+  ASSERT_EQ(thumbs.GetThumbNailBlock(&recs), 6);
+  EXPECT_EQ(recs[0].width, 48);
+  EXPECT_EQ(recs[5].width, 256);
+  EXPECT_EQ(CRoFigThumbnail(&fig).GetThumbNailBlock(nullptr), -1) << "the open drawing is left as it was";
 }
 
 TEST_F(FileTermTest, SaveUnderAJapaneseNameLandsUnderThatName) {
