@@ -653,8 +653,13 @@ class SharpCorner {
 
   // The step for the kinds of the two elements.
   int Cut() {
-    if (Near(p0_, p1_) || Near(p1_, p2_)) {
+    // A zero-length element goes; the element on its other side keeps its kind.
+    if (Near(p0_, p1_)) {
       chain_->DelDt(i_);
+      return kRemoved;
+    }
+    if (Near(p1_, p2_)) {
+      chain_->DelDt(i_ + 1);
       return kRemoved;
     }
     A_ = ElemOf(*chain_, i_ - 1);

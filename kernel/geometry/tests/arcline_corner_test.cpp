@@ -216,6 +216,25 @@ TEST(ArcLineCutSharpCorner, LinesCases) {
   EXPECT_EQ(CDtArcLine::CutSharpCorner(&two, 1, 1), 0);
 }
 
+TEST(ArcLineCutSharpCorner, ZeroLengthElementGoesAndItsNeighboursKeepTheirKinds) {
+  // A half circle of radius 5 with a zero-length segment before or after it.
+  struct Case {
+    const char* name;
+    std::vector<V> vs;
+  } const cases[] = {
+      {"after the arc", {{-5, 0, 0}, {5, 0, -5}, {5, 0, 0}, {5, -10, 0}}},
+      {"before the arc", {{-5, 10, 0}, {-5, 0, 0}, {-5, 0, 0}, {5, 0, -5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain = Chain(c.vs, 0);
+    const double length = chain.GetLength();
+    EXPECT_EQ(CDtArcLine::CutSharpCorner(&chain, 0.1, 1), 0);
+    EXPECT_EQ(chain.GetCount(), 3);
+    EXPECT_NEAR(chain.GetLength(), length, 1e-9);
+  }
+}
+
 TEST(ArcLineCutSharpCorner, ArcsCutOnlyWhenTooSmall) {
   // Two arcs meeting at a sharp corner; the second (radius 1, clockwise) turns
   // over under an offset of 3 to the right, but not under 0.5.
