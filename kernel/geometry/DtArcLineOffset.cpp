@@ -1184,12 +1184,29 @@ int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int fla
   return OffsetInitChangeDelArc(chain, distance, side) > 0 ? 1 : 0;
 }
 
+namespace DtArcLineOffset_detail {
+
+// The element i of a chain wrapping over the closing element; false when
+// it does not exist.
+bool ElemWrapped(const CDtArcLine& c, int i, CDtLineArc* e) {
+  const int m = arcline_work::ElemCount(c);
+  if (m == 0) return false;
+  if (c.IsClose()) i = ((i % m) + m) % m;
+  return i >= 0 && i < m && c.GetDt(i, e) != 0;
+}
+
+bool IsFullArc(const CDtLineArc& e) { return e.IsArc() && (e.m_Arc.flags & DTARC_FULL) != 0; }
+
+}  // namespace DtArcLineOffset_detail
+
 int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int side) {
   namespace det = DtArcLineOffset_detail;
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   if (chain->GetCount() < 3 || chain->IsCircle()) return 1;
   const double t = roCalErrDistGet();
-  int corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+  auto cornerCount = [&]() { return chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2; };
+  if (cornerCount() < 2) return 1;
+  int corners = cornerCount();
   for (int k = 0; k < corners && k >= 0; ++k) {
     CDtLineArc first, second;
     if (!det::ElemAt(*chain, k, &first)) break;
@@ -1205,11 +1222,47 @@ int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int sid
     }
     const int next = (k + 1) % arcline_work::ElemCount(*chain);
     if (!det::ElemAt(*chain, next, &second)) continue;
-    const double turn = roCaAngleSub(det::EndDir(first), det::StartDir(second));
-    if (ZEROANGLE(turn, distance) || s * turn >= 0) continue;
+    const double after = det::StartDir(second);
+    const double turn = roCaAngleSub(det::EndDir(first), after);
+    if (ZEROANGLE(turn, distance)) continue;
+    if (s * turn > 0) {
+      // A convex corner counts only after an arc that does not survive the
+      // offset and whose chord does not turn away from the next element.
+      if (!det::Shrinks(first, s) || !ZEROOVER(distance - first.m_Arc.radius)) continue;
+      DPoint as{0, 0}, ae{0, 0};
+      if (!first.GetTipPoint(&as, &ae)) continue;
+      const double chord = atan2d(ae.y - as.y, ae.x - as.x);
+      if (s * roCaAngleSub(chord, after) > 0) continue;
+    }
+    int firstIndex = k, secondIndex = next;
     int vertex = (k + 1) % chain->GetCount();
-    OffsetInitElemPerln(chain, first, vertex, second, vertex, distance, side);
-    corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+    int rc = OffsetInitElemPerln(chain, first, vertex, second, vertex, distance, side);
+    // Again while the next neighbour still lies on the offset side.
+    for (int guard = 0; (rc == 1 || rc == 2) && guard < chain->GetCount(); ++guard) {
+      const int corner = vertex;
+      CDtLineArc other;
+      DPoint p{0, 0}, q{0, 0};
+      if (rc == 1) {
+        firstIndex = corner - 2;
+        if (!chain->IsClose() && firstIndex < 0) break;
+        if (!det::ElemWrapped(*chain, firstIndex, &other) || det::IsFullArc(other)) break;
+        other.GetTipPoint(&p, &q);
+        if (second.Position(&p) != s) break;
+        first = other;
+        rc = OffsetInitElemPerln(chain, first, corner, second, vertex, distance, side);
+      } else {
+        secondIndex = corner + 1;
+        if (!chain->IsClose() && secondIndex > chain->GetCount() - 2) break;
+        if (!det::ElemWrapped(*chain, secondIndex, &other) || det::IsFullArc(other)) break;
+        other.GetTipPoint(&p, &q);
+        if (first.Position(&q) != s) break;
+        second = other;
+        rc = OffsetInitElemPerln(chain, first, corner, second, vertex, distance, side);
+      }
+    }
+    (void)firstIndex;
+    (void)secondIndex;
+    corners = cornerCount();
   }
   return 1;
 }
@@ -1246,19 +1299,38 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
       const int rc = ElemConerArc(first, second, distance, side, &fillet, tps);
       if (rc < 0 || !(rc & which)) continue;
     }
+    // The vertices between the corner and the far end of the element used
+    // go: that element now reaches the corner.
+    int at = corner;
+    const int far = which == 1 ? chain->Find(&fs) : chain->Find(&se);
+    if (far >= 0 && far != corner) {
+      if (which == 1) {
+        for (int v = (at - 1 + chain->GetCount()) % chain->GetCount(); v != far && chain->GetCount() > 2;) {
+          chain->DelDt(v);
+          if (v < at) --at;
+          v = (at - 1 + chain->GetCount()) % chain->GetCount();
+        }
+      } else {
+        for (int v = (at + 1) % chain->GetCount(); v != chain->Find(&se) && chain->GetCount() > 2;) {
+          chain->DelDt(v);
+          if (v < at) --at;
+          v = (at + 1) % chain->GetCount();
+        }
+      }
+    }
     const double h = ZEROGR(L - distance) ? det::SignedD(distance, side) : 0.0;
     if (which == 1) {
-      chain->SetPoint(corner, &f1, h);
+      chain->SetPoint(at, &f1, h);
     } else {
       double old = 0;
       DPoint q{0, 0};
-      chain->GetPoint(corner, &q, &old);
-      chain->SetPoint(corner, &f2, old);
-      const int after = (corner + 1) % chain->GetCount();
-      chain->GetPoint(after, &q, &old);
-      chain->SetPoint(after, &q, h);
+      chain->GetPoint(at, &q, &old);
+      chain->SetPoint(at, &f2, old);
+      const int afterV = (at + 1) % chain->GetCount();
+      chain->GetPoint(afterV, &q, &old);
+      chain->SetPoint(afterV, &q, h);
     }
-    vertex = corner;
+    vertex = at;
     return which;
   }
   return 0;
@@ -1298,7 +1370,67 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
       chain->SetPoint(endV, &q, h >= 0 ? distance : -distance);
     }
   }
-  if (!chain->IsClose()) return 1;
+  // The ends: an arc that the offset shrinks to at most nothing does not
+  // stay at an end of the chain.
+  const double t = roCalErrDistGet();
+  auto collapsing = [&](int i) {
+    CDtLineArc e;
+    if (!det::ElemAt(*chain, i, &e) || !e.IsArc()) return false;
+    ArcLine from{}, to{};
+    chain->GetDt(i, &from, &to);
+    return to.param * s > t && distance - e.m_Arc.radius >= -t;
+  };
+  if (!chain->IsClose()) {
+    // The start moves to where the circle of the distance through it
+    // touches the second element, and the arc before goes.
+    while (chain->GetCount() > 2 && collapsing(0)) {
+      CDtLineArc second;
+      DPoint start{0, 0};
+      chain->GetPoint(0, &start);
+      DtArc c{};
+      DPoint foot{0, 0};
+      if (!det::ElemAt(*chain, 1, &second) || !CalArcRPED(distance, &start, second, side, &c)) break;
+      const DPoint centre = c.center;
+      if (ElemPerln(second, &centre, &foot) != 0) break;
+      chain->DelDt(0);
+      chain->SetPoint(0, &foot, 0.0);
+    }
+    while (chain->GetCount() > 2 && collapsing(chain->GetCount() - 2)) {
+      const int n = chain->GetCount();
+      CDtLineArc before;
+      DPoint end{0, 0};
+      chain->GetPoint(n - 1, &end);
+      DtArc c{};
+      DPoint foot{0, 0};
+      if (!det::ElemAt(*chain, n - 3, &before) || !CalArcREPD(distance, before, &end, side, &c)) break;
+      const DPoint centre = c.center;
+      if (ElemPerln(before, &centre, &foot) != 0) break;
+      double h = 0;
+      DPoint q{0, 0};
+      chain->GetPoint(n - 2, &q, &h);
+      chain->DelDt(n - 1);
+      chain->SetPoint(n - 2, &foot, h);
+    }
+    return 1;
+  }
+  // A closed chain does not start on such an arc.
+  for (int turns = chain->GetCount(); turns > 0 && chain->GetCount() > 2 && collapsing(0); --turns) {
+    const ArcLine first = chain->GetData()[0];
+    chain->AddDt(&first);
+    chain->DelDt(0);
+  }
+  // A chain whose vertices all lie within its closing arc's circle vanishes.
+  if (chain->GetCount() > 2 && collapsing(chain->GetCount() - 1)) {
+    CDtLineArc closing;
+    det::ElemAt(*chain, chain->GetCount() - 1, &closing);
+    const CDtArc circle(closing.m_Arc);
+    bool inside = true;
+    for (int v = 1; v <= chain->GetCount() - 2 && inside; ++v) inside = circle.IsInSide(&chain->GetData()[v].point) != 0;
+    if (inside) {
+      chain->Remove(-1, 0);
+      return 1;
+    }
+  }
   // A loop that the offset swallows whole comes out empty. The offset is
   // handed back for a caller that needs it next.
   if (chain->GetCount() < 2) return 1;
@@ -1315,14 +1447,20 @@ int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int s
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   int changed = 0;
   for (int i = 0; i < arcline_work::ElemCount(*chain); ++i) {
-    CDtLineArc e, before, after;
-    if (!det::ElemAt(*chain, i, &e) || !det::Shrinks(e, s)) continue;
-    const DtArc a = e.m_Arc;
-    if (a.radius - distance > roCalErrDistGet()) continue;
+    // Two stored halves of one arc are one arc: elements i to last.
+    int last = i;
+    DtArc a{};
+    if (!chain->GetDtArc(&last, &a)) continue;
+    const CDtLineArc e(a);
+    if (!det::Shrinks(e, s) || a.radius - distance > roCalErrDistGet()) {
+      i = last;
+      continue;
+    }
+    CDtLineArc before, after;
     const int m = arcline_work::ElemCount(*chain);
     const int ib = i > 0 ? i - 1 : (chain->IsClose() ? m - 1 : -1);
-    const int ia = i + 1 < m ? i + 1 : (chain->IsClose() ? 0 : -1);
-    if (ib < 0 || ia < 0 || ib == i || ia == i) continue;
+    const int ia = last + 1 < m ? last + 1 : (chain->IsClose() ? 0 : -1);
+    if (ib < 0 || ia < 0 || ib == i || ia == i || ib == last || ia == last) continue;
     if (!det::ElemAt(*chain, ib, &before) || !det::ElemAt(*chain, ia, &after)) continue;
     StLine t1{}, t2{}, dummy{};
     before.GetTipTangentLine(&dummy, &t1);
@@ -1332,31 +1470,49 @@ int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int s
     e.GetTipPoint(&as, &ae);
     const double c = atan2d(ae.y - as.y, ae.x - as.x);
     const CStLine l1(&t1);
-    const bool inLine = l1.IsOnLine(&t2.point) && (ZEROANGLE(turn, distance) || ZEROANGLE(180.0 - std::fabs(turn), distance));
+    const DPoint t2p = t2.point;
+    const bool inLine =
+        l1.IsOnLine(&t2p) && (ZEROANGLE(turn, distance) || ZEROANGLE(180.0 - std::fabs(turn), distance));
     const bool convex = s * turn > 0 && s * roCaAngleSub(t1.angle, c) > 0 && s * roCaAngleSub(c, t2.angle) > 0;
-    const int endV = (i + 1) % chain->GetCount();
+    const int endV = (last + 1) % chain->GetCount();
     if (inLine || convex) {
+      // The arc becomes its chord; the middle vertex of two halves goes.
       DPoint q{0, 0};
       double h = 0;
       chain->GetPoint(endV, &q, &h);
       chain->SetPoint(endV, &q, 0.0);
+      if (last > i) chain->Remove(i + 1, last - i);
       ++changed;
       continue;
     }
-    if (s * turn < 0) {
-      DPoint pts[2];
-      const int n = before.GetCrossPoint(after, pts);
-      for (int k = n - 1; k >= 0; --k) {
-        const DPoint centre = a.center;
-        if (CDtPoint::GetDistance(&pts[k], &centre) > a.radius + roCalErrDistGet()) continue;
-        double h = 0;
-        DPoint q{0, 0};
-        chain->GetPoint(i, &q, &h);
-        chain->SetPoint(i, &pts[k], h);
-        chain->DelDt(endV);
-        ++changed;
-        break;
-      }
+    if (s * turn >= 0) {
+      i = last;
+      continue;
+    }
+    DPoint pts[2];
+    const int n = before.GetCrossPoint(after, pts);
+    const DPoint centre = a.center;
+    for (int k = n - 1; k >= 0; --k) {
+      if (CDtPoint::GetDistance(&pts[k], &centre) > a.radius + roCalErrDistGet()) continue;
+      // A neighbouring arc cut at the crossing must not open beyond a half circle.
+      auto tooWide = [&](const CDtLineArc& nb, bool atEnd) {
+        if (!nb.IsArc()) return false;
+        CDtArc cut(nb.m_Arc);
+        if (atEnd)
+          cut.SetTipPoint(nullptr, &pts[k]);
+        else
+          cut.SetTipPoint(&pts[k], nullptr);
+        return ZEROGR(cut.GetOpenAngle() - 180.0) != 0;
+      };
+      if (tooWide(before, true) || tooWide(after, false)) break;
+      double h = 0;
+      DPoint q{0, 0};
+      chain->GetPoint(i, &q, &h);
+      chain->SetPoint(i, &pts[k], h);
+      // The arc's vertices after its start go: the neighbours meet at the crossing.
+      for (int v = last - i + 1; v > 0 && chain->GetCount() > 1; --v) chain->DelDt((i + 1) % chain->GetCount());
+      ++changed;
+      break;
     }
   }
   return changed;

@@ -322,19 +322,66 @@ TEST(ArcLinePrepare, ShortLegOfConcaveCornerBecomesArc) {
   // The short leg (length 3.5) lies within twice the distance (2) of the long
   // one on the concave side: it becomes an arc of radius 2 ending at the foot
   // of the perpendicular from its start on the long leg.
-  CDtArcLine c = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
-  EXPECT_EQ(CDtArcLine::OffsetInit(&c, 2, -1, 1), 1);
-  ASSERT_EQ(c.GetCount(), 3);
+  CDtArcLine c = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInitConerPerln(&c, 2, -1), 1);
+  ASSERT_EQ(c.GetCount(), 4);
   DPoint p;
   double h = 0;
   c.GetPoint(1, &p, &h);
   EXPECT_NEAR(p.x, 2.5, 1e-9);
   EXPECT_NEAR(p.y, 0, 1e-9);
   EXPECT_NEAR(h, -2, 1e-12);
-  // The offset of the prepared chain shrinks that arc to a point.
+  // That arc at the start is one the offset shrinks to nothing: the whole
+  // preparation drops it, and the start moves to where the circle of the
+  // distance through it touches the next element.
+  CDtArcLine all = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&all, 2, -1, 1), 1);
+  ASSERT_EQ(all.GetCount(), 3);
+  all.GetPoint(0, &p, &h);
+  EXPECT_NEAR(p.x, 2.5 + std::sqrt(3.75), 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  // The offset of the prepared chain keeps the distance from the old start.
   CDtArcLine out;
-  ASSERT_EQ(out.Offset(c, 2, -1, 1), 1);
+  ASSERT_EQ(out.Offset(all, 2, -1, 1), 1);
   EXPECT_EQ(SelfCrossings(Samples(Elems(out), 16), false), 0);
+  DPoint s0{};
+  out.GetPoint(0, &s0);
+  EXPECT_NEAR(std::hypot(s0.x - 2.5, s0.y - 2.5), 2, 1e-9);
+  // A chain with a single corner is left as it is.
+  CDtArcLine one = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
+  CDtArcLine::OffsetInitConerPerln(&one, 2, -1);
+  EXPECT_TRUE(one == Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0));
+}
+
+// Concave corners: a short leg is bent while the neighbour before it (or
+// after it) still lies on the offset side, the vertices between going.
+TEST(ArcLinePrepare, ConcaveCornersRepeatWhileTheNeighbourLiesOnTheOffsetSide) {
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    double d;
+    int side;
+    std::vector<V> want;
+  } const cases[] = {
+      {"two short legs before a long one", {{2, 1.5, 0}, {1, 1, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 2, -1,
+       {{2, 1.5, 0}, {2, 0, 0}, {10, 0, 0}, {10, 5, 0}}},
+      {"two short legs after a long one", {{-10, 5, 0}, {-10, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {-2, 1.5, 0}}, 2, -1,
+       {{-10, 5, 0}, {-10, 0, 0}, {-2, 0, 0}, {-2, 1.5, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain = Chain(c.chain, 0);
+    CDtArcLine::OffsetInitConerPerln(&chain, c.d, c.side);
+    ASSERT_EQ(chain.GetCount(), static_cast<int>(c.want.size()));
+    for (int i = 0; i < chain.GetCount(); ++i) {
+      DPoint p{};
+      double h = 0;
+      chain.GetPoint(i, &p, &h);
+      EXPECT_NEAR(p.x, c.want[i].x, 1e-9) << i;
+      EXPECT_NEAR(p.y, c.want[i].y, 1e-9) << i;
+      EXPECT_NEAR(h, c.want[i].h, 1e-9) << i;
+    }
+  }
 }
 
 TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
@@ -354,6 +401,11 @@ TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
   DPoint p;
   c.GetPoint(2, &p, &h);
   EXPECT_EQ(h, 0.0);
+  // The same half circle stored as two quarters is one arc to the arc pass:
+  // one chord, and the middle vertex goes.
+  CDtArcLine halves = Chain({{-10, 0, 0}, {0, 0, 0}, {1, 1, 1}, {2, 0, 1}, {12, 0, 0}}, 0);
+  EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&halves, 3, 1), 1);
+  EXPECT_TRUE(halves == Chain({{-10, 0, 0}, {0, 0, 0}, {2, 0, 0}, {12, 0, 0}}, 0));
 }
 
 TEST(ArcLinePrepare, NarrowLoopVanishes) {
