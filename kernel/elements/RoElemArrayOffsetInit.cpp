@@ -199,7 +199,11 @@ bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s,
   return false;
 }
 
-// C vanishes: an arc through C's end tangent to B takes C's place.
+bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j);
+
+// C vanishes: an arc through C's end tangent to B takes C's place; where
+// there is none, an arc of the distance from B's start to C's end takes
+// both places.
 bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
   const CRoElem B = items[ib].e, C = items[ic].e;
   const DPoint bStart = StartOf(B), cEnd = EndOf(C);
@@ -207,7 +211,7 @@ bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, doubl
   DPoint foot{0, 0};
   if (!CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) || !FootOn(B, arc, &foot) || !B.IsOnLine(&foot, 0) ||
       Holds(arc, bStart) || Same(foot, bStart))
-    return false;
+    return BridgeVanishingPair(items, ib, ic, d, s, j);
   CRoElem nb(B);
   nb.SetTipPoint(nullptr, &foot);
   items[ib].e = nb;
@@ -216,8 +220,8 @@ bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, doubl
   return true;
 }
 
-// Both vanish: one arc of the distance from B's start to C's end, on the
-// offset side and holding no other element's start, takes both places.
+// One arc of the distance from B's start to C's end, on the offset side and
+// holding no other element's start, takes both places.
 bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
   const size_t n = items.size();
   const DPoint bStart = StartOf(items[ib].e), cEnd = EndOf(items[ic].e);
@@ -250,18 +254,56 @@ bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, doub
   const DPoint cEnd = EndOf(C);
   DtArc arc{};
   DPoint tp[2];
+  const DPoint aStart = StartOf(A), aEnd = EndOf(A), cStart = StartOf(C);
   const int code = CRoElemArray::ElemConerArc(A, C, d, s, &arc, tp);
-  if (code < 0 || Same(tp[0], StartOf(A)) || Same(tp[1], cEnd) || Holds(arc, StartOf(A)) || Holds(arc, cEnd) ||
-      !A.IsOnLine(&tp[0], 0) || !C.IsOnLine(&tp[1], 0))
-    return false;
-  CRoElem na(A), nc(C);
-  na.SetTipPoint(nullptr, &tp[0]);
-  nc.SetTipPoint(&tp[1], nullptr);
-  items[ia].e = na;
-  items[ic].e = nc;
-  items[ib].e = ArcElem(arc, tp[0], tp[1], s);
-  j += 2;
-  return true;
+  if (!(code < 0 || Same(tp[0], aStart) || Same(tp[1], cEnd) || Holds(arc, aStart) || Holds(arc, cEnd) ||
+        !A.IsOnLine(&tp[0], 0) || !C.IsOnLine(&tp[1], 0))) {
+    CRoElem na(A), nc(C);
+    na.SetTipPoint(nullptr, &tp[0]);
+    nc.SetTipPoint(&tp[1], nullptr);
+    items[ia].e = na;
+    items[ic].e = nc;
+    items[ib].e = ArcElem(arc, tp[0], tp[1], s);
+    j += 2;
+    return true;
+  }
+  auto keeps = [&](const DtArc& a) { return !Holds(a, aStart) && !Holds(a, cEnd); };
+  // A and C close together: the arc of the distance through their facing ends.
+  if (CDtPoint::GetDistance(&aEnd, &cStart) < 2 * d) {
+    DtArc arcs[2];
+    const int m = roCalArcRPP(d, &aEnd, &cStart, arcs);
+    for (int k = 0; k < m && k < 2; ++k) {
+      int where = 0;
+      const DPoint centre = arcs[k].center;
+      roCalPoslnCore(&aEnd, &cStart, &centre, &where);
+      if (where * s < 0 || !keeps(arcs[k])) continue;
+      items[ib].e = ArcElem(arcs[k], aEnd, cStart, s);
+      j += 2;
+      return true;
+    }
+  }
+  // Through A's end, touching C: C starts where the arc touches it.
+  DPoint foot{0, 0};
+  if (CRoElemArray::CalArcRPED(d, &aEnd, C, s, &arc) && FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
+      !Same(foot, cEnd) && keeps(arc)) {
+    CRoElem nc(C);
+    nc.SetTipPoint(&foot, nullptr);
+    items[ic].e = nc;
+    items[ib].e = ArcElem(arc, aEnd, foot, s);
+    j += 2;
+    return true;
+  }
+  // Touching A, through C's start: A ends where the arc touches it.
+  if (CRoElemArray::CalArcREPD(d, A, &cStart, s, &arc) && FootOn(A, arc, &foot) && A.IsOnLine(&foot, 0) &&
+      !Same(foot, aStart) && keeps(arc)) {
+    CRoElem na(A);
+    na.SetTipPoint(nullptr, &foot);
+    items[ia].e = na;
+    items[ib].e = ArcElem(arc, foot, cStart, s);
+    j += 2;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace RoElemArrayOffsetInit_detail
