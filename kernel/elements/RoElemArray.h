@@ -262,7 +262,8 @@ class CRoElemArray : public CObject {
   // Lower operations: append the offset of one element, with the running
   // tangent (angle 1000 or more: no previous piece) carried from element to
   // element. extended (may be null) is set to 1 when the segment's end was
-  // lengthened at an inner corner.
+  // lengthened at an inner corner; the pointer value -1 forbids lengthening
+  // as kOffsetNoExtension does.
   int Offset(const CDtLine& line, LONG param, double distance, int side, int flags, StLine* run,
              int* extended = nullptr);
   // The segment offset with flags 0, the segment first lengthened by the

@@ -360,6 +360,14 @@ TEST(ElemOffset, ExtensionOption) {
     // The null pointer is allowed.
     out.Offset(second, 3, 2, -1, opt, &run, nullptr);
   }
+  // The pointer value -1 forbids the extension as the option does, and
+  // nothing is written through it.
+  CRoElemArray out;
+  StLine run{{0, 0}, 1000};
+  int* const forbid = reinterpret_cast<int*>(-1);
+  out.Offset(first, 1, 2, -1, 0, &run, forbid);
+  out.Offset(second, 2, 2, -1, 0, &run, forbid);
+  EXPECT_NEAR(LineAt(out, out.GetCount() - 1).end.x, 10, 1e-9);
 }
 
 }  // namespace elem_offset_test
