@@ -85,6 +85,46 @@ TEST(ElemTurnDelete, CrossingFarBehindTheMarkIsFound) {
   }
 }
 
+// Two marks whose connectors cross each other: the part between them goes
+// first, the second connector starting at their crossing; the leg after it
+// then meets the first element.
+TEST(ElemTurnDelete, CrossingConnectorsOfTwoMarks) {
+  CRoElemArray a = Chain({{{0, 0}, {10, 0}}, {{10, 0}, {5, -5}}, {{5, -5}, {5, -6}}, {{5, -6}, {9, 0}}, {{9, 0}, {9, 10}}},
+                         {1, 2 | kTurned, 3, 4 | kTurned, 5});
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  CRoElem e0, e1;
+  a.GetElem(0, &e0);
+  a.GetElem(1, &e1);
+  EXPECT_NEAR(e0.m_Line.end.x, 9, 1e-9);
+  EXPECT_NEAR(e0.m_Line.end.y, 0, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.x, 9, 1e-9);
+  EXPECT_EQ(a.GetParam(1), 5);
+  EXPECT_EQ(a.FindElem(kTurned, 0), -1);
+}
+
+// A mark after an arc whose next leg crosses nothing but whose line meets an
+// earlier element: that element and the leg meet there.
+TEST(ElemTurnDelete, ArcBesideAMarkMeetsByTheLines) {
+  CRoElemArray a;
+  const DtLine first{{0, 0}, {10, 0}}, connector{{12, 2}, {7, 3}}, leg{{7, 3}, {5, 6}};
+  const DtArc bend{{10, 2}, 2, 270, 0, 0};  // counter-clockwise from (10,0) to (12,2)
+  a.AddDt(&first, 1);
+  a.AddDt(&bend, 2);
+  a.AddDt(&connector, 3 | kTurned);
+  a.AddDt(&leg, 4);
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  CRoElem e0, e1;
+  a.GetElem(0, &e0);
+  a.GetElem(1, &e1);
+  EXPECT_NEAR(e0.m_Line.end.x, 9, 1e-9);
+  EXPECT_NEAR(e0.m_Line.end.y, 0, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.x, 9, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.y, 0, 1e-9);
+  EXPECT_EQ(a.GetParam(1), 4);
+}
+
 TEST(ElemTurnDelete, UnresolvedMarks) {
   // Nothing crosses: the mark cannot be resolved.
   const std::vector<DtLine> lines{{{0, 0}, {10, 0}}, {{10, 0}, {9, 1}}, {{9, 1}, {9, 10}}};
