@@ -138,6 +138,12 @@ CRoLayerBar::CRoLayerBar(QWidget* parent) : CRoBCGControlBar(parent) {
   m_pPopup->onDraw = [this](const RoBarDrawRecord& r) { OnDrawItem(r); };
   onClick = [this](const RoButtonClick& c) { OnButtonClick(c); };
   onDraw = [this](const RoBarDrawRecord& r) { OnDrawItem(r); };
+  // The filter and layer buttons tell about the active filter and layer
+  // while a drawing is active.
+  onTip = [this](int id) {
+    if (ActiveFig() == nullptr || (id != ID_LAYERBAR_FILTER && id != ID_LAYERBAR_LAYER)) return QString();
+    return RoQString(GetTipText(id));
+  };
 
   const int h = GetButtonHeight();
   const int k = std::max(1, h / 21);

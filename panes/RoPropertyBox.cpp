@@ -155,7 +155,7 @@ int CRoPropertyBox::SelectItem(int index, int key) {
   }
   const int previous = m_pGrid->GetSelectedRow();
   m_pGrid->SelectRow(row);
-  if (key != 0) return m_pGrid->BeginEdit(row, key, kPartValue, false);
+  if (key != 0) return m_pGrid->BeginEdit(row, key, kPartValue, false, true);
   return previous;
 }
 

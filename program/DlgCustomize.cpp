@@ -96,8 +96,10 @@ int CDlgCustomize::DoModal() {
   dlg.setWindowTitle("カスタマイズ");
   Controls c;
   auto* layout = new QVBoxLayout(&dlg);
-  layout->addWidget(new QLabel("コマンド(&C):"));
+  auto* commandsLabel = new QLabel("コマンド(&C):");
+  layout->addWidget(commandsLabel);
   c.commands = new QTreeWidget;
+  commandsLabel->setBuddy(c.commands);
   c.commands->setObjectName("commands");
   c.commands->setRootIsDecorated(false);
   c.commands->setHeaderLabels({"コマンド", "キー"});
@@ -108,14 +110,17 @@ int CDlgCustomize::DoModal() {
   c.commands->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   layout->addWidget(c.commands, 1);
 
-  layout->addWidget(new QLabel("現在のキー(&U):"));
+  auto* keysLabel = new QLabel("現在のキー(&U):");
+  layout->addWidget(keysLabel);
   c.keys = new QListWidget;
+  keysLabel->setBuddy(c.keys);
   c.keys->setObjectName("keys");
   c.keys->setMaximumHeight(80);
   layout->addWidget(c.keys);
 
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel("新しいキー(&N):"));
+  auto* keyLabel = new QLabel("新しいキー(&N):");
+  row->addWidget(keyLabel);
   c.ctrl = new QCheckBox("Ctrl");
   c.ctrl->setObjectName("ctrl");
   c.shift = new QCheckBox("Shift");
@@ -124,7 +129,8 @@ int CDlgCustomize::DoModal() {
   c.alt->setObjectName("alt");
   c.key = new QComboBox;
   c.key->setObjectName("key");
-  for (WORD k : OfferedKeys()) c.key->addItem(Q(CCustomizeKeys::KeyName(0, k)), static_cast<uint>(k));
+  keyLabel->setBuddy(c.key);
+  for (WORD k : OfferedKeys()) c.key->addItem(Q(CCustomizeKeys::KeyName(FVIRTKEY, k)), static_cast<uint>(k));
   for (QWidget* w : {static_cast<QWidget*>(c.ctrl), static_cast<QWidget*>(c.shift), static_cast<QWidget*>(c.alt),
                      static_cast<QWidget*>(c.key)})
     row->addWidget(w);
@@ -136,9 +142,11 @@ int CDlgCustomize::DoModal() {
   row->addWidget(remove);
   layout->addLayout(row);
 
-  layout->addWidget(new QLabel("ユーザー ツールバー(&T):"));
+  auto* buttonsLabel = new QLabel("ユーザー ツールバー(&T):");
+  layout->addWidget(buttonsLabel);
   auto* barRow = new QHBoxLayout;
   c.buttons = new QListWidget;
+  buttonsLabel->setBuddy(c.buttons);
   c.buttons->setObjectName("buttons");
   c.buttons->setMaximumHeight(100);
   barRow->addWidget(c.buttons, 1);

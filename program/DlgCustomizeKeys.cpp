@@ -35,29 +35,7 @@ std::vector<CCustomizeKeys::Command> CCustomizeKeys::Commands() {
   return out;
 }
 
-CString CCustomizeKeys::KeyName(BYTE fVirt, WORD key) {
-  CString name;
-  if (fVirt & FCONTROL) name += "Ctrl+";
-  if (fVirt & FSHIFT) name += "Shift+";
-  if (fVirt & FALT) name += "Alt+";
-  static const struct {
-    WORD key;
-    const char* name;
-  } named[] = {{VK_BACK, "BackSpace"}, {VK_TAB, "Tab"},   {VK_RETURN, "Enter"},   {VK_ESCAPE, "Esc"},
-               {VK_SPACE, "Space"},    {0x21, "PageUp"},  {0x22, "PageDown"},     {0x23, "End"},
-               {0x24, "Home"},         {VK_LEFT, "Left"}, {VK_UP, "Up"},          {VK_RIGHT, "Right"},
-               {VK_DOWN, "Down"},      {0x2D, "Insert"},  {VK_DELETE, "Delete"}};
-  for (const auto& n : named)
-    if (n.key == key) return name + n.name;
-  CString rest;
-  if (key >= 0x70 && key <= 0x87)
-    rest.Format("F%d", key - 0x70 + 1);
-  else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-    rest.Format("%c", static_cast<char>(key));
-  else
-    rest.Format("0x%02X", static_cast<unsigned>(key));
-  return name + rest;
-}
+CString CCustomizeKeys::KeyName(BYTE fVirt, WORD key) { return AccelKeyName(fVirt, key); }
 
 std::vector<ACCEL> CCustomizeKeys::KeysOf(UINT id) const {
   std::vector<ACCEL> out;

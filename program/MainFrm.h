@@ -81,9 +81,12 @@ class CMainFrame : public CMDIFrameWnd {
   // The menu bar: the program's menus around the applications' menus.
   void BuildMenuBar();
   void SetMessageText(LPCSTR lpszText);
-  // The docking panes' layout, kept in the registry from one run to the next.
+  // The docking panes' layout and the window's place and size (maximised or
+  // not), kept in the registry from one run to the next.
   void SaveLayout();
   BOOL RestoreLayout();
+  // Shows the main window as the user left it: maximised when it was.
+  void ShowWindowAsLeft();
   // Closing the main window: ends all commands, closes every document, leaves the command manager.
   virtual BOOL OnClose();
   // The window went away (or the program ends): forget it.
@@ -107,4 +110,5 @@ class CMainFrame : public CMDIFrameWnd {
   QMdiArea* m_pArea = nullptr;
   std::vector<std::unique_ptr<CChildFrame>> m_children;
   bool m_bClosing = false;
+  bool m_bShowMaximized = false;  // the window was maximised when the user left it
 };

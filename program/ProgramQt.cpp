@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,11 +19,17 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <string>
 
@@ -71,6 +78,26 @@ class MainWindow : public QMainWindow {
   bool inClose = false;
 
  protected:
+  // A button's or menu item's tip shows in the status bar while the pointer
+  // is over it; when it goes, the text shown before comes back, or the text
+  // that was shown meanwhile (the prompt of the command the button started)
+  // stays.
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::StatusTip) return QMainWindow::event(e);
+    const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+    const QString current = statusBar()->currentMessage();
+    const bool replaced = !tipShown_ || current != tip_;
+    if (!tip.isEmpty()) {
+      if (replaced) beforeTip_ = current;
+      tip_ = tip;
+      tipShown_ = true;
+      statusBar()->showMessage(tip);
+    } else if (tipShown_) {
+      tipShown_ = false;
+      if (!replaced) statusBar()->showMessage(beforeTip_);
+    }
+    return true;
+  }
   void closeEvent(QCloseEvent* e) override {
     if (!owner_) return QMainWindow::closeEvent(e);
     inClose = true;
@@ -107,6 +134,8 @@ class MainWindow : public QMainWindow {
   }
 
  private:
+  QString tip_, beforeTip_;
+  bool tipShown_ = false;
   static QStringList DroppedNames(const QMimeData* data) {
     QStringList names;
     QList<QUrl> urls = data->urls();
@@ -145,6 +174,25 @@ class ChildWindow : public QMdiSubWindow {
       owner->OnClose();
     }
     QMdiSubWindow::closeEvent(e);
+  }
+  // Windows set side by side leave the tabs; one maximised brings them back,
+  // as a tab shows its window maximised.
+  void changeEvent(QEvent* e) override {
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !isMaximized()) return;
+    QMdiArea* area = mdiArea();
+    if (area == nullptr || area->viewMode() == QMdiArea::TabbedView) return;
+    // After the state change is through.
+    QPointer<ChildWindow> self(this);
+    QPointer<QMdiArea> tabs(area);
+    QMetaObject::invokeMethod(
+        area,
+        [self, tabs] {
+          if (!tabs || !self || !self->isMaximized() || tabs->viewMode() == QMdiArea::TabbedView) return;
+          tabs->setViewMode(QMdiArea::TabbedView);
+          tabs->setActiveSubWindow(self);
+        },
+        Qt::QueuedConnection);
   }
 
  private:
@@ -290,6 +338,33 @@ class ViewWidget : public QWidget {
   bool clientHit_ = true;
 };
 
+// The program's icon: a drawing sheet with a part's outline, hole and centre
+// lines in the pens' colours on the black background, drawn at each size the
+// window system asks for (title bars, tabs, the menu bar of a maximised window).
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, size > 16);
+    const qreal u = size / 16.0;
+    p.setPen(QPen(QColor(128, 128, 128), u));
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(0.5 * u, 1.5 * u, 15 * u, 13 * u));
+    p.setPen(QPen(QColor(0, 255, 0), u, Qt::DashLine));
+    p.drawLine(QPointF(2 * u, 8 * u), QPointF(14 * u, 8 * u));
+    p.drawLine(QPointF(8 * u, 3 * u), QPointF(8 * u, 13 * u));
+    p.setPen(QPen(QColor(64, 96, 255), 1.2 * u));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3 * u, 4 * u, 10 * u, 8 * u), 1.5 * u, 1.5 * u);
+    p.drawEllipse(QPointF(8 * u, 8 * u), 2.2 * u, 2.2 * u);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 // Answers the views whether a window sits in a maximised drawing frame: the
 // tabbed area shows every drawing window maximised, hiding the others.
 brask::ui::QtWindowSystem* gViewSystem = nullptr;
@@ -336,6 +411,8 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   auto* window = new dravelin_qt::MainWindow(this);
   m_pWindow = window;
   window->setWindowTitle(Text(dravelin::TextProductName()));
+  // The drawing windows and the dialogs over the frame show it too.
+  window->setWindowIcon(dravelin_qt::ProgramIcon());
   window->resize(1024, 768);
   m_pArea = new QMdiArea(window);
   m_pArea->setViewMode(QMdiArea::TabbedView);
@@ -414,6 +491,12 @@ void CMainFrame::BuildMenuBar() {
 
 void CMainFrame::UpdateMenuItem(CCmdUI* pCmdUI) {
   auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
+  if (pCmdUI->m_nID == ID_FILE_CLOSE) {
+    // Closing needs a drawing window to close.
+    CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
+    pCmdUI->Enable(frame != nullptr && frame->MDIGetActive() != nullptr);
+    return;
+  }
   if (app == nullptr || !app->OnUpdateRecent(pCmdUI)) roGetCommandManager()->OnUpdateUI(pCmdUI);
 }
 
@@ -435,25 +518,65 @@ void CMainFrame::OnMenuBarBuilt() {
 namespace {
 constexpr LPCSTR kLayoutSection = "Workspace";
 constexpr LPCSTR kLayoutValue = "MainFrameLayout";
+constexpr LPCSTR kPlacementValue = "MainFramePlacement";
+
+// The main window's place as stored: maximised or not, and its normal frame
+// rectangle (left, top, right, bottom), little-endian 32-bit values.
+#pragma pack(push, 1)
+struct StoredPlacement {
+  int32_t maximized;
+  int32_t rect[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(StoredPlacement) == 20);
 }  // namespace
 
 void CMainFrame::SaveLayout() {
+  CRoRegistry reg;
+  if (!reg.Create(roGetRegistryRoot() + kLayoutSection)) return;
+  WINDOWPLACEMENT placement{};
+  // Only a window of its own has a place to keep (not one a host embeds).
+  if (m_pWindow != nullptr && m_pWindow->isWindow() && ::GetWindowPlacement(m_hWnd, &placement)) {
+    const RECT& r = placement.rcNormalPosition;
+    const StoredPlacement stored{placement.showCmd == SW_SHOWMAXIMIZED ? 1 : 0, {r.left, r.top, r.right, r.bottom}};
+    reg.Write(kPlacementValue, &stored, static_cast<DWORD>(sizeof stored));
+  }
   CRoDockManager* manager = roGetDockManager(this);
   if (manager == nullptr) return;
   const std::vector<BYTE> state = manager->SaveState();
-  CRoRegistry reg;
-  if (!state.empty() && reg.Create(roGetRegistryRoot() + kLayoutSection))
-    reg.Write(kLayoutValue, state.data(), static_cast<DWORD>(state.size()));
+  if (!state.empty()) reg.Write(kLayoutValue, state.data(), static_cast<DWORD>(state.size()));
 }
 
 BOOL CMainFrame::RestoreLayout() {
-  CRoDockManager* manager = roGetDockManager(this);
   CRoRegistry reg;
-  if (manager == nullptr || !reg.Open(roGetRegistryRoot() + kLayoutSection)) return FALSE;
+  if (!reg.Open(roGetRegistryRoot() + kLayoutSection)) return FALSE;
   DWORD type = 0;
   std::string bytes;
-  if (!reg.QueryValue(kLayoutValue, &type, &bytes) || type != REG_BINARY) return FALSE;
+  StoredPlacement stored{};
+  if (m_pWindow != nullptr && reg.QueryValue(kPlacementValue, &type, &bytes) && type == REG_BINARY &&
+      bytes.size() == sizeof stored) {
+    std::memcpy(&stored, bytes.data(), sizeof stored);
+    const QRect normal(QPoint(stored.rect[0], stored.rect[1]), QPoint(stored.rect[2] - 1, stored.rect[3] - 1));
+    // A rectangle that no screen shows any of is left alone.
+    const QRect screens = QGuiApplication::primaryScreen() != nullptr
+                              ? QGuiApplication::primaryScreen()->virtualGeometry()
+                              : QRect();
+    if (normal.width() > 0 && normal.height() > 0 && (screens.isEmpty() || screens.intersects(normal)))
+      ::SetWindowPos(m_hWnd, nullptr, normal.left(), normal.top(), normal.width(), normal.height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bShowMaximized = stored.maximized != 0;
+  }
+  CRoDockManager* manager = roGetDockManager(this);
+  if (manager == nullptr || !reg.QueryValue(kLayoutValue, &type, &bytes) || type != REG_BINARY) return FALSE;
   return manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()));
+}
+
+void CMainFrame::ShowWindowAsLeft() {
+  if (m_pWindow == nullptr) return;
+  if (m_bShowMaximized)
+    m_pWindow->showMaximized();
+  else
+    m_pWindow->show();
 }
 
 
@@ -779,7 +902,7 @@ void ShowAboutBox(CMainFrame* pMainFrame) {
 }
 
 void ShowMainWindow(CMainFrame* pMainFrame) {
-  if (pMainFrame && pMainFrame->GetWindow()) pMainFrame->GetWindow()->show();
+  if (pMainFrame != nullptr) pMainFrame->ShowWindowAsLeft();
 }
 
 }  // namespace dravelin

@@ -34,6 +34,7 @@
 #include "base/RoHostHooks.h"
 #include "entities/RoPicture.h"
 #include "file/dialogs/RoFileBrowser.h"
+#include "base/RoTempFile.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "search/RoSch.h"
 #include "settings/RoRegistry.h"
@@ -253,6 +254,8 @@ int CViewerOcxBase::CheckWorkFolder(int bFlag) {
                            MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
+  // What a run that ended without closing its drawings left there goes first.
+  roRemoveStaleTempFiles();
   // The first block of a record store beyond the heap block lives in a mapped
   // temporary file of the working folder.
   CRoVirtualMem store(108, 100);
@@ -283,6 +286,7 @@ int CViewerOcxBase::CreateMainFrame() {
   m_pMainFrame = frame.release();
   m_pMainWnd = m_pMainFrame;
   m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
+  SetMenuCommandKeys(m_pMainFrame->m_hAccelTable);  // menus show the keys beside their items
   CRoApp::SetToolBarHelper(&dravelin::ToolBars());
   CRoCommandManager* manager = roGetCommandManager();
   manager->AddFrame(m_pMainFrame);
@@ -424,6 +428,7 @@ void CViewerOcxBase::OnCustomize() {
   if (HACCEL table = dlg.TakeAccel()) {
     if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
     m_pMainFrame->m_hAccelTable = table;
+    SetMenuCommandKeys(table);
   }
 }
 
@@ -607,6 +612,8 @@ int CViewerOcxBase::ExitInstance() {
   ExitCommandManager();
   ExitUserSettings();
   ExitSystemSettings();
+  // A load the user gave up may still be reading: give it a moment before the managers go.
+  CRoFileTerm::WaitForGivenUpRuns(2000);
   ExitFigManager();
   ReleaseHosts();
   return 0;
@@ -679,6 +686,13 @@ BOOL CPellisBase::InitInstance() {
     dravelin::ShowMainWindow(m_pMainFrame);
   for (const std::string& name : m_refused)
     roUserApiPath(name, nullptr, m_pMainFrame != nullptr ? m_pMainFrame->GetSafeHwnd() : nullptr);
+  // A new user's first start, with nothing named and nothing opened before,
+  // shows the sample drawing beside the program.
+  if (m_files.GetSize() == 0 && m_refused.empty() && !m_bAutomation && m_pRecentFileList != nullptr &&
+      m_pRecentFileList->GetCount() == 0) {
+    const CString sample = m_strModuleFolder + "sample.zpw";
+    if (!m_strModuleFolder.IsEmpty() && GetFileAttributesA(sample) != INVALID_FILE_ATTRIBUTES) m_files.Add(sample);
+  }
   OpenFiles(m_files, m_pMainFrame);
   m_pAutomation = std::make_unique<dravelin::CProgramAutomation>();
   m_pAutomation->Publish();

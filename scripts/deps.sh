@@ -12,6 +12,7 @@ PACKAGES=(
   libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
   7zip gcab libarchive-tools jlha-utils zip
   cups-daemon cups-client libcups2-dev poppler-utils xdg-utils
+  cups-filters printer-driver-cups-pdf ghostscript
   dbus-daemon python3-dbus
   locales libpotrace-dev
 )

@@ -45,17 +45,18 @@ int CCadSysColor::OnRun() {
   for (int i = 0; i < kColorRows; ++i) {
     if (i == 0) props->Add(new CRoPropertyItemGroup(PCS_EXPAND, "作図画面", nullptr));
     if (i == 6) props->Add(new CRoPropertyItemGroup(PCS_EXPAND, "入力関連", nullptr));
-    auto* row = new CRoPropertyItemColorList(0, fig, 1);
+    // The drawing's palette without the repetitions of its last colour at its end.
+    auto* row = new CRoPropertyItemColorList(0, fig, 0);
     row->SetTitle(kTitles[i]);
     m_nRows[i + 1] = props->Add(row);
   }
-  ShowColors(fig);
+  ShowColors(fig, 0);
   props->Modify();
   InitOperation(0);
   return 1;
 }
 
-void CCadSysColor::ShowColors(CRoFig* pFig) {
+void CCadSysColor::ShowColors(CRoFig* pFig, int all) {
   if (pFig == nullptr || pFig->GetFigInt() == nullptr) return;
   ColorInfo colors{};
   pFig->GetFigInt()->GetColorInfo(&colors);
@@ -63,7 +64,9 @@ void CCadSysColor::ShowColors(CRoFig* pFig) {
   for (int i = 0; i < kColorRows; ++i) {
     auto* row = DYNAMIC_DOWNCAST(CRoPropertyItemColorList, props->GetData(GetColorRow(i)));
     if (row == nullptr) continue;
-    row->SetColorList(pFig, 1);
+    row->SetColorList(pFig, all);
+    // A pen on one of the dropped repetitions is shown on the whole palette.
+    if (colors.systemPen[kSystemPens[i]].color >= row->GetColorCount()) row->SetColorList(pFig, 1);
     // The row shows the pen's own colour number, also where the palette repeats its colour.
     props->SetValue(GetColorRow(i), static_cast<int16_t>(colors.systemPen[kSystemPens[i]].color), 0);
     props->Update(GetColorRow(i));
@@ -109,12 +112,19 @@ void CCadSysColor::Apply() {
   CRoProperties* props = GetProperties();
   ColorInfo colors{};
   fig->GetFigInt()->GetColorInfo(&colors);
+  bool changed = false;
   for (int i = 0; i < kColorRows; ++i) {
     int value = -1;
     if (!props->GetValue(GetColorRow(i), &value)) value = -1;
-    if (value >= 0 && value <= 255) colors.systemPen[kSystemPens[i]].color = static_cast<uint16_t>(value);
+    uint16_t& color = colors.systemPen[kSystemPens[i]].color;
+    if (value >= 0 && value <= 255 && color != value) {
+      color = static_cast<uint16_t>(value);
+      changed = true;
+    }
   }
   fig->GetFigInt()->SetColorInfo(&colors);
+  // The colours are the drawing's own: closing it asks to save them.
+  if (changed) fig->SetModifiedFlag(1);
   if (CRoHatching::GetACFrameForceColor() != -1) {
     CRoHatching::SetACFrameForceColor(colors.systemPen[kAreaControlPen].color);
     CRoHatching::SetACFillForceColor(colors.systemPen[kAreaControlPen].color);
@@ -131,7 +141,7 @@ void CCadSysColor::Apply() {
 
 int CCadSysColor::OnCadEvent(CadEvent event, long lValue) {
   switch (event) {
-    case eventChangedFigure: ShowColors(GetCadFig()); break;
+    case eventChangedFigure: ShowColors(GetCadFig(), 1); break;
     case eventOperationBack: GetNavi()->Reset(); break;
     case eventOperationRestart:
     case eventChangedLayer:

@@ -29,7 +29,7 @@ class CCadSysColor : public CCadCommand {
 
  private:
   // Every colour row takes the drawing's palette and its pen's colour number.
-  void ShowColors(CRoFig* pFig);
+  void ShowColors(CRoFig* pFig, int all);
 
   int m_nRows[kColorRows + 1];
 };

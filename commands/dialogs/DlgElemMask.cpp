@@ -55,6 +55,15 @@ bool PaletteColor(const CRoFig* fig, int color, COLORREF* out) {
   return true;
 }
 
+// The palette colour a pen draws with: the pen table holds a palette index.
+bool PenColor(const CRoFig* fig, int pen, COLORREF* out) {
+  if (fig == nullptr || fig->GetFigInt() == nullptr) return false;
+  const int index = fig->GetFigInt()->GetPenColor(pen);
+  if (index < 0 || index > 255) return false;
+  *out = fig->GetFigInt()->GetColorPalette(index);
+  return true;
+}
+
 // A labelled list in its frame: the label on top, the rows below, several selectable.
 QListWidget* MaskList(QWidget* parent, int id, const char* label, const QRect& r, const CListElemMask& list,
                       const CRoFig* fig, int samples) {
@@ -65,10 +74,8 @@ QListWidget* MaskList(QWidget* parent, int id, const char* label, const QRect& r
     auto* item = new QListWidgetItem(Q(row.text), w);
     item->setData(Qt::UserRole, row.value);
     COLORREF rgb = 0;
-    const int color = samples == 1 && fig != nullptr && fig->GetFigInt() != nullptr
-                          ? fig->GetFigInt()->GetPenColor(row.value)
-                          : row.value;
-    if (samples != 0 && PaletteColor(fig, color, &rgb)) item->setIcon(Swatch(rgb));
+    const bool swatch = samples == 1 ? PenColor(fig, row.value, &rgb) : samples != 0 && PaletteColor(fig, row.value, &rgb);
+    if (swatch) item->setIcon(Swatch(rgb));
     item->setSelected(row.selected != 0);
   }
   w->setEnabled(list.m_bEnabled != 0);

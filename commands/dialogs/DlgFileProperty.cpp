@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,9 +38,6 @@ QLabel* Value(int id, const CString& text) {
 QWidget* FilePage(CPropFile& p) {
   p.OnInitDialog();
   const QString path = Q(p.m_strFolder.IsEmpty() ? p.m_strName : p.m_strFolder + "/" + p.m_strName);
-  // The type and icon of the file's kind, by its extension when the file is missing.
-  if (p.m_strType.IsEmpty() && !p.m_strName.IsEmpty())
-    p.m_strType = FromQ(QMimeDatabase().mimeTypeForFile(Q(p.m_strName), QMimeDatabase::MatchExtension).comment());
   auto* w = new QWidget;
   auto* grid = new QGridLayout(w);
   auto* icon = new QLabel;

@@ -42,6 +42,8 @@ class CPropFile : public CPropertyPage {
 
   // Fills the texts from the drawing and its file (nothing without a drawing).
   void OnInitDialog();
+  // The text of the file's type (Japanese), for the file at path.
+  CString TypeText(const CString& path, bool exists) const;
   // "11KB (12,005ﾊﾞｲﾄ)": kilobytes and the bytes grouped by thousands.
   static CString FormatSize(uint64_t size);
   // "2024年 3月 5日 火曜日 午後 01:05:09" (local time; the time part only

@@ -11,10 +11,15 @@
 #include "dialogs/DlgFileProperty.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoFigUndoRec.h"
 #include "figure/RoUserLog.h"
 #include "figure/RoUserLogCtrl.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uifiletype.h"
+#include "ui/uiframe.h"
+#include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace DlgFileProperty_detail {
 
@@ -85,6 +90,22 @@ CString CPropFile::FormatTime(int64_t time, int bWithTime) {
                      local.tm_min, local.tm_sec, bWithTime);
 }
 
+CString CPropFile::TypeText(const CString& path, bool exists) const {
+  // The desktop's name of the extension's type, else the file-type name of the
+  // drawing's document template, else the desktop's name of the file itself.
+  const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  const int dot = path.ReverseFind('.');
+  std::string type = dot > slash ? brask::ui::FileTypeNameDescription(brask::Cp932ToUtf8(path.Mid(dot).GetString())) : "";
+  if (!type.empty()) return CString(brask::Utf8ToCp932(type).c_str());
+  CDocument* doc = m_pFig != nullptr ? roGetFigManager()->GetDocument(m_pFig) : nullptr;
+  CDocTemplate* docTemplate = doc != nullptr ? doc->GetDocTemplate() : nullptr;
+  CString name;
+  if (docTemplate != nullptr && docTemplate->GetDocString(name, CDocTemplate::regFileTypeName) && !name.IsEmpty())
+    return name;
+  type = exists ? brask::ui::FileTypeDescription(brask::OsPath(path.GetString())) : "";
+  return CString(brask::Utf8ToCp932(type).c_str());
+}
+
 void CPropFile::OnInitDialog() {
   if (m_pFig == nullptr || m_pFig->GetFigInt() == nullptr) return;
   CRoFigInt* fi = m_pFig->GetFigInt();
@@ -101,6 +122,7 @@ void CPropFile::OnInitDialog() {
     m_strAccessed = FormatTime(status.m_atime.GetTime(), 0);
     m_strSize = FormatSize(status.m_size);
   }
+  m_strType = TypeText(path, m_bExists != 0);
   m_strTemplate = fi->GetTemplateName();
   FileAccessLog printed{};
   if (fi->GetAccessLog(3, &printed) && printed.time.wMonth != 0) {

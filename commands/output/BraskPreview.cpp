@@ -1,5 +1,6 @@
 // Qt code: literals here are UTF-8; texts of the drawing and the resources
 // are code page 932 and pass through QtString.
+#include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFrame>
@@ -69,9 +70,11 @@ QColor SysColor(int index) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-CString LoadText(UINT id) {
+// A text of the preview's strings: the command's resources, whichever are
+// current when the preview lays out, draws or comes back from a dialog.
+CString LoadText(const CBraskPreviewFrame* frame, UINT id) {
   CString s;
-  s.LoadString(id);
+  if (frame == nullptr || !CRoCommandResource::LoadStringA(frame->m_pCommand, id, s)) s.LoadString(id);
   return s;
 }
 
@@ -150,12 +153,15 @@ class BraskPreviewPaper : public QWidget {
   }
 };
 
-// Esc, Page Up and Page Down anywhere in the preview run their bar commands.
+// Esc, Page Up and Page Down anywhere in the window the preview took over run
+// their bar commands, wherever the focus is and before the application's own
+// key handling (the command manager's accelerators) sees them.
 class BraskPreviewKeys : public QObject {
  public:
   explicit BraskPreviewKeys(CBraskPreview* view) : view_(view) {}
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (view_ == nullptr || e->type() != QEvent::KeyPress) return QObject::eventFilter(obj, e);
+    if (view_ == nullptr || e->type() != QEvent::KeyPress || !InPreviewWindow(obj))
+      return QObject::eventFilter(obj, e);
     switch (static_cast<QKeyEvent*>(e)->key()) {
       case Qt::Key_Escape: view_->OnBarCommand(IDC_PREVIEW_CLOSE); return true;
       case Qt::Key_PageDown: view_->OnBarCommand(IDC_PREVIEW_ZOOMOUT); return true;
@@ -165,6 +171,14 @@ class BraskPreviewKeys : public QObject {
   }
 
   CBraskPreview* view_;
+
+ private:
+  bool InPreviewWindow(QObject* obj) const {
+    auto* target = qobject_cast<QWidget*>(obj);
+    QWidget* root = view_->GetWidget();
+    return target != nullptr && root != nullptr && root->isVisible() && target->window() == root->window() &&
+           QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+  }
 };
 
 
@@ -192,7 +206,10 @@ CBraskPreview::~CBraskPreview() {
   // a key): they let go of the view now and go when Qt is back in its loop.
   for (QPushButton* b : m_pWidgets->buttons) b->disconnect();
   if (m_pWidgets->paper != nullptr) m_pWidgets->paper->view_ = nullptr;
-  if (m_pWidgets->keys != nullptr) m_pWidgets->keys->view_ = nullptr;
+  if (m_pWidgets->keys != nullptr) {
+    m_pWidgets->keys->view_ = nullptr;
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(m_pWidgets->keys);
+  }
   if (m_pWidgets->root) {
     m_pWidgets->root->hide();
     m_pWidgets->root->setParent(nullptr);
@@ -254,12 +271,9 @@ bool CBraskPreview::Create() {
   auto* keys = new BraskPreviewKeys(this);
   keys->setParent(root);
   m_pWidgets->keys = keys;
-  root->installEventFilter(keys);
-  bar->installEventFilter(keys);
-  m_pWidgets->paper->installEventFilter(keys);
-  for (QPushButton* b : m_pWidgets->buttons) b->installEventFilter(keys);
+  QCoreApplication::instance()->installEventFilter(keys);
   if (m_pFrame != nullptr && m_pFrame->OutputTextID() != 0)
-    m_pWidgets->Button(IDC_PREVIEW_OUTPUT)->setText(brask::ui::QtString(LoadText(m_pFrame->OutputTextID())));
+    m_pWidgets->Button(IDC_PREVIEW_OUTPUT)->setText(brask::ui::QtString(LoadText(m_pFrame, m_pFrame->OutputTextID())));
   Refresh();
   UpdateStatus();
   return true;
@@ -441,21 +455,40 @@ CRoPrinterInfo* PrinterOf(CBraskPreviewFrame* frame) {
 
 CBraskPrintPreview::~CBraskPrintPreview() = default;
 
+// The pages: each area (or the whole drawing) once, or once per printed layer.
 int CBraskPrintPreview::GetPageCount() const {
   auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(m_pFrame);
-  return f != nullptr && f->m_pAreas != nullptr ? f->m_nAreaCount : 0;
+  const int areas = f != nullptr && f->m_pAreas != nullptr ? f->m_nAreaCount : 0;
+  if (m_layers.empty()) return areas;
+  return std::max(areas, 1) * int(m_layers.size());
 }
 
 const DRect* CBraskPrintPreview::PageArea() const {
   auto* f = dynamic_cast<CBraskPrintPreviewFrame*>(m_pFrame);
-  return f != nullptr && f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount ? &f->m_pAreas[m_nPage]
-                                                                                              : nullptr;
+  if (f == nullptr || f->m_pAreas == nullptr || m_nPage < 0) return nullptr;
+  const int area = m_nPage / std::max(1, int(m_layers.size()));
+  return area < f->m_nAreaCount ? &f->m_pAreas[area] : nullptr;
+}
+
+CRoLayer* CBraskPrintPreview::PageLayer() const {
+  if (m_layers.empty() || m_nPage < 0) return nullptr;
+  return m_layers[size_t(m_nPage) % m_layers.size()];
+}
+
+void CBraskPrintPreview::TakeLayerPages() {
+  const CRoPrinterInfo* info = PrinterOf(m_pFrame);
+  m_layers.clear();
+  if (info != nullptr && (info->uDrawOption & CRoPrinterInfo::kLayerPages) != 0)
+    m_layers = CRoPrinterInfo::LayerPages(m_pFrame->m_pFig);
+  const int count = GetPageCount();
+  m_nPage = count > 0 ? std::clamp(m_nPage, 0, count - 1) : -1;
 }
 
 bool CBraskPrintPreview::Create() {
   CRoPrinterInfo* info = PrinterOf(m_pFrame);
   if (info == nullptr || !info->IsValid() || m_pFrame->m_pFig == nullptr) return false;
-  m_nPage = GetPageCount() > 0 ? 0 : -1;
+  m_nPage = 0;
+  TakeLayerPages();
   return CBraskPreview::Create();
 }
 
@@ -498,7 +531,8 @@ CString CBraskPrintPreview::StatusText() {
     if (CRoPrinterInfo::FindPaperInfo(info->DevNames(), info->DevMode(), m_pFrame->m_pFig, &paperSize, &orientation,
                                       &paperName, nullptr)) {
       CRoPrinterInfo::SetPaperInfo(info->DevNames(), info->DevMode(), paperSize, orientation);
-      m_nPage = -1;
+      // The whole drawing; with per-layer printing, a page of each layer.
+      m_nPage = m_layers.empty() ? -1 : std::max(0, m_nPage) % int(m_layers.size());
       found = true;
     }
   } else if (m_nPage == -1 && GetPageCount() > 0) {
@@ -509,8 +543,8 @@ CString CBraskPrintPreview::StatusText() {
   CString device;
   CRoPrinterInfo::GetDeviceName(info->DevNames(), info->DevMode(), device);
   CString text;
-  text.Format(LoadText(idsPrintStatus), static_cast<LPCSTR>(device), static_cast<LPCSTR>(paperName),
-              static_cast<LPCSTR>(LoadText(orientation == 1 ? idsPortrait : idsLandscape)));
+  text.Format(LoadText(m_pFrame, idsPrintStatus), static_cast<LPCSTR>(device), static_cast<LPCSTR>(paperName),
+              static_cast<LPCSTR>(LoadText(m_pFrame, orientation == 1 ? idsPortrait : idsLandscape)));
   return text;
 }
 
@@ -532,7 +566,7 @@ void CBraskPrintPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& cli
   HDC page = brask::CreateDeviceDC(dev);
   if (page == nullptr) return;
   CDC cdc(page, TRUE);
-  info->DoPreview(&cdc, m_pFrame->m_pFig, PageArea());
+  info->DoPreview(&cdc, m_pFrame->m_pFig, PageArea(), PageLayer());
   (void)paper;
   SetStretchBltMode(hDC, HALFTONE);
   StretchBlt(hDC, in.left - clip.left, in.top - clip.top, sw, sh, page, 0, 0, dev.width, dev.height, SRCCOPY);
@@ -551,6 +585,7 @@ void CBraskPrintPreview::OnSetup() {
     if (command != nullptr) dlg.SetHelpID(static_cast<UINT>(command->GetMenuID()));
     result = dlg.DoModal();
   }
+  if (result == IDOK) TakeLayerPages();
   UpdateStatus();
   if (result == IDOK) Refresh();
 }
@@ -760,7 +795,7 @@ void CBraskPdfPreview::ApplyOptions() {
   CString proportional = CRoLocaleHelper::GetProportionalFont(cp);
   if (proportional.IsEmpty()) proportional = fixed;
   const bool japanese = src->GetFigInt()->GetCP() == 932;
-  const CString mincho = LoadText(idsMincho);
+  const CString mincho = LoadText(m_pFrame, idsMincho);
   for (int i = 0; i < fonts->GetCount(); ++i) {
     CRoFontStyle* style = fonts->GetAt(i);
     if (style == nullptr) continue;
@@ -769,7 +804,7 @@ void CBraskPdfPreview::ApplyOptions() {
     } else if (usage == 0) {
       const bool fixedPitch = style->IsFixedPitch() != 0;
       if (japanese && style->GetFaceName().Find(mincho) >= 0)
-        style->SetFaceName(LoadText(fixedPitch ? idsMsMincho : idsMsPMincho));
+        style->SetFaceName(LoadText(m_pFrame, fixedPitch ? idsMsMincho : idsMsPMincho));
       else
         style->SetFaceName(fixedPitch ? fixed : proportional);
     }
@@ -814,7 +849,7 @@ CString CBraskPdfPreview::StatusText() {
   w.Format("%g", a.maxX - a.minX);
   h.Format("%g", a.maxY - a.minY);
   const bool v16 = m_pConverter != nullptr && PdfOption(m_pConverter, "OutPDFVersion", 0) == 1;
-  text.Format(LoadText(idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
+  text.Format(LoadText(m_pFrame, idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
   return text;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "afx/afxstr.h"
 #include "base/roDValue.h"
@@ -18,6 +19,7 @@
 class CCadCommand;
 class CRoConverter;
 class CRoFig;
+class CRoLayer;
 class CRoPlotterInfo;
 class CRoPrinterInfo;
 class QWidget;
@@ -127,7 +129,14 @@ class CBraskPrintPreview : public CBraskPreview {
 
  private:
   const DRect* PageArea() const;
+  // The layer of the current page when the printer prints one page per
+  // layer; null otherwise.
+  CRoLayer* PageLayer() const;
+  // The layers that print a page each (none without per-layer printing),
+  // taken again when the settings change.
+  void TakeLayerPages();
   int m_nView = -1;
+  std::vector<CRoLayer*> m_layers;
 };
 
 // Draws the preview's copy of the drawing black on white on the plotter sheet.

@@ -248,6 +248,10 @@ int CCadPDFout::WritePdf(CRoCommand* pCommand, CRoFig* pFig, CRoConverter* pConv
   const int failed = roPdfGetInt(pConv, "EmbedFailed", 0);
   const int count = roPdfGetInt(pConv, "EntityCount", 0);
   if (saved && count > 0) {
+    // Where the file went, in the information output beside the failures.
+    CString done;
+    done.Format("[%s]\nへ保存しました。", path.GetString());
+    pCommand->OutputInfoString(done + "\r\n", 0);
     if (launch) CadOutputUi::Get()->OpenFile(path);
     if (failed > 0)
       ::MessageBoxA(nullptr, pdfCounted(pCommand, pdfIdsEmbedFailed, failed), nullptr, MB_OK | MB_ICONINFORMATION);

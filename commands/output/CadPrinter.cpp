@@ -3,6 +3,7 @@
 #include "base/roStrHelper.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "figure/RoFigManager.h"
 #include "output/CadPreview.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPrinterInfo.h"
@@ -23,6 +24,25 @@ void FreeBlocks(CRoPrinterInfo& info) {
   roGlobalFree(info.DevNames());
   roGlobalFree(info.DevMode());
   info.hDevNames = info.hDevMode = 0;
+}
+
+// The drawing a print command was started on, when it is still open; null
+// (with the reason shown) when it was closed meanwhile, so that nothing is
+// printed from it.
+CRoFig* OpenDrawing(CRoFig* fig) {
+  CRoFigManager* figs = roGetFigManager();
+  if (fig != nullptr && (figs == nullptr || figs->GetIndex(fig) >= 0)) return fig;
+  ::MessageBoxA(nullptr, "図面が閉じられたため、印刷できませんでした。", "印刷", MB_OK | MB_ICONWARNING);
+  return nullptr;
+}
+
+// Where the job went, in the command's information output.
+void ReportPrinted(CRoCommand* command, const CRoPrinterInfo& info, CRoFig* fig) {
+  CString device, text;
+  CRoPrinterInfo::GetDeviceName(info.DevNames(), info.DevMode(), device);
+  text.Format("[%s] をプリンタ [%s] へ送りました。\r\n", CRoPrinterInfo::DocumentName(fig).GetString(),
+              device.GetString());
+  command->OutputInfoString(text, 0);
 }
 
 }  // namespace CadPrinter_detail
@@ -98,7 +118,12 @@ void CCadPrinterOut::OnSelectSubMenu(UINT nID) {
       delete command;
     }
   } else if (result == IDOK) {
-    if (!info.DoPrintUI(GetCadFig(), nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
+    if (CRoFig* fig = OpenDrawing(GetCadFig())) {
+      if (info.DoPrintUI(fig, nullptr, 0))
+        ReportPrinted(this, info, fig);
+      else
+        CRoPrinterInfo::ReportPrintFailure(nullptr);
+    }
   }
   FreeBlocks(info);
   DoExit();
@@ -113,7 +138,10 @@ int CCadPrinterDirect::OnRun() {
   // Printing works on copies: the user's shared device mode stays as stored.
   info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevNames()));
   info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(info.DevMode()));
-  if (!info.DoPrintUI(GetCadFig(), nullptr, 0)) CRoPrinterInfo::ReportPrintFailure(nullptr);
+  if (info.DoPrintUI(GetCadFig(), nullptr, 0))
+    ReportPrinted(this, info, GetCadFig());
+  else
+    CRoPrinterInfo::ReportPrintFailure(nullptr);
   FreeBlocks(info);
   return 0;
 }

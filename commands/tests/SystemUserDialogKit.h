@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -92,14 +93,26 @@ inline QWidget* ClickCell(CRoListCtrlEx* list, int row, int col) {
   return list->GetEditor();
 }
 // Clicks a drop-down cell and ends it with the choice and key; the
-// drop-down must hold count entries with expectCurrent chosen.
+// drop-down must hold count entries with expectCurrent chosen. With Return
+// the choice is taken as a person takes it: a click on the drop-down opens
+// its list, Return in the list takes the entry.
 inline void ChooseCell(CRoListCtrlEx* list, int row, int col, int choice, Qt::Key key, int count, int expectCurrent) {
   auto* combo = qobject_cast<QComboBox*>(ClickCell(list, row, col));
   ASSERT_NE(combo, nullptr) << row;
   EXPECT_EQ(combo->count(), count);
   EXPECT_EQ(combo->currentIndex(), expectCurrent) << row;
-  combo->setCurrentIndex(choice);
-  QTest::keyClick(combo, key);
+  if (key != Qt::Key_Return) {
+    combo->setCurrentIndex(choice);
+    QTest::keyClick(combo, key);
+    Settle();
+    return;
+  }
+  QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() / 2, combo->height() / 2));
+  Settle();
+  ASSERT_EQ(list->GetEditor(), combo) << "the click keeps the drop-down";
+  ASSERT_TRUE(combo->view()->isVisible()) << "the click opens the list";
+  combo->view()->setCurrentIndex(combo->model()->index(choice, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
   Settle();
 }
 // Clicks the style cell of the row and ends its drop-down with the choice and key.

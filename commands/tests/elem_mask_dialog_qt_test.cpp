@@ -27,6 +27,7 @@
 #include "dialogs/CadDrawMask.h"
 #include "dialogs/DlgElemMask.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "database/RoElemMask.h"
 #include "ui/uiframe.h"
 #include "win/codepage.h"
@@ -135,6 +136,33 @@ TEST_F(MaskDialogTest, TheDisplayMaskTakesTheChoiceOnOkOnly) {
     EXPECT_TRUE(m.TestColorNo(6, 0));
     EXPECT_EQ(Notified(), ok ? 1 : 0);
   }
+}
+
+// Each pen row's swatch is the colour the drawing draws that pen in, each
+// colour row's the palette entry of its number.
+TEST_F(MaskDialogTest, TheSwatchesShowTheColoursDrawn) {
+  CRoFigInt* fi = fig_->GetFigInt();
+  CRoElemMask mask = Open();
+  auto swatch = [](QListWidgetItem* item) {
+    const QImage image = item->icon().pixmap(20, 10).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(10, 5);
+  };
+  auto expected = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+  Run(&mask, [&](QDialog* d) {
+    QListWidget* pens = List(d, D::idPenList);
+    ASSERT_EQ(pens->count(), 16);
+    for (int pen = 0; pen < 16; ++pen) {
+      SCOPED_TRACE(pen);
+      EXPECT_EQ(swatch(pens->item(pen)), expected(fi->GetColorPalette(fi->GetPenColor(pen))));
+    }
+    QListWidget* colors = List(d, D::idColorList);
+    for (int row = 1; row < colors->count() && row < 17; ++row) {
+      SCOPED_TRACE(row);
+      const int number = colors->item(row)->data(Qt::UserRole).toInt();
+      EXPECT_EQ(swatch(colors->item(row)), expected(fi->GetColorPalette(number - 1)));
+    }
+    Press(d, IDCANCEL);
+  });
 }
 
 TEST_F(MaskDialogTest, ASelectionThatRecognisesNothingIsRefusedAndTheDialogStays) {

@@ -88,6 +88,29 @@ TEST_F(ElemTipTest, MarksShowWhileTheCommandRunsAndASecondLaunchTakesThemAway) {
   EXPECT_EQ(Pixels(), marked);
 }
 
+// The marks are the navigation's end-point markers at the marker size; the
+// fresh profile's single dot is drawn as a circle, so that the points show.
+TEST_F(ElemTipTest, TheMarksAreTheEndPointMarkers) {
+  CRoUserProperty* user = roGetUserProperty();
+  const std::vector<COLORREF> plain = Pixels();
+  auto marked = [&](int gridStyle, int endStyle) {
+    user->SetNavigationMarker(0, gridStyle);
+    user->SetNavigationMarker(6, endStyle);
+    EXPECT_EQ(M()->Launch("CCmdDrawElemTip", 0, 0), 1);
+    Paint();
+    std::vector<COLORREF> shown = Pixels();
+    M()->TerminateAll();
+    Paint();
+    return shown;
+  };
+  const std::vector<COLORREF> dot = marked(0, 0);
+  EXPECT_GT(ChangedNear(plain, dot, 20, 40), 4) << "more than a dot";
+  EXPECT_TRUE(marked(0, 3) == dot) << "a dot is drawn as the circle";
+  const std::vector<COLORREF> square = marked(0, 10);
+  EXPECT_TRUE(square != dot) << "the end-point marker's own style";
+  EXPECT_TRUE(marked(2, 10) == square) << "the grid's marker plays no part";
+}
+
 TEST_F(ElemTipTest, EscTakesTheMarksAway) {
   ASSERT_EQ(M()->Launch("CCmdDrawElemTip", 0, 0), 1);
   ASSERT_TRUE(Checked());

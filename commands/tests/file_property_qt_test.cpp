@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -31,6 +33,7 @@
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "ui/uifiletype.h"
 #include "ui/uitabprop.h"
 #include "win/codepage.h"
 
@@ -95,11 +98,12 @@ class FilePropertySheetTest : public server_test::ServerTest {
 };
 
 TEST_F(FilePropertySheetTest, TheSheetShowsTheDrawingAndItsFile) {
-  std::string title, name, size, figName, designer;
+  std::string title, name, size, figName, designer, type = "?";
   bool readOnlyEnabled = true;
   int tabs = 0;
   WhenModalShown([&](QDialog* d) {
     title = d->windowTitle().toStdString();
+    type = Child<QLabel>(d, CPropFile::idType)->text().toStdString();
     name = Child<QLineEdit>(d, CPropFile::idName)->text().toStdString();
     size = Child<QLabel>(d, CPropFile::idSize)->text().toStdString();
     readOnlyEnabled = Child<QCheckBox>(d, CPropFile::idReadOnly)->isEnabled();
@@ -116,10 +120,27 @@ TEST_F(FilePropertySheetTest, TheSheetShowsTheDrawingAndItsFile) {
   EXPECT_EQ(title, "図面のプロパティ");
   EXPECT_EQ(name, "平面.zid");
   EXPECT_EQ(size, "11KB (12,005ﾊﾞｲﾄ)");
+  // A type the desktop names in no Japanese is not named in English ("unknown").
+  EXPECT_EQ(std::count_if(type.begin(), type.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }), 0)
+      << type;
   EXPECT_FALSE(readOnlyEnabled);
   EXPECT_EQ(figName, "平面図");
   EXPECT_EQ(designer, "山田");
   EXPECT_EQ(tabs, 3);
+}
+
+// The type reads the name of the drawing's file type: the desktop's name of
+// the extension, else the document template's file-type name.
+TEST_F(FilePropertySheetTest, TheTypeIsTheFileTypesJapaneseName) {
+  brask::ui::RegisterFileType({"application/x-brask-test-zid", "テスト図面", {"*.zid"}, ""});
+  std::string type;
+  WhenModalShown([&](QDialog* d) {
+    type = Child<QLabel>(d, CPropFile::idType)->text().toStdString();
+    brask_test::PressButton(d, IDCANCEL);
+  });
+  Run();
+  brask::ui::UnregisterFileType("application/x-brask-test-zid");
+  EXPECT_EQ(type, "テスト図面");
 }
 
 TEST_F(FilePropertySheetTest, OkWritesTheFieldsAsOneUndoStepAndCancelChangesNothing) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MesTestKit.h"
+#include "command/RoNavi.h"
 #include "RoCadEventOperation.h"
 #include "SampleDrawing.h"
 #include "figure/RoFig.h"
@@ -41,7 +42,8 @@ class MesSampleTest : public mes_test::MesTest {
               {RUNTIME_CLASS(CCadMesAngle), "計測-角度\n角度"},
               {RUNTIME_CLASS(CCadMesArea), "計測-面積\n面積"},
               {RUNTIME_CLASS(CCadMesElem), "計測-要素\n要素"},
-              Operation(RUNTIME_CLASS(CCadEventOperationESC), "オペレーション-キャンセル\nキャンセル")});
+              Operation(RUNTIME_CLASS(CCadEventOperationESC), "オペレーション-キャンセル\nキャンセル"),
+              Operation(RUNTIME_CLASS(CCadEventNaviNext), "オペレーション-次候補\n次候補")});
     const std::string sample = brask_test::SampleDrawingPath();
     ASSERT_FALSE(sample.empty()) << "no sample drawing: BRASK_BIN_DIR and BRASK_SOURCE_DIR are not set";
     ASSERT_NE(fig_->Load(sample.c_str(), 0, 1), 0);
@@ -76,6 +78,35 @@ TEST_F(MesSampleTest, DistancesBetweenHoleCentres) {
     EXPECT_NEAR(Value(CCadMesDist::rowDx), dx, 1e-9);
     EXPECT_NEAR(Value(CCadMesDist::rowDy), dy, 1e-9);
   }
+}
+
+// The holes' edges picked with the key that steps to the next candidate, as
+// a user reaches their centres; the line measured between them goes from the
+// view with the command.
+TEST_F(MesSampleTest, TheDistanceLineGoesWhenTheCommandEndsAfterSteppingToTheCentres) {
+  SetPointMode(Mode(SCHPOINT_FREE | SCHPOINT_GRID | SCHPOINT_CENTER | SCHPOINT_ELEM | SCHPOINT_MIDDLE | SCHPOINT_TIP |
+                    SCHPOINT_CROSS | SCHPOINT_FRAME | SCHPOINT_ORIGIN));
+  const std::vector<COLORREF> plain = Pixels();
+  ASSERT_NE(Start<CCadMesDist>("CCadMesDist"), nullptr);
+  const DPoint centres[] = {{100, 120}, {220, 200}};
+  for (const DPoint& c : centres) {
+    Move(c.x + kHole, c.y + 0.5);
+    ASSERT_EQ(M()->Launch("CCadEventNaviNext", 0, 0), 1);
+    ASSERT_EQ(server_test::Pt(Running()->GetNavi()->GetSnappedPoint()), server_test::Pt(c)) << "stepped to the centre";
+    Click(c.x + kHole, c.y + 0.5);
+  }
+  EXPECT_NEAR(Value(CCadMesDist::rowDistance), std::hypot(120, 80), 1e-9);
+  Move(300, 250);
+  ASSERT_EQ(M()->Launch("CCadEventOperationESC", 0, 0), 1);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  const std::vector<COLORREF> after = Pixels();
+  int changed = 0;
+  for (double t = 0.2; t <= 0.8; t += 0.01) {
+    const CPoint p = Pix(centres[0].x + t * 120, centres[0].y + t * 80);
+    const size_t i = static_cast<size_t>(p.y) * kW + static_cast<size_t>(p.x);
+    changed += after[i] != plain[i] ? 1 : 0;
+  }
+  EXPECT_EQ(changed, 0);
 }
 
 TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
@@ -370,4 +401,5 @@ TEST_F(MesSampleTest, ThePenRowAndTheSummaryNameThePenDrawnWith) {
 }
 
 }  // namespace mes_sample_test
+
 

@@ -62,6 +62,19 @@ TEST_F(OutputTest, ExistingAndReadOnlyFilesFollowTheOverwriteRules) {
   }
 }
 
+// A written PDF says where it went, in the information output where a failed
+// or empty one is reported.
+TEST_F(OutputTest, AWrittenPdfSaysWhereItWent) {
+  apps_.push_back(std::make_unique<command_test::InfoLog>("情報\n情報\n情報", 0u, 1));
+  auto* info = static_cast<command_test::InfoLog*>(apps_.back().get());
+  Quiet(1);
+  const std::string pdf = dir_.Path("plan.PDF");
+  M()->Launch("CCadPDFout", 0, -1);
+  ASSERT_TRUE(IsPdf(pdf));
+  EXPECT_EQ(info->lines, Strings{"[" + pdf + "]\nへ保存しました。\r\n"});
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
 TEST_F(OutputTest, EmptyOrFailedOutputIsReportedAndLeavesNoNewFile) {
   Quiet(1);
   // No element inside the drawing's area: an empty result goes.

@@ -6,10 +6,12 @@
 // BRASK_PREVIEW_PNG_DIR set the previews are saved there as PrintPreview.png
 // and PlotterPreview.png. Literals here are UTF-8 (the file is compiled as Qt code).
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QDockWidget>
 #include <QTabBar>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -30,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "PreviewKit.h"
 #include "database/RoDtbCtrl.h"
@@ -161,6 +164,29 @@ TEST_F(PreviewFrameTest, PrintPreviewTakesOverTheWindowZoomsAndEscRestoresIt) {
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }
 
+// Esc reaches the preview wherever the focus is in its window and before an
+// application-wide key handler (as the program's command manager, whose
+// accelerators would take it) that was there first.
+TEST_F(PreviewFrameTest, EscClosesThePreviewWithoutAClickFirst) {
+  struct TakesEsc : QObject {
+    int taken = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      const bool esc = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+      taken += esc;
+      return esc;
+    }
+  } before;
+  QCoreApplication::instance()->installEventFilter(&before);
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ExpectTakenOver();
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  Flush();
+  QCoreApplication::instance()->removeEventFilter(&before);
+  EXPECT_EQ(before.taken, 0);
+  ExpectRestored();
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
 TEST_F(PreviewFrameTest, ThePaneOnTopOfItsTabGroupIsOnTopAgainAfterThePreview) {
   auto* other = new QDockWidget("other");
   other->setObjectName("other");
@@ -209,6 +235,39 @@ TEST_F(PreviewFrameTest, PagesFollowTheAreasAndTheAreaButtonReturnsToTheInput) {
   EXPECT_EQ(M()->GetActiveCommand(), cmd);
   EXPECT_EQ(cmd->GetOpIndex(), 1);
   EXPECT_EQ(cmd->GetAreas().size(), 3u);
+}
+
+// With one page per layer the preview pages through the layers that print:
+// in use and visible, as the print gives them; ticking the option in the
+// settings dialog gives the pages at once.
+TEST_F(PreviewFrameTest, PrintPreviewShowsAPagePerLayerWhenThePrintDoes) {
+  CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+  for (const auto& [number, name, condition] : {std::tuple{1, "B", 2}, std::tuple{2, "Hidden", 0}}) {
+    CRoLayer layer;
+    layer.SetName(name);
+    ASSERT_GE(layers->Add(layer, number), 0);
+    layers->GetLayer(number)->SetCondition(condition);
+    Line(20, 20, 120, 80, number);
+  }
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ASSERT_NE(View(), nullptr);
+  EXPECT_STREQ(View()->GetPageText().GetString(), "1/1");
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  brask_test::WhenModalShown([](QDialog* d) {
+    brask_test::DialogChild<QCheckBox>(d, DlgPrinterSetup::idLayerPages)->setChecked(true);
+    brask_test::PressButton(d, IDOK);
+  });
+  Button(IDC_PREVIEW_SETUP)->click();
+  Flush();
+  EXPECT_STREQ(View()->GetPageText().GetString(), "1/2") << "the layers in use that are shown";
+  EXPECT_TRUE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  Button(IDC_PREVIEW_NEXT)->click();
+  EXPECT_STREQ(View()->GetPageText().GetString(), "2/2");
+  EXPECT_FALSE(Button(IDC_PREVIEW_NEXT)->isEnabled());
+  EXPECT_EQ(layers->GetVisibleLockLayer(), -1) << "drawing a page leaves the layers as they were";
+  QTest::keyClick(View()->GetPaperWidget(), Qt::Key_Escape);
+  Flush();
+  ExpectRestored();
 }
 
 TEST_F(PreviewFrameTest, ThePrintDialogsPreviewButtonHandsTheRecordToThePreview) {
@@ -460,6 +519,51 @@ TEST_F(PreviewFrameTest, PdfPreviewShowsItsCopyAsTheConvertersOptionsAsk) {
   Flush();
   EXPECT_EQ(CRoViewCtrl::IsDispBkReverse(), 1) << "the setting comes back with the close";
   CRoViewCtrl::SetDispBkReverse(reverse);
+}
+
+// The bar's output text and the status line come from the command's strings
+// whenever the preview opens or comes back from its settings: after an area
+// selection (outside the command's start) and after 設定(&S)... > OK. As in
+// the program, the command plug-in's strings are found only through its own
+// module, not through the resource chain.
+TEST_F(PreviewFrameTest, ThePreviewsTextsComeFromTheCommandWhenTheyOpenOrComeBack) {
+  struct OnlyThroughTheCommand {
+    AfxStringLoader saved = AfxGetStringLoader();
+    OnlyThroughTheCommand() {
+      AfxSetStringLoader([](UINT, CString&) { return 0; });
+    }
+    ~OnlyThroughTheCommand() { AfxSetStringLoader(saved); }
+  } chain;
+  PdfOptions pdf;
+  Add(RUNTIME_CLASS(CCadPdfPreviewSelArea), nullptr, -1, 1, 0x107, "ファイル-PDF出力範囲選択\nPDF出力範囲選択");
+  M()->InitCommand(0, module_, app_, nullptr);
+  ASSERT_EQ(M()->Launch("CCadPdfPreviewSelArea", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  cmd->GetProperties()->SetValue(1, int(CCadPreviewCommand::rangeFree));
+  cmd->InitOperation(1);
+  Area(10, 10, 60, 60);
+  cmd->OnCadEvent(eventOperationFixed, 0);
+  ASSERT_NE(dynamic_cast<CBraskPdfPreview*>(View()), nullptr);
+  EXPECT_EQ(Button(IDC_PREVIEW_OUTPUT)->text().toStdString(), "PDF出力(&P)");
+  EXPECT_NE(View()->GetStatusText().Find("PDF 1.5"), -1) << View()->GetStatusText().GetString();
+  auto* status = View()->GetWidget()->findChild<QLabel*>(QString::number(IDC_PREVIEW_STATUS));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->text().endsWith("PDF 1.5")) << status->text().toStdString();
+  Button(IDC_PREVIEW_CLOSE)->click();
+  Flush();
+  M()->TerminateAll();
+
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  ASSERT_NE(View(), nullptr);
+  const std::string before(View()->GetStatusText().GetString());
+  EXPECT_NE(before.find("q"), std::string::npos) << before;
+  brask_test::WhenModalShown([](QDialog* d) { brask_test::PressButton(d, IDOK); });
+  Button(IDC_PREVIEW_SETUP)->click();
+  Flush();
+  EXPECT_EQ(std::string(View()->GetStatusText().GetString()), before) << "the status stays after OK";
+  Button(IDC_PREVIEW_CLOSE)->click();
+  Flush();
 }
 
 TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {

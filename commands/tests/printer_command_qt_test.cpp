@@ -16,9 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,12 +35,15 @@
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
 #include "dialogs/CadSystemEnv.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "output/CadPrinter.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPrinterInfo.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
 #include "win/codepage.h"
+#include "NeedsTool.h"
 
 namespace printer_command_test {
 
@@ -105,6 +115,8 @@ class PrinterCommandTest : public server_test::ServerTest {
     Add(RUNTIME_CLASS(CCadPrinterOut), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
     Add(RUNTIME_CLASS(CCadPrinterDirect), nullptr, -1, 1, 0x107, "ファイル-印刷\n印刷");
     M()->InitCommand(0, module_, app_, nullptr);
+    apps_.push_back(std::make_unique<command_test::InfoLog>("情報\n情報\n情報", 0u, 1));
+    info_ = static_cast<command_test::InfoLog*>(apps_.back().get());
     Line(10, 10, 190, 90);
     // The user's printer: the spooler's default queue, some options set.
     P fresh;
@@ -135,6 +147,7 @@ class PrinterCommandTest : public server_test::ServerTest {
   }
   std::string QueueFile() { return brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 15000); }
   Spooler spooler_;
+  command_test::InfoLog* info_ = nullptr;
 };
 
 TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
@@ -300,25 +313,65 @@ TEST_F(PrinterCommandTest, PrintShowsThePrintModeAndPrintsTheDrawingToTheQueue) 
   ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   EXPECT_EQ(PdfPages(spooler_.cups_.OutputOf("q")), 1);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{brask::Utf8ToCp932("[無題] をプリンタ [q] へ送りました。\r\n")})
+      << "where the job went";
   const P after = User();
   EXPECT_EQ(after.iOrientation, before.iOrientation) << "printing stores nothing";
   EXPECT_EQ(Bytes(after.DevMode()), mode);
 }
 
+// The job stays vector with its texts searchable as the program hands it to
+// the queue, and through a PostScript driver's filters: the queue of the
+// cups-pdf driver writes the PostScript its filters make, which the test turns
+// back into PDF as that driver's backend does.
 TEST_F(PrinterCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts) {
+  constexpr const char* kPostScriptDriver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  BRASK_NEEDS(brask_test::HaveTool("pdfimages") && brask_test::HaveTool("pdftotext") && brask_test::HaveTool("pdffonts"),
+              "poppler-utils are not installed");
+  BRASK_NEEDS(brask_test::HaveTool("ps2pdf"), "ghostscript is not installed");
+  BRASK_NEEDS(::access(kPostScriptDriver, R_OK) == 0 && ::access("/usr/lib/cups/filter/pdftops", X_OK) == 0,
+              "printer-driver-cups-pdf and cups-filters are not installed");
+  std::ifstream in(kPostScriptDriver, std::ios::binary);
+  const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  ASSERT_TRUE(spooler_.cups_.AddQueue("ps", &why, driver.c_str())) << why;
   const ChrInfo info{6, 6, 0, 0, 0, 0, {}};
   const DPoint at{20, 30};
   ASSERT_GT(set_->Write(std_, 0, &at, &info, "\x95\xBD\x96\xCA\x90\x7D"), 0);  // 平面図 in code page 932
-  M()->Launch("CCadPrinterOut", 0, 0);
-  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
-  ASSERT_NE(cmd, nullptr);
-  WhenModalShown([&](QDialog* d) { Press(d, IDOK); });
-  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
-  M()->RemoveZombis();
-  ASSERT_GE(QueueFile().size(), 5u) << "the job never reached the queue's file";
-  const std::string pdf = spooler_.cups_.OutputOf("q");
-  EXPECT_EQ(Tool("pdfimages -list '" + pdf + "'").find("image"), std::string::npos) << "no page image";
-  EXPECT_NE(Tool("pdftotext '" + pdf + "' -").find("平面図"), std::string::npos) << "the text can be found";
+  const struct {
+    const char* queue;
+    bool postscript;
+  } cases[] = {{"q", false}, {"ps", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    P user = User();
+    roGlobalFree(user.DevNames());
+    roGlobalFree(user.DevMode());
+    user.hDevNames = user.hDevMode = 0;
+    std::strcpy(user.szDeviceName, c.queue);
+    ASSERT_EQ(user.Rebuild(), 1);
+    roGetUserProperty()->SetPrinterInfo(&user);
+    M()->Launch("CCadPrinterOut", 0, 0);
+    auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+    ASSERT_NE(cmd, nullptr);
+    WhenModalShown([&](QDialog* d) { Press(d, IDOK); });
+    cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+    M()->RemoveZombis();
+    const std::string out = brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf(c.queue), 60000);
+    ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file: "
+                              << Tool("cat '" + spooler_.cups_.Folder() + "/log/error_log'");
+    std::string pdf = spooler_.cups_.OutputOf(c.queue);
+    if (c.postscript) {
+      ASSERT_EQ(out.substr(0, 4), "%!PS");
+      pdf = spooler_.cups_.Folder() + "/ps.pdf";
+      Tool("ps2pdf '" + spooler_.cups_.OutputOf(c.queue) + "' '" + pdf + "'");
+      ASSERT_EQ(PdfPages(pdf), 1);
+    }
+    EXPECT_EQ(Tool("pdfimages -list '" + pdf + "'").find("image"), std::string::npos) << "no page image";
+    const std::string fonts = Tool("pdffonts '" + pdf + "'");
+    EXPECT_GT(std::count(fonts.begin(), fonts.end(), '\n'), 2) << "a font below the two header lines: " << fonts;
+    EXPECT_NE(Tool("pdftotext '" + pdf + "' -").find("平面図"), std::string::npos) << "the text can be found";
+  }
 }
 
 TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
@@ -400,6 +453,55 @@ TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   ASSERT_EQ(ui_.Boxes().size(), 1u);
   EXPECT_EQ(ui_.Boxes()[0].text, Res(12340));
   EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// A printer that gives no information context (its spooler stopped while the
+// dialog was open) keeps the dialog open on 印刷(P) and says why.
+TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) {
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  bool stayed = false;
+  WhenModalShown([&](QDialog* d) {
+    spooler_.cups_.Stop();
+    Press(d, IDOK);
+    stayed = d->isVisible();
+    Press(d, IDCANCEL);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, brask::Utf8ToCp932("プリンタが見つかりません。\nq"));
+  EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+// A drawing closed while its print dialog was open prints nothing: 印刷(P)
+// says why, and no job file is left in the temporary folder. (The drawing
+// leaves the open drawings but stays in memory here: whether a close may free
+// a drawing a command holds is not the printer's to decide.)
+TEST_F(PrinterCommandTest, ADrawingClosedUnderThePrintDialogPrintsNothingAndSaysSo) {
+  CRoFigManager* figs = roGetFigManager();
+  const int slot = figs->GetIndex(fig_);
+  ASSERT_GE(slot, 0);
+  auto other = std::make_unique<CRoFig>();
+  M()->Launch("CCadPrinterOut", 0, 0);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  WhenModalShown([&](QDialog* d) {
+    ASSERT_EQ(figs->SetAt(slot, other.get()), 1);
+    Press(d, IDOK);
+  });
+  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+  M()->RemoveZombis();
+  ASSERT_EQ(figs->SetAt(slot, fig_), 1);
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(ui_.Boxes()[0].text, brask::Utf8ToCp932("図面が閉じられたため、印刷できませんでした。"));
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_NE(tmp, nullptr);
+  for (const auto& e : std::filesystem::directory_iterator(tmp))
+    EXPECT_NE(e.path().filename().string().rfind("PRN-", 0), 0u) << e.path();
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty());
 }
 
 TEST_F(PrinterCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {

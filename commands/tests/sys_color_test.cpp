@@ -12,6 +12,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "property/RoProperties.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 
 namespace sys_color_test {
 
@@ -88,7 +89,9 @@ TEST_F(SysColorTest, RowsShowTheSystemPensAndApplyWritesThemBack) {
   Choose(9, 2);
   EXPECT_TRUE(ApplyEnabled());
   EXPECT_EQ(SystemPen(0), 20) << "nothing is written before apply";
+  EXPECT_FALSE(fig_->IsModified());
   PressApply();
+  EXPECT_TRUE(fig_->IsModified()) << "closing the drawing asks to save its colours";
   EXPECT_EQ(SystemPen(0), 7);
   EXPECT_EQ(SystemPen(3), 2);
   EXPECT_EQ(SystemPen(4), 24);
@@ -98,6 +101,25 @@ TEST_F(SysColorTest, RowsShowTheSystemPensAndApplyWritesThemBack) {
   Choose(9, 5);
   PressApply();
   EXPECT_EQ(SystemPen(3), 5);
+}
+
+// The rows list the palette without the repetitions of its last colour at
+// its end (the sample's palette ends in 238 black entries); a row whose pen
+// stands on one of them lists the whole palette, so its colour still shows.
+TEST_F(SysColorTest, TheRowsListThePaletteWithoutItsTrailingRepetitions) {
+  ColorInfo colors{};
+  fig_->GetFigInt()->GetColorInfo(&colors);
+  for (int i = 0; i < 256; ++i) colors.palette[i] = i < 18 ? RGB(i + 1, 0, 0) : RGB(0, 0, 0);
+  for (int i = 0; i < 16; ++i) colors.systemPen[i].color = static_cast<uint16_t>(i);
+  colors.systemPen[4].color = 200;  // "図枠" on one of the trailing blacks
+  fig_->GetFigInt()->SetColorInfo(&colors);
+  ASSERT_NE(Start(), nullptr);
+  auto listed = [this](int n) {
+    return static_cast<CRoPropertyItemColorList*>(Rows()->GetData(cmd_->GetColorRow(n)))->GetColorCount();
+  };
+  EXPECT_EQ(listed(0), 19) << "18 colours and one black";
+  EXPECT_EQ(listed(1), 256) << "the frame's pen 200 is listed";
+  EXPECT_EQ(Value(cmd_->GetColorRow(1)), 200);
 }
 
 TEST_F(SysColorTest, AnotherDrawingShowsItsColoursAndUnappliedChangesAreLost) {
@@ -122,6 +144,7 @@ TEST_F(SysColorTest, ValuesOutsideThePaletteLeaveTheirPenAlone) {
     Choose(1, bad);
     PressApply();
     EXPECT_EQ(SystemPen(4), 24);
+    EXPECT_FALSE(fig_->IsModified()) << "nothing changed";
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(SystemUserDialogTest, MarkerStylesAreChosenInTheirCellsAndStoredByOk) {
   user->SetNavigationMarker(3, 14);
   const int result = Run([user](QDialog* d) {
     ChooseStyle(Styles(d, G::IDD), 0, 2, Qt::Key_Return, user->GetOrgStyle());
-    ChooseStyle(Styles(d, G::IDD), 1, 11, Qt::Key_Down, user->GetInpPointStyle());
+    ChooseStyle(Styles(d, G::IDD), 1, 11, Qt::Key_Tab, user->GetInpPointStyle());
     Choose(d, "ナビゲーション");
     CRoListCtrlEx* list = Styles(d, CPropSystemUserNaviStyle::IDD);
     ASSERT_NE(list, nullptr);

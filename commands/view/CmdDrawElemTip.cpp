@@ -20,6 +20,8 @@ namespace CmdDrawElemTip_detail {
 
 // The navigation's marker colour (a system colour).
 constexpr int kTipColor = 0x30002;
+// The marker style drawn for an end-point marker that is a single dot.
+constexpr int kDotReplacement = 3;
 
 CCmdDrawElemTip*& Showing() {
   static CCmdDrawElemTip* showing = nullptr;
@@ -115,7 +117,10 @@ void CCmdDrawElemTip::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   if (views->DrawBegin(view, pDC != nullptr ? pDC->GetSafeHdc() : nullptr, 0) != 1) return;
   CRoUserProperty* user = roGetUserProperty();
   const int size = user != nullptr ? user->GetSerchMarkerDot() : 5;
-  const int style = user != nullptr ? user->GetNavigationMarker(0) : 2;
+  // The navigation's end-point marker; its single dot (style 0, the fresh
+  // profile's) would not show the points, a circle of the marker size does.
+  int style = GetNavigationStyle(SCHPOINT_TIP);
+  if (style <= 0 || style >= 16) style = kDotReplacement;
   const int layer = views->DrawGetLayer();
   for (const Tip& tip : tips) {
     views->DrawSetLayer(tip.layer < 0 || tip.layer >= 0xFFFF ? -1 : tip.layer);

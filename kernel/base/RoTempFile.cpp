@@ -1,6 +1,12 @@
 #include "base/RoTempFile.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -108,6 +114,31 @@ CString roGetTempFileName(const char* prefix) {
   char name[MAX_PATH + 1] = {};
   if (GetTempFileNameA(folder.GetString(), prefix != nullptr ? prefix : "Temp", 0, name) == 0) return CString();
   return CString(name);
+}
+
+int roRemoveStaleTempFiles() {
+  // The prefixes that GetTempFileNameA keeps of "VMEM" and "UNDO", then hexadecimal digits.
+  auto ours = [](const std::string& name) {
+    if (name.size() < 8 || (name.compare(0, 3, "VME") != 0 && name.compare(0, 3, "UND") != 0)) return false;
+    if (name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+    return std::all_of(name.begin() + 3, name.end() - 4, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  };
+  const std::string folder = roGetTempPath().GetString();
+  const std::string osFolder = brask::OsPath(folder);
+  DIR* dir = ::opendir(osFolder.c_str());
+  if (dir == nullptr) return 0;
+  const time_t old = ::time(nullptr) - 60;
+  int removed = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!ours(name)) continue;
+    struct stat st {};
+    if (::lstat((osFolder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > old) continue;
+    const std::string path = folder + brask::ApiPath(name);
+    if (!brask::IsFileHeld(path) && DeleteFileA(path.c_str())) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 CString roAttachEnvPath(const char* folder) {

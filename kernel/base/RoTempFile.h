@@ -18,6 +18,12 @@ CString roGetTempPath();
 // empty when the file cannot be created.
 CString roGetTempFileName(const char* prefix);
 
+// Removes the record stores' and undo histories' temporary files ("VME…",
+// "UND…") that a program which ended without closing them left in the
+// temporary folder: files no open of any program holds and that were last
+// written at least a minute ago. Returns how many it removed.
+int roRemoveStaleTempFiles();
+
 // Puts folder in front of "Path"; returns the previous value (empty when none).
 CString roAttachEnvPath(const char* folder);
 // Removes the first "folder;" from "Path"; returns the value before the removal.

@@ -621,6 +621,11 @@ CRoFig* CRoFig::GetTopLevelParent() {
 
 int CRoFig::IsKindFig(const char* lpszPath, FigCtrl* pOut) {
   if (lpszPath == nullptr) return 0;
+  // Only a regular file can be a drawing: a pipe or a device could keep the
+  // read waiting for ever.
+  const DWORD attributes = GetFileAttributesA(lpszPath);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    return 0;
   CFile file;
   if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite)) return 0;
   BYTE block[FIGCTRL_SIZE];

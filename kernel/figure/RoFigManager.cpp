@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -52,6 +53,7 @@ struct ManagerOwner {
 constexpr int kMaxFigNo = 65535;
 constexpr UINT IDS_SAVE_FAILED = 6015;
 constexpr UINT IDS_LOAD_FAILED = 6016;
+constexpr UINT IDS_ABSENT_LAYERS = 6031;
 constexpr const char* kMultiDtbEntry = "[Multi DTB Figure]";
 constexpr const char* kLayoutPrefix = "adPS::";
 constexpr const char* kModelSpace = "adPS::*MODEL_SPACE";
@@ -61,6 +63,37 @@ void LogKernelString(CRoSyncUI* pSync, UINT nId) {
   if (pSync == nullptr) return;
   CString text;
   CRoLocalResource::LoadString(HalcorDLL, nId, text);
+  pSync->OutputLog(0, text);
+}
+
+// Records on layers that the layer table lacks are never drawn: the log names
+// those layers and counts their records, so that an empty sheet has a reason.
+void LogAbsentLayers(CRoFig* pFig, CRoSyncUI* pSync) {
+  CRoLayerCtrl* table = pFig->GetLayerCtrl();
+  CRoLayerCtrlParts* parts = table != nullptr ? table->GetParts() : nullptr;
+  if (pSync == nullptr || parts == nullptr || !parts->HasDtbCtrl()) return;
+  struct Absent {
+    CRoLayerCtrl* table;
+    std::map<int, DWORD> records;
+  } absent{table, {}};
+  parts->ForEachRecordLayer(
+      [](int layer, void* data) {
+        auto* a = static_cast<Absent*>(data);
+        if (layer >= 0 && layer < 65535 && a->table->GetLayer(layer) == nullptr) ++a->records[layer];
+      },
+      &absent);
+  if (absent.records.empty()) return;
+  CString layers;
+  DWORD count = 0;
+  for (const auto& [layer, records] : absent.records) {
+    CString number;
+    number.Format(layers.IsEmpty() ? "%d" : ", %d", layer);
+    layers += number;
+    count += records;
+  }
+  CString format, text;
+  CRoLocalResource::LoadString(HalcorDLL, IDS_ABSENT_LAYERS, format);
+  text.Format(format, layers.GetString(), static_cast<unsigned>(count));
   pSync->OutputLog(0, text);
 }
 
@@ -489,6 +522,7 @@ void CRoFigManager::FinishLoad(int result, const char* lpszDisplayPath, CRoFig* 
   const CString display = lpszDisplayPath;  // may be the figure's own path name
   pFig->SetPathName(display);
   pFig->SetConverter(pConv);
+  LogAbsentLayers(pFig, pSync);
 }
 
 namespace {

@@ -90,9 +90,10 @@ class DrawStateGuard {
 HBITMAP RenderFig(CRoFig* fig, int cx, int cy, int nMode) {
   HDC mem = CreateCompatibleDC(nullptr);
   if (mem == nullptr) return nullptr;
-  // Compatible with the screen: a colour bitmap (a fresh memory DC holds a
-  // monochrome one, whose compatible bitmaps lose every colour).
-  HBITMAP bmp = CreateCompatibleBitmap(nullptr, cx, cy);
+  // Monochrome: a bitmap of one bit per pixel. Colour: one compatible with
+  // the screen (a fresh memory DC holds a monochrome one, whose compatible
+  // bitmaps lose every colour).
+  HBITMAP bmp = (nMode & 1) == 0 ? CreateBitmap(cx, cy, 1, 1, nullptr) : CreateCompatibleBitmap(nullptr, cx, cy);
   if (bmp == nullptr) {
     DeleteDC(mem);
     return nullptr;

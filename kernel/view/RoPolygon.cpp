@@ -41,6 +41,18 @@ bool BrushIsSolid(HDC hdc) {
   return lb.lbStyle == BS_SOLID;
 }
 
+// A memory DC drawing on a bitmap of one bit per pixel: nothing blends
+// there, so a translucent fill is drawn plain, as a printer draws it. (The
+// one-pixel default bitmap stands for none: such a DC draws on a surface of
+// its own.)
+bool IsMonochrome(HDC hdc) {
+  if (GetObjectType(hdc) != OBJ_MEMDC) return false;
+  HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
+  BITMAP bm{};
+  return bitmap != nullptr && GetObjectA(bitmap, sizeof bm, &bm) != 0 && bm.bmBitsPixel == 1 &&
+         (bm.bmWidth > 1 || bm.bmHeight > 1);
+}
+
 }  // namespace RoPolygon_detail
 
 CRoPolygon::CRoPolygon() {
@@ -149,7 +161,7 @@ int CRoPolygon::DrawFill(HDC hdc, int ring, int fillMode, int translucency) cons
   const int type = GetObjectType(hdc);
   bool blend = translucency > 0;
   if (tech == DT_RASPRINTER || tech == DT_PLOTTER || tech == DT_METAFILE || type == OBJ_METADC ||
-      GetROP2(hdc) == R2_XORPEN || !RoPolygon_detail::BrushIsSolid(hdc))
+      GetROP2(hdc) == R2_XORPEN || !RoPolygon_detail::BrushIsSolid(hdc) || RoPolygon_detail::IsMonochrome(hdc))
     blend = false;
 
   const POINT* pts = m_aPoint.data();

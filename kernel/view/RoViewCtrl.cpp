@@ -418,7 +418,10 @@ int CRoViewCtrl::ResetArea(int number, const DRect* rect, int withArea) {
     if ((rc.right <= rc.left || rc.bottom <= rc.top) && v->GetWindow() != nullptr) GetClientRect(v->GetWindow(), &rc);
     while (v->GetInitAreaCount() > 0) v->RemoveInitArea(0);
     v->SetInitAreaCurIndex(-1);
-    v->SetArea(&rc, withArea > 0 ? &target : nullptr, &target, 1);
+    // A view without a device rectangle yet still takes the area: it shows the
+    // whole drawing once it is given a size.
+    const bool sized = rc.right > rc.left && rc.bottom > rc.top;
+    v->SetArea(sized ? &rc : nullptr, withArea > 0 ? &target : nullptr, &target, 1);
     v->Redraw(0, 0);
   };
   if (number < 0) {

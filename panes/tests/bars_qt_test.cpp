@@ -7,10 +7,12 @@
 // step and popup; the snap bar's buttons; the plug-in's button images and
 // the buttons that show them.
 #include <QDockWidget>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 #include "QtTestApp.h"
@@ -432,6 +434,40 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   EXPECT_FALSE(bar.GetButton(ID_LAYERBAR_LAYER)->IsLockedPressed());
   const std::string tip = bar.GetTipText(ID_LAYERBAR_FILTER).GetString();
   EXPECT_NE(tip.find("L1"), std::string::npos);
+}
+
+// The filter and layer buttons show the active filter's and layer's names
+// with the arrow of their list part, and tell about them in their tips while
+// a drawing is active.
+TEST_F(PaneFixture, LayerBarShowsTheActiveLayerWithItsListArrowAndTips) {
+  CRoLayerBar bar(nullptr);
+  bar.show();
+  QApplication::processEvents();
+  const QRgb background = bar.palette().color(QPalette::Window).rgb();
+  auto ink = [&](int id, int from, int to) {
+    const QImage shot = bar.GetButton(id)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 1; y < shot.height() - 1; ++y)
+      for (int x = std::max(1, from); x < std::min(shot.width() - 1, to); ++x)
+        if (shot.pixel(x, y) != background && qGray(shot.pixel(x, y)) < 160) ++n;
+    return n;
+  };
+  for (int id : {ID_LAYERBAR_FILTER, ID_LAYERBAR_LAYER}) {
+    SCOPED_TRACE(id);
+    const int width = bar.GetButton(id)->width();
+    EXPECT_GT(ink(id, width - kRoButtonListPart, width), 4) << "the list part's arrow";
+  }
+  EXPECT_GT(ink(ID_LAYERBAR_LAYER, 20, 80), 20) << "the active layer's name beside its state";
+  const CRoLayer* active = fig->GetLayerCtrl()->GetLayer(fig->GetLayerCtrl()->GetActive());
+  ASSERT_NE(active, nullptr);
+  QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), bar.GetButton(ID_LAYERBAR_LAYER)->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(bar.GetButton(ID_LAYERBAR_LAYER), &hover);
+  EXPECT_TRUE(QToolTip::text().contains(RoQString(active->GetName()))) << QToolTip::text().toStdString();
+  EXPECT_TRUE(QToolTip::text().startsWith(QString::fromStdU16String(u"名前: ")));
+  QToolTip::hideText();
+  roGetFigManager()->SetActive(nullptr);
+  EXPECT_TRUE(bar.onTip(ID_LAYERBAR_LAYER).isEmpty()) << "no drawing, no tip";
+  roGetFigManager()->SetActive(fig);
 }
 
 TEST_F(PaneFixture, LayerBarShowsNamesInTheDrawingsCodePage) {

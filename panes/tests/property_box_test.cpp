@@ -172,6 +172,10 @@ TEST_F(PropertyBoxTest, SelectItemFallsBackToRowZeroAndBeginsInputWithAKey) {
   EXPECT_EQ(std::find(command.events.begin(), command.events.end(), PE_BEGINEDIT), command.events.end());
   box.SelectItem(2, '5');
   EXPECT_NE(std::find(command.events.begin(), command.events.end(), PE_BEGINEDIT), command.events.end());
+  // The ten-key request opens the pad on the row.
+  box.SelectItem(0, kKeyRight);
+  ASSERT_NE(box.GetGrid()->GetTenKeyPad(), nullptr);
+  EXPECT_EQ(box.GetGrid()->GetTenKeyRow(), 0);
 }
 
 TEST_F(PropertyBoxTest, ARefusedInputDoesNotBeginAndWithoutACollectionNothingIsSent) {

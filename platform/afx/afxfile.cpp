@@ -157,13 +157,16 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     m_strFileName.Empty();
     return FALSE;
   }
-  int fd = ::open(osPath.c_str(), oflags, 0666);
+  // A pipe or a device opens without waiting for its other end; reads then
+  // behave as usual.
+  int fd = ::open(osPath.c_str(), oflags | O_NONBLOCK, 0666);
   if (fd < 0) {
     const int err = errno;
     FillError(pError, CauseForErrno(err, osPath), err, m_strFileName);
     m_strFileName.Empty();
     return FALSE;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
   // Sharing: compatibility mode is exclusive, as on Windows.
   DWORD share = 0;

@@ -196,6 +196,9 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   HGDIOBJ hbitmap = nullptr;
   // Vector target (metafile DCs): the primitives go to it instead of the pixels.
   std::shared_ptr<VectorOutput> vector;
+  // What the DC's maker keeps alive for as long as the DC lives (a printer
+  // DC's job, which ends with it).
+  std::shared_ptr<void> owned;
   // A window's back buffer: exclusive-or drawing lands on this overlay (same size),
   // which the window shows XORed over the back buffer.
   std::shared_ptr<DCObject> overlay;

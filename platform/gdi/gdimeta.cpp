@@ -84,6 +84,7 @@ class MetaOutput : public brask::gdi::PainterOutput {
     }
     painter_.translate(-ox, -oy);
     SetBounds(QRect(int(std::floor(ox)), int(std::floor(oy)), width + 1, height + 1));
+    NewPage();
     return true;
   }
 
@@ -91,11 +92,14 @@ class MetaOutput : public brask::gdi::PainterOutput {
   bool Finish() {
     if (!file_) return false;
     bool ok = !painter_.isActive() || painter_.end();
+    const bool pdf = pdf_ != nullptr;
     pdf_.reset();
     svg_.reset();
     ok = ok && file_->error() == QFileDevice::NoError && file_->flush();
     file_->close();
     ok = ok && file_->error() == QFileDevice::NoError;
+    // The searchable text goes in once Qt's file is whole.
+    if (ok && pdf) ok = brask::gdi::AppendTextLayer(file_->fileName().toStdString(), TakeTextLayer());
     file_.reset();
     return ok;
   }

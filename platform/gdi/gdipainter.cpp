@@ -7,7 +7,6 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
-#include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 #include <QtGui/QPainterPathStroker>
 #include <QtGui/QPolygonF>
@@ -113,22 +112,21 @@ bool PainterOutput::Text(const DCObject& dc, const TextRun& run) {
 
 void PainterOutput::Label(const DCObject& dc, const double cell[8], const std::u32string& text,
                           const std::vector<double>& starts) {
-  if (!options_.text || text.empty()) return;
+  if (!options_.text || text.empty() || !painter_.isActive()) return;
   const double bx = cell[2] - cell[0], by = cell[3] - cell[1];  // along the baseline
   const double ux = cell[6] - cell[0], uy = cell[7] - cell[1];  // up the cell
   const double length = std::hypot(bx, by), height = std::hypot(ux, uy);
   if (!(length > 0) || !(height > 0) || !std::isfinite(length * height)) return;
-  // The Japanese Gothic face that stands for the drawing fonts.
+  QPainterPath clip;
+  if (!ClipPath(dc, &clip)) return;
+  // The Japanese Gothic face that stands for the drawing fonts gives the
+  // characters' proportions; without it they share the cell evenly.
   static const std::string file = [] {
     brask::FontFace face;
     return brask::FindFontFace("\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E", DEFAULT_CHARSET, &face)
                ? face.filePath
                : std::string();
   }();
-  QPainterPath clip;
-  if (!ClipPath(dc, &clip)) return;
-  // One size of the face serves every label: the painter scales it to the cell.
-  constexpr int pixels = 64;
   if (!labelFontTried_) {
     labelFontTried_ = true;
     TextRun run;
@@ -136,67 +134,62 @@ void PainterOutput::Label(const DCObject& dc, const double cell[8], const std::u
     const QString family = QtFamily(run);
     if (!family.isEmpty()) {
       QFont font(family);
-      font.setPixelSize(pixels);
+      font.setPixelSize(64);
       font.setKerning(false);
       labelFont_ = QRawFont::fromFont(font);
     }
   }
-  const QRawFont& raw = labelFont_;
-  if (!raw.isValid()) return;
-  // Glyphs one per character, laid out by their advances without shaping.
-  const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(text.data(), qsizetype(text.size())));
-  if (glyphs.isEmpty()) return;
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+  const size_t n = text.size();
+  std::vector<double> advances(n, 1.0);
+  if (labelFont_.isValid()) {
+    // Glyphs one per character, by their advances without shaping.
+    const QList<quint32> glyphs = labelFont_.glyphIndexesForString(QString::fromUcs4(text.data(), qsizetype(n)));
+    const QList<QPointF> a = glyphs.size() == qsizetype(n) ? labelFont_.advancesForGlyphIndexes(glyphs) : QList<QPointF>();
+    if (a.size() == qsizetype(n))
+      for (size_t i = 0; i < n; ++i) advances[i] = std::max(0.0, a[qsizetype(i)].x());
+  }
   double natural = 0;
-  for (const QPointF& a : advances) natural += a.x();
+  for (double a : advances) natural += a;
   if (!(natural > 0)) return;
-  // Where each glyph starts along the baseline and how wide its cell is: the
-  // text stretched over the whole cell, or each character from its start to
-  // the next one's. Neighbours stretched alike go out as one run, the runs in
-  // the text's order.
-  const qsizetype n = glyphs.size();
-  const bool placed = size_t(n) == text.size() && starts.size() == text.size();
-  std::vector<double> at(static_cast<size_t>(n)), width(static_cast<size_t>(n));
+  // Where each character starts along the baseline and how wide its cell is:
+  // the text stretched over the whole cell, or each character from its start
+  // to the next one's.
+  const bool placed = starts.size() == n;
+  std::vector<double> at(n), width(n);
   double x = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (placed && starts[size_t(i)] >= 0) x = starts[size_t(i)] * length;
-    at[size_t(i)] = x;
-    x += advances[i].x() * length / natural;
+  for (size_t i = 0; i < n; ++i) {
+    if (placed && starts[i] >= 0) x = starts[i] * length;
+    at[i] = x;
+    x += advances[i] * length / natural;
   }
-  for (qsizetype i = 0; i < n; ++i) {
-    const double next = i + 1 < n ? at[size_t(i) + 1] : length;
-    width[size_t(i)] = placed && next > at[size_t(i)] ? next - at[size_t(i)] : advances[i].x() * length / natural;
+  for (size_t i = 0; i < n; ++i) {
+    const double next = i + 1 < n ? at[i + 1] : length;
+    width[i] = placed && next > at[i] ? next - at[i] : advances[i] * length / natural;
   }
-  struct Group {
-    double scale;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-  };
-  std::vector<Group> groups;
-  for (qsizetype i = 0; i < n; ++i) {
-    const double advance = advances[i].x();
-    const double scale = std::clamp(advance > 0 ? width[size_t(i)] / advance : length / natural, 1e-6, 1e9);
-    if (groups.empty() || std::fabs(groups.back().scale - scale) > 1e-4 * scale) groups.push_back(Group{scale, {}, {}});
-    Group& g = groups.back();
-    g.glyphs.push_back(glyphs[i]);
-    g.positions.push_back(QPointF(at[size_t(i)] / g.scale, 0));
+  // The page's characters in device pixels of the paint device.
+  const QTransform toDevice = painter_.deviceTransform();
+  if (layer_.empty()) NewPage();
+  LayerRun run;
+  QPolygonF box;
+  for (int k = 0; k < 4; ++k) box << QPointF(cell[2 * k], cell[2 * k + 1]);
+  if (dc.st.hasClip && !clip.contains(box.boundingRect())) {
+    run.clipped = true;
+    for (const auto& band : dc.st.clip.bands)
+      for (const auto& s : band.spans) {
+        const QPolygonF q = toDevice.map(QPolygonF(QRectF(s.x0, band.y0, s.x1 - s.x0, band.y1 - band.y0)));
+        run.clip.push_back({q[0].x(), q[0].y(), q[1].x(), q[1].y(), q[2].x(), q[2].y(), q[3].x(), q[3].y()});
+      }
   }
-  const QTransform saved = painter_.worldTransform();
-  if (dc.st.hasClip) painter_.setClipPath(clip);
-  painter_.setPen(QColor(0, 0, 0, 0));
-  for (const Group& g : groups) {
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(g.glyphs);
-    run.setPositions(g.positions);
-    painter_.setWorldTransform(saved);
-    painter_.translate(cell[0], cell[1]);
-    painter_.rotate(std::atan2(by, bx) * 180.0 / std::numbers::pi);
-    painter_.scale(g.scale, height / pixels);
-    painter_.drawGlyphRun(QPointF(0, 0), run);
+  const QPointF up = toDevice.map(QPointF(cell[0] + ux, cell[1] + uy)) - toDevice.map(QPointF(cell[0], cell[1]));
+  for (size_t i = 0; i < n; ++i) {
+    if (!(width[i] > 0)) continue;
+    const QPointF o(cell[0] + bx * at[i] / length, cell[1] + by * at[i] / length);
+    const QPointF start = toDevice.map(o);
+    const QPointF along = toDevice.map(o + QPointF(bx * width[i] / length, by * width[i] / length)) - start;
+    run.chars.push_back(LayerChar{text[i], start.x(), start.y(), along.x(), along.y(), up.x(), up.y()});
   }
-  painter_.setWorldTransform(saved);
-  if (dc.st.hasClip) painter_.setClipping(false);
+  if (!run.chars.empty()) layer_.back().runs.push_back(std::move(run));
+  layer_.back().dpi = painter_.device() ? painter_.device()->logicalDpiX() : 0;
 }
 
 void PainterOutput::Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) {

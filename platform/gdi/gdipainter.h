@@ -7,9 +7,11 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QRawFont>
 
+#include <utility>
 #include <vector>
 
 #include "gdi/gdiinternal.h"
+#include "gdi/gdipdflayer.h"
 
 namespace brask::gdi {
 
@@ -39,6 +41,11 @@ class PainterOutput : public VectorOutput {
   // The device area that texture fills are cut to.
   void SetBounds(const QRect& bounds) { bounds_ = bounds; }
 
+  // Searchable labels are kept per page for the PDF file's text layer
+  // (AppendTextLayer): the pages start here; the layer is taken at the end.
+  void NewPage() { layer_.emplace_back(); }
+  TextLayer TakeTextLayer() { return std::exchange(layer_, {}); }
+
   bool Text(const DCObject& dc, const TextRun& run) override;
   void Label(const DCObject& dc, const double cell[8], const std::u32string& text,
              const std::vector<double>& starts) override;
@@ -61,9 +68,11 @@ class PainterOutput : public VectorOutput {
 
   Options options_;
   QRect bounds_{0, 0, 1, 1};
-  // The face of searchable labels, looked up at the first label.
+  // The face whose advances space the characters of searchable labels,
+  // looked up at the first label.
   QRawFont labelFont_;
   bool labelFontTried_ = false;
+  TextLayer layer_;
 };
 
 }  // namespace brask::gdi

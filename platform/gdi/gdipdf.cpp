@@ -17,6 +17,7 @@
 
 #include "gdi/gdiinternal.h"
 #include "gdi/gdipainter.h"
+#include "gdi/gdipdflayer.h"
 #include "gdi/winpdf.h"
 #include "win/winerror.h"
 
@@ -120,6 +121,7 @@ HDC PdfStartPage(HANDLE h, double widthPt, double heightPt, int dpi) {
   if (dpi != doc->writerDpi) painter.scale(double(doc->writerDpi) / dpi, double(doc->writerDpi) / dpi);
   painter.setRenderHint(QPainter::LosslessImageRendering);  // pictures keep their exact pixels
   doc->output->SetBounds(QRect(0, 0, info.width, info.height));
+  doc->output->NewPage();
   dc->vector = doc->output;
   doc->page = hdc;
   ++doc->pages;
@@ -151,7 +153,10 @@ BOOL PdfClose(HANDLE h) {
   doc->writer.reset();
   ok = ok && doc->file->error() == QFileDevice::NoError && doc->file->flush();
   doc->file->close();
-  return ok && doc->file->error() == QFileDevice::NoError ? TRUE : FALSE;
+  ok = ok && doc->file->error() == QFileDevice::NoError;
+  // The searchable text goes in once Qt's file is whole.
+  if (ok) ok = gdi::AppendTextLayer(doc->file->fileName().toStdString(), doc->output->TakeTextLayer());
+  return ok ? TRUE : FALSE;
 }
 
 BOOL DrawsCurves(HDC hdc) {

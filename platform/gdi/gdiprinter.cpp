@@ -29,6 +29,7 @@
 
 #include "gdi/gdiinternal.h"
 #include "gdi/gdipainter.h"
+#include "gdi/gdipdflayer.h"
 #include "gdi/winspool.h"
 #include "win/codepage.h"
 #include "win/winerror.h"
@@ -224,8 +225,19 @@ struct Spooler {
     bool inPage = false;
     int pages = 0;
     bool Painting() const { return output && output->Painter().isActive(); }
+    // A job that goes with its DC before EndDoc or AbortDoc leaves no file.
+    ~Job() {
+      if (Painting()) {
+        printer->abort();
+        output->Painter().end();
+      }
+      output.reset();
+      printer.reset();
+      if (!pdfPath.empty()) ::unlink(pdfPath.c_str());
+    }
   };
-  std::map<HDC, std::shared_ptr<Job>> jobs;
+  // The jobs of the printer DCs; each DC owns its job.
+  std::map<HDC, std::weak_ptr<Job>> jobs;
 };
 
 Spooler& GetSpooler() {
@@ -238,12 +250,13 @@ std::shared_ptr<Spooler::Job> JobOf(HDC hdc) {
   std::lock_guard<std::mutex> lock(s.mutex);
   auto it = s.jobs.find(hdc);
   if (it == s.jobs.end()) return nullptr;
-  if (!brask::gdi::LookupDC(hdc)) {
-    // The DC was deleted: its job goes with it.
+  std::shared_ptr<Spooler::Job> job = it->second.lock();
+  if (!job || !brask::gdi::LookupDC(hdc)) {
+    // The DC was deleted: its job went with it.
     s.jobs.erase(it);
     return nullptr;
   }
-  return it->second;
+  return job;
 }
 
 // The DC draws on its pixels again.
@@ -294,12 +307,13 @@ HDC NewPrinterDC(LPCSTR pszDevice, const DEVMODEA* pdm, bool info) {
     dc->physHeight = g.physHeight;
     dc->offsetX = g.offsetX;
     dc->offsetY = g.offsetY;
+    if (!info) dc->owned = job;
   }
   auto& s = GetSpooler();
   std::lock_guard<std::mutex> lock(s.mutex);
-  // Jobs of deleted DCs go.
+  // Entries of deleted DCs go.
   for (auto it = s.jobs.begin(); it != s.jobs.end();)
-    it = brask::gdi::LookupDC(it->first) ? std::next(it) : s.jobs.erase(it);
+    it = it->second.expired() || !brask::gdi::LookupDC(it->first) ? s.jobs.erase(it) : std::next(it);
   if (!info) s.jobs[hdc] = job;
   return hdc;
 }
@@ -518,6 +532,7 @@ int StartPage(HDC hdc) {
     return SP_APPABORT;
   }
   if (job->pages > 0 && !job->printer->newPage()) return SP_ERROR;
+  job->output->NewPage();
   dc->Blank();
   job->inPage = true;
   return 1;
@@ -541,10 +556,13 @@ int EndDoc(HDC hdc) {
   if (!job || !job->Painting()) return SP_ERROR;
   if (job->inPage) EndPage(hdc);
   if (!job->Painting()) return SP_ERROR;
-  const bool ok = job->output->Painter().end() && job->printer->printerState() != QPrinter::Error;
+  bool ok = job->output->Painter().end() && job->printer->printerState() != QPrinter::Error;
   Detach(hdc);
+  const brask::gdi::TextLayer text = job->output->TakeTextLayer();
   job->output.reset();
   job->printer.reset();
+  // The searchable text goes in once Qt's file is whole.
+  ok = ok && brask::gdi::AppendTextLayer(job->pdfPath, text);
   int result = ok ? 1 : SP_ERROR;
   if (!ok) SetLastError(ERROR_WRITE_FAULT);
   if (job->spool) {

@@ -1,8 +1,10 @@
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <string>
 
@@ -124,6 +126,14 @@ void CRoButton::leaveEvent(QEvent*) {
   update();
 }
 
+int CRoButton::DrawListPart(QPainter& p, const QRect& r) {
+  if (!(m_dwStyle & RBS_DROPDOWN)) return r.right() - 2;
+  const int cx = r.right() - kRoButtonListPart / 2, cy = r.center().y();
+  p.setPen(isEnabled() ? Qt::black : Qt::gray);
+  for (int i = 0; i < 3; ++i) p.drawLine(cx - 2 + i, cy - 1 + i, cx + 2 - i, cy - 1 + i);
+  return r.right() - 2 - kRoButtonListPart;
+}
+
 void CRoButton::DrawDefault(QPainter& p, const QRect& r) {
   const bool pressed = m_bDown || m_bLocked || m_bChecked;
   if (pressed || m_bHot) {
@@ -141,13 +151,7 @@ void CRoButton::DrawDefault(QPainter& p, const QRect& r) {
                 image);
     x += image.width() + 2;
   }
-  int right = r.right() - 2;
-  if (m_dwStyle & RBS_DROPDOWN) {
-    right -= kRoButtonListPart;
-    const int cx = r.right() - kRoButtonListPart / 2, cy = r.center().y();
-    p.setPen(isEnabled() ? Qt::black : Qt::gray);
-    for (int i = 0; i < 3; ++i) p.drawLine(cx - 2 + i, cy - 1 + i, cx + 2 - i, cy - 1 + i);
-  }
+  const int right = DrawListPart(p, r);
   if (!m_strText.isEmpty()) {
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : Qt::gray);
     const QString shown = p.fontMetrics().elidedText(m_strText, Qt::ElideRight, std::max(0, right - x));
@@ -155,12 +159,25 @@ void CRoButton::DrawDefault(QPainter& p, const QRect& r) {
   }
 }
 
+bool CRoButton::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && m_pBar != nullptr && m_pBar->onTip) {
+    const QString tip = m_pBar->onTip(m_nID);
+    if (!tip.isEmpty()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this, rect(), 15000);
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
 void CRoButton::paintEvent(QPaintEvent*) {
   if (IsGap()) return;
   QPainter p(this);
   if (m_bOwnerDraw && m_pBar != nullptr && m_pBar->onDraw) {
+    // The owner draws the face; the toolkit adds the list part's arrow.
     m_pBar->onDraw(RoBarDrawRecord{m_nID, RBN_CLICK, -1, &p, rect(), m_bChecked, m_bHot, m_bDown || m_bLocked,
                                    isEnabled() ? 0 : 1});
+    DrawListPart(p, rect());
     return;
   }
   DrawDefault(p, rect());
@@ -197,10 +214,12 @@ int CRoBCGControlBar::RecalcLayout(int spacing, int stretchId) {
   for (size_t i = 0; i < m_buttons.size(); ++i)
     m_buttons[i]->setGeometry(rects[i].left, rects[i].top, rects[i].right - rects[i].left,
                               rects[i].bottom - rects[i].top);
+  m_laidOut = QSize(fixed, m_nHeight);
   if (stretch < 0)
     setFixedSize(fixed, m_nHeight);
   else
     setMinimumSize(fixed, m_nHeight);
+  updateGeometry();
   return fixed;
 }
 

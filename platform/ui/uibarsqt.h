@@ -66,6 +66,7 @@ class CRoButton : public QWidget {
   void Click(int listPart, int reverse);
 
  protected:
+  bool event(QEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
@@ -74,6 +75,8 @@ class CRoButton : public QWidget {
 
  private:
   int InListPart(int x) const;
+  // The drop-down arrow of a button with a list part; the rest of the width.
+  int DrawListPart(QPainter& painter, const QRect& rect);
 
   CRoBCGControlBar* m_pBar;
   int m_nID;
@@ -106,12 +109,21 @@ class CRoBCGControlBar : public QWidget {
 
   std::function<void(const RoButtonClick&)> onClick;
   std::function<void(const RoBarDrawRecord&)> onDraw;
+  // The tip of a button asked for when the pointer rests on it; an empty
+  // text leaves the button's own tip.
+  std::function<QString(int id)> onTip;
+
+  // The size the buttons were laid out for: a tool bar that hosts the bar
+  // gives it that much room.
+  QSize sizeHint() const override { return m_laidOut.isValid() ? m_laidOut : QWidget::sizeHint(); }
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
   std::vector<CRoButton*> m_buttons;
+  QSize m_laidOut;
   int m_nHeight = 21;
   int m_nSpacing = 0;
   int m_nStretch = -1;

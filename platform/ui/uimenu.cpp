@@ -254,6 +254,70 @@ void UpdateMenuItems(HMENU hMenu, const std::function<void(CCmdUI*)>& update) {
   }
 }
 
+CString AccelKeyName(BYTE fVirt, WORD key) {
+  CString name;
+  if (fVirt & FCONTROL) name += "Ctrl+";
+  if (fVirt & FSHIFT) name += "Shift+";
+  if (fVirt & FALT) name += "Alt+";
+  if (!(fVirt & FVIRTKEY)) {
+    static const struct {
+      WORD key;
+      const char* name;
+    } mouse[] = {{2, "右ボタン"},     {4, "中ボタン"}, {58, "ホイール前"}, {59, "ホイール後"},
+                 {60, "中ボタン ダブルクリック"}, {61, "右ボタン ダブルクリック"}};
+    for (const auto& m : mouse)
+      if (m.key == key) return name + m.name;
+    CString character;
+    if (key > 0x20 && key < 0x7F) character.Format("%c", static_cast<char>(key));
+    else character.Format("0x%02X", static_cast<unsigned>(key));
+    return name + character;
+  }
+  static const struct {
+    WORD key;
+    const char* name;
+  } named[] = {{0x08, "BackSpace"}, {0x09, "Tab"},  {0x0D, "Enter"},  {0x1B, "Esc"},  {0x20, "Space"},
+               {0x21, "PageUp"},    {0x22, "PageDown"}, {0x23, "End"}, {0x24, "Home"}, {0x25, "Left"},
+               {0x26, "Up"},        {0x27, "Right"}, {0x28, "Down"},  {0x2D, "Insert"}, {0x2E, "Delete"}};
+  for (const auto& n : named)
+    if (n.key == key) return name + n.name;
+  CString rest;
+  if (key >= 0x70 && key <= 0x87)
+    rest.Format("F%d", key - 0x70 + 1);
+  else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+    rest.Format("%c", static_cast<char>(key));
+  else
+    rest.Format("0x%02X", static_cast<unsigned>(key));
+  return name + rest;
+}
+
+namespace {
+std::map<UINT, CString>& CommandKeys() {
+  static auto* keys = new std::map<UINT, CString>;  // never destroyed: used until the process ends
+  return *keys;
+}
+}  // namespace
+
+void SetMenuCommandKeys(HACCEL hAccel) {
+  std::map<UINT, CString>& keys = CommandKeys();
+  keys.clear();
+  auto table = brask::LookupHandleAs<AccelObject>(reinterpret_cast<HANDLE>(hAccel));
+  if (!table) return;
+  // A key launches the first command it names: later entries of the same key show nothing.
+  std::vector<std::pair<BYTE, WORD>> taken;
+  for (const ACCEL& a : table->entries) {
+    const std::pair<BYTE, WORD> key(static_cast<BYTE>(a.fVirt & (FVIRTKEY | FSHIFT | FCONTROL | FALT)), a.key);
+    if (std::find(taken.begin(), taken.end(), key) != taken.end()) continue;
+    taken.push_back(key);
+    keys.emplace(a.cmd, AccelKeyName(a.fVirt, a.key));
+  }
+}
+
+CString GetMenuCommandKey(UINT nID) {
+  const std::map<UINT, CString>& keys = CommandKeys();
+  auto it = keys.find(nID);
+  return it == keys.end() ? CString() : it->second;
+}
+
 void SetMenuCommandImages(HBITMAP hStrip, const UINT* pIDs, int nCount) {
   CommandImages& images = Images();
   images.list.reset();

@@ -69,6 +69,20 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 // and applies what it asked to the item: enabled or grayed, checked or not, its text.
 void UpdateMenuItems(HMENU hMenu, const std::function<void(CCmdUI*)>& update);
 
+// The name of an accelerator's key as menus and the key customisation show
+// it: "Ctrl+", "Shift+" and "Alt+" before the key; without FVIRTKEY the keys
+// 2, 4 and 58-61 are the mouse's pseudo keys (right and middle press, wheel
+// forward and back, middle and right double-click) and any other key is a
+// character.
+CString AccelKeyName(BYTE fVirt, WORD key);
+
+// The keys shown beside menu items: for each command id the first key of the
+// table that launches it (a key that an earlier entry names launches that
+// one). The names are copied; a null table drops them.
+void SetMenuCommandKeys(HACCEL hAccel);
+// The name of the first key of the id in those keys; empty when it has none.
+CString GetMenuCommandKey(UINT nID);
+
 // The images shown beside menu items by command id (the command images of the
 // frame): a strip of 16 x 15 cells, light grey (192, 192, 192) showing through,
 // and the ids of its cells from the left. The strip is copied; a null strip or

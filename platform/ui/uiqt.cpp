@@ -1,5 +1,11 @@
 // Qt headers first: the Windows macros must never precede them.
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHash>
@@ -219,6 +225,55 @@ struct QtWindowSystem::Impl : QObject {
     return nullptr;
   }
 
+  // The input event being delivered and the widget it was sent to: Qt hands
+  // an event the receiver leaves to its parents one by one, and the event is
+  // offered at most once, as its receiver's.
+  struct Delivery {
+    const QEvent* event = nullptr;
+    QEvent::Type type = QEvent::None;
+    quint64 time = 0;
+    QPointer<QWidget> last;  // the widget the event reached last
+  } delivering;
+
+  // True when obj gets an event that its child left, one parent at a time.
+  bool Propagated(QObject* obj, const QInputEvent* e) {
+    auto* widget = qobject_cast<QWidget*>(obj);
+    const bool next = widget != nullptr && e == delivering.event && e->type() == delivering.type &&
+                      e->timestamp() == delivering.time && delivering.last != nullptr &&
+                      delivering.last->parentWidget() == widget;
+    if (next) {
+      delivering.last = widget;
+      return true;
+    }
+    delivering = Delivery{e, e->type(), e->timestamp(), widget};
+    return false;
+  }
+
+  // Whether input that reaches obj goes to the framework's pre-translation
+  // and accelerators: only input of the main frame, its views and panes. An
+  // open popup menu, a dialog of any kind (and whatever it holds), the menu
+  // bar and a text or list editor take their own keys, buttons and wheel.
+  bool ForFramework(QObject* obj) const {
+    auto* widget = qobject_cast<QWidget*>(obj);
+    if (widget == nullptr || Find(obj) == nullptr || QApplication::activePopupWidget() != nullptr) return false;
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+        qobject_cast<QComboBox*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QMenuBar*>(widget))
+      return false;
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+      // An editor's list or viewport is the editor's too.
+      if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+          qobject_cast<QPlainTextEdit*>(w))
+        return false;
+      if (!w->isWindow()) continue;
+      // Floating panes and tool bars stay the frame's; any other window of its own does not.
+      const Qt::WindowType type = w->windowType();
+      if (qobject_cast<QDialog*>(w) || qobject_cast<QMenu*>(w) || (type != Qt::Window && type != Qt::Tool && type != Qt::Widget))
+        return false;
+    }
+    return true;
+  }
+
   bool Offer(MSG& msg, Qt::KeyboardModifiers mods, Qt::MouseButtons btns) {
     if (!preTranslate) return false;
     modifiers = mods;
@@ -246,8 +301,8 @@ struct QtWindowSystem::Impl : QObject {
       }
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
+        if (Propagated(obj, static_cast<QInputEvent*>(e)) || !ForFramework(obj)) return false;
         HWND h = Find(obj);
-        if (!h) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         int vk = QtKeyToVirtualKey(k->key());
         bool press = e->type() == QEvent::KeyPress;
@@ -274,6 +329,7 @@ struct QtWindowSystem::Impl : QObject {
         HWND h = Find(obj);
         if (!h) return false;
         pointer = h;
+        if (Propagated(obj, static_cast<QInputEvent*>(e)) || !ForFramework(obj)) return false;
         auto* m = static_cast<QMouseEvent*>(e);
         UINT message = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e->type(), m->button());
         if (!message) return false;
@@ -282,8 +338,8 @@ struct QtWindowSystem::Impl : QObject {
         return Offer(msg, m->modifiers(), m->buttons());
       }
       case QEvent::Wheel: {
+        if (Propagated(obj, static_cast<QInputEvent*>(e)) || !ForFramework(obj)) return false;
         HWND h = Find(obj);
-        if (!h) return false;
         auto* w = static_cast<QWheelEvent*>(e);
         WORD delta = static_cast<WORD>(static_cast<short>(w->angleDelta().y()));
         MSG msg{h, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeys(w->buttons(), w->modifiers())), delta),
@@ -689,6 +745,14 @@ class QActionCmdUI : public CCmdUI {
   QAction* action_;
 };
 
+// The item's text with the first key of its command beside it, after a tab
+// as menus show keys.
+QString WithKey(const QString& text, UINT id) {
+  const QString plain = text.section(QLatin1Char('\t'), 0, 0);
+  const CString key = id != 0 ? GetMenuCommandKey(id) : CString();
+  return key.IsEmpty() ? plain : plain + QLatin1Char('\t') + FromCp932(key);
+}
+
 QString MenuText(HMENU hMenu, int pos) {
   char text[512] = {};
   GetMenuStringA(hMenu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
@@ -717,7 +781,7 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
       continue;
     }
     const UINT id = GetMenuItemID(hMenu, i);
-    QAction* action = target->addAction(MenuText(hMenu, i));
+    QAction* action = target->addAction(WithKey(MenuText(hMenu, i), id));
     action->setData(QVariant::fromValue(static_cast<uint>(id)));
     CImageList* images = nullptr;
     const int image = GetMenuCommandImage(id, &images);
@@ -795,9 +859,10 @@ void UpdateQActions(QWidget* widget, const std::function<void(CCmdUI*)>& update)
       UpdateQActions(sub, update);
       continue;
     }
-    if (QActionCommandID(a)) {
+    if (const UINT id = QActionCommandID(a)) {
       QActionCmdUI ui(a);
       update(&ui);
+      if (qobject_cast<QMenu*>(widget) != nullptr) a->setText(WithKey(a->text(), id));
     }
   }
 }

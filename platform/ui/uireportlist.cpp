@@ -608,14 +608,24 @@ void CRoListCtrlEx::EndEdit(int key, bool cancel) {
 
 bool CRoListCtrlEx::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pEditor && m_pEditor != nullptr) {
+    auto* combo = qobject_cast<QComboBox*>(m_pEditor);
     if (event->type() == QEvent::KeyPress) {
-      const int vk = brask::ui::QtKeyToVirtualKey(static_cast<QKeyEvent*>(event)->key());
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const int vk = brask::ui::QtKeyToVirtualKey(key->key());
+      // A drop-down opens its list on Down, Alt+Down, F4 and Space (the last three as Qt's combo does).
+      if (combo != nullptr && vk == VK_DOWN && !(key->modifiers() & Qt::AltModifier)) {
+        combo->showPopup();
+        return true;
+      }
+      if (combo != nullptr && vk == VK_DOWN) return false;
       if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || vk == VK_UP || vk == VK_DOWN) {
         EndEdit(vk, false);
         return true;
       }
     } else if (event->type() == QEvent::FocusOut) {
-      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) EndEdit(0, false);
+      // The drop-down's own list takes the focus while it is open.
+      const bool listOpen = combo != nullptr && combo->view()->isVisible();
+      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !listOpen) EndEdit(0, false);
     }
   }
   return QTreeView::eventFilter(watched, event);

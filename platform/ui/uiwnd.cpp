@@ -371,12 +371,17 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl) {
   brask::ui::WindowSystem& ws = brask::ui::Current();
   if (lpwndpl == nullptr || !ws.IsWindow(hWnd)) return FALSE;
+  // A window already maximised or minimised as asked stays so: restoring it
+  // on the way would leave the window manager's window and its contents at
+  // different sizes until the next resize.
+  const bool minimize = lpwndpl->showCmd == SW_SHOWMINIMIZED || lpwndpl->showCmd == SW_MINIMIZE;
+  if ((lpwndpl->showCmd == SW_SHOWMAXIMIZED && ws.IsZoomed(hWnd)) || (minimize && ws.IsIconic(hWnd))) return TRUE;
   if (ws.IsIconic(hWnd) || ws.IsZoomed(hWnd)) ws.ShowWindow(hWnd, SW_RESTORE);
   const RECT& r = lpwndpl->rcNormalPosition;
   if (!ws.SetWindowPos(hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE))
     return FALSE;
   if (lpwndpl->showCmd == SW_SHOWMAXIMIZED) ws.ShowWindow(hWnd, SW_MAXIMIZE);
-  if (lpwndpl->showCmd == SW_SHOWMINIMIZED || lpwndpl->showCmd == SW_MINIMIZE) ws.ShowWindow(hWnd, SW_MINIMIZE);
+  if (minimize) ws.ShowWindow(hWnd, SW_MINIMIZE);
   return TRUE;
 }
 

@@ -67,6 +67,7 @@ DWORD AttributesOf(const struct stat& st, std::string_view name) {
   if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= FILE_ATTRIBUTE_HIDDEN;
   if (!S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_ARCHIVE;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) a |= FILE_ATTRIBUTE_DEVICE;
   return a;
 }
 
@@ -249,6 +250,26 @@ bool AcquireShareLocks(int lockFd, DWORD access, DWORD share) {
   return ok;
 }
 
+bool IsFileHeld(std::string_view cp932Path) {
+  using namespace winfile_detail;
+  const int fd = ::open(OsPath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  bool held = false;
+  for (const off_t at : {kAccRead, kAccWrite, kDenyRead, kDenyWrite}) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK) {
+      held = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return held;
+}
+
 int FileHandleFd(HANDLE hFile) {
   auto f = LookupHandleAs<FileObject>(hFile);
   return f ? f->fd : -1;
@@ -302,7 +323,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD access, DWORD share, LPSECURITY_ATTR
     fd = ::open(path.c_str(), oflags | O_EXCL, mode);
     if (fd < 0 && errno == EEXIST) existed = true;
   }
-  if (fd < 0) fd = ::open(path.c_str(), oflags, mode);
+  // A pipe or a device opens without waiting for its other end.
+  if (fd < 0) fd = ::open(path.c_str(), oflags | O_NONBLOCK, mode);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (fd < 0) {
     if (errno == EEXIST && disposition == CREATE_NEW)
       SetLastError(ERROR_FILE_EXISTS);

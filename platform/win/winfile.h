@@ -34,6 +34,8 @@
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+// Anything that is neither a regular file nor a folder: a pipe, a socket, a device.
+#define FILE_ATTRIBUTE_DEVICE 0x00000040u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
@@ -171,6 +173,12 @@ std::string ApiPath(std::string_view utf8Name, bool* lossy = nullptr);
 // set) when the access or sharing conflicts with another open of the same file;
 // the locks taken are then released.
 bool AcquireShareLocks(int lockFd, DWORD desiredAccess, DWORD shareMode);
+
+// Whether an open file of this system holds the file: one of its share locks
+// is taken, in this process or another. Also true when that cannot be told
+// (the file cannot be opened, or its file system keeps no locks), so that no
+// caller takes a file for unused on a guess.
+bool IsFileHeld(std::string_view cp932Path);
 
 // The POSIX descriptor behind a file handle, -1 for anything else.
 int FileHandleFd(HANDLE hFile);

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "figure/RoFigManager.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
 
 namespace program_test {
 
@@ -50,6 +52,12 @@ void ProgramTest::SetUp() {
   roDeleteCommandManager();
   ASSERT_TRUE(scratch_.ok());
   folder_ = scratch_.path() + "/";
+  // Each test starts with the main window at its first size: the place an
+  // earlier test left it in is forgotten.
+  {
+    CRoRegistry workspace;
+    if (workspace.Open(roGetRegistryRoot() + "Workspace")) workspace.DeleteValue("MainFramePlacement");
+  }
   app_ = std::make_unique<RecordingApp>();
   ASSERT_TRUE(app_->InitInstance());
 }

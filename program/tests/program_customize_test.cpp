@@ -22,6 +22,7 @@
 #include <string>
 
 #include "DlgCustomize.h"
+#include "win/codepage.h"
 #include "ProgramTexts.h"
 #include "ProgramToolBars.h"
 #include "command/RoApp.h"
@@ -89,8 +90,14 @@ TEST(CustomizeKeys, AKeyLaunchesOneCommandAndNamesRead) {
     const char* name;
   } names[] = {{FVIRTKEY | FCONTROL | FSHIFT, 0x74, "Ctrl+Shift+F5"}, {FVIRTKEY, 'K', "K"},
                {FVIRTKEY | FALT, VK_SPACE, "Alt+Space"},              {FVIRTKEY, 0x21, "PageUp"},
-               {FVIRTKEY, 0x3A, "0x3A"}};
-  for (const auto& n : names) EXPECT_EQ(std::string(CCustomizeKeys::KeyName(n.flags, n.key)), n.name);
+               {FVIRTKEY, 0x3A, "0x3A"},
+               // The mouse's pseudo keys are named, never shown as numbers.
+               {0, 0x3C, "中ボタン ダブルクリック"},                  {FCONTROL, 0x3C, "Ctrl+中ボタン ダブルクリック"},
+               {FSHIFT, 0x02, "Shift+右ボタン"},                     {0, 0x04, "中ボタン"},
+               {FCONTROL, 0x3A, "Ctrl+ホイール前"},                   {0, 0x3B, "ホイール後"},
+               {0, 0x3D, "右ボタン ダブルクリック"},                  {0, 'a', "a"}};
+  for (const auto& n : names)
+    EXPECT_EQ(brask::Cp932ToUtf8(CCustomizeKeys::KeyName(n.flags, n.key).GetString()), n.name);
   // Nothing to save, or no place to save to: the reason is given.
   CString error;
   CCustomizeKeys none;
@@ -143,9 +150,12 @@ class CustomizeTest : public ProgramTest {
 TEST_F(CustomizeTest, AKeyAssignedIsSavedLoadedAfterARestartAndLaunchesTheCommand) {
   Register();
   const UINT probe = static_cast<UINT>(runtime_->GetMenuID());
-  std::string title, shownKeys, status;
+  std::string title, shownKeys, status, literalMnemonics;
   WhenModalShown([&](QDialog* d) {
     title = d->windowTitle().toStdString();
+    // A label's "(&C)" is a mnemonic, shown underlined, only with a field to reach.
+    for (QLabel* label : d->findChildren<QLabel*>())
+      if (label->text().contains("(&") && label->buddy() == nullptr) literalMnemonics += label->text().toStdString() + " ";
     auto* list = d->findChild<QTreeWidget*>("commands");
     auto* key = d->findChild<QComboBox*>("key");
     key->setCurrentIndex(key->findText("F11"));
@@ -161,6 +171,7 @@ TEST_F(CustomizeTest, AKeyAssignedIsSavedLoadedAfterARestartAndLaunchesTheComman
   ASSERT_TRUE(::PostMessageA(app_->GetMainFrame()->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
   Pump();
   EXPECT_EQ(title, "カスタマイズ");
+  EXPECT_EQ(literalMnemonics, "");
   EXPECT_EQ(shownKeys, "F11");
   EXPECT_EQ(status, "");
   const std::string file = program_test::ReadBytes(folder_ + "Default.kmf");

@@ -1,9 +1,9 @@
 // Tests roManager/settings/RoUserProperty.cpp and program/ProgramSettingsHost.cpp
 // as a new user meets them: the program started the way main() starts it,
 // in a process of its own whose home and settings folders are empty, with
-// the built bin/sample.zpw on its command line. The main window must show
-// the sample's lines in the pens' colours, and a line picked by 計測 > 長さ
-// must turn the recognition colour.
+// nothing on its command line. The main window must show the built
+// bin/sample.zpw, its lines in the pens' colours, and a line picked by
+// 計測 > 長さ must turn the recognition colour.
 // Qt headers first: the Windows macros must never precede them.
 #include "ProgramTestKit.h"
 #include "QtTestApp.h"
@@ -152,12 +152,12 @@ void PlayTheNewUser(const std::string& root) {
   const std::string sample = std::filesystem::path(DRAVELIN_EXE).parent_path().string() + "/sample.zpw";
   ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
   std::string name = "Dravelin";
-  char* argv[] = {name.data(), const_cast<char*>(sample.c_str()), nullptr};
+  char* argv[] = {name.data(), nullptr};
   NewUserProgram app;
-  app.ParseCommandLine(2, argv);
+  app.ParseCommandLine(1, argv);
   ASSERT_TRUE(app.InitInstance());
   ASSERT_NE(app.GetMainFrame(), nullptr);
-  ASSERT_EQ(app.GetMainFrame()->GetChildCount(), 1) << "the sample opened";
+  ASSERT_EQ(app.GetMainFrame()->GetChildCount(), 1) << "the first start shows the sample";
   CViewerEXEView* view = app.GetMainFrame()->GetChild(0)->GetView();
   ASSERT_STREQ(view->GetFig()->GetPathName(), sample.c_str());
   QWidget* window = app.GetMainFrame()->GetWindow();

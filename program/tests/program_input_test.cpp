@@ -203,8 +203,9 @@ TEST_F(ProgramInputTest, ARightClickOffersTheLengthCommandsFinishingItemWhichFin
   brask_test::WhenPopupShown([&](QMenu* menu) {
     QAction* finish = nullptr;
     for (QAction* a : menu->actions()) {
-      offered << a->text();
-      if (a->text() == QString::fromUtf8("確定")) finish = a;
+      // The item's text before the key shown beside it.
+      offered << a->text().section('\t', 0, 0);
+      if (offered.last() == QString::fromUtf8("確定")) finish = a;
     }
     if (finish == nullptr || !finish->isEnabled()) {
       offered << QStringLiteral("(not enabled)");

@@ -2,10 +2,15 @@
 // The main program: start-up and exit in order, drawings in tabs, files that
 // do not load, the recent-file list and the fixed command ids.
 #include "ProgramTestKit.h"
+
+#include <sys/stat.h>
 // Qt and the kit first.
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include "BraskRecentFileList.h"
+#include "PipeWait.h"
 #include "ProgramTexts.h"
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
@@ -79,6 +84,28 @@ TEST_F(ProgramTest, ExitWritesTheSystemSettingsBack) {
   EXPECT_STREQ(stored.GetTextEditorPath(), "/usr/bin/editor-at-exit");
 }
 
+// The main window comes back as the user left it: maximised, or at its size.
+TEST_F(ProgramTest, TheMainWindowComesBackMaximisedOrAtItsSize) {
+  for (const bool maximised : {true, false}) {
+    QMainWindow* window = app_->GetMainFrame()->GetWindow();
+    window->showNormal();
+    window->resize(700, 500);
+    if (maximised) window->showMaximized();
+    Pump();
+    app_->ExitInstance();
+    app_.reset();
+    Pump();
+    roDeleteCommandManager();
+    app_ = std::make_unique<RecordingApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    Pump();
+    window = app_->GetMainFrame()->GetWindow();
+    EXPECT_EQ(window->isMaximized(), maximised);
+    EXPECT_TRUE(window->isVisible());
+    if (!maximised) EXPECT_EQ(window->size(), QSize(700, 500));
+  }
+}
+
 TEST_F(ProgramTest, BuiltInCommandClassesArePinnedToTheirIds) {
   const struct {
     const char* name;
@@ -129,6 +156,45 @@ TEST_F(ProgramOpenTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
   EXPECT_EQ(roGetFigManager()->GetCount(), 1);
 }
 
+// ファイル > 閉じる is enabled only while a drawing window is open.
+TEST_F(ProgramOpenTest, CloseIsEnabledOnlyWithADrawingOpen) {
+  QMenu* file = app_->GetMainFrame()->GetWindow()->menuBar()->actions().first()->menu();
+  ASSERT_NE(file, nullptr);
+  auto closeEnabled = [file] {
+    emit file->aboutToShow();
+    for (QAction* a : file->actions())
+      if (brask::ui::QActionCommandID(a) == ID_FILE_CLOSE) return a->isEnabled();
+    ADD_FAILURE() << "no close item";
+    return true;
+  };
+  EXPECT_FALSE(closeEnabled());
+  ASSERT_EQ(Open({CopySample(folder_, "a.zpw")}), 1);
+  EXPECT_TRUE(closeEnabled());
+}
+
+// Drawing windows set side by side leave the tabs; maximising one of them
+// brings the tabs back. Every drawing window shows the program's icon.
+TEST_F(ProgramOpenTest, AMaximisedWindowBringsBackTheTabsAndWindowsShowTheProgramsIcon) {
+  ASSERT_EQ(Open({CopySample(folder_, "first.zpw"), CopySample(folder_, "second.zpw")}), 2);
+  CMainFrame* frame = app_->GetMainFrame();
+  QMdiArea* area = frame->GetMdiArea();
+  std::vector<HWND> views;
+  for (int i = 0; i < frame->GetChildCount(); ++i) views.push_back(frame->GetChild(i)->GetView()->m_hWnd);
+  frame->MDIArrangeViews(views);
+  Pump();
+  ASSERT_EQ(area->viewMode(), QMdiArea::SubWindowView);
+  QMdiSubWindow* second = area->subWindowList().at(1);
+  second->showMaximized();
+  Pump();
+  EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+  EXPECT_EQ(area->activeSubWindow(), second);
+  EXPECT_EQ(TabCount(), 2);
+
+  const QIcon own = frame->GetWindow()->windowIcon();
+  ASSERT_FALSE(own.isNull());
+  for (QMdiSubWindow* sub : area->subWindowList()) EXPECT_EQ(sub->windowIcon().cacheKey(), own.cacheKey());
+}
+
 TEST_F(ProgramOpenTest, SavingOnCloseKeepsTheBackupTheSettingsAskFor) {
   const std::string path = CopySample(folder_, "plan.zpw");
   const std::string before = ReadBytes(path);
@@ -164,6 +230,7 @@ TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
       {"text.zpw", std::string("not a drawing at all\n"), true},
       {"header.zpw", sample.substr(0, 2558) + std::string(4096, '\xFF'), true},
       {"missing.zpw", std::string(), false},
+      {"pipe.zpw", std::string(), false},  // a named pipe: no drawing, and nothing to wait for
   };
   const std::string good = CopySample(folder_, "good.zpw");
   ASSERT_EQ(Open({good}), 1);
@@ -171,12 +238,15 @@ TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {
     SCOPED_TRACE(c.name);
     const std::string path = folder_ + c.name;
     if (c.create) WriteBytes(path, c.bytes);
+    const bool pipe = std::string(c.name) == "pipe.zpw";
+    if (pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     app_->Ui()->boxes.clear();
-    EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(path, [&] { EXPECT_EQ(app_->OpenDocumentFile(path.c_str()), nullptr); }));
     Pump();
     ASSERT_EQ(app_->Ui()->boxes.size(), 1u);
     EXPECT_NE(app_->Ui()->boxes[0].text.find(path), std::string::npos) << "names the file";
     EXPECT_GT(app_->Ui()->boxes[0].text.size(), path.size() + 4) << "and the reason";
+    if (pipe) EXPECT_NE(app_->Ui()->boxes[0].text.find(dravelin::TextLoadFailedNoReason()), std::string::npos);
     EXPECT_EQ(TabCount(), 1);
     EXPECT_EQ(DocumentCount(), 1);
     EXPECT_EQ(roGetFigManager()->GetCount(), 1);

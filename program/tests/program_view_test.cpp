@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
+#include "win/codepage.h"
 #include "figure/RoFig.h"
 #include "gdi/wingdi.h"
 #include "view/RoView.h"
@@ -169,6 +171,33 @@ TEST_F(ProgramViewTest, MissingStrokeFontIsReportedOnceInTheStatusBarAndOnStanda
   size_t times = 0;
   for (size_t at = err.find(message); at != std::string::npos; at = err.find(message, at + 1)) ++times;
   EXPECT_EQ(times, 1u) << err;
+}
+
+// A tip of a tool bar button or menu item shows in the status bar while the
+// pointer is over it; when it goes, the text shown before comes back, and a
+// prompt shown meanwhile (by the command the button started) stays.
+TEST_F(ProgramViewTest, TheStatusTextOutlivesTheTipsOfButtons) {
+  QMainWindow* window = app_->GetMainFrame()->GetWindow();
+  QStatusBar* status = window->statusBar();
+  const QString ready = QString::fromStdU16String(u"準備"), tip = QString::fromStdU16String(u"計測-端点表示"),
+                prompt = QString::fromStdU16String(u"端点を表示しています。");
+  auto hover = [&](const QString& text) {
+    QStatusTipEvent e(text);
+    QApplication::sendEvent(window, &e);
+  };
+  app_->GetMainFrame()->SetMessageText(brask::Utf8ToCp932("準備").c_str());
+  EXPECT_EQ(status->currentMessage(), ready);
+  hover(tip);
+  EXPECT_EQ(status->currentMessage(), tip);
+  hover(QString());
+  EXPECT_EQ(status->currentMessage(), ready) << "the tip went";
+  hover(tip);
+  status->showMessage(prompt);  // the command the button started
+  hover(QString());
+  EXPECT_EQ(status->currentMessage(), prompt) << "the prompt stays";
+  hover(tip);
+  hover(QString());
+  EXPECT_EQ(status->currentMessage(), prompt) << "another tip went";
 }
 
 }  // namespace program_test

@@ -2,6 +2,8 @@
 // the line map back to the files, the error boxes and the default handlers.
 #include "Aut/ScriptEngine.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "afx/afxfile.h"
@@ -11,6 +13,7 @@
 #include "command/RoManagerModule.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uiframe.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CScriptEngine, CCmdTarget)
@@ -38,6 +41,41 @@ constexpr ULONGLONG kMaxFileBytes = 64u << 20;
 
 bool FileExists(const char* path) { return path[0] != 0 && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// The file's bytes as code page 932 text. A UTF-8 byte-order mark means
+// UTF-8; otherwise bytes that are valid UTF-8 and not plain ASCII are UTF-8;
+// anything else is code page 932 already. A character that code page 932
+// lacks becomes the script escape of its UTF-16 units (backslash, "u" and four
+// hexadecimal digits), which the script's strings and names read as that character.
+std::string ScriptTextAsCp932(std::string bytes) {
+  bool utf8 = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (utf8) {
+    bytes.erase(0, 3);
+  } else {
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    utf8 = !ascii && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                         nullptr, 0) > 0;
+  }
+  if (!utf8) return bytes;
+  const std::u16string wide = brask::MultiByteToUtf16(CP_UTF8, bytes);
+  bool lossy = false;
+  std::string text = brask::Utf16ToMultiByte(932, wide, &lossy);
+  if (!lossy) return text;
+  text.clear();
+  for (char16_t unit : wide) {
+    bool missing = false;
+    const std::string one = brask::Utf16ToMultiByte(932, std::u16string_view(&unit, 1), &missing);
+    if (!missing) {
+      text += one;
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(unit));
+    text += escape;
+  }
+  return text;
+}
+
 // Reads the file as text: carriage returns before line feeds dropped, a line
 // feed after the last line. false when it cannot be opened or read.
 bool ReadScriptFile(const char* path, CString& text) {
@@ -48,6 +86,7 @@ bool ReadScriptFile(const char* path, CString& text) {
     if (length > kMaxFileBytes) return false;
     std::string bytes(static_cast<size_t>(length), '\0');
     if (length != 0 && file.Read(bytes.data(), static_cast<UINT>(length)) != length) return false;
+    bytes = ScriptTextAsCp932(std::move(bytes));
     std::string out;
     out.reserve(bytes.size() + 1);
     for (size_t i = 0; i < bytes.size(); ++i) {

@@ -453,6 +453,8 @@ void CScriptWatchdog::Run() {
 
 void CScriptPollHolder::poll() { m_js->Poll(); }
 
+QString CScriptPollHolder::code(const QString& text) { return m_js->Checked(text); }
+
 // ---- CScriptEngineJs
 
 namespace {
@@ -465,6 +467,23 @@ const char kPollPrelude[] = R"JS(
 })
 )JS";
 
+// The function a direct eval's argument passes through, and a Function
+// constructor in place of the engine's that instruments the body it is given;
+// functions keep the engine's prototype, whose constructor it becomes.
+const char kCodePrelude[] = R"JS(
+(function (h, F) {
+  const code = function (c) { return typeof c === 'string' ? h.code(c) : c; };
+  const Function = function Function() {
+    const a = Array.prototype.slice.call(arguments);
+    if (a.length > 0) a[a.length - 1] = code(String(a[a.length - 1]));
+    return Reflect.construct(F, a);
+  };
+  Function.prototype = F.prototype;
+  Object.defineProperty(F.prototype, 'constructor', {value: Function, writable: true, configurable: true});
+  return [code, Function];
+})
+)JS";
+
 }  // namespace
 
 CScriptEngineJs::CScriptEngineJs(CScriptEngine& host) : m_host(host), m_watchdog(m_engine) {
@@ -474,9 +493,13 @@ CScriptEngineJs::CScriptEngineJs(CScriptEngine& host) : m_host(host), m_watchdog
                            .call({m_engine.newQObject(new CScriptBridge(this)), m_notProp, m_done});
   m_foreign = made.property(0);
   m_makeClass = made.property(1);
-  m_engine.globalObject().setProperty(
-      QStringLiteral("__brask_poll"),
-      m_engine.evaluate(QString::fromUtf8(kPollPrelude)).call({m_engine.newQObject(new CScriptPollHolder(this))}));
+  const QJSValue holder = m_engine.newQObject(new CScriptPollHolder(this));
+  m_engine.globalObject().setProperty(QStringLiteral("__brask_poll"),
+                                      m_engine.evaluate(QString::fromUtf8(kPollPrelude)).call({holder}));
+  m_function = m_engine.globalObject().property(QStringLiteral("Function"));
+  const QJSValue code = m_engine.evaluate(QString::fromUtf8(kCodePrelude)).call({holder, m_function});
+  m_engine.globalObject().setProperty(QStringLiteral("__brask_code"), code.property(0));
+  m_engine.globalObject().setProperty(QStringLiteral("Function"), code.property(1));
 }
 
 void CScriptEngineJs::Enter() {
@@ -529,8 +552,7 @@ QString CScriptEngineJs::Checked(const QString& code) {
   const QString instrumented = Instrument(code);
   if (instrumented == code) return code;
   // Parsed, not run: the instrumented code must still be a script.
-  QJSValue fn = m_engine.globalObject().property(QStringLiteral("Function"));
-  const QJSValue parsed = fn.callAsConstructor({QJSValue(instrumented)});
+  const QJSValue parsed = m_function.callAsConstructor({QJSValue(instrumented)});
   return parsed.isError() ? code : instrumented;
 }
 
@@ -1075,16 +1097,38 @@ bool Tokenize(const QString& code, std::vector<Token>& tokens) {
 
 QString CScriptEngineJs::Instrument(const QString& code) {
   std::vector<Token> tokens;
-  if (!code.contains(QLatin1String("while")) && !code.contains(QLatin1String("for"))) return code;
+  if (!code.contains(QLatin1String("while")) && !code.contains(QLatin1String("for")) &&
+      !code.contains(QLatin1String("eval")))
+    return code;
   if (!Tokenize(code, tokens)) return code;
   auto text = [&](size_t k) { return QStringView(code).mid(tokens[k].begin, tokens[k].end - tokens[k].begin); };
   auto is = [&](size_t k, const char* s) { return k < tokens.size() && text(k) == QLatin1String(s); };
   std::vector<std::pair<qsizetype, QString>> inserts;
   const QString poll = QStringLiteral("__brask_poll()");
+  // The token that closes the bracket opened at token open; 0 when none does.
+  auto closing = [&](size_t open) -> size_t {
+    int depth = 0;
+    for (size_t j = open; j < tokens.size(); ++j) {
+      if (tokens[j].kind != Token::Punct) continue;
+      const QStringView t = text(j);
+      if (t == u"(" || t == u"[" || t == u"{") ++depth;
+      if ((t == u")" || t == u"]" || t == u"}") && --depth == 0) return j;
+    }
+    return 0;
+  };
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (tokens[k].kind != Token::Name || (!is(k, "while") && !is(k, "for"))) continue;
+    if (tokens[k].kind != Token::Name || (!is(k, "while") && !is(k, "for") && !is(k, "eval"))) continue;
     if (k > 0 && (is(k - 1, ".") || is(k - 1, "?"))) continue;
     if (!is(k + 1, "(")) continue;
+    if (is(k, "eval")) {
+      // Still a direct eval: only its argument changes.
+      const size_t close = closing(k + 1);
+      if (close == 0) return code;
+      if (close == k + 2) continue;  // no argument
+      inserts.emplace_back(tokens[k + 1].end, QStringLiteral("__brask_code("));
+      inserts.emplace_back(tokens[close].begin, QStringLiteral(")"));
+      continue;
+    }
     // The closing parenthesis and the semicolons directly inside.
     int depth = 0;
     size_t close = 0;

@@ -121,12 +121,15 @@ class CScriptEnumHolder : public QObject {
 };
 
 // The script's way back to the host while it runs: the loops of script code
-// call poll() now and then (see CScriptEngineJs::Instrument).
+// call poll() now and then (see CScriptEngineJs::Instrument), and code made
+// while the script runs (eval, the Function constructor) gets its polls from
+// code().
 class CScriptPollHolder : public QObject {
   Q_OBJECT
  public:
   explicit CScriptPollHolder(CScriptEngineJs* js) : m_js(js) {}
   Q_INVOKABLE void poll();
+  Q_INVOKABLE QString code(const QString& text);
 
  private:
   CScriptEngineJs* m_js;
@@ -209,9 +212,12 @@ class CScriptEngineJs {
     if (m_watchdog.Due()) PollNow();
   }
   // The code with a poll in the condition of each while, do-while and
-  // three-part for loop, on the same lines; the code itself when it cannot
-  // be read that far.
+  // three-part for loop, and the argument of each direct eval passed through
+  // the engine's instrumenting function, on the same lines; the code itself
+  // when it cannot be read that far.
   static QString Instrument(const QString& code);
+  // Instrumented code that still parses, else the code itself.
+  QString Checked(const QString& code);
 
   QJSValue FromVariant(const VARIANT& v);
   // Values without an automation form become VT_EMPTY.
@@ -244,7 +250,6 @@ class CScriptEngineJs {
   // Around every run of script code; Leave answers whether the script was stopped.
   void Enter();
   bool Leave();
-  QString Checked(const QString& code);
 
   // The prototype of a class's objects, made on first use.
   const QJSValue& ClassPrototype(const brask::DispMap* map);
@@ -255,6 +260,7 @@ class CScriptEngineJs {
   QJSEngine m_engine;
   QJSValue m_foreign;
   QJSValue m_makeClass;
+  QJSValue m_function;  // the engine's own Function constructor
   // Each class's prototype; its key in the script is its position from 1.
   std::unordered_map<const brask::DispMap*, QJSValue> m_prototypes;
   std::vector<const brask::DispMap*> m_classMaps;

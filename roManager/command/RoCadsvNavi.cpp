@@ -48,7 +48,11 @@ int CNaviNext::FollowCandidate(CCadCommand* l) {
   if (sp.nKind & SCHPOINT_ELEM) return 1;
   CRoFig* fig = l->GetCadFig();
   CRoRubber* rubber = l->GetOwnRubber();
-  const int view = rubber->GetViewNo();
+  // Feedback drawn without a view goes to every view and can never be taken
+  // off again: a rubber that the step key took off the view, and this
+  // server's coordinate input, which the launcher reads through its
+  // accessors, take the candidate's view.
+  const int view = rubber->GetViewNo() >= 0 ? rubber->GetViewNo() : shared->GetViewNo();
   l->GetOwnDrag()->Erase();
   l->RefRubberDisp().nState = 0;
   l->OnCadEvent(eventRubberDisp, 0);
@@ -58,6 +62,7 @@ int CNaviNext::FollowCandidate(CCadCommand* l) {
     coord->SetPoint(CRoInputCoord::POINT_CURSOR, &sp.pt, sp.nLayNo, -2);
     coord->SetPoint(CRoInputCoord::POINT_INPUT, &sp.pt, sp.nLayNo, -2);
     coord->SetInputType(1);
+    if (view >= 0) coord->SetViewNo(view);
   }
   DPoint at = sp.pt;
   rubber->Disp(fig, view, sp.nLayNo, &at);

@@ -148,6 +148,12 @@ class CRoPrinterInfo : public PrinterInfo {
   int DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyncUI* sync, int count) const;
   int DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const;
   int DoPreview(CDC* dc, CRoFig* fig, const DRect* area) const;
+  // The page of one layer as the per-layer print draws it (the visible
+  // layers locked to it, in the table's order, with its name in the title).
+  int DoPreview(CDC* dc, CRoFig* fig, const DRect* area, CRoLayer* layer) const;
+  // The layers that the per-layer print gives a page each: the filtering
+  // list's layers in use that are visible, in order.
+  static std::vector<CRoLayer*> LayerPages(CRoFig* fig);
   // Why the last print on this thread failed (empty after a print that
   // succeeded or was cancelled): no printer, a job that could not start, a
   // page that could not be drawn, a job the spooler refused.

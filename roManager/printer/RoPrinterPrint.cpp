@@ -220,7 +220,16 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
       }
       ::SetLastError(0);
       if (CDC* dc = work.BeginPrint(job, nullptr, sync)) {
+        // A page that throws aborts the job: nothing is printed, no partial file stays.
+        struct AbortOnThrow {
+          const CRoPrinterInfo& info;
+          CDC* dc;
+          ~AbortOnThrow() {
+            if (dc) info.AbortPrint(dc);
+          }
+        } open{work, dc};
         result = work.DoPrintPage(dc, fig, areas ? areas + index : nullptr, sync, areas ? run : 1);
+        open.dc = nullptr;
         if (result == 1) {
           ::SetLastError(0);
           if (!work.EndPrint(dc)) {
@@ -312,15 +321,12 @@ int CRoPrinterInfo::DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyn
       failed = true;
       continue;
     }
-    lc->Modify(-1);
+    const std::vector<CRoLayer*> layers = LayerPages(fig);
     const int order = fig->GetFigInt()->GetDrawOrder();
     const int lock = lc->GetVisibleLockLayer();
     fig->GetFigInt()->SetDrawOrder(0);
-    for (int k = 0; k < lc->GetFilteringCount() && !failed; ++k) {
-      CRoLayer* layer = lc->GetFilteringLayer(k);
-      if (!layer || !layer->IsUsed()) continue;
-      lc->SetVisibleLockLayer(-1);
-      if (!lc->IsVisible(layer->GetNo())) continue;
+    for (size_t k = 0; k < layers.size() && !failed; ++k) {
+      CRoLayer* layer = layers[k];
       lc->SetVisibleLockLayer(layer->GetNo());
       if (Cancelled(sync)) {
         failed = true;
@@ -460,15 +466,45 @@ int CRoPrinterInfo::DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const {
 }
 
 int CRoPrinterInfo::DoPreview(CDC* dc, CRoFig* fig, const DRect* area) const {
+  return DoPreview(dc, fig, area, nullptr);
+}
+
+int CRoPrinterInfo::DoPreview(CDC* dc, CRoFig* fig, const DRect* area, CRoLayer* layer) const {
   if (!IsValid() || !fig || !dc || !fig->GetViewCtrl()) return 0;
   CRoPrinterInfo settings(*this);
   settings.uDrawOption &= ~uint32_t(kBanding);  // a preview never uses bands
+  CRoLayerCtrl* lc = layer ? fig->GetLayerCtrl() : nullptr;
   {
     PrintView pv(fig, &settings);
     if (pv.view < 0) return 0;
     CRoPrinterConfig guard(fig, pv.view, dc, &settings, area);
-    settings.OnPrint(dc, fig, pv.view, nullptr);
+    if (lc) {
+      const int order = fig->GetFigInt()->GetDrawOrder();
+      const int lock = lc->GetVisibleLockLayer();
+      fig->GetFigInt()->SetDrawOrder(0);
+      lc->SetVisibleLockLayer(layer->GetNo());
+      settings.OnPrint(dc, fig, pv.view, nullptr);
+      fig->GetFigInt()->SetDrawOrder(order);
+      lc->SetVisibleLockLayer(lock);
+    } else {
+      settings.OnPrint(dc, fig, pv.view, nullptr);
+    }
   }
-  settings.DoPrintTitle(dc, fig, nullptr);
+  settings.DoPrintTitle(dc, fig, lc ? layer : nullptr);
   return 1;
+}
+
+std::vector<CRoLayer*> CRoPrinterInfo::LayerPages(CRoFig* fig) {
+  std::vector<CRoLayer*> layers;
+  CRoLayerCtrl* lc = fig ? fig->GetLayerCtrl() : nullptr;
+  if (!lc) return layers;
+  lc->Modify(-1);
+  const int lock = lc->GetVisibleLockLayer();
+  lc->SetVisibleLockLayer(-1);
+  for (int k = 0; k < lc->GetFilteringCount(); ++k) {
+    CRoLayer* layer = lc->GetFilteringLayer(k);
+    if (layer && layer->IsUsed() && lc->IsVisible(layer->GetNo())) layers.push_back(layer);
+  }
+  lc->SetVisibleLockLayer(lock);
+  return layers;
 }

@@ -202,7 +202,8 @@ const CRoRecHpgl::LayerState& CRoRecHpgl::Layer(int number) {
   if (m_pLastLayer && m_nLastLayer == number) return *m_pLastLayer;
   auto found = m_layers.find(number);
   if (found == m_layers.end()) {
-    const CRoLayerCtrl* layers = m_pFig ? m_pFig->GetLayerCtrl() : nullptr;
+    // No layer (65535) hides nothing and scales nothing.
+    const CRoLayerCtrl* layers = m_pFig && number < 65535 ? m_pFig->GetLayerCtrl() : nullptr;
     const LayerState state{!layers || layers->IsVisible(number) != 0,
                            layers ? layers->GetScale(number) : DPoint{1, 1}};
     found = m_layers.emplace(number, state).first;
@@ -560,7 +561,7 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
   if (rec->condition & DTB_COND_NODISP) return 0;
   if (!(m_mask & rec)) return 0;
   if (!m_bTables) ReadTables();
-  const LayerState& layer = Layer(rec->layer);
+  const LayerState& layer = Layer(rec->layer < 65535 ? rec->layer : m_nNodeLayer);
   if (!layer.visible) return 0;
   if (m_nPass >= 0 && m_nPass < m_nGroups) {
     const int pen = RecordPen(rec);
@@ -634,11 +635,17 @@ int CRoRecHpgl::Plot(CRoDtbRecord* rec) {
   if (rec->IsNodeType()) {
     CRoDtb* dtb = rec->GetDtb();
     if (!dtb) return 0;
-    return dtb->LoopPtrChildLink(0x401, 0xFFFF, rec->GetDtbRecordPtr(), &CRoRecHpgl::PlotFunc, LONG_PTR(this)) == 0
-               ? 1
-               : 0;
+    return PlotChildren(dtb, rec->GetDtbRecordPtr()) == 0 ? 1 : 0;
   }
   return Plot(rec->GetDtbRecordPtr());
+}
+
+int CRoRecHpgl::PlotChildren(CRoDtb* dtb, const DtbRecord* node) {
+  const int outer = m_nNodeLayer;
+  if (node->layer < 65535) m_nNodeLayer = node->layer;
+  const int result = dtb->LoopPtrChildLink(0x401, 0xFFFF, node, &CRoRecHpgl::PlotFunc, LONG_PTR(this));
+  m_nNodeLayer = outer;
+  return result;
 }
 
 int CRoRecHpgl::PlotFunc(DWORD flags, CRoDtb* dtb, DWORD, const DtbRecord* rec, LONG_PTR data) {
@@ -648,7 +655,7 @@ int CRoRecHpgl::PlotFunc(DWORD flags, CRoDtb* dtb, DWORD, const DtbRecord* rec, 
   // a node's children descends on its own.
   if ((rec->etype & DTB_ETYPE_NODE) && !(flags & DTB_LOOP_NODE) && dtb &&
       !(rec->cellFlags & DTB_CELL_DELETED) && !(rec->condition & DTB_COND_NODISP)) {
-    dtb->LoopPtrChildLink(0x401, 0xFFFF, rec, &CRoRecHpgl::PlotFunc, data);
+    self->PlotChildren(dtb, rec);
     return 0;
   }
   self->Plot(rec);

@@ -120,6 +120,12 @@ class CRoRecHpgl : public CRoHpgl {
   int m_nLastLayer = 0;
   const LayerState* m_pLastLayer = nullptr;  // the entry of m_nLastLayer
   bool m_bTables = false;
+  // The layer of the node whose children are being plotted: a child with no
+  // layer of its own (65535, as a placed part's content) is on it, as the
+  // views draw it; 65535 outside nodes.
+  int m_nNodeLayer = 65535;
   void ReadTables();
   const LayerState& Layer(int number);
+  // Plots a node's children with the node's layer given to those without one.
+  int PlotChildren(CRoDtb* dtb, const DtbRecord* node);
 };

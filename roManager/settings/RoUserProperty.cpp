@@ -139,8 +139,8 @@ CRoUserProperty::CRoUserProperty() {
   m_dlg.figure = 3;
   m_dlg.historyMax = 10;
   m_input.header[0] = '@';
-  m_input.header[1] = '#';
-  m_input.header[2] = '$';
+  m_input.header[1] = '/';
+  m_input.header[2] = '*';
   m_serch.limitDot = 10;
   m_serch.count = 10;
   m_serch.markerDot = 8;

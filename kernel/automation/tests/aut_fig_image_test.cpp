@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +35,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "HostHooks.h"
+#include "NeedsTool.h"
 
 namespace aut_fig_image_test {
 
@@ -201,6 +204,43 @@ TEST_F(MakeImage, ColourKindsKeepTheDrawingsColours) {
     }
   }
   fig.GetFigInt()->SetColorInfo(&colors);
+}
+
+// A translucent fill (the corpus drawing's first square, half transparent)
+// is black in a monochrome image, as a monochrome print draws it, and stays
+// a blend in a colour image.
+TEST_F(MakeImage, MonochromeImagesDrawTranslucentFillsAsAPrintDoes) {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
+  CRoFig hatchings;
+  ASSERT_EQ(hatchings.Load((std::string(src) + "/kernel/fuzz/corpus/hatchings-every-kind.zpw").c_str(), 0, 1), 1);
+  // The square's ring, between its outline (10..90 x 130..220) and its hole
+  // (30..70 x 150..190) on a sheet of 400 x 240 drawn at 2 pixels a unit.
+  constexpr int kW = 800, kH = 500;
+  DRect area{};
+  hatchings.GetFigInt()->GetArea(&area);
+  const double scale = std::min(kW / (area.maxX - area.minX), kH / (area.maxY - area.minY));
+  const double ox = (kW - (area.maxX - area.minX) * scale) / 2, oy = (kH - (area.maxY - area.minY) * scale) / 2;
+  const int px = int(ox + (20 - area.minX) * scale), py = int(kH - oy - (175 - area.minY) * scale);
+  for (const char* type : {"PNG", "PNG-Mono"}) {
+    SCOPED_TRACE(type);
+    const std::string path = Path("fill.png");
+    ASSERT_EQ(roMakeFigImage(&hatchings, type, kW, kH, path.c_str(), nullptr), 0);
+    const QImage image(QString::fromStdString(path));
+    ASSERT_EQ(image.size(), QSize(kW, kH));
+    const uint32_t at = image.pixel(px, py) & 0xFFFFFF;
+    if (std::strlen(type) > 3)
+      EXPECT_EQ(at, 0u) << "black, as the monochrome print";
+    else
+      EXPECT_TRUE(at != 0 && at != 0xFFFFFF) << std::hex << at << " is a blend";
+  }
+  // The drawing's monochrome preview image draws it alike.
+  const RECT rc{0, 0, kW, kH};
+  HBITMAP mono = hatchings.GetPreviewImage(nullptr, &rc, 0);
+  ASSERT_NE(mono, nullptr);
+  const std::vector<uint32_t> pixels = BitmapPixels(mono, kW, kH);
+  DeleteObject(mono);
+  EXPECT_EQ(pixels[size_t(py) * kW + size_t(px)] & 0xFFFFFF, 0u);
 }
 
 TEST_F(MakeImage, RefusesWhatItCannotMake) {

@@ -1,17 +1,20 @@
 // Tests kernel/base/RoTempFile.cpp.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "ScratchDir.h"
 #include "afx/afxstr.h"
 #include "base/RoTempFile.h"
+#include "base/RoVirtualMem.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
 #include "win/winsys.h"
@@ -43,6 +46,45 @@ TEST_F(TempFolderTest, ConfiguredFolderWinsWhenItExists) {
   EXPECT_EQ(std::string(roGetTempPath().GetString()), dir_ + "/");
   roSetTempPath((dir_ + "/").c_str());  // no second separator
   EXPECT_EQ(std::string(roGetTempPath().GetString()), dir_ + "/");
+}
+
+// At start the record stores' and undo histories' files that a program left
+// behind go; files that an open holds, new files and other files stay.
+TEST_F(TempFolderTest, StaleStoreAndUndoFilesAreRemovedAndHeldOnesKept) {
+  roSetTempPath(dir_.c_str());
+  auto age = [](const std::string& path, int seconds) {
+    const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  };
+  auto make = [&](const char* name, int seconds) {
+    const std::string path = dir_ + "/" + name;
+    CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    age(path, seconds);
+    return path;
+  };
+  // A record store in use, with its file written long ago.
+  CRoVirtualMem store(108, 100);
+  ASSERT_NE(store.GetPtr(static_cast<int>(CRoVirtualMem::HEAP_BLOCK_SIZE / 108) + 1), nullptr);
+  const std::string live = store.GetPathName();
+  ASSERT_EQ(live.rfind(dir_ + "/VME", 0), 0u) << live;
+  age(live, 600);
+  // An undo history held open by another open of the file.
+  const std::string held = make("UND7F.tmp", 600);
+  HANDLE h = CreateFileA(held.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const std::vector<std::string> gone = {make("VMEB65D.tmp", 600), make("UND12.tmp", 120)};
+  const std::vector<std::string> kept = {make("VMEF4F7.tmp", 5),  make("Tem1A.tmp", 600), make("VMEXYZ.tmp", 600),
+                                         make("VME12.txt", 600), make("VME.tmp", 600),   held,
+                                         live};
+  EXPECT_EQ(roRemoveStaleTempFiles(), 2);
+  for (const std::string& path : gone) EXPECT_NE(::access(path.c_str(), F_OK), 0) << path;
+  for (const std::string& path : kept) EXPECT_EQ(::access(path.c_str(), F_OK), 0) << path;
+  CloseHandle(h);
+  EXPECT_EQ(roRemoveStaleTempFiles(), 1) << "the history's file goes once nothing holds it";
+  DeleteFileA(held.c_str());
+  for (const std::string& path : kept)
+    if (path != live && path != held) DeleteFileA(path.c_str());
 }
 
 TEST_F(TempFolderTest, MissingOrEmptyFolderFallsBackToTheSystemTemporaryPath) {

@@ -14,6 +14,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "gdi/gdiimage.h"
 #include "gdi/wingdi.h"
@@ -164,6 +165,41 @@ TEST_F(CInterfaceTest, ReadOnlyLoadIntoTheNumberedDrawing) {
   const int before = RecordCount(fig);
   EXPECT_EQ(roFigLoad(3, "/nonexistent/plan.zpw"), 0);
   EXPECT_EQ(RecordCount(fig), before);
+}
+
+// A view made before its program gave it a size already shows the whole
+// drawing, and keeps showing it once it is given one.
+TEST_F(CInterfaceTest, NewViewShowsTheWholeDrawingBeforeItHasASize) {
+  const std::string sample = SamplePath();
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
+  const int fig = roFigCreate();
+  ASSERT_EQ(roFigLoad(fig, sample.c_str()), 1);
+  DRect extent{};
+  roGetFigManager()->GetFig(fig)->GetFigInt()->GetArea(&extent);
+  ASSERT_GT(extent.maxX - extent.minX, 100);
+  const int view = roViewCreate(fig);
+  ASSERT_GE(view, 0);
+  for (const int sized : {0, 1}) {
+    SCOPED_TRACE(sized ? "after a size was given" : "new");
+    if (sized) ASSERT_EQ(roViewSetDeviceArea(fig, view, 0, 0, 800, 600), 1);
+    for (const int first : {0, 1}) {
+      SCOPED_TRACE(first);
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      ASSERT_EQ(roViewGetWorldArea(fig, view, &x0, &y0, &x1, &y1, first), 1);
+      EXPECT_LE(x0, extent.minX);
+      EXPECT_LE(y0, extent.minY);
+      EXPECT_GE(x1, extent.maxX);
+      EXPECT_GE(y1, extent.maxY);
+    }
+  }
+  EXPECT_GT(roViewGetFactor(fig, view), 0.0);
+  // A drawing loaded into a figure whose view has no size yet fits it as well.
+  const int other = roFigCreate();
+  const int second = roViewCreate(other);
+  ASSERT_EQ(roFigLoad(other, sample.c_str()), 1);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_EQ(roViewGetWorldArea(other, second, &x0, &y0, &x1, &y1, 0), 1);
+  EXPECT_GE(x1 - x0, extent.maxX - extent.minX);
 }
 
 TEST_F(CInterfaceTest, SaveWritesTheWholeDrawingOrNothing) {

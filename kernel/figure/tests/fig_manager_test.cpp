@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "base/RoSyncUI.h"
 #include "LineArcGrid.h"
+#include "NeedsTool.h"
 
 namespace {
 
@@ -312,6 +314,46 @@ TEST_F(FigManagerTest, NativeLoadsMarkTheLayersTheRecordsUse) {
     CRoFig* fig = mgr->GetAt(mgr->Add(nullptr, -1));
     ASSERT_EQ(mgr->DoLoad(file, "layers.zpw", fig, nullptr, nullptr), 1);
     expectMarks(fig);
+  }
+}
+
+// Records on layers that the layer table lacks are never drawn; the load's
+// log names those layers and counts their records.
+TEST_F(FigManagerTest, LoadLogNamesLayersTheTableLacks) {
+  const auto write = [&](const std::string& name, std::vector<int> recordLayers) {
+    const std::string path = Path(name);
+    CRoFig fig;
+    CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    DtbRecord r;
+    roDtbRecordInit(0, &r);
+    for (const int layer : recordLayers) {
+      roDtbRecordClear(&r);
+      r.etype = DTB_ETYPE_LINE;
+      r.layer = static_cast<uint16_t>(layer);
+      r.kind.line.line = DtLine{{0, 0}, {1, 1}};
+      EXPECT_EQ(dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r), 1);
+    }
+    roDtbRecordTerm(&r);
+    EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    return path;
+  };
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
+  const std::string corpus = std::string(src) + "/kernel/fuzz/corpus/lines-arcs-1100-packed.zpw";
+  const struct {
+    const char* name;
+    std::string path;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"every layer in the table", write("known.zpw", {0, 0, 65535}), {}},
+      {"one absent layer", write("one.zpw", {0, 7, 65535, 7}), {"レイヤ表にないレイヤ (7) の要素 2 個は表示されません"}},
+      {"the corpus drawing", corpus, {"レイヤ表にないレイヤ (1, 2) の要素 1100 個は表示されません"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogSync sync;
+    ASSERT_NE(Open(c.path, &sync), nullptr);
+    EXPECT_EQ(sync.lines, c.log);
   }
 }
 

@@ -554,6 +554,9 @@ TEST(VersionModify, UnreadableOldRecordsAreNamedInTheLoadLog) {
   Bytes copy = bytes;
   CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
   ASSERT_EQ(roGetFigManager()->DoLoad(file, "older.zpw", &viaManager, nullptr, &managerLog), 1);
+  // (Its own line about the records on a layer the table lacks follows them.)
+  ASSERT_GE(managerLog.lines.size(), log.lines.size());
+  managerLog.lines.resize(log.lines.size());
   EXPECT_EQ(managerLog.lines, log.lines);
 
   CRoFig want;

@@ -357,9 +357,24 @@ TEST(ViewPolygon, TranslucentFillBlendsOpaqueOtherwise) {
   EXPECT_EQ(px[15 * 40 + 15] & 0xFF, 255u - mid);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
-  DeleteObject(black);
   DeleteObject(white);
   DeleteDC(dc);
+  // On a bitmap of one bit per pixel nothing blends: the fill is plain, as on a printer.
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP one = CreateBitmap(40, 40, 1, 1, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(mem, one);
+  PatBlt(mem, 0, 0, 40, 40, WHITENESS);
+  oldBrush = SelectObject(mem, black);
+  oldPen = SelectObject(mem, GetStockObject(NULL_PEN));
+  ASSERT_EQ(poly.DrawFill(mem, -1, WINDING, 128), 1);
+  EXPECT_EQ(GetPixel(mem, 15, 15) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GetPixel(mem, 2, 2) & 0xFFFFFF, 0xFFFFFFu);
+  SelectObject(mem, oldBrush);
+  SelectObject(mem, oldPen);
+  SelectObject(mem, oldBitmap);
+  DeleteObject(one);
+  DeleteObject(black);
+  DeleteDC(mem);
 }
 
 }  // namespace view_gdi_test

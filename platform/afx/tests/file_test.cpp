@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PipeWait.h"
 #include "ScratchDir.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
@@ -57,6 +58,16 @@ TEST_F(FileTest, OpenFailuresReportTheirCause) {
   EXPECT_EQ(e.m_cause, CFileException::accessDenied);
   EXPECT_EQ(f.m_hFile, CFile::hFileNull);
   EXPECT_EQ(FileCause([&] { CFile g(P("missing.bin").c_str(), CFile::modeRead); }), CFileException::fileNotFound);
+}
+
+TEST_F(FileTest, PipeOpensWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo(P("pipe.bin").c_str(), 0600), 0);
+  EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(P("pipe.bin"), [&] {
+    CFile f;
+    ASSERT_TRUE(f.Open(P("pipe.bin").c_str(), CFile::modeRead | CFile::shareDenyWrite));
+    char buf[16];
+    EXPECT_EQ(f.Read(buf, sizeof buf), 0u);
+  }));
 }
 
 TEST_F(FileTest, ReadWriteSeekAndLength) {

@@ -1,5 +1,6 @@
-// Tests platform/gdi/gdipdf.cpp and gdipainter.cpp: PDF pages painted through
-// DCs as vector graphics, looked at with the poppler tools.
+// Tests platform/gdi/gdipdf.cpp, gdipainter.cpp and gdipdflayer.cpp: PDF pages
+// painted through DCs as vector graphics with their searchable text layer,
+// looked at with the poppler tools.
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "ScratchDir.h"
 #include "gdi/gdiinternal.h"
+#include "gdi/gdipdflayer.h"
 #include "gdi/winfont.h"
 #include "gdi/winpdf.h"
 #include "gdi_test_util.h"
@@ -165,6 +168,91 @@ TEST_F(GdiPdf, LabelsFitTheirCellOrPutEachCharacterAtItsStart) {
     EXPECT_NEAR(words[0].second, 100 * 72.0 / 300, 1.0);
     EXPECT_NEAR(words[1].second, c.secondWordAt * 72.0 / 300, 1.0);
   }
+}
+
+// Labels are blank glyphs painted without transparency: a PostScript
+// converter (a print queue's filter) keeps the pages vector and their text on
+// the page it was laid on; the PDF made again from its PostScript has no
+// page image and finds every label.
+TEST_F(GdiPdf, LabelledPagesStayVectorAndSearchableThroughPostScript) {
+  BRASK_NEEDS(HasTool("pdftops") && HasTool("pdffonts"), "poppler-utils are not installed");
+  BRASK_NEEDS(HasTool("gs") && HasTool("ps2pdf"), "ghostscript is not installed");
+  const std::string pdf = Path("labels.pdf"), ps = Path("labels.ps"), again = Path("again.pdf");
+  HANDLE doc = brask::PdfOpen(pdf.c_str(), brask::PdfDocumentInfo{});
+  ASSERT_NE(doc, nullptr);
+  const POINT corners[4] = {{100, 400}, {340, 400}, {340, 340}, {100, 340}};
+  const char16_t* texts[] = {u"\u5E73\u9762 1:1", u"\u65AD\u9762 B"};  // 平面 1:1, 断面 B
+  for (const char16_t* text : texts) {
+    HDC page = brask::PdfStartPage(doc, 595, 842, 300);
+    ASSERT_NE(page, nullptr);
+    MoveToEx(page, 20, 500, nullptr);
+    LineTo(page, 500, 900);
+    EXPECT_TRUE(brask::TextLabel(page, corners, text, int(std::char_traits<char16_t>::length(text))));
+    EXPECT_TRUE(brask::PdfEndPage(doc, page));
+  }
+  ASSERT_TRUE(brask::PdfClose(doc));
+  const struct {
+    const char* name;
+    std::string command;
+  } converters[] = {
+      {"poppler", "pdftops '" + pdf + "' '" + ps + "'"},
+      {"ghostscript", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ps2write -sOutputFile='" + ps + "' '" + pdf + "'"},
+  };
+  for (const auto& c : converters) {
+    SCOPED_TRACE(c.name);
+    std::remove(ps.c_str());
+    std::remove(again.c_str());
+    Tool(c.command);
+    Tool("ps2pdf '" + ps + "' '" + again + "'");
+    const std::string images = Tool("pdfimages -list '" + again + "'");
+    ASSERT_NE(images.find("page"), std::string::npos) << "no PDF came back: " << images;
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "no page image: " << images;
+    const std::string first = Tool("pdftotext -f 1 -l 1 '" + again + "' -");
+    const std::string second = Tool("pdftotext -f 2 -l 2 '" + again + "' -");
+    for (const char* word : {"平面", "1:1"}) EXPECT_NE(first.find(word), std::string::npos) << first;
+    for (const char* word : {"断面", "B"}) EXPECT_NE(second.find(word), std::string::npos) << second;
+    EXPECT_EQ(second.find("平面"), std::string::npos) << "each label on its own page";
+  }
+}
+
+// The text layer goes into a finished file only when the file reads as a PDF;
+// anything else is left byte for byte as it was.
+TEST_F(GdiPdf, TheTextLayerLeavesAFileItCannotReadAsItWas) {
+  const std::string good = Path("good.pdf");
+  HANDLE doc = brask::PdfOpen(good.c_str(), brask::PdfDocumentInfo{});
+  ASSERT_NE(doc, nullptr);
+  HDC page = brask::PdfStartPage(doc, 595, 842, 300);
+  ASSERT_NE(page, nullptr);
+  DrawPage(page);
+  EXPECT_TRUE(brask::PdfEndPage(doc, page));
+  ASSERT_TRUE(brask::PdfClose(doc));
+  std::ifstream in(good, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t trailer = whole.rfind("trailer");
+  ASSERT_NE(trailer, std::string::npos);
+  brask::gdi::TextLayer layer(1);
+  layer[0].dpi = 300;
+  layer[0].runs.push_back({false, {}, {{U'A', 100, 400, 50, 0, 0, -60}}});
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"not a PDF", std::string(200, 'x')},
+      {"cut before its trailer", whole.substr(0, trailer)},
+      {"a table pointing past the end", whole.substr(0, whole.rfind("startxref")) + "startxref\n99999999\n%%EOF\n"},
+      {"a table of garbage", whole.substr(0, whole.rfind("\nxref\n") + 1) + "xref\n0 zz\n" + whole.substr(whole.rfind("startxref"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("bad.pdf");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_FALSE(brask::gdi::AppendTextLayer(path, layer));
+    std::ifstream back(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), c.bytes);
+  }
+  EXPECT_TRUE(brask::gdi::AppendTextLayer(good, brask::gdi::TextLayer(3))) << "nothing to add";
+  EXPECT_FALSE(brask::gdi::AppendTextLayer(Path("missing.pdf"), layer));
 }
 
 // A vector page holds no pixels of its own (an A0 page at 300 dpi would take

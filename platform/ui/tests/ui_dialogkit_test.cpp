@@ -2,6 +2,7 @@
 // uitabprop.cpp, uitreeprop.cpp, uilabelbar.cpp and uigrip.cpp: the dialog
 // toolkit's widgets as the settings and output dialogs drive them.
 // Qt headers first: the Windows macros must never precede them.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -498,6 +500,45 @@ TEST(ResizableGrip, SitsInTheCornerAndKeepsTheMinimum) {
   Settle();
   EXPECT_EQ(window.size(), QSize(250, 150));
   EXPECT_EQ(grip.geometry().bottomRight(), QPoint(249, 149));
+}
+
+// A drop-down cell opens its list by a click and by Down, Alt+Down, F4 and
+// Space; the list open, the cell's editor stays, and an entry taken from the
+// list is reported as the choice.
+TEST_F(ReportFixture, ADropDownCellOpensItsListByClickAndByKey) {
+  Fill({{"a", 0}, {"b", 0}});
+  const std::vector<CString> choices{"p", "q", "r"};
+  ASSERT_TRUE(list.EditLabelEx(1, 1, &choices, 0));
+  auto* combo = qobject_cast<QComboBox*>(list.GetEditor());
+  ASSERT_NE(combo, nullptr);
+  Settle();
+  const struct {
+    const char* how;
+    std::function<void()> open;
+  } ways[] = {
+      {"click", [&] { QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(5, 5)); }},
+      {"Down", [&] { QTest::keyClick(combo, Qt::Key_Down); }},
+      {"Alt+Down", [&] { QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier); }},
+      {"F4", [&] { QTest::keyClick(combo, Qt::Key_F4); }},
+      {"Space", [&] { QTest::keyClick(combo, Qt::Key_Space); }},
+  };
+  for (const auto& w : ways) {
+    w.open();
+    Settle();
+    ASSERT_EQ(list.GetEditor(), combo) << w.how;
+    EXPECT_TRUE(combo->view()->isVisible()) << w.how;
+    EXPECT_TRUE(ended.empty()) << w.how;
+    combo->hidePopup();
+    Settle();
+  }
+  combo->showPopup();
+  Settle();
+  combo->view()->setCurrentIndex(combo->model()->index(2, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(list.GetEditor(), nullptr);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], "1,1 r key 0 choice 2");
 }
 
 }  // namespace ui_dialogkit_test

@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "QtTestApp.h"
+#include "ui/uibars.h"
+#include "ui/uibarsqt.h"
 #include "ui/uidockqt.h"
 
 namespace {
@@ -111,6 +113,22 @@ TEST_F(DockTest, ToolBarsStayDockedWhileTheSwitchForbidsFloating) {
   CRoDockManager::SetFloatingToolBarsForbidden(FALSE);
   EXPECT_TRUE(qobject_cast<QToolBar*>(roControlBarWidget(before))->isFloatable());
   EXPECT_TRUE(host.manager->FloatControlBar(after, CRect(10, 10, 200, 40)));
+}
+
+// A bar of buttons hosted as a tool bar keeps the width its buttons were laid
+// out for, also when the host gives a smaller default size.
+TEST_F(DockTest, AToolBarKeepsTheWidthItsButtonsNeed) {
+  Host host;
+  auto* body = new CRoBCGControlBar(nullptr);
+  for (int width : {90, 8, 160, 8, 21}) body->AddButton(100 + width, width, 0);
+  const int need = body->RecalcLayout();
+  EXPECT_EQ(need, 287);
+  CRoControlBar* bar = roCreateToolBar(host.manager, "Buttons", "Buttons", 30, body, CBRS_ALIGN_TOP, CSize(120, 21));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(host.manager->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP));
+  host.window->show();
+  QApplication::processEvents();
+  EXPECT_EQ(body->width(), need);
 }
 
 TEST_F(DockTest, TabbedGroupsStackTheirPanesBelowTheAnchor) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -31,12 +32,23 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -346,6 +358,173 @@ TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
   DestroyMenu(menu);
 }
 
+// Keys, buttons and the wheel reach the framework's pre-translation (and so
+// the frame's accelerators: Esc, the arrows, Ctrl+A and the wheel are all
+// keys there) only from the frame and its views and panes. A popup menu, a
+// dialog, a Qt dialog and an editor keep theirs, also inside the frame.
+class QtInputRoutingTest : public QtUiTest {
+ protected:
+  void SetUp() override {
+    QtUiTest::SetUp();
+    frame_ = std::make_unique<QMainWindow>();
+    view_ = new QWidget;
+    view_->setFocusPolicy(Qt::StrongFocus);
+    frame_->setCentralWidget(view_);
+    frame_->resize(400, 300);
+    hFrame_ = system_->Attach(frame_.get());
+    hView_ = system_->Attach(view_);
+    frame_->show();
+    // As the accelerators would: every key press, character and wheel turn is taken.
+    system_->SetPreTranslate([this](MSG& m) {
+      offered_.push_back(m.message);
+      return m.message == WM_KEYDOWN || m.message == WM_CHAR || m.message == WM_MOUSEWHEEL ||
+             m.message == WM_RBUTTONDOWN;
+    });
+  }
+  void TearDown() override {
+    frame_.reset();
+    QtUiTest::TearDown();
+  }
+  bool Offered(UINT message) const { return std::count(offered_.begin(), offered_.end(), message) > 0; }
+  // Once a popup menu is open: presses Down the number of times, notes the
+  // item then highlighted, presses Escape and notes whether that closed the
+  // menu (closing it otherwise, so that no test waits on it).
+  struct MenuKeys {
+    UINT highlighted = 0;
+    bool closedByEscape = false;
+  };
+  static void WhenMenuOpens(int downs, MenuKeys* seen) {
+    QTimer::singleShot(0, [downs, seen] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (open == nullptr) return;
+      for (int i = 0; i < downs; ++i) QTest::keyClick(open, Qt::Key_Down);
+      seen->highlighted = brask::ui::QActionCommandID(open->activeAction());
+      QTest::keyClick(open, Qt::Key_Escape);
+      seen->closedByEscape = !open->isVisible();
+      if (!seen->closedByEscape) open->close();
+    });
+  }
+  static void Wheel(QWidget* target, int delta) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  }
+  std::unique_ptr<QMainWindow> frame_;
+  QWidget* view_ = nullptr;
+  HWND hFrame_ = nullptr, hView_ = nullptr;
+  std::vector<UINT> offered_;
+};
+
+TEST_F(QtInputRoutingTest, TheViewsKeysWheelAndButtonsGoToThePreTranslationFirst) {
+  QTest::keyClick(view_, Qt::Key_Escape);
+  EXPECT_TRUE(Offered(WM_KEYDOWN));
+  Wheel(view_, -120);
+  EXPECT_TRUE(Offered(WM_MOUSEWHEEL));
+  QTest::mousePress(view_, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+  EXPECT_TRUE(Offered(WM_RBUTTONDOWN));
+  QTest::mouseRelease(view_, Qt::RightButton, Qt::ControlModifier, QPoint(5, 5));
+}
+
+TEST_F(QtInputRoutingTest, APopupMenuOfTheViewTakesItsArrowsAndEscape) {
+  HMENU menu = CreatePopupMenu();
+  for (UINT id : {47001u, 47002u, 47003u}) AppendMenuA(menu, MF_STRING, id, "x");
+  MenuKeys seen;
+  WhenMenuOpens(2, &seen);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, hView_, nullptr), 0);
+  DestroyMenu(menu);
+  EXPECT_EQ(seen.highlighted, 47002u) << "Down twice moves the highlight to the second item";
+  EXPECT_TRUE(seen.closedByEscape);
+  EXPECT_TRUE(offered_.empty());
+}
+
+// Escape closes a menu of the menu bar, so the next click on another title
+// opens that menu instead of closing this one.
+TEST_F(QtInputRoutingTest, AMenuOfTheMenuBarClosesOnEscape) {
+  QMenu* menu = frame_->menuBar()->addMenu("m");
+  menu->addAction("a");
+  MenuKeys seen;
+  WhenMenuOpens(0, &seen);
+  menu->exec(frame_->mapToGlobal(QPoint(5, 25)));
+  EXPECT_TRUE(seen.closedByEscape);
+  EXPECT_TRUE(offered_.empty());
+}
+
+TEST_F(QtInputRoutingTest, DialogsAndEditorsKeepTheirKeysAndWheel) {
+  QDialog dialog(frame_.get());
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* tree = new QTreeWidget;
+  for (const char* name : {"a", "b", "c"}) new QTreeWidgetItem(tree, QStringList(name));
+  tree->setCurrentItem(tree->topLevelItem(0));
+  auto* edit = new QLineEdit("old.zpw");
+  auto* combo = new QComboBox;
+  combo->addItems({"1", "2", "3"});
+  auto* list = new QListWidget;
+  for (int i = 0; i < 200; ++i) list->addItem(QString::number(i));
+  for (QWidget* w : std::initializer_list<QWidget*>{tree, edit, combo, list}) layout->addWidget(w);
+  dialog.resize(300, 400);
+  dialog.show();
+  auto* paneEdit = new QLineEdit("pane", frame_.get());  // an editor inside the frame itself
+  paneEdit->show();
+  QApplication::processEvents();
+
+  const struct {
+    const char* what;
+    std::function<void()> input;
+    std::function<bool()> taken;
+  } cases[] = {
+      {"Down moves the dialog's tree", [&] { QTest::keyClick(tree, Qt::Key_Down); },
+       [&] { return tree->currentItem() == tree->topLevelItem(1); }},
+      {"Ctrl+A and typing replace the dialog's text",
+       [&] {
+         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(edit, "new");
+       },
+       [&] { return edit->text() == "new"; }},
+      {"Ctrl+A and typing replace an editor's text in the frame",
+       [&] {
+         QTest::keyClick(paneEdit, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(paneEdit, "b");
+       },
+       [&] { return paneEdit->text() == "b"; }},
+      {"F4 opens the dialog's drop-down", [&] { QTest::keyClick(combo, Qt::Key_F4); },
+       [&] {
+         const bool open = combo->view()->isVisible();
+         combo->hidePopup();
+         return open;
+       }},
+      {"the wheel scrolls the dialog's list", [&] { Wheel(list->viewport(), -360); },
+       [&] { return list->verticalScrollBar()->value() > 0; }},
+      {"Escape closes the dialog", [&] { QTest::keyClick(tree, Qt::Key_Escape); }, [&] { return !dialog.isVisible(); }},
+  };
+  for (const auto& c : cases) {
+    offered_.clear();
+    c.input();
+    QApplication::processEvents();
+    EXPECT_TRUE(c.taken()) << c.what;
+    EXPECT_TRUE(offered_.empty()) << c.what << ": message " << (offered_.empty() ? 0 : offered_.front());
+  }
+}
+
+TEST_F(QtInputRoutingTest, AQtDialogAndItsContextMenuCloseOnEscape) {
+  QFileDialog files(frame_.get());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setDirectory(QDir::tempPath());
+  files.show();
+  QApplication::processEvents();
+  auto* names = files.findChild<QListView*>("listView");
+  ASSERT_NE(names, nullptr);
+  MenuKeys seen;
+  WhenMenuOpens(0, &seen);
+  QMenu context(names);
+  context.addAction("x");
+  context.exec(names->mapToGlobal(QPoint(5, 5)));
+  EXPECT_TRUE(seen.closedByEscape);
+  QTest::keyClick(names, Qt::Key_Escape);
+  EXPECT_FALSE(files.isVisible());
+  EXPECT_TRUE(offered_.empty());
+}
+
 TEST_F(QtUiTest, TheWindowUnderThePointerShowsThePointerShapeThatIsSet) {
   QWidget view, other;
   view.resize(20, 20);
@@ -444,6 +623,40 @@ TEST_F(QtUiTest, MenusMarkOnlyCheckedItemsAndShowCommandImages) {
   DestroyMenu(bar);
 }
 
+// Menu items show the key that launches their command beside their text:
+// the first entry of the key table for the id, and no key that an earlier
+// entry takes; the mouse's pseudo keys by name. An update keeps the key.
+TEST_F(QtUiTest, MenuItemsShowTheKeyThatLaunchesTheirCommand) {
+  ACCEL keys[] = {{FVIRTKEY | FCONTROL, 0x24, 40200},  // Ctrl+Home
+                  {FVIRTKEY | FSHIFT, 0x2D, 40201},    // Shift+Insert: 40201's
+                  {FVIRTKEY | FSHIFT, 0x2D, 40202},    // ...so not 40202's
+                  {0, 0x3C, 40203},                    // middle double-click
+                  {FVIRTKEY, 0x1B, 40200}};            // a second key of 40200
+  HACCEL table = CreateAcceleratorTableA(keys, 5);
+  SetMenuCommandKeys(table);
+  DestroyAcceleratorTable(table);
+  HMENU menu = CreatePopupMenu();
+  for (UINT id : {40200u, 40201u, 40202u, 40203u, 40204u}) AppendMenuA(menu, MF_STRING, id, "x");
+  QMenu shown;
+  brask::ui::BuildQMenu(&shown, menu, nullptr, [](CCmdUI* ui) {
+    if (ui->m_nID == 40201) ui->SetText("y");
+  });
+  const QStringList expected = {"x\tCtrl+Home", "x\tShift+Insert", "x", QString::fromUtf8("x\t中ボタン ダブルクリック"), "x"};
+  auto texts = [&] {
+    QStringList out;
+    for (QAction* a : shown.actions()) out << a->text();
+    return out;
+  };
+  EXPECT_EQ(texts(), expected);
+  brask::ui::UpdateQMenu(&shown, [](CCmdUI* ui) {
+    if (ui->m_nID == 40201) ui->SetText("y");
+  });
+  EXPECT_EQ(texts()[1], QString("y\tShift+Insert"));
+  SetMenuCommandKeys(nullptr);
+  EXPECT_TRUE(GetMenuCommandKey(40200).IsEmpty());
+  DestroyMenu(menu);
+}
+
 TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {
   QMainWindow top;
   auto* area = new QMdiArea(&top);
@@ -483,6 +696,40 @@ TEST_F(QtUiTest, WindowTextIsTheTitleOfTopLevelWindowsTabsAndWidgets) {
   EXPECT_EQ(GetWindowTextA(hChild, buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "");
   EXPECT_FALSE(SetWindowTextA(hChild, "x"));
+}
+
+// Putting back the placement a maximised window had (what the previews do as
+// they close) leaves it maximised all along: taking it out of that state and
+// back would leave a window manager's window and the widget at different sizes.
+TEST_F(QtUiTest, APlacementInTheWindowsOwnStateLeavesItAlone) {
+  QMainWindow top;
+  const HWND hTop = system_->Attach(&top);
+  top.resize(400, 300);
+  top.showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(IsZoomed(hTop));
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(hTop, &placement));
+  EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMAXIMIZED));
+  struct StateChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::WindowStateChange;
+      return false;
+    }
+  } changes;
+  top.installEventFilter(&changes);
+  EXPECT_TRUE(SetWindowPlacement(hTop, &placement));
+  QApplication::processEvents();
+  EXPECT_EQ(changes.count, 0) << "never restored on the way";
+  EXPECT_TRUE(IsZoomed(hTop));
+  // A normal placement still restores it.
+  placement.showCmd = SW_SHOWNORMAL;
+  EXPECT_TRUE(SetWindowPlacement(hTop, &placement));
+  QApplication::processEvents();
+  EXPECT_FALSE(IsZoomed(hTop));
+  top.removeEventFilter(&changes);
 }
 
 TEST_F(QtUiTest, WindowsWithoutAHandlerAnswerTheDefaultProceduresMessages) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PipeWait.h"
 #include "ScratchDir.h"
 #include "win/winfile.h"
 #include "win/winmap.h"
@@ -255,6 +256,26 @@ TEST_F(WinFileTest, NamesAreCodePage932InTheApiAndUtf8OnDisk) {
   EXPECT_TRUE(DeleteFileA(api.c_str()));
   EXPECT_EQ(GetFileAttributesA(api.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+}
+
+// A pipe reads as a device, and opening it does not wait for a writer: its
+// read finds the end at once.
+TEST_F(WinFileTest, PipesAreDevicesThatOpenWithoutWaiting) {
+  const std::string fifo = Path("pipe.zpw");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  CloseHandle(Open(Path("plain.zpw"), W, 0, CREATE_NEW));
+  EXPECT_NE(GetFileAttributesA(fifo.c_str()) & FILE_ATTRIBUTE_DEVICE, 0u);
+  EXPECT_EQ(GetFileAttributesA(Path("plain.zpw").c_str()) & FILE_ATTRIBUTE_DEVICE, 0u);
+  EXPECT_EQ(GetFileAttributesA(dir_.c_str()) & FILE_ATTRIBUTE_DEVICE, 0u);
+  EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(fifo, [&] {
+    HANDLE h = Open(fifo, R, SR, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buf[16];
+    DWORD got = 99;
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &got, nullptr));
+    EXPECT_EQ(got, 0u);
+    CloseHandle(h);
+  }));
 }
 
 TEST_F(WinFileTest, FindListsMatchesAndFolders) {

@@ -10,6 +10,7 @@
 #include "base/roBase64.h"
 #include "command/RoCommandManager.h"
 #include "ui/uiframe.h"
+#include "win/codepage.h"
 #include "settings/RoSystemEnv.h"
 
 namespace script_test {
@@ -49,6 +50,45 @@ TEST_F(ScriptTextTest, EncodedLineIsDecodedAndCounted) {
   EXPECT_EQ(host_.AddScriptText(a.c_str(), nullptr, 0, 0, &encoded), 2);
   EXPECT_EQ(Text(), "Obj.Touch();\nvar k = 2;\n");
   EXPECT_EQ(encoded, 1);
+}
+
+// A script file is read as UTF-8, with or without its byte-order mark, or as
+// code page 932; the script text is code page 932 either way.
+TEST_F(ScriptTextTest, FilesInUtf8AndCodePage932ReadAlike) {
+  const std::string cp932 = "var s = \"スクリプト: レコード数\";\r\nvar n = 1;";
+  const std::string utf8 = brask::Cp932ToUtf8(cp932);
+  ASSERT_NE(utf8, cp932);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"sjis.js", cp932}, {"utf8.js", utf8}, {"bom.js", "\xEF\xBB\xBF" + utf8}, {"bom-ascii.js", "\xEF\xBB\xBFvar n = 1;"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = Write(f.name, f.bytes);
+    TestHost host;
+    const bool ascii = std::string(f.name) == "bom-ascii.js";
+    EXPECT_EQ(host.AddScriptText(path.c_str(), nullptr, 0, 0, nullptr), ascii ? 1 : 2);
+    const std::string text = host.GetScriptText() != nullptr ? host.GetScriptText() : "";
+    EXPECT_EQ(text, ascii ? "var n = 1;\n" : "var s = \"スクリプト: レコード数\";\nvar n = 1;\n");
+    EXPECT_EQ(host.Parse(text.c_str()), S_OK);
+    EXPECT_EQ(host.Run(), S_OK);
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts()[0];
+  }
+}
+
+// A UTF-8 character that code page 932 lacks reaches the script as itself.
+TEST_F(ScriptTextTest, Utf8CharacterWithoutACodePage932FormKeepsItsValue) {
+  // "한" (U+D55C) and "😀" (U+1F600) in UTF-8, beside "図".
+  const std::string path = Write("ko.js", brask::Cp932ToUtf8("var k = \"図") + "\xED\x95\x9C\xF0\x9F\x98\x80\";\n");
+  EXPECT_EQ(host_.AddScriptText(path.c_str(), nullptr, 0, 0, nullptr), 1);
+  EXPECT_EQ(Text(), "var k = \"図\\uD55C\\uD83D\\uDE00\";\n");
+  ASSERT_EQ(host_.Parse(Text().c_str()), S_OK);
+  ASSERT_EQ(host_.Run(), S_OK);
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(host_.Parse("k.length * 0x10000 + k.charCodeAt(1)", 0, SCRIPTTEXT_ISEXPRESSION, &v), S_OK);
+  ASSERT_EQ(v.vt, VT_I4);
+  EXPECT_EQ(v.lVal, 4 * 0x10000 + 0xD55C);
 }
 
 TEST_F(ScriptTextTest, IncludeBesideTheFileAndTheLineMap) {

@@ -43,6 +43,13 @@ class ScriptWatchdogTest : public ScriptTest {
     *seconds = Now() - start;
     return hr;
   }
+  // Runs the code; whether it ran to its end without a box.
+  ::testing::AssertionResult RunsCleanly(TestHost& host, const char* code) {
+    double seconds = 0;
+    if (RunTimed(host, code, &seconds) != S_OK) return ::testing::AssertionFailure() << "the run failed";
+    if (!BoxTexts().empty()) return ::testing::AssertionFailure() << BoxTexts()[0];
+    return ::testing::AssertionSuccess();
+  }
   static LONG EvalInt(TestHost& host, const char* expression) {
     VARIANT v;
     VariantInit(&v);
@@ -64,8 +71,11 @@ TEST_F(ScriptWatchdogTest, RunawayScriptsAreStoppedWithoutAUserAndTheEngineRunsO
       "do { } while (1);",
       "var s = 0;\nwhile (true) { s += 1; }",
       "function spin() { for (;;) {} }\nspin();",
-      // Code made at run time has no polls: the watchdog interrupts it.
+      // Code made while the script runs polls as well.
       "eval('while (true) {}');",
+      "new Function('for (;;) {}')();",
+      // Calls without loops have no polls: the watchdog interrupts them.
+      "function f(n) { return n == 0 ? 0 : f(n - 1) + f(n - 1); }\nf(60);",
   };
   for (const char* code : loops) {
     SCOPED_TRACE(code);
@@ -83,12 +93,15 @@ TEST_F(ScriptWatchdogTest, RunawayScriptsAreStoppedWithoutAUserAndTheEngineRunsO
 }
 
 TEST_F(ScriptWatchdogTest, ProgramAnswersItsEventLoopWhileAScriptRuns) {
-  TestHost host;
-  int fired = 0;
-  script_test::PostToEventLoop(200, &fired);
-  double seconds = 0;
-  EXPECT_EQ(RunTimed(host, "while (true) {}", &seconds), E_ABORT);
-  EXPECT_EQ(fired, 2) << "a timer and a queued call ran while the script looped";
+  for (const char* code : {"while (true) {}", "eval('while (true) {}');", "Function('for (;;) {}')();"}) {
+    SCOPED_TRACE(code);
+    TestHost host;
+    int fired = 0;
+    script_test::PostToEventLoop(200, &fired);
+    double seconds = 0;
+    EXPECT_EQ(RunTimed(host, code, &seconds), E_ABORT);
+    EXPECT_EQ(fired, 2) << "a timer and a queued call ran while the script looped";
+  }
 }
 
 // A user who is there decides: yes stops the script; no lets it run another
@@ -103,6 +116,11 @@ TEST_F(ScriptWatchdogTest, UserWhoIsThereIsAskedAndDecides) {
     const char* check;  // an expression that is 1 after the run
   } cases[] = {
       {IDYES, "var n = 0;\nfor (;;) { n++; }", E_ABORT, 1, "n > 0 ? 1 : 0"},
+      // Loops in code made while the script runs.
+      {IDYES, "var n = 0;\neval('for (;;) { n++; }');", E_ABORT, 1, "n > 0 ? 1 : 0"},
+      {IDYES, "var n = 0;\neval(\"eval('while (true) n++;')\");", E_ABORT, 1, "n > 0 ? 1 : 0"},
+      {IDYES, "var n = 0;\nnew Function('a', 'do { n += a; } while (true);')(1);", E_ABORT, 1, "n > 0 ? 1 : 0"},
+      {IDYES, "var n = 0;\n(function () {}).constructor('while (true) n++;')();", E_ABORT, 1, "n > 0 ? 1 : 0"},
       // Runs 2.8 limits, then ends by itself.
       {IDNO, "var end = Date.now() + 2800;\nwhile (Date.now() < end) {}\nvar done = 1;", S_OK, 2, "done"},
   };
@@ -132,10 +150,27 @@ TEST_F(ScriptWatchdogTest, QuickScriptsAndTheirLoopsKeepTheirMeaning) {
       "do { m++; } while (m < 6); /* for (;;) */ var o = {while: 1, for: 2};\n"
       "for (var k in o) n += 0; for (const v of [1, 2]) n += v;\n"
       "var total = o.while + o.for + n + m + s.length + r.length + t.length;";
-  double seconds = 0;
-  ASSERT_EQ(RunTimed(host, code, &seconds), S_OK);
-  EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : BoxTexts()[0]);
+  ASSERT_TRUE(RunsCleanly(host, code));
   EXPECT_EQ(EvalInt(host, "total"), 3 + 13 + 6 + 11 + 8 + 9);
+}
+
+// Code made while the script runs means what it says: a direct eval sees the
+// caller's variables, values that are not text pass through, and functions
+// made by the constructor are functions like any other.
+TEST_F(ScriptWatchdogTest, CodeMadeWhileTheScriptRunsKeepsItsMeaning) {
+  TestHost host;
+  const char* code =
+      "function local() { var x = 2; return eval('var i = 0; while (i < x) i++; x + i'); }\n"
+      "var a = local();\n"
+      "var o = {};\nvar b = (eval(5) === 5) + (eval() === undefined) + (eval(o) === o);\n"
+      "var add = new Function('p', 'q', 'for (var r = 0; r < q; r++) p++; return p;');\n"
+      "var c = add(3, 4);\n"
+      "var d = (add instanceof Function) + (add.constructor === Function) + (Function.prototype === Object.getPrototypeOf(add));\n"
+      "var e = Function('return 6')() + eval('var k = [1, 2]; for (const v of k) {} k.length');\n"
+      "var total = a * 1000000 + c * 10000 + d * 100 + e;";
+  ASSERT_TRUE(RunsCleanly(host, code));
+  EXPECT_EQ(EvalInt(host, "total"), 4 * 1000000 + 7 * 10000 + 3 * 100 + 8);
+  EXPECT_EQ(EvalInt(host, "b"), 3);
 }
 
 TEST_F(ScriptWatchdogTest, LimitIsKeptInTheUserSettings) {

@@ -404,6 +404,79 @@ TEST_F(CadCommandTest, CursorWithoutTargetShowsTheStatusBesideTheInputCursor) {
   EXPECT_STREQ(cmd->GetCursorString(), "始点を指示");
 }
 
+// Typed characters: the input header characters (by default "@", "/" and
+// "*"), Return, the characters that go to the property panel with input
+// priority on, and those that step the navigation, by the user's input mode.
+TEST_F(CadCommandTest, TypedCharactersReachThePanelOrMakeTheSnappedPointTheFixedOne) {
+  const struct {
+    const char* name;
+    UINT ch;
+    int priority, inputMode;
+    int result;
+    Strings notified;
+    bool fixes;  // the snapped end point becomes the fixed point
+  } rows[] = {
+      {"nothing", 0, 1, 0, 1, {}, false},
+      {"first header", '@', 1, 0, 0, {}, false},
+      {"second header", '/', 1, 0, 0, {}, false},
+      {"third header", '*', 0, 0, 0, {}, true},
+      {"Return", '\r', 0, 0, 0, {"0,2,0", "0,2,65535"}, false},
+      {"a digit with priority", '5', 1, 0, 0, {"0,2," + std::to_string(('5' << 16) | 0xFFFF)}, false},
+      {"a letter with priority", 'x', 1, 2, 0, {"0,2," + std::to_string(('x' << 16) | 0xFFFF)}, false},
+      {"a digit without priority", '5', 0, 0, 0, {}, false},
+      {"a digit without priority, relative input", '5', 0, 2, 0, {}, true},
+      {"Tab", '\t', 1, 0, 0, {}, false},
+      {"Tab, relative input", '\t', 1, 2, 0, {}, true},
+      {"another character", '!', 1, 2, 1, {}, false},
+  };
+  CRoUserProperty* u = roGetUserProperty();
+  char h1 = 0, h2 = 0, h3 = 0;
+  u->GetInputHeader(&h1, &h2, &h3);
+  EXPECT_EQ(std::string({h1, h2, h3}), "@/*") << "the default header characters";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    u->SetInputPriority(r.priority);
+    u->SetInputMode(r.inputMode);
+    CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+    Move(11, 79);  // the end point (10, 80) is snapped
+    const DPoint before{-1, -1};
+    cmd->GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &before, -1, -1);
+    TakeEvents();
+    Log().clear();
+    EXPECT_EQ(M()->OnChar(wnd_.get(), r.ch, 1, 0), r.result);
+    Strings notified;
+    for (const std::string& e : TakeEvents()) {
+      const size_t at = e.find(":Notify 0,2,");
+      if (at != std::string::npos) notified.push_back(e.substr(at + 8));
+    }
+    EXPECT_EQ(notified, r.notified);
+    EXPECT_EQ(Pt(cmd->GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, -1, -1)), r.fixes ? "10,80" : "-1,-1");
+    EXPECT_TRUE(Log().empty()) << "no input event";
+    M()->TerminateAll();
+  }
+}
+
+// Stepping on from the last candidate at a place shows none; with free
+// points allowed a press then takes the pointer's own point, not a candidate
+// stepped past.
+TEST_F(CadCommandTest, SteppingPastTheLastCandidateLeavesThePointersOwnPoint) {
+  SetPointMode(Mode(kSnaps | SCHPOINT_FREE));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  CRoNavi* navi = cmd->GetNavi();
+  auto shown = [navi] {
+    SchPoint sp{};
+    navi->GetSchPoint(&sp);
+    return sp.nKind;
+  };
+  Move(11, 79);
+  ASSERT_EQ(shown(), SCHPOINT_TIP) << "the end point first";
+  int steps = 0;
+  while (navi->Next() && steps < 10) ++steps;
+  EXPECT_EQ(shown(), 0) << "none after the last";
+  M()->OnLButtonDown(wnd_.get(), MK_LBUTTON, Pix(11, 79));
+  EXPECT_EQ(Log(), Strings{"3000 11,79"});
+}
+
 TEST_F(CadCommandTest, LockHoldsTheCandidateThroughTimers2000And2001) {
   roGetUserProperty()->NavigationLock(1);
   roGetUserProperty()->SetNavigationLockTime(300, 800);

@@ -469,8 +469,14 @@ std::string ToFs(const std::string& cp932) { return brask::OsPath(cp932); }
 std::string FromFs(const std::string& utf8) { return brask::ApiPath(utf8); }
 
 int SniffFormat(const std::string& pathCp932) {
-  const int fd = ::open(ToFs(pathCp932).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device is no archive; it is opened without waiting and refused.
+  const int fd = ::open(ToFs(pathCp932).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
+  struct stat st = {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
   unsigned char b[64] = {};
   const ssize_t n = ::read(fd, b, sizeof b);
   ::close(fd);

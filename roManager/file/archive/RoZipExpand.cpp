@@ -286,7 +286,7 @@ int CRoZipExpand::Close() {
 int CRoZipExpand::Open(const char* path) {
   Close();
   if (path == nullptr) return -1;
-  m_fd = ::open(brask::OsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  m_fd = ::open(brask::OsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe must not hold it
   struct stat st = {};
   if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
@@ -485,7 +485,7 @@ void CRoCabExpand::Close() {
 int CRoCabExpand::Open(const char* path) {
   Close();
   if (path == nullptr) return -1;
-  m_fd = ::open(brask::OsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  m_fd = ::open(brask::OsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe must not hold it
   struct stat st = {};
   if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();

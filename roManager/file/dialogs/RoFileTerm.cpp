@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 #include "base/RoLocalResource.h"
 #include "base/RoLocaleHelper.h"
@@ -28,6 +29,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uiprogress.h"
 #include "win/winfile.h"
+#include "win/winsys.h"
 
 IMPLEMENT_DYNAMIC(CRoFileTerm, CWnd)
 
@@ -104,14 +106,46 @@ bool ReplaceTarget(const char* apiTemp, const char* apiTarget) {
 
 // ---- FileTermSyncUI ----
 
+struct FileTermRun {
+  bool load = true;
+  CString target;
+  CString work;
+  CRoFig* fig = nullptr;
+  CRoConverter* conv = nullptr;
+  std::shared_ptr<brask::ui::ProgressWindow> window;
+  std::atomic<bool> goOn{false};
+  std::atomic<bool> ended{false};
+  std::atomic<int> exitCode{0};
+  // Guards the fields below between the worker and the dialog.
+  std::mutex mutex;
+  CRoFileTerm* term = nullptr;  // null once the run was given up
+  bool finished = false;        // the worker has done all its work
+  std::unique_ptr<CRoFig> orphan;  // the work figure of a given-up run
+};
+
+namespace {
+
+// Workers of given-up loads that still run.
+struct GivenUpRuns {
+  std::mutex mutex;
+  int count = 0;
+};
+
+GivenUpRuns& GivenUp() {
+  static GivenUpRuns* runs = new GivenUpRuns;
+  return *runs;
+}
+
+}  // namespace
+
 int FileTermSyncUI::IsAbort() {
-  if (m_pTerm == nullptr) return 0;
-  return m_pTerm->m_bGoOn ? 0 : 1;
+  if (!m_run) return 0;
+  return m_run->goOn ? 0 : 1;
 }
 
 int FileTermSyncUI::ShowProgress(const char* text, int range) {
-  if (m_pTerm == nullptr || !m_pTerm->m_pWindow) return 0;
-  auto& w = *m_pTerm->m_pWindow;
+  if (!m_run || !m_run->window) return 0;
+  auto& w = *m_run->window;
   if (text != nullptr) w.SetText(kIdStatus, text);
   w.ShowControl(kIdBar, true);
   w.SetRange(kIdBar, 0, range);
@@ -119,33 +153,40 @@ int FileTermSyncUI::ShowProgress(const char* text, int range) {
 }
 
 int FileTermSyncUI::HideProgress() {
-  if (m_pTerm != nullptr && m_pTerm->m_pWindow) m_pTerm->m_pWindow->ShowControl(kIdBar, false);
+  if (m_run && m_run->window) m_run->window->ShowControl(kIdBar, false);
   return 1;
 }
 
 int FileTermSyncUI::StepProgress(int position) {
-  if (m_pTerm == nullptr || !m_pTerm->m_pWindow) return 0;
-  auto& w = *m_pTerm->m_pWindow;
+  if (!m_run || !m_run->window) return 0;
+  auto& w = *m_run->window;
   w.SetPos(kIdBar, position < 0 ? w.GetPos(kIdBar) + 1 : position);
   return 1;
 }
 
-CWnd* FileTermSyncUI::GetParentWindow() { return m_pTerm; }
+CWnd* FileTermSyncUI::GetParentWindow() {
+  if (!m_run) return nullptr;
+  std::lock_guard<std::mutex> lock(m_run->mutex);
+  return m_run->term;
+}
 
 void FileTermSyncUI::OutputLog(int, const char* text) {
-  if (text == nullptr || m_pTerm == nullptr) return;
-  CRoPathString target(m_pTerm->m_strTarget);
+  if (text == nullptr || !m_run) return;
+  // Held while the line is passed on, so that the run is not given up meanwhile.
+  std::lock_guard<std::mutex> lock(m_run->mutex);
+  CRoFileTerm* term = m_run->term;
+  if (term == nullptr) return;  // given up: nobody reads the line any more
+  CRoPathString target(m_run->target);
   CString line;
   line.Format("< %s > %s\n", static_cast<const char*>(target.GetFname(1)), text);
-  CRoFileTerm* term = m_pTerm;
   const CString raw = text;
   auto deliver = [term, &line, &raw] {
     if (!term->m_strLog.IsEmpty()) term->m_strLog += "\n";
     term->m_strLog += raw;
     term->OnCommand(ROFILETERM_LOG, line);
   };
-  if (term->m_pWindow)
-    term->m_pWindow->Send(deliver);
+  if (m_run->window)
+    m_run->window->Send(deliver);
   else
     deliver();
 }
@@ -155,7 +196,6 @@ void FileTermSyncUI::OutputLog(int, const char* text) {
 CRoFileTerm::CRoFileTerm(CWnd* pParent) : m_pParent(pParent) {}
 
 CRoFileTerm::~CRoFileTerm() {
-  m_bGoOn = false;
   while (!ExitThread(nullptr)) std::this_thread::yield();
   delete m_pWorkFig;
   ReleaseResolved();
@@ -181,14 +221,26 @@ void CRoFileTerm::GetThumbnailSizes(int sizes[7]) {
 int CRoFileTerm::ExitThread(DWORD* pExitCode) {
   if (pExitCode != nullptr) *pExitCode = 0;
   if (!m_pWorker) return 1;
-  if (!m_bWorkerEnded) {
-    m_bGoOn = false;
+  if (!m_pRun->ended) {
+    m_pRun->goOn = false;
     return 0;
   }
   if (m_pWorker->joinable()) m_pWorker->join();
   m_pWorker.reset();
-  if (pExitCode != nullptr) *pExitCode = static_cast<DWORD>(m_nExitCode.load());
+  if (pExitCode != nullptr) *pExitCode = static_cast<DWORD>(m_pRun->exitCode.load());
   return 1;
+}
+
+int CRoFileTerm::WaitForGivenUpRuns(DWORD dwMilliseconds) {
+  GivenUpRuns& runs = GivenUp();
+  std::unique_lock<std::mutex> lock(runs.mutex);
+  const ULONGLONG until = GetTickCount64() + dwMilliseconds;
+  while (runs.count != 0 && GetTickCount64() < until) {
+    lock.unlock();
+    ::Sleep(10);
+    lock.lock();
+  }
+  return runs.count == 0 ? 1 : 0;
 }
 
 int CRoFileTerm::OnInitDialog() {
@@ -196,13 +248,13 @@ int CRoFileTerm::OnInitDialog() {
   w.SetCaption(MerrowString(m_bLoad ? 18009 : 18010));
   w.ShowControl(kIdBar, false);
   w.SetText(kIdFileName, static_cast<const char*>(m_strTarget));
-  m_bGoOn = true;
-  m_bWorkerEnded = false;
+  m_pRun->goOn = true;
+  m_pRun->ended = false;
   // The worker keeps the priority of the program: raising it needs a privilege here.
   try {
-    m_pWorker = std::make_unique<std::thread>(Worker, this);
+    m_pWorker = std::make_unique<std::thread>(Worker, m_pRun);
   } catch (...) {
-    m_bWorkerEnded = true;
+    m_pRun->ended = true;
     w.EndModal(0);
     return 0;
   }
@@ -215,7 +267,11 @@ BOOL CRoFileTerm::OnCommand(int nID, const char* lpszText) {
     case IDOK:
     case IDCANCEL:
       if (m_pWindow) m_pWindow->EnableControl(kIdButton, false);
-      if (!m_bWorkerEnded) m_bGoOn = false;  // the worker ends at its next check and reports
+      if (m_pRun && !m_pRun->ended) {
+        m_pRun->goOn = false;  // the worker ends at its next check and reports
+        if (!m_bStopAsked) m_ullStopAsked = GetTickCount64();
+        m_bStopAsked = true;
+      }
       if (nID == IDCANCEL) m_bUserCancel = 1;
       return TRUE;
     case ROFILETERM_DONE:
@@ -229,27 +285,28 @@ BOOL CRoFileTerm::OnCommand(int nID, const char* lpszText) {
   }
 }
 
-void CRoFileTerm::Worker(CRoFileTerm* p) {
+void CRoFileTerm::Worker(const std::shared_ptr<FileTermRun>& run) {
   int ok = 0;
   try {
-    FileTermSyncUI sync(p);
+    FileTermSyncUI sync(run);
     CRoFigManager* mgr = roGetFigManager();
-    CRoFig* fig = p->m_pWorkFig;
+    CRoFig* fig = run->fig;
+    brask::ui::ProgressWindow& window = *run->window;
     if (mgr != nullptr && fig != nullptr) {
       if (fig->GetFigInt() != nullptr) CRoLocaleHelper::InitThreadLocale(fig->GetFigInt()->GetLCID());
-      if (p->m_bLoad) {
-        p->m_pWindow->SetText(kIdStatus, MerrowString(18007));
-        ok = mgr->DoLoad(p->m_strWork, fig, p->m_pConverter, &sync) != 0 && !sync.IsAbort();
+      if (run->load) {
+        window.SetText(kIdStatus, MerrowString(18007));
+        ok = mgr->DoLoad(run->work, fig, run->conv, &sync) != 0 && !sync.IsAbort();
       } else {
-        p->m_pWindow->SetText(kIdStatus, MerrowString(18008));
+        window.SetText(kIdStatus, MerrowString(18008));
         CRoDtbCtrl* dtb = fig->GetDtbCtrl();
         if (dtb != nullptr) {
           dtb->Pack(-1);
           if (dtb->GetLastMemoryError(-1) == 0) CRoArrangeCtrl(fig).Pack();
         }
         if (!sync.IsAbort()) {
-          p->m_pWindow->SetText(kIdStatus, MerrowString(18007));
-          ok = mgr->DoSave(p->m_strWork, fig, p->m_pConverter, &sync, p->m_strTarget) != 0 && !sync.IsAbort();
+          window.SetText(kIdStatus, MerrowString(18007));
+          ok = mgr->DoSave(run->work, fig, run->conv, &sync, run->target) != 0 && !sync.IsAbort();
         }
       }
     }
@@ -259,23 +316,81 @@ void CRoFileTerm::Worker(CRoFileTerm* p) {
   } catch (...) {
     ok = 0;
   }
-  p->m_nExitCode = ok;
-  p->m_bWorkerEnded = true;
-  p->m_pWindow->Post([p, ok] { p->OnCommand(ok ? ROFILETERM_DONE : ROFILETERM_FAILED, nullptr); });
+  run->exitCode = ok;
+  bool givenUp = false;
+  {
+    std::lock_guard<std::mutex> lock(run->mutex);
+    run->finished = true;
+    givenUp = run->term == nullptr;
+  }
+  if (givenUp) {
+    // Nobody waits for this run: its figure goes here, and the count of such runs drops.
+    run->orphan.reset();
+    GivenUpRuns& runs = GivenUp();
+    std::lock_guard<std::mutex> lock(runs.mutex);
+    --runs.count;
+    return;
+  }
+  run->ended = true;
+  std::weak_ptr<FileTermRun> weak = run;
+  run->window->Post([weak, ok] {
+    if (auto r = weak.lock())
+      if (r->term != nullptr) r->term->OnCommand(ok ? ROFILETERM_DONE : ROFILETERM_FAILED, nullptr);
+  });
 }
 
 int CRoFileTerm::RunDialog() {
   CRoLocalResource guard(MerrowDLL);
   m_bUserCancel = 0;
+  m_bStopAsked = false;
+  m_bGivenUp = false;
   m_pWindow = MakeWindow();
+  m_pRun = std::make_shared<FileTermRun>();
+  m_pRun->load = m_bLoad != 0;
+  m_pRun->target = m_strTarget;
+  m_pRun->work = m_strWork;
+  m_pRun->fig = m_pWorkFig;
+  m_pRun->conv = m_pConverter;
+  m_pRun->window = m_pWindow;
+  m_pRun->term = this;
   m_pWindow->onCommand = [this](int id) { OnCommand(id, nullptr); };
+  m_pWindow->onTick = [this] { OnTick(); };
   m_pWindow->Post([this] { OnInitDialog(); });
-  const int result = m_pWindow->RunModal();
+  int result = m_pWindow->RunModal();
+  if (m_bGivenUp) {
+    GiveUpRun();
+    result = 0;
+  }
   // The window ends only after the worker reported; join it before its objects go.
-  m_bGoOn = false;
+  if (m_pRun) m_pRun->goOn = false;
   while (!ExitThread(nullptr)) std::this_thread::yield();
   m_pWindow.reset();
+  m_pRun.reset();
   return result;
+}
+
+void CRoFileTerm::OnTick() {
+  if (!m_bLoad || !m_bStopAsked || m_bGivenUp || !m_pRun || m_pRun->ended) return;
+  if (GetTickCount64() - m_ullStopAsked < kGiveUpAfterMs) return;
+  m_bGivenUp = true;
+  m_pWindow->EndModal(0);
+}
+
+void CRoFileTerm::GiveUpRun() {
+  {
+    std::lock_guard<std::mutex> lock(m_pRun->mutex);
+    if (m_pRun->finished) return;  // it came back after all: joined as usual
+    m_pRun->term = nullptr;
+    m_pRun->orphan.reset(m_pWorkFig);
+    m_pWorkFig = nullptr;
+    GivenUpRuns& runs = GivenUp();
+    std::lock_guard<std::mutex> count(runs.mutex);
+    ++runs.count;
+  }
+  if (m_pWorker) {
+    m_pWorker->detach();
+    m_pWorker.reset();
+  }
 }
 
 int CRoFileTerm::ResolvePath(const CString& path, CString* pLocal) {

@@ -28,9 +28,14 @@ enum {
   ROFILETERM_START = 1127,
 };
 
+// What one run's worker works with. The worker shares it with the dialog, so
+// that a load given up while the worker waits in the system keeps all that
+// the worker still touches until the worker ends.
+struct FileTermRun;
+
 class FileTermSyncUI : public CRoSyncUI {
  public:
-  explicit FileTermSyncUI(CRoFileTerm* pTerm) : m_pTerm(pTerm) {}
+  explicit FileTermSyncUI(std::shared_ptr<FileTermRun> run) : m_run(std::move(run)) {}
   int IsAbort() override;
   int ShowProgress(const char* text, int range) override;
   int HideProgress() override;
@@ -39,7 +44,7 @@ class FileTermSyncUI : public CRoSyncUI {
   void OutputLog(int kind, const char* text) override;
 
  private:
-  CRoFileTerm* m_pTerm;
+  std::shared_ptr<FileTermRun> m_run;
 };
 
 class CRoFileTerm : public CWnd {
@@ -70,14 +75,24 @@ class CRoFileTerm : public CWnd {
 
   // The thumbnail sizes that a save hands to the drawing.
   static void GetThumbnailSizes(int sizes[7]);
+  // A stopped load whose worker has not come back within this time (it waits
+  // in the system, on a pipe or a hung mount) is given up: the dialog ends
+  // with 0 and the worker ends on its own later.
+  static constexpr DWORD kGiveUpAfterMs = 1000;
+  // Waits up to the time for the workers of given-up loads; 1 when none runs.
+  static int WaitForGivenUpRuns(DWORD dwMilliseconds);
 
  protected:
   friend class FileTermSyncUI;
   virtual int OnInitDialog();
   virtual BOOL OnCommand(int nID, const char* lpszText);
   int ExitThread(DWORD* pExitCode);
-  static void Worker(CRoFileTerm* pTerm);
+  static void Worker(const std::shared_ptr<FileTermRun>& run);
   int RunDialog();
+  // Each turn of the dialog's loop: gives up a stopped load whose worker does not come back.
+  void OnTick();
+  // Leaves the worker of a stopped load to end on its own with the work figure.
+  void GiveUpRun();
   // The local copy that stands for a URL or an archive member: 1 resolved
   // into *pLocal (empty when the archive member dialog was cancelled), 0 a
   // plain path or one that could not be resolved.
@@ -94,14 +109,15 @@ class CRoFileTerm : public CWnd {
   CRoFig* m_pWorkFig = nullptr;
   CRoConverter* m_pConverter = nullptr;
   int m_nReserved = 0;
-  std::atomic<bool> m_bGoOn{false};  // set while the worker may go on
+  std::shared_ptr<FileTermRun> m_pRun;  // the current run, null between runs
   std::unique_ptr<std::thread> m_pWorker;
-  std::atomic<bool> m_bWorkerEnded{true};
-  std::atomic<int> m_nExitCode{0};
   int m_bUIEnable = 0;
   int m_bUserCancel = 0;
   CWnd* m_pParent;
-  std::unique_ptr<brask::ui::ProgressWindow> m_pWindow;
+  std::shared_ptr<brask::ui::ProgressWindow> m_pWindow;
+  ULONGLONG m_ullStopAsked = 0;  // tick count when a stop was asked while the worker ran
+  bool m_bStopAsked = false;
+  bool m_bGivenUp = false;
   CRoVirtualFile* m_pVirtual = nullptr;
   CRoArchive* m_pArchive = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "command/RoManagerModule.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
+#include "file/archive/RoVirtualFile.h"
 #include "file/shell/RoShellBrowser.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
@@ -289,6 +290,12 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
     return 1;
   }
   const bool save = (m_dwCond & RO_SHBROWS_SAVE) != 0;
+  // An HTTP or HTTPS address names the file to open as it stands: the loader
+  // downloads it, as it does for addresses given any other way.
+  if (!save && roParseHttpUrl(text, nullptr, nullptr, nullptr) > 0) {
+    m_strFileName = text;
+    return 0;
+  }
   if (save) {
     const int sep = LastSeparator(text);
     CString name = text.Mid(sep + 1);

@@ -5,6 +5,7 @@
 
 #include "command/RoManagerModule.h"
 #include "figure/RoConverter.h"
+#include "file/archive/RoVirtualFile.h"
 #include "file/shell/RoShellBrowser.h"
 #include "file/shell/RoShellSearch.h"
 #include "settings/RoRegistry.h"
@@ -28,6 +29,9 @@ enum : UINT {
 bool IsAbsolute(const CString& s) {
   return s.Left(1) == "/" || (s.GetLength() >= 3 && s[1] == ':' && s[2] == '\\') || s.Left(2) == "\\\\";
 }
+
+// An HTTP or HTTPS address, which names a file without a folder of the list.
+bool IsAddress(const CString& name) { return roParseHttpUrl(name, nullptr, nullptr, nullptr) > 0; }
 
 CString Joined(const CString& folder, const CString& name) {
   if (folder.IsEmpty()) return name;
@@ -114,7 +118,7 @@ void CRoShellBrowser::SaveResult(int bOk) {
   for (const ListItem& item : m_list.selected)
     m_resultNames.Add(item.location.IsEmpty() ? item.name : item.location + "/" + item.name);
   if (m_list.selected.empty() && !m_strFileName.IsEmpty()) {
-    if (IsAbsolute(m_strFileName)) {
+    if (IsAbsolute(m_strFileName) && !IsAddress(m_strFileName)) {
       const int split = LastSeparator(m_strFileName);
       m_strCurFolder = m_strFileName.Left(split + 1);
       m_strResultFolder = m_strCurFolder;
@@ -206,6 +210,7 @@ const char* CRoShellBrowser::GetFilePath(int nIndex) const {
   static CString path;
   const char* name = GetFileName(nIndex);
   if (name == nullptr) return nullptr;
+  if (IsAddress(name)) return name;
   CString folder = m_strCurFolder;
   if (m_bArchiveAtClose && !folder.IsEmpty()) {
     while (folder.Right(1) == "\\" || folder.Right(1) == "/") folder = folder.Left(folder.GetLength() - 1);

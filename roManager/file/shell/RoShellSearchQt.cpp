@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLocale>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -119,8 +120,10 @@ QWidget* CRoShellSearchTab::Create(QWidget* parent) {
   auto* layout = new QVBoxLayout(w.page);
   layout->setContentsMargins(4, 4, 8, 4);
 
-  layout->addWidget(new QLabel(Text(IDC_SEARCH_NAME)));
+  auto* nameLabel = new QLabel(Text(IDC_SEARCH_NAME));
+  layout->addWidget(nameLabel);
   w.name = new QComboBox;
+  nameLabel->setBuddy(w.name);  // the label's mnemonic is shown as such and reaches the field
   w.name->setObjectName(Id(IDC_SEARCH_NAME));
   w.name->setEditable(true);
   w.name->setInsertPolicy(QComboBox::NoInsert);
@@ -141,10 +144,14 @@ QWidget* CRoShellSearchTab::Create(QWidget* parent) {
   auto* dates = new QHBoxLayout;
   w.first = new QDateEdit;
   w.first->setObjectName(Id(IDC_SEARCH_FIRST));
-  w.first->setCalendarPopup(true);
   w.last = new QDateEdit;
   w.last->setObjectName(Id(IDC_SEARCH_LAST));
-  w.last->setCalendarPopup(true);
+  // Dates read the Japanese way whatever the system's language.
+  for (QDateEdit* date : {w.first, w.last}) {
+    date->setCalendarPopup(true);
+    date->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  }
   dates->addWidget(w.first);
   dates->addWidget(w.last);
   layout->addLayout(dates);
@@ -169,7 +176,8 @@ QWidget* CRoShellSearchTab::Create(QWidget* parent) {
   layout->addWidget(w.conditions, 1);
 
   auto* placesRow = new QHBoxLayout;
-  placesRow->addWidget(new QLabel(Text(IDC_SEARCH_PLACES)), 1);
+  auto* placesLabel = new QLabel(Text(IDC_SEARCH_PLACES));
+  placesRow->addWidget(placesLabel, 1);
   w.placeAdd = new QPushButton(Text(IDC_SEARCH_PLACE_ADD));
   w.placeAdd->setObjectName(Id(IDC_SEARCH_PLACE_ADD));
   placesRow->addWidget(w.placeAdd);
@@ -180,6 +188,7 @@ QWidget* CRoShellSearchTab::Create(QWidget* parent) {
   w.places->setColumnCount(2);
   w.places->setHeaderLabels({Text(IDS_PLACE_NAME), Text(IDS_PLACE_PATH)});
   w.places->header()->setSectionResizeMode(QHeaderView::Stretch);
+  placesLabel->setBuddy(w.places);
   layout->addWidget(w.places, 1);
 
   auto* runRow = new QHBoxLayout;

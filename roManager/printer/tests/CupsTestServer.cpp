@@ -156,6 +156,9 @@ bool CupsTestServer::Start(std::string* why) {
   ::chmod((dir_ + "/bin/filter").c_str(), 0755);
   fs::create_symlink(std::string(kServerBin) + "/backend", dir_ + "/bin/backend", ec);
   fs::create_symlink(std::string(kServerBin) + "/daemon", dir_ + "/bin/daemon", ec);
+  // The system's filters, for queues with a real driver description.
+  for (const auto& f : fs::directory_iterator(std::string(kServerBin) + "/filter", ec))
+    fs::create_symlink(f.path(), dir_ + "/bin/filter/" + f.path().filename().string(), ec);
   if (!WriteText(dir_ + "/bin/filter/passthru", "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n",
                  0755))
     return fail("cannot write the filter");

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,10 @@
 
 #include "../../settings/tests/SettingsTestEnv.h"
 #include "HpglDrawing.h"
+#include "NeedsTool.h"
 #include "base/RoSyncUI.h"
 #include "database/RoDtbRecordObj.h"
+#include "figure/RoFig.h"
 #include "figure/RoLineStyle.h"
 #include "printer/RoPlotterInfo.h"
 #include "settings/RoSystemEnv.h"
@@ -285,6 +289,57 @@ TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
   const std::string tail = "/opt/brask/Data/無題" + std::to_string(d.fig.GetFigInt()->GetFigNo() + 1) + ".HGL";
   ASSERT_GE(path.size(), tail.size());
   EXPECT_EQ(tail, path.substr(path.size() - tail.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The corpus drawing of every kind of hatching: the one copy of the "Cross"
+// part (zoom 6 at the middle of the bottom-right frame, its lines on no layer
+// of their own, as a placed part's content is) is plotted as the views and
+// the print draw it.
+TEST_F(PlotterPlot, TheSinglePatternCopyOfACorpusHatchingIsPlotted) {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
+  CRoFig fig;
+  ASSERT_EQ(fig.Load((std::string(src) + "/kernel/fuzz/corpus/hatchings-every-kind.zpw").c_str(), 0, 1), 1);
+  ASSERT_EQ(1, info.DoPlot(&fig, nullptr, &device, out.c_str(), nullptr));
+  const hpgl_test::Plot plot = hpgl_test::Read(ReadFile(out));
+  ASSERT_TRUE(plot.ok);
+  struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  };
+  auto boxOf = [](const hpgl_test::Stroke& s) {
+    Box b;
+    for (const hpgl_test::Pt& p : s.points) {
+      b.x0 = std::min(b.x0, p.x);
+      b.y0 = std::min(b.y0, p.y);
+      b.x1 = std::max(b.x1, p.x);
+      b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+  };
+  // The frame: the closed outline lowest on the sheet, then furthest right.
+  Box frame;
+  bool found = false;
+  for (const hpgl_test::Stroke& s : plot.strokes) {
+    if (s.points.size() != 5) continue;
+    const Box b = boxOf(s);
+    if (!found || b.y0 < frame.y0 - 1 || (std::fabs(b.y0 - frame.y0) <= 1 && b.x0 > frame.x0)) frame = b;
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  const double cx = (frame.x0 + frame.x1) / 2, cy = (frame.y0 + frame.y1) / 2, w = frame.x1 - frame.x0;
+  int across = 0, down = 0;
+  for (const hpgl_test::Stroke& s : plot.strokes) {
+    const Box b = boxOf(s);
+    if (b.x0 < frame.x0 || b.x1 > frame.x1 || b.y0 < frame.y0 || b.y1 > frame.y1) continue;
+    across += b.y1 - b.y0 < 1 && std::fabs(b.y0 - cy) < 0.01 * w && b.x1 - b.x0 > 0.35 * w;
+    down += b.x1 - b.x0 < 1 && std::fabs(b.x0 - cx) < 0.01 * w && b.y1 - b.y0 > 0.35 * w;
+  }
+  EXPECT_EQ(across, 1) << "the cross's horizontal line";
+  EXPECT_EQ(down, 1) << "the cross's vertical line";
 }
 
 }  // namespace

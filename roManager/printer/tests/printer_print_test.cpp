@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -375,6 +377,29 @@ TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
   EXPECT_EQ(Pages(cups_.OutputOf("q")), 1);
 }
 
+// The spooled job's pages wait in a temporary file until the job ends; a job
+// whose DC goes without ending or aborting it (a failure half-way) takes the
+// file with it and hands nothing to the queue.
+TEST_F(PrinterQueueTest, AJobDroppedHalfWayLeavesNoFileBehind) {
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_NE(tmp, nullptr);
+  auto pending = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp))
+      n += e.path().filename().string().rfind("PRN-", 0) == 0;
+    return n;
+  };
+  ASSERT_EQ(pending(), 0);
+  CDC* dc = info_.BeginPrint("plan", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(pending(), 1) << "the job's pages go to a temporary file";
+  ASSERT_GT(StartPage(dc->GetSafeHdc()), 0);
+  DeleteDC(dc->GetSafeHdc());
+  delete dc;
+  EXPECT_EQ(pending(), 0);
+  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 1500).empty()) << "nothing was printed";
+}
+
 TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
   Drawing d;
   ASSERT_EQ(info_.DoPrintUI(&d.fig, nullptr, 0), 1);
@@ -578,6 +603,36 @@ TEST_F(PrinterQueueTest, OnePagePerVisibleLayerInOrder) {
     if (s.find(" - [") != std::string::npos) layers.push_back(s);
   EXPECT_EQ(layers, (std::vector<std::string>{"無題 - [A]", "無題 - [C]"}));
   EXPECT_EQ(d.fig.GetLayerCtrl()->GetVisibleLockLayer(), -1) << "the lock is lifted afterwards";
+  // The preview of each of those pages draws what the page prints.
+  const std::vector<CRoLayer*> pages = CRoPrinterInfo::LayerPages(&d.fig);
+  ASSERT_EQ(pages.size(), 2u);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    SCOPED_TRACE(static_cast<const char*>(pages[k]->GetName()));
+    brask::GdiDeviceInfo dev;
+    dev.technology = DT_RASPRINTER;
+    dev.width = 1100;
+    dev.height = 780;
+    dev.dpiX = dev.dpiY = 100;
+    HDC page = brask::CreateDeviceDC(dev);
+    ASSERT_NE(page, nullptr);
+    {
+      CDC cdc(page, TRUE);
+      ASSERT_EQ(info_.DoPreview(&cdc, &d.fig, nullptr, pages[k]), 1);
+    }
+    int w = 0, h = 0, left = 0, right = 0;
+    const COLORREF* px = brask::GetDCPixels(page, &w, &h);
+    ASSERT_NE(px, nullptr);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if ((px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF) == 0xFFFFFF) continue;
+        left += x < w / 2 - 2;
+        right += x > w / 2 + 2;
+      }
+    DeleteDC(page);
+    EXPECT_EQ(left > 0, k == 0) << "layer A lies on the left";
+    EXPECT_EQ(right > 0, k == 1) << "layer C lies on the right";
+  }
+  EXPECT_EQ(d.fig.GetLayerCtrl()->GetVisibleLockLayer(), -1);
 }
 
 TEST_F(PrinterQueueTest, BandedPagesEqualDirectOnes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ArchiveTestEnv.h"
+#include "PipeWait.h"
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoZipExpand.h"
 #include "win/codepage.h"
@@ -201,6 +202,22 @@ TEST_F(ArchiveTest, SevenZipNamesInUnicodeComeOutInCp932) {
   CStringArray results;
   ASSERT_EQ(a.ExtractFile("部品.zpw", &results, 0), 0);
   EXPECT_EQ(ReadFile(brask::Cp932ToUtf8(results[0].GetString())), "part");
+}
+
+// A pipe named like an archive is no archive: every reader refuses it at once.
+TEST_F(ArchiveTest, PipeNamedLikeAnArchiveIsRefusedWithoutWaiting) {
+  for (const char* name : {"pipe.zip", "pipe.cab", "pipe.7z"}) {
+    SCOPED_TRACE(name);
+    const std::string fifo = Path(name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(fifo, [&] { EXPECT_LE(CRoArchive::CheckArchiveType(fifo.c_str()), 0); }));
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(fifo, [&] {
+      CRoArchive a;
+      EXPECT_EQ(a.OpenArchive(nullptr, fifo.c_str(), 0), 0);
+    }));
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(fifo, [&] { EXPECT_NE(CRoZipExpand().Open(fifo.c_str()), 0); }));
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(fifo, [&] { EXPECT_NE(CRoCabExpand().Open(fifo.c_str()), 0); }));
+  }
 }
 
 TEST_F(ArchiveTest, KindsCanHandleAndTheReadersWhenLibrariesAreAbsent) {

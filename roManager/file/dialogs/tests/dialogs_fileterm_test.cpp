@@ -1,19 +1,24 @@
 // Tests roManager/file/dialogs/RoFileTerm.cpp and roManager/file/shell/RoShellBrowserCommon.cpp.
 // Loading and saving under the progress window (headless): loads by path,
-// stops that leave the caller's figure alone, saves that replace the target
+// pipes and devices refused without waiting, stops that leave the caller's
+// figure alone, a stopped load given up while its worker waits, saves that replace the target
 // by a rename, keep a backup as set, and leave the old file whole when the
 // writing fails midway; the thumbnail sizes from the shell browser's record.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "PipeWait.h"
 #include "ScratchDir.h"
 #include "base/RoLocalResource.h"
 #include "command/RoManagerModule.h"
@@ -189,6 +194,112 @@ TEST_F(FileTermTest, StoppedLoadLeavesTheFigureAsItWas) {
     EXPECT_EQ(LineCount(&fig), 2);
     EXPECT_STREQ(fig.GetPathName(), "/old/name.zpw");
   }
+}
+
+// A pipe, a device or a folder is no drawing: the load fails at once instead
+// of waiting for a writer at the other end of the pipe.
+TEST_F(FileTermTest, PipesDevicesAndFoldersFailToLoadWithoutWaiting) {
+  const std::string fifo = dir_.Path("fifo.zpw");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_.Path("folder.zpw"));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), dir_.Path("folder.zpw")}) {
+    SCOPED_TRACE(path);
+    if (!std::filesystem::exists(path)) continue;
+    CRoFig fig;
+    AddLines(&fig, 1);
+    CRoFileTerm term;
+    int result = -1;
+    EXPECT_TRUE(brask_test::ReturnsWithoutWaiting(fifo, [&] { result = term.DoLoad(path.c_str(), &fig, nullptr, 1); }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(LineCount(&fig), 1);
+  }
+}
+
+// A converter whose reading sits in the system until released: it does not
+// look at the stop request.
+class CRoStuckConv : public CRoConverter {
+ public:
+  const char* GetComment() override { return "Stuck"; }
+  const char* GetExtType() override { return ".stk"; }
+  int IsLoadEnable(const char* path, int) const override { return path == nullptr || Stuck(path); }
+  int IsSaveEnable(const char*, int) const override { return 0; }
+  int DoLoad(const char*, CRoFig* fig, CRoSyncUI* sync, LoadMode) override {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      started = true;
+      wake.wait(lock, [this] { return released; });
+    }
+    // Everything the worker reaches after a given-up run: no owner is left.
+    sync->OutputLog(0, "late line");
+    sync->StepProgress(-1);
+    parentAfterRelease = sync->GetParentWindow();
+    abortedAfterRelease = sync->IsAbort();
+    AddLines(fig, 7);
+    return 1;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    wake.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool started = false;
+  bool released = false;
+  CWnd* parentAfterRelease = reinterpret_cast<CWnd*>(1);
+  int abortedAfterRelease = -1;
+
+ private:
+  static bool Stuck(const char* path) {
+    std::string p = path;
+    return p.size() > 4 && p.compare(p.size() - 4, 4, ".stk") == 0;
+  }
+};
+
+// Stopping a load whose worker waits in the system gives control back: the
+// load fails, the caller's figure stays as it was, and the worker ends on its
+// own later without touching the dialog that is gone.
+TEST_F(FileTermTest, StoppedLoadThatDoesNotComeBackIsGivenUp) {
+  CRoStuckConv conv;
+  const std::string path = dir_.Path("hung.stk");
+  std::ofstream(path) << "x";
+  CRoFig fig;
+  AddLines(&fig, 2);
+  std::atomic<bool> returned{false};
+  bool releasedBeforeReturn = false;
+  {
+    auto term = std::make_unique<CRoFileTerm>();
+    std::thread presser([&] {
+      for (;;) {
+        {
+          std::lock_guard<std::mutex> lock(conv.mutex);
+          if (conv.started) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      term->GetWindow()->Press(IDCANCEL);
+      // Should the dialog wait for the worker after all, the worker is let go.
+      for (int i = 0; i < 3000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!returned) {
+        releasedBeforeReturn = true;
+        conv.Release();
+      }
+    });
+    EXPECT_EQ(term->DoLoad(path.c_str(), &fig, nullptr, 1), 0);
+    returned = true;
+    presser.join();
+    EXPECT_FALSE(releasedBeforeReturn) << "the dialog waited for the worker";
+    EXPECT_EQ(term->IsUserCancel(), 1);
+    EXPECT_EQ(LineCount(&fig), 2);
+  }
+  // The dialog object is gone; the worker goes on now.
+  conv.Release();
+  ASSERT_EQ(CRoFileTerm::WaitForGivenUpRuns(30000), 1);
+  if (!releasedBeforeReturn) {
+    EXPECT_EQ(conv.parentAfterRelease, nullptr);
+    EXPECT_EQ(conv.abortedAfterRelease, 1);
+  }
+  EXPECT_EQ(LineCount(&fig), 2);
 }
 
 TEST_F(FileTermTest, SaveReplacesTheTargetAndKeepsABackupAsSet) {

@@ -446,6 +446,17 @@ TEST_F(ShellBrowserTest, ResultNamesCarryTheirFoldersAndArchiveMembersTheirArchi
     EXPECT_STREQ(b.GetFileName(0), "plan.zpw");
     EXPECT_STREQ(b.GetFilePath(), Work("plan.zpw").c_str());
   }
+  {
+    // A typed address is the result as it stands.
+    CRoShellBrowser b;
+    Show(b, {});
+    const std::string folder = b.GetCurrentFolder().GetString();
+    ASSERT_EQ(b.OnFileNameEditFixed("https://example.com/d/plan.zpw"), 0);
+    ASSERT_EQ(b.OnOK(), 1);
+    ASSERT_EQ(b.GetFileCount(), 1);
+    EXPECT_STREQ(b.GetFilePath(0), "https://example.com/d/plan.zpw");
+    EXPECT_EQ(std::string(b.GetCurrentFolder().GetString()), folder);
+  }
 }
 
 TEST_F(ShellBrowserTest, OpeningATypedFolderOrNothingKeepsTheDialogOpen) {
@@ -640,6 +651,10 @@ TEST_F(ShellBrowserTest, TypedTextsEnterFoldersChoosePatternsOrNameTheFile) {
       {RO_SHBROWS_SAVE, w, "plan", 0, w, "plan.zpw", "ZPW", {}},
       {RO_SHBROWS_SAVE, w, "plan.dxf", 0, w, "plan.zpw", "ZPW", {}},
       {0, w, "a<b.zpw", 1, w, nullptr, "ZPW", {}},
+      // Addresses name the file to open; a save cannot go to one.
+      {0, w, "http://example.com/d/plan.zpw", 0, w, "http://example.com/d/plan.zpw", "ZPW", {}},
+      {0, w, " https://example.com:8443/a.dxf?v=1 ", 0, w, "https://example.com:8443/a.dxf?v=1", "ZPW", {}},
+      {RO_SHBROWS_SAVE, w, "http://example.com/plan.zpw", 1, w, nullptr, "ZPW", {}},
   };
   for (const auto& c : cases) {
     headless_.ClearBoxes();
@@ -651,7 +666,7 @@ TEST_F(ShellBrowserTest, TypedTextsEnterFoldersChoosePatternsOrNameTheFile) {
     EXPECT_STREQ(b.GetCurrentFolder(), c.wantFolder.c_str()) << c.text;
     if (c.wantName != nullptr) EXPECT_STREQ(b.GetFileNameText(), c.wantName) << c.text;
     EXPECT_STREQ(b.GetCurrentPattern(), std::string(c.wantPattern) == "ZPW" ? "*.zpw" : c.wantPattern) << c.text;
-    if (std::string(c.text) == "a<b.zpw") {
+    if (std::string(c.text) == "a<b.zpw" || (c.cond == RO_SHBROWS_SAVE && std::string(c.text).find("://") != std::string::npos)) {
       EXPECT_EQ(headless_.Boxes().size(), 1u) << "the forbidden characters are named";
       continue;
     }

@@ -8,6 +8,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -109,6 +111,32 @@ TEST_F(SearchTabQtTest, ControlsShowTheMembersAndWriteChangesBack) {
   EXPECT_STREQ(tab_.m_strPatterns, "*.dxf;*.txt");
   EXPECT_EQ(name->itemText(0), QString("*.dxf; *.txt"));
   EXPECT_EQ(tab_.m_runPlaces.GetCount(), 1);
+}
+
+TEST(SearchTabQtTexts, LabelsShowTheirMnemonicsAndDatesReadTheJapaneseWayUnderAnyLanguage) {
+  brask_test::QtTestApp();
+  const QLocale before;
+  QLocale::setDefault(QLocale::c());
+  CRoShellSearchTab tab;
+  tab.Create(nullptr);
+  QLocale::setDefault(before);
+  // A label's "(&P)" is its mnemonic, never shown as written: it names the field it reaches.
+  const struct {
+    const char* label;
+    UINT field;
+  } labels[] = {{"ファイル名(&P):", 11026}, {"追加検索場所(&V)", 11027}};
+  for (const auto& l : labels) {
+    QLabel* label = nullptr;
+    for (QLabel* each : tab.GetWidget()->findChildren<QLabel*>())
+      if (each->text() == QString::fromUtf8(l.label)) label = each;
+    ASSERT_NE(label, nullptr) << l.label;
+    ASSERT_NE(label->buddy(), nullptr) << l.label;
+    EXPECT_EQ(label->buddy()->objectName(), QString::number(l.field)) << l.label;
+  }
+  auto* first = Control<QDateEdit>(tab, 11029);
+  ASSERT_NE(first, nullptr);
+  first->setDate(QDate(2026, 12, 17));
+  EXPECT_EQ(first->text(), QString("2026/12/17"));
 }
 
 TEST_F(SearchTabQtTest, ANewConditionIsEditedInItsPageWindowAndSaved) {
