@@ -220,29 +220,40 @@ bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, doubl
   return true;
 }
 
+// The first circle of radius d through p and q whose centre lies on the
+// offset side of p -> q and that passes keeps; false when none does.
+template <class Keeps>
+bool CircleThroughTwo(double d, const DPoint& p, const DPoint& q, int s, Keeps keeps, DtArc* out) {
+  DtArc arcs[2];
+  const int m = roCalArcRPP(d, &p, &q, arcs);
+  for (int k = 0; k < m && k < 2; ++k) {
+    int code = 0;
+    const DPoint centre = arcs[k].center;
+    roCalPoslnCore(&p, &q, &centre, &code);
+    if (code * s < 0 || !keeps(arcs[k])) continue;
+    *out = arcs[k];
+    return true;
+  }
+  return false;
+}
+
 // One arc of the distance from B's start to C's end, on the offset side and
 // holding no other element's start, takes both places.
 bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
   const size_t n = items.size();
   const DPoint bStart = StartOf(items[ib].e), cEnd = EndOf(items[ic].e);
-  DtArc arcs[2];
-  const int m = roCalArcRPP(d, &bStart, &cEnd, arcs);
-  for (int k = 0; k < m && k < 2; ++k) {
-    int code = 0;
-    const DPoint centre = arcs[k].center;
-    roCalPoslnCore(&bStart, &cEnd, &centre, &code);
-    if (code * s < 0) continue;
-    bool holds = false;
-    for (size_t q = 0; q < n && !holds; ++q)
-      if (q != ib && q != ic) holds = Holds(arcs[k], StartOf(items[q].e));
-    if (holds) continue;
-    items[ib].e = ArcElem(arcs[k], bStart, cEnd, s);
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
-    if (ic < ib) --j;
-    ++j;
+  auto keeps = [&](const DtArc& a) {
+    for (size_t q = 0; q < n; ++q)
+      if (q != ib && q != ic && Holds(a, StartOf(items[q].e))) return false;
     return true;
-  }
-  return false;
+  };
+  DtArc arc{};
+  if (!CircleThroughTwo(d, bStart, cEnd, s, keeps, &arc)) return false;
+  items[ib].e = ArcElem(arc, bStart, cEnd, s);
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
+  if (ic < ib) --j;
+  ++j;
+  return true;
 }
 
 // B vanishes and C stays: the corner arc between the element before B and C
@@ -269,18 +280,10 @@ bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, doub
   }
   auto keeps = [&](const DtArc& a) { return !Holds(a, aStart) && !Holds(a, cEnd); };
   // A and C close together: the arc of the distance through their facing ends.
-  if (CDtPoint::GetDistance(&aEnd, &cStart) < 2 * d) {
-    DtArc arcs[2];
-    const int m = roCalArcRPP(d, &aEnd, &cStart, arcs);
-    for (int k = 0; k < m && k < 2; ++k) {
-      int where = 0;
-      const DPoint centre = arcs[k].center;
-      roCalPoslnCore(&aEnd, &cStart, &centre, &where);
-      if (where * s < 0 || !keeps(arcs[k])) continue;
-      items[ib].e = ArcElem(arcs[k], aEnd, cStart, s);
-      j += 2;
-      return true;
-    }
+  if (CDtPoint::GetDistance(&aEnd, &cStart) < 2 * d && CircleThroughTwo(d, aEnd, cStart, s, keeps, &arc)) {
+    items[ib].e = ArcElem(arc, aEnd, cStart, s);
+    j += 2;
+    return true;
   }
   // Through A's end, touching C: C starts where the arc touches it.
   DPoint foot{0, 0};

@@ -52,6 +52,26 @@ int CrossCount2c(const DtArc& a, const DtArc& b) {
   return n;
 }
 
+// Where the circle about a turned-over arc's start vertex meets the circle
+// about its end vertex (both of the offset distance): of two crossings the
+// second when it lies on the offset side of the chord from start to end,
+// else the first. False when the circles do not meet.
+bool CirclesMeet(const CDtArc& around, DPoint startVertex, DPoint endVertex, double d, bool cw, int side,
+                 DPoint* at) {
+  const DtArc second = Circle(endVertex, d, cw, 0);
+  DPoint pts[2];
+  const int n = around.GetCrossPoint(&second, pts);
+  if (n <= 0) return false;
+  int pick = 0;
+  if (n == 2) {
+    int where = 0;
+    roCalPoslnCore(&startVertex, &endVertex, &pts[1], &where);
+    if (where == side) pick = 1;
+  }
+  *at = pts[pick];
+  return true;
+}
+
 }  // namespace DtArcLineOffsetRun_detail
 
 using namespace DtArcLineOffsetRun_detail;
@@ -531,21 +551,11 @@ void CDtArcLine::OffsetRun::TurnedOver(int i, const CDtArc& source, double turne
       CStLine(&prevTan).Perln(&centre, &foot);
       const bool cw = turn < 0;
       const double start = atan2d(foot.y - corner.center.y, foot.x - corner.center.x);
-      CDtArc around = Circle(corner.center, d, cw, start);
-      const CDtArc second = Circle(endVertex, d, cw, 0);
-      DPoint pts[2];
-      const DtArc sc = second;
-      const int n = around.GetCrossPoint(&sc, pts);
-      if (n > 0) {
-        int pick = 0;
-        if (n == 2) {
-          int where = 0;
-          const DPoint startVertex = corner.center;
-          roCalPoslnCore(&startVertex, &endVertex, &pts[1], &where);
-          if (where == side) pick = 1;
-        }
+      const CDtArc around = Circle(corner.center, d, cw, start);
+      DPoint meet{0, 0};
+      if (CirclesMeet(around, centre, endVertex, d, cw, side, &meet)) {
         corner.start = start;
-        corner.end = atan2d(pts[pick].y - corner.center.y, pts[pick].x - corner.center.x);
+        corner.end = atan2d(meet.y - corner.center.y, meet.x - corner.center.x);
         corner.flags = static_cast<uint16_t>(cw ? DTARC_CW : 0);
         const double opening = Opening(corner);
         if (!(opening >= 180 && !ZEROANGLE(180 - opening, reversed.radius))) {
@@ -666,20 +676,10 @@ int CDtArcLine::OffsetRun::CloseUp() {
       if (closingTurns) {
         const DPoint startVertex = Vertex(closing), endVertex = Vertex(0);
         const bool cw = !closingArc.IsCW();
-        const CDtArc first = Circle(startVertex, d, cw, 0);
-        const CDtArc second = Circle(endVertex, d, cw, 0);
-        DPoint pts[2];
-        const DtArc sc = second;
-        const int count = first.GetCrossPoint(&sc, pts);
-        if (count > 0) {
-          int pick = 0;
-          if (count == 2) {
-            int where = 0;
-            roCalPoslnCore(&startVertex, &endVertex, &pts[1], &where);
-            if (where == side) pick = 1;
-          }
-          CDtArc around(second);
-          around.start = atan2d(pts[pick].y - endVertex.y, pts[pick].x - endVertex.x);
+        DPoint meet{0, 0};
+        if (CirclesMeet(Circle(startVertex, d, cw, 0), startVertex, endVertex, d, cw, side, &meet)) {
+          CDtArc around = Circle(endVertex, d, cw, 0);
+          around.start = atan2d(meet.y - endVertex.y, meet.x - endVertex.x);
           around.end = around.start - 180;
           around.flags = static_cast<uint16_t>(cw ? DTARC_CW : 0);
           AddArc(around, join, c, m);

@@ -85,6 +85,19 @@ std::vector<E> Elems(const CDtArcLine& c) {
   return out;
 }
 
+// The chain's vertices are want (points within tol, signed radii exactly).
+void ExpectVertices(const CDtArcLine& c, const std::vector<V>& want, double tol) {
+  ASSERT_EQ(c.GetCount(), static_cast<int>(want.size()));
+  for (int i = 0; i < c.GetCount(); ++i) {
+    DPoint p{};
+    double h = 0;
+    c.GetPoint(i, &p, &h);
+    EXPECT_NEAR(p.x, want[i].x, tol) << i;
+    EXPECT_NEAR(p.y, want[i].y, tol) << i;
+    EXPECT_NEAR(h, want[i].h, 1e-9) << i;
+  }
+}
+
 // ---- source contours
 
 using offset_check::RoundedRect;
@@ -372,15 +385,7 @@ TEST(ArcLinePrepare, ConcaveCornersRepeatWhileTheNeighbourLiesOnTheOffsetSide) {
     SCOPED_TRACE(c.name);
     CDtArcLine chain = Chain(c.chain, 0);
     CDtArcLine::OffsetInitConerPerln(&chain, c.d, c.side);
-    ASSERT_EQ(chain.GetCount(), static_cast<int>(c.want.size()));
-    for (int i = 0; i < chain.GetCount(); ++i) {
-      DPoint p{};
-      double h = 0;
-      chain.GetPoint(i, &p, &h);
-      EXPECT_NEAR(p.x, c.want[i].x, 1e-9) << i;
-      EXPECT_NEAR(p.y, c.want[i].y, 1e-9) << i;
-      EXPECT_NEAR(h, c.want[i].h, 1e-9) << i;
-    }
+    ExpectVertices(chain, c.want, 1e-9);
   }
 }
 
@@ -585,15 +590,7 @@ TEST(ArcLineOffset, TurnedOverArcsAndTheJoinFlags) {
     SCOPED_TRACE(c.name);
     CDtArcLine out;
     ASSERT_EQ(out.Offset(Chain(c.base, 0), c.d, c.side, c.flags), 1);
-    ASSERT_EQ(out.GetCount(), static_cast<int>(c.want.size()));
-    for (int i = 0; i < out.GetCount(); ++i) {
-      DPoint p{};
-      double h = 0;
-      out.GetPoint(i, &p, &h);
-      EXPECT_NEAR(p.x, c.want[i].x, 1e-5) << i;
-      EXPECT_NEAR(p.y, c.want[i].y, 1e-5) << i;
-      EXPECT_NEAR(h, c.want[i].h, 1e-9) << i;
-    }
+    ExpectVertices(out, c.want, 1e-5);
   }
 }
 
