@@ -24,6 +24,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uidockqt.h"
 #include "ui/uiinplace.h"
+#include "ui/uimasklist.h"
 #include "ui/uimenu.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
@@ -301,18 +302,18 @@ CMaskListPage::CMaskListPage(QWidget* parent, Criterion criterion)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  auto* buttons = new QHBoxLayout;
-  auto* all = new QPushButton(QStringLiteral("全選択"), this);
-  auto* invert = new QPushButton(QStringLiteral("反転"), this);
-  buttons->addWidget(all);
-  buttons->addWidget(invert);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
-  m_buttons = {{kButtonAll, all}, {kButtonInvert, invert}};
   m_pList = m_criterion.makeList ? m_criterion.makeList(this) : new CListElemMask(this);
+  auto* buttons = new CRoMaskListButtons(m_pList, this);
+  // A button's change is applied once, when it is through.
+  buttons->batch = [this](const std::function<void()>& change) {
+    m_bFilling = true;
+    change();
+    m_bFilling = false;
+    ApplySelection();
+  };
+  layout->addWidget(buttons);
   layout->addWidget(m_pList, 1);
-  connect(all, &QPushButton::clicked, this, [this] { SelectAll(); });
-  connect(invert, &QPushButton::clicked, this, [this] { Invert(); });
+  m_buttons = {{kButtonAll, buttons->GetSelectAllButton()}, {kButtonInvert, buttons->GetInvertButton()}};
   connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] {
     if (!m_bFilling) ApplySelection();
   });
@@ -376,19 +377,6 @@ void CMaskListPage::ApplySelection() {
   if (m_onChanged) m_onChanged();
 }
 
-void CMaskListPage::SelectAll() {
-  m_bFilling = true;
-  m_pList->selectAll();
-  m_bFilling = false;
-  ApplySelection();
-}
-
-void CMaskListPage::Invert() {
-  m_bFilling = true;
-  for (int i = 0; i < m_pList->count(); ++i) m_pList->item(i)->setSelected(!m_pList->item(i)->isSelected());
-  m_bFilling = false;
-  ApplySelection();
-}
 
 CMaskOptionsPage::CMaskOptionsPage(QWidget* parent) : CMaskPageBase(parent) {
   m_pFill = new QCheckBox(QStringLiteral("塗り"), this);

@@ -135,8 +135,6 @@ class CMaskListPage : public CMaskPageBase {
   void UpdateFromMask() override;
   // Writes the list's selection into the current set; redraws when it differs from the last applied.
   void ApplySelection();
-  void SelectAll();
-  void Invert();
 
  private:
   std::vector<int> Selected() const;

@@ -330,8 +330,9 @@ int CRoPellis::ActivatePartialDrawing(CRoFig* pFig, int nDtbNo, int bWithTabs) {
     DWORD size = 0;
     const void* params = dtb->GetAttr(arrangeSave, &size);
     if (params != nullptr && size >= sizeof(ArrangeParam)) {
-      ArrangeParam p;
-      std::memcpy(&p, params, sizeof p);
+      // The fields end at byte 84; the rest of the saved block is ignored.
+      ArrangeParam p{};
+      std::memcpy(&p, params, ARRANGE_PARAM_STORED_SIZE);
       dtb->SetArrangeParam(&p);
       dtb->RemoveAttr(arrangeSave);
     }

@@ -195,6 +195,8 @@ void CProgramSettingsHost::ClearRecent(bool folders) {
 void CProgramSettingsHost::SetRecentLimits(int files, int folders) {
   CBraskRecentFileList* list = RecentList();
   if (list == nullptr) return;
+  // The lists are written out as they are, then limited.
+  list->WriteList();
   list->SetSize(files);
   list->SetFolderSize(folders);
 }

@@ -17,8 +17,9 @@
 #include "dialogs/roOwnerDrawItems.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
-#include "view/RoGdi.h"
+#include "ui/uimasklist.h"
 #include "ui/uiwnd.h"
+#include "view/RoGdi.h"
 #include "win/codepage.h"
 
 namespace DlgElemMask_detail {
@@ -64,11 +65,16 @@ bool PenColor(const CRoFig* fig, int pen, COLORREF* out) {
   return true;
 }
 
-// A labelled list in its frame: the label on top, the rows below, several selectable.
+// A labelled list in its frame: the label on top, the list's standard buttons
+// ("全選択", "反転") under it, the rows below, several selectable.
 QListWidget* MaskList(QWidget* parent, int id, const char* label, const QRect& r, const CListElemMask& list,
                       const CRoFig* fig, int samples) {
-  auto* l = Place(new QLabel(QString::fromUtf8(label)), parent, 0, QRect(r.x(), r.y(), r.width(), 16));
-  auto* w = Place(new QListWidget, parent, id, QRect(r.x(), r.y() + 16, r.width(), r.height() - 16));
+  constexpr int kLabel = 16, kButtons = 22;
+  auto* l = Place(new QLabel(QString::fromUtf8(label)), parent, 0, QRect(r.x(), r.y(), r.width(), kLabel));
+  auto* w = Place(new QListWidget, parent, id,
+                  QRect(r.x(), r.y() + kLabel + kButtons, r.width(), r.height() - kLabel - kButtons));
+  auto* buttons = Place(new CRoMaskListButtons(w), parent, 0, QRect(r.x(), r.y() + kLabel, r.width(), kButtons));
+  buttons->setObjectName(QString::number(id) + "-buttons");
   w->setSelectionMode(QAbstractItemView::MultiSelection);
   for (const CListElemMask::Row& row : list.m_rows) {
     auto* item = new QListWidgetItem(Q(row.text), w);
@@ -80,6 +86,7 @@ QListWidget* MaskList(QWidget* parent, int id, const char* label, const QRect& r
   }
   w->setEnabled(list.m_bEnabled != 0);
   l->setEnabled(list.m_bEnabled != 0);
+  buttons->setEnabled(list.m_bEnabled != 0);
   if (w->count() > 0) w->scrollToItem(w->item(0));
   return w;
 }

@@ -296,7 +296,8 @@ int CDlgFilter::OnCommand(int id, int selectedRow) {
 int CDlgFilter::GetScrollRow(int) const {
   const int count = m_pLayers != nullptr ? m_pLayers->GetCount() : 0;
   for (int row = 0; row < count; ++row)
-    if (m_listedOrSelected.Get(m_pLayers->GetAt(row)->GetNo())) return row;
+    if (const CRoLayer* layer = m_pLayers->GetAt(row); layer != nullptr && m_listedOrSelected.Get(layer->GetNo()))
+      return row;
   for (int row = 0; row < count; ++row)
     if (m_pFilter != nullptr && m_pFilter->Filterring(m_pLayers->GetAt(row))) return row;
   return -1;

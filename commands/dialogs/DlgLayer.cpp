@@ -175,7 +175,6 @@ int CDlgLayer::DoModal() {
   list.FitColumns(list.table->viewport()->width() > 100 ? list.table->viewport()->width() : 380);
   const int first = GetFirstSelectingFilter();
   if (first >= 0) list.table->scrollToItem(list.table->item(first, 0), QAbstractItemView::PositionAtTop);
-  if (dlg.exec() == QDialog::Accepted) return IDOK;
-  OnCancel();
-  return IDCANCEL;
+  // A tick reached the working table when it was given: Cancel keeps it.
+  return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

@@ -5,7 +5,6 @@
 // controls are named after their ids.
 #pragma once
 
-#include <map>
 
 #include "afx/afxstr.h"
 #include "base/RoFlags.h"
@@ -76,8 +75,6 @@ class CDlgLayer {
   // Stores the fields into the layer; 0 (the dialog stays open) when one
   // layer is edited without a name.
   int OnOK();
-  // Takes back the ticks given in this run.
-  void OnCancel();
   CString GetCaption() const;
 
   // The controls' values.
@@ -109,6 +106,4 @@ class CDlgLayer {
 
  private:
   CRoLayer* m_pLayer = nullptr;
-  // Added-layer membership of the dialog's layer before its first tick change.
-  std::map<int, bool> m_before;
 };

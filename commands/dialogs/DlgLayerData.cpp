@@ -115,7 +115,6 @@ void CDlgLayer::OnStateClicked(int state) {
 void CDlgLayer::ToggleFilter(int filterIndex) {
   CRoFilter* f = m_pLayers != nullptr ? m_pLayers->GetFilter(filterIndex) : nullptr;
   if (f == nullptr || m_pLayer == nullptr) return;
-  if (m_before.find(filterIndex) == m_before.end()) m_before[filterIndex] = f->IsOptionalLayer(m_pLayer->GetNo()) != 0;
   if (m_ticked.Get(filterIndex)) {
     f->RemoveOptionalLayer(m_pLayer);
     m_ticked.SetOFF(filterIndex);
@@ -124,19 +123,6 @@ void CDlgLayer::ToggleFilter(int filterIndex) {
     m_ticked.SetON(filterIndex);
   }
   m_changed.SetON(filterIndex);
-}
-
-void CDlgLayer::OnCancel() {
-  for (const auto& [index, member] : m_before) {
-    CRoFilter* f = m_pLayers != nullptr ? m_pLayers->GetFilter(index) : nullptr;
-    if (f == nullptr) continue;
-    if (member)
-      f->AddOptionalLayer(m_pLayer);
-    else
-      f->RemoveOptionalLayer(m_pLayer);
-  }
-  m_before.clear();
-  m_changed.Empty();
 }
 
 int CDlgLayer::GetFilterImage(int filterIndex) const {

@@ -7,12 +7,14 @@
 #include "dialogs/PropFilter.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/roFigCtrl.h"
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
+#include "view/RoGdi.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -74,9 +76,9 @@ CString CPropFilter::GetCellText(int row, int column) const {
   if (f == nullptr) return CString();
   CString s;
   switch (column) {
-    case 0: return f->GetName();
-    case 1: return f->GetComment();
-    case 2: return f->GetFilterString();
+    case 0: return Shown(f->GetName());
+    case 1: return Shown(f->GetComment());
+    case 2: return Shown(f->GetFilterString());
     case 3: s.Format("%d", m_pLayers->GetCount(const_cast<CRoFilter*>(f), 0)); return s;
     case 4: return Condition(f->GetPrint());
     case 5: return Condition(f->GetUsed());
@@ -194,8 +196,7 @@ int CPropFilter::Compare(int a, int b) const {
 void CPropFilter::Resort() {
   const int n = GetRowCount();
   if (n < 2) return;
-  const std::vector<int> order = StableOrder(n, [this](int a, int b) { return Compare(a, b) < 0; });
-  Permute(order, [this](int i, int j) { SwapFilters(i, j); });
+  ExchangeSort(n, [this](int a, int b) { return Compare(a, b); }, [this](int i, int j) { SwapFilters(i, j); });
   m_bRebuildPreviews = true;
 }
 
@@ -363,8 +364,21 @@ void CPropFilter::BuildPreviews() {
   const CRoUserProperty* user = roGetUserProperty();
   if ((user == nullptr || !user->IsLayerPreviewOrgArea()) && vc->GetView(vc->GetActive()) != nullptr)
     vc->GetArea(vc->GetActive(), nullptr, &area, nullptr, 0);
+  // For the time of the previews: no synchronised views, no colouring of
+  // inactive layers, points drawn small, the records' markers at size 1, pen
+  // widths off unless shown in detail, and the drawing order by address.
   const int order = fi->GetDrawOrder();
   fi->SetDrawOrder(0);
+  uint32_t& options = fi->GetFigCtrlBlock()->drawInfo.flags;
+  const uint32_t shown = options;
+  options &= ~(DRAWINFO_INACTIVE1 | DRAWINFO_INACTIVE2);
+  const int sync = CRoView::IsEnableSyncView(0);
+  CRoView::EnableSyncView(0, 0);
+  const int minimized = CRoGdi::GetMinimizePsetDraw();
+  CRoGdi::SetMinimizePsetDraw(1);
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const int widths = CRoViewCtrl::IsDisplayPenWidth();
+  if (widths && !CRoViewCtrl::IsDetailPenWidth()) CRoViewCtrl::SetDisplayPenWidth(0);
   const int pos = vc->Add(nullptr, -1);
   CRoView* view = vc->GetAt(pos);
   if (view != nullptr) {
@@ -374,27 +388,17 @@ void CPropFilter::BuildPreviews() {
     HDC dc = brask::CreateMemoryDC(w, h);
     for (int i = 0; i < live->GetFilterCount(); ++i) {
       live->SetActiveFilter(i);
-      const RECT all{0, 0, w, h};
-      HBRUSH paper = CreateSolidBrush(RGB(255, 255, 255));
-      FillRect(dc, &all, paper);
-      DeleteObject(paper);
-      HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
-      HGDIOBJ was = SelectObject(dc, pen);
-      const DPoint origin{0, 0};
-      POINT at{0, 0};
-      if (vc->Translate(viewNo, &origin, &at)) {
-        const POINT mark[2][2] = {{{at.x - 4, at.y}, {at.x + 5, at.y}}, {{at.x, at.y - 4}, {at.x, at.y + 5}}};
-        for (int k = 0; k < 2; ++k) {
-          MoveToEx(dc, mark[k][0].x, mark[k][0].y, nullptr);
-          LineTo(dc, mark[k][1].x, mark[k][1].y);
+      // Background, origin mark and frame as the drawing's views draw them;
+      // the records only when the filter lets a layer through.
+      if (vc->DrawBegin(viewNo, dc, 0) == 1) {
+        vc->DrawBack(0x10000);
+        vc->DrawOrg(0x10008);
+        vc->DrawFrame(0x10004);
+        if (live->GetFilteringCount() > 0) {
+          CRoViewCtrl::SetElementMarkerSize(1);
+          vc->Draw(-1, -1, -1);
+          CRoViewCtrl::SetElementMarkerSize(marker);
         }
-      }
-      const POINT frame[5] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}, {0, 0}};
-      Polyline(dc, frame, 5);
-      SelectObject(dc, was);
-      DeleteObject(pen);
-      if (live->GetFilteringCount() > 0 && vc->DrawBegin(viewNo, dc, 0) == 1) {
-        vc->Draw(-1, -1, -1);
         vc->DrawEnd();
       }
       Preview p;
@@ -407,6 +411,10 @@ void CPropFilter::BuildPreviews() {
     DeleteDC(dc);
     vc->Remove(view);
   }
+  CRoViewCtrl::SetDisplayPenWidth(widths);
+  CRoGdi::SetMinimizePsetDraw(minimized);
+  CRoView::EnableSyncView(sync, 0);
+  options = shown;
   fi->SetDrawOrder(order);
   live->Copy(*m_pSnapshot, CRoLayerCtrl::COPY_FILTERS | CRoLayerCtrl::COPY_LAYERS);
   live->Modify(-1);

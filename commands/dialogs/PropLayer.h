@@ -83,22 +83,23 @@ class CRoLayerSheetPage {
   int m_nListStyle = 1;
 
  protected:
+  // A name, comment or pattern of the drawing as the list shows it: the text
+  // of a drawing of another locale in the user's code page.
+  CString Shown(const CString& stored) const;
   // A click on a column heading: the sorted column cycles ascending,
   // descending, unsorted; another column sorts in its present direction.
   static void CycleSort(int& sortColumn, int* directions, int clicked);
-  // The rows 0..n-1 in the stable order of less.
-  template <class Less>
-  static std::vector<int> StableOrder(int n, Less less);
+  // Sorts the table's rows in place: for each row i from the first, every
+  // later row j in turn is compared with the row now at i (compare(i, j)),
+  // and the two are exchanged (swap(i, j)) whenever row i sorts after row j.
+  template <class Compare, class Swap>
+  static void ExchangeSort(int n, Compare compare, Swap swap);
   // Edits the selected rows in the page's dialog, or on a double click with
   // one selected row the focused row alone, the dialog opening again while
   // the page refuses the result.
   template <class Dlg, class Item, class Page>
   static void EditRows(Page& page, bool doubleClick);
 
-  // Applies a new order: order[k] is the present row of the item that goes
-  // to row k; swap(i, j) exchanges two rows of the table.
-  template <class Swap>
-  static void Permute(std::vector<int> order, Swap swap);
 
   // The rows of the page's table: two neighbours exchanged, one taken out
   // and put in at another row (clamped), and what follows a context move.
@@ -112,31 +113,11 @@ class CRoLayerSheetPage {
   CString m_strRegistry;
 };
 
-template <class Swap>
-void CRoLayerSheetPage::Permute(std::vector<int> order, Swap swap) {
-  // where[item] is the row the item is at now, at[row] the item there.
-  const int n = static_cast<int>(order.size());
-  std::vector<int> where(static_cast<size_t>(n)), at(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) where[static_cast<size_t>(i)] = at[static_cast<size_t>(i)] = i;
-  for (int k = 0; k < n; ++k) {
-    const int item = order[static_cast<size_t>(k)];
-    const int from = where[static_cast<size_t>(item)];
-    if (from == k) continue;
-    swap(k, from);
-    const int displaced = at[static_cast<size_t>(k)];
-    at[static_cast<size_t>(from)] = displaced;
-    where[static_cast<size_t>(displaced)] = from;
-    at[static_cast<size_t>(k)] = item;
-    where[static_cast<size_t>(item)] = k;
-  }
-}
-
-template <class Less>
-std::vector<int> CRoLayerSheetPage::StableOrder(int n, Less less) {
-  std::vector<int> order(static_cast<size_t>(n > 0 ? n : 0));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
-  std::stable_sort(order.begin(), order.end(), less);
-  return order;
+template <class Compare, class Swap>
+void CRoLayerSheetPage::ExchangeSort(int n, Compare compare, Swap swap) {
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (compare(i, j) > 0) swap(i, j);
 }
 
 template <class Dlg, class Item, class Page>

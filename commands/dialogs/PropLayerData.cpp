@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "base/RoPathString.h"
 #include "dialogs/DlgLayer.h"
 #include "dialogs/PropLayer.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "settings/RoRegistry.h"
@@ -66,6 +68,11 @@ int roLayerEditInitNo(const CRoLayer& layer) {
 }
 
 // ---- shared page state
+
+CString CRoLayerSheetPage::Shown(const CString& stored) const {
+  const CRoFigInt* fig = m_pFig != nullptr ? m_pFig->GetFigInt() : nullptr;
+  return fig != nullptr ? fig->ToUIString(stored, -2, 0) : stored;
+}
 
 void CRoLayerSheetPage::SelectOnly(int row) {
   m_selected.clear();
@@ -198,8 +205,8 @@ CString CPropLayer::GetCellText(int row, int column) const {
   if (layer == nullptr) return CString();
   CString s;
   switch (column) {
-    case 0: return layer->GetName();
-    case 1: return layer->GetComment();
+    case 0: return Shown(layer->GetName());
+    case 1: return Shown(layer->GetComment());
     case 2: return ScaleText(*layer);
     case 3: return StateText(layer->GetCondition());
     case 4: return layer->IsPrint() ? "可" : "不";
@@ -272,23 +279,19 @@ int CPropLayer::Compare(const CRoLayer& a, const CRoLayer& b) const {
 void CPropLayer::Resort() {
   const int n = GetRowCount();
   if (n < 2) return;
-  std::vector<int> order;
-  std::vector<const CRoLayer*> rows(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) rows[static_cast<size_t>(i)] = m_pLayers->GetAt(i);
-  if (s_nSortColumn == 2) {
-    // The scale texts once per layer, not once per comparison.
-    std::vector<CString> keys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = ScaleText(*rows[static_cast<size_t>(i)]);
-    const int dir = s_nSortDirection[2];
-    order = StableOrder(n, [&](int x, int y) {
-      return CRoPathString::SortFileCompare(keys[static_cast<size_t>(x)], keys[static_cast<size_t>(y)]) * dir < 0;
-    });
-  } else {
-    order = StableOrder(n, [&](int x, int y) {
-      return Compare(*rows[static_cast<size_t>(x)], *rows[static_cast<size_t>(y)]) < 0;
-    });
-  }
-  Permute(order, [this](int i, int j) { m_pLayers->Swap(i, j); });
+  // The scale texts once per layer, not once per comparison.
+  std::map<int, CString> scales;
+  if (s_nSortColumn == 2)
+    for (int i = 0; i < n; ++i) scales[m_pLayers->GetAt(i)->GetNo()] = ScaleText(*m_pLayers->GetAt(i));
+  ExchangeSort(
+      n,
+      [&](int i, int j) {
+        const CRoLayer& a = *m_pLayers->GetAt(i);
+        const CRoLayer& b = *m_pLayers->GetAt(j);
+        if (s_nSortColumn != 2) return Compare(a, b);
+        return CRoPathString::SortFileCompare(scales[a.GetNo()], scales[b.GetNo()]) * s_nSortDirection[2];
+      },
+      [this](int i, int j) { m_pLayers->Swap(i, j); });
 }
 
 void CPropLayer::OnColumnClick(int column) {

@@ -501,7 +501,9 @@ CPropSystemEnvConv::CPropSystemEnvConv(CRoSystemEnv* env)
     : CPropSystemEnvPage(IDD), m_pEnv(env), m_pItems(std::make_unique<CRoConvItemCtrl>()),
       m_pImages(std::make_unique<CImageList>()) {}
 
-CPropSystemEnvConv::~CPropSystemEnvConv() = default;
+CPropSystemEnvConv::~CPropSystemEnvConv() {
+  if (m_hFileTypeIcon != nullptr) DestroyIcon(m_hFileTypeIcon);
+}
 
 QWidget* CPropSystemEnvConv::Create() {
   m_pWidget = Named(Page(), IDD);
@@ -538,14 +540,20 @@ QWidget* CPropSystemEnvConv::Create() {
     if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(nullptr);
     m_pList->setFocus();
   });
+  // The file type's icon in the 80 by 40 pixels above the program's name.
+  m_pFileTypeIcon = new QLabel;
+  m_pFileTypeIcon->setObjectName("fileTypeIcon");
+  m_pFileTypeIcon->setFixedSize(80, 40);
+  m_pFileTypeIcon->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  layout->addWidget(m_pFileTypeIcon, 7, 0);
   m_pFileType = Named(new QLabel("ファイルタイプ"), idFileType);
-  layout->addWidget(m_pFileType, 7, 0);
+  layout->addWidget(m_pFileType, 8, 0);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel("ユーザー指定拡張子 :"));
   m_pUserExt = Named(new QLineEdit, idUserExt);
   m_pUserExt->setMaxLength(256);
   row->addWidget(m_pUserExt, 1);
-  layout->addLayout(row, 8, 0, 1, 2);
+  layout->addLayout(row, 9, 0, 1, 2);
   return m_pWidget;
 }
 
@@ -717,17 +725,24 @@ CString ClassesDefault(const CString& path) {
 void CPropSystemEnvConv::RefreshFileType() {
   const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
   CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
+  auto showIcon = [this](HICON icon) {
+    if (m_hFileTypeIcon != nullptr) DestroyIcon(m_hFileTypeIcon);
+    m_hFileTypeIcon = icon;
+    if (m_pFileTypeIcon != nullptr) m_pFileTypeIcon->setPixmap(brask::ui::IconPixmap(icon));
+  };
   if (conv == nullptr || !conv->IsLoadEnable(nullptr, 1)) {
     m_pAssociate->setEnabled(false);
     m_pRemove->setEnabled(false);
     m_pFileType->clear();
+    showIcon(nullptr);
     return;
   }
   const CString ext = m_pItems->GetFileExtString(entry);
   CString program;
   HICON icon = roGetShellFileTypes(ext, nullptr, nullptr, &program, nullptr, nullptr);
-  if (icon != nullptr) DestroyIcon(icon);
-  m_pFileType->setText(program.IsEmpty() ? QString() : Q(CRoPathString(program).GetFname(1)));
+  // Without an icon no program is named.
+  m_pFileType->setText(icon == nullptr || program.IsEmpty() ? QString() : Q(CRoPathString(program).GetFname(1)));
+  showIcon(icon);
   const bool bound = !ClassesDefault(ext).IsEmpty();
   m_bRestore = ClassesDefault(OwnTypeName(ext) + "\\" + ext).IsEmpty() ? 0 : 1;
   m_pRemove->setText(Q(Str(m_bRestore ? idsRestore : idsRemove)));
@@ -741,9 +756,26 @@ void CPropSystemEnvConv::Associate() {
   if (conv == nullptr || !conv->IsLoadEnable(nullptr, 1) || !m_bCanWrite) return;
   char program[MAX_PATH + 1] = {};
   GetModuleFileNameA(nullptr, program, MAX_PATH);
+  char library[MAX_PATH + 1] = {};
+  if (conv->GetInstance() != nullptr) GetModuleFileNameA(conv->GetInstance(), library, MAX_PATH);
+  CString iconFile;
+  int iconIndex = 1;
+  AssociationIcon(library, program, &iconFile, &iconIndex);
   const CString ext = m_pItems->GetFileExtString(entry);
-  roRegisterShellFileTypes(program, OwnTypeName(ext), conv->GetComment(), ext, program, 1);
+  roRegisterShellFileTypes(program, OwnTypeName(ext), conv->GetComment(), ext, iconFile, iconIndex);
   RefreshFileType();
+}
+
+void CPropSystemEnvConv::AssociationIcon(const char* library, const char* program, CString* file, int* index) {
+  HICON first = library != nullptr && *library != '\0' ? ExtractIconA(nullptr, library, 0) : nullptr;
+  if (first != nullptr) {
+    DestroyIcon(first);
+    *file = library;
+    *index = 0;
+    return;
+  }
+  *file = program != nullptr ? program : "";
+  *index = 1;
 }
 
 void CPropSystemEnvConv::RemoveOrRestore() {

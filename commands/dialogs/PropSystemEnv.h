@@ -190,6 +190,12 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
   void RemoveOrRestore();
   // The type this program registers for an extension (".ZPW_dxf" for ".dxf").
   static CString OwnTypeName(const char* ext);
+  // The icon an association registers: the converter library's first icon
+  // when it has one, else the program's icon with index 1.
+  static void AssociationIcon(const char* library, const char* program, CString* file, int* index);
+  // The icon of the selected extension's file type (none: null), shown above
+  // the name of the program that opens it.
+  HICON GetFileTypeIcon() const { return m_hFileTypeIcon; }
 
  private:
   void Fill();
@@ -208,6 +214,8 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
   QPushButton* m_pAssociate = nullptr;
   QPushButton* m_pRemove = nullptr;
   class QLabel* m_pFileType = nullptr;
+  class QLabel* m_pFileTypeIcon = nullptr;
+  HICON m_hFileTypeIcon = nullptr;  // destroyed when replaced and with the page
   int m_bCanWrite = 0;
   int m_bRestore = 0;
 };

@@ -90,6 +90,15 @@ CRoListCtrlEx* CPropUserColorCells::Create(int id, int colorCol) {
     roDrawColorItem(xorBack ? colors->systemPen[0].color : 0, dis, *indexes[row], colors, xorBack ? 1 : 0);
     return true;
   };
+  // The open drop-down's entries as the cells: swatch and name, by
+  // exclusive-or with the background's colour while that row is edited.
+  m_pList->onDrawEntry = [this](DRAWITEMSTRUCT* dis, int col) {
+    const int entry = static_cast<int>(dis->itemID);
+    if (col != m_nColorCol || colors == nullptr || entry < 0 || entry >= kPalette) return false;
+    const bool xorBack = m_nEditRow >= 0 && m_nEditRow == xorRow;
+    roDrawColorItem(xorBack ? colors->systemPen[0].color : 0, dis, entry, colors, xorBack ? 1 : 0);
+    return true;
+  };
   return m_pList;
 }
 
@@ -115,8 +124,8 @@ void CPropUserColorCells::EditColor(int row) {
   std::vector<CString> choices;
   choices.reserve(kPalette);
   for (int i = 0; i < kPalette; ++i) choices.push_back(roUserColorText(colors->palette[i]));
-  m_nOpenedOn = FirstIndexOf(*indexes[row]);
-  m_pList->EditLabelEx(row, m_nColorCol, &choices, m_nOpenedOn);
+  m_nEditRow = row;
+  m_pList->EditLabelEx(row, m_nColorCol, &choices, FirstIndexOf(*indexes[row]));
 }
 
 LRESULT CPropUserColorCells::OnNotify(NMHDR* hdr) {
@@ -134,9 +143,10 @@ LRESULT CPropUserColorCells::OnNotify(NMHDR* hdr) {
     const int row = info->item.iItem;
     if (info->item.iSubItem == m_nColorCol) {
       const int chosen = HIWORD(info->item.lParam);
-      // The entry the drop-down opened on is the row's own colour: its index stays.
-      if (row >= 0 && row < static_cast<int>(indexes.size()) && chosen >= 0 && chosen < kPalette &&
-          chosen != m_nOpenedOn) {
+      m_nEditRow = -1;
+      // The chosen entry becomes the row's palette index, also the lower
+      // index of its own colour that the drop-down opened on.
+      if (row >= 0 && row < static_cast<int>(indexes.size()) && chosen >= 0 && chosen < kPalette) {
         *indexes[row] = static_cast<uint16_t>(chosen);
         m_pList->RedrawItems(row, row);
         if (onChanged) onChanged(row);
@@ -386,7 +396,9 @@ LRESULT CPropSystemUserColorPen::OnWidthNotify(NMHDR* hdr) {
     LVHITTESTINFO hit{};
     hit.pt = nm->ptAction;
     list->SubItemHitTest(&hit);
-    if (hit.iItem >= 0 && hit.iItem < 16 && hit.iSubItem == 1) list->EditLabelEx(hit.iItem, 1);
+    // A number editor: 2 decimals, step 0.1, from 0 to 99.99.
+    if (hit.iItem >= 0 && hit.iItem < 16 && hit.iSubItem == 1)
+      list->EditLabelNumber(hit.iItem, 1, m_pColors->pen[hit.iItem].width, 2, 0.1, 0.0, 99.99);
     return 0;
   }
   if (hdr->code != LVN_ENDLABELEDITA) return 0;

@@ -37,6 +37,13 @@ CRoListCtrlEx* CPropUserStyleCells::Create(int id) {
     roDrawMarkItem(m_pGdi.get(), dis, styles[row]);
     return true;
   };
+  // While the drop-down is open, each entry shows its marker, not its number.
+  m_pList->onDrawEntry = [this](DRAWITEMSTRUCT* dis, int col) {
+    const int style = static_cast<int>(dis->itemID);
+    if (col != 1 || style < 0 || style >= kStyles) return false;
+    roDrawMarkItem(m_pGdi.get(), dis, style);
+    return true;
+  };
   return m_pList;
 }
 

@@ -198,7 +198,7 @@ class CPropUserColorCells {
   LRESULT OnNotify(NMHDR* hdr);
   CRoListCtrlEx* m_pList = nullptr;
   int m_nColorCol = 1;
-  int m_nOpenedOn = -1;  // the entry the open drop-down started on
+  int m_nEditRow = -1;  // the row whose drop-down is open
 };
 
 // The editable colour lists of the palette and names pages: columns "Color"

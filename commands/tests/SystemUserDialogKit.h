@@ -9,6 +9,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QStyleOptionViewItem>
+#include <QPainter>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -114,6 +117,18 @@ inline void ChooseCell(CRoListCtrlEx* list, int row, int col, int choice, Qt::Ke
   combo->view()->setCurrentIndex(combo->model()->index(choice, 0));
   QTest::keyClick(combo->view(), Qt::Key_Return);
   Settle();
+}
+// An entry of an open drop-down as its list draws it, on grey, in the size.
+inline QImage PaintEntry(QComboBox* combo, int entry, QSize size) {
+  QStyleOptionViewItem option;
+  option.rect = QRect(QPoint(0, 0), size);
+  option.state = QStyle::State_Enabled;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QPainter painter(&image);
+  combo->view()->itemDelegate()->paint(&painter, option, combo->model()->index(entry, 0));
+  painter.end();
+  return image;
 }
 // Clicks the style cell of the row and ends its drop-down with the choice and key.
 inline void ChooseStyle(CRoListCtrlEx* list, int row, int choice, Qt::Key key, int expectCurrent) {

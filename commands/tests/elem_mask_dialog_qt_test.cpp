@@ -138,6 +138,41 @@ TEST_F(MaskDialogTest, TheDisplayMaskTakesTheChoiceOnOkOnly) {
   }
 }
 
+// Every list has its standard buttons: "全選択" selects all its rows,
+// "反転" inverts its selection; OK takes what they chose.
+TEST_F(MaskDialogTest, EveryListSelectsAllAndInvertsByItsStandardButtons) {
+  CRoElemMask mask = Open();
+  auto button = [](QDialog* d, int list, const char* name) {
+    auto* row = d->findChild<QWidget*>(QString::number(list) + "-buttons");
+    return row != nullptr ? row->findChild<QPushButton*>(name) : nullptr;
+  };
+  const int result = Run(&mask, [&](QDialog* d) {
+    for (int id : {D::idTypeList, D::idKindList, D::idPenList, D::idColorList, D::idLineStyleList, D::idCharStyleList}) {
+      for (const char* name : {"selectAll", "invert"}) {
+        QPushButton* b = button(d, id, name);
+        ASSERT_NE(b, nullptr) << id << " " << name;
+        EXPECT_EQ(b->text(), QString(name) == "selectAll" ? "全選択" : "反転");
+      }
+    }
+    // Colours: all off, then all on again.
+    QListWidget* colors = List(d, D::idColorList);
+    button(d, D::idColorList, "invert")->click();
+    EXPECT_EQ(colors->selectedItems().size(), 0);
+    button(d, D::idColorList, "selectAll")->click();
+    EXPECT_EQ(colors->selectedItems().size(), colors->count());
+    // Pens: pen 1 alone off, inverted: pen 1 alone on.
+    QListWidget* pens = List(d, D::idPenList);
+    pens->item(0)->setSelected(false);
+    button(d, D::idPenList, "invert")->click();
+    EXPECT_EQ(pens->selectedItems().size(), 1);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(mask.TestPen(0, 0));
+  EXPECT_FALSE(mask.TestPen(1, 0));
+  EXPECT_TRUE(mask.TestColorNo(7, 0));
+}
+
 // Each pen row's swatch is the colour the drawing draws that pen in, each
 // colour row's the palette entry of its number.
 TEST_F(MaskDialogTest, TheSwatchesShowTheColoursDrawn) {

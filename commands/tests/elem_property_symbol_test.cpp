@@ -1,9 +1,12 @@
 // Tests commands/view/CadElemPropertySymbol.cpp: a placed part moved by its
 // position marker and its rectangular area resized by a corner marker, each
 // committed as one undo step that undo and redo restore exactly; the layer
-// scale; Back and Restart; refused changes.
+// scale; Back and Restart; refused changes; a parametric part rebuilt from
+// its parameter rows. With BRASK_PARAM_DRAWING set, the parametric part's
+// drawing is also written to that path (the screenshot's drawing).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "entities/RoArrangeCtrl.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/RoParamOpCtrl.h"
+#include "entities/RoParamOpRec.h"
 #include "entities/RoParamPropItem.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
@@ -363,6 +367,84 @@ TEST_F(ElemPropertySymbolTest, ATypedParameterIsStoredWithThePart) {
   EXPECT_EQ(params.GetCountItem(), 0) << "the rows go with the pick";
   ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
   EXPECT_DOUBLE_EQ(storedWidth(), 10);
+}
+
+// A parametric part: its definition's top line carries a move operation's mark,
+// the placed part carries the controller. A value typed into the operation's
+// row rebuilds the part from its definition at the commit, as one undo step;
+// a second value rebuilds it from the same definition again.
+TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsThePartFromItsDefinition) {
+  CRoArrangeCtrl parts(fig_);
+  const int arr = parts.GetArrangeDtbNo();
+  _ArrangeExAttr definition{};
+  definition.Zoom = DPoint{1, 1};
+  const DWORD source = parts.WriteBegin(arr, -1, "BaseModule::Figure::Bar", 0, &definition, nullptr);
+  ASSERT_GT(source, 0u);
+  // A frame 60 by 30 whose top (its first record) the operation moves.
+  const DtLine top{{0, 30}, {60, 30}}, bottom{{0, 0}, {60, 0}}, left{{0, 0}, {0, 30}}, right{{60, 0}, {60, 30}};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DWORD line = static_cast<DWORD>(set_->Write(arr, 0xFFFF, &top, &ink));
+  for (const DtLine& side : {bottom, left, right}) set_->Write(arr, 0xFFFF, &side, &ink);
+  parts.WriteEnd(arr);
+  CRoParamOpCtrl ctrl;
+  ctrl.Add(PRMOP_PRLL);
+  for (int id : {1, 2}) ctrl.GetOpRec(0)->GetParamItem(id)->SetValue(0.0);  // the move's end, (0, 0)
+  {
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(arr, line, &rec), 0);
+    ctrl.GetOpRec(0)->SetRecordSubExAttr(&rec);
+    ASSERT_NE(set_->UpdateRecord(rec, 1, 0), 0);
+  }
+  _ArrangeExAttr at{};
+  at.Pos = DPoint{100, 50};
+  at.Zoom = DPoint{1, 1};
+  at.Link = source;
+  const DWORD part = parts.WriteBegin(std_, 0, "BaseModule::Figure::Bar", 0, &at, nullptr);
+  parts.WriteEnd(std_);
+  {
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, part, &rec), 0);
+    ASSERT_NE(ctrl.SetRecordSubExAttr(&rec), 0);
+    ASSERT_GE(set_->Update(rec), 0);
+  }
+  // The drawing of the screenshot, before any edit.
+  if (const char* out = std::getenv("BRASK_PARAM_DRAWING")) ASSERT_EQ(fig_->Save(out, 0, nullptr), 1);
+  // The top the part shows, in the definition's coordinates.
+  const auto shown = [&]() {
+    CRoDtbRecord rec, def, child;
+    DtLine l{};
+    EXPECT_GE(set_->Read(std_, part, &rec), 0);
+    const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&rec);
+    if (e == nullptr || set_->Read(arr, e->Link, &def) < 0 || set_->Read(arr, def.GetLinkChild(), &child) < 0) return l;
+    child.GetDtLine(&l);
+    return l;
+  };
+  const auto type = [&](double dy) {
+    StartOn(part, CCadElemProperty::modeSymbolChoose);
+    CRoPropertyParamOpCtrl& params = cmd_->GetParameterProperty();
+    int row = -1;
+    for (int i = params.GetFirstItem(); i < params.GetFirstItem() + params.GetCountItem(); ++i)
+      if (std::string(Rows()->GetData(i)->GetTitle().GetString()) == "移動量Y") row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(Rows()->SetValue(row, dy), 1);
+    Notify(PE_UPDATEVALUE, row);
+    fig_->GetUndoCtrl()->EndBlock(nullptr);  // the fixture's own writes
+    const int blocks = UndoBlocks();
+    Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+    EXPECT_EQ(UndoBlocks(), blocks + 1) << "one step";
+  };
+  type(7);
+  EXPECT_DOUBLE_EQ(shown().start.y, 37);
+  EXPECT_DOUBLE_EQ(shown().end.x, 60);
+  type(3);
+  EXPECT_DOUBLE_EQ(shown().start.y, 33) << "built from the definition again, not from the last build";
+  CRoDtbRecord def;
+  ASSERT_GE(set_->Read(arr, line, &def), 0);
+  DtLine kept{};
+  def.GetDtLine(&kept);
+  EXPECT_DOUBLE_EQ(kept.start.y, 30) << "the source keeps its top";
+  ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+  EXPECT_DOUBLE_EQ(shown().start.y, 37);
 }
 
 }  // namespace elem_property_symbol_test

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,9 +37,12 @@
 #include "dialogs/PropFilter.h"
 #include "dialogs/PropLayer.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/roFigCtrl.h"
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "view/RoGdi.h"
 #include "win/codepage.h"
 
 namespace layer_edit_qt_test {
@@ -258,6 +262,46 @@ TEST_F(LayerEditTest, OkWhileSortedAsksWhichOrderToWrite) {
   }
 }
 
+// A filter's preview is the drawing as its views show it: its own
+// background, frame and origin mark, and its records in its colours, so a
+// white line stands out on the black background; a filter that lets no
+// layer through shows no record. The drawing's display settings come back.
+TEST_F(LayerEditTest, FilterPreviewsShowTheDrawingInItsOwnColours) {
+  ColorInfo colours{};
+  fig_->GetFigInt()->GetColorInfo(&colours);
+  colours.palette[0] = RGB(0, 0, 0);
+  colours.palette[7] = RGB(255, 255, 255);
+  colours.systemPen[0].color = 0;  // the background
+  for (ColorPen& pen : colours.pen) pen.color = 7;
+  fig_->GetFigInt()->SetColorInfo(&colours);
+  uint32_t& options = fig_->GetFigInt()->GetFigCtrlBlock()->drawInfo.flags;
+  options |= DRAWINFO_BACK | DRAWINFO_INACTIVE1;
+  const uint32_t optionsBefore = options;
+  const int minimizedBefore = CRoGdi::GetMinimizePsetDraw();
+  for (int i = 0; i < 5; ++i) Line(10, 20 + 10 * i, 190, 20 + 10 * i, 1);  // on "Wall"
+
+  CRoLayerCtrl table;
+  table.Copy(Live(), 0xFFFF);
+  CPropFilter page;
+  page.SetFig(fig_);
+  page.SetLayerCtrl(&table);
+  page.OnInitDialog();
+  page.m_nListStyle = 0;
+  page.BuildPreviews();
+  auto count = [&](int row, COLORREF colour) {
+    const CPropFilter::Preview* p = page.GetPreview(row);
+    return p == nullptr ? -1 : static_cast<int>(std::count(p->pixels.begin(), p->pixels.end(), colour));
+  };
+  const CPropFilter::Preview* all = page.GetPreview(0);
+  ASSERT_NE(all, nullptr);
+  const int cells = all->width * all->height;
+  EXPECT_GT(count(0, RGB(0, 0, 0)), cells / 2) << "the drawing's black background";
+  EXPECT_GT(count(0, RGB(255, 255, 255)), 20) << "the white lines on it";
+  EXPECT_EQ(count(3, RGB(255, 255, 255)), 0) << "\"Listed\" lets only Win10 through";
+  EXPECT_EQ(options, optionsBefore);
+  EXPECT_EQ(CRoGdi::GetMinimizePsetDraw(), minimizedBefore);
+}
+
 TEST_F(LayerEditTest, FilterPageEditsAndRemembersItsListStyle) {
   RunSheet([&](QDialog* sheet) {
     Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
@@ -289,7 +333,9 @@ TEST_F(LayerEditTest, FilterPageEditsAndRemembersItsListStyle) {
 
 // ---- The dialogs alone
 
-TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelTakesBackTicks) {
+// The layer dialog refuses an empty name; a filter tick given before Cancel
+// stays in the working table (the sheet's own Cancel discards the table).
+TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelKeepsTheTicks) {
   CRoLayer copy(*Live().GetLayer(2));
   CDlgLayer dlg;
   dlg.SetLayerCtrl(&Live());
@@ -309,7 +355,7 @@ TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelTakesBackTicks) {
   EXPECT_TRUE(protectHidden);
   EXPECT_TRUE(yOff);
   EXPECT_EQ(ui_.Boxes().size(), 1u);
-  EXPECT_FALSE(Live().GetFilter(1)->IsOptionalLayer(2)) << "the tick was taken back";
+  EXPECT_TRUE(Live().GetFilter(1)->IsOptionalLayer(2)) << "the tick stays";
   EXPECT_EQ(Utf8(copy.GetName()), "Door");
 }
 

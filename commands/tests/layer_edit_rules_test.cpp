@@ -13,6 +13,8 @@
 #include "dialogs/DlgLayer.h"
 #include "dialogs/PropFilter.h"
 #include "dialogs/PropLayer.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
@@ -154,7 +156,7 @@ TEST_F(LayerRulesTest, OkOnOneLayerKeepsItsNoTargetFlagAndRefusesAnEmptyName) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"名称を入力して下さい。|レイヤ設定"});
 }
 
-TEST_F(LayerRulesTest, FilterTicksReachTheTableAtOnceAndCancelTakesThemBack) {
+TEST_F(LayerRulesTest, FilterTicksReachTheTableAtOnce) {
   CRoLayer copy(*table_.GetLayer(1));
   CDlgLayer dlg;
   dlg.SetLayerCtrl(&table_);
@@ -167,9 +169,9 @@ TEST_F(LayerRulesTest, FilterTicksReachTheTableAtOnceAndCancelTakesThemBack) {
   EXPECT_TRUE(table_.GetFilter(3)->IsOptionalLayer(1));
   EXPECT_TRUE(table_.GetFilter(0)->IsOptionalLayer(1));
   EXPECT_EQ(dlg.GetFilterImage(3), layeredit::imageTicked);
-  dlg.ToggleFilter(0);  // and back: the first state is what Cancel restores
-  dlg.OnCancel();
-  for (int f = 0; f < table_.GetFilterCount(); ++f) EXPECT_FALSE(table_.GetFilter(f)->IsOptionalLayer(1)) << f;
+  dlg.ToggleFilter(0);  // and back
+  EXPECT_FALSE(table_.GetFilter(0)->IsOptionalLayer(1));
+  EXPECT_TRUE(table_.GetFilter(3)->IsOptionalLayer(1));
   EXPECT_TRUE(table_.GetFilter(3)->IsOptionalLayer(3)) << "other layers untouched";
 }
 
@@ -255,16 +257,44 @@ TEST_F(LayerRulesTest, MovesKeepSelectionNumbersAndTheActiveLayer) {
   }
 }
 
-TEST_F(LayerRulesTest, SortsAreStableCycleAndReturnToTheOrderBeforeSorting) {
+// The names and comments of a drawing of another locale show in the user's
+// code page: "中文" stored in code page 936 reads as the same characters in 932.
+TEST_F(LayerRulesTest, TextsOfADrawingOfAnotherLocaleShowInTheUsersCodePage) {
+  CRoFig fig;
+  fig.GetFigInt()->SetLCID(2052, 0);  // Chinese (PRC)
+  ASSERT_EQ(fig.GetFigInt()->GetCP(), 936);
+  const char* stored = "\xD6\xD0\xCE\xC4";
+  const char* shown = "\x92\x86\x95\xB6";
+  table_.GetAt(0)->SetName(stored);
+  table_.GetAt(0)->SetComment(stored);
+  table_.GetFilter(0)->SetName(stored);
+  CPropLayer layers;
+  layers.SetFig(&fig);
+  layers.SetLayerCtrl(&table_);
+  layers.OnInitDialog();
+  EXPECT_EQ(S(layers.GetCellText(0, 0)), shown);
+  EXPECT_EQ(S(layers.GetCellText(0, 1)), shown);
+  CPropFilter filters;
+  filters.SetFig(&fig);
+  filters.SetLayerCtrl(&table_);
+  filters.OnInitDialog();
+  EXPECT_EQ(S(filters.GetCellText(0, 0)), shown);
+  EXPECT_EQ(S(table_.GetAt(0)->GetName()), stored) << "the table keeps the drawing's bytes";
+}
+
+// Sorting exchanges a row with every later one that sorts before it, so
+// equal keys may change places; a column cycles ascending, descending,
+// unsorted, and the unsorted order is the one before sorting.
+TEST_F(LayerRulesTest, SortsExchangeRowsCycleAndReturnToTheOrderBeforeSorting) {
   CPropLayer page;
   page.SetLayerCtrl(&table_);
   page.OnInitDialog();
   page.m_selected = {1};
-  page.OnColumnClick(3);  // state, ascending: reference, display, hidden; ties in table order
+  page.OnColumnClick(3);  // state, ascending: reference, display, hidden
   EXPECT_EQ(Names(table_), (std::vector<std::string>{"Wall", "Win10", "Door", "Win2", "Text"}));
   EXPECT_EQ(page.m_selected, std::set<int>{2}) << "the selected layer stays selected";
-  page.OnColumnClick(3);  // descending
-  EXPECT_EQ(Names(table_), (std::vector<std::string>{"Text", "Door", "Win2", "Wall", "Win10"}));
+  page.OnColumnClick(3);  // descending: hidden, display, reference; ties as the exchanges leave them
+  EXPECT_EQ(Names(table_), (std::vector<std::string>{"Text", "Win2", "Door", "Win10", "Wall"}));
   page.OnColumnClick(3);  // unsorted again
   EXPECT_EQ(page.GetSortColumn(), -1);
   EXPECT_EQ(Names(table_), (std::vector<std::string>{"Wall", "Door", "Text", "Win10", "Win2"}));

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "ScratchDir.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/DlgPaperInfoEdit.h"
+#include "dialogs/PropSystemEnv.h"
 #include "figure/RoConvItem.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
@@ -393,18 +395,49 @@ std::string Classes(const char* path) {
   return data.c_str();
 }
 
+// An association registers the converter library's first icon when the
+// library has one, else the program's icon with index 1.
+TEST(ConverterAssociationIcon, TheLibrarysFirstIconElseTheProgramsSecond) {
+  brask_test::QtTestApp();
+  brask_test::ScratchDir dir("assoc-icon");
+  ASSERT_TRUE(dir.ok());
+  const std::string withIcon = dir.Path("conv.png");
+  QImage image(8, 8, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(QString::fromStdString(withIcon)));
+  const struct {
+    std::string library;
+    std::string file;
+    int index;
+  } cases[] = {{withIcon, withIcon, 0}, {dir.Path("conv.so"), "/opt/prog", 1}, {"", "/opt/prog", 1}};
+  for (const auto& c : cases) {
+    CString file;
+    int index = -1;
+    CPropSystemEnvConv::AssociationIcon(c.library.c_str(), "/opt/prog", &file, &index);
+    EXPECT_EQ(std::string(file.GetString()), c.file) << c.library;
+    EXPECT_EQ(index, c.index) << c.library;
+  }
+}
+
 TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome) {
   UseScratchSettings();
   scratchEnv_.Set("XDG_DATA_HOME", Path("data"));
   CRoAlphaConv alpha;
   CRoBetaConv beta;
   roGetFigManager()->InitConvItemCtrl();
+  // Another program owns ".bet": "prog" opens it, and its type has an icon.
+  const std::string iconFile = Path("other.png");
   {
-    // Another program owns ".bet".
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(iconFile)));
+  }
+  const std::pair<const char*, std::string> values[] = {
+      {".bet", "Other.bet"}, {"Other.bet\\DefaultIcon", iconFile + ",0"}, {"Other.bet\\shell\\open\\command", "/usr/bin/prog %1"}};
+  for (const auto& [key, value] : values) {
     CRoRegistry reg(HKEY_CLASSES_ROOT);
-    ASSERT_TRUE(reg.Create(".bet"));
-    const char other[] = "Other.bet";
-    ASSERT_TRUE(reg.SetValue("", REG_SZ, other, sizeof other));
+    ASSERT_TRUE(reg.Create(key));
+    ASSERT_TRUE(reg.SetValue("", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)));
   }
   const std::string desktop = Path("data/applications/") + roShellDesktopFile(".ZPW_alp").GetString();
   Run([&](QDialog* d) {
@@ -426,14 +459,26 @@ TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome)
     EXPECT_FALSE(associate->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
     EXPECT_EQ(remove->text(), "関連削除");
+    // The association names the program's icon, index 1, for a converter whose library has none;
+    // without an icon to show, no program is named.
+    const std::string defaultIcon = Classes(".ZPW_alp\\DefaultIcon");
+    EXPECT_EQ(defaultIcon.substr(defaultIcon.size() > 2 ? defaultIcon.size() - 2 : 0), ",1") << defaultIcon;
+    auto* fileType = Child<QLabel>(d, 8860);
+    auto* icon = d->findChild<QLabel*>("fileTypeIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->pixmap().isNull());
+    EXPECT_EQ(fileType->text(), "");
     remove->click();
     EXPECT_EQ(Classes(".alp"), "");
     EXPECT_FALSE(std::filesystem::exists(desktop));
     EXPECT_EQ(ReadAll(Path("config/mimeapps.list")).find(roShellMimeType(".ZPW_alp").GetString()), std::string::npos);
     EXPECT_TRUE(associate->isEnabled());
 
-    // The other program's binding is kept aside and put back.
+    // The other program's binding is kept aside and put back; its icon shows above its program.
     list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_EQ(fileType->text(), "prog");
     EXPECT_FALSE(associate->isEnabled());
     ASSERT_TRUE(remove->isEnabled());
     remove->click();

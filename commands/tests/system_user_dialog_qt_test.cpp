@@ -3,7 +3,9 @@
 // the user through the controls by their ids, and the running user settings
 // and the registry checked after OK, Apply, Cancel and the file buttons.
 // Literals here are UTF-8 (the file is compiled as Qt code).
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -190,6 +192,35 @@ TEST_F(SystemUserDialogTest, MarkerStylesAreChosenInTheirCellsAndStoredByOk) {
   EXPECT_EQ(user->GetNavigationMarker(9), 6);
   EXPECT_EQ(user->GetNavigationMarker(3), 14) << "marker 3 has no row";
   EXPECT_EQ(D::LastActivePage(), 3);
+}
+
+// While a style cell's drop-down is open, each entry shows its marker drawn
+// at the entry's centre, not the style's number at its left.
+TEST_F(SystemUserDialogTest, StyleDropDownEntriesShowTheirMarkers) {
+  std::vector<QImage> shown;
+  const int result = Run([&](QDialog* d) {
+    auto* combo = qobject_cast<QComboBox*>(ClickCell(Styles(d, G::IDD), 0, 1));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 16);
+    for (int style : {1, 5, 11}) shown.push_back(PaintEntry(combo, style, QSize(60, 24)));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    Settle();
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+  for (const QImage& image : shown) {
+    int left = 0, centre = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) > 128) continue;
+        (x >= 20 && x < 40 ? centre : left) += 1;
+      }
+    EXPECT_GT(centre, 0) << "a marker at the centre";
+    EXPECT_EQ(left, 0) << "nothing at the sides";
+  }
 }
 
 TEST_F(SystemUserDialogTest, OptionsAreStoredAndTheUserColourModeKeptAsRead) {

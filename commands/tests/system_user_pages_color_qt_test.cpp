@@ -4,7 +4,9 @@
 // file checked after OK, Apply and Cancel.
 // Literals here are UTF-8 (the file is compiled as Qt code).
 #include <QColorDialog>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -145,7 +147,7 @@ TEST_F(SystemUserColorPagesTest, PaletteRowsMoveEditAndPickAndOkStoresThem) {
   }
 }
 
-TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourKeepsTheIndexAndWidthsAreChecked) {
+TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourStoresTheChoiceAndWidthsAreNumbers) {
   const int result = Run([](QDialog* d) {
     Choose(d, "ペン表示色");
     CRoListCtrlEx* list = PageList(d, Pen::IDD, Pen::idList);
@@ -154,22 +156,33 @@ TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourKeepsTheI
     EXPECT_EQ(U(list->GetItemText(0, 0)), "ペン1");
     EXPECT_EQ(U(list->GetItemText(2, 1)), "0.25");
     // Pen 10 points at entry 9, which holds the colour of entry 3: the
-    // drop-down opens on 3, and taking that keeps entry 9.
+    // drop-down opens on 3, and taking that stores 3.
     ChooseCell(list, 9, 2, 3, Qt::Key_Return, 256, 3);
     ChooseCell(list, 9, 2, 3, Qt::Key_Return, 256, 3);
     ChooseCell(list, 4, 2, 200, Qt::Key_Return, 256, 4);
-    struct Width {
-      const char* typed;
-      const char* shown;
-    } widths[] = {{"1.5", "1.50"}, {"100", "1.50"}, {"-0.1", "1.50"}, {"abc", "1.50"}, {"0.123456", "0.123456"}};
-    for (const Width& w : widths) {
-      auto* edit = qobject_cast<QLineEdit*>(ClickCell(list, 1, 1));
-      ASSERT_NE(edit, nullptr);
-      edit->setText(w.typed);
-      QTest::keyClick(edit, Qt::Key_Return);
+    // A width is edited with a number editor: 2 decimals, step 0.1, 0 to 99.99.
+    auto* width = qobject_cast<QDoubleSpinBox*>(ClickCell(list, 1, 1));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->decimals(), 2);
+    EXPECT_DOUBLE_EQ(width->singleStep(), 0.1);
+    EXPECT_DOUBLE_EQ(width->minimum(), 0.0);
+    EXPECT_DOUBLE_EQ(width->maximum(), 99.99);
+    EXPECT_DOUBLE_EQ(width->value(), 0.25);
+    QTest::keyClick(width, Qt::Key_Up);
+    QTest::keyClick(width, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(U(list->GetItemText(1, 1)), "0.35");
+    // Typed widths: the editor takes no more than 99.99.
+    for (const char* typed : {"100.5", "1.5"}) {
+      width = qobject_cast<QDoubleSpinBox*>(ClickCell(list, 1, 1));
+      ASSERT_NE(width, nullptr);
+      width->selectAll();
+      QTest::keyClicks(width, typed);
+      QTest::keyClick(width, Qt::Key_Return);
       Settle();
-      EXPECT_EQ(U(list->GetItemText(1, 1)), w.shown) << w.typed;
+      EXPECT_NE(U(list->GetItemText(1, 1)), "100.50") << typed;
     }
+    EXPECT_EQ(U(list->GetItemText(1, 1)), "1.50");
     Shot(d, "ColorPen");
     PressButton(d, D::idApply);
     PressButton(d, IDCANCEL);
@@ -177,10 +190,35 @@ TEST_F(SystemUserColorPagesTest, PenDropDownOpensOnTheLowestEqualColourKeepsTheI
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(applies_, 1);
   for (const ColorInfo& c : {Colors(*user()), Colors(Registry())}) {
-    EXPECT_EQ(c.pen[9].color, 9);
+    EXPECT_EQ(c.pen[9].color, 3) << "the lower index of the same colour";
     EXPECT_EQ(c.pen[4].color, 200);
-    EXPECT_FLOAT_EQ(c.pen[1].width, 0.123456f);
+    EXPECT_FLOAT_EQ(c.pen[1].width, 1.5f);
   }
+}
+
+// The entries of an open colour drop-down are drawn as the cells are: a
+// swatch of the entry's colour, or for the rubber band's row the colour
+// combined by exclusive-or with the background's, as rubber bands appear.
+TEST_F(SystemUserColorPagesTest, DropDownEntriesShowTheirColoursAndTheRubberBandsByExclusiveOr) {
+  // The pixel inside the swatch of an entry as the open list draws it.
+  auto swatch = [](QComboBox* combo, int entry) { return QColor(PaintEntry(combo, entry, QSize(200, 20)).pixel(6, 10)); };
+  const int result = Run([&](QDialog* d) {
+    Choose(d, "ペン表示色");
+    auto* pen = qobject_cast<QComboBox*>(ClickCell(PageList(d, Pen::IDD, Pen::idList), 4, 2));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(swatch(pen, 200), QColor(200, 55, 100));
+    QTest::keyClick(pen, Qt::Key_Escape);
+    Settle();
+    Choose(d, "システム色");
+    auto* rubber = qobject_cast<QComboBox*>(ClickCell(PageList(d, Sys::IDD, Sys::idInputList), 3, 1));
+    ASSERT_NE(rubber, nullptr);
+    // Entry 8 (8, 247, 4) over the background, entry 20 (20, 235, 10).
+    EXPECT_EQ(swatch(rubber, 8), QColor(8 ^ 20, 247 ^ 235, 4 ^ 10));
+    QTest::keyClick(rubber, Qt::Key_Escape);
+    Settle();
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(SystemUserColorPagesTest, SystemColourListsEditTheirPensAndFollowPaletteChanges) {

@@ -55,7 +55,7 @@ TEST_F(SystemUserControlPageTest, OkStoresTheControlsAndTheInformationBoxColours
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(brask::Cp932ToUtf8(static_cast<LPCSTR>(list->GetItemText(1, 0))), "文字");
     // Row 0 holds entry 40, whose colour entry 12 holds first: the drop-down
-    // opens on 12, and taking that keeps entry 40.
+    // opens on 12, and taking that stores entry 12.
     ChooseCell(list, 0, 1, 12, Qt::Key_Return, 256, 12);
     ChooseCell(list, 2, 1, 200, Qt::Key_Return, 256, 6);
     Shot(d, "Control");
@@ -73,7 +73,7 @@ TEST_F(SystemUserControlPageTest, OkStoresTheControlsAndTheInformationBoxColours
     EXPECT_EQ(u->GetLayerPreviewCellSize().cy, 90);
     EXPECT_EQ(u->IsAttrBarMenu(), 1);
     EXPECT_EQ(u->IsAttrBarCombo(), 0);
-    EXPECT_EQ(u->GetUserColor(2), 40);
+    EXPECT_EQ(u->GetUserColor(2), 12);
     EXPECT_EQ(u->GetUserColor(3), 5);
     EXPECT_EQ(u->GetUserColor(4), 200);
   }

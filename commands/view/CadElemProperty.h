@@ -226,6 +226,11 @@ class CCadElemProperty : public CCadCommand {
   void Info(LPCSTR text) { OutputInfoString(text, 0); }
   // Shows the edit record's parametric parameters as rows, or drops the rows.
   void ShowParameters();
+  // Rebuilds a placed parametric part from its source definition with the
+  // parameters of the rows: the built records become a definition of their
+  // own, which the part is linked to; the source stays for later rebuilds.
+  // 1 when rebuilt.
+  int RebuildParametricPart(CRoDtbRecord& part);
 
   CRoDtbRecord m_edit;
   CRoPropertyDtbRecord m_record;
@@ -254,6 +259,8 @@ class CCadElemProperty : public CCadCommand {
   int m_nYesNo = 0;
   // 1 once a flow has changed the edit record since the pick.
   int m_bEdited = 0;
+  // 1 once a parameter row has been edited since the pick.
+  int m_bParamEdited = 0;
   // The picked part's parametric controller and its rows.
   CRoParamOpCtrl m_param;
   CRoPropertyParamOpCtrl m_paramRows;

@@ -93,6 +93,7 @@ int CCadElemProperty::FixElement() {
   m_copy.Close();
 
   set->StartUndoBlock(GetCommandName());
+  if (m_bParamEdited && m_param.GetCount() > 0) RebuildParametricPart(copy);
   if (renamed) {
     const char* names[2] = {m_strNodeName.GetString(), newName.GetString()};
     set->DtbLoopRead(0x301, 0x400, &CCadElemProperty::FindArrangeFunc, reinterpret_cast<LONG_PTR>(names));
@@ -103,6 +104,45 @@ int CCadElemProperty::FixElement() {
   if (loopShown || m_edit.IsNodeTypePic() > 0) RedrawViews(fig);
   RemoveServer();
   ResetOperation();
+  return 1;
+}
+
+int CCadElemProperty::RebuildParametricPart(CRoDtbRecord& part) {
+  CRoFig* fig = part.GetFig();
+  _ArrangeExAttr* placed = CRoArrangeProc::GetArrangeExAttr(&part);
+  CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+  if (placed == nullptr || set == nullptr) return 0;
+  CRoArrangeCtrl parts(fig);
+  const int store = parts.GetArrangeDtbNo();
+  // The source: the definition the controller names, else the one shown.
+  DWORD source = m_param.GetName().IsEmpty() ? 0 : parts.Find(m_param.GetName());
+  if (source == 0) source = placed->Link;
+  CRoDtbRecord def;
+  if (store < 0 || source == 0 || set->Read(store, source, &def) < 0) return 0;
+  const _ArrangeExAttr* own = CRoArrangeProc::GetArrangeExAttr(&def);
+  CString sourceName;
+  if (own == nullptr || !def.GetDtNode(&sourceName) || sourceName.IsEmpty()) return 0;
+  const int from = set->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
+  const int to = from >= 0 ? set->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr) : -1;
+  DWORD built = 0;
+  CRoArrangeParam identity;
+  if (to >= 0 && def.ResolveChildElem(set, from, &identity, 1) &&
+      m_param.DoParamProc(fig, set->GetPtr(from), fig, set->GetPtr(to))) {
+    CString name;
+    for (int k = 1; name.IsEmpty() || parts.Find(name) != 0; ++k) name.Format("%s (%d)", sourceName.GetString(), k);
+    // The build moved the base point to the origin; the definition keeps the
+    // source's coordinates, so the part stays where it was placed.
+    _ArrangeExAttr made = *own;
+    const DPoint base = m_param.GetBasePoint();
+    made.Pos = DPoint{-base.x, -base.y};
+    built = parts.Add(fig, to, def.GetLayNo() == 0xFFFF ? -1 : def.GetLayNo(), name, 0, &made, nullptr);
+  }
+  if (to >= 0) set->Destroy(to);
+  if (from >= 0) set->Destroy(from);
+  if (built == 0) return 0;
+  placed->Link = built;
+  m_param.GetName() = sourceName;
+  m_param.SetRecordSubExAttr(&part);
   return 1;
 }
 
@@ -142,6 +182,7 @@ int CCadElemProperty::OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEve
       };
       if (inside(m_paramRows)) {
         m_bEdited = 1;  // the row's own callback wrote the parameter
+        m_bParamEdited = 1;
         break;
       }
       if (inside(m_record) && OnUpdateRecordValue(pEvent->item)) break;

@@ -67,6 +67,7 @@ void CCadElemProperty::InitPick() {
   if (GetInputDtb()->GetCount() > 0) ReopenInputDtb();
   m_edit.Clear();
   m_bEdited = 0;
+  m_bParamEdited = 0;
   m_record.SetValue(m_edit, nullptr);
   ShowParameters();
   m_loop.SetHide(1, -1);

@@ -103,6 +103,8 @@ class CRoDimALSerial : public CRoDimension {
   static bool IsLiveSpan(const CRoDimEntity* p);
   DtArc SpanArc(double start, double end) const;
   int BuildSpan(CRoDimArcLen* span, const DtArc& arc, int nMode, POSITION pos);
+  // Both forms of MakeDimension up to the tidying: the spans built; 0 on failure.
+  int MakeSpans(int nMode, const DPoint& draw, const DPoint* pScale);
   void TakeFromSpan(CRoDimArcLen* span, bool withMode);
   int OrderSpans();
   void RepairJoints();

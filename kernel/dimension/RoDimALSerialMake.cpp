@@ -77,13 +77,11 @@ int CRoDimALSerial::BuildSpan(CRoDimArcLen* span, const DtArc& arc, int nMode, P
   return 0;
 }
 
-int CRoDimALSerial::MakeDimension(int nMode, const DPoint& draw, const DPoint* pScale) {
+int CRoDimALSerial::MakeSpans(int nMode, const DPoint& draw, const DPoint* pScale) {
   m_draw = draw;
   if (pScale != nullptr) SetScale(*pScale);
   if (!SortElem(m_elems)) return 0;
   RemoveAllEnt();
-  delete m_pDimArc;
-  m_pDimArc = nullptr;
   const int n = static_cast<int>(m_elems.size());
   m_nType = n - 1 > 2 ? 2 : nMode;
   const bool whole = IsWholeCircle();
@@ -97,6 +95,7 @@ int CRoDimALSerial::MakeDimension(int nMode, const DPoint& draw, const DPoint* p
     }
     const double s = StartAngle(m_elems[static_cast<size_t>(i)]);
     const double e = whole ? s + 360.0 : StartAngle(m_elems[static_cast<size_t>(i + 1)]);
+    // A dimension arc already known is given to every span.
     const bool known = m_pDimArc != nullptr;
     if (!BuildSpan(span, SpanArc(s, e), m_nType, pos)) return 0;
     if (!known && span->GetDimArc() != nullptr) {
@@ -111,33 +110,42 @@ int CRoDimALSerial::MakeDimension(int nMode, const DPoint& draw, const DPoint* p
     const double s = StartAngle(m_elems.back()), e = StartAngle(m_elems.front());
     if (!BuildSpan(span, SpanArc(s, e), m_nType, pos)) return 0;
   }
+  return 1;
+}
+
+int CRoDimALSerial::MakeDimension(int nMode, const DPoint& draw, const DPoint* pScale) {
+  if (!MakeSpans(nMode, draw, pScale)) return 0;
   return Finish();
 }
 
 int CRoDimALSerial::MakeDimension(int nMode, const DPoint& draw, int nLineMode, const DPoint* pScale) {
-  if (!MakeDimension(nMode, draw, pScale)) return 0;
-  if (m_bClosed && m_list.GetCount() >= 2) return 1;
-  const DimInfo* info = GetDimInfo();
-  int r = 1;
-  if (nLineMode == 1) {
-    CRoDimArcLen* first = static_cast<CRoDimArcLen*>(FindDimension(0));
-    CRoDimArcLen* last = static_cast<CRoDimArcLen*>(FindDimension(GetDimensionCount() - 1));
-    if (first != nullptr) {
-      first->SetExtDimLine(first == last ? 0x300000 : 0x100000, 0, nullptr, nullptr);
-      if (CRoDimEntity* m = first->FindDimensionLine()) m->SetTip(0, 0);
-    }
-    if (last != nullptr && last != first) {
-      last->SetExtDimLine(0x200000, 0, nullptr, nullptr);
-      if (CRoDimEntity* m = last->FindDimensionLine()) m->SetTip(0, 0);
-    }
-  } else if (nLineMode != 2) {
-    r = 1;
-  }
-  if (nLineMode != 2 && info != nullptr && (info->Attr & 4)) {
-    POSITION pos = m_list.GetHeadPosition();
-    while (pos != nullptr) {
-      CRoDimEntity* p = m_list.GetNext(pos);
-      if (IsLiveSpan(p) && (p->GetDimAttr() & DIMATTR_NARROW)) static_cast<CRoDimArcLen*>(p)->UpdateTextPosition();
+  if (!MakeSpans(nMode, draw, pScale)) return 0;
+  if (m_bClosed && m_list.GetCount() >= 2) return Finish();
+  int r = OptimizeExtLine();
+  if (r == 1) {
+    if (nLineMode == 2) {
+      r = OptimizeDimLine();
+    } else {
+      if (nLineMode == 1) {
+        CRoDimArcLen* first = static_cast<CRoDimArcLen*>(FindDimension(0));
+        CRoDimArcLen* last = static_cast<CRoDimArcLen*>(FindDimension(GetDimensionCount() - 1));
+        if (first != nullptr) {
+          first->SetExtDimLine(first == last ? 0x300000 : 0x100000, 0, nullptr, nullptr);
+          if (CRoDimEntity* m = first->FindDimensionLine()) m->SetTip(0, 0);
+        }
+        if (last != nullptr && last != first) {
+          last->SetExtDimLine(0x200000, 0, nullptr, nullptr);
+          if (CRoDimEntity* m = last->FindDimensionLine()) m->SetTip(0, 0);
+        }
+      }
+      const DimInfo* info = GetDimInfo();
+      if (info != nullptr && (info->Attr & 4)) {
+        POSITION pos = m_list.GetHeadPosition();
+        while (pos != nullptr) {
+          CRoDimEntity* p = m_list.GetNext(pos);
+          if (IsLiveSpan(p) && (p->GetDimAttr() & DIMATTR_NARROW)) static_cast<CRoDimArcLen*>(p)->UpdateTextPosition();
+        }
+      }
     }
   }
   if (r == 0) RemoveAllEnt();
@@ -328,7 +336,7 @@ int CRoDimALSerial::StretchDimension(POSITION pos, const DtLine& l, int bStart, 
 int CRoDimALSerial::StretchOther(CRoDimArcLen* C, CRoDimEntity* D, const DtArc& O, const DtArc& N, int bStart,
                                  int bRotate, int bKeepClosed, int f) {
   auto* d = static_cast<CRoDimension*>(D);
-  if (bRotate) return D->Rotate(N.center, CRoDimArc::GetInteriorAngle(N) - CRoDimArc::GetInteriorAngle(O)) ? 1 : 1;
+  if (bRotate) return D->Rotate(N.center, CRoDimArc::GetInteriorAngle(N) - CRoDimArc::GetInteriorAngle(O)) ? 1 : 0;
   if (d->GetEntHead(DIMATTR_DIMLINE, 0) == nullptr) return 0;
   const DtArc A = SerDimLineArc(d);
   const double t = roCalErrDistGet();

@@ -600,6 +600,11 @@ void CRoDimASerial::ReconcileSharedRays() {
     merged.DimAttr = oldAttr.DimAttr;
     dst->SetExtLineAttr(merged);
     const DtElement oldElem = BaseToElem(oldAttr), newElem = BaseToElem(srcAttr);
+    // The overwritten child's own leg follows its extension line.
+    if (overwriteA)
+      A->SetElem(1, newElem);
+    else
+      B->SetElem(0, newElem);
     for (DtElement& e : m_elems)
       if (IsEqualElem(e, oldElem)) {
         e = newElem;
@@ -637,10 +642,6 @@ void CRoDimASerial::TakeSettingsFromChild() {
     int style = 0;
     ChrInfo ci{};
     t->RefDtbRecord()->GetDtChar(&base, &ci, &style);
-    // The text's angle and bases place that one text along the arc; they are no settings.
-    ci.Slope = d.CharInfo.Slope;
-    ci.Attr.Hbase = d.CharInfo.Attr.Hbase;
-    ci.Attr.Vbase = d.CharInfo.Attr.Vbase;
     d.CharInfo = ci;
     d.reserved56 = static_cast<uint16_t>(style);
     found = true;

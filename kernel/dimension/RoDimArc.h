@@ -67,6 +67,11 @@ class CRoDimArc : public CRoDimension {
   int IsCW() const { return m_bCW; }
   void SetCircle(const DPoint& center, double dRadius, int bCW);
   const DtElement& GetElem(int nSide) const { return nSide == 0 ? m_elem1 : m_elem2; }
+  // Replaces a leg's element (side 0 the first) and marks the dimension modified.
+  void SetElem(int nSide, const DtElement& e) {
+    (nSide == 0 ? m_elem1 : m_elem2) = e;
+    m_bModified = 1;
+  }
   unsigned long GetRefFlags() const { return m_dwRef; }
   static double GetInteriorAngle(const DtArc& arc);
   DPoint GetBasePoint(int nSide) const;

@@ -204,9 +204,13 @@ int CRoDimArc::MakeDimension() {
     A.end = ElemAngle(m_elem2);
   }
   if (m_bCW) A.flags = 1;
+  const DtArc legs = A;  // before normalising: the reference angle as given
   dimarc::NormaliseArc(&A);
   double g = GetInteriorAngle(A);
   if ((m_dwRef & 3) != 0 && (std::fabs(g - 180.0) < t || g > 180.0) && (refStart || refEnd)) {
+    // The reference flips to its other direction, so that the angle
+    // measured against it is the one below 180.
+    A = legs;
     double& ra = refStart ? A.start : A.end;
     if (m_dwRef & 1)
       ra = ZERO(ra) ? 180.0 : 0.0;

@@ -202,6 +202,8 @@ int CRoDimArcProc::DeleteNode(CRoDimASerial* S, unsigned long dwElemNo, unsigned
   const int n = static_cast<int>(c.members.size());
   const bool circle = S->IsCircle() != 0;
   CRoDimArc* D = c.members[static_cast<size_t>(c.at)];
+  // Head and tail as found, before a new first member turns the chain.
+  const bool head = c.at == 0, tail = c.at == n - 1;
   if (circle || (D->GetDimAttr() & DIMATTR_SIDE1)) {
     const int nx = c.at + 1 < n ? c.at + 1 : (circle ? 0 : -1);
     if (nx >= 0 && nx != c.at) {
@@ -211,7 +213,6 @@ int CRoDimArcProc::DeleteNode(CRoDimASerial* S, unsigned long dwElemNo, unsigned
     c = MembersOf(S, dwElemNo);
     if (c.at < 0) return 0;
   }
-  const bool head = c.at == 0, tail = c.at == n - 1;
   int changed = 0;
   if ((head || circle) && D->FindExtLine(1) != nullptr && D->FindExtLine(1)->IsVisible()) {
     const int nx = c.at + 1 < n ? c.at + 1 : 0;

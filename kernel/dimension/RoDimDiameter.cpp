@@ -127,7 +127,7 @@ int CRoDimDiameter::MakeDiaLine(const DPoint& q) {
     d->SetLine(p, dimgeom::Add(arc.center, u, arc.radius), DIMATTR_DIMLINE);
   d->SetTip(di.LineAttr.startTip, di.LineAttr.endTip);
   d->SetInvisible(m_bRadLine == 0 || opposite);
-  d->RefDtbRecord()->ConditionON(DIM_COND_BUILT);
+  d->RefDtbRecord()->ConditionON(DIM_COND_BUILT_PART);
   d->SetModifiedFlag(1, 0);
   if (isNew && AddEntTail(d, 1) == nullptr) {
     delete d;
@@ -151,7 +151,7 @@ int CRoDimDiameter::MakeExtDimLine() {
   CRoDimEntity* x = ReusePart(DIMATTR_EXTDIMLINE, 1, &isNew);
   x->SetLine(a, DPoint{a.x + cosd(drawn) * e / sx, a.y + sind(drawn) * e / sy}, DIMATTR_EXTDIMLINE);
   x->SetTip(pInfo->LineAttr.startTip, 0);
-  x->RefDtbRecord()->ConditionON(DIM_COND_BUILT);
+  x->RefDtbRecord()->ConditionON(DIM_COND_BUILT_PART);
   x->SetModifiedFlag(1, 0);
   if (isNew && AddEntTail(x, 1) == nullptr) {
     delete x;
@@ -179,7 +179,7 @@ int CRoDimDiameter::MakeDimension(const DPoint& pick, const DPoint* pScale, CRoD
     d->SetDimAttr(d->GetDimAttr() | DIMATTR_TEXTCARRIER);
     d->SetModifiedFlag(1, 0);
     const double th = GetTextAngle(TextAngleMode(), dimgeom::Dir(s, p), nullptr);
-    return PlaceText(pick, 1, th, value, prefix, pParam) != nullptr ? 1 : 0;
+    return Built(PlaceText(pick, 1, th, value, prefix, pParam) != nullptr ? 1 : 0);
   }
   if (!MakeLeadLine(pick)) return 0;
   CRoDimEntity* lead = FindLeader();
@@ -201,9 +201,9 @@ int CRoDimDiameter::MakeDimension(const DPoint& pick, const DPoint* pScale, CRoD
     CRoDimText* t = PlaceText(le, hb, th, value, prefix, pParam);
     if (t == nullptr) return 0;
     Lengthen(lead, t);
-    return 1;
+    return Built(1);
   }
-  return TextOnCarrier(lead, value, prefix, pParam, 1);
+  return Built(TextOnCarrier(lead, value, prefix, pParam, 1));
 }
 
 int CRoDimDiameter::MakeDimension(const DPoint& bend, const DPoint& shelf, const DPoint* pScale,
@@ -222,13 +222,16 @@ int CRoDimDiameter::MakeDimension(const DPoint& bend, const DPoint& shelf, const
   CRoDimEntity* lead = FindLeader();
   if (d != nullptr && d->IsVisible()) MakeExtDimLine();
   if (d != nullptr && d->IsVisible() && m_bOutside == 0 && lead != nullptr) lead->SetTips(0);
-  if (dimgeom::Dist(bend, shelf) < 1e-6) return 1;
+  if (dimgeom::Dist(bend, shelf) < 1e-6) {
+    m_drawPoint = bend;  // no text: a rebuild picks at the bend
+    return 1;
+  }
   if (!MakeLeadLine2(shelf)) return 0;
   CRoDimEntity* sh = FindLeader2();
   if (sh == nullptr) return 0;
   sh->SetDimAttr(sh->GetDimAttr() | DIMATTR_TEXTCARRIER);
   sh->SetModifiedFlag(1, 0);
-  return TextOnCarrier(sh, 2.0 * arc.radius, m_bMark ? RoDimDiameter_detail::kMark : "", pParam, 1);
+  return Built(TextOnCarrier(sh, 2.0 * arc.radius, m_bMark ? RoDimDiameter_detail::kMark : "", pParam, 1));
 }
 
 // Edits ----------------------------------------------------------------------------
@@ -258,6 +261,12 @@ int CRoDimDiameter::ModifyDimension(const DimInfo& info, int bKeepArrows) {
     ok = tmp.MakeDimension(p1, p2, &m_scale, &param);
   } else if (m_bRadLine == 1) {
     ok = tmp.MakeDimension(m_drawPoint, &m_scale, &param);
+  } else if (lead != nullptr && LeaderAtCentre(arc.center, ls, le)) {
+    // A leader through the centre: built from the near side, then the text
+    // goes back to where it stood.
+    const DPoint mid{(arc.center.x + ls.x) / 2, (arc.center.y + ls.y) / 2};
+    ok = tmp.MakeDimension(mid, &m_scale, &param);
+    if (ok) tmp.ModifyDimension(m_drawPoint);
   } else {
     ok = tmp.MakeDimension(p1, &m_scale, &param);
   }

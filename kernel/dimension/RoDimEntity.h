@@ -46,6 +46,8 @@ constexpr DWORD DIM_COND_COMPONENT = 0x2000000;
 constexpr DWORD DIM_COND_PROCEDURE = 0x80000000;
 constexpr DWORD DIM_COND_KINDBITS = 0x7FFF0000;  // bits 16-30
 constexpr DWORD DIM_COND_BUILT = 0x21500000;
+// Built line parts of the radial kinds also carry the component bit.
+constexpr DWORD DIM_COND_BUILT_PART = 0x23500000;
 constexpr DWORD DIM_COND_STORED = 0x21400000;
 
 // Node names.

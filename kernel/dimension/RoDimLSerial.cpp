@@ -456,10 +456,6 @@ int CRoDimLSerial::AfterReadProc() {
     di.DigitsZero = ta.DigitsZero;
     ChrInfo info{};
     T->RefDtbRecord()->GetDtChar(nullptr, &info, nullptr);
-    // The text's angle and bases come from its placement, not from the settings: they stay.
-    info.Slope = di.CharInfo.Slope;
-    info.Attr.Hbase = di.CharInfo.Attr.Hbase;
-    info.Attr.Vbase = di.CharInfo.Attr.Vbase;
     di.CharInfo = info;
     di.reserved56 = T->RefDtbRecord()->GetDtbRecordPtr()->charStyle;
     any = true;

@@ -224,7 +224,8 @@ int CRoDimLSerial::ModifyDimension(const DimInfo& info, int bArrows) {
     p->SetModifiedFlag(1, 0);
     p->RefDtbRecord()->DelEntityProc("CRoDimLineProc");
   }
-  if (m_pDimInfo != nullptr) *m_pDimInfo = info;
+  // The rebuilt dimension's settings, as setting them made them.
+  if (m_pDimInfo != nullptr) T->GetDimInfo(m_pDimInfo);
   m_dDimAngle = T->m_dDimAngle;
   m_pos = T->m_pos;
   m_dExtAngle = T->m_dExtAngle;

@@ -512,7 +512,7 @@ int CRoDimLine::MakeDimension(CRoDimParamText* pText) {
     pText->GetDimValue(&v);
     str = text->MakeDimString(v.cx, v.cy, prefix.GetString(), suffix.GetString());
   } else if (pText != nullptr && pText->IsValid()) {
-    str = text->MakeDimString(pText->GetDimText(0).GetString(), prefix.GetString(), suffix.GetString());
+    str = text->MakeDimString(pText->GetText().GetString(), prefix.GetString(), suffix.GetString());
   } else {
     str = text->MakeDimString(C2.x - C1.x, C2.y - C1.y, prefix.GetString(), suffix.GetString());
   }
@@ -694,10 +694,9 @@ int CRoDimLine::SetExtDimLine(unsigned long dwSides, unsigned long dwTextSide, d
       CRoFig* pFig = GetFig();
       if (GetTextRect(&r, &a, pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr)) {
         const double w = r.maxX - r.minX;
-        if (CDtLine::ScaleLength(len, m_dDimAngle, sc, 1) < w) {
-          const double l2 = CDtLine::ScaleLength(w, atan2d(sind(m_dDimAngle) / sc.y, cosd(m_dDimAngle) / sc.x), sc, 0);
-          v = DPoint{cosd(dir) * l2, sind(dir) * l2};
-        }
+        // The text's width and the extension's stored length are both in
+        // drawing units: a shorter extension grows to the text's width.
+        if (CDtLine::ScaleLength(len, m_dDimAngle, sc, 1) < w) v = DPoint{cosd(dir) * w, sind(dir) * w};
       }
     }
     const bool isNew = X == nullptr;

@@ -105,12 +105,7 @@ int CRoDimMarkEnt::GetFromRec(CRuntimeClass* pProcClass) {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, ProcName(), 32) != 0) return 0;
   DimMarkEntAttr a;
-  if (!proc->GetExAttr(m_pRec, &a)) {
-    // A block that cannot be read keeps the part but marks it invalid.
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-    return 1;
-  }
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
   return SetMarkEntAttr(a);
 }
 

@@ -83,6 +83,14 @@ class CRoDimRadius : public CRoDimension {
   // The direction perpendicular to a line as drawn at the dimension's scale, in drawing coordinates.
   double Perpendicular(double a);
   int ModifyBuild(CRoDimRadius& tmp, const DimInfo& info, CRoDimParamText* pParam);
+  // Whether a leader from ls to le points straight at the centre c.
+  static int LeaderAtCentre(const DPoint& c, const DPoint& ls, const DPoint& le);
+  // The draw point taken from the text as it stands on its carrier; 0 when
+  // there is no live carrier.
+  int DrawPointFromText();
+  // A finished build (1) takes its draw point from its text, so that a
+  // rebuild before any reading picks where the text stands; the result.
+  int Built(int result);
   void TakeRebuilt(CRoDimRadius& tmp, int bKeepArrows);
   int ArcTarget(DtArc* pArc) const;
   void Defaults();

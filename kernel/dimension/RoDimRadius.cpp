@@ -246,7 +246,7 @@ int CRoDimRadius::MakeRadLine(const DPoint& q) {
   d->SetLine(arc.center, p, DIMATTR_DIMLINE);
   d->SetTip(0, di.LineAttr.endTip);
   d->SetInvisible(m_bRadLine == 0 || opposite);
-  d->RefDtbRecord()->ConditionON(DIM_COND_BUILT);
+  d->RefDtbRecord()->ConditionON(DIM_COND_BUILT_PART);
   d->SetModifiedFlag(1, 0);
   if (isNew && AddEntTail(d, 1) == nullptr) {
     delete d;
@@ -266,7 +266,7 @@ int CRoDimRadius::MakeLeadLine(const DPoint& q) {
   CRoDimEntity* l = ReusePart(DIMATTR_LEADER, 1, &isNew);
   l->SetLine(p, q, DIMATTR_LEADER);
   l->SetTip(di.LineAttr.startTip, 0);
-  l->RefDtbRecord()->ConditionON(DIM_COND_BUILT);
+  l->RefDtbRecord()->ConditionON(DIM_COND_BUILT_PART);
   l->SetModifiedFlag(1, 0);
   if (isNew && AddEntTail(l, 1) == nullptr) {
     delete l;
@@ -291,7 +291,7 @@ int CRoDimRadius::MakeLeadLine2(const DPoint& q) {
   CRoDimEntity* sh = ReusePart(DIMATTR_LEADER2, 0, &isNew);
   sh->SetLine(b, e, DIMATTR_LEADER2 | DIMATTR_TEXTCARRIER);
   sh->SetTip(0, 0);
-  sh->RefDtbRecord()->ConditionON(DIM_COND_BUILT);
+  sh->RefDtbRecord()->ConditionON(DIM_COND_BUILT_PART);
   sh->SetModifiedFlag(1, 0);
   if (!isNew) return 1;
   if (AddEntTail(sh, 1) == nullptr) {
@@ -321,7 +321,7 @@ CString CRoDimRadius::TextString(CRoDimText* pText, double dValue, const char* p
     return pText->MakeDimString(v.cx, v.cy, prefix.GetString(), suffix.GetString());
   }
   if (pParam != nullptr && pParam->IsValid())
-    return pText->MakeDimString(pParam->GetDimText(0).GetString(), prefix.GetString(), suffix.GetString());
+    return pText->MakeDimString(pParam->GetText().GetString(), prefix.GetString(), suffix.GetString());
   return pText->MakeDimString(dValue, 0.0, prefix.GetString(), suffix.GetString());
 }
 
@@ -415,7 +415,7 @@ int CRoDimRadius::MakeDimension(const DPoint& pick, const DPoint* pScale, CRoDim
   carrier->SetModifiedFlag(1, 0);
   if (carrier == d) {
     const double th = GetTextAngle(TextAngleMode(), dimgeom::Dir(c, p), nullptr);
-    return PlaceText(pick, 1, th, arc.radius, "R", pParam) != nullptr ? 1 : 0;
+    return Built(PlaceText(pick, 1, th, arc.radius, "R", pParam) != nullptr ? 1 : 0);
   }
   DPoint ls, le;
   carrier->GetLine(&ls, &le);
@@ -428,9 +428,9 @@ int CRoDimRadius::MakeDimension(const DPoint& pick, const DPoint* pScale, CRoDim
     CRoDimText* t = PlaceText(le, hb, th, arc.radius, "R", pParam);
     if (t == nullptr) return 0;
     Lengthen(carrier, t);
-    return 1;
+    return Built(1);
   }
-  return TextOnCarrier(carrier, arc.radius, "R", pParam, 1);
+  return Built(TextOnCarrier(carrier, arc.radius, "R", pParam, 1));
 }
 
 int CRoDimRadius::MakeDimension(const DPoint& bend, const DPoint& shelf, const DPoint* pScale,
@@ -448,13 +448,16 @@ int CRoDimRadius::MakeDimension(const DPoint& bend, const DPoint& shelf, const D
   if (d != nullptr && m_bRadLine == 1 && !(dimgeom::Dist(arc.center, bend) < arc.radius - dimgeom::Tol())) return 0;
   CRoDimEntity* lead = FindLeader();
   if (m_bLineArrow == 1 && d != nullptr && d->IsVisible() && lead != nullptr) lead->SetTips(0);
-  if (dimgeom::Dist(bend, shelf) < 1e-6) return 1;
+  if (dimgeom::Dist(bend, shelf) < 1e-6) {
+    m_drawPoint = bend;  // no text: a rebuild picks at the bend
+    return 1;
+  }
   if (!MakeLeadLine2(shelf)) return 0;
   CRoDimEntity* sh = FindLeader2();
   if (sh == nullptr) return 0;
   sh->SetDimAttr(sh->GetDimAttr() | DIMATTR_TEXTCARRIER);
   sh->SetModifiedFlag(1, 0);
-  return TextOnCarrier(sh, arc.radius, "R", pParam, 1);
+  return Built(TextOnCarrier(sh, arc.radius, "R", pParam, 1));
 }
 
 int CRoDimRadius::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint& p3, const DPoint* pScale,
@@ -479,7 +482,7 @@ int CRoDimRadius::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint
   CDtPolyLine poly(pts, 4, 0);
   lead3->SetPolyLine(poly, DIMATTR_LEADER3 | DIMATTR_TEXTCARRIER);
   lead3->SetTip(di.LineAttr.startTip, 0);
-  lead3->RefDtbRecord()->ConditionON(DIM_COND_BUILT);
+  lead3->RefDtbRecord()->ConditionON(DIM_COND_BUILT_PART);
   if (AddEntTail(lead3, 1) == nullptr) {
     delete lead3;
     return 0;
@@ -487,5 +490,5 @@ int CRoDimRadius::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint
   const double a = dimgeom::Dir(p, p1);
   const double th = GetTextAngle(TextAngleMode(), a, nullptr);
   const DPoint mid{(p.x + p1.x) / 2, (p.y + p1.y) / 2};
-  return PlaceText(mid, 1, th, arc.radius, "R", pParam) != nullptr ? 1 : 0;
+  return Built(PlaceText(mid, 1, th, arc.radius, "R", pParam) != nullptr ? 1 : 0);
 }

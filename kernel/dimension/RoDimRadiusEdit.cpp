@@ -96,16 +96,18 @@ int CRoDimRadius::ModifyBuild(CRoDimRadius& tmp, const DimInfo& info, CRoDimPara
   }
   if (lead2 != nullptr) return tmp.MakeDimension(p1, p2, &m_scale, pParam);
   if (m_bRadLine == 1) return tmp.MakeDimension(m_drawPoint, &m_scale, pParam);
-  if (lead != nullptr) {
-    const double a1 = dimgeom::Dir(ls, le), a2 = dimgeom::Dir(arc.center, ls);
-    if (ZERO(sind(a1) + sind(a2)) && ZERO(cosd(a1) + cosd(a2))) {
-      const DPoint mid{(arc.center.x + ls.x) / 2, (arc.center.y + ls.y) / 2};
-      if (!tmp.MakeDimension(mid, &m_scale, pParam)) return 0;
-      tmp.ModifyDimension(m_drawPoint);
-      return 1;
-    }
+  if (lead != nullptr && LeaderAtCentre(arc.center, ls, le)) {
+    const DPoint mid{(arc.center.x + ls.x) / 2, (arc.center.y + ls.y) / 2};
+    if (!tmp.MakeDimension(mid, &m_scale, pParam)) return 0;
+    tmp.ModifyDimension(m_drawPoint);
+    return 1;
   }
   return tmp.MakeDimension(p1, &m_scale, pParam);
+}
+
+int CRoDimRadius::LeaderAtCentre(const DPoint& c, const DPoint& ls, const DPoint& le) {
+  const double a1 = dimgeom::Dir(ls, le), a2 = dimgeom::Dir(c, ls);
+  return ZERO(sind(a1) + sind(a2)) && ZERO(cosd(a1) + cosd(a2)) ? 1 : 0;
 }
 
 void CRoDimRadius::TakeRebuilt(CRoDimRadius& tmp, int bKeepArrows) {
@@ -269,15 +271,21 @@ int CRoDimRadius::AfterReadProc() {
     m_bModified = 1;
     return 0;
   }
-  if (text != nullptr && text->GetEtype() == DTB_ETYPE_CHAR) text->GetText(&m_drawPoint, nullptr, nullptr, nullptr);
-  CRoDimEntity* k = LiveCarrier();
-  if (k == nullptr) {
+  if (!DrawPointFromText()) {
     m_dwDimAttr |= DIMATTR_INVALID;
     m_bModified = 1;
-    return 0;
   }
+  return 0;
+}
+
+int CRoDimRadius::DrawPointFromText() {
+  CRoDimEntity* d = FindDimensionLine();
+  CRoDimEntity* text = FindDimText();
+  if (text != nullptr && text->GetEtype() == DTB_ETYPE_CHAR) text->GetText(&m_drawPoint, nullptr, nullptr, nullptr);
+  CRoDimEntity* k = LiveCarrier();
+  if (k == nullptr) return 0;
   DPoint s, e;
-  if (!k->GetLine(&s, &e)) return 0;
+  if (!k->GetLine(&s, &e)) return 1;
   const double psi = Perpendicular(dimgeom::Dir(s, e));
   CDtLine ks;
   ks.start = s;
@@ -293,7 +301,12 @@ int CRoDimRadius::AfterReadProc() {
   } else {
     m_drawPoint = e;
   }
-  return 0;
+  return 1;
+}
+
+int CRoDimRadius::Built(int result) {
+  if (result == 1) DrawPointFromText();
+  return result;
 }
 
 // Following a changed arc ----------------------------------------------------------

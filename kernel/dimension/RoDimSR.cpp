@@ -130,7 +130,7 @@ CRoDimSRPart* CRoDimSR::OriginPart(bool bLast) {
 int CRoDimSR::Read(CRoDtbCtrl* pCtrl, int nDtbNo, unsigned long dwElemNo) {
   const int r = CRoDimension::Read(pCtrl, nDtbNo, dwElemNo);
   if (r < 0) return r;
-  // The whole kind name is compared: a value part ("SRPart") is no cumulative dimension.
+  // The node name is compared by its kind prefix.
   if (!dimkind::IsKindNode(*m_pRec, "SR")) {
     m_pRec->Clear();
     return -1;

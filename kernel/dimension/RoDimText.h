@@ -131,6 +131,8 @@ class CRoDimParamText : public CObject {
   int IsValidDimScale() const;
   double GetDimScale() const;
   CString GetDimText(int) const;
+  // The text piece alone, without prefix and suffix.
+  CString GetText() const { return m_strText; }
   CString GetSuffix() const { return m_strSuffix; }
   CString GetPrefix() const { return m_strPrefix; }
 

@@ -19,6 +19,7 @@
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
 #include "figure/roFigCtrl.h"
+#include "geometry/DtLine.h"
 #include "view/RoRecVFont.h"
 #include "view/RoViewCtrl.h"
 
@@ -333,9 +334,27 @@ int CRoDimArcText::Draw(CRoViewCtrl* pView) {
   if (m_pFig == nullptr) return 0;
   CRoDtbRecord copy(*m_pRec);
   copy.SetFig(m_pFig);
-  CRoDtbRecord arc;
+  // The symbol is drawn on the view's current layer.
+  const int layer = pView->DrawGetLayer();
+  copy.GetDtbRecordPtr()->layer = static_cast<uint16_t>(layer < 0 ? 0xFFFF : layer);
   ArrangeParam ap;
   pView->GetArrangeParam(&ap);
+  // Texts keep their size under a zooming placement without character
+  // zoom; the symbol is measured so that the view's zoom brings it back to
+  // the text's size.
+  if (!(ap.Cond & SMBCOND_CHARZOOM) && (!ZERO(1.0 - ap.Zoom.x) || !ZERO(1.0 - ap.Zoom.y))) {
+    DPoint at{};
+    ChrInfo ci{};
+    int style = 0;
+    copy.GetDtChar(&at, &ci, &style);
+    const double a = ci.Slope;
+    ci.Height = CDtLine::ScaleLength(ci.Height, a + 90.0, ap.Zoom, 1);
+    ci.LineSpace = CDtLine::ScaleLength(ci.LineSpace, a + 90.0, ap.Zoom, 1);
+    ci.Width = CDtLine::ScaleLength(ci.Width, a, ap.Zoom, 1);
+    ci.Space = CDtLine::ScaleLength(ci.Space, a, ap.Zoom, 1);
+    copy.SetDtChar(&at, &ci, style);
+  }
+  CRoDtbRecord arc;
   if (!CRoDimArcTextProc::GetArcText(copy, &arc, &ap)) return 0;
   DtbRecord* a = arc.GetDtbRecordPtr();
   if (arc.IsArcType()) return pView->Draw(&a->kind.arc, -1, -1, -1, nullptr);

@@ -20,6 +20,7 @@
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtRect.h"
 #include "search/roCharFrame.h"
 #include "view/RoViewCtrl.h"
 
@@ -144,6 +145,12 @@ int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipCon
   DPoint mid{};
   if (!MiddleOf(rec, &mid) || !InsideFrame(*c.frame, mid)) return 1;
   CRoDtbRecord piece(rec);
+  // A whole element is the record itself only when the children are
+  // resolved; otherwise a new record of its geometry and attributes.
+  if (depth == 0 && !(c.param->Cond & SMBCOND_RESOLVECHILD)) {
+    piece.ClearExAttr();
+    roDtbRecordSetSubExAttr(piece.GetDtbRecordPtr(), nullptr, 0);
+  }
   return c.dst->Write(c.no, piece) >= 1 ? 1 : 0;
 }
 
@@ -218,24 +225,40 @@ int ClipRecord(CRoDtbRecord& rec, ClipContext& c, int fills) {
   }
 }
 
-int NodeBoxFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
-  DRect e{1, 1, -1, -1};
-  if (!pRec->IsNodeType() && ArrRecordExtent(*pRec, &e)) ArrWidenRect(reinterpret_cast<DRect*>(l), e);
-  return 0;
+// A node resolved into a temporary work store, its resolved records clipped
+// one by one.
+void ClipResolvedNode(const CRoDtbRecord& node, ClipContext& c) {
+  const int work = c.dst->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
+  if (work < 0) {
+    c.ok = 0;
+    return;
+  }
+  CRoDtbRecord copy(node);
+  CRoArrangeParam identity;
+  ClipContext inner = c;
+  inner.topOnly = 0;
+  if (copy.Resolve(c.dst, work, &identity)) {
+    for (DWORD a = 1; inner.ok && a <= static_cast<DWORD>(c.dst->GetRecordCount(work)); ++a) {
+      CRoDtbRecord piece;
+      if (c.dst->Read(work, a, &piece) < 0 || piece.IsDelete() || piece.IsNodeType()) continue;
+      CRoArrangeProc::ResolveFunc(0, &piece, reinterpret_cast<LONG_PTR>(&inner));
+    }
+  }
+  c.ok = inner.ok;
+  c.dst->Destroy(work);
 }
 
-int ClipChildFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
-  if (!pRec->IsNodeType()) CRoArrangeProc::ResolveFunc(0, pRec, l);
-  return 0;
-}
-
-// A node of a walk over top-level records, by the box of its content:
-// crossing the frame (or holding the frame inside it), its records are
-// clipped one by one; inside the frame, it is copied whole; outside, dropped.
+// A node of a walk over top-level records, by its bounding box (the extent
+// its procedure gives: pictures and hatchings have no children to measure):
+// crossing the frame, it is resolved and its records clipped; inside the
+// frame, it is copied whole; outside, dropped, unless it is a hatching,
+// picture, group or union whose box holds the frame's. A picture is never
+// resolved: when it is not dropped it is copied whole.
 void ClipNode(const CRoDtbRecord& node, ClipContext& c) {
   DRect box{1, 1, -1, -1};
-  node.LoopChildLink(DTBREC_LOOP_CHILD, NodeBoxFunc, reinterpret_cast<LONG_PTR>(&box));
-  if (box.minX > box.maxX) return;
+  CRoDtbRecord probe(node);
+  CRoArrangeParam identity;
+  if (!probe.GetMaxRect(&box, -1, 1, nullptr, &identity) || box.minX > box.maxX) return;
   DPoint corners[5] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
   corners[4] = corners[0];
   int in = 0;
@@ -249,19 +272,27 @@ void ClipNode(const CRoDtbRecord& node, ClipContext& c) {
     FrameCrossings(side, *c.frame, &pts);
     cross = cross || pts.GetSize() > 0;
   }
-  DRect fb{1, 1, -1, -1};
-  c.frame->GetMaxRect(&fb);
-  const bool around = fb.minX >= box.minX && fb.maxX <= box.maxX && fb.minY >= box.minY && fb.maxY <= box.maxY;
-  if (cross || (in > 0 && in < 4) || (in == 0 && around)) {
-    ClipContext inner = c;
-    inner.topOnly = 0;
-    node.LoopChildLink(DTBREC_LOOP_CHILD, ClipChildFunc, reinterpret_cast<LONG_PTR>(&inner));
-    c.ok = inner.ok;
-  } else if (in == 4) {
+  const int kind = node.GetNodeType();
+  const bool picture = kind == DTBREC_NODE_PICTURE;
+  auto copyWhole = [&] {
     CRoDtbRecord whole(node);
-    CRoArrangeParam identity;
     if (!whole.Resolve(c.dst, c.no, &identity)) c.ok = 0;
+  };
+  if (!cross && in == 4) {
+    copyWhole();
+    return;
   }
+  bool clip = cross || in > 0;
+  if (!clip && (kind == DTBREC_NODE_HATCHING || picture || kind == DTBREC_NODE_GROUP || kind == DTBREC_NODE_UNION)) {
+    DRect fb{1, 1, -1, -1};
+    c.frame->GetMaxRect(&fb);
+    clip = CDtRect(box).Check(&fb) == 1;
+  }
+  if (!clip) return;
+  if (picture)
+    copyWhole();
+  else
+    ClipResolvedNode(node, c);
 }
 
 int ClipFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {

@@ -252,11 +252,7 @@ int CRoCArcProc::UpdateCheckPolyCorner(CRoDtbRecord& arc, CRoDtbRecord& first, C
   second.SetPoint(p2->count - 1, &m_corner);
   m_nTip1 = 0;
   m_nTip2 = 1;
-  CRoDtbCtrl* pCtrl = first.GetDtbCtrl();
-  if (pCtrl != nullptr) {
-    pCtrl->UpdateRecord(first, 1, 1);
-    pCtrl->UpdateRecord(second, 1, 1);
-  }
+  // The records change in memory only; the corner's writer stores them.
   return 1;
 }
 

@@ -144,4 +144,6 @@ struct _HatchInfo {
   int LoopCount() const { return Head->LoopCount; }
   // The cells that drawing uses for loop i: its work cells when it has any.
   const DtElement* LoopCells(int i, int* pCount) const;
+  // Loop i's boundary cells as stored, never its work cells.
+  const DtElement* StoredLoopCells(int i, int* pCount) const;
 };

@@ -77,6 +77,13 @@ bool HasCurve(const DtElement* cells, int count) {
 
 using namespace RoHatching_detail;
 
+const DtElement* _HatchInfo::StoredLoopCells(int i, int* pCount) const {
+  int cell = 0;
+  for (int k = 0; k < i; ++k) cell += Loops[k].Count;
+  *pCount = Loops[i].Count;
+  return Cells + cell;
+}
+
 const DtElement* _HatchInfo::LoopCells(int i, int* pCount) const {
   int cell = 0, work = 0;
   for (int k = 0; k < i; ++k) {
@@ -350,20 +357,12 @@ std::vector<uint8_t> CRoHatching::CreateInfo() const {
       const int used = ChainPoints(cells + k, count - k, &pts);
       if (used < 1) break;
       k += used;
+      // The curve marks make the polyline generate its curve, as a polyline
+      // record generates it.
       CDtPolyLine poly;
-      DtPolyLine view{static_cast<int32_t>(pts.size()), pts.data(), cells[k - used].body.first.flags};
-      (void)view;
-      // The curve marks make the polyline generate its curve.
-      poly.SetDt(pts.data(), static_cast<int>(pts.size()), cells[k - used].body.first.flags & 1);
-      const uint16_t marks = cells[k - used].body.first.flags & kCurveBits;
-      if (marks != 0) {
-        CDPointArray src;
-        for (const DPoint& q : pts) src.Add(q);
-        const int bezier = (marks & 0x1000) ? 0 : 1;
-        const double pitch = cells[k - used].body.first.spline;
-        if (poly.GenerateSpline(src, cells[k - used].body.first.flags & 1, pitch, bezier) <= 0)
-          poly.SetDt(pts.data(), static_cast<int>(pts.size()), cells[k - used].body.first.flags & 1);
-      }
+      const uint16_t headFlags = cells[k - used].body.first.flags;
+      if ((headFlags & kCurveBits) == 0 || poly.SetDt(cells + k - used, 1) <= 0 || poly.GetCount() < 2)
+        poly.SetDt(pts.data(), static_cast<int>(pts.size()), headFlags & 1);
       poly.Normalize();
       poly.Bind(0);
       const std::vector<DtElement> chain =

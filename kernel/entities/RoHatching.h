@@ -115,6 +115,11 @@ class CRoHatching : public CObject {
   // when it crosses), ordered along it; without crossings *pInside tells
   // whether it lies inside. The number of crossings.
   int GetCrossPoint(const DtLine* pLine, CDPointArray* pPoints, int* pInside) const;
+  // The same for an arc, an elliptic arc (ordered from the start angle in
+  // the element's own direction) and a polyline (along its path).
+  int GetCrossPoint(const DtArc* pArc, CDPointArray* pPoints, int* pInside) const;
+  int GetCrossPoint(const DtEllipse* pEllipse, CDPointArray* pPoints, int* pInside) const;
+  int GetCrossPoint(const DtPolyLine* pPoly, CDPointArray* pPoints, int* pInside) const;
   // Each loop as a closed polygon (arcs, ellipses and curves flattened).
   std::vector<std::vector<DPoint>> GetRings() const;
   // The base point the transforms carry (kinds 1 to 4); 0 for fills.

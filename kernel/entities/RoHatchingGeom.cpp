@@ -8,10 +8,14 @@
 #include "base/roCalArc.h"
 #include "base/roCalBase.h"
 #include "base/roCalCheck.h"
+#include "base/roCalEllipse.h"
 #include "base/roCalLine.h"
 #include "base/roCalOffset.h"
 #include "database/RoArrangeParam.h"
 #include "entities/RoHatching.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
 
 namespace RoHatchingGeom_detail {
@@ -47,6 +51,335 @@ void ForPoints(DtElem* b, int kind, F&& f) {
       break;
     default: break;
   }
+}
+
+// One piece of a boundary loop: a segment, an arc or an elliptic arc
+// (polylines and generated curves are cut into their segments).
+// The records are packed: each is kept on an 8-byte boundary so that its
+// points can be handed on by reference.
+struct Piece {
+  int kind = ROELEM_LINE;
+  alignas(8) DtLine line{};
+  alignas(8) DtArc arc{};
+  alignas(8) DtEllipse ellipse{};  // arcs too, as an ellipse of equal radii
+};
+
+DtEllipse EllipseOf(const DtArc& a) {
+  DtEllipse e{a.center, a.radius, a.radius, 0.0, a.start, a.end, a.flags};
+  return e;
+}
+
+// The counter-clockwise parameter range of an arc or elliptic arc: its
+// start and the sweep (360 for a whole one).
+void SweepOf(const DtEllipse& e, double* start, double* sweep) {
+  double a = 0, b = 0;
+  CDtEllipse(e).GetAngleCCW(&a, &b);
+  *start = a;
+  *sweep = (e.flags & DTARC_FULL) || b - a <= 0 || b - a > 360 ? 360.0 : b - a;
+}
+
+DPoint EllipsePoint(const DtEllipse& e, double t) {
+  DPoint q{};
+  roCalElpCdEx(&e, t, &q);
+  return q;
+}
+
+DPoint PieceStart(const Piece& p) {
+  return p.kind == ROELEM_LINE ? p.line.start : EllipsePoint(p.ellipse, p.ellipse.start);
+}
+DPoint PieceEnd(const Piece& p) { return p.kind == ROELEM_LINE ? p.line.end : EllipsePoint(p.ellipse, p.ellipse.end); }
+
+bool Same(const DPoint& a, const DPoint& b) { return std::fabs(a.x - b.x) <= kTol && std::fabs(a.y - b.y) <= kTol; }
+
+// The loops as pieces, each loop closed by a segment when its last piece
+// does not end where its first begins.
+std::vector<std::vector<Piece>> LoopPieces(const _HatchInfo* info) {
+  std::vector<std::vector<Piece>> loops;
+  for (int l = 0; l < info->LoopCount(); ++l) {
+    int count = 0;
+    const DtElement* cells = info->LoopCells(l, &count);
+    std::vector<Piece> loop;
+    auto segment = [&](const DPoint& a, const DPoint& b) {
+      if (Same(a, b)) return;
+      Piece p;
+      p.line = DtLine{a, b};
+      loop.push_back(p);
+    };
+    for (int i = 0; i < count; ++i) {
+      const DtElem b = HatchCellBody(cells[i]);
+      switch (cells[i].kind) {
+        case ROELEM_LINE: segment(b.line.start, b.line.end); break;
+        case ROELEM_ARC:
+        case ROELEM_ELLIPSE: {
+          Piece p;
+          p.kind = cells[i].kind;
+          if (cells[i].kind == ROELEM_ARC) p.arc = b.arc;
+          p.ellipse = cells[i].kind == ROELEM_ARC ? EllipseOf(b.arc) : b.ellipse;
+          if (p.ellipse.radius1 > kTol && p.ellipse.radius2 > kTol) loop.push_back(p);
+          break;
+        }
+        case ROELEM_POLYLINE_HEAD: {
+          std::vector<DPoint> pts;
+          if (CRoHatching::ChainPoints(cells + i, count - i, &pts) < 1) break;
+          for (size_t k = 0; k + 1 < pts.size(); ++k) segment(pts[k], pts[k + 1]);
+          if ((cells[i].body.first.flags & 1) && pts.size() > 2) segment(pts.back(), pts.front());
+          break;
+        }
+        default: break;
+      }
+    }
+    if (!loop.empty()) segment(PieceEnd(loop.back()), PieceStart(loop.front()));
+    if (!loop.empty()) loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
+// Whether the point lies on the piece within the tolerance.
+bool OnPiece(const Piece& piece, const DPoint& p) {
+  if (piece.kind == ROELEM_LINE) {
+    const DPoint &a = piece.line.start, &b = piece.line.end;
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y) <= kTol;
+  }
+  const DtEllipse& e = piece.ellipse;
+  const double t = CDtEllipse(e).GetAngle(&p);
+  if (t <= -360) return false;
+  const DPoint q = EllipsePoint(e, t);
+  if (std::hypot(q.x - p.x, q.y - p.y) > kTol) return false;
+  double start = 0, sweep = 360;
+  SweepOf(e, &start, &sweep);
+  double u = std::fmod(t - start, 360.0);
+  if (u < 0) u += 360.0;
+  return sweep >= 360.0 || u <= sweep + 1e-9 || u >= 360.0 - 1e-9;
+}
+
+// Signed distances within this of the line count as on it, and a point on
+// the line counts as above it.
+constexpr double kSide = 1e-9;
+
+// The crossings of one piece with the infinite line through p in direction
+// (cs, sn), as distances along the line: the piece is walked from its start
+// and a crossing is kept wherever it passes from one side to the other.
+void PieceCrossings(const Piece& piece, const DPoint& p, double cs, double sn, std::vector<double>* ts) {
+  auto across = [&](const DPoint& q) { return -(q.x - p.x) * sn + (q.y - p.y) * cs; };
+  auto along = [&](const DPoint& q) { return (q.x - p.x) * cs + (q.y - p.y) * sn; };
+  auto above = [&](double d) { return d >= -kSide; };
+  if (piece.kind == ROELEM_LINE) {
+    const DPoint &a = piece.line.start, &b = piece.line.end;
+    const double da = across(a), db = across(b);
+    if (above(da) == above(db)) return;
+    if (std::fabs(da) <= kSide)
+      ts->push_back(along(a));
+    else if (std::fabs(db) <= kSide)
+      ts->push_back(along(b));
+    else
+      ts->push_back(along(a) + (along(b) - along(a)) * (da / (da - db)));
+    return;
+  }
+  const DtEllipse& e = piece.ellipse;
+  double start = 0, sweep = 360;
+  SweepOf(e, &start, &sweep);
+  // Across the line the ellipse is K + A cos t + B sin t = K + R sin(t + psi).
+  const double alpha = atan2d(sn, cs);
+  const double A = e.radius1 * sind(e.rotation - alpha), B = e.radius2 * cosd(e.rotation - alpha);
+  const double K = across(e.center), R = std::hypot(A, B), psi = atan2d(A, B);
+  std::vector<double> at{0.0};  // parameter offsets from the start
+  if (R > 0 && std::fabs(K / R) < 1.0 - 1e-12) {
+    const double phi = asind(-K / R);
+    for (double t : {phi - psi, 180.0 - phi - psi}) {
+      double u = std::fmod(t - start, 360.0);
+      if (u < 0) u += 360.0;
+      if (u > 1e-9 && u < sweep - 1e-9) at.push_back(u);
+    }
+  }
+  std::sort(at.begin(), at.end());
+  at.push_back(sweep);
+  bool state = above(across(EllipsePoint(e, start)));
+  for (size_t i = 0; i + 1 < at.size(); ++i) {
+    const bool next = above(across(EllipsePoint(e, start + (at[i] + at[i + 1]) / 2)));
+    if (next != state) ts->push_back(along(EllipsePoint(e, start + at[i])));
+    state = next;
+  }
+  if (above(across(EllipsePoint(e, start + sweep))) != state) ts->push_back(along(EllipsePoint(e, start + sweep)));
+}
+
+
+// An element cut against the boundary, walked from its start by a key: a
+// segment from 0 to 1, an arc or elliptic arc by the parameter angle it has
+// turned, a polyline by segment index plus the share of that segment.
+struct Walked {
+  int kind = ROELEM_LINE;  // ROELEM_LINE, ROELEM_ARC, ROELEM_ELLIPSE or ROELEM_POLYLINE
+  alignas(8) DtLine line{};
+  alignas(8) DtArc arc{};
+  alignas(8) DtEllipse ellipse{};
+  bool cw = false;
+  double start = 0, sweep = 0;
+  std::vector<DPoint> pts;  // a closed polyline repeats its first point
+
+  double Span() const {
+    if (kind == ROELEM_LINE) return 1.0;
+    if (kind == ROELEM_POLYLINE) return pts.size() > 1 ? double(pts.size() - 1) : 0.0;
+    return sweep;
+  }
+  double ParamAt(double k) const { return cw ? start - k : start + k; }
+  DPoint At(double k) const {
+    switch (kind) {
+      case ROELEM_LINE:
+        return DPoint{line.start.x + k * (line.end.x - line.start.x), line.start.y + k * (line.end.y - line.start.y)};
+      case ROELEM_POLYLINE: {
+        if (pts.empty()) return DPoint{0, 0};
+        const size_t i = std::min(static_cast<size_t>(std::max(k, 0.0)), pts.size() - 1);
+        if (i + 1 >= pts.size()) return pts.back();
+        const double f = k - double(i);
+        return DPoint{pts[i].x + f * (pts[i + 1].x - pts[i].x), pts[i].y + f * (pts[i + 1].y - pts[i].y)};
+      }
+      default: return EllipsePoint(ellipse, ParamAt(k));
+    }
+  }
+  double KeyOf(const DPoint& q) const {
+    switch (kind) {
+      case ROELEM_LINE: {
+        const double dx = line.end.x - line.start.x, dy = line.end.y - line.start.y, len2 = dx * dx + dy * dy;
+        return len2 > 0 ? ((q.x - line.start.x) * dx + (q.y - line.start.y) * dy) / len2 : 0.0;
+      }
+      case ROELEM_POLYLINE: {
+        double best = HUGE_VAL, key = 0;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+          const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y, len2 = dx * dx + dy * dy;
+          const double t =
+              len2 > 0 ? std::clamp(((q.x - pts[i].x) * dx + (q.y - pts[i].y) * dy) / len2, 0.0, 1.0) : 0.0;
+          const double d = std::hypot(pts[i].x + t * dx - q.x, pts[i].y + t * dy - q.y);
+          if (d < best) {
+            best = d;
+            key = double(i) + t;
+          }
+        }
+        return key;
+      }
+      default: {
+        const double t = CDtEllipse(ellipse).GetAngle(&q);
+        double k = std::fmod(cw ? start - t : t - start, 360.0);
+        if (k < 0) k += 360.0;
+        if (k > sweep + 1e-9 && k > 360.0 - 1e-9) k = 0;  // the start itself
+        return k;
+      }
+    }
+  }
+  DPoint Front() const { return At(0); }
+  DPoint Back() const { return At(Span()); }
+  DRect Extent() const {
+    DRect r{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    auto widen = [&](const DPoint& q) {
+      r.minX = std::min(r.minX, q.x);
+      r.minY = std::min(r.minY, q.y);
+      r.maxX = std::max(r.maxX, q.x);
+      r.maxY = std::max(r.maxY, q.y);
+    };
+    switch (kind) {
+      case ROELEM_LINE:
+        widen(line.start);
+        widen(line.end);
+        break;
+      case ROELEM_POLYLINE:
+        for (const DPoint& q : pts) widen(q);
+        break;
+      default: {
+        // The whole ellipse's box holds any arc of it.
+        const double c = cosd(ellipse.rotation), s = sind(ellipse.rotation);
+        const double hx = std::hypot(ellipse.radius1 * c, ellipse.radius2 * s);
+        const double hy = std::hypot(ellipse.radius1 * s, ellipse.radius2 * c);
+        widen(DPoint{ellipse.center.x - hx, ellipse.center.y - hy});
+        widen(DPoint{ellipse.center.x + hx, ellipse.center.y + hy});
+        break;
+      }
+    }
+    return r;
+  }
+};
+
+Walked WalkedOf(const DtEllipse& e) {
+  Walked w;
+  w.kind = ROELEM_ELLIPSE;
+  w.ellipse = e;
+  w.cw = (e.flags & DTARC_CW) != 0;
+  w.start = e.start;
+  double s = 0;
+  SweepOf(e, &s, &w.sweep);
+  return w;
+}
+
+// An arc is walked as the ellipse of equal radii it is.
+Walked WalkedOf(const DtArc& a) {
+  Walked w = WalkedOf(EllipseOf(a));
+  w.kind = ROELEM_ARC;
+  w.arc = a;
+  return w;
+}
+
+Walked WalkedOf(const DtLine& l) {
+  Walked w;
+  w.line = l;
+  return w;
+}
+
+Walked WalkedOf(const DtPolyLine& pl) {
+  Walked w;
+  w.kind = ROELEM_POLYLINE;
+  for (int i = 0; i < pl.count; ++i) {
+    DPoint q;
+    std::memcpy(&q, &pl.points[i], sizeof q);
+    w.pts.push_back(q);
+  }
+  if ((pl.flags & DTPOLY_CLOSED) && w.pts.size() > 2 && !Same(w.pts.front(), w.pts.back())) w.pts.push_back(w.pts.front());
+  return w;
+}
+
+// The points where a segment, an arc or an elliptic arc of the element meets
+// a boundary piece, on both.
+void SegmentCrossings(const DtLine& s, const Piece& pc, std::vector<DPoint>* out) {
+  CDtLine cl(s);
+  DPoint a{}, b{};
+  int n = 0;
+  switch (pc.kind) {
+    case ROELEM_LINE: n = cl.GetCrossPoint(&pc.line, &a) == 1 ? 1 : 0; break;
+    case ROELEM_ARC: n = cl.GetCrossPoint(&pc.arc, &a, &b); break;
+    default: n = cl.GetCrossPoint(&pc.ellipse, &a, &b); break;
+  }
+  if (n > 0) out->push_back(a);
+  if (n > 1) out->push_back(b);
+}
+
+void ElementCrossings(const Walked& w, const Piece& pc, std::vector<DPoint>* out) {
+  DPoint pts[4]{};
+  int n = 0;
+  switch (w.kind) {
+    case ROELEM_LINE: SegmentCrossings(w.line, pc, out); return;
+    case ROELEM_POLYLINE:
+      for (size_t i = 0; i + 1 < w.pts.size(); ++i) SegmentCrossings(DtLine{w.pts[i], w.pts[i + 1]}, pc, out);
+      return;
+    case ROELEM_ARC: {
+      CDtArc ca(w.arc);
+      if (pc.kind == ROELEM_LINE)
+        n = ca.GetCrossPoint(&pc.line, &pts[0], &pts[1]);
+      else if (pc.kind == ROELEM_ARC)
+        n = ca.GetCrossPoint(&pc.arc, pts);
+      else
+        n = ca.GetCrossPoint(&pc.ellipse, pts);
+      break;
+    }
+    default: {
+      CDtEllipse ce(w.ellipse);
+      if (pc.kind == ROELEM_LINE)
+        n = ce.GetCrossPoint(&pc.line, &pts[0], &pts[1]);
+      else if (pc.kind == ROELEM_ARC)
+        n = ce.GetCrossPoint(&pc.arc, pts);
+      else
+        n = ce.GetCrossPoint(&pc.ellipse, pts);
+      break;
+    }
+  }
+  for (int i = 0; i < std::min(n, 4); ++i) out->push_back(pts[i]);
 }
 
 }  // namespace RoHatchingGeom_detail
@@ -324,24 +657,10 @@ std::vector<std::vector<DPoint>> CRoHatching::GetRings() const {
 int CRoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* pPoints) const {
   if (pPoints != nullptr) pPoints->RemoveAll();
   if (p == nullptr) return 0;
-  const double rad = angle * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
+  const double cs = cosd(angle), sn = sind(angle);
   std::vector<double> ts;
-  for (const std::vector<DPoint>& ring : GetRings()) {
-    const size_t n = ring.size();
-    // Signed distances across the line; a vertex on the line counts as
-    // above, so a crossing at a vertex is kept once where the boundary passes
-    // on and dropped where it turns back.
-    for (size_t i = 0; i < n; ++i) {
-      const DPoint& a = ring[i];
-      const DPoint& b = ring[(i + 1) % n];
-      const double da = -(a.x - p->x) * sn + (a.y - p->y) * cs;
-      const double db = -(b.x - p->x) * sn + (b.y - p->y) * cs;
-      if ((da >= 0) == (db >= 0)) continue;
-      const double ta = (a.x - p->x) * cs + (a.y - p->y) * sn;
-      const double tb = (b.x - p->x) * cs + (b.y - p->y) * sn;
-      ts.push_back(ta + (tb - ta) * (da / (da - db)));
-    }
-  }
+  for (const std::vector<Piece>& loop : LoopPieces(GetInfo()))
+    for (const Piece& piece : loop) PieceCrossings(piece, *p, cs, sn, &ts);
   std::sort(ts.begin(), ts.end());
   if (pPoints != nullptr)
     for (double t : ts) pPoints->Add(DPoint{p->x + t * cs, p->y + t * sn});
@@ -355,18 +674,10 @@ int CRoHatching::PtInArea(const DPoint* p, int bOn) const {
   if (box.minX <= box.maxX && (p->x < box.minX - kTol || p->x > box.maxX + kTol || p->y < box.minY - kTol ||
                                p->y > box.maxY + kTol))
     return 0;
-  // On the boundary: within the tolerance of an edge.
-  for (const std::vector<DPoint>& ring : GetRings()) {
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-      const DPoint& a = ring[i];
-      const DPoint& b = ring[(i + 1) % n];
-      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-      double t = len2 > 0 ? ((p->x - a.x) * dx + (p->y - a.y) * dy) / len2 : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      if (std::hypot(a.x + t * dx - p->x, a.y + t * dy - p->y) <= kTol) return bOn ? 1 : 0;
-    }
-  }
+  // On the boundary: within the tolerance of a piece.
+  for (const std::vector<Piece>& loop : LoopPieces(GetInfo()))
+    for (const Piece& piece : loop)
+      if (OnPiece(piece, *p)) return bOn ? 1 : 0;
   CDPointArray pts;
   GetCrossPoint(p, 0, &pts);
   int left = 0;
@@ -376,39 +687,77 @@ int CRoHatching::PtInArea(const DPoint* p, int bOn) const {
   return right && (left % 2) == 1 ? 1 : 0;
 }
 
-int CRoHatching::GetCrossPoint(const DtLine* l, CDPointArray* pPoints, int* pInside) const {
-  if (pPoints != nullptr) pPoints->RemoveAll();
-  if (pInside != nullptr) *pInside = 0;
-  if (l == nullptr) return 0;
-  const double dx = l->end.x - l->start.x, dy = l->end.y - l->start.y;
-  std::vector<double> ts;
-  for (const std::vector<DPoint>& ring : GetRings()) {
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-      const DPoint& a = ring[i];
-      const DPoint& b = ring[(i + 1) % n];
-      const double ex = b.x - a.x, ey = b.y - a.y;
-      const double den = dx * ey - dy * ex;
-      if (std::fabs(den) < 1e-18) continue;
-      const double t = ((a.x - l->start.x) * ey - (a.y - l->start.y) * ex) / den;
-      const double u = ((a.x - l->start.x) * dy - (a.y - l->start.y) * dx) / den;
-      if (t < 0 || t > 1 || u < 0 || u >= 1) continue;
-      ts.push_back(t);
+namespace RoHatchingGeom_detail {
+
+// The keys at which the element is cut by the boundary, its start (0) and
+// end (Span) included; only the two ends when it meets no boundary piece.
+std::vector<double> CutKeys(const CRoHatching& h, const Walked& w) {
+  std::vector<double> keys{0.0};
+  const double span = w.Span();
+  const _HatchInfo* info = h.GetInfo();
+  DRect box;
+  std::memcpy(&box, &info->Head->Rect, sizeof box);
+  const DPoint a = w.Front(), b = w.Back();
+  // Only an element whose extent lies apart from the boundary's meets none
+  // of it (its two end points apart on one side do not tell: an arc or a
+  // closed element reaches back).
+  const DRect e = w.Extent();
+  const bool apart = box.minX <= box.maxX && (e.maxX < box.minX - kTol || e.minX > box.maxX + kTol ||
+                                              e.maxY < box.minY - kTol || e.minY > box.maxY + kTol);
+  if (!apart) {
+    std::vector<DPoint> hits;
+    for (const std::vector<Piece>& loop : LoopPieces(info))
+      for (const Piece& piece : loop) ElementCrossings(w, piece, &hits);
+    const double eps = span * 1e-12 + 1e-12;
+    for (const DPoint& q : hits) {
+      const double k = w.KeyOf(q);
+      if (k > eps && k < span - eps && !Same(q, a) && !Same(q, b)) keys.push_back(k);
     }
   }
-  if (ts.empty()) {
-    const DPoint mid{(l->start.x + l->end.x) / 2, (l->start.y + l->end.y) / 2};
-    if (pInside != nullptr) *pInside = PtInArea(&mid, 0);
+  std::sort(keys.begin() + 1, keys.end());
+  // Equal points are one cut; a cut at an end is that end.
+  std::vector<double> out{0.0};
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (!Same(w.At(keys[i]), w.At(out.back()))) out.push_back(keys[i]);
+  if (out.size() > 1 && Same(w.At(out.back()), b)) out.pop_back();
+  out.push_back(span);
+  return out;
+}
+
+int CutPoints(const CRoHatching& h, const Walked& w, CDPointArray* pPoints, int* pInside) {
+  if (pPoints != nullptr) pPoints->RemoveAll();
+  if (pInside != nullptr) *pInside = 0;
+  const std::vector<double> keys = CutKeys(h, w);
+  if (keys.size() <= 2) {
+    const DPoint mid = w.At(w.Span() / 2);
+    if (pInside != nullptr) *pInside = h.PtInArea(&mid, 0);
     return 0;
   }
-  ts.push_back(0);
-  ts.push_back(1);
-  std::sort(ts.begin(), ts.end());
-  ts.erase(std::unique(ts.begin(), ts.end(), [](double a, double b) { return std::fabs(a - b) < 1e-12; }),
-           ts.end());
   if (pPoints != nullptr)
-    for (double t : ts) pPoints->Add(DPoint{l->start.x + t * dx, l->start.y + t * dy});
-  return static_cast<int>(ts.size()) - 2 > 0 ? static_cast<int>(ts.size()) - 2 : 1;
+    for (double k : keys) pPoints->Add(w.At(k));
+  return static_cast<int>(keys.size()) - 2;
+}
+
+}  // namespace RoHatchingGeom_detail
+
+int CRoHatching::GetCrossPoint(const DtLine* l, CDPointArray* pPoints, int* pInside) const {
+  if (l == nullptr) return 0;
+  return CutPoints(*this, WalkedOf(*l), pPoints, pInside);
+}
+
+int CRoHatching::GetCrossPoint(const DtArc* a, CDPointArray* pPoints, int* pInside) const {
+  if (a == nullptr) return 0;
+  return CutPoints(*this, WalkedOf(*a), pPoints, pInside);
+}
+
+int CRoHatching::GetCrossPoint(const DtEllipse* e, CDPointArray* pPoints, int* pInside) const {
+  if (e == nullptr) return 0;
+  return CutPoints(*this, WalkedOf(*e), pPoints, pInside);
+}
+
+int CRoHatching::GetCrossPoint(const DtPolyLine* pl, CDPointArray* pPoints, int* pInside) const {
+  if (pl == nullptr || pl->count < 2) return 0;
+  return CutPoints(*this, WalkedOf(*pl), pPoints, pInside);
 }
 
 int CRoHatching::PtDistLoop(const DPoint* p, const DPoint* pDist, DPoint* pNear, double* pDistance) const {

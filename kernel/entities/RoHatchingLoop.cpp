@@ -317,14 +317,9 @@ int CRoHatching::GetLoopElem(int nLoop, CRoElemArray& chain) const {
         std::vector<DPoint> pts;
         if (ChainPoints(cells + i, count - i, &pts) < 1) break;
         CDtPolyLine poly(pts.data(), static_cast<int>(pts.size()), c.body.first.flags & 1);
-        const uint16_t marks = c.body.first.flags & 0x7000;
-        if (marks != 0) {
-          CDPointArray src;
-          for (const DPoint& q : pts) src.Add(q);
-          CDtPolyLine gen;
-          if (gen.GenerateSpline(src, c.body.first.flags & 1, c.body.first.spline, (marks & 0x1000) ? 0 : 1) > 0)
-            poly = gen;
-        }
+        // The curve as the polyline record generates it.
+        CDtPolyLine gen;
+        if ((c.body.first.flags & 0x7000) != 0 && gen.SetDt(cells + i, 1) > 0 && gen.GetCount() > 1) poly = gen;
         chain.AddDt(static_cast<const DPoint*>(poly), poly.GetCount(), poly.flags, 0.0f);
         break;
       }

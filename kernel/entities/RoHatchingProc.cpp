@@ -546,7 +546,9 @@ int CRoHatchingProc::DistCheckArea(const DtArc* pCircle, const DtPolyLine* pPoly
   const _HatchInfo* info = h.GetInfo();
   for (int l = 0; l < info->LoopCount(); ++l) {
     int count = 0;
-    const DtElement* cells = info->LoopCells(l, &count);
+    // Cell by cell over the boundary as stored: a curve is tested by its
+    // stored points, under any placement.
+    const DtElement* cells = info->StoredLoopCells(l, &count);
     for (int i = 0; i < count; ++i) {
       if (cells[i].kind == ROELEM_POLYLINE_NEXT) continue;
       CRoDtbRecord cell;

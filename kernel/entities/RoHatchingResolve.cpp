@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
 #include "base/roCalOffset.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoArrangeParam.h"
@@ -19,6 +21,8 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "geometry/DtPolyLine.h"
 
@@ -255,6 +259,44 @@ int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer, const ArrangePa
   return 1;
 }
 
+namespace RoHatchingResolve_detail {
+
+// The place of a point on a polyline's path: segment index plus the share of
+// that segment.
+double PathKey(const std::vector<DPoint>& pts, const DPoint& q) {
+  double best = HUGE_VAL, key = 0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((q.x - pts[i].x) * dx + (q.y - pts[i].y) * dy) / len2, 0.0, 1.0) : 0.0;
+    const double d = std::hypot(pts[i].x + t * dx - q.x, pts[i].y + t * dy - q.y);
+    if (d < best) {
+      best = d;
+      key = double(i) + t;
+    }
+  }
+  return key;
+}
+
+// Appends the polyline's vertices that lie on its path strictly between a
+// and b, or the path's end (a closed polyline runs on through its closing
+// segment).
+void AppendPathBetween(const CDtPolyLine& poly, const DPoint& a, const DPoint& b, bool toEnd, std::vector<DPoint>* out) {
+  std::vector<DPoint> pts;
+  for (int i = 0; i < poly.GetCount(); ++i) {
+    DPoint q{};
+    poly.GetPoint(i, &q);
+    pts.push_back(q);
+  }
+  if (poly.IsClose() && pts.size() > 2) pts.push_back(pts.front());
+  const double ka = PathKey(pts, a), kb = toEnd ? double(pts.size() - 1) : PathKey(pts, b);
+  for (size_t j = static_cast<size_t>(std::floor(ka)) + 1; j < pts.size() && double(j) < kb - 1e-12; ++j)
+    out->push_back(pts[j]);
+}
+
+}  // namespace RoHatchingResolve_detail
+
+using namespace RoHatchingResolve_detail;
+
 int CRoHatching::ClipWrite(CRoDtbRecord* rec, CRoDtbCtrl* set, int no, int layer) const {
   const _HatchParam& p = GetInfo()->Param();
   if (p.Kind == 4) layer = rec->GetLayNo();
@@ -279,48 +321,68 @@ int CRoHatching::ClipWrite(CRoDtbRecord* rec, CRoDtbCtrl* set, int no, int layer
     case DTB_ETYPE_ARC:
     case DTB_ETYPE_ELLIPSE:
     case DTB_ETYPE_POLYLINE: {
-      // Elements are cut as their flattened segments.
+      CDPointArray cuts;
+      int inside = 0;
+      int crossings = 0;
+      DtLine line{};
+      DtArc arc{};
+      DtEllipse ellipse{};
       CDtPolyLine poly;
-      if (rec->GetEtype() == DTB_ETYPE_LINE) {
-        DtLine l;
-        rec->GetDtLine(&l);
-        poly.SetDt(&l.start, 2, 0);
-      } else if (rec->GetEtype() == DTB_ETYPE_ARC) {
-        DtArc a;
-        rec->GetDtArc(&a);
-        poly.SetDt(&a, 90);
-      } else if (rec->GetEtype() == DTB_ETYPE_ELLIPSE) {
-        DtEllipse e;
-        rec->GetDtEllipse(&e);
-        poly.SetDt(&e, 90);
-      } else {
-        rec->GetDtPolyLine(&poly);
-        if (poly.IsClose() && poly.GetCount() > 1) {
-          DPoint first;
-          poly.GetPoint(0, &first);
-          poly.AddPoint(&first);
+      const int etype = rec->GetEtype();
+      if (etype == DTB_ETYPE_LINE && rec->GetDtLine(&line))
+        crossings = GetCrossPoint(&line, &cuts, &inside);
+      else if (etype == DTB_ETYPE_ARC && rec->GetDtArc(&arc))
+        crossings = GetCrossPoint(&arc, &cuts, &inside);
+      else if (etype == DTB_ETYPE_ELLIPSE && rec->GetDtEllipse(&ellipse))
+        crossings = GetCrossPoint(&ellipse, &cuts, &inside);
+      else if (etype == DTB_ETYPE_POLYLINE && rec->GetDtPolyLine(&poly))
+        crossings = GetCrossPoint(&poly.GetDtPolyLine(), &cuts, &inside);
+      else
+        return 1;
+      // An element without crossings that lies inside is written whole.
+      if (crossings == 0) return !inside || set->Write(no, *rec) >= 1 ? 1 : 0;
+      // Otherwise its pieces between the cut points, each of the record's
+      // kind with its attribute; the start tip stays on the first piece and
+      // the end tip on the last, and a piece fills nothing.
+      LinAttr attr;
+      rec->GetLineAttr(&attr);
+      const int pieces = static_cast<int>(cuts.GetSize()) - 1;
+      for (int i = 0; i < pieces; ++i) {
+        LinAttr la = attr;
+        if (i > 0) la.startTip = 0;
+        if (i + 1 < pieces) la.endTip = 0;
+        la.fill = 0;
+        const DPoint a = cuts[i], b = cuts[i + 1];
+        int written = 1;
+        DPoint mid{};
+        if (etype == DTB_ETYPE_LINE) {
+          const DtLine piece{a, b};
+          mid = DPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+          if (PtInArea(&mid, 0)) written = set->Write(no, layer, &piece, &la);
+        } else if (etype == DTB_ETYPE_ARC) {
+          DtArc piece = arc;
+          piece.start = atan2d(a.y - arc.center.y, a.x - arc.center.x);
+          piece.end = atan2d(b.y - arc.center.y, b.x - arc.center.x);
+          piece.flags = static_cast<uint16_t>(arc.flags & ~(DTARC_FULL | DTARC_AREA));
+          CDtArc(piece).GetMiddlePoint(&mid);
+          if (PtInArea(&mid, 0)) written = set->Write(no, layer, &piece, &la);
+        } else if (etype == DTB_ETYPE_ELLIPSE) {
+          DtEllipse piece = ellipse;
+          piece.start = CDtEllipse(ellipse).GetAngle(&a);
+          piece.end = CDtEllipse(ellipse).GetAngle(&b);
+          piece.flags = static_cast<uint16_t>(ellipse.flags & ~(DTARC_FULL | DTARC_AREA));
+          CDtEllipse(piece).GetMiddlePoint(&mid);
+          if (PtInArea(&mid, 0)) written = set->Write(no, layer, &piece, &la);
+        } else {
+          std::vector<DPoint> pts{a};
+          AppendPathBetween(poly, a, b, i + 1 == pieces, &pts);
+          pts.push_back(b);
+          CDtPolyLine piece(pts.data(), static_cast<int>(pts.size()), 0);
+          const size_t m = (pts.size() - 1) / 2;
+          mid = DPoint{(pts[m].x + pts[m + 1].x) / 2, (pts[m].y + pts[m + 1].y) / 2};
+          if (PtInArea(&mid, 0)) written = set->Write(no, layer, piece, &la);
         }
-      }
-      LinAttr la;
-      rec->GetLineAttr(&la);
-      la.startTip = la.endTip = 0;
-      la.fill = 0;
-      for (int i = 0; i + 1 < poly.GetCount(); ++i) {
-        DtLine seg;
-        poly.GetPoint(i, &seg.start);
-        poly.GetPoint(i + 1, &seg.end);
-        CDPointArray pts;
-        int inside = 0;
-        if (GetCrossPoint(&seg, &pts, &inside) == 0) {
-          if (inside && set->Write(no, layer, &seg, &la) < 1) return 0;
-          continue;
-        }
-        for (INT_PTR k = 0; k + 1 < pts.GetSize(); ++k) {
-          const DPoint mid{(pts[k].x + pts[k + 1].x) / 2, (pts[k].y + pts[k + 1].y) / 2};
-          if (!PtInArea(&mid, 0)) continue;
-          const DtLine piece{pts[k], pts[k + 1]};
-          if (set->Write(no, layer, &piece, &la) < 1) return 0;
-        }
+        if (written < 1) return 0;
       }
       return 1;
     }
@@ -340,13 +402,25 @@ struct ClipContext {
 
 int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
   const _HatchParam& p = GetInfo()->Param();
-  if ((p.Kind != 2 && p.Kind != 4) || p.Pattern.PatternId == 0) return 0;
-  CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : set->GetFig();
+  if (p.Kind != 2 && p.Kind != 4) return 0;
+  CRoFig* fig = m_pRec != nullptr && m_pRec->GetFig() != nullptr ? m_pRec->GetFig() : set->GetFig();
   CRoDtbRecord def;
   _HatchPattern pat;
   DPoint zoom;
-  DRect ext;
-  if (!ReadPatternDef(fig, &def, &pat, &zoom, &ext)) return 0;
+  DRect ext{1, 1, -1, -1};
+  // The pattern's source: a record store set as the pattern, else the part
+  // definition of the pattern id.
+  CRoDtbCtrl* source = m_pPatternFig != nullptr && m_nPatternDtbNo >= 0 ? m_pPatternFig->GetDtbCtrl() : nullptr;
+  if (source != nullptr) {
+    std::memcpy(&pat, &p.Pattern, sizeof pat);
+    zoom = DPoint{ToDrawing(pat.Zoom.x), ToDrawing(pat.Zoom.y)};
+    CRoArrangeParam unit;
+    unit.Init(m_pPatternFig, nullptr, nullptr);
+    unit.Zoom = zoom;
+    if (!source->GetMaxRect(m_nPatternDtbNo, &ext, 0, 0, nullptr, &unit) || ext.minX > ext.maxX) return 0;
+  } else if (p.Pattern.PatternId == 0 || !ReadPatternDef(fig, &def, &pat, &zoom, &ext)) {
+    return 0;
+  }
   // The copies are resolved straight into the target, each through a
   // working store and clipped there.
   CString work;
@@ -381,7 +455,15 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
     t.Angle = pat.Angle;
     t.Zoom = zoom;
     t.Cond |= 0x4100 & ~0x4000u;
-    if (!def.ResolveChildElem(set, wno, &t, 0)) {
+    if (source != nullptr) {
+      // The store's top-level records, each placed at the grid point.
+      for (DWORD a = 1; ok && a <= static_cast<DWORD>(source->GetRecordCount(m_nPatternDtbNo)); ++a) {
+        CRoDtbRecord r;
+        if (source->Read(m_nPatternDtbNo, a, &r) < 0 || r.IsDelete() || r.GetLevel() != 0) continue;
+        if (!r.Resolve(set, wno, &t)) ok = 0;
+      }
+      if (!ok) break;
+    } else if (!def.ResolveChildElem(set, wno, &t, 0)) {
       ok = 0;
       break;
     }
@@ -412,10 +494,13 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   CRoHatching w;
   _HatchInfo wi;
   if (!ParseInfo(block.data(), block.size(), &wi)) return -1;
+  w.m_pPatternFig = m_pPatternFig;
+  w.m_nPatternDtbNo = m_nPatternDtbNo;
   // The working copy counts as attached to a carrier record (its drawing
   // gives the scale) so that it works on the copied block.
   CRoDtbRecord carrier;
-  if (ownFig != nullptr) carrier.SetFig(ownFig);
+  // A hatching of no drawing takes the target's (its scale, its definitions).
+  carrier.SetFig(ownFig != nullptr ? ownFig : set->GetFig());
   w.m_info = wi;
   w.m_pRec = &carrier;
   const _HatchParam& p = wi.Head->Param;

@@ -373,7 +373,7 @@ int CRoPictureProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const 
     hit = (mode & 0x400000) != 0;
     if (!hit) Answer(pDist, pHit, SCH_FAR, 0x400);
   }
-  if (hit) Answer(pDist, pHit, SearchDistance(pSch), 0);
+  if (hit) Answer(pDist, pHit, SearchDistance(pSch), HitFlags(pSch));
   return 1;
 }
 

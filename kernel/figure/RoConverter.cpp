@@ -270,14 +270,13 @@ int CRoConverter::Resolve(CRoFig* pFig, const CStringList* pNames) {
   // Deletions are no longer logged.
   dtb->SetCondition(dtb->GetCondition() | 0x2);
 
-  CStringArray names;
-  if (pNames != nullptr)
-    for (POSITION pos = pNames->GetHeadPosition(); pos != nullptr;) names.Add(pNames->GetNext(pos));
+  // The placement carries no list of procedure names: every record with a
+  // procedure is resolved.
+  (void)pNames;
   ArrangeParam param;
   std::memset(&param, 0, sizeof param);
   param.Zoom = DPoint{1, 1};
   param.Unit = pFig->GetFigInt() != nullptr ? pFig->GetFigInt()->GetUnit() : 1.0;
-  param.ProcNames = pNames != nullptr ? &names : nullptr;
 
   CRoProcCtrl ctrl;
   ctrl.SetData(pFig, dtb);

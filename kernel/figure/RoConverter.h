@@ -103,9 +103,9 @@ class CRoConverter : public CObject {
   // the hatchings (entities/RoHatchingConvert.cpp).
   static int TranslateHatching(CRoDtbCtrl* pSet, int nDtbNo, unsigned flags);
 
-  // Resolves the placed parts of the active store (leaving the records of
-  // the named procedures to their plain placement), packs the stores and
-  // the part definitions: 1 or 0.
+  // Resolves the placed parts and other procedure records of the active
+  // store, packs the stores and the part definitions: 1 or 0. The name list
+  // is accepted for the interface's sake; no placement carries it.
   static int Resolve(CRoFig* pFig, const CStringList* pNames);
   // A resolved copy of the figure (copy mask -65), or null.
   static CRoFig* ResolveCopy(CRoFig* pFig, const CStringList* pNames);

@@ -71,14 +71,6 @@ struct TemplateContext {
   unsigned long bits;
 };
 
-bool NameListed(const CStringArray* names, const char* name) {
-  if (names == nullptr || name == nullptr || name[0] == 0) return false;
-  for (INT_PTR i = 0; i < names->GetSize(); ++i) {
-    if (names->GetAt(i) == name) return true;
-  }
-  return false;
-}
-
 }  // namespace RoDtbRecordPlace_detail
 
 using namespace RoDtbRecordPlace_detail;
@@ -326,9 +318,6 @@ int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
       if (IsKindOfName(proc, "CRoDimEntityProc") && store != nullptr &&
           std::strcmp(store->GetName(), DTBCTRL_ARRANGE_NAME) == 0)
         proc->Resolve(this, &a, dst, dstNo);
-    } else if (NameListed(a.ProcNames, GetEntityProcName())) {
-      byDefault = true;
-      if (inPlace) return 1;
     }
     if (byDefault) {
       if (IsNodeTypeHat()) {

@@ -295,8 +295,12 @@ namespace RoSchArea_detail {
 
 // Whether the record's layer is a target layer.
 bool OnTargetLayer(const CopySchDtbParam* p, const CRoDtbRecord& rec) {
+  if (p->layerTable == nullptr) return true;
+  // The table holds its entry count in front of its first entry; a layer
+  // number beyond the table names no layer of the drawing.
   const int layer = rec.GetLayNo();
-  return p->layerTable == nullptr || p->layerTable[layer == 0xFFFF ? 0 : layer + 1] != 0;
+  const int at = layer == 0xFFFF ? 0 : layer + 1;
+  return at < p->layerTable[-1] && p->layerTable[at] != 0;
 }
 
 // Writes a copy of the record into the search store (the write leaves the

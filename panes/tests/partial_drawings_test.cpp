@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "PartDrawing.h"
 #include "RoPellis.h"
 #include "database/RoArrangeExAttr.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -399,6 +401,38 @@ TEST_F(PartialDrawingsTest, ADrawingWithoutPartsGetsNoPartialDrawings) {
   EXPECT_EQ(CRoPellis::GetPartialDrawings(&plain, nullptr), 1);
   EXPECT_EQ(CRoPellis::CreatePartialDrawings(nullptr), 0);
   EXPECT_EQ(CRoPellis::GetPartialDrawings(nullptr, nullptr), -1);
+}
+
+// A saved placement is taken by its fields: the bytes after them, which old
+// files may fill with anything, never reach the store's transform.
+TEST_F(PartialDrawingsTest, ASavedPlacementIsTakenWithoutTheBytesAfterItsFields) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear);
+  ASSERT_GT(gear, 0);
+  CRoArrangeParam saved;
+  saved.Pos = DPoint{7, 3};
+  unsigned char block[sizeof(ArrangeParam)];
+  std::memcpy(block, static_cast<const ArrangeParam*>(&saved), sizeof block);
+  std::memset(block + ARRANGE_PARAM_STORED_SIZE, 0xA5, sizeof block - ARRANGE_PARAM_STORED_SIZE);
+  d.set->GetPtr(gear)->SetAttr("BaseModule::Figure::ArrangeSave", block, sizeof block);
+  app_->ActivatePartialDrawing(d.fig, gear, 0);
+  ArrangeParam now{};
+  ASSERT_EQ(d.set->GetPtr(gear)->GetArrangeParam(&now), 1);
+  EXPECT_EQ(now.Pos.x, 7.0);
+  EXPECT_EQ(now.Pos.y, 3.0);
+  const unsigned char* rest = reinterpret_cast<const unsigned char*>(&now) + ARRANGE_PARAM_STORED_SIZE;
+  EXPECT_EQ(std::count(rest, rest + sizeof now - ARRANGE_PARAM_STORED_SIZE, 0), int(sizeof now - ARRANGE_PARAM_STORED_SIZE));
+  // Every record of the store resolves under the store's transform.
+  const int out = d.set->Create("OUT DTB");
+  CRoArrangeParam t;
+  t.Init(d.fig, d.set->GetPtr(gear), nullptr);
+  for (DWORD a = 1; a <= static_cast<DWORD>(d.set->GetRecordCount(gear)); ++a) {
+    CRoDtbRecord r;
+    if (d.set->Read(gear, a, &r) < 0 || r.IsDelete() || r.GetLevel() != 0) continue;
+    EXPECT_EQ(r.Resolve(d.set, out, &t), 1) << a;
+  }
+  EXPECT_GT(d.set->GetRecordCount(out), 0);
 }
 
 }  // namespace partial_drawings_test

@@ -684,10 +684,20 @@ namespace {
 
 // The pointer shape of an icon handle; false for none or an unusable image.
 bool ShapeOf(HCURSOR hCursor, QCursor* cursor) {
+  const QPixmap pixels = IconPixmap(hCursor);
   brask::IconImage image;
-  if (!hCursor || !brask::GetIconImage(hCursor, &image) || image.width <= 0 || image.height <= 0 ||
+  if (pixels.isNull() || !brask::GetIconImage(hCursor, &image)) return false;
+  *cursor = QCursor(pixels, image.hotspot.x, image.hotspot.y);
+  return true;
+}
+
+}  // namespace
+
+QPixmap IconPixmap(HICON hIcon) {
+  brask::IconImage image;
+  if (!hIcon || !brask::GetIconImage(hIcon, &image) || image.width <= 0 || image.height <= 0 ||
       image.colors.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-    return false;
+    return QPixmap();
   QImage pixels(image.width, image.height, QImage::Format_ARGB32);
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
@@ -696,11 +706,8 @@ bool ShapeOf(HCURSOR hCursor, QCursor* cursor) {
       const bool through = i < image.mask.size() && image.mask[i];
       pixels.setPixel(x, y, through ? qRgba(0, 0, 0, 0) : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
-  *cursor = QCursor(QPixmap::fromImage(pixels), image.hotspot.x, image.hotspot.y);
-  return true;
+  return QPixmap::fromImage(pixels);
 }
-
-}  // namespace
 
 void QtWindowSystem::OnCursorChanged(HCURSOR hCursor) {
   HWND target = GetCapture();

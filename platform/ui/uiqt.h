@@ -1,6 +1,8 @@
 // The window system over Qt 6 Widgets. One application-level event filter
 // turns key, mouse and wheel events into message-like structs with the Win32
-// numbers and offers them to the framework before any widget sees them;
+// numbers and offers those of the main frame, its views and panes to the
+// framework before the widget sees them (popup menus, dialogs and editors
+// keep theirs);
 // timers are QBasicTimers per window and id; posted messages are delivered
 // from Qt's event loop. Include Qt headers before any platform header.
 #pragma once
@@ -13,6 +15,7 @@
 class QFileDialog;
 class QMenu;
 class QMenuBar;
+class QPixmap;
 class QRect;
 class QString;
 class QWidget;
@@ -131,6 +134,9 @@ UINT QActionCommandID(const class QAction* action);
 void InstallQtTexts();
 // A code page 932 text as Qt's string.
 QString QtString(LPCSTR text);
+// The picture of an icon (or cursor) handle, transparent where its mask lets
+// the screen through; null for none.
+QPixmap IconPixmap(HICON hIcon);
 
 // Qt's file dialogs list the last folder any of them showed (kept in the
 // process and in Qt's saved state) before the folder they are given, and a

@@ -2,14 +2,17 @@
 // delegate for indents, grid lines and owner-drawn cells.
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <set>
 
@@ -92,6 +95,28 @@ class RoReportModel : public QAbstractTableModel {
   CRoListCtrlEx* m_pList;
 };
 
+// Paints one item of the list or of its open drop-down through the owner's
+// drawing: a record of the control type for the item, drawn on a memory
+// context of the rectangle's size; false when the owner drew nothing.
+static bool OwnerDraw(CRoListCtrlEx* list, QPainter* painter, const QRect& rect, UINT type, int item, bool selected,
+                      ULONG_PTR data, const std::function<bool(DRAWITEMSTRUCT*)>& draw) {
+  if (rect.width() <= 0 || rect.height() <= 0) return false;
+  DRAWITEMSTRUCT record{};
+  record.CtlType = type;
+  record.CtlID = list->GetDlgCtrlID();
+  record.itemID = static_cast<UINT>(item);
+  record.itemAction = ODA_DRAWENTIRE;
+  record.itemState = selected ? ODS_SELECTED : 0;
+  record.itemData = data;
+  bool drawn = false;
+  HFONT font = brask::ui::GdiFontOf(list->font());
+  const QImage image = brask::ui::OwnerDrawnImage(rect.width(), rect.height(), record, font,
+                                                  [&](DRAWITEMSTRUCT* r) { drawn = draw(r); });
+  if (font != nullptr) DeleteObject(font);
+  if (drawn) painter->drawImage(rect.topLeft(), image);
+  return drawn;
+}
+
 class RoReportDelegate : public QStyledItemDelegate {
  public:
   explicit RoReportDelegate(CRoListCtrlEx* list) : QStyledItemDelegate(list), m_pList(list) {}
@@ -111,22 +136,11 @@ class RoReportDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem opt = option;
     if (index.column() == 0) opt.rect.setLeft(opt.rect.left() + kIndentWidth * m_pList->GetItemIndent(index.row()));
-    bool drawn = false;
-    if (m_pList->onDrawCell && option.rect.width() > 0 && option.rect.height() > 0) {
-      DRAWITEMSTRUCT record{};
-      record.CtlType = ODT_LISTVIEW;
-      record.CtlID = m_pList->GetDlgCtrlID();
-      record.itemID = static_cast<UINT>(index.row());
-      record.itemAction = ODA_DRAWENTIRE;
-      record.itemState = (option.state & QStyle::State_Selected) ? ODS_SELECTED : 0;
-      record.itemData = static_cast<ULONG_PTR>(m_pList->GetItemData(index.row()));
-      HFONT font = brask::ui::GdiFontOf(m_pList->font());
-      const QImage image = brask::ui::OwnerDrawnImage(
-          option.rect.width(), option.rect.height(), record, font,
-          [&](DRAWITEMSTRUCT* r) { drawn = m_pList->onDrawCell(r, index.column()); });
-      if (font != nullptr) DeleteObject(font);
-      if (drawn) painter->drawImage(option.rect.topLeft(), image);
-    }
+    const bool drawn =
+        m_pList->onDrawCell &&
+        OwnerDraw(m_pList, painter, option.rect, ODT_LISTVIEW, index.row(), (option.state & QStyle::State_Selected) != 0,
+                  static_cast<ULONG_PTR>(m_pList->GetItemData(index.row())),
+                  [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawCell(r, index.column()); });
     if (!drawn) QStyledItemDelegate::paint(painter, opt, index);
     if ((m_pList->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0) {
       painter->save();
@@ -145,6 +159,29 @@ class RoReportDelegate : public QStyledItemDelegate {
 
  private:
   CRoListCtrlEx* m_pList;
+};
+
+// The entries of an open drop-down cell's list, drawn by the list's owner.
+class RoEntryDelegate : public QStyledItemDelegate {
+ public:
+  RoEntryDelegate(CRoListCtrlEx* list, int col, QObject* parent) : QStyledItemDelegate(parent), m_pList(list), m_nCol(col) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool drawn =
+        m_pList->onDrawEntry &&
+        OwnerDraw(m_pList, painter, option.rect, ODT_COMBOBOX, index.row(),
+                  (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) != 0, 0,
+                  [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawEntry(r, m_nCol); });
+    if (!drawn) QStyledItemDelegate::paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), m_pList->GetItemHeight()));
+    return size;
+  }
+
+ private:
+  CRoListCtrlEx* m_pList;
+  int m_nCol;
 };
 
 CRoListCtrlEx::CRoListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(new RoReportModel(this)) {
@@ -547,6 +584,7 @@ BOOL CRoListCtrlEx::EditLabelEx(int row, int col, const std::vector<CString>* ch
     combo->setCurrentIndex(current);
     m_nEditInitialChoice = current;
     QObject::connect(combo, &QComboBox::activated, this, [this](int) { EndEdit(0, false); });
+    if (onDrawEntry) combo->view()->setItemDelegate(new RoEntryDelegate(this, col, combo->view()));
     m_pEditor = combo;
   } else {
     auto* edit = new QLineEdit(viewport());
@@ -562,12 +600,40 @@ BOOL CRoListCtrlEx::EditLabelEx(int row, int col, const std::vector<CString>* ch
   return TRUE;
 }
 
+BOOL CRoListCtrlEx::EditLabelNumber(int row, int col, double value, int decimals, double step, double minimum,
+                                    double maximum) {
+  if (!ValidCell(row, col)) return FALSE;
+  if (m_pEditor != nullptr) EndEdit(0, false);
+  EnsureVisible(row);
+  m_nEditRow = row;
+  m_nEditCol = col;
+  m_strEditInitial = CellText(row, col);
+  m_nEditInitialChoice = -1;
+  auto* number = new QDoubleSpinBox(viewport());
+  number->setDecimals(decimals);
+  number->setSingleStep(step);
+  number->setRange(minimum, maximum);
+  number->setValue(value);
+  number->setLocale(QLocale::c());  // "." as the decimal separator
+  m_pEditor = number;
+  m_pEditor->setObjectName("inplace");
+  m_pEditor->setGeometry(visualRect(m_pModel->index(row, col)));
+  m_pEditor->installEventFilter(this);
+  m_pEditor->show();
+  m_pEditor->setFocus();
+  number->selectAll();
+  return TRUE;
+}
+
 void CRoListCtrlEx::EndEdit(int key, bool cancel) {
   if (m_pEditor == nullptr || m_bEnding) return;
   m_bEnding = true;
   QWidget* editor = m_pEditor;
   auto* combo = qobject_cast<QComboBox*>(editor);
-  const CString text = combo != nullptr ? FromQ(combo->currentText()) : FromQ(static_cast<QLineEdit*>(editor)->text());
+  auto* number = qobject_cast<QDoubleSpinBox*>(editor);
+  const CString text = combo != nullptr    ? FromQ(combo->currentText())
+                       : number != nullptr ? FromQ(number->cleanText())
+                                           : FromQ(static_cast<QLineEdit*>(editor)->text());
   const int choice = combo != nullptr ? combo->currentIndex() : -1;
   using brask::ui::InplaceEnd;
   InplaceEnd how = InplaceEnd::FocusLoss;
@@ -618,6 +684,7 @@ bool CRoListCtrlEx::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (combo != nullptr && vk == VK_DOWN) return false;
+      if (qobject_cast<QDoubleSpinBox*>(m_pEditor) != nullptr && (vk == VK_UP || vk == VK_DOWN)) return false;
       if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || vk == VK_UP || vk == VK_DOWN) {
         EndEdit(vk, false);
         return true;

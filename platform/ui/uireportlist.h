@@ -161,6 +161,10 @@ class CRoListCtrlEx : public QTreeView {
   // item.pszText the text (null when cancelled or unchanged), item.lParam the
   // ending key in its low word and the chosen entry in its high word (0xFFFF none).
   BOOL EditLabelEx(int row, int col, const std::vector<CString>* choices = nullptr, int current = -1);
+  // Opens a number editor over the cell: the value with that many decimals,
+  // stepped by step (arrows, Up and Down) within minimum and maximum. Its end
+  // reports its text as the edit box does.
+  BOOL EditLabelNumber(int row, int col, double value, int decimals, double step, double minimum, double maximum);
   // The open editor's widget; null when none is open.
   QWidget* GetEditor() const { return m_pEditor; }
 
@@ -172,6 +176,9 @@ class CRoListCtrlEx : public QTreeView {
   // context of the cell's size, rcItem that size, itemID the row, itemData
   // the row's item data, itemState ODS_SELECTED for a selected row. True when drawn.
   std::function<bool(DRAWITEMSTRUCT*, int col)> onDrawCell;
+  // Draws an entry of an open drop-down cell's list instead of its text: as
+  // onDrawCell, with CtlType ODT_COMBOBOX and itemID the entry. True when drawn.
+  std::function<bool(DRAWITEMSTRUCT*, int col)> onDrawEntry;
 
   // Internal: the model's questions.
   CString CellText(int row, int col) const;

@@ -248,11 +248,18 @@ TEST_F(ProgramSettingsHostTest, TheRecentListsAreLimitedAndEmptiedAndWrittenOut)
   EXPECT_EQ(list->GetFolderSize(), roGetUserProperty()->GetFolderHistryCount());
   RoSettingsHost& host = RoSettingsHost::Get();
 
+  const int before = list->GetCount();
   host.SetRecentLimits(1, 0);
   EXPECT_EQ(list->GetSize(), 1);
   EXPECT_EQ(list->GetFolderSize(), 0);
   EXPECT_EQ(list->GetCount(), 1) << "the newest file stays";
   EXPECT_EQ(std::string((*list)[0]), folder_ + "two.zpw");
+  {
+    // The lists were written out before they were limited.
+    CBraskRecentFileList written("Recent File List", "Recent Folder List", 30, 20);
+    written.ReadList();
+    EXPECT_EQ(written.GetCount(), before);
+  }
   host.SetRecentLimits(30, 20);
   list->Add((folder_ + "one.zpw").c_str());
   ASSERT_EQ(list->GetCount(), 2);

@@ -363,34 +363,6 @@ int CRoCommandManager::OnAppendHistoryMenu(CMenu* pMenu, int& nPos, int nMax) {
   return added;
 }
 
-namespace {
-
-// The text without its mnemonic: a "(&X)" after the text goes, a lone "&" goes
-// and "&&" stays one "&".
-CString WithoutMnemonic(const CString& text) {
-  std::string in(text.GetString()), out;
-  for (size_t i = 0; i < in.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {  // a double-byte character stays whole
-      out += in.substr(i, 2);
-      ++i;
-      continue;
-    }
-    if (c == '(' && i + 3 < in.size() && in[i + 1] == '&' && in[i + 2] != '&' && in[i + 3] == ')') {
-      i += 3;
-      continue;
-    }
-    if (c == '&') {
-      if (i + 1 < in.size() && in[i + 1] == '&') out += '&', ++i;
-      continue;
-    }
-    out += static_cast<char>(c);
-  }
-  return CString(out.c_str());
-}
-
-}  // namespace
-
 int CRoCommandManager::OnAppendCustomizeMenu(CMenu* pMenu) {
   int before = static_cast<int>(pMenu->GetMenuItemCount());
   auto fill = [&](CMenu& popup, CObArray& runtimes) {
@@ -417,9 +389,7 @@ int CRoCommandManager::OnAppendCustomizeMenu(CMenu* pMenu) {
         caption = p + " - " + caption;
         if (parent == parent->GetParent()) break;
       }
-      // The application's name begins every group's caption: its mnemonic would
-      // stand in all of them, choosing none.
-      caption = WithoutMnemonic(app->GetString(1)) + " - " + caption;
+      caption = CString(app->GetString(1)) + " - " + caption;
       pMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), caption);
     }
     CObArray all, loose;

@@ -372,28 +372,20 @@ TEST(DtbRecEditResolve, InPlaceTheRecordIsUpdatedWithThePlacementsPenAndColour) 
   EXPECT_EQ(d.set->GetRecordCount(d.no), 1);
 }
 
-TEST(DtbRecEditResolve, RefusalsAndTheListOfProcedureNames) {
+TEST(DtbRecEditResolve, Refusals) {
   Drawing d;
   CRoEntityProcRuntime proc(RUNTIME_CLASS(CRecEditTestProc));
   const int a = d.Write(Line(0, 0, 1, 0));
   CRoDtbRecord r = d.Get(a);
   ASSERT_EQ(r.SetEntityProc("CRecEditTestProc", "p", 2), 1);
   ASSERT_EQ(d.set->Update(r), 1);
-  CStringArray names;
-  names.Add("CRecEditTestProc");
   CRoArrangeParam p;
   p.Pos = DPoint{50, 50};
-  p.ProcNames = &names;
-  r = d.Get(a);
-  const int cells = d.set->GetRecordCount(d.no);
-  EXPECT_EQ(r.Resolve(nullptr, -1, &p), 1);  // left to the plain placement, in place: untouched
-  EXPECT_EQ(LineOf(d.Get(a)).start.x, 0.0);
-  EXPECT_EQ(d.set->GetRecordCount(d.no), cells);
-  // Into another store it is placed and written.
+  // A record with a procedure resolves through it: its two lines are written.
   const int other = d.set->Create("OTHER DTB");
   r = d.Get(a);
   EXPECT_EQ(r.Resolve(nullptr, other, &p), 1);
-  EXPECT_EQ(LineOf(d.Get(1, other)).start.x, 50.0);
+  EXPECT_EQ(d.set->GetRecordCount(other), 2);
 
   // A record naming a procedure that is not registered is refused.
   CRoDtbRecord unknown = Line(0, 0, 1, 0);

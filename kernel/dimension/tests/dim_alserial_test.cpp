@@ -256,6 +256,36 @@ TEST(DimALSerial, StretchPastANeighbourAndWithRotation) {
   EXPECT_NEAR(CCW(SpanArc(*r, 2)).second, 190, 1e-9);
 }
 
+// The line-mode form runs the narrow-span pass in line mode 2 only: in the
+// other modes a narrow middle span keeps its arrows.
+TEST(DimALSerial, TheNarrowPassRunsInLineModeTwoOnly) {
+  for (int lineMode : {0, 1, 2}) {
+    Sheet s;
+    s.info.LineAttr.startTip = 1;
+    s.info.LineAttr.endTip = 1;
+    auto d = Chain(s, kHalf, {60, 61, 120});
+    ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), lineMode, nullptr), 1) << lineMode;
+    ASSERT_EQ(d->GetDimensionCount(), 4);
+    CRoDimEntity* middle = static_cast<CRoDimension*>(d->FindDimension(1))->FindDimensionLine();
+    ASSERT_NE(middle, nullptr);
+    const bool arrows = middle->GetTips() == 1 && middle->GetTipe() == 1;
+    EXPECT_EQ(arrows, lineMode != 2) << "line mode " << lineMode;
+  }
+}
+
+// A part that cannot be turned with the stretched span fails the stretch.
+TEST(DimALSerial, AStretchWhoseTurnFailsFails) {
+  Sheet s;
+  auto r = Chain(s, DtArc{kC, 20, 0, 180, 0}, {60, 120});
+  ASSERT_EQ(r->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  struct Stubborn : CRoDimension {
+    using CRoDimension::CRoDimension;
+    int Rotate(const DPoint&, double) override { return 0; }
+  };
+  r->AddEntTail(new Stubborn(&s.fig), 0);
+  EXPECT_EQ(r->StretchDimension(r->FindEnt(r->FindDimension(0)), Polar(kC, 20, 70), 0, 1, 0), 0);
+}
+
 TEST(DimALSerial, DeleteOpensAClosedChain) {
   Sheet s;
   auto open = Chain(s, kHalf, {90});

@@ -171,6 +171,24 @@ TEST(DimArc, ReferenceLegs) {
   }
 }
 
+// Against a reference the measured angle is the one below 180, in either
+// sense of turning and on either side of the leg.
+TEST(DimArc, AReferenceAngleIsAlwaysBelowAStraightAngle) {
+  for (int mode : {1, 2}) {
+    for (int cw : {0, 1}) {
+      for (const DPoint p : {DPoint{1, 5}, DPoint{2, 8}, DPoint{-1, -5}, DPoint{5, 1}, DPoint{-5, 1}}) {
+        Sheet s;
+        auto d = NewArc(s);
+        d->SetCircle(DPoint{0, 0}, 5, cw);
+        ASSERT_EQ(d->MakeDimension(mode, DtLine{{0, 0}, {10, 10}}, p, nullptr), 1) << mode << cw;
+        const double g = CRoDimArc::GetInteriorAngle(ArcOf(*d));
+        EXPECT_TRUE(std::fabs(g - 45) < 1e-9 || std::fabs(g - 135) < 1e-9)
+            << "mode " << mode << " cw " << cw << " at " << p.x << "," << p.y << ": " << g;
+      }
+    }
+  }
+}
+
 // Rejected inputs create no part; a circle radius places the draw point and is consumed.
 TEST(DimArc, RejectionsAndCircleRadius) {
   Sheet s;

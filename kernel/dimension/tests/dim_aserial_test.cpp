@@ -268,10 +268,12 @@ TEST(DimASerial, WriteReadBackAndSaveUnchanged) {
       }
       return out;
     };
-    const auto before = snapshot();
+    auto before = snapshot();
     CRoDimASerial back(&s.fig);
     ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
     EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+    dim_fixture::TakeTextCharInfo(&before.front(), sizeof(DtbRecord::kind),
+                                  *static_cast<CRoDimension*>(back.FindDimension(0))->FindDimText()->RefDtbRecord());
     EXPECT_EQ(back.GetDimensionCount(), closed ? 3 : 2);
     EXPECT_EQ(back.IsCircle(), closed ? 1 : 0);
     ASSERT_EQ(back.GetElemCount(), 3);
@@ -288,6 +290,50 @@ TEST(DimASerial, WriteReadBackAndSaveUnchanged) {
       EXPECT_EQ(after[i], before[i]) << "record " << i << " differs at " << at;
     }
   }
+}
+
+// Neighbours that disagree on their shared ray are mended on reading: the
+// hidden extension line takes the shown one's line and base, and its child's
+// own leg follows; the settings take the first text's character settings.
+TEST(DimASerial, ReadingMendsARayTheNeighboursDisagreeOn) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{80, 50}, nullptr), 1);
+  auto* a = dynamic_cast<CRoDimExtLine*>(d->FindExtLine(0, 1));
+  auto* b = dynamic_cast<CRoDimExtLine*>(d->FindExtLine(1, 0));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(a->IsVisible(), b->IsVisible()) << "one of the two is shown";
+  const int hiddenChild = a->IsVisible() ? 1 : 0;
+  CRoDimExtLine* hidden = a->IsVisible() ? b : a;
+  DimExtLineAttr attr{};
+  ASSERT_EQ(hidden->GetExtLineAttr(&attr), 1);
+  ASSERT_EQ(attr.BaseKind, 0u);
+  attr.Base[1] = 80;  // the same ray, another point on it
+  hidden->SetExtLineAttr(attr);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+
+  CRoDimASerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  auto* child = dynamic_cast<CRoDimArc*>(back.FindDimension(hiddenChild));
+  ASSERT_NE(child, nullptr);
+  const DtElement leg = child->GetElem(hiddenChild == 0 ? 1 : 0);
+  EXPECT_EQ(leg.kind, ROELEM_POINT);
+  EXPECT_NEAR(P(leg).x, 50, 1e-9);
+  EXPECT_NEAR(P(leg).y, 90, 1e-9);
+  ASSERT_EQ(back.GetElemCount(), 3);
+  EXPECT_NEAR(P(back.GetElem(1)).y, 90, 1e-9);
+
+  CRoDimEntity* text = static_cast<CRoDimension*>(back.FindDimension(0))->FindDimText();
+  ASSERT_NE(text, nullptr);
+  DPoint at{};
+  ChrInfo chr{};
+  int style = 0;
+  ASSERT_EQ(text->RefDtbRecord()->GetDtChar(&at, &chr, &style), 1);
+  DimInfo settings{};
+  ASSERT_TRUE(back.GetDimInfo(&settings));
+  EXPECT_EQ(std::memcmp(&settings.CharInfo, &chr, sizeof chr), 0) << "the first text's character settings, whole";
 }
 
 TEST(DimASerial, ChildWritesTheHeadOnly) {
@@ -430,6 +476,32 @@ TEST(DimASerialProc, DeletingMembers) {
     }
   }
   EXPECT_EQ(nodes, 1);
+}
+
+// Deleting the first or the last member of an open chain shows the shared
+// extension line of its neighbour, which now ends the chain.
+TEST(DimASerialProc, DeletingAnEndMemberShowsTheNeighboursLine) {
+  struct Case {
+    int member;      // the member deleted
+    int neighbour;   // its neighbour's index after the deletion
+    int side;        // the neighbour's extension line shown
+  } cases[] = {{0, 0, 0}, {2, 1, 1}};
+  for (const Case& c : cases) {
+    Sheet s;
+    auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}, {50, 10}}, {50, 50});
+    ASSERT_EQ(d->MakeDimension(DPoint{70, 50}, nullptr), 1);
+    const int no = d->Write(s.set, s.std, 0);
+    ASSERT_GT(no, 0);
+    CRoDtbRecord rec = s.ReadRec(static_cast<DWORD>(d->FindDimension(c.member)->GetElemNo()));
+    ASSERT_EQ(s.set->Delete(rec), 1);
+    CRoDimASerial back(&s.fig);
+    ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+    ASSERT_EQ(back.GetDimensionCount(), 2) << c.member;
+    CRoDimEntity* shown = back.FindExtLine(c.neighbour, c.side);
+    ASSERT_NE(shown, nullptr) << c.member;
+    EXPECT_TRUE(shown->IsVisible()) << "member " << c.member << " deleted";
+    EXPECT_EQ(HiddenExtLines(back), 1) << c.member;
+  }
 }
 
 // Point picks take the whole chain; a window takes it only when it covers all of it.

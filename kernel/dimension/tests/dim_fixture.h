@@ -25,6 +25,15 @@
 
 namespace dim_fixture {
 
+// The settings block of a serial dimension's node (the layout the serial
+// kinds share) as reading leaves it: its character settings become those
+// of the first span's text.
+inline void TakeTextCharInfo(std::vector<uint8_t>* block, size_t at, const CRoDtbRecord& text) {
+  ChrInfo chr{};
+  if (block->size() >= at + 12 + sizeof chr && text.GetDtChar(nullptr, &chr, nullptr))
+    std::memcpy(block->data() + at + 12, &chr, sizeof chr);
+}
+
 struct Sheet : brask_test::ViewSheet {
   DimInfo info{};
   explicit Sheet(int w = 320, int h = 200) : ViewSheet(w, h) {

@@ -206,6 +206,35 @@ TEST(DimLine, NarrowTextMovesOutWithLeaderOrExtension) {
   CRoDimLine::DisableNarrowProc(0);
 }
 
+// An extension that carries a text wider than it grows to the text's width,
+// both measured in drawing units, whatever the dimension's scale.
+TEST(DimLine, AnExtensionCarryingAWideTextIsAsLongAsTheText) {
+  LineSheet s;
+  s.info.CharInfo.Height = 5;
+  s.info.CharInfo.Width = 4;
+  s.info.DLExtension = 0.5;
+  for (const DPoint scale : {DPoint{1, 1}, DPoint{2, 2}, DPoint{0.5, 0.5}}) {
+    std::unique_ptr<CRoDimLine> d(s.New());
+    ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{3, 0}, DPoint{0, 10}, 0.0, &scale, nullptr), 1);
+    ASSERT_EQ(d->SetExtDimLine(DIMATTR_SIDE2, DIMATTR_SIDE2, nullptr, nullptr), 1);
+    DRect r{};
+    ASSERT_EQ(d->GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()), 1);
+    const DtLine x = LineOf(d->FindExtDimensionLine(1));
+    EXPECT_NEAR(x.end.x - x.start.x, r.maxX - r.minX, 1e-9) << scale.x;
+    EXPECT_NEAR(x.end.y, x.start.y, 1e-9) << scale.x;
+  }
+}
+
+// A fixed text takes the parameter's prefix and suffix once.
+TEST(DimLine, AFixedTextTakesItsPrefixAndSuffixOnce) {
+  LineSheet s;
+  CRoDimParamText param;
+  param.SetText("ABC", "R", "mm");
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{40, 0}, DPoint{0, 10}, 0.0, nullptr, &param), 1);
+  EXPECT_STREQ(d->FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr).GetString(), "RABCmm");
+}
+
 TEST(DimLine, NarrowTestSeesThePlacementZoom) {
   LineSheet s;
   std::unique_ptr<CRoDimLine> d(s.New());

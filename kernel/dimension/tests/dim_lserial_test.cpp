@@ -360,11 +360,19 @@ TEST(DimLSerial, WrittenReadBackAndSavedUnchanged) {
   CRoDimLSerial back(&s.fig);
   ASSERT_EQ(back.Read(s.set, s.std, no), 0);
   EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+  dim_fixture::TakeTextCharInfo(&before.front(), 0,
+                                *back.FindDimension(0)->FindDimEntity(DIMATTR_TEXT)->RefDtbRecord());
   EXPECT_EQ(back.GetElemCount(), 4);
   EXPECT_EQ(back.GetDimensionCount(), 3);
   EXPECT_FALSE(back.FindExtLine(2, 0)->IsVisible());
   ASSERT_NE(back.GetDimInfo(), nullptr);
   EXPECT_EQ(double(back.GetDimInfo()->ELOffset), 1.0);
+  // The settings take the first span's text's character settings whole.
+  CRoDimEntity* text = static_cast<CRoDimension*>(back.FindDimension(0))->FindDimEntity(DIMATTR_TEXT);
+  ASSERT_NE(text, nullptr);
+  ChrInfo chr{};
+  ASSERT_EQ(text->RefDtbRecord()->GetDtChar(nullptr, &chr, nullptr), 1);
+  EXPECT_EQ(std::memcmp(&back.GetDimInfo()->CharInfo, &chr, sizeof chr), 0);
   back.SetModifiedFlag(1, 1);
   ASSERT_NE(back.Update(s.set), 0);
   size_t i = 0;
@@ -509,6 +517,26 @@ TEST(DimLSerialEdit, StretchSwallowsAndShifts) {
   EXPECT_EQ(sh->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), "25");
 }
 
+// Stretching a span's first end toward the head: when no live span is left
+// before it, its first extension line, hidden beside its old neighbour, is
+// drawn again (also when the span before it was already on its way out).
+TEST(DimLSerialEdit, StretchTowardTheHeadShowsTheFirstExtensionLine) {
+  struct Case {
+    const char* what;
+    double to;
+    bool headGoing;
+  } cases[] = {{"the head swallowed", -5, false}, {"the head already going", 15, true}};
+  for (const Case& c : cases) {
+    SerialSheet s;
+    std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40}));
+    CRoDimension* second = d->FindDimension(1);
+    ASSERT_FALSE(second->FindDimEntity(DIMATTR_SIDE1 | DIMATTR_EXTLINE)->IsVisible()) << c.what;
+    if (c.headGoing) d->FindDimension(0)->SetDeleteNext(1);
+    ASSERT_EQ(d->StretchDimension(d->FindEnt(second), DPoint{c.to, 0}, 1, 0), 1) << c.what;
+    EXPECT_TRUE(second->FindDimEntity(DIMATTR_SIDE1 | DIMATTR_EXTLINE)->IsVisible()) << c.what;
+  }
+}
+
 TEST(DimLSerialEdit, ModifyMovesAndRebuilds) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40}));
@@ -532,6 +560,13 @@ TEST(DimLSerialEdit, ModifyMovesAndRebuilds) {
   EXPECT_EQ(again->GetScaleTips(), 2.0);
   d->FindExtLine(0, 0)->GetLine(&l);
   EXPECT_NEAR(l.start.y, 3.0, 1e-9);
+  // The settings kept are the rebuilt dimension's: a text gap that follows
+  // the characters is computed, not copied.
+  di.Attr |= 0x100;
+  di.TextGapL = 99.0;
+  ASSERT_EQ(d->ModifyDimension(di, 0), 1);
+  ASSERT_NE(d->GetDimInfo(), nullptr);
+  EXPECT_DOUBLE_EQ(d->GetDimInfo()->TextGapL, di.CharInfo.Height + di.CharInfo.LineSpace);
 }
 
 TEST(DimLSerialEdit, LineToPointAndLeaders) {

@@ -56,6 +56,22 @@ TEST(DimMarkEnt, NewMarkAndBlock) {
   EXPECT_EQ(arc.GetDimAttr(), DIMATTR_ARCMARK);
 }
 
+// A mark part whose block cannot be read does not read: the damaged part is
+// not taken as a valid one with made-up points.
+TEST(DimMarkEnt, AnUnreadableBlockFailsTheRead) {
+  Sheet s;
+  CRoDtbRecord good = MarkRecord("CRoDimMarkEntProc", 10, {1, 2}, {3, 4});
+  CRoDimMarkEnt m(&s.fig);
+  EXPECT_EQ(m.SetDtbRecord(good), 1);
+  EXPECT_EQ(m.GetBasePoint().x, 1.0);
+  CRoDtbRecord bad = MarkRecord("CRoDimMarkEntProc", 10, {1, 2}, {3, 4});
+  std::vector<uint8_t> head(12);
+  std::memcpy(head.data(), bad.GetExAttr("CRoDimMarkEntProc", static_cast<DWORD*>(nullptr)), head.size());
+  bad.SetExAttr("CRoDimMarkEntProc", head.data(), static_cast<DWORD>(head.size()));
+  CRoDimMarkEnt n(&s.fig);
+  EXPECT_EQ(n.SetDtbRecord(bad), 0);
+}
+
 TEST(DimMarkEntProc, ZoomMirrorAndDamagedBlocks) {
   CRoDimMarkEntProc proc;
   CRoDtbRecord r = MarkRecord("CRoDimMarkEntProc", 10, {1, 0}, {2, 0});
@@ -245,6 +261,45 @@ TEST(DimArcText, RenderAgainstReference) {
   EXPECT_GT(brask_test::InkCount(got), 300);
   int diff = 0;
   for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
+  EXPECT_EQ(diff, 0);
+}
+
+// Under a view placement that zooms without zooming characters, an arc text
+// keeps its size and so does its arc symbol: the picture is the one of the
+// same text placed where the zoom puts it.
+TEST(DimArcText, TheSymbolKeepsTheTextsSizeUnderAZoomingPlacement) {
+  constexpr int kW = 240, kH = 160;
+  brask_test::ScratchDir fontDir("dimarczoom");
+  ASSERT_EQ(vfont_test::WriteFont(fontDir.Path("d.vfd"), vfont_test::CodesOf("0123456789.")), 1);
+  CRoVFont::SetFontFilePath(fontDir.Path("d.vfd").c_str());
+  auto draw = [&](double zoom, const DPoint& at) {
+    Sheet s(kW, kH);
+    DimInfo di = s.info;
+    di.CharInfo.Height = 14;
+    di.CharInfo.Width = 10;
+    di.CharInfo.Attr.pen = 1;
+    std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+    dim->SetDimInfo(&di);
+    auto* t = new CRoDimArcText(&s.fig);
+    t->SetText(at, 1, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(t, 1);
+    t->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+    s.Clear();
+    EXPECT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+    CRoArrangeParam place;
+    s.vc->GetArrangeParam(&place);
+    place.Zoom = DPoint{zoom, zoom};
+    s.vc->SetArrangeParam(&place);
+    EXPECT_EQ(t->Draw(s.vc), 1);
+    s.vc->DrawEnd();
+    return s.Pixels();
+  };
+  const std::vector<COLORREF> plain = draw(1.0, DPoint{120, 60});
+  const std::vector<COLORREF> zoomed = draw(2.0, DPoint{60, 30});
+  CRoVFont::SetFontFilePath(nullptr);
+  EXPECT_GT(brask_test::InkCount(plain), 100);
+  int diff = 0;
+  for (size_t i = 0; i < plain.size(); ++i) diff += plain[i] != zoomed[i];
   EXPECT_EQ(diff, 0);
 }
 

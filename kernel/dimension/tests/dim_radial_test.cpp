@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "DimKindBlocks.h"
 #include "dimension/RoDimRadial.h"
@@ -42,6 +43,14 @@ std::unique_ptr<CRoDimRadius> Radius(Sheet& s, const DtArc& arc, int radLine, in
   d->SetTarget(&arc);
   d->SetRadiusLine(radLine);
   d->SetLineArrow(lineArrow);
+  return d;
+}
+
+std::unique_ptr<CRoDimDiameter> Diameter(Sheet& s, const DtArc& arc, int diaLine) {
+  auto d = std::make_unique<CRoDimDiameter>(&s.fig);
+  d->SetDimInfo(&s.info);
+  d->SetTarget(&arc);
+  d->SetRadiusLine(diaLine);
   return d;
 }
 
@@ -531,6 +540,88 @@ TEST(DimRadius, FollowsACornerArcFiveToTen) {
   // The leader starts on the new arc, in the same direction from its centre.
   const DtLine lead = LineOf(back.FindLeader());
   Near(lead.start, 10 + 10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5), 1e-6);
+}
+
+// Every line and polyline part that the radial kinds build is stored with the
+// dimension-component bit.
+TEST(DimRadial, StoredLinePartsCarryTheComponentBit) {
+  Sheet s;
+  s.info.DLExtension = 6.0;
+  auto pick = Radius(s, kCircle, 1);
+  ASSERT_EQ(pick->MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
+  auto shelf = Radius(s, kCircle, 1);
+  ASSERT_EQ(shelf->MakeDimension(DPoint{60, 55}, DPoint{90, 80}, nullptr, nullptr), 1);
+  auto poly = Radius(s, kCircle, 0);
+  ASSERT_EQ(poly->MakeDimension(DPoint{60, 55}, DPoint{90, 80}, DPoint{110, 80}, nullptr, nullptr), 1);
+  auto dia = Diameter(s, kCircle, 1);
+  ASSERT_EQ(dia->MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
+  ASSERT_NE(dia->FindExtDimensionLine(-1), nullptr);
+  for (CRoDimension* d : std::initializer_list<CRoDimension*>{pick.get(), shelf.get(), poly.get(), dia.get()})
+    ASSERT_GT(d->Write(s.set, s.std, 0), 0);
+  int parts = 0;
+  for (DWORD a : s.Live()) {
+    const CRoDtbRecord r = s.ReadRec(a);
+    if (!r.IsLineType() && !r.IsPolyLineType()) continue;
+    ++parts;
+    EXPECT_EQ(r.GetCondition() & DIM_COND_COMPONENT, DIM_COND_COMPONENT) << "record " << a;
+  }
+  EXPECT_GE(parts, 10);
+}
+
+// A fixed text takes the parameter's prefix and suffix once, when built and
+// when rebuilt with new settings.
+TEST(DimRadial, AFixedTextTakesItsPrefixOnce) {
+  Sheet s;
+  CRoDimParamText param;
+  param.SetText("ABC", "R", "");
+  auto r = Radius(s, kCircle, 1);
+  ASSERT_EQ(r->MakeDimension(DPoint{60, 50}, nullptr, &param), 1);
+  EXPECT_STREQ(TextOf(*r).GetString(), "RABC");
+  ASSERT_EQ(r->ModifyDimension(s.info, 0), 1);
+  EXPECT_STREQ(TextOf(*r).GetString(), "RABC");
+  auto d = Diameter(s, kCircle, 1);
+  ASSERT_EQ(d->MakeDimension(DPoint{60, 50}, nullptr, &param), 1);
+  EXPECT_STREQ(TextOf(*d).GetString(), "RABC");
+}
+
+// A dimension rebuilt with new settings right after it was built stands
+// where it stood: with its line shown, and with a leader through the centre.
+TEST(DimRadial, AFreshDimensionIsRebuiltWhereItStands) {
+  ChainSheet s("dim_radial_rebuild");
+  const DtArc small{{50, 50}, 10, 0, 360, DTARC_FULL};
+  CRoDimParamText wide;
+  wide.SetText("12345678", "", "");
+  for (bool diameter : {false, true}) {
+    for (int shown : {1, 0}) {
+      SCOPED_TRACE(std::string(diameter ? "diameter" : "radius") + (shown ? ", line shown" : ", line hidden"));
+      std::unique_ptr<CRoDimRadius> d;
+      if (diameter)
+        d = Diameter(s, small, shown);
+      else
+        d = Radius(s, small, shown);
+      auto* dd = diameter ? static_cast<CRoDimDiameter*>(d.get()) : nullptr;
+      CRoDimParamText* text = shown ? nullptr : &wide;
+      ASSERT_EQ(dd != nullptr ? dd->MakeDimension(DPoint{55, 50}, nullptr, text)
+                              : d->MakeDimension(DPoint{55, 50}, nullptr, text),
+                1);
+      DPoint before;
+      TextOf(*d, &before);
+      const DtLine line = LineOf(d->FindDimensionLine());
+      if (!shown) {
+        ASSERT_NE(d->FindLeader(), nullptr);
+        ASSERT_LT(LineOf(d->FindLeader()).end.x, 50.0) << "the leader runs past the centre";
+      }
+      const int ok = dd != nullptr ? dd->ModifyDimension(s.info, 0) : d->ModifyDimension(s.info, 0);
+      ASSERT_EQ(ok, 1);
+      DPoint after;
+      TextOf(*d, &after);
+      Near(after, before.x, before.y, 1e-6);
+      const DtLine again = LineOf(d->FindDimensionLine());
+      Near(again.start, line.start.x, line.start.y, 1e-6);
+      Near(again.end, line.end.x, line.end.y, 1e-6);
+      if (!shown) Near(LineOf(d->FindLeader()).start, 60, 50, 1e-6);
+    }
+  }
 }
 
 }  // namespace dim_radial_test

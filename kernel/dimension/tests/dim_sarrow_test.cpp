@@ -224,6 +224,8 @@ TEST(DimSArrow, WrittenReadBackAndSavedUnchanged) {
   CRoDimLSerial back(&s.fig);
   ASSERT_EQ(back.Read(s.set, s.std, no), 0);
   EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+  dim_fixture::TakeTextCharInfo(&before.front(), 0,
+                                *back.FindDimension(0)->FindDimEntity(DIMATTR_TEXT)->RefDtbRecord());
   DPoint mp{};
   EXPECT_EQ(back.GetMesPointIndex(&mp), 1);
   EXPECT_EQ(mp.x, 100.0);

@@ -3,10 +3,14 @@
 // and resolving a styled part.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "database/RoUnionProc.h"
+#include "entities/RoHatching.h"
+#include "entities/RoPicture.h"
 #include "entities/tests/arrange_fixture.h"
+#include "entities/tests/picture_fixture.h"
 #include "database/RoElemMask.h"
 
 namespace arrange_proc_test {
@@ -287,6 +291,71 @@ TEST(ArrangeResolve, ChildResolvingJudgesNodesByTheirBox) {
       kinds.push_back("line " + std::to_string(int(l.start.x)) + ".." + std::to_string(int(l.end.x)));
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"BaseModule::Group::in", "line -5..5", "line -5..5", "line 0..10"}));
+}
+
+// Resolving only the children keeps pictures and hatchings, which have no
+// children to measure: a picture inside the frame is copied whole, a
+// hatching across it is resolved and its lines clipped.
+TEST(ArrangeResolve, ChildResolvingKeepsPicturesAndClipsHatchings) {
+  Clipped c(
+      [](Clipped& d) {
+        CRoPicture pic;
+        _PictureParam param;
+        std::memcpy(&param, picture_fixture::InfoBlock(108, 110, 13, {-8, -8}, 6, 4).data(), sizeof param);
+        param.LayNo = 0;
+        pic.SetParam(&param);
+        pic.GetInfo()->Format = 13;
+        ASSERT_GT(pic.Write(d.set, d.arrNo, 0), 0);
+        _HatchParam lines;
+        std::memset(&lines, 0, sizeof lines);
+        lines.Kind = 1;
+        lines.Flags = 0;  // pitches in paper units
+        lines.Line.PitchCount = 1;
+        lines.Line.Pitch[0] = 4;
+        lines.Line.AngleCount = 1;
+        CRoHatching h;
+        h.SetParam(&lines);
+        const DRect square{-20, -20, 20, 20};
+        h.AddLoop(&square);
+        ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+      },
+      SMBCOND_RESOLVECHILD);
+  int pictures = 0, lines = 0;
+  for (const CRoDtbRecord& r : c.out) {
+    DtLine l{};
+    if (r.IsNodeType() && r.IsNodeTypePic()) ++pictures;
+    if (!r.GetDtLine(&l)) continue;
+    ++lines;
+    for (const DPoint& p : {l.start, l.end}) {
+      EXPECT_LE(std::fabs(p.x), 10 + 1e-9);
+      EXPECT_LE(std::fabs(p.y), 10 + 1e-9);
+    }
+  }
+  EXPECT_EQ(pictures, 1);
+  EXPECT_GE(lines, 4) << "the hatching's lines inside the frame";
+}
+
+// A whole element inside the frame is the record itself when only the
+// children are resolved, else a new record without the original's attached
+// data.
+TEST(ArrangeResolve, WholeElementsAreNewRecordsUnlessChildrenAreResolved) {
+  for (uint32_t cond : {0u, uint32_t(SMBCOND_RESOLVECHILD)}) {
+    Clipped c(
+        [](Clipped& d) {
+          CRoDtbRecord l;
+          const DtLine in{{-5, 0}, {5, 0}};
+          l.SetDtLine(&in);
+          l.SetLineAttr(&d.ink);
+          l.SetLayNo(0xFFFF);
+          const char note[] = "note";
+          ASSERT_EQ(l.SetSubExAttr("Note", note, sizeof note), 1);
+          ASSERT_GT(d.set->Write(d.arrNo, l), 0);
+        },
+        cond);
+    ASSERT_EQ(c.out.size(), 1u) << cond;
+    const CRoDtbRecord& r = c.out.back();
+    EXPECT_EQ(r.GetSubExAttr("Note", static_cast<DWORD*>(nullptr)) != nullptr, cond != 0) << cond;
+  }
 }
 
 }  // namespace arrange_proc_test

@@ -20,6 +20,7 @@
 #include "entities/tests/arrange_fixture.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
 
 namespace hatch_drawing_test {
 
@@ -286,6 +287,119 @@ TEST(HatchDrawing, PackingKeepsPatternLinks) {
   ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
   EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
   EXPECT_EQ(Differ(before, d.Render()), 0);
+}
+
+// A single pattern copy resolved against the boundary: an arc, an ellipse and
+// a polyline of the pattern are cut into pieces of their own kind at the
+// boundary; the start tip stays on the first piece and the end tip on the
+// last; an element inside is written whole.
+TEST(HatchResolvePattern, ElementsAreCutIntoPiecesOfTheirOwnKind) {
+  Drawing d;
+  const DWORD def = d.Define("BaseModule::Figure::Shapes");
+  LinAttr tipped = d.ink;
+  tipped.startTip = 1;
+  tipped.endTip = 2;
+  const DtArc arc{{0, 0}, 20, 0, 180, 0};          // leaves the box through its sides
+  const DtEllipse ellipse{{0, 0}, 30, 5, 0, 0, 360, DTARC_FULL};
+  DPoint zig[4] = {{-40, 5}, {-5, 5}, {5, 12}, {40, 12}};
+  const DtPolyLine poly{4, zig, 0};
+  const DtLine inside{{-5, 25}, {5, 25}}, leaving{{0, 28}, {30, 28}};
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &leaving, &tipped), 0);
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &arc, &tipped), 0);
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &ellipse, &d.ink), 0);
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &poly, &tipped), 0);
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &inside, &tipped), 0);
+  d.End(d.arrNo);
+  CRoHatching h;
+  _HatchParam p = Param(4);
+  p.Pattern.PatternId = def;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{100, 100};
+  p.LayNo = 0;
+  h.SetParam(&p);
+  Box(&h, 90, 90, 110, 130);  // x from -10 to 10 around the copy's base
+  const DWORD node = static_cast<DWORD>(h.Resolve(d.set, d.std, nullptr, 0));
+  ASSERT_GT(node, 0u);
+  std::vector<CRoDtbRecord> arcs, ellipses, polys, lines;
+  CRoDtbRecord n = d.Rec(d.std, node);
+  for (DWORD a = n.GetLinkChild(); a != 0;) {
+    CRoDtbRecord c = d.Rec(d.std, a);
+    if (c.IsArcType()) arcs.push_back(c);
+    if (c.IsEllipseType()) ellipses.push_back(c);
+    if (c.IsPolyLineType()) polys.push_back(c);
+    if (c.IsLineType()) lines.push_back(c);
+    a = c.GetLinkNext();
+  }
+  // The arc from 0 to 180 about (100, 100) leaves x = 90..110 twice: its
+  // middle piece lies inside, from the crossing at x = 110 to x = 90.
+  ASSERT_EQ(arcs.size(), 1u);
+  DtArc got{};
+  arcs[0].GetDtArc(&got);
+  EXPECT_NEAR(got.radius, 20, 1e-9);
+  EXPECT_NEAR(got.start, 60, 1e-9);
+  EXPECT_NEAR(got.end, 120, 1e-9);
+  int s = -1, e = -1;
+  arcs[0].GetTip(&s, &e);
+  EXPECT_EQ(s, 0) << "an inner piece carries no tips";
+  EXPECT_EQ(e, 0);
+  // The ellipse crosses the sides twice each: two pieces inside.
+  EXPECT_EQ(ellipses.size(), 2u);
+  for (const CRoDtbRecord& r : ellipses) {
+    DtEllipse piece{};
+    r.GetDtEllipse(&piece);
+    EXPECT_NEAR(piece.radius1, 30, 1e-9);
+    EXPECT_EQ(piece.flags & DTARC_FULL, 0);
+  }
+  // The polyline keeps its bend inside, without its tips.
+  ASSERT_EQ(polys.size(), 1u);
+  CDtPolyLine pl;
+  polys[0].GetDtPolyLine(&pl);
+  ASSERT_EQ(pl.GetCount(), 4);
+  DPoint first{}, last{};
+  pl.GetPoint(0, &first);
+  pl.GetPoint(3, &last);
+  EXPECT_NEAR(first.x, 90, 1e-9);
+  EXPECT_NEAR(last.x, 110, 1e-9);
+  // A segment leaving the boundary keeps its start tip on its piece inside;
+  // the segment inside is written whole, with both tips.
+  ASSERT_EQ(lines.size(), 2u);
+  DtLine l{};
+  lines[0].GetDtLine(&l);
+  EXPECT_NEAR(l.end.x, 110, 1e-9);
+  lines[0].GetTip(&s, &e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 0);
+  lines[1].GetTip(&s, &e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 2);
+}
+
+// A pattern set from a record store of another drawing resolves from that
+// store's records.
+TEST(HatchResolvePattern, APatternStoreIsTheSourceOfTheCopies) {
+  Drawing d;
+  CRoFig source;
+  CRoDtbCtrl* src = source.GetDtbCtrl();
+  const int no = src->FindName(DTBCTRL_STANDARD_NAME);
+  const DtLine bar{{-30, 0}, {30, 0}};
+  ASSERT_GT(src->Write(no, 0, &bar, &d.ink), 0);
+  CRoHatching h;
+  _HatchParam p = Param(4);
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{100, 100};
+  p.LayNo = 0;
+  h.SetParam(&p);
+  ASSERT_EQ(h.SetPattern(&source, no, nullptr, 0), 1);
+  Box(&h, 90, 90, 110, 130);
+  const int node = h.Resolve(d.set, d.std, nullptr, 0);
+  ASSERT_GT(node, 0);
+  CRoDtbRecord n = d.Rec(d.std, static_cast<DWORD>(node));
+  CRoDtbRecord c = d.Rec(d.std, n.GetLinkChild());
+  DtLine l{};
+  ASSERT_TRUE(c.GetDtLine(&l));
+  EXPECT_NEAR(l.start.x, 90, 1e-9);
+  EXPECT_NEAR(l.end.x, 110, 1e-9);
+  EXPECT_NEAR(l.start.y, 100, 1e-9);
 }
 
 }  // namespace hatch_drawing_test

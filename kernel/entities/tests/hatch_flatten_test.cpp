@@ -232,13 +232,15 @@ TEST(HatchFlatten, ResolveTurnsPlacedPartsIntoRecordsAndPacks) {
   EXPECT_EQ(Differ(before, d.Render()), 0);
 }
 
-TEST(HatchFlatten, ResolveLeavesTheNamedProceduresPlaced) {
+// The placement carries no list of procedure names: a list given is not a
+// way to keep records unresolved.
+TEST(HatchFlatten, ResolveResolvesEveryPlacedPartWhateverNamesAreGiven) {
   Parts d;
   d.Place(d.std, d.L, "BaseModule::Figure::L", {300, 60});
   CStringList names;
   names.AddTail("CRoArrangeProc");
   ASSERT_EQ(CRoConverter::Resolve(&d.fig, &names), 1);
-  EXPECT_EQ(d.CountPlaced(d.std), 1);
+  EXPECT_EQ(d.CountPlaced(d.std), 0);
 }
 
 TEST(HatchFlatten, ResolveCopyLeavesTheOriginal) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityRegistry.h"
+#include "entities/RoCurveRec.h"
 #include "entities/RoHatching.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoLayerCtrl.h"
@@ -19,6 +21,9 @@
 #include "entities/RoHatchingProc.h"
 #include "entities/tests/hatch_fixture.h"
 #include "figure/RoFig.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
+#include "geometry/DtPolyLine.h"
 #include "database/RoElemMask.h"
 #include "search/RoSch.h"
 
@@ -103,6 +108,66 @@ TEST(HatchGeom, CrossingsAtVerticesPassingOnOrTurningBack) {
   EXPECT_EQ(s.GetCrossPoint(&across, &pts, &inside), 2);
   ASSERT_EQ(pts.GetSize(), 4);
   EXPECT_NEAR(pts[1].x, 0, 1e-9);
+}
+
+// Crossings with arcs and ellipses of the boundary are exact, and elements of
+// every kind are cut where they meet the boundary.
+TEST(HatchGeom, CrossingsWithCurvedBoundariesAreExact) {
+  CRoHatching circle;
+  const DtArc round{{0, 0}, 10, 0, 360, DTARC_FULL};
+  circle.AddLoop(&round);
+  circle.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CRoHatching oval;
+  const DtEllipse flat{{0, 0}, 20, 5, 30, 0, 360, DTARC_FULL};
+  oval.AddLoop(&flat);
+  oval.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  auto onCircle = [](const DPoint& q) { return std::fabs(std::hypot(q.x, q.y) - 10); };
+  auto onOval = [](const DPoint& q) {
+    const double c = std::cos(-30 * M_PI / 180), s = std::sin(-30 * M_PI / 180);
+    const double x = q.x * c - q.y * s, y = q.x * s + q.y * c;
+    return std::fabs(x * x / 400 + y * y / 25 - 1);
+  };
+  for (double y : {0.0, 3.0, 9.99}) {
+    CDPointArray pts;
+    const DPoint from{-30, y};
+    ASSERT_EQ(circle.GetCrossPoint(&from, 0, &pts), 2) << y;
+    for (int i = 0; i < 2; ++i) EXPECT_LT(onCircle(pts[i]), 1e-9) << y;
+    EXPECT_LT(pts[0].x, pts[1].x);
+    ASSERT_EQ(oval.GetCrossPoint(&from, 0, &pts), 2) << y;
+    for (int i = 0; i < 2; ++i) EXPECT_LT(onOval(pts[i]), 1e-9) << y;
+  }
+  CDPointArray pts;
+  const DPoint above{-30, 10};
+  EXPECT_EQ(circle.GetCrossPoint(&above, 0, &pts), 0) << "a tangent line does not cross";
+  const DPoint mid{0, 9.9999};
+  EXPECT_EQ(circle.PtInArea(&mid, 0), 1);
+  const DPoint on{6, 8};
+  EXPECT_EQ(circle.PtInArea(&on, 1), 1) << "on the circle itself";
+  EXPECT_EQ(circle.PtInArea(&on, 0), 0);
+
+  // Elements of each kind across the circle: cut at points on the circle,
+  // ordered from their starts.
+  int inside = -1;
+  const DtLine line{{-20, 6}, {20, 6}};
+  ASSERT_EQ(circle.GetCrossPoint(&line, &pts, &inside), 2);
+  ASSERT_EQ(pts.GetSize(), 4);
+  EXPECT_NEAR(pts[1].x, -8, 1e-9);
+  EXPECT_NEAR(pts[2].x, 8, 1e-9);
+  const DtArc arc{{10, 0}, 10, 90, 270, 0};
+  ASSERT_EQ(circle.GetCrossPoint(&arc, &pts, &inside), 2);
+  for (int i = 1; i < 3; ++i) EXPECT_LT(onCircle(pts[i]), 1e-9);
+  EXPECT_GT(pts[1].y, pts[2].y) << "from the start at the top";
+  const DtEllipse ell{{0, 0}, 15, 5, 0, 0, 360, DTARC_FULL};
+  EXPECT_EQ(circle.GetCrossPoint(&ell, &pts, &inside), 4);
+  for (int i = 1; i < 5; ++i) EXPECT_LT(onCircle(pts[i]), 1e-9);
+  DPoint zig[3] = {{-20, 0}, {0, 0}, {0, 20}};
+  const DtPolyLine poly{3, zig, 0};
+  ASSERT_EQ(circle.GetCrossPoint(&poly, &pts, &inside), 2);
+  EXPECT_NEAR(pts[1].x, -10, 1e-9);
+  EXPECT_NEAR(pts[2].y, 10, 1e-9);
+  const DtArc small{{0, 0}, 3, 0, 90, 0};
+  EXPECT_EQ(circle.GetCrossPoint(&small, &pts, &inside), 0);
+  EXPECT_EQ(inside, 1) << "an element without crossings inside";
 }
 
 TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
@@ -405,6 +470,41 @@ TEST(HatchProc, CircleAndPolygonSearchesByRelation) {
   sch.SetPolygonAreaCheck(1);
   proc.DistCheckPolyLine(&polygon, &rec, nullptr, &sch, &d, &hit);
   EXPECT_EQ(hit, 0x1000);
+}
+
+// A curve boundary is searched by its stored points, not by the curve it
+// generates: a circle holding the curve but not the stored corners crosses
+// the boundary.
+TEST(HatchProc, CircleSearchesTakeACurveBoundaryByItsStoredPoints) {
+  Sheet s;
+  const DPoint stored[5] = {{0, 0}, {10, 0}, {40, 5}, {10, 10}, {0, 10}};
+  CRoCurveRec curve;
+  ASSERT_GT(curve.SetCurveAttr(5, stored, 1, 0x3, 0.5, nullptr), 0);
+  ASSERT_GT(curve.MakePolyline(), 1);
+  CDtPolyLine generated;
+  ASSERT_TRUE(curve.GetDtPolyLine(&generated));
+  // A circle just around the generated curve; the spike's stored point lies beyond it.
+  const DtArc circle{{15, 4.65}, 14.5, 0, 360, 2};
+  for (int i = 0; i < generated.GetCount(); ++i) {
+    DPoint q{};
+    generated.GetPoint(i, &q);
+    ASSERT_LT(std::hypot(q.x - circle.center.x, q.y - circle.center.y), circle.radius) << "the curve is inside";
+  }
+  CRoHatching h;
+  const _HatchParam param = LineParam(1, 0);
+  h.SetParam(&param);
+  ASSERT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CRoDtbRecord rec = s.Rec(h.Build(s.set, s.std, 0, 1));
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{0.5, 0.5};
+  sch.SetDist(&dist);
+  sch.SetMode(0x100000);
+  double d = 0;
+  int hit = -1;
+  EXPECT_EQ(proc.DistCheckCir(&circle, &rec, nullptr, &sch, &d, &hit), 1);
+  EXPECT_EQ(hit, 0x400) << "the stored points cross the circle";
 }
 
 TEST(HatchProc, PointSearchSnapsToTheNearestBoundaryVertex) {

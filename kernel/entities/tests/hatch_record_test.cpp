@@ -10,7 +10,9 @@
 #include "database/RoDtbCtrl.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"
+#include "entities/RoCurveRec.h"
 #include "entities/RoHatching.h"
+#include "geometry/DtPolyLine.h"
 #include "entities/tests/hatch_fixture.h"
 #include "figure/RoFig.h"
 
@@ -277,6 +279,39 @@ TEST(HatchLoops, PolylineCellsAndRectangles) {
     EXPECT_EQ(V(c.body.line.start.y), want[i].y);
   }
   EXPECT_EQ(V(h.GetInfo()->Head->Rect.maxY), 7);
+}
+
+// A loop made of a curve reads back as the polyline that the curve record
+// itself generates, whatever the curve's kind and smoothing flag.
+TEST(HatchLoops, ACurveLoopIsTheCurveRecordsOwnPolyline) {
+  const DPoint pts[5] = {{0, 0}, {20, 5}, {30, 25}, {10, 30}, {-5, 15}};
+  const struct {
+    int type;
+    uint32_t flags;
+  } cases[] = {{0, 0x1}, {0, 0x3}, {1, 0x1}, {1, 0x3}};
+  for (const auto& c : cases) {
+    CRoCurveRec curve;
+    ASSERT_GT(curve.SetCurveAttr(5, pts, c.type, c.flags, 0.5, nullptr), 0);
+    ASSERT_GT(curve.MakePolyline(), 1);
+    CDtPolyLine own;
+    ASSERT_TRUE(curve.GetDtPolyLine(&own));
+    CRoHatching h;
+    ASSERT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1) << c.type << " " << c.flags;
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    CRoElemArray chain;
+    ASSERT_EQ(h.GetLoopElem(0, chain), 1);
+    CRoElem e;
+    ASSERT_EQ(chain.GetElem(0, &e), 1);
+    const DtPolyLine* got = e;
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->count, own.GetCount()) << "type " << c.type << " flags " << c.flags;
+    for (int i = 0; i < own.GetCount(); ++i) {
+      DPoint q{};
+      own.GetPoint(i, &q);
+      EXPECT_NEAR(got->points[i].x, q.x, 1e-9) << i;
+      EXPECT_NEAR(got->points[i].y, q.y, 1e-9) << i;
+    }
+  }
 }
 
 TEST(HatchLoops, ClosingInsertingAndRemoving) {

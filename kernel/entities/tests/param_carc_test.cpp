@@ -99,6 +99,43 @@ TEST(CornerArc, TooLargeARadiusChangesNothing) {
   ExpectPoint(a.end, 15, 0);
 }
 
+// Two polylines filleted at (20, 0): the second ends on the arc's start,
+// the first starts at its end. A corner that is refused or keeps its
+// elements leaves both polylines in the store as they were.
+TEST(CornerArc, PolylinesChangeInTheStoreOnlyWhenTheCornerIsWritten) {
+  struct Case {
+    double radius;
+    int keep;
+    int result;
+    bool moved;
+  } cases[] = {{40, 0, 0, false}, {3, 1, 1, false}, {3, 0, 1, true}};
+  for (const Case& k : cases) {
+    Corner c;
+    DPoint second[3] = {{0, -10}, {0, 0}, {15, 0}};
+    DPoint first[3] = {{20, 5}, {20, 20}, {30, 20}};
+    const DtPolyLine p2{3, second, 0}, p1{3, first, 0};
+    const DWORD a1 = static_cast<DWORD>(c.set->Write(c.std, 0xFFFF, &p1, &c.ink));
+    const DWORD a2 = static_cast<DWORD>(c.set->Write(c.std, 0xFFFF, &p2, &c.ink));
+    CRoDtbRecord a = c.Rec(c.arc), e1 = c.Rec(a1), e2 = c.Rec(a2);
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.UpdateCheckCornerElem(a, e1, e2), 1);
+    EXPECT_EQ(proc.WriteCornerArc(0, a, e1, e2, k.radius, c.std, k.keep, 0), k.result) << k.radius;
+    const CRoDtbRecord r1 = c.Rec(a1), r2 = c.Rec(a2);
+    const DtPolyLine* s1 = r1.RefDtPolyLine();
+    const DtPolyLine* s2 = r2.RefDtPolyLine();
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    const DPoint f = s1->points[0], l = s2->points[2];
+    if (k.moved) {
+      ExpectPoint(f, 20, 3);
+      ExpectPoint(l, 17, 0);
+    } else {
+      ExpectPoint(f, 20, 5);
+      ExpectPoint(l, 15, 0);
+    }
+  }
+}
+
 TEST(CornerArc, LinesThatDoNotCrossAreRefused) {
   Corner c;
   const DtLine para{{0, 20}, {15, 20}};

@@ -151,29 +151,35 @@ TEST(PictureHit, CirclesAndPolygons) {
   sch.SetDist(&dist);
   double d = 0;
   int hit = -1;
-  DtArc around{};
-  around.center = DPoint{5, 5};
-  around.radius = 20;
-  sch.SetMode(0x100000);
-  proc.DistCheckCir(&around, &s.r, nullptr, &sch, &d, &hit);
-  EXPECT_EQ(hit, 0);
-  DtArc cutting = around;
-  cutting.radius = 6;
-  proc.DistCheckCir(&cutting, &s.r, nullptr, &sch, &d, &hit);
-  EXPECT_EQ(hit, 0x400);
-  sch.SetMode(0x400000);
-  proc.DistCheckCir(&cutting, &s.r, nullptr, &sch, &d, &hit);
-  EXPECT_EQ(hit, 0);
-  DtArc far = around;
-  far.center = DPoint{50, 50};
-  far.radius = 5;
-  sch.SetMode(0x200000);
-  proc.DistCheckCir(&far, &s.r, nullptr, &sch, &d, &hit);
-  EXPECT_EQ(hit, 0);
-  DtArc within = around;
-  within.radius = 2;
-  proc.DistCheckCir(&within, &s.r, nullptr, &sch, &d, &hit);
-  EXPECT_EQ(hit, 0) << "a circle inside the picture has the outline outside it";
+  // A circle hit answers 0x1000 while bit 0x1 of the search condition is
+  // clear, 0 with it; a relation the search does not ask for answers its flag.
+  struct Case {
+    DPoint centre;
+    double radius;
+    DWORD mode;
+    int hitFlags;  // -1: no hit
+    int missFlags;
+    const char* what;
+  } cases[] = {
+      {{5, 5}, 20, 0x100000, 0, 0, "the outline inside the circle"},
+      {{5, 5}, 6, 0x100000, -1, 0x400, "crossing, inside asked"},
+      {{5, 5}, 6, 0x400000, 0, 0, "crossing, crossing asked"},
+      {{50, 50}, 5, 0x200000, 0, 0, "the outline outside the circle"},
+      {{5, 5}, 2, 0x200000, 0, 0, "a circle inside the picture has the outline outside it"},
+  };
+  for (DWORD cond : {0u, 1u}) {
+    sch.SetSchCond(cond);
+    for (const Case& c : cases) {
+      DtArc circle{};
+      circle.center = c.centre;
+      circle.radius = c.radius;
+      sch.SetMode(c.mode);
+      hit = -1;
+      proc.DistCheckCir(&circle, &s.r, nullptr, &sch, &d, &hit);
+      const int expected = c.hitFlags < 0 ? c.missFlags : (cond & 1) ? 0 : 0x1000;
+      EXPECT_EQ(hit, expected) << c.what << ", condition " << cond;
+    }
+  }
 
   DPoint ring[5] = {{-5, -5}, {20, -5}, {20, 20}, {-5, 20}, {-5, -5}};
   DtPolyLine pl{5, ring, 0};

@@ -18,6 +18,7 @@
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayerCtrl.h"
 #include "geometry/StLine.h"
 #include "search/RoSch.h"
 #include "search/RoSchArea.h"
@@ -449,6 +450,20 @@ TEST(AreaTargetTest, StoreNumbersOutsideTheDrawingAreRefused) {
   d.area.CopyTarget(&d.fig, 1 << 20, -1, nullptr, nullptr, 1);
   EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 0);
   d.area.CopyTarget(&d.fig, d.no, -1, nullptr, nullptr, 0);
+  EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
+}
+
+// A record on a layer number the drawing does not have is no target; the
+// layer table is never read past its end.
+TEST(AreaTargetTest, ARecordOnALayerBeyondTheTableIsNoTarget) {
+  Drawing d;
+  d.Rect(0, 0, 10, 10);
+  const DtLine l{{0, 5}, {10, 5}};
+  const LinAttr at{1, 0, 0, 0, 0, 0};
+  const int highest = d.fig.GetLayerCtrl()->GetMaxNo();
+  for (int layer : {highest + 1, highest + 4000}) ASSERT_GE(d.set->Write(d.no, layer, &l, &at), 1) << layer;
+  d.area.SetTarget(&d.fig, 0);
+  d.area.CopyTarget(&d.fig, -1, -1, nullptr, nullptr, 0);
   EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
 }
 
