@@ -85,6 +85,18 @@ bool FootOn(const CRoElem& e, const DtArc& rec, DPoint* foot) {
   return e.Perln(&c, foot, &dist) >= 0;
 }
 
+// The arc of radius d through p that touches e, e following p when
+// pointFirst and leading to it otherwise, with its foot on e away from e's
+// far tip, and that passes keeps: the arc and the foot, or false.
+template <class Keeps>
+bool TouchingArc(double d, const DPoint& p, const CRoElem& e, bool pointFirst, int s, Keeps keeps, DtArc* arc,
+                 DPoint* foot) {
+  const DPoint farTip = pointFirst ? EndOf(e) : StartOf(e);
+  const int found =
+      pointFirst ? CRoElemArray::CalArcRPED(d, &p, e, s, arc) : CRoElemArray::CalArcREPD(d, e, &p, s, arc);
+  return found && FootOn(e, *arc, foot) && e.IsOnLine(foot, 0) && !Same(*foot, farTip) && keeps(*arc);
+}
+
 }  // namespace RoElemArrayOffsetInit_detail
 
 int CRoElemArray::ElemConerArc(const CRoElem& before, const CRoElem& after, double radius, int side, DtArc* arc,
@@ -178,8 +190,8 @@ bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s,
   // The corner arc would swallow an element: fit it through that
   // element's far end, tangent to the other one.
   DPoint foot{0, 0};
-  if (CRoElemArray::CalArcRPED(d, &bStart, C, s, &arc) && FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
-      !Holds(arc, cEnd) && !Same(foot, cEnd)) {
+  if (TouchingArc(
+          d, bStart, C, true, s, [&](const DtArc& a) { return !Holds(a, cEnd); }, &arc, &foot)) {
     CRoElem nc(C);
     nc.SetTipPoint(&foot, nullptr);
     items[ic].e = nc;
@@ -187,8 +199,8 @@ bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s,
     ++j;
     return true;
   }
-  if (CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) && FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
-      !Holds(arc, bStart) && !Same(foot, bStart)) {
+  if (TouchingArc(
+          d, cEnd, B, false, s, [&](const DtArc& a) { return !Holds(a, bStart); }, &arc, &foot)) {
     CRoElem nb(B);
     nb.SetTipPoint(nullptr, &foot);
     items[ib].e = nb;
@@ -209,8 +221,8 @@ bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, doubl
   const DPoint bStart = StartOf(B), cEnd = EndOf(C);
   DtArc arc{};
   DPoint foot{0, 0};
-  if (!CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) || !FootOn(B, arc, &foot) || !B.IsOnLine(&foot, 0) ||
-      Holds(arc, bStart) || Same(foot, bStart))
+  if (!TouchingArc(
+          d, cEnd, B, false, s, [&](const DtArc& a) { return !Holds(a, bStart); }, &arc, &foot))
     return BridgeVanishingPair(items, ib, ic, d, s, j);
   CRoElem nb(B);
   nb.SetTipPoint(nullptr, &foot);
@@ -287,8 +299,7 @@ bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, doub
   }
   // Through A's end, touching C: C starts where the arc touches it.
   DPoint foot{0, 0};
-  if (CRoElemArray::CalArcRPED(d, &aEnd, C, s, &arc) && FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
-      !Same(foot, cEnd) && keeps(arc)) {
+  if (TouchingArc(d, aEnd, C, true, s, keeps, &arc, &foot)) {
     CRoElem nc(C);
     nc.SetTipPoint(&foot, nullptr);
     items[ic].e = nc;
@@ -297,8 +308,7 @@ bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, doub
     return true;
   }
   // Touching A, through C's start: A ends where the arc touches it.
-  if (CRoElemArray::CalArcREPD(d, A, &cStart, s, &arc) && FootOn(A, arc, &foot) && A.IsOnLine(&foot, 0) &&
-      !Same(foot, aStart) && keeps(arc)) {
+  if (TouchingArc(d, cStart, A, false, s, keeps, &arc, &foot)) {
     CRoElem na(A);
     na.SetTipPoint(nullptr, &foot);
     items[ia].e = na;
