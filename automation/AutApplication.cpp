@@ -156,7 +156,7 @@ void CAutApplication::Quit() {
   if (CDocTemplate* t = brask::dunmore::FirstTemplate())
     for (int i = 0; i < t->GetDocumentCount(); ++i) docs.push_back(t->GetDocument(i));
   // Modified drawings are never dropped unasked: nothing closes unless all may.
-  if (!brask::dunmore::ConfirmClose(docs)) return;
+  brask::dunmore::ConfirmClose(docs);
   for (CDocument* doc : docs) brask::dunmore::CloseDocument(doc);
   AfxOleSetLockCount(0);
   CWinApp* app = AfxGetApp();
@@ -234,6 +234,7 @@ LONG CAutApplication::RunCommand(const VARIANT& vtCommand) {
 }
 
 LONG CAutApplication::SendMessage(LONG uMessage, LONG wParam, LONG lParam) {
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   CWinApp* app = AfxGetApp();
   if (app == nullptr || app->m_pMainWnd == nullptr) return 0;
   return static_cast<LONG>(::SendMessageA(app->m_pMainWnd->m_hWnd, static_cast<UINT>(uMessage),
@@ -241,6 +242,7 @@ LONG CAutApplication::SendMessage(LONG uMessage, LONG wParam, LONG lParam) {
 }
 
 void CAutApplication::PostMessage(LONG uMessage, LONG wParam, LONG lParam) {
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   CWinApp* app = AfxGetApp();
   if (app == nullptr || app->m_pMainWnd == nullptr) return;
   ::PostMessageA(app->m_pMainWnd->m_hWnd, static_cast<UINT>(uMessage), static_cast<WPARAM>(static_cast<ULONG>(wParam)),
@@ -511,33 +513,49 @@ VARIANT ItemArgument(const VARIANT& item) {
 
 bool IsOmitted(const VARIANT& v) { return v.vt == VT_EMPTY || v.vt == VT_ERROR; }
 
-void CloseDocument(CDocument* pDoc) {
-  if (pDoc == nullptr) return;
-  if (CRoFigManagerHost* host = CRoFigManager::GetHost()) host->CloseDocument(pDoc);
+namespace {
+
+[[noreturn]] void ThrowCloseError(unsigned nID) { AfxThrowOleDispatchException(WORD(nID), roOleString(nID), nID); }
+
+bool IsOpen(CDocument* pDoc) {
+  CDocTemplate* t = FirstTemplate();
+  for (int i = 0; t != nullptr && i < t->GetDocumentCount(); ++i)
+    if (t->GetDocument(i) == pDoc) return true;
+  return false;
 }
 
-bool ConfirmClose(const std::vector<CDocument*>& docs) {
+}  // namespace
+
+void CloseDocument(CDocument* pDoc) {
+  if (pDoc == nullptr) return;
+  CRoFigManagerHost* host = CRoFigManager::GetHost();
+  if (host == nullptr) return;
+  host->CloseDocument(pDoc);
+  if (IsOpen(pDoc)) ThrowCloseError(IDS_DUNMORE_NOT_CLOSED);
+}
+
+void ConfirmClose(const std::vector<CDocument*>& docs) {
+  if (CRoFigManagerHost* host = CRoFigManager::GetHost())
+    for (CDocument* doc : docs)
+      if (doc != nullptr && !host->CanCloseDocument(doc)) ThrowCloseError(IDS_DUNMORE_NOT_CLOSED);
   for (CDocument* doc : docs) {
     if (doc == nullptr || !doc->IsModified()) continue;
-    if (!AfxOleGetUserCtrl())
-      AfxThrowOleDispatchException(WORD(IDS_DUNMORE_MODIFIED_OPEN), roOleString(IDS_DUNMORE_MODIFIED_OPEN),
-                                   IDS_DUNMORE_MODIFIED_OPEN);
+    if (!AfxOleGetUserCtrl()) ThrowCloseError(IDS_DUNMORE_MODIFIED_OPEN);
     CString prompt;
     const CString name = doc->GetTitle().IsEmpty() ? doc->GetPathName() : doc->GetTitle();
     prompt.Format(roOleString(IDS_DUNMORE_ASK_TO_SAVE), static_cast<LPCSTR>(name));
     CWnd* main = AfxGetMainWnd();
     switch (::MessageBoxA(main != nullptr ? main->m_hWnd : nullptr, prompt, nullptr, MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case IDYES:
-        if (!doc->DoSave(doc->GetPathName(), TRUE)) return false;
+        if (!doc->DoSave(doc->GetPathName(), TRUE)) ThrowCloseError(IDS_DUNMORE_NOT_CLOSED);
         break;
       case IDNO:
         doc->SetModifiedFlag(FALSE);
         break;
       default:
-        return false;
+        ThrowCloseError(IDS_DUNMORE_CLOSE_CANCELLED);
     }
   }
-  return true;
 }
 
 }  // namespace brask::dunmore

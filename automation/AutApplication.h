@@ -190,12 +190,14 @@ VARIANT CollectionOrElement(Collection* coll, const VARIANT& item, Find find, Ma
 // Sends WM_SYSCOMMAND with command (SC_MAXIMIZE, SC_MINIMIZE), or SC_RESTORE
 // when the argument converts to FALSE.
 void SendSysCommand(HWND hWnd, const VARIANT& arg, UINT command);
-// Closes a document as the host does; nothing without a host.
+// Closes a document as the host does; nothing without a host. A document
+// the host kept open raises a dispatch error.
 void CloseDocument(CDocument* pDoc);
-// Asks before documents are closed. Unmodified ones pass. With the user in
-// control, each modified one is offered for saving (yes saves, no discards
-// its changes, cancel stops); without, a modified one raises a dispatch
-// error. True when every document may close.
-bool ConfirmClose(const std::vector<CDocument*>& docs);
+// Makes sure the documents may close before any does, or raises a dispatch
+// error. A drawing still in use (its holders did not let go; the host says
+// why) stops the close. Unmodified documents pass. With the user in control,
+// each modified one is offered for saving (yes saves, no discards its
+// changes, cancel stops); without, a modified one stops the close.
+void ConfirmClose(const std::vector<CDocument*>& docs);
 
 }  // namespace brask::dunmore

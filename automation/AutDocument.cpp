@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Aut/AutRoCommandManager.h"
 #include "AutApplication.h"
 #include "AutGuids.h"
 #include "DunmoreModule.h"
@@ -173,7 +174,7 @@ void CAutDocuments::Close() {
   std::vector<CDocument*> docs;
   for (int i = 0; i < m_pTemplate->GetDocumentCount(); ++i) docs.push_back(m_pTemplate->GetDocument(i));
   // Modified documents are asked about (or keep everything open) before any closes.
-  if (!brask::dunmore::ConfirmClose(docs)) return;
+  brask::dunmore::ConfirmClose(docs);
   for (CDocument* doc : docs) brask::dunmore::CloseDocument(doc);
 }
 
@@ -379,16 +380,16 @@ void CAutDocument::ActivateDocument() {
 void CAutDocument::CloseDocument(const VARIANT& saveChanges, const VARIANT& fileName) {
   if (m_pDocument == nullptr) return;
   if (saveChanges.vt == VT_BOOL && saveChanges.boolVal == VARIANT_FALSE) m_pDocument->SetModifiedFlag(FALSE);
-  // A document that cannot be saved as asked stays open.
-  if (fileName.vt == VT_BSTR && !SaveAsDocument("ZPW", fileName)) return;
+  // A document that cannot be saved as asked stays open, with an error.
+  if (fileName.vt == VT_BSTR && !SaveAsDocument("ZPW", fileName))
+    AfxThrowOleDispatchException(WORD(IDS_DUNMORE_NOT_CLOSED), roOleString(IDS_DUNMORE_NOT_CLOSED),
+                                 IDS_DUNMORE_NOT_CLOSED);
   // TRUE saves a modified drawing first; whatever is still modified then is
   // offered to the user, or keeps the document open with an error.
   if (saveChanges.vt == VT_BOOL && saveChanges.boolVal != VARIANT_FALSE && m_pDocument->IsModified())
     m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);
-  if (!brask::dunmore::ConfirmClose({m_pDocument})) return;
-  CDocument* doc = m_pDocument;
-  m_pDocument = nullptr;
-  brask::dunmore::CloseDocument(doc);
+  brask::dunmore::ConfirmClose({m_pDocument});
+  brask::dunmore::CloseDocument(m_pDocument);
 }
 
 BOOL CAutDocument::mOpenDocument(const VARIANT& fileName) {
@@ -753,6 +754,7 @@ void CAutView::Refresh() {
 
 LONG CAutView::SendMessage(LONG uMessage, LONG wParam, LONG lParam) {
   if (m_pView == nullptr) return -1;
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   return static_cast<LONG>(::SendMessageA(m_pView->m_hWnd, static_cast<UINT>(uMessage),
                                           static_cast<WPARAM>(static_cast<ULONG>(wParam)), lParam));
 }

@@ -13,6 +13,8 @@ enum : unsigned {
   IDS_DUNMORE_FAILED_TO_AUTO_REGISTER = 0xF18A,
   IDS_DUNMORE_ASK_TO_SAVE = 0xF18B,
   IDS_DUNMORE_MODIFIED_OPEN = 0xF18C,
+  IDS_DUNMORE_CLOSE_CANCELLED = 0xF18D,
+  IDS_DUNMORE_NOT_CLOSED = 0xF18E,
 };
 
 // A text of the library's own string table; empty when it has none.

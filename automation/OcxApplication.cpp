@@ -1,5 +1,6 @@
 #include "OcxApplication.h"
 
+#include "Aut/AutRoCommandManager.h"
 #include "AutApplication.h"
 #include "AutGuids.h"
 #include "command/RoCommandManager.h"
@@ -62,6 +63,7 @@ IDispatch* COcxApplication::mGetActiveControl() {
 }
 
 LONG COcxApplication::mSendMessage(LONG uMessage, LONG wParam, LONG lParam) {
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   CWnd* frame = ActiveFrame();
   if (frame == nullptr) return 0;
   return static_cast<LONG>(::SendMessageA(frame->m_hWnd, static_cast<UINT>(uMessage),
@@ -69,6 +71,7 @@ LONG COcxApplication::mSendMessage(LONG uMessage, LONG wParam, LONG lParam) {
 }
 
 void COcxApplication::mPostMessage(LONG uMessage, LONG wParam, LONG lParam) {
+  brask::aut::CheckWindowMessage(static_cast<UINT>(uMessage));
   if (CWnd* frame = ActiveFrame())
     ::PostMessageA(frame->m_hWnd, static_cast<UINT>(uMessage), static_cast<WPARAM>(static_cast<ULONG>(wParam)), lParam);
 }

@@ -184,6 +184,18 @@ function(brask_add_test_folders test_name dir)
   endforeach()
 endfunction()
 
+# A test program that prints to queues of the printer tests' private spooler
+# (roManager/printer/tests/CupsTestServer.h).
+function(brask_use_test_spooler tgt)
+  set(spooler ${PROJECT_SOURCE_DIR}/roManager/printer/tests)
+  target_sources(${tgt} PRIVATE ${spooler}/CupsTestServer.cpp)
+  target_include_directories(${tgt} PRIVATE ${spooler})
+  find_package(Cups REQUIRED)
+  target_link_libraries(${tgt} PRIVATE Cups::Cups)
+  set_source_files_properties(${spooler}/CupsTestServer.cpp TARGET_DIRECTORY ${tgt} PROPERTIES
+                              SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -fexec-charset=UTF-8)
+endfunction()
+
 # brask_add_fuzz_target(<name> <source> <test program> LIBS <libraries>): the
 # fuzz entry in <source> is compiled into the test program, which replays the
 # target's corpus; a fuzzing build (BRASK_FUZZ, clang) also makes it the fuzz

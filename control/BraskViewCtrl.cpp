@@ -56,8 +56,6 @@ CString SettingsKeyPart(int index) {
   return end < 0 ? root.Mid(start) : root.Mid(start, end - start);
 }
 
-CString CurrentProfileName() { return SettingsKeyPart(2); }
-
 
 }  // namespace brask_ctrl
 
@@ -96,16 +94,10 @@ void CBraskViewCtrl::DoPropExchange(CPropExchange* pPX) {
   DWORD version = kOcxPropVersion;
   pPX->ExchangeVersion(version, kOcxPropVersion);
   COleControl::DoPropExchange(pPX);
-  // What is saved is what the control shows now, so that a host that saves
-  // and reloads the control gets it back as it was.
+  // Saving writes these initial values, not what the control shows: the
+  // host's own settings name the drawing and the options.
   CString src, url, profile;
   ULONG options = 0;
-  if (!pPX->IsLoading()) {
-    src = m_strSrc;
-    url = m_strSrc;
-    profile = CurrentProfileName();
-    options = m_dwControlOptions;
-  }
   PX_String(pPX, "SRC", src, "");
   PX_String(pPX, "URL", url, "");
   PX_String(pPX, "Profile", profile, "");

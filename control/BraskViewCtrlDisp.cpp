@@ -192,6 +192,9 @@ class ProfileOverride {
   bool m_bActive = false;
 };
 
+// The name hosts give the status bar.
+constexpr char kStatusBarName[] = "ステータス";
+
 // A bar's name as hosts know it: its caption, with the standard bars' names
 // in Japanese, cut before the first space.
 CString BarName(const CRoControlBar* bar) {
@@ -788,6 +791,16 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
     const bool show = status.CompareNoCase("Show") == 0;
     if (show || status.CompareNoCase("Hide") == 0) {
       roShowControlBar(pBar, show ? TRUE : FALSE, TRUE, FALSE);
+      changed = TRUE;
+    }
+  }
+  // The frame's status bar is a control bar named "ステータス" too; it is
+  // shown, hidden and checked, and never floats or docks.
+  if (bar.IsEmpty() || bar == kStatusBarName) {
+    if (check) return m_pMainFrame->IsStatusBarShown();
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (show || status.CompareNoCase("Hide") == 0) {
+      m_pMainFrame->ShowStatusBar(show ? TRUE : FALSE);
       changed = TRUE;
     }
   }

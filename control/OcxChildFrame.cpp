@@ -66,7 +66,7 @@ BOOL COcxChildFrame::CanClose() {
   CViewerEXEView* view = GetView();
   auto* doc = view ? dynamic_cast<CViewerDoc*>(view->GetDocument()) : nullptr;
   // The document goes with its last window.
-  return doc == nullptr || doc->GetViewCount() > 1 || doc->IsClosing() || doc->SaveModified();
+  return doc == nullptr || doc->GetViewCount() > 1 || doc->IsClosing() || (doc->CanFreeFig() && doc->SaveModified());
 }
 
 void COcxChildFrame::OnClose() {

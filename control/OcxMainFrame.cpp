@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BraskViewCtrl.h"
+#include "MarkupBox.h"
 #include "OcxChildFrame.h"
 #include "OcxView.h"
 #include "ProgramTexts.h"
@@ -343,11 +344,12 @@ CString COcxMainFrame::GetMessageString(UINT nID) const {
     if (CRoCommand* command = manager->GetActiveCommand())
       if (LPCSTR status = command->GetStatusString()) text = status;
   } else if (nID >= ROID_COMMAND_FIRST && nID <= ROID_COMMAND_LAST) {
+    // The first string (line 0) is the status prompt.
     if (CRoCommandRuntime* runtime = manager->GetRuntime(static_cast<int>(nID)))
-      if (LPCSTR menu = runtime->GetString(1)) text = menu;
+      if (LPCSTR first = runtime->GetString(0)) text = first;
   } else if (nID >= ROID_APP_FIRST && nID <= ROID_APP_LAST) {
     if (CRoApp* app = manager->GetApp(static_cast<int>(nID)))
-      if (LPCSTR first = app->GetString(1)) text = first;
+      if (LPCSTR first = app->GetString(0)) text = first;
   }
   if (!text.IsEmpty()) return text;
   if (nID == ID_OCX_IDLE_MESSAGE) return CString(dravelin::TextStatusReady());
@@ -522,7 +524,11 @@ void COcxMainFrame::OnIdleUpdateCmdUI() {
     if (LPCSTR commandName = command->GetCommandName()) name = commandName;
   if (name != m_strLastCommand) {
     m_strLastCommand = name;
+    // The command pane shows the command's image and name; the applications
+    // (the control's host among them) hear the name for the pane.
+    SetCommandPaneImage(command != nullptr ? command->GetCommandRuntime() : nullptr);
     SetPaneText(ID_OCX_PANE_COMMAND, name);
+    manager->OnOutputStatusString(name, kCommandPaneIndex);
   }
   CViewerDoc* doc = GetActiveDocument();
   CRoFig* fig = doc ? doc->GetFig() : nullptr;
@@ -549,7 +555,10 @@ int COcxMainFrame::OnFileOpen(LPCSTR lpszFolder) {
   browser.SetPluginMask(1);
   browser.SetRegistryKey("FigOpenSave", LastOpenFilterIndex());
   browser.SetFolder(lpszFolder);
-  if (browser.DoModal() != IDOK) return 0;
+  CMarkupBox markup(browser, "マークアップも一緒に読み込む", "LoadWithFig");
+  const int answer = browser.DoModal();
+  markup.Keep();
+  if (answer != IDOK) return 0;
   int opened = 0;
   for (int i = 0; i < browser.GetFileCount(); ++i) {
     const char* path = browser.GetFilePath(i);
@@ -604,6 +613,8 @@ BOOL COcxMainFrame::CanCloseDocuments() {
       if (auto* doc = dynamic_cast<CViewerDoc*>(view->GetDocument());
           doc != nullptr && std::find(docs.begin(), docs.end(), doc) == docs.end())
         docs.push_back(doc);
+  for (CViewerDoc* doc : docs)
+    if (!doc->CanFreeFig()) return FALSE;
   for (CViewerDoc* doc : docs)
     if (!doc->SaveModified()) return FALSE;
   return TRUE;

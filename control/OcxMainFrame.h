@@ -14,6 +14,7 @@
 #include <vector>
 
 class CBraskViewCtrl;
+class CRoCommandRuntime;
 class CRoControlBar;
 class COcxChildFrame;
 class CViewerDoc;
@@ -72,6 +73,8 @@ enum : UINT {
   ID_OCX_PANE_COUNT = 56004,
   ID_OCX_PANE_COMMAND = 56006,
 };
+// The command pane's index among the status panes (0 the message pane, then 56001 ... 56006).
+constexpr int kCommandPaneIndex = 4;
 
 class COcxMainFrame : public CMainFrame {
   DECLARE_DYNAMIC(COcxMainFrame)
@@ -96,6 +99,9 @@ class COcxMainFrame : public CMainFrame {
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.
   void RefreshMenuBar();
+  // The frame's status bar, which the control's bar methods know as the bar "ステータス".
+  BOOL IsStatusBarShown() const;
+  void ShowStatusBar(BOOL bShow);
   // Pseudo-maximises (bMaximize) or restores the child; 1 when done.
   int PseudoMaximize(COcxChildFrame* pChild, BOOL bMaximize);
   COcxChildFrame* GetOcxChild(int nIndex) const;
@@ -169,6 +175,9 @@ class COcxMainFrame : public CMainFrame {
   void OnIdleUpdateCmdUI();
   CString GetPaneText(UINT nPaneID) const;
   void SetPaneText(UINT nPaneID, LPCSTR lpszText);
+  // The command pane's image: the runtime's bitmap, none for null.
+  void SetCommandPaneImage(CRoCommandRuntime* pRuntime);
+  bool HasCommandPaneImage() const;
 
   // ---- dropped files
   // Opens the dropped names in order (sorted when several); a name the control

@@ -107,6 +107,13 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   status->setObjectName(QStringLiteral("statusbar"));
   status->setWindowTitle(QString::fromUtf8("ステータスバー"));
   for (UINT id : kPanes) {
+    if (id == ID_OCX_PANE_COMMAND) {
+      // The command pane shows the running command's image before its name.
+      auto* icon = new QLabel(status);
+      icon->setObjectName(PaneName(id) + QStringLiteral("icon"));
+      icon->setFixedSize(16, 15);
+      status->addPermanentWidget(icon);
+    }
     auto* label = new QLabel(status);
     label->setObjectName(PaneName(id));
     if (id == ID_OCX_PANE_1 || id == ID_OCX_PANE_2) label->setStyleSheet(QStringLiteral("color: #0000ff"));
@@ -435,6 +442,14 @@ BOOL COcxMainFrame::CloseOcxChild(COcxChildFrame* pChild) {
   return TRUE;
 }
 
+BOOL COcxMainFrame::IsStatusBarShown() const {
+  return GetWindow() != nullptr && !GetWindow()->statusBar()->isHidden();
+}
+
+void COcxMainFrame::ShowStatusBar(BOOL bShow) {
+  if (GetWindow() != nullptr) GetWindow()->statusBar()->setVisible(bShow != FALSE);
+}
+
 RECT COcxMainFrame::GetMdiClientRect() const {
   QMdiArea* area = GetMdiArea();
   if (area == nullptr) return RECT{};
@@ -472,6 +487,22 @@ void COcxMainFrame::RefreshMenuBar() {
 CString COcxMainFrame::GetPaneText(UINT nPaneID) const {
   auto* label = GetWindow() ? GetWindow()->statusBar()->findChild<QLabel*>(PaneName(nPaneID)) : nullptr;
   return label ? CString(brask::Utf8ToCp932(label->text().toStdString()).c_str()) : CString();
+}
+
+void COcxMainFrame::SetCommandPaneImage(CRoCommandRuntime* pRuntime) {
+  auto* icon = GetWindow() ? GetWindow()->statusBar()->findChild<QLabel*>(PaneName(ID_OCX_PANE_COMMAND) +
+                                                                           QStringLiteral("icon"))
+                           : nullptr;
+  if (icon == nullptr) return;
+  const QIcon image = dravelin::CommandIcon(pRuntime);
+  icon->setPixmap(image.isNull() ? QPixmap() : image.pixmap(16, 15));
+}
+
+bool COcxMainFrame::HasCommandPaneImage() const {
+  auto* icon = GetWindow() ? GetWindow()->statusBar()->findChild<QLabel*>(PaneName(ID_OCX_PANE_COMMAND) +
+                                                                           QStringLiteral("icon"))
+                           : nullptr;
+  return icon != nullptr && !icon->pixmap().isNull();
 }
 
 void COcxMainFrame::SetPaneText(UINT nPaneID, LPCSTR lpszText) {

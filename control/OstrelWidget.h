@@ -26,6 +26,8 @@ class OstrelWidget : public QWidget {
   // Saved properties (code page 932 text) given before the window exists;
   // false for a damaged text, which changes nothing.
   bool LoadProperties(const QByteArray& text);
+  // The saved property set: the initial values (empty names, options 0),
+  // whatever the control shows; the host's own settings name the drawing.
   QByteArray SaveProperties() const;
   // The control's window: made on first show (or here); null when the
   // window system has no Qt windows.

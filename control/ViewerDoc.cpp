@@ -7,6 +7,8 @@
 
 #include "BraskRecentFileList.h"
 #include "MainFrm.h"
+#include "MarkupBox.h"
+#include "figure/RoConvItem.h"
 #include "OcxChildFrame.h"
 #include "OcxView.h"
 #include "ProgramTexts.h"
@@ -353,9 +355,20 @@ BOOL CViewerDoc::OnFileSaveAs() {
   browser.SetRegistryKey("FigOpenSave", LastSaveFilterIndex());
   browser.SetFileName(slash < 0 ? name : name.Mid(slash + 1));
   browser.SetHelpID(57604);
-  if (browser.DoModal() != IDOK) return FALSE;
+  CMarkupBox markup(browser, "マークアップも一緒に保存", "SaveWithFig");
+  const int answer = browser.DoModal();
+  markup.Keep();
+  if (answer != IDOK) return FALSE;
   const char* path = browser.GetPathName();
-  return path != nullptr && OnSaveDocument(path);
+  return path != nullptr && SaveAs(path, browser.GetConvItem());
+}
+
+BOOL CViewerDoc::SaveAs(LPCSTR lpszPathName, CRoConvItem* pItem) {
+  // A format item with a fixed version writes that version this once.
+  if (pItem != nullptr) pItem->SetWriteVersion();
+  const BOOL saved = OnSaveDocument(lpszPathName);
+  if (pItem != nullptr) pItem->RestoreWriteVersion();
+  return saved;
 }
 
 BOOL CViewerDoc::OnSaveDocument(LPCSTR lpszPathName) {
@@ -384,7 +397,7 @@ BOOL CViewerDoc::DoSave(LPCSTR lpszPathName, CRoConverter* pConverter, BOOL bNam
       return FALSE;
     }
   }
-  const BOOL own = !fig->GetPathName().IsEmpty() && CRoPathString::CompareUNC(fig->GetPathName(), lpszPathName) == 0;
+  const BOOL own = !fig->GetPathName().IsEmpty() && CRoPathString::CompareUNC(fig->GetPathName(), lpszPathName) != 0;
   const DWORD attrib = ::GetFileAttributesA(lpszPathName);
   const BOOL targetReadOnly = attrib != INVALID_FILE_ATTRIBUTES && (attrib & FILE_ATTRIBUTE_READONLY) != 0;
   if ((own && fig->IsReadOnly()) || (!own && targetReadOnly)) {

@@ -9,6 +9,8 @@
 
 class CRoConverter;
 
+class CRoConvItem;
+
 class CViewerDoc : public CViewerEXEDoc {
   DECLARE_DYNCREATE(CViewerDoc)
  public:
@@ -38,6 +40,8 @@ class CViewerDoc : public CViewerEXEDoc {
 
   // ---- path, title, state
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);
+  // The title as it is: it carries its own modified mark.
+  CString GetFrameTitle() const override { return GetTitle(); }
   // The title from the drawing (name, split, read-only, partial drawings,
   // modified mark); the given text when there is no drawing. Skipped while closing.
   void SetTitle(LPCSTR lpszTitle) override;
@@ -51,6 +55,9 @@ class CViewerDoc : public CViewerEXEDoc {
   virtual void OnIdle();
   // The save-as dialog (also File > Save); 1 when saved.
   BOOL OnFileSaveAs();
+  // Saves under the path; a format item chosen in the dialog with a fixed
+  // version has its converter write that version for this save.
+  BOOL SaveAs(LPCSTR lpszPathName, CRoConvItem* pItem);
   // The save with a converter (null: the drawing's or the one for the path);
   // bNameFollows: the document takes the saved path.
   BOOL DoSave(LPCSTR lpszPathName, CRoConverter* pConverter, BOOL bNameFollows);

@@ -455,6 +455,11 @@ void CRoLayerBox::SetFigure(CRoFig* pFig) {
   Refill();
 }
 
+void CRoLayerBox::ForgetFigure() {
+  m_pFig = nullptr;
+  Clear(TRUE);
+}
+
 void CRoLayerBox::Clear(BOOL bWithCombo) {
   m_pList->Clear();
   if (bWithCombo) {

@@ -101,6 +101,9 @@ class CRoLayerBox : public QWidget {
   // Shows the drawing (as SetDocument does once it has one).
   void SetFigure(CRoFig* pFig);
   CRoFig* GetFigure() const { return m_pFig; }
+  // The shown drawing's document closes: the pane forgets the drawing and is
+  // cleared with its combo box.
+  void ForgetFigure();
   void RefreshStates();
   void Clear(BOOL bWithCombo);
   void Refill();

@@ -559,7 +559,7 @@ int CRoPellis::OnCloseDocument(CDocument* pDoc) {
   for (CRoDockManager* manager : roGetDockManagers()) {
     CFrameWnd* frame = manager->GetFrame();
     if (auto* layers = dynamic_cast<CRoLayerBox*>(roControlBarBody(GetPaneBar(frame, PANE_LAYER)))) {
-      if (fig == nullptr || layers->GetFigure() == fig) layers->SetDocument(nullptr);
+      if (fig == nullptr || layers->GetFigure() == fig) layers->ForgetFigure();
     }
     if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
       overview->GetView()->RemoveFig(fig);

@@ -87,7 +87,9 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL RestoreLayout();
   // Shows the main window as the user left it: maximised when it was.
   void ShowWindowAsLeft();
-  // Closing the main window: ends all commands, closes every document, leaves the command manager.
+  // Closing the main window: ends all commands, closes every document, leaves
+  // the command manager. While a modal loop runs or a drawing is in use the
+  // close waits and is tried again.
   virtual BOOL OnClose();
   // The window went away (or the program ends): forget it.
   void OnWindowDestroyed();
@@ -108,7 +110,11 @@ class CMainFrame : public CMDIFrameWnd {
   brask::ui::QtWindowSystem* m_pSystem = nullptr;
   QMainWindow* m_pWindow = nullptr;
   QMdiArea* m_pArea = nullptr;
+  // No modal loop runs and every drawing's holders let go.
+  bool MayCloseNow();
+
   std::vector<std::unique_ptr<CChildFrame>> m_children;
   bool m_bClosing = false;
+  bool m_bCloseWaits = false;
   bool m_bShowMaximized = false;  // the window was maximised when the user left it
 };

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,6 +45,7 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoUserPath.h"
 #include "gdi/wingdi.h"
@@ -688,8 +690,29 @@ void CMainFrame::SetMessageText(LPCSTR lpszText) {
   if (m_pWindow) m_pWindow->statusBar()->showMessage(Text(lpszText));
 }
 
+bool CMainFrame::MayCloseNow() {
+  if (brask::ui::InModalLoop()) return false;
+  for (const auto& child : m_children)
+    if (auto* doc = child->GetView() ? dynamic_cast<CViewerEXEDoc*>(child->GetView()->GetDocument()) : nullptr;
+        doc != nullptr && !CRoFigHold::AskToLetGo(doc->GetFig()))
+      return false;
+  return true;
+}
+
 BOOL CMainFrame::OnClose() {
   if (m_bClosing) return TRUE;
+  // Nothing is freed under a dialog's loop or a drawing in use: the close
+  // (the program's end when its last client left) waits for them.
+  if (!MayCloseNow()) {
+    if (!m_bCloseWaits && m_pWindow != nullptr) {
+      m_bCloseWaits = true;
+      QTimer::singleShot(250, m_pWindow, [this] {
+        m_bCloseWaits = false;
+        m_pWindow->close();
+      });
+    }
+    return FALSE;
+  }
   // Closing the window offers each modified drawing for saving first.
   if (auto* window = static_cast<dravelin_qt::MainWindow*>(m_pWindow); window != nullptr && window->inClose) {
     std::vector<CViewerEXEDoc*> asked;
@@ -770,7 +793,7 @@ void CChildFrame::SetWindowText(LPCSTR lpszText) {
 
 BOOL CChildFrame::CanClose() {
   auto* doc = m_pView ? dynamic_cast<CViewerEXEDoc*>(m_pView->GetDocument()) : nullptr;
-  return doc == nullptr || doc->GetViewCount() > 1 || doc->SaveModified();
+  return doc == nullptr || doc->GetViewCount() > 1 || (doc->CanFreeFig() && doc->SaveModified());
 }
 
 void CChildFrame::OnClose() {
@@ -829,7 +852,12 @@ BOOL CViewerEXEView::Create(CChildFrame* pFrame, QWidget* pParentWidget, brask::
 }
 
 void CViewerEXEView::UpdateFrameTitle() {
-  if (m_pFrame && GetDocument()) m_pFrame->SetWindowText(GetDocument()->GetTitle());
+  auto* doc = dynamic_cast<CViewerEXEDoc*>(GetDocument());
+  if (m_pFrame == nullptr || doc == nullptr) return;
+  const CString title = doc->GetFrameTitle();
+  CString shown;
+  m_pFrame->GetWindowText(shown);
+  if (shown != title) m_pFrame->SetWindowText(title);
 }
 
 void CViewerEXEView::Redraw() {

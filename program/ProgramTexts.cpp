@@ -30,6 +30,7 @@ const char* TextLoadFailedReason(const char* path) {
   return TextLoadFailedNoReason();
 }
 const char* TextAskToSave() { return "%s への変更を保存しますか?"; }
+const char* TextDrawingInUse() { return "%s は使用中のため閉じられません。使用中の操作を終えてから閉じてください。"; }
 const char* TextWorkFolderMissing() { return "作業フォルダが見つかりません。\n%s"; }
 const char* TextRecordStoreFailed() { return "作業領域を確保できません。作業フォルダの空き容量を確認してください。"; }
 const char* TextAboutTitle() { return "バージョン情報"; }

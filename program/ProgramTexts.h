@@ -41,6 +41,7 @@ const char* TextLoadFailedNoReason(); // the reason when the loader gave none
 // folder says so, anything else cannot be read as a drawing.
 const char* TextLoadFailedReason(const char* path);
 const char* TextAskToSave();  // "%s" the drawing's title
+const char* TextDrawingInUse();  // "%s" the drawing's title
 const char* TextWorkFolderMissing();  // "%s" the folder
 const char* TextRecordStoreFailed();
 const char* TextAboutTitle();

@@ -24,8 +24,10 @@ constexpr int kImageWidth = 16, kImageHeight = 15;
 // Light grey pixels of a command image show through.
 constexpr COLORREF kImageMask = RGB(192, 192, 192);
 
-QIcon CommandIcon(CRoCommandRuntime* pRuntime) {
-  HBITMAP bitmap = pRuntime->GetBitmap();
+}  // namespace
+
+QIcon dravelin::CommandIcon(CRoCommandRuntime* pRuntime) {
+  HBITMAP bitmap = pRuntime != nullptr ? pRuntime->GetBitmap() : nullptr;
   if (bitmap == nullptr) return QIcon();
   CImageList list;
   list.Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 1, 0);
@@ -34,6 +36,8 @@ QIcon CommandIcon(CRoCommandRuntime* pRuntime) {
   const QImage image = RoImageListImage(&list, index);
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
+
+namespace {
 
 // The tool-bar commands of a group, without servers and hidden ones.
 std::vector<CRoCommandRuntime*> BarCommands(CRoApp* pApp, CRoGroup* pGroup) {
@@ -53,7 +57,7 @@ void UpdateFromManager(CCmdUI* pCmdUI) { roGetCommandManager()->OnUpdateUI(pCmdU
 // A button that posts the command's id to the frame.
 void AddCommandButton(QToolBar* body, CRoCommandRuntime* r, HWND target) {
   const UINT id = static_cast<UINT>(r->GetMenuID());
-  QAction* action = body->addAction(CommandIcon(r), RoQString(r->GetMenuText()));
+  QAction* action = body->addAction(dravelin::CommandIcon(r), RoQString(r->GetMenuText()));
   action->setToolTip(RoQString(r->GetMenuText()));
   action->setStatusTip(RoQString(r->GetString(0)));
   action->setData(QVariant::fromValue(static_cast<uint>(id)));

@@ -10,7 +10,9 @@
 
 #include "command/RoApp.h"
 
+class CRoCommandRuntime;
 class CRoControlBar;
+class QIcon;
 
 class CDravelinToolBars : public CRoAppToolBarHelper {
  public:
@@ -49,5 +51,7 @@ namespace dravelin {
 
 // The program's builder, installed for every application when the main frame is made.
 CDravelinToolBars& ToolBars();
+// The command's image (16 x 15, light grey showing through); none without one.
+QIcon CommandIcon(CRoCommandRuntime* pRuntime);
 
 }  // namespace dravelin

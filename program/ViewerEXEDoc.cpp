@@ -7,6 +7,7 @@
 #include "ViewerEXEView.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileTerm.h"
 
@@ -36,6 +37,12 @@ CViewerEXEDoc::~CViewerEXEDoc() {
   }
 }
 
+CString CViewerEXEDoc::GetFrameTitle() const {
+  CString title = GetTitle();
+  if (IsModified()) title += " *";
+  return title;
+}
+
 BOOL CViewerEXEDoc::IsModified() const {
   return CDocument::IsModified() || (m_pFig != nullptr && m_pFig->IsModified());
 }
@@ -60,6 +67,15 @@ BOOL CViewerEXEDoc::SaveModified() {
     default:
       return FALSE;
   }
+}
+
+BOOL CViewerEXEDoc::CanFreeFig() {
+  if (CRoFigHold::AskToLetGo(m_pFig)) return TRUE;
+  CString text;
+  text.Format(dravelin::TextDrawingInUse(), GetTitle().IsEmpty() ? GetPathName().GetString() : GetTitle().GetString());
+  CWnd* main = AfxGetMainWnd();
+  ::MessageBoxA(main != nullptr ? main->m_hWnd : nullptr, text, dravelin::TextCaption(), MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
 }
 
 BOOL CViewerEXEDoc::OnOpenDocument(LPCSTR lpszPathName) {

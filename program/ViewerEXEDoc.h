@@ -26,6 +26,9 @@ class CViewerEXEDoc : public CDocument {
   // titles of its windows.
   void SetTitle(LPCSTR lpszPath) override;
   CRoFig* GetFig() const { return m_pFig; }
+  // The text of the document's windows: its title, with " *" while it is
+  // modified (by the user, a command or an outside client).
+  virtual CString GetFrameTitle() const;
   // Changed: the document's own flag, or changes in its drawing.
   BOOL IsModified() const override;
   // Clearing the flag clears the drawing's own count as well: the document
@@ -34,6 +37,10 @@ class CViewerEXEDoc : public CDocument {
   // Offers a modified drawing for saving before it closes: yes saves it, no
   // gives up its changes. TRUE when the document may close.
   virtual BOOL SaveModified();
+  // Whether the drawing may be freed now: what holds it (a command's dialog,
+  // a batch list, a preview) is asked to let go first. While something still
+  // holds it, says so (a box, or the calling client's error) and answers FALSE.
+  BOOL CanFreeFig();
   // Writes the drawing in its own format (its path when null); a read-only
   // drawing is not written over its own name.
   BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;

@@ -73,6 +73,10 @@ class CViewerFigHost : public CRoFigManagerHost {
       if (CView* v = pDoc->GetView(i)) out.push_back(v->m_hWnd);
   }
   CString GetDocumentPath(CDocument* pDoc) override { return pDoc ? pDoc->GetPathName() : CString(); }
+  BOOL CanCloseDocument(CDocument* pDoc) override {
+    auto* doc = dynamic_cast<CViewerEXEDoc*>(pDoc);
+    return doc == nullptr || doc->CanFreeFig();
+  }
   CRoFig* GetFigOfWindow(HWND hWnd) override {
     CDocTemplate* t = m_pApp->GetViewerDocTemplate();
     if (t == nullptr || hWnd == nullptr) return nullptr;
@@ -285,6 +289,11 @@ int CViewerOcxBase::CreateMainFrame() {
   if (!frame->Create(m_pWindowSystem)) return 0;
   m_pMainFrame = frame.release();
   m_pMainWnd = m_pMainFrame;
+  // Notes that ask for no answer (a client's call refused, a box a client's
+  // call turned into its error) show in the status line.
+  brask::ui::SetNoteSink([this](LPCSTR text) {
+    if (m_pMainFrame != nullptr) m_pMainFrame->SetMessageText(text);
+  });
   m_pMainFrame->m_hAccelTable = BuildAcceleratorTable();
   SetMenuCommandKeys(m_pMainFrame->m_hAccelTable);  // menus show the keys beside their items
   CRoApp::SetToolBarHelper(&dravelin::ToolBars());
@@ -436,6 +445,9 @@ BOOL CViewerOcxBase::OnIdle(LONG lCount) {
   CRoCommandManager* manager = roGetCommandManager();
   manager->RemoveZombis();
   manager->OnIdle(lCount);
+  // A drawing changed by a command or an outside client shows its mark.
+  for (int i = 0; m_pMainFrame != nullptr && i < m_pMainFrame->GetChildCount(); ++i)
+    if (CViewerEXEView* view = m_pMainFrame->GetChild(i)->GetView()) view->UpdateFrameTitle();
   dravelin::ToolBars().UpdateButtons();
   ReportMissingStrokeFont();
   return FALSE;
@@ -495,12 +507,23 @@ int CViewerOcxBase::OpenFiles(const CStringArray& names, CWnd*) {
 }
 
 int CViewerOcxBase::OnFileOpen(LPCSTR lpszFolder) {
-  // The user's file dialog picks drawings; archives give their members.
+  // The user's file dialog picks drawings; archives give their members. It
+  // offers the system settings' data, symbol and pattern folders and starts
+  // where it chooses (the first of them) unless a folder is given.
   CRoFileBrowser browser(m_pMainFrame);
   browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
-  browser.SetRegistryKey("FigOpenSave", 0);
+  if (CRoSystemEnv* env = roGetSystemEnv()) {
+    CRoMultiFolder folders = env->m_dataFolder;
+    folders.Append(env->m_symbolFolder);
+    folders.Append(env->m_patternFolder);
+    browser.SetFolderList(&folders, -1);
+  }
+  browser.SetPluginMask(1);
+  browser.SetRegistryKey("FigOpenSave", 1);
+  browser.SetFilterString(nullptr, m_nOpenFilter);
   if (lpszFolder != nullptr) browser.SetFolder(lpszFolder);
   if (browser.DoModal() != IDOK) return 0;
+  m_nOpenFilter = browser.GetFilterIndex();
   CStringArray names;
   for (int i = 0; i < browser.GetFileCount(); ++i)
     if (const char* path = browser.GetFilePath(i)) names.Add(path);
@@ -524,8 +547,12 @@ int CViewerOcxBase::ReportLoadFailure(LPCSTR lpszPathName, const CString& reason
 }
 
 CDocument* CViewerOcxBase::OpenDocumentFile(LPCSTR lpszPathName) {
-  if (lpszPathName == nullptr || *lpszPathName == '\0' || m_pDocTemplate == nullptr || m_pMainFrame == nullptr)
+  if (lpszPathName == nullptr || m_pDocTemplate == nullptr || m_pMainFrame == nullptr) return nullptr;
+  // An empty name opens nothing, and says so as every name that does not open.
+  if (*lpszPathName == '\0') {
+    ReportLoadFailure(lpszPathName, CString());
     return nullptr;
+  }
   const CString name = lpszPathName;
   const CString path = name.Find("://") >= 0 ? name : ProgramFullPath(lpszPathName);
   // A path already open counts as opened.
@@ -620,6 +647,7 @@ int CViewerOcxBase::ExitInstance() {
 }
 
 void CViewerOcxBase::ReleaseHosts() {
+  brask::ui::SetNoteSink(nullptr);
   if (CRoFigManager::GetHost() == m_pFigHost.get()) CRoFigManager::SetHost(nullptr);
   if (&RoSettingsHost::Get() == m_pSettingsHost.get()) RoSettingsHost::Install(nullptr);
   RoSetHostHooks(RoHostHooks{});
@@ -678,7 +706,11 @@ BOOL CPellisBase::InitInstance() {
   m_pszAppName = dravelin::TextProductName();
   if (!CViewerOcxBase::InitInstance()) return FALSE;
   dravelin::StartAutomation();
-  if (m_bRegServer) dravelin::RegisterAutomationServer();
+  if (m_bRegServer) {
+    dravelin::RegisterAutomationServer();
+    m_bRegistered = true;
+    return FALSE;
+  }
   // Started by a client, the main frame stays hidden until a client shows it.
   if (m_bAutomation)
     AfxOleSetUserCtrl(FALSE);

@@ -137,6 +137,8 @@ class CViewerOcxBase : public CWinApp {
   CString m_strModuleFolder;
   CRoPathString m_strLastOpenPath;
   int32_t m_bOpening = 0;
+  // The filter chosen in the last file open, for the next one.
+  int m_nOpenFilter = 0;
 
  protected:
   // The window system the program installs; tests give their own.
@@ -174,9 +176,14 @@ class CPellisBase : public CViewerOcxBase {
   const std::vector<std::string>& GetRefusedNames() const { return m_refused; }
   // Started as an automation server ("--automation" or "/Automation").
   bool IsAutomation() const { return m_bAutomation; }
-  // Starts the program, registers its automation application object (and,
-  // with "Regserver", the program as the automation server) and publishes it.
+  // Starts the program, registers its automation application object and
+  // publishes it. With "Regserver" it registers the program as the
+  // automation server and answers FALSE: the program ends at once, without a
+  // window, with the exit code ExitCode gives.
   BOOL InitInstance() override;
+  // The program's exit code when InitInstance answered FALSE: 0 after the
+  // registration, else 1.
+  int ExitCode() const { return m_bRegistered ? 0 : 1; }
   // Withdraws and revokes the automation application object, then ends the program.
   int ExitInstance() override;
 
@@ -184,6 +191,7 @@ class CPellisBase : public CViewerOcxBase {
   CStringArray m_files;
   std::vector<std::string> m_refused;
   bool m_bRegServer = false;
+  bool m_bRegistered = false;
   bool m_bAutomation = false;
   std::unique_ptr<dravelin::CProgramAutomation> m_pAutomation;
 };

@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
   if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qt", "_",
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
-  int rc = 1;
+  int rc;
   {
     CPellisBase app;
     app.ParseCommandLine(argc, argv);
-    if (app.InitInstance()) rc = QApplication::exec();
+    rc = app.InitInstance() ? QApplication::exec() : app.ExitCode();
     app.ExitInstance();
   }
   return rc;

@@ -6,16 +6,22 @@
 
 namespace brask_test {
 
-// True when f raised the invalid-argument exception (released here).
-template <class F>
-bool ThrowsInvalidArg(F f) {
+// True when f raised an exception of class E (released here).
+template <class E, class F>
+bool Throws(F f) {
   try {
     f();
-  } catch (CInvalidArgException* e) {
+  } catch (E* e) {
     e->Delete();
     return true;
   }
   return false;
+}
+
+// True when f raised the invalid-argument exception (released here).
+template <class F>
+bool ThrowsInvalidArg(F f) {
+  return Throws<CInvalidArgException>(f);
 }
 
 }  // namespace brask_test

@@ -4,6 +4,8 @@
 // documents, and a command manager with stand-ins of the host's commands.
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,6 +77,10 @@ class AutModelTest : public ::testing::Test, public CRoFigManagerHost {
   CRoFig* GetFigOfWindow(HWND) override { return nullptr; }
   HWND GetWindowHandle(CWnd* pWnd) override { return pWnd ? pWnd->m_hWnd : nullptr; }
   void CloseDocument(CDocument* pDoc) override;
+  // The documents in inUse_ are held: they may not close.
+  BOOL CanCloseDocument(CDocument* pDoc) override {
+    return std::find(inUse_.begin(), inUse_.end(), pDoc) == inUse_.end();
+  }
 
   struct Sent {
     HWND hwnd;
@@ -93,6 +99,7 @@ class AutModelTest : public ::testing::Test, public CRoFigManagerHost {
   std::vector<std::unique_ptr<CView>> views_;
   std::vector<Sent> sent_;
   std::vector<CDocument*> closed_;
+  std::vector<CDocument*> inUse_;
   IDispatch* appDisp_ = nullptr;
   // The command manager's application, group and runtimes.
   std::unique_ptr<CRoApp> roApp_;

@@ -81,13 +81,21 @@ TEST_F(AutApplicationTest, WindowCommandsReachTheMainWindow) {
   c.Call("Activate");
   EXPECT_EQ(GetForegroundWindow(), main_.m_hWnd);
   // SendMessage answers what the main window answers; without one, 0.
-  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_USER + 5)), Var(LONG(1)), Var(LONG(2))}).Long(), 7);
-  c.Call("PostMessage", {Var(LONG(WM_USER + 6)), Var(LONG(3)), Var(LONG(4))});
+  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(1)), Var(LONG(2))}).Long(), 7);
+  c.Call("PostMessage", {Var(LONG(WM_KEYDOWN)), Var(LONG(3)), Var(LONG(4))});
   auto posted = ui_.Drain();
   ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].message, UINT(WM_USER + 6));
+  EXPECT_EQ(posted[0].message, UINT(WM_KEYDOWN));
+  // A message whose parameters may be an address is refused, sent nowhere.
+  sent_.clear();
+  for (const char* member : {"SendMessage", "PostMessage"}) {
+    c.Call(member, {Var(LONG(WM_USER + 5)), Var(LONG(1)), Var(LONG(4096))});
+    EXPECT_EQ(c.hr, DISP_E_EXCEPTION) << member;
+  }
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_TRUE(ui_.Drain().empty());
   app_->m_pMainWnd = nullptr;
-  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
 }
 
 TEST_F(AutApplicationTest, VisibleShowsOrHidesTheMainWindowAndSetsUserControl) {
@@ -187,7 +195,8 @@ TEST_F(AutApplicationTest, QuitAsksTheUserAboutEachModifiedDocument) {
     int answer;
     int left;      // documents still open
     size_t saves;  // documents written
-  } rows[] = {{IDCANCEL, 2, 0}, {IDNO, 0, 0}, {IDYES, 0, 1}};
+    HRESULT hr;    // a cancelled question is the caller's error
+  } rows[] = {{IDCANCEL, 2, 0, DISP_E_EXCEPTION}, {IDNO, 0, 0, S_OK}, {IDYES, 0, 1, S_OK}};
   for (const auto& row : rows) {
     CDocument* a = NewDoc("a.zpw", "/d/a.zpw");
     NewDoc("b.zpw", "/d/b.zpw");
@@ -198,7 +207,7 @@ TEST_F(AutApplicationTest, QuitAsksTheUserAboutEachModifiedDocument) {
     ui_.SetBoxAnswer(row.answer);
     DispClient c(App());
     c.Call("Quit");
-    EXPECT_EQ(c.hr, S_OK);
+    EXPECT_EQ(c.hr, row.hr) << row.answer;
     ASSERT_EQ(ui_.Boxes().size(), 1u) << "asked about the modified document only";
     EXPECT_NE(ui_.Boxes()[0].text.find("a.zpw"), std::string::npos);
     EXPECT_EQ(template_->GetDocumentCount(), row.left) << row.answer;
@@ -207,6 +216,23 @@ TEST_F(AutApplicationTest, QuitAsksTheUserAboutEachModifiedDocument) {
     while (template_->GetDocumentCount() > 0) CloseDocument(template_->GetDocument(0));
     ShowWindow(main_.m_hWnd, SW_SHOW);
   }
+}
+
+// A drawing in use (its holders did not let go) keeps every document open,
+// before anybody is asked about changes.
+TEST_F(AutApplicationTest, QuitKeepsEverythingOpenWhileADrawingIsInUse) {
+  CDocument* a = NewDoc("a.zpw", "/d/a.zpw");
+  CDocument* b = NewDoc("b.zpw", "/d/b.zpw");
+  a->SetModifiedFlag(TRUE);
+  inUse_ = {b};
+  ui_.SetBoxAnswer(IDNO);
+  DispClient c(App());
+  c.Call("Quit");
+  EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(template_->GetDocumentCount(), 2);
+  EXPECT_TRUE(a->IsModified());
+  EXPECT_TRUE(ui_.Boxes().empty());
+  EXPECT_TRUE(SentTo(main_.m_hWnd).empty());
 }
 
 TEST_F(AutApplicationTest, QuitClosesUnmodifiedDocumentsHidesAndClosesTheMainWindow) {
@@ -317,8 +343,10 @@ TEST_F(AutApplicationTest, OcxApplicationCreatesRegisteredObjectsByScriptName) {
     EXPECT_EQ(c.hr, S_OK);
     // Without an active frame nothing is sent and nothing is found.
     app_->m_pMainWnd = nullptr;
-    EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
+    EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
     EXPECT_TRUE(sent_.empty());
+    c.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(4096))});
+    EXPECT_EQ(c.hr, DISP_E_EXCEPTION) << "the same rule as the program's application";
     EXPECT_EQ(c.Call("GetActiveControl").Dispatch(), nullptr);
     EXPECT_EQ(c.Get("Name").Text(), "Dravelin");
   }

@@ -4,6 +4,7 @@
 // and activating, and the enumerators of the collections.
 #include <unistd.h>
 
+#include "AfxThrows.h"
 #include "AutModelKit.h"
 #include "EnumVariant.h"
 #include "OcxApplication.h"
@@ -41,6 +42,11 @@ class AutDocumentsTest : public AutModelTest {
     return dynamic_cast<T*>(CCmdTarget::FromIDispatch(v.Dispatch()));
   }
   Var DocObject(CDocument* doc) { return Var::Taken(brask::aut::HandOut(CAutDocument::CreateAutDocument(doc, 0))); }
+  // Whether the call raised the dispatch error a client hears.
+  template <class F>
+  static bool Refused(F call) {
+    return brask_test::Throws<COleDispatchException>(call);
+  }
 
   CDocument *a_ = nullptr, *b_ = nullptr, *c_ = nullptr;
   CFrameWnd *f1_ = nullptr, *f2_ = nullptr;
@@ -66,7 +72,9 @@ TEST_F(AutDocumentsTest, ItemFindsDocumentsByPositionTitleAndPath) {
   } rows[] = {{Var(LONG(0)), nullptr},   {Var(LONG(1)), a_},          {Var(3.0), c_},
               {Var(LONG(5)), nullptr},   {Var("FIRST.ZPW"), a_},      {Var("/E/Third.ZPW"), c_},
               {Var(""), nullptr},        {Var("fourth.zpw"), nullptr}, {Var("local.zpw"), local},
-              {Var(ref), b_}};
+              {Var(ref), b_},            {Var(LONG(-1)), nullptr},     {Var(LONG(2147483647)), nullptr},
+              {Var("ない"), nullptr}};
+  // A lookup that finds nothing answers null, no error.
   for (const auto& row : rows) {
     Var got = d.Get("Item", {row.item});
     EXPECT_EQ(d.hr, S_OK);
@@ -162,7 +170,9 @@ TEST_F(AutDocumentsTest, ParentsOfFramesFrameAndViewsAreTheDocumentObject) {
   DispClient v(view.Dispatch());
   EXPECT_EQ(ObjectOf<CAutFrame>(v.Get("Parent"))->GetFrameWnd(), f1_);
   EXPECT_EQ(DocOf(v.Get("Document")), b_);
-  EXPECT_EQ(v.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(), 7);
+  EXPECT_EQ(v.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 7);
+  v.Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(4096))});
+  EXPECT_EQ(v.hr, DISP_E_EXCEPTION) << "a message that may carry an address";
   Var noView = Var::Taken(brask::aut::HandOut(new CAutView()));
   EXPECT_EQ(DispClient(noView.Dispatch()).Call("SendMessage", {Var(LONG(WM_USER)), Var(LONG(0)), Var(LONG(0))}).Long(),
             -1);
@@ -211,7 +221,17 @@ TEST_F(AutDocumentsTest, CloseOfTheCollectionAsksBeforeDroppingChanges) {
   AfxOleSetUserCtrl(TRUE);
   ui_.SetBoxAnswer(IDCANCEL);
   d.Call("Close");
+  EXPECT_EQ(d.hr, DISP_E_EXCEPTION) << "a cancelled question is the caller's error";
   EXPECT_EQ(template_->GetDocumentCount(), 3);
+  // A drawing in use keeps every document open, unasked.
+  inUse_ = {c_};
+  ui_.ClearBoxes();
+  ui_.SetBoxAnswer(IDNO);
+  d.Call("Close");
+  EXPECT_EQ(d.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(template_->GetDocumentCount(), 3);
+  EXPECT_TRUE(ui_.Boxes().empty());
+  inUse_.clear();
   ui_.SetBoxAnswer(IDYES);
   d.Call("Close");
   EXPECT_EQ(template_->GetDocumentCount(), 0);
@@ -229,10 +249,15 @@ TEST_F(AutDocumentsTest, CloseOfADocumentDiscardsSavesOrKeepsItsChanges) {
   ObjectOf<CAutDocument>(docC)->CloseDocument(Var::Missing().v, Var("/g/kept.zpw").v);
   EXPECT_EQ(CTestDoc::saved, std::vector<std::string>{"/g/kept.zpw"});
   EXPECT_EQ(closed_.size(), 2u);
-  // A save that fails keeps the document open.
+  // A save that fails keeps the document open, and says so.
   Var docB = DocObject(b_);
-  ObjectOf<CAutDocument>(docB)->CloseDocument(Var::Missing().v, Var("/readonly/b.zpw").v);
+  EXPECT_TRUE(Refused([&] { ObjectOf<CAutDocument>(docB)->CloseDocument(Var::Missing().v, Var("/readonly/b.zpw").v); }));
   EXPECT_EQ(closed_.size(), 2u);
+  // So does a drawing in use.
+  inUse_ = {b_};
+  EXPECT_TRUE(Refused([&] { ObjectOf<CAutDocument>(docB)->CloseDocument(Var::Bool(false).v, Var::Missing().v); }));
+  EXPECT_EQ(closed_.size(), 2u);
+  inUse_.clear();
   EXPECT_EQ(template_->GetDocumentCount(), 1);
 }
 
@@ -243,14 +268,7 @@ TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
   auto* autA = ObjectOf<CAutDocument>(docA);
   // Omitted: nobody to ask, so the document stays open and the caller hears why.
   AfxOleSetUserCtrl(FALSE);
-  bool refused = false;
-  try {
-    autA->CloseDocument(Var::Missing().v, Var::Missing().v);
-  } catch (COleDispatchException* e) {
-    refused = true;
-    e->Delete();
-  }
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Missing().v, Var::Missing().v); }));
   EXPECT_TRUE(closed_.empty());
   EXPECT_TRUE(CTestDoc::saved.empty());
   // TRUE saves it, then it closes.
@@ -262,7 +280,7 @@ TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
   Var docB = DocObject(b_);
   auto* autB = ObjectOf<CAutDocument>(docB);
   ui_.SetBoxAnswer(IDCANCEL);
-  autB->CloseDocument(Var::Missing().v, Var::Missing().v);
+  EXPECT_TRUE(Refused([&] { autB->CloseDocument(Var::Missing().v, Var::Missing().v); }));
   EXPECT_EQ(closed_.size(), 1u);
   ui_.SetBoxAnswer(IDNO);
   autB->CloseDocument(Var::Missing().v, Var::Missing().v);

@@ -43,6 +43,7 @@
 #include "output/DlgPlotterSetup.h"
 #include "output/DlgPrinterSetup.h"
 #include "printer/RoPlotterInfo.h"
+#include "printer/RoPrinterConfig.h"
 #include "printer/RoPrinterInfo.h"
 #include "ui/uidock.h"
 #include "ui/uiqt.h"
@@ -412,6 +413,42 @@ void CBraskPreview::UpdateBar() {
   m_pWidgets->page->setEnabled(count > 0 && m_nPage >= 0);
 }
 
+CBraskPreview::DisplaySettings CBraskPreview::DisplaySettings::Current() {
+  return DisplaySettings{CRoView::GetTextDrawLimit(), CRoView::IsSpaceDrawRect(), CRoViewCtrl::IsDisplayPenWidth(),
+                         CRoViewCtrl::IsDetailPenWidth(), CRoViewCtrl::IsDisplayLinePitch()};
+}
+
+void CBraskPreview::DisplaySettings::Apply() const {
+  CRoView::SetTextDrawLimit(textLimit);
+  CRoView::SetSpaceDrawRect(spaceRect);
+  CRoViewCtrl::SetDisplayPenWidth(penWidth);
+  CRoViewCtrl::SetDetailPenWidth(detailPenWidth);
+  CRoViewCtrl::SetDisplayLinePitch(linePitch);
+}
+
+const CBraskPreview::DisplaySettings CBraskPreview::kOutputDisplay{0, 0, 1, 1, 1};
+
+void CBraskPreview::DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags, int lastArgument) {
+  CRoFigInt* fi = copy->GetFigInt();
+  CRoViewCtrl* vc = copy->GetViewCtrl();
+  CRoLayerCtrl* layers = copy->GetLayerCtrl();
+  DrawInfo saved{};
+  fi->GetDrawInfo(&saved);
+  DrawInfo draw = saved;
+  if (!(flags & kOutOrigin)) draw.flags &= ~uint32_t(DRAWINFO_ORIGIN);
+  if (!(flags & kOutPoints)) draw.mask[0] &= uint8_t(~1u);
+  if (!(flags & kOutAuxLines)) roHideAuxLineStyles(copy, reinterpret_cast<ElemMask*>(draw.mask));
+  fi->SetDrawInfo(&draw);
+  if ((flags & kOutPrintLayers) && layers != nullptr) layers->SetPrinting(1);
+  if (vc->DrawBegin(view, hDC, 0)) {
+    vc->DrawOrg(0x10008);
+    vc->Draw(-1, -1, lastArgument);
+    vc->DrawEnd();
+  }
+  fi->SetDrawInfo(&saved);
+  if ((flags & kOutPrintLayers) && layers != nullptr) layers->SetPrinting(0);
+}
+
 void BraskPreviewPaper::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), SysColor(COLOR_BTNSHADOW));
@@ -622,7 +659,10 @@ CRoFig* PreviewCopy(const CRoFig* fig) {
 
 }  // namespace
 
-CBraskPlotPreview::~CBraskPlotPreview() { delete m_pCopy; }
+CBraskPlotPreview::~CBraskPlotPreview() {
+  if (m_bDisplaySaved) m_savedDisplay.Apply();
+  delete m_pCopy;
+}
 
 bool CBraskPlotPreview::Create() {
   CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
@@ -640,12 +680,16 @@ bool CBraskPlotPreview::Create() {
   CRoFigInt* fi = m_pCopy->GetFigInt();
   ColorInfo colors{};
   fi->GetColorInfo(&colors);
-  // Every pen is black: the paper under the drawing is the preview's own, so
-  // no entry is kept for a background (records drawn in the background's
-  // colour number would vanish on it).
+  // Every pen black, the background's entry white (a record in the
+  // background's colour is drawn reversed, black on the white paper).
   for (int i = 0; i < 256; ++i) colors.palette[i] = 0x000000;
+  if (colors.systemPen[0].color < 256) colors.palette[colors.systemPen[0].color] = 0xFFFFFF;
   fi->SetColorInfo(&colors);
-  return CBraskPreview::Create();
+  if (!CBraskPreview::Create()) return false;
+  m_savedDisplay = DisplaySettings::Current();
+  m_bDisplaySaved = true;
+  kOutputDisplay.Apply();
+  return true;
 }
 
 void CBraskPlotPreview::Layout() {
@@ -703,10 +747,8 @@ void CBraskPlotPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip
   CRoView* view = vc->GetView(1);
   if (view == nullptr) return;
   view->SetArea(&rc, &area, &area, 0);
-  if (vc->DrawBegin(1, hDC, 0)) {
-    vc->Draw(-1, -1, 0);
-    vc->DrawEnd();
-  }
+  // What the plot's options put on the sheet.
+  DrawAsOutput(m_pCopy, 1, hDC, int(f->m_pPlotterInfo->GetOption() & 0xFF), 0);
 }
 
 void CBraskPlotPreview::OnSetup() {
@@ -748,7 +790,10 @@ int PdfOption(CRoConverter* conv, const char* name, int def) {
 }  // namespace
 
 CBraskPdfPreview::~CBraskPdfPreview() {
-  if (m_nSavedBkReverse >= 0) CRoViewCtrl::SetDispBkReverse(m_nSavedBkReverse);
+  if (m_nSavedBkReverse >= 0) {
+    CRoViewCtrl::SetDispBkReverse(m_nSavedBkReverse);
+    m_savedDisplay.Apply();
+  }
   delete m_pCopy;
 }
 
@@ -783,6 +828,11 @@ void CBraskPdfPreview::ApplyOptions() {
   }
 
   CRoViewCtrl::SetDispBkReverse(PdfOption(m_pConverter, "bDispBkReverse", 1) != 0 ? 1 : 0);
+  // What the PDF shows: points and auxiliary lines when asked, only the
+  // printed layers with "LayerType" 2, never the origin mark.
+  m_nOutputFlags = (PdfOption(m_pConverter, "OutEntPoint", 0) != 0 ? kOutPoints : 0) |
+                   (PdfOption(m_pConverter, "OutAuxLine", 0) != 0 ? kOutAuxLines : 0) |
+                   (layerType == 2 ? kOutPrintLayers : 0);
 
   // Fonts from the drawing; TrueType faces replaced and the vector font given a face as the converter asks.
   CRoFontStyleCtrl* fonts = m_pCopy->GetFontStyleCtrl();
@@ -825,6 +875,8 @@ bool CBraskPdfPreview::Create() {
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
   m_nSavedBkReverse = CRoViewCtrl::IsDispBkReverse();
+  m_savedDisplay = DisplaySettings::Current();
+  kOutputDisplay.Apply();
   return CBraskPreview::Create();
 }
 
@@ -860,10 +912,7 @@ void CBraskPdfPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip)
   if (view == nullptr) return;
   const RECT rc{paper.left - clip.left, paper.top - clip.top, paper.right - clip.left, paper.bottom - clip.top};
   view->SetArea(&rc, &m_paper, &m_paper, 0);
-  if (vc->DrawBegin(0, hDC, 0)) {
-    vc->Draw(-1, -1, -1);
-    vc->DrawEnd();
-  }
+  DrawAsOutput(m_pCopy, 0, hDC, m_nOutputFlags, -1);
 }
 
 void CBraskPdfPreview::OnSetup() {

@@ -92,6 +92,22 @@ class CBraskPreview : public CView {
   // Pixels per drawing unit at the present zoom; 0 without room.
   double Scale() const;
 
+  // Output flags: what the output shows of the drawing (1 origin mark,
+  // 2 point elements, 4 auxiliary lines, 8 only the layers marked for printing).
+  enum : int { kOutOrigin = 1, kOutPoints = 2, kOutAuxLines = 4, kOutPrintLayers = 8 };
+  // Draws a copy through one of its views as the output puts it: its display
+  // settings narrowed by the output flags for the time of the drawing.
+  static void DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags, int lastArgument);
+  // The process-wide display settings the PDF and plot previews draw with
+  // (texts of any size, no blank-text rectangles, pen widths, detailed pen
+  // widths and line pitches shown), saved to be put back at the end.
+  struct DisplaySettings {
+    int textLimit, spaceRect, penWidth, detailPenWidth, linePitch;
+    static DisplaySettings Current();
+    void Apply() const;
+  };
+  static const DisplaySettings kOutputDisplay;
+
   int m_bInitialised = 0;
   int m_nZoomStep = 0;
   int m_nPage = -1;
@@ -165,6 +181,9 @@ class CBraskPlotPreview : public CBraskPreview {
 
  private:
   CRoFig* m_pCopy = nullptr;
+  // The display settings before the preview; put back by the destructor.
+  DisplaySettings m_savedDisplay{};
+  bool m_bDisplaySaved = false;
   DRect m_plot{0, 0, 0, 0};
   DRect m_drawArea{0, 0, 0, 0};
   double m_dScale = 0;
@@ -197,6 +216,9 @@ class CBraskPdfPreview : public CBraskPreview {
   CRoConverter* m_pConverter = nullptr;
   CRoFig* m_pCopy = nullptr;
   int m_nSavedBkReverse = -1;  // the reversed-background setting before the preview
+  DisplaySettings m_savedDisplay{};
+  // Output flags from the converter's options (never the origin mark).
+  int m_nOutputFlags = kOutOrigin | kOutPoints | kOutAuxLines;
 };
 
 // The frame shared part: the hand-over from the command, the take-over of the

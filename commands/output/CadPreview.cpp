@@ -8,6 +8,7 @@
 #include "command/RoCommandRuntime.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
+#include "command/RoOverlapFrame.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
@@ -19,6 +20,7 @@
 #include "property/RoPropertyItemEx.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"
+#include "ui/uiwnd.h"
 #include "view/CadCommandEvents.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
@@ -102,7 +104,7 @@ double CCadPreviewCommand::GetMagnification() const {
 
 CRoOverlapFrame* CCadPreviewCommand::GetPreviewFrame() { return CRoOverlapFrame::GetCurrentOverlap(); }
 
-void CCadPreviewCommand::BuildRows(int nRangeStyle, bool bClipRow, int nClipValue) {
+void CCadPreviewCommand::BuildRows(int nRangeStyle, bool bClipRow, int nClipValue, bool bMouseOnly) {
   CRoProperties* props = GetProperties();
   {
     CRoCommandResource resource(this);
@@ -111,6 +113,11 @@ void CCadPreviewCommand::BuildRows(int nRangeStyle, bool bClipRow, int nClipValu
     mouse->AddListItem(Text(pv::idsCentreMode), 0);
     mouse->SetValue(0);
     m_nRowMouse = props->Add(mouse);
+    if (bMouseOnly) {
+      props->Load(1, nullptr);
+      props->Modify();
+      return;
+    }
     auto* range = new CRoPropertyItemList(nRangeStyle, 0, pv::Id(pv::idsRange), "");
     range->AddListItem(Text(pv::idsFree), 0);
     range->AddListItem(Text(pv::idsPaperRatio), 0);
@@ -136,8 +143,10 @@ bool CCadPreviewCommand::FirstCorner(unsigned long nFlags) {
   m_nCornerStep = 0;
   CRoProperties* props = GetProperties();
   const int range = GetRangeMode();
-  props->SetItemDisable(m_nRowScale, range != rangePaper, 3);
-  if (props->IsEmptyValue(m_nRowScale)) props->SetInitValue(m_nRowScale, CalcScale(), 1);
+  if (m_nRowScale >= 0) {
+    props->SetItemDisable(m_nRowScale, range != rangePaper, 3);
+    if (props->IsEmptyValue(m_nRowScale)) props->SetInitValue(m_nRowScale, CalcScale(), 1);
+  }
   if (range == rangePaper) {
     InitOperation(2);
     return false;
@@ -160,7 +169,7 @@ bool CCadPreviewCommand::SecondCorner(unsigned long nPaperFlags, unsigned long n
     InitOperation(1);
     return false;
   }
-  GetProperties()->SetItemDisable(m_nRowScale, range != rangePaper, 3);
+  if (m_nRowScale >= 0) GetProperties()->SetItemDisable(m_nRowScale, range != rangePaper, 3);
   const DSize paper = range == rangeFree ? DSize{0, 0} : PaperSize();
   const int centre = GetMouseMode() == mouseCentre;
   CRoFig* fig = GetCadFig();
@@ -249,7 +258,22 @@ void CCadPreviewCommand::PreviewCadEvent(CadEvent event, long lValue) {
   }
 }
 
+int CCadPreviewCommand::Initialize(long lArg) {
+  if (!CCadViewCommand::Initialize(lArg)) return 0;
+  m_figHold.Reset(GetCadFig(), [this] {
+    if (brask::ui::InModalLoop()) return false;
+    // Leaving the frame ends the command; without a frame the command ends itself.
+    if (CRoOverlapFrame* frame = GetPreviewFrame())
+      frame->DoExit();
+    else
+      DoExit();
+    return true;
+  });
+  return 1;
+}
+
 int CCadPreviewCommand::Terminate() {
+  m_figHold.Reset();
   GetProperties()->Save(nullptr);
   CCadCommand* parent = nullptr;
   CRoCommandRuntime* runtime = GetCommandRuntime();
@@ -273,15 +297,9 @@ CCadPrinterPreview::~CCadPrinterPreview() { FreeBlocks(); }
 
 CCadPrinterPreviewSelArea::CCadPrinterPreviewSelArea() { m_nAreaSelect = 1; }
 
-CCadPdfPreviewSelArea::CCadPdfPreviewSelArea() { m_nAreaSelect = 1; }
-
-int CCadPdfPreviewSelArea::OnRun() {
-  // Without the PDF converter the command ends at once, without a message.
-  if (roGetPDFConverter() == nullptr) {
-    DoExit();
-    return 0;
-  }
-  return CCadPrinterPreview::OnRun();
+CCadPdfPreviewSelArea::CCadPdfPreviewSelArea() {
+  m_bPdf = true;
+  m_nAreaSelect = 1;
 }
 
 int CCadPdfPreviewSelArea::InitOperation(int nIndex) {
@@ -361,19 +379,25 @@ DSize CCadPrinterPreview::PaperSize() const {
 int CCadPrinterPreview::OnRun() {
   CCadCommand::OnRun();
   CRoCommandResource resource(this);
-  // The blocks in use are the command's own: copies of the user's, or those
-  // handed over or read from the default printer as they are.
-  if (!m_bOwnBlocks) {
-    if (!m_info.IsValid() && !roTakeUserPrinter(&m_info)) return 0;
-    CRoPrinterInfo user;
-    if (pv::User() != nullptr) pv::User()->GetPrinterInfo(&user);
-    if (user.IsValid() && user.hDevMode == m_info.hDevMode) {
-      m_info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_info.DevNames()));
-      m_info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_info.DevMode()));
+  if (m_bPdf) {
+    // No printer: the mouse row, free areas, always the area input first.
+    m_nAreaSelect = 1;
+    BuildRows(0, false, 0, true);
+  } else {
+    // The blocks in use are the command's own: copies of the user's, or those
+    // handed over or read from the default printer as they are.
+    if (!m_bOwnBlocks) {
+      if (!m_info.IsValid() && !roTakeUserPrinter(&m_info)) return 0;
+      CRoPrinterInfo user;
+      if (pv::User() != nullptr) pv::User()->GetPrinterInfo(&user);
+      if (user.IsValid() && user.hDevMode == m_info.hDevMode) {
+        m_info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_info.DevNames()));
+        m_info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_info.DevMode()));
+      }
+      m_bOwnBlocks = 1;
     }
-    m_bOwnBlocks = 1;
+    BuildRows(0, true, (m_info.uDrawOption & pv::kNoClip) != 0 ? 1 : 0);
   }
-  BuildRows(0, true, (m_info.uDrawOption & pv::kNoClip) != 0 ? 1 : 0);
   if (m_nAreaList != 0 && m_nAreaCount > 0) {
     // The caller's array, known only by its registered token; an unknown token is refused.
     if (const auto* list = brask::LookupTokenAs<DRect>(m_nAreaList, kTokenKindAreaList))
@@ -412,12 +436,15 @@ int CCadPrinterPreview::InitOperation(int nIndex) {
   const bool any = n > 0;
   switch (index) {
     case opPreview: {
-      GetProperties()->DeleteValue(m_nRowScale, 0);
+      if (m_nRowScale >= 0) GetProperties()->DeleteValue(m_nRowScale, 0);
       OpenFrame(CreateFrame());
       break;
     }
     case opFirst:
-      FirstCorner(0x10001 | (any ? 0x30 : 0) | (any || m_nAreaSelect == 0 ? 0x40 : 0));
+      if (m_bPdf)
+        FirstCorner(0x10041 | (any ? 0x30 : 0));
+      else
+        FirstCorner(0x10001 | (any ? 0x30 : 0) | (any || m_nAreaSelect == 0 ? 0x40 : 0));
       break;
     case opSecond:
       SecondCorner(0x1 | (any ? 0x20 : 0) | (any || m_nAreaSelect == 0 ? 0x50 : 0), 0x51 | (any ? 0x20 : 0));
@@ -512,7 +539,10 @@ int CCadPrinterPreview::OnCadEvent(CadEvent event, long lValue) {
     }
     case eventOperationBack:
       GetNavi()->Reset();
-      if (state == opFirst || state == opSecond) {
+      if (m_bPdf && state == opSecond) {
+        // Back to the area input: the first point goes, no area.
+        InitOperation(opFirst);
+      } else if (state == opFirst || state == opSecond) {
         if (n > 0) {
           DrawAreas(nullptr, -1, n - 1, pv::kErase);
           m_areas.pop_back();
@@ -536,12 +566,22 @@ int CCadPrinterPreview::OnCadEvent(CadEvent event, long lValue) {
       GetNavi()->Reset();
       if (state == opOrder && m_nOrderPos > 0)
         InitOperation(opFirst);
+      else if (state >= opFirst && state <= opDelete && m_bPdf)
+        InitOperation(opPreview);  // no scale mode to touch
       else if (state >= opFirst && state <= opDelete)
         Fixed();
       break;
     case eventOperationRestart:
       GetNavi()->Reset();
-      if (n > 0) {
+      if (m_bPdf) {
+        RemoveAllAreas();
+        if (m_nAreaSelect == 0)
+          InitOperation(opPreview);
+        else if (n == 0)
+          DoExit();
+        else
+          InitOperation(opFirst);
+      } else if (n > 0) {
         RemoveAllAreas();
         InitOperation(opFirst);
       } else if (state == opSecond && GetRangeMode() != rangePaper) {

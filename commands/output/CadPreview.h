@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "figure/RoFigHold.h"
 #include "geometry/DtRect.h"
 #include "printer/RoPlotterInfo.h"
 #include "printer/RoPrinterInfo.h"
@@ -31,6 +32,9 @@ class CCadPreviewCommand : public CCadViewCommand {
   enum { mouseDiagonal = 0, mouseCentre = 1 };
   enum { rangeFree = 0, rangeRatio = 1, rangePaper = 2 };
 
+  // Holds the drawing while the preview runs: when it is to close, the
+  // preview ends first (not while a dialog of the preview runs).
+  int Initialize(long lArg) override;
   int Terminate() override;
   int OnServerEvent(ServerEvent event, long lValue) override;
   int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* pEvent) override;
@@ -50,7 +54,8 @@ class CCadPreviewCommand : public CCadViewCommand {
   // The text of the command's resources.
   CString Text(UINT nID);
   // Builds the rows (the clipping row only for the printer), loads and activates them.
-  void BuildRows(int nRangeStyle, bool bClipRow, int nClipValue);
+  // The property rows; the mouse row alone when bMouseOnly.
+  void BuildRows(int nRangeStyle, bool bClipRow, int nClipValue, bool bMouseOnly = false);
   // The scale of the whole drawing on the device.
   virtual double CalcScale() const = 0;
   // The paper the areas take their size from, in millimetres.
@@ -81,6 +86,7 @@ class CCadPreviewCommand : public CCadViewCommand {
   int m_nRowRange = -1;
   int m_nRowScale = -1;
   int m_nRowClip = -1;
+  CRoFigHold m_figHold;
 };
 
 class CCadPrinterPreview : public CCadPreviewCommand {
@@ -148,6 +154,13 @@ class CCadPrinterPreview : public CCadPreviewCommand {
 
   CRoPrinterInfo m_info;
   int m_bOwnBlocks = 0;
+
+ protected:
+  // The PDF member: no printer settings, free areas only, its own steps back,
+  // fixing and restarting.
+  bool m_bPdf = false;
+
+ private:
   std::vector<CDtRect> m_areas;
   int m_nOrderPos = 0;
   int m_nHotArea = -1;
@@ -168,7 +181,6 @@ class CCadPdfPreviewSelArea : public CCadPrinterPreview {
 
  public:
   CCadPdfPreviewSelArea();
-  int OnRun() override;
   int InitOperation(int nIndex) override;
 
  protected:

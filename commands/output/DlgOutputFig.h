@@ -74,6 +74,7 @@ class CDlgOutputFig : public COutputFigList {
 
  protected:
   void ShowLog(bool repaint) override;
+  void OnItemsDropped() override { Refresh(); }
   void Refresh();
   void ShowItemInfo(int nRow);
   void ClearSort();

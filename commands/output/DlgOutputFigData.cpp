@@ -12,10 +12,7 @@
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 
-namespace DlgOutputFigData_detail {
-
-// Chooses the paper of a print item from its device (the list's handles where it has none).
-void ChoosePaper(CFilePrintItem* item, const CRoPrinterInfo& list) {
+void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list) {
   HGLOBAL names = CRoPrinterInfo::ToHandle(item->m_info.hDevNames != 0 ? item->m_info.hDevNames : list.hDevNames);
   HGLOBAL mode = CRoPrinterInfo::ToHandle(item->m_info.hDevMode != 0 ? item->m_info.hDevMode : list.hDevMode);
   int paper = -1, orientation = -1;
@@ -29,10 +26,6 @@ void ChoosePaper(CFilePrintItem* item, const CRoPrinterInfo& list) {
     item->m_nPaperHeight = int(size.cy);
   }
 }
-
-}  // namespace DlgOutputFigData_detail
-
-using namespace DlgOutputFigData_detail;
 
 CDlgOutputFig::CDlgOutputFig(int nMode) : COutputFigList(nMode) {}
 
@@ -93,7 +86,7 @@ int CDlgOutputFig::EditConditions(CFileItem* pItem, int bAll) {
       print->m_info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_printer.DevMode()));
     DlgPrinterSetup dlg(1, &print->m_info, nullptr, bAll ? nullptr : print->m_pFig, -1, -1);
     if (dlg.DoModal() != IDOK) return -1;
-    ChoosePaper(print, m_printer);
+    roChoosePrintPaper(print, m_printer);
     return 0;
   }
   if (auto* plot = dynamic_cast<CFilePlotterItem*>(pItem)) {
@@ -205,10 +198,12 @@ int CDlgOutputFig::EditAllConditions() {
     } else if (auto* plot = dynamic_cast<CFilePlotterItem*>(model)) {
       m_plotter.SetParam(plot->m_param);
     } else if (auto* print = dynamic_cast<CFilePrintItem*>(model)) {
-      const uint32_t names = m_printer.hDevNames, mode = m_printer.hDevMode;
+      // The list takes the printer with its device blocks; the items then
+      // take none of their own and print through the list's.
+      roGlobalFree(m_printer.DevNames());
+      roGlobalFree(m_printer.DevMode());
       static_cast<PrinterInfo&>(m_printer) = print->m_info;
-      m_printer.hDevNames = names;
-      m_printer.hDevMode = mode;
+      print->m_info.hDevNames = print->m_info.hDevMode = 0;
     }
     std::vector<int> rows;
     for (int i = 0; i < GetCount(); ++i) rows.push_back(i);

@@ -180,10 +180,21 @@ int COutputFigList::AddOpenFigs() {
     if (known) continue;
     CFileItem* item = NewItem();
     item->m_pFig = fig;
+    item->m_figHold.Reset(fig, [this, item] { return DropItem(item); });
     m_items.push_back(item);
     ++added;
   }
   return added;
+}
+
+bool COutputFigList::DropItem(CFileItem* pItem) {
+  if (m_nRunning > 0) return false;
+  auto it = std::find(m_items.begin(), m_items.end(), pItem);
+  if (it == m_items.end()) return false;
+  m_items.erase(it);
+  delete pItem;
+  OnItemsDropped();
+  return true;
 }
 
 int COutputFigList::RemoveRows(std::vector<int> rows) {
@@ -394,11 +405,23 @@ void COutputFigList::CopyConditions(const CFileItem* pFrom, const std::vector<in
     if (to == nullptr || to == pFrom) continue;
     if (auto* dp = dynamic_cast<CFilePrintItem*>(to)) {
       if (const auto* sp = dynamic_cast<const CFilePrintItem*>(pFrom)) {
-        const uint32_t names = dp->m_info.hDevNames, mode = dp->m_info.hDevMode;
+        // The source's printer with copies of its device blocks (none where
+        // it has none: the list's stand in), its paper and orientation.
+        roGlobalFree(CRoPrinterInfo::ToHandle(dp->m_info.hDevNames));
+        roGlobalFree(CRoPrinterInfo::ToHandle(dp->m_info.hDevMode));
         dp->m_info = sp->m_info;
-        dp->m_info.hDevNames = names;  // each item frees only its own handles
-        dp->m_info.hDevMode = mode;
-        dp->m_nOrientation = -1;
+        dp->m_info.hDevNames =
+            CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(CRoPrinterInfo::ToHandle(sp->m_info.hDevNames)));
+        dp->m_info.hDevMode =
+            CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(CRoPrinterInfo::ToHandle(sp->m_info.hDevMode)));
+        dp->m_nPaperWidth = sp->m_nPaperWidth;
+        dp->m_nPaperHeight = sp->m_nPaperHeight;
+        dp->m_strPaperName = sp->m_strPaperName;
+        dp->m_nPaperCode = sp->m_nPaperCode;
+        dp->m_nOrientation = sp->m_nOrientation;
+        const bool automatic = (m_printer.iOrientation & CRoPrinterInfo::kAutoOrientation) != 0;
+        if (automatic) dp->m_info.iOrientation |= CRoPrinterInfo::kAutoOrientation;
+        if (automatic || m_printer.iScaleMode == CRoPrinterInfo::ScaleFigPaper) roChoosePrintPaper(dp, m_printer);
       }
     } else if (auto* dl = dynamic_cast<CFilePlotterItem*>(to)) {
       if (const auto* sl = dynamic_cast<const CFilePlotterItem*>(pFrom)) dl->m_param = sl->m_param;
@@ -456,7 +479,17 @@ void COutputFigList::RunItem(int nNumber, CFileItem* pItem) {
   }
 }
 
+namespace {
+// A run under way: the list's open drawings stay open until it ends.
+struct RunningScope {
+  explicit RunningScope(int& n) : count(n) { ++count; }
+  ~RunningScope() { --count; }
+  int& count;
+};
+}  // namespace
+
 void COutputFigList::RunAll(CRoSyncUI* pSync) {
+  const RunningScope running(m_nRunning);
   const int count = GetCount();
   if (count == 0) return;
   // Output files are named after the drawings: warn about shared base names.
@@ -493,6 +526,7 @@ void COutputFigList::RunAll(CRoSyncUI* pSync) {
 }
 
 void COutputFigList::RunRows(const std::vector<int>& rows, CRoSyncUI* pSync) {
+  const RunningScope running(m_nRunning);
   m_strLog = Str(12704);
   ShowLog(true);
   int number = 0;

@@ -10,6 +10,7 @@
 #include "afx/afxcoll.h"
 #include "afx/afxstr.h"
 #include "figure/RoConvItem.h"
+#include "figure/RoFigHold.h"
 #include "base/roDValue.h"
 #include "printer/RoPlotterInfo.h"
 #include "printer/RoPrinterInfo.h"
@@ -59,6 +60,7 @@ class CFileItem : public CObject {
   int m_bInfoLoaded = 0;
   CString m_strPath;              // as added; empty for an open drawing
   CRoFig* m_pFig = nullptr;       // an open document's drawing, never owned
+  CRoFigHold m_figHold;            // holds m_pFig: the list drops the item when it closes
   HBITMAP m_hThumbnail = nullptr;  // owned
   DRect m_area{};
   int m_nScaleNum = 0;
@@ -80,6 +82,9 @@ class CFilePrintItem : public CFileItem {
   int m_nPaperCode = -1;
   int m_nOrientation = -1;
 };
+
+// Chooses a print item's paper from its device (the list's blocks where it has none).
+void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list);
 
 class CFilePlotterItem : public CFileItem {
   DECLARE_DYNCREATE(CFilePlotterItem)
@@ -126,6 +131,9 @@ class COutputFigList {
   // Adds the paths that no item has yet (compared case-sensitively); the number added.
   int AddPaths(const std::vector<CString>& paths);
   // Adds the figure manager's drawings that no item has yet; the number added.
+  // An item of an open drawing holds it: when the drawing is to close, the
+  // item is dropped from the list (OnItemsDropped), except while the list
+  // runs, which keeps the drawing open.
   int AddOpenFigs();
   // Deletes the items of the rows (any order); the number deleted.
   int RemoveRows(std::vector<int> rows);
@@ -180,6 +188,8 @@ class COutputFigList {
  protected:
   // Shows the log (repaint: also repaints it and moves the caret to its end).
   virtual void ShowLog(bool repaint) { (void)repaint; }
+  // Items of drawings that closed were dropped.
+  virtual void OnItemsDropped() {}
   // A text of the list's resources.
   CString Str(UINT id) const;
   // Creates the plotter command, gives it the settings block (by token), the
@@ -196,6 +206,8 @@ class COutputFigList {
 
  private:
   CFileItem* NewItem() const;
+  // Lets an open drawing's item go: dropped unless the list runs.
+  bool DropItem(CFileItem* pItem);
   void RunItem(int nNumber, CFileItem* pItem);
   CString OutputPathOfConvert(const CFileConvertItem* pItem, const CString& name, CRoConverter* pConv) const;
 
@@ -206,6 +218,7 @@ class COutputFigList {
   CString m_strFilter;
   int m_nLeading = -1;
   CString m_strNativeExt = ".zpw";
+  int m_nRunning = 0;  // runs under way (a run may show dialogs)
 };
 
 // The base name used by the duplicate check: without folder ("\\", "/" or "|") and extension.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "BatchOutputKit.h"
 #include "PdfOutputKit.h"
 #include "base/RoSyncUI.h"
+#include "base/roStrHelper.h"
+#include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
 
 namespace batch_run_test {
@@ -183,6 +186,56 @@ TEST_F(BatchRun, ModifiedOpenDrawingIsConvertedThroughACopy) {
   manager->Remove(fig);
 }
 
+// An open drawing's item holds the drawing: when the drawing is to close the
+// item leaves the list, so the list never points at a freed drawing; while
+// the list runs, the drawing stays open.
+TEST_F(BatchRun, AnOpenDrawingLeavesTheListWhenItClosesButNotWhileTheListRuns) {
+  class ProbingList : public RecordingList {
+   public:
+    using RecordingList::RecordingList;
+    CRoFig* probe = nullptr;
+    std::vector<bool> letGo;  // the holders' answer at each showing of the log
+    int dropped = 0;
+
+   protected:
+    void ShowLog(bool repaint) override {
+      if (probe != nullptr) letGo.push_back(CRoFigHold::AskToLetGo(probe));
+      RecordingList::ShowLog(repaint);
+    }
+    void OnItemsDropped() override { ++dropped; }
+  };
+  CRoFigManager* manager = roGetFigManager();
+  CRoFig* figs[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    figs[i] = new CRoFig(-1);
+    ASSERT_TRUE(brask_testing::MakeLineArcGridFig(*figs[i], 50));
+    figs[i]->SetPathName(dir.Path(i == 0 ? "a.zpw" : "b.zpw").c_str());
+    ASSERT_GE(manager->Add(figs[i], -1), 0);
+  }
+  ProbingList list(COutputFigList::MODE_IMAGE);
+  list.m_image.format = 1;
+  list.m_image.width = 64;
+  list.m_image.height = 48;
+  ASSERT_EQ(list.AddOpenFigs(), 2);
+  EXPECT_EQ(CRoFigHold::CountHolds(figs[0]), 1);
+  list.probe = figs[0];
+  list.RunAll(nullptr);
+  ASSERT_FALSE(list.letGo.empty());
+  for (bool answer : list.letGo) EXPECT_FALSE(answer) << "the run keeps the drawing";
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(fs::exists(dir.Path("a.png"))) << list.m_strLog;
+  EXPECT_TRUE(fs::exists(dir.Path("b.png"))) << list.m_strLog;
+  list.probe = nullptr;
+  EXPECT_TRUE(CRoFigHold::AskToLetGo(figs[0]));
+  EXPECT_EQ(list.dropped, 1);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(std::string(list.GetItemName(list.GetItem(0))), dir.Path("b.zpw"));
+  manager->Remove(figs[0]);
+  list.RemoveAll();
+  EXPECT_EQ(CRoFigHold::CountHolds(figs[1]), 0) << "a removed item holds nothing";
+  manager->Remove(figs[1]);
+}
+
 TEST_F(BatchRun, StopsBetweenItems) {
   std::vector<CString> paths;
   for (const char* name : {"a.zpw", "b.zpw", "c.zpw"}) paths.emplace_back(dir.Drawing(name).c_str());
@@ -270,6 +323,63 @@ TEST_F(BatchRun, ListKeepsNoDrawingAfterReadingInformation) {
   EXPECT_NE(list.GetItem(0)->m_hThumbnail, nullptr);
   EXPECT_EQ(list.GetItem(5)->m_hThumbnail, nullptr);
   EXPECT_GT(list.GetItem(0)->m_area.maxX, list.GetItem(0)->m_area.minX);
+}
+
+// A printer chosen for all items, or in an edit given to several rows,
+// reaches the other items' device blocks: "全出図条件" hands the list the
+// chosen blocks and leaves the items none of their own; a row edit gives the
+// other rows copies of the edited item's blocks in place of their own.
+TEST_F(BatchRun, AChosenPrinterReachesTheOtherItemsDeviceBlocks) {
+  std::vector<CString> paths;
+  for (const char* name : {"a.zpw", "b.zpw", "c.zpw"}) paths.emplace_back(dir.Path(name).c_str());
+  RecordingList list(COutputFigList::MODE_PRINT);
+  list.AddPaths(paths);
+  auto print = [&](int row) { return static_cast<CFilePrintItem*>(list.GetItem(row)); };
+  auto block = [](const char* text) {
+    HGLOBAL h = GlobalAlloc(GHND, 16);
+    std::strcpy(static_cast<char*>(GlobalLock(h)), text);
+    GlobalUnlock(h);
+    return CRoPrinterInfo::FromHandle(h);
+  };
+  auto text = [](uint32_t h) {
+    const void* p = h ? GlobalLock(CRoPrinterInfo::ToHandle(h)) : nullptr;
+    std::string s = p ? static_cast<const char*>(p) : "";
+    if (p) GlobalUnlock(CRoPrinterInfo::ToHandle(h));
+    return s;
+  };
+  print(1)->m_info.hDevNames = block("old names");  // an earlier edit's own blocks
+  print(1)->m_info.hDevMode = block("old mode");
+  const char* chosen = "names";
+  list.edit = [&](CFileItem* item, int) {
+    auto* p = static_cast<CFilePrintItem*>(item);
+    roGlobalFree(CRoPrinterInfo::ToHandle(p->m_info.hDevNames));
+    roGlobalFree(CRoPrinterInfo::ToHandle(p->m_info.hDevMode));
+    std::strcpy(p->m_info.szDeviceName, chosen);
+    p->m_info.hDevNames = block(chosen);
+    p->m_info.hDevMode = block("mode");
+    return 0;
+  };
+  // A row edit given to the others: copies of the edited item's blocks.
+  chosen = "row printer";
+  ASSERT_EQ(list.EditRowConditions(0, {0, 1, 2}), 0);
+  for (int row : {1, 2}) {
+    SCOPED_TRACE(row);
+    EXPECT_STREQ(print(row)->m_info.szDeviceName, "row printer");
+    EXPECT_EQ(text(print(row)->m_info.hDevNames), "row printer");
+    EXPECT_NE(print(row)->m_info.hDevNames, print(0)->m_info.hDevNames) << "a copy of its own";
+    EXPECT_EQ(text(print(row)->m_info.hDevMode), "mode");
+  }
+  // All items: the list takes the blocks; the items hold none and print through the list's.
+  chosen = "all printer";
+  ASSERT_EQ(list.EditAllConditions(), 0);
+  EXPECT_STREQ(list.m_printer.szDeviceName, "all printer");
+  EXPECT_EQ(text(list.m_printer.hDevNames), "all printer");
+  for (int row : {0, 1, 2}) {
+    SCOPED_TRACE(row);
+    EXPECT_STREQ(print(row)->m_info.szDeviceName, "all printer");
+    EXPECT_EQ(print(row)->m_info.hDevNames, 0u);
+    EXPECT_EQ(print(row)->m_info.hDevMode, 0u);
+  }
 }
 
 TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {

@@ -14,10 +14,13 @@
 
 #include "PreviewKit.h"
 #include "base/roCalBase.h"
+#include "base/roStrHelper.h"
 #include "command/RoOverlapFrame.h"
+#include "figure/RoFigHold.h"
 #include "output/BraskPreview.h"
 #include "output/CadPreview.h"
 #include "property/RoProperties.h"
+#include "ui/uiwnd.h"
 
 namespace preview_commands_test {
 
@@ -83,6 +86,23 @@ class TestPlotterPreview : public CCadPlotterPreviewSelArea {
 };
 IMPLEMENT_DYNCREATE(TestPlotterPreview, CCadPlotterPreviewSelArea)
 
+class TestPdfPreview : public CCadPdfPreviewSelArea {
+  DECLARE_DYNCREATE(TestPdfPreview)
+
+ protected:
+  CRoOverlapFrame* CreateFrame() override {
+    std::unique_ptr<CBraskPdfPreviewFrame> real(static_cast<CBraskPdfPreviewFrame*>(CCadPdfPreviewSelArea::CreateFrame()));
+    FrameLog& log = Frames();
+    ++log.opened;
+    log.areas.assign(real->m_pAreas, real->m_pAreas + real->m_nAreaCount);
+    log.areaOperation = real->m_nAreaOperation;
+    log.outputOperation = real->m_nOutputOperation;
+    LastFrame() = std::make_unique<RecordingFrame>();
+    return LastFrame().get();
+  }
+};
+IMPLEMENT_DYNCREATE(TestPdfPreview, CCadPdfPreviewSelArea)
+
 constexpr int kRowRange = 1;
 
 class PreviewCommandTest : public preview_kit::PreviewTest {
@@ -91,6 +111,7 @@ class PreviewCommandTest : public preview_kit::PreviewTest {
     ServerTest::SetUp();
     Add(RUNTIME_CLASS(TestPrinterPreview), nullptr, -1, 1, 0x107, "ファイル-印刷範囲選択\n印刷範囲選択");
     Add(RUNTIME_CLASS(TestPlotterPreview), nullptr, -1, 1, 0x107, "ファイル-プロッタ範囲選択\nプロッタ範囲選択");
+    Add(RUNTIME_CLASS(TestPdfPreview), nullptr, -1, 1, 0x107, "ファイル-PDF出力範囲選択\nPDF出力範囲選択");
     M()->InitCommand(0, module_, app_, nullptr);
     UseSpoolerPrinter(CRoPrinterInfo::ScaleVisibleArea);
     Frames() = FrameLog{};
@@ -247,12 +268,81 @@ TEST_F(PreviewCommandTest, FixedOpensThePreviewWithTheAreasAndItsButtonsReturn) 
   EXPECT_EQ(cmd->GetOpIndex(), 1);
 }
 
+// The preview holds its drawing: a close of the drawing ends the preview
+// first, also once its frame is up; not while a dialog of the preview runs.
+TEST_F(PreviewCommandTest, ADrawingToCloseEndsItsPreviewFirst) {
+  for (bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "preview frame up" : "area input");
+    CCadPrinterPreview* cmd = StartPrinter();
+    ASSERT_NE(cmd, nullptr);
+    CRoFig* fig = cmd->GetCadFig();
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(CRoFigHold::CountHolds(fig), 1);
+    if (framed) {
+      Area(10, 10, 60, 60);
+      cmd->OnCadEvent(eventOperationFixed, 0);
+      ASSERT_EQ(cmd->GetOpIndex(), 0);
+    }
+    {
+      brask::ui::ModalLoopScope dialog;
+      EXPECT_FALSE(CRoFigHold::AskToLetGo(fig));
+      EXPECT_TRUE(Running());
+    }
+    EXPECT_TRUE(CRoFigHold::AskToLetGo(fig));
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(CRoFigHold::CountHolds(fig), 0);
+  }
+}
+
 TEST_F(PreviewCommandTest, RestartRemovesTheAreasThenEndsTheSelectMember) {
   CCadPrinterPreview* cmd = StartPrinter();
   ASSERT_NE(cmd, nullptr);
   Area(10, 10, 60, 60);
   cmd->OnCadEvent(eventOperationRestart, 0);
   EXPECT_TRUE(cmd->GetAreas().empty());
+  EXPECT_TRUE(Running());
+  cmd->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_FALSE(Running());
+}
+
+// The PDF member needs no printer: it starts without one, with the mouse row
+// alone and free rectangles; with no area it offers neither back nor fixed
+// nor restart; back after a first corner drops only the corner; fixed opens
+// the preview without a scale mode; restart removes the areas, then ends.
+TEST_F(PreviewCommandTest, ThePdfAreaSelectionNeedsNoPrinterAndKeepsToFreeAreas) {
+  CRoPrinterInfo user;
+  roGetUserProperty()->GetPrinterInfo(&user);
+  roGlobalFree(user.DevNames());
+  roGlobalFree(user.DevMode());
+  CRoPrinterInfo none;
+  roGetUserProperty()->SetPrinterInfo(&none);
+  spooler_.cups_.Stop();
+  ui_.ClearBoxes();
+  ASSERT_EQ(M()->Launch("TestPdfPreview", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr) << "no printer is asked for";
+  EXPECT_TRUE(ui_.Boxes().empty());
+  EXPECT_EQ(cmd->GetProperties()->GetCount(), 1) << "マウス操作 only";
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  EXPECT_EQ(Flags(cmd), 0x10041);
+  Area(10, 10, 60, 60);
+  ASSERT_EQ(cmd->GetAreas().size(), 1u);
+  EXPECT_TRUE(SameRect(cmd->GetAreas()[0], 10, 10, 60, 60)) << "a free rectangle";
+  EXPECT_EQ(Flags(cmd), 0x10071);
+  Pick(100, 10);
+  ASSERT_EQ(cmd->GetOpIndex(), 2);
+  cmd->OnCadEvent(eventOperationBack, 0);
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
+  EXPECT_EQ(cmd->GetAreas().size(), 1u) << "the corner goes, the area stays";
+  cmd->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(cmd->GetOpIndex(), 0);
+  EXPECT_EQ(Frames().opened, 1);
+  EXPECT_EQ(Frames().areas.size(), 1u);
+  EXPECT_EQ(Frames().outputOperation, 5);
+  cmd->InitOperation(1);
+  cmd->OnCadEvent(eventOperationRestart, 0);
+  EXPECT_TRUE(cmd->GetAreas().empty());
+  EXPECT_EQ(cmd->GetOpIndex(), 1);
   EXPECT_TRUE(Running());
   cmd->OnCadEvent(eventOperationRestart, 0);
   EXPECT_FALSE(Running());

@@ -12,6 +12,7 @@
 #include <QDockWidget>
 #include <QTabBar>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -44,6 +45,8 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "view/RoViewCtrl.h"
+#include "view/RoView.h"
+#include "figure/RoLineStyle.h"
 #include "output/BraskPreview.h"
 #include "output/CadPreview.h"
 #include "output/CadPrinter.h"
@@ -90,6 +93,16 @@ class PreviewFrameTest : public preview_kit::PreviewTest {
     roDestroyDockManager(&main_);
     window_.reset();
     PreviewTest::TearDown();
+  }
+  // A PDF preview of one page area, opened on the drawing; null when it did not open.
+  CBraskPdfPreviewFrame* OpenPdfPreview(DRect* area) {
+    auto* frame = new CBraskPdfPreviewFrame;
+    frame->m_pFig = fig_;
+    frame->m_pAreas = area;
+    frame->m_nAreaCount = 1;
+    if (frame->DoCreate() == 1) return frame;
+    delete frame;
+    return nullptr;
   }
   static CBraskPreviewFrame* Frame() { return dynamic_cast<CBraskPreviewFrame*>(CRoOverlapFrame::GetCurrentOverlap()); }
   static CBraskPreview* View() { return Frame() != nullptr ? Frame()->GetPreview() : nullptr; }
@@ -487,11 +500,8 @@ TEST_F(PreviewFrameTest, PdfPreviewShowsItsCopyAsTheConvertersOptionsAsk) {
   const int reverse = CRoViewCtrl::IsDispBkReverse();
   CRoViewCtrl::SetDispBkReverse(1);
   DRect area{0, 0, 200, 100};
-  auto* frame = new CBraskPdfPreviewFrame;
-  frame->m_pFig = fig_;
-  frame->m_pAreas = &area;
-  frame->m_nAreaCount = 1;
-  ASSERT_EQ(frame->DoCreate(), 1);
+  CBraskPdfPreviewFrame* frame = OpenPdfPreview(&area);
+  ASSERT_NE(frame, nullptr);
   Flush();
   auto* view = dynamic_cast<CBraskPdfPreview*>(View());
   ASSERT_NE(view, nullptr);
@@ -564,6 +574,92 @@ TEST_F(PreviewFrameTest, ThePreviewsTextsComeFromTheCommandWhenTheyOpenOrComeBac
   EXPECT_EQ(std::string(View()->GetStatusText().GetString()), before) << "the status stays after OK";
   Button(IDC_PREVIEW_CLOSE)->click();
   Flush();
+}
+
+// The PDF and plot previews show what their output shows: auxiliary lines
+// only when the converter's "OutAuxLine" or the plotter's option asks for
+// them; and while they run, texts of any size, no blank-text rectangles and
+// the pen widths and line pitches are drawn, as before afterwards.
+TEST_F(PreviewFrameTest, PdfAndPlotPreviewsShowWhatTheOutputShows) {
+  PdfOptions pdf;
+  CRoLineStyle aux;
+  aux.SetName("aux");
+  aux.SetBaseNo(6);
+  ASSERT_GE(fig_->GetLineStyleCtrl()->Add(aux, 40), 0);
+  const DtLine line{{20, 50}, {180, 50}};
+  const LinAttr auxInk{1, 0, 40, 0, 0, 0};
+  ASSERT_GT(set_->Write(std_, 0, &line, &auxInk), 0);
+  const int limit = CRoView::GetTextDrawLimit(), space = CRoView::IsSpaceDrawRect();
+  const int pens = CRoViewCtrl::IsDisplayPenWidth(), detail = CRoViewCtrl::IsDetailPenWidth();
+  const int pitch = CRoViewCtrl::IsDisplayLinePitch();
+  CRoView::SetTextDrawLimit(7);
+  CRoView::SetSpaceDrawRect(1);
+  CRoViewCtrl::SetDisplayPenWidth(0);
+  CRoViewCtrl::SetDetailPenWidth(0);
+  CRoViewCtrl::SetDisplayLinePitch(0);
+  // Dark pixels of the paper as the preview paints it.
+  auto ink = [&] {
+    Flush();
+    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT r = View()->GetPaperRect();
+    int n = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  };
+  auto duringPreview = [&] {
+    EXPECT_EQ(CRoView::GetTextDrawLimit(), 0);
+    EXPECT_EQ(CRoView::IsSpaceDrawRect(), 0);
+    EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 1);
+    EXPECT_EQ(CRoViewCtrl::IsDetailPenWidth(), 1);
+    EXPECT_EQ(CRoViewCtrl::IsDisplayLinePitch(), 1);
+  };
+  auto afterPreview = [&] {
+    EXPECT_EQ(CRoView::GetTextDrawLimit(), 7);
+    EXPECT_EQ(CRoView::IsSpaceDrawRect(), 1);
+    EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 0);
+    EXPECT_EQ(CRoViewCtrl::IsDetailPenWidth(), 0);
+    EXPECT_EQ(CRoViewCtrl::IsDisplayLinePitch(), 0);
+  };
+  UseMarginedPlotter();
+  int shown[2] = {}, hidden[2] = {};
+  for (int withAux : {0, 1}) {
+    SCOPED_TRACE(withAux);
+    {  // PDF
+      pdf.options = {{"OutAuxLine", withAux}, {"MonoCrome", 1}};
+      DRect area{0, 0, 200, 100};
+      CBraskPdfPreviewFrame* frame = OpenPdfPreview(&area);
+      ASSERT_NE(frame, nullptr);
+      duringPreview();
+      (withAux ? shown : hidden)[0] = ink();
+      frame->DoExit();
+      Flush();
+      afterPreview();
+    }
+    {  // plot
+      CRoPlotterInfo plotter;
+      ASSERT_TRUE(plotter.Load(nullptr, 3));
+      plotter.SetOption(withAux ? PLOTOPT_AUXLINES : 0);
+      ASSERT_TRUE(plotter.Save(nullptr, 3));
+      ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+      ASSERT_NE(dynamic_cast<CBraskPlotPreview*>(View()), nullptr);
+      duringPreview();
+      (withAux ? shown : hidden)[1] = ink();
+      Frame()->DoExit();
+      Flush();
+      afterPreview();
+    }
+  }
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k == 0 ? "PDF" : "plot");
+    EXPECT_GT(hidden[k], 50) << "the drawing's other lines";
+    EXPECT_GT(shown[k], hidden[k] + 50) << "the auxiliary line only when the output has it";
+  }
+  CRoView::SetTextDrawLimit(limit);
+  CRoView::SetSpaceDrawRect(space);
+  CRoViewCtrl::SetDisplayPenWidth(pens);
+  CRoViewCtrl::SetDetailPenWidth(detail);
+  CRoViewCtrl::SetDisplayLinePitch(pitch);
 }
 
 TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {

@@ -55,6 +55,13 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "settings/RoUserProperty.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
+#include "MarkupBox.h"
+#include "SfcVersionConverter.h"
+#include "command/RoApp.h"
+#include "figure/RoConvItem.h"
+#include "file/dialogs/RoFileBrowser.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 #include "win/winreg.h"
@@ -68,6 +75,7 @@
 #include "figure/RoFigManager.h"
 #include "ui/uifiletype.h"
 #include "win/winfile.h"
+#include "win/winmodule.h"
 #include "win/winsys.h"
 #include "LineArcGrid.h"
 
@@ -352,6 +360,42 @@ TEST_F(OcxFrameTest, StatusPaneShowsTheActiveStoresRecordCount) {
   EXPECT_EQ(frame_->GetPaneText(ID_OCX_PANE_1), CString(""));
 }
 
+// An application hearing the status texts: the control's event application
+// passes them to its host as OnAppOutputStatusString.
+class StatusWitness : public CRoApp {
+ public:
+  StatusWitness() : CRoApp("StatusWitness", 0, 0) {}
+  void OnOutputStatusString(LPCSTR lpszText, int nPane) override { heard.emplace_back(lpszText, nPane); }
+  std::vector<std::pair<std::string, int>> heard;
+};
+
+// The command pane shows the running command's name and image; the name goes
+// through the command manager, so the applications hear it for pane 4.
+TEST_F(OcxFrameTest, TheCommandPaneShowsTheCommandAndTheApplicationsHearIt) {
+  ASSERT_NE(Open(OcxCopySample(folder_, "pane.zpw")), nullptr);
+  StatusWitness witness;
+  CRoCommandRuntime runtime(RUNTIME_CLASS(command_test::CmdA), nullptr, 40992, 0, 0, Sjis("ファイル-確認\n確認").c_str(),
+                            0, 0, nullptr, nullptr);
+  CRoCommandManager* manager = roGetCommandManager();
+  ASSERT_TRUE(manager->Launch(manager->CreateCommand(&runtime), 0));
+  frame_->OnIdleUpdateCmdUI();
+  EXPECT_EQ(frame_->GetPaneText(ID_OCX_PANE_COMMAND), CString(Sjis("確認").c_str()));
+  EXPECT_EQ(witness.heard, (std::vector<std::pair<std::string, int>>{{Sjis("確認"), 4}}));
+  EXPECT_FALSE(frame_->HasCommandPaneImage()) << "a command without an image";
+  manager->TerminateAll();
+  frame_->OnIdleUpdateCmdUI();
+  EXPECT_EQ(frame_->GetPaneText(ID_OCX_PANE_COMMAND), CString(""));
+  ASSERT_EQ(witness.heard.size(), 2u);
+  EXPECT_EQ(witness.heard[1], (std::pair<std::string, int>{"", 4}));
+  // A command with an image shows it.
+  CRoCommandRuntime pictured(RUNTIME_CLASS(command_test::CmdA), nullptr, 40993, 0, 0, 1, 0, 0, nullptr, nullptr);
+  pictured.m_hBitmap = ::CreateBitmap(16, 15, 1, 32, nullptr);
+  frame_->SetCommandPaneImage(&pictured);
+  EXPECT_TRUE(frame_->HasCommandPaneImage());
+  frame_->SetCommandPaneImage(nullptr);
+  EXPECT_FALSE(frame_->HasCommandPaneImage());
+}
+
 TEST_F(OcxFrameTest, ToolbarResetChangesOnlyTheStandardToolbar) {
   // The frame's standard toolbar was reset as it was made: its open button carries the file list.
   auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
@@ -632,6 +676,18 @@ TEST_F(OcxWindowMenuTest, ItemsUnderThePointerShowTheirPrompts) {
   // A command's own status text comes first; closing the menu shows the idle text.
   emit menu->aboutToHide();
   EXPECT_EQ(status->currentMessage(), brask::ui::QtString(dravelin::TextStatusReady()));
+}
+
+// A command's status prompt is the first string of its runtime (line 0, its
+// menu path), not the name of line 1.
+TEST_F(OcxWindowMenuTest, ACommandsPromptIsItsFirstString) {
+  CRoCommandRuntime runtime(RUNTIME_CLASS(command_test::CmdA), nullptr, 40991, 0, 0,
+                            Sjis("ファイル-確認の印刷\n確認の印刷").c_str(), 0, 0, nullptr, nullptr);
+  CRoCommandManager* manager = roGetCommandManager();
+  manager->InitCommand(0, brask::ModuleFromAddress(reinterpret_cast<const void*>(&OcxCopySample)), nullptr, nullptr);
+  ASSERT_EQ(manager->GetRuntime(40991), &runtime);
+  EXPECT_EQ(frame_->GetMessageString(40991), CString(Sjis("ファイル-確認の印刷").c_str()));
+  manager->RemoveCommand(&runtime);
 }
 
 TEST_F(OcxWindowMenuTest, TabGroupsSplitAndJoinTheWindows) {
@@ -973,6 +1029,86 @@ TEST_F(OcxOpenTest, TitleTellsSplitReadOnlyAndPartialDrawings) {
 
 // ---------------------------------------------------------------------------
 // Dropped files
+
+// The file dialogs' box for the markup application: shown only while an
+// application named "マークアップ" is loaded, its state read from and kept in
+// the profile section "Markup".
+TEST_F(OcxOpenTest, TheMarkupBoxFollowsTheMarkupApplicationAndKeepsItsState) {
+  CRoUserProperty* user = roGetUserProperty();
+  const int type = user->GetFileSelectType();
+  user->SetFileSelectType(2);  // the explorer-style dialog carries the box
+  auto boxValue = [](bool withApp, int stored, int chosen, int* kept) {
+    std::unique_ptr<CRoApp> markup;
+    if (withApp) markup = std::make_unique<CRoApp>(Sjis("マークアップ").c_str(), 0, 0);
+    CRoRegistry reg;
+    EXPECT_TRUE(reg.Create(roGetRegistryRoot() + "Markup"));
+    reg.Write("LoadWithFig", stored);
+    CRoFileBrowser browser(nullptr);
+    browser.SetBrowsCondition(0x4000204);
+    CMarkupBox box(browser, "load too", "LoadWithFig");
+    const int shown = browser.GetAdditionalCheckBoxValue(0);
+    if (shown >= 0) browser.SetAdditionalCheckBox(0, 1, "load too", chosen);  // the user's click
+    box.Keep();
+    reg.Read("LoadWithFig", *kept);
+    return shown;
+  };
+  int kept = -1;
+  EXPECT_EQ(boxValue(true, 0, 1, &kept), 0) << "the stored state";
+  EXPECT_EQ(kept, 1) << "the state chosen is kept";
+  EXPECT_EQ(boxValue(false, 0, 1, &kept), -1) << "no box without the application";
+  EXPECT_EQ(kept, 0) << "nothing written";
+  user->SetFileSelectType(type);
+}
+
+// A format item with a fixed version has its converter write that version
+// for the save as, and the converter's own version comes back afterwards.
+TEST_F(OcxOpenTest, SaveAsWritesTheChosenFormatItemsVersionThisOnce) {
+  // The save asks the converter whether it writes the name: it notes the version it is set to write.
+  class RecordingSfc : public CRoSfcConv {
+   public:
+    int IsSaveEnable(const char* path, int lenient) const override {
+      if (path != nullptr) seenWith = m_nSaveVerNo;
+      return CRoSfcConv::IsSaveEnable(path, lenient);
+    }
+    mutable int seenWith = -1;
+  };
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "versions.zpw"));
+  ASSERT_NE(doc, nullptr);
+  RecordingSfc conv;
+  conv.m_nSaveVerNo = 7;
+  // The format list is built again with the converter among the others.
+  CRoConvItemCtrl* formats = roGetFigManager()->GetConvItemCtrl();
+  formats->RemoveAll();
+  formats->SetDefault();
+  CRoConvItem item(&conv, 3, "SFC 3");
+  ASSERT_TRUE(item.IsWriteVerFixed());
+  doc->SaveAs((folder_ + "versions.sfc").c_str(), &item);
+  EXPECT_EQ(conv.seenWith, 3) << "the item's version while the converter for the new name is chosen";
+  EXPECT_EQ(conv.m_nSaveVerNo, 7) << "restored";
+  formats->RemoveAll();
+}
+
+// The save rules compare the target with the drawing's own path: a
+// read-only drawing is not written over its own file, and goes to another
+// name; a new name is written by the converter that takes that name.
+TEST_F(OcxOpenTest, AReadOnlyDrawingIsNotWrittenOverItsOwnFileButGoesToAnotherName) {
+  const std::string own = OcxCopySample(folder_, "locked.zpw");
+  const std::string before = OcxReadAll(own);
+  CViewerDoc* doc = Open(own);
+  ASSERT_NE(doc, nullptr);
+  doc->GetFig()->SetReadOnly(1);
+  app_->Ui()->ClearBoxes();
+  EXPECT_FALSE(doc->OnSaveDocument(own.c_str()));
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_EQ(brask::Cp932ToUtf8(app_->Ui()->Boxes()[0].text), "図面を更新することはできません。");
+  EXPECT_EQ(OcxReadAll(own), before);
+  EXPECT_EQ(doc->GetFig()->IsReadOnly(), 1) << "kept";
+  app_->Ui()->ClearBoxes();
+  const std::string other = folder_ + "copy.zpw";
+  EXPECT_TRUE(doc->OnSaveDocument(other.c_str()));
+  EXPECT_TRUE(app_->Ui()->Boxes().empty());
+  EXPECT_FALSE(OcxReadAll(other).empty());
+}
 
 using OcxDropTest = OcxCoreTest;
 

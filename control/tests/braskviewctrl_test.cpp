@@ -80,14 +80,23 @@ TEST(CtrlSrcNames, ResolveAgainstThePageAndStayInsideTheHostsRoot) {
 std::string SavedText(CBraskViewCtrl* c) { return std::string(c->SaveProperties()); }
 bool LoadText(CBraskViewCtrl* c, const std::string& t) { return c->LoadProperties(t.data(), t.size()) != FALSE; }
 
-TEST(CtrlProperties, SaveWritesWhatTheControlShowsAndLoadSchedulesIt) {
+TEST(CtrlProperties, SaveWritesTheInitialValuesAndLoadSchedulesWhatItReads) {
   auto* a = new CBraskViewCtrl;
   a->m_strSrc = "図面\\x.zpw";
   a->SetControlOptions(0x1003);
-  const std::string saved = SavedText(a);
-  EXPECT_NE(saved.find("SRC=図面\\\\x.zpw\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("ControlOptions=4099\n"), std::string::npos) << saved;
+  // Whatever the control shows, a saved property set holds empty names and options 0.
+  const std::string empty = SavedText(a);
+  EXPECT_NE(empty.find("SRC=\n"), std::string::npos) << empty;
+  EXPECT_NE(empty.find("URL=\n"), std::string::npos) << empty;
+  EXPECT_NE(empty.find("Profile=\n"), std::string::npos) << empty;
+  EXPECT_NE(empty.find("ControlOptions=0\n"), std::string::npos) << empty;
+  EXPECT_EQ(empty.find("図面"), std::string::npos) << empty;
   EXPECT_EQ(CBraskViewCtrl::SavedPropertiesCandidate(), a);
+  // A host's property set names a drawing and options.
+  std::string saved = empty;
+  saved.replace(saved.find("SRC=\n"), 5, "SRC=図面\\\\x.zpw\n");
+  saved.replace(saved.find("ControlOptions=0\n"), 17, "ControlOptions=4099\n");
+  a->m_strSrc = "図面\\x.zpw";
 
   // A second control loading right after: the first one shows the drawing already.
   auto* b = new CBraskViewCtrl;
@@ -103,7 +112,7 @@ TEST(CtrlProperties, SaveWritesWhatTheControlShowsAndLoadSchedulesIt) {
   EXPECT_EQ(std::string(c->m_strPendingSrc), "図面\\x.zpw");
 
   // A candidate that went away is dropped.
-  SavedText(a);
+  EXPECT_EQ(SavedText(a), empty);
   a->ExternalRelease();
   EXPECT_EQ(CBraskViewCtrl::SavedPropertiesCandidate(), nullptr);
   auto* d = new CBraskViewCtrl;

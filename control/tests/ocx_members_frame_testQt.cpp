@@ -5,6 +5,7 @@
 #include "QtTestApp.h"
 #include "ScriptedQtWindowSystem.h"
 
+#include <QStatusBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -106,9 +107,17 @@ class OcxMembersFrameTest : public ::testing::Test {
 TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
   const std::string standard = brask::Utf8ToCp932("標準");
+  const std::string status = brask::Utf8ToCp932("ステータス");
   ASSERT_GT(VisibleBars(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Check")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
   EXPECT_EQ(VisibleBars(), 0) << "an empty name hides every bar";
+  EXPECT_TRUE(frame_->GetWindow()->statusBar()->isHidden()) << "the status bar too";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Check")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Show")}).Long(), 1);
+  EXPECT_FALSE(frame_->GetWindow()->statusBar()->isHidden());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Float"), Var(LONG(5)), Var(LONG(5))}).Long(), 0)
+      << "the status bar does not float";
   EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("SHOW")}).Long(), 1);

@@ -114,10 +114,10 @@ TEST_F(OstrelFrameTest, FrameLivesInTheWindowAndThePendingDrawingOpensAtTheTick)
   EXPECT_EQ(ctrl->GetDocument(), ctrl->m_pDocument);
   EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
 
-  // A second control loading what the first saved records the name only.
+  // What the first saved names no drawing: a second control loading it opens nothing.
   const CString saved = ctrl->SaveProperties();
   OstrelWidget* second = Widget(static_cast<const char*>(saved));
-  EXPECT_EQ(std::string(second->Control()->m_strSrc), m_folder + "/a.zpw");
+  EXPECT_TRUE(second->Control()->m_strSrc.IsEmpty());
   EXPECT_TRUE(second->Control()->m_strPendingSrc.IsEmpty());
   second->Control()->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
   EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);

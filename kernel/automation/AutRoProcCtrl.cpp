@@ -40,6 +40,9 @@ BEGIN_DISPATCH_MAP(CAutRoProcCtrl, CCmdTarget)
   DISP_FUNCTION("Move", mMove, VT_I4, VTS(VT_DISPATCH, VT_I4))
   DISP_FUNCTION_OPT("SetDataDbNo", mSetDataDbNo, VT_BOOL, VTS(VT_DISPATCH, VT_I4, VT_VARIANT), 1)
   DISP_DEFVALUE("ObjTypeName")
+  // The type library numbers SetDataDbNo 11: answered there as well.
+  brask::DispAtId(11, brask::DispMethod<&ThisClass::mSetDataDbNo>("SetDataDbNo", VT_BOOL,
+                                                                 VTS(VT_DISPATCH, VT_I4, VT_VARIANT), 1)),
 END_DISPATCH_MAP()
 
 CAutRoProcCtrl::CAutRoProcCtrl() : m_pProc(std::make_unique<CRoProcCtrl>()) { EnableAutomation(); }

@@ -42,6 +42,12 @@ class CRoFigManagerHost {
   // Closes the document (its OnCloseDocument, which removes its figure from
   // the list); a host without documents closes nothing.
   virtual void CloseDocument(CDocument* pDoc) { (void)pDoc; }
+  // Whether the document's drawing may be freed now: what holds it is asked
+  // to let go (CRoFigHold); a host tells why not and answers FALSE.
+  virtual BOOL CanCloseDocument(CDocument* pDoc) {
+    (void)pDoc;
+    return TRUE;
+  }
 };
 
 class CRoFigManager : public CObject {

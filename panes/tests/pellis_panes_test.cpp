@@ -365,6 +365,22 @@ TEST_F(PellisTest, MaskRequestsReachTheMaskBox) {
 }
 
 
+// A document closes while its drawing is still open (the figure manager lets
+// go of it afterwards): the layer pane forgets the drawing and shows no layer.
+TEST_F(PellisTest, ClosingADocumentEmptiesTheLayerPane) {
+  auto f = MakeFrame();
+  auto* box = dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER)));
+  ASSERT_NE(box, nullptr);
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  box->SetFigure(fig);
+  ASSERT_GT(box->List()->GetRowCount(), 0);
+  app_->OnCloseDocument(nullptr);
+  EXPECT_EQ(box->GetFigure(), nullptr);
+  EXPECT_EQ(box->List()->GetRowCount(), 0);
+  roGetFigManager()->Remove(fig);
+}
+
 TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsList) {
   auto f = MakeFrame();
   auto* bar = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -708,6 +709,11 @@ const COLORREF* GetDCPixels(HDC hdc, int* width, int* height) {
 }
 
 }  // namespace brask
+
+HDC CreateDCA(LPCSTR lpszDriver, LPCSTR, LPCSTR, const void*) {
+  if (lpszDriver == nullptr || strcasecmp(lpszDriver, "DISPLAY") != 0) return nullptr;
+  return CreateCompatibleDC(nullptr);
+}
 
 HDC CreateCompatibleDC(HDC hdc) {
   brask::GdiDeviceInfo info;

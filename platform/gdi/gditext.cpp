@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 #include "gdi/gdiinternal.h"
@@ -472,6 +473,16 @@ BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* s, int c, LPSIZE psizl) {
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int c) {
   return gditext_detail::Output(hdc, x, y, gditext_detail::CharsA(s, c), nullptr);
 }
+BOOL GrayStringA(HDC hdc, HBRUSH, GRAYSTRINGPROC lpOutputFunc, LPARAM lpData, int nCount, int x, int y, int, int) {
+  if (lpOutputFunc != nullptr) return lpOutputFunc(hdc, lpData, nCount);
+  const auto* text = reinterpret_cast<LPCSTR>(lpData);
+  if (text == nullptr) return FALSE;
+  const int n = nCount > 0 ? nCount : int(std::strlen(text));
+  const COLORREF before = SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  const BOOL drawn = TextOutA(hdc, x, y, text, n);
+  SetTextColor(hdc, before);
+  return drawn;
+}
 BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* s, int c) {
   return gditext_detail::Output(hdc, x, y, gditext_detail::CharsW(s, c), nullptr);
 }
@@ -575,6 +586,70 @@ BOOL RemoveFontResourceExA(LPCSTR name, DWORD, void*) {
   return brask::RemovePrivateFontFile(brask::Cp932ToUtf8(name).c_str()) ? TRUE : FALSE;
 }
 
+namespace gditext_detail {
+
+bool LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+int TextWidth(HDC hdc, const std::string& s) {
+  SIZE size{};
+  return s.empty() || !GetTextExtentPoint32A(hdc, s.data(), int(s.size()), &size) ? 0 : int(size.cx);
+}
+
+// The lines of a text broken to a width: after spaces, between double-byte
+// characters and at line feeds; a piece wider than the width is broken where
+// it reaches it. Spaces at a break are dropped.
+std::vector<std::string> BreakLines(HDC hdc, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t lastBreak = std::string::npos;  // in `line`: where it may be cut
+  auto finish = [&](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    lines.push_back(std::move(s));
+  };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '\n') {
+      finish(line);
+      line.clear();
+      lastBreak = std::string::npos;
+      ++i;
+      continue;
+    }
+    const size_t n = LeadByte(c) && i + 1 < text.size() ? 2 : 1;
+    const std::string unit = text.substr(i, n);
+    if (line.empty() && unit == " ") {  // no line starts with the space of its break
+      ++i;
+      continue;
+    }
+    if (n == 2 && !line.empty()) lastBreak = line.size();  // before a double-byte character
+    if (!line.empty() && TextWidth(hdc, line + unit) > width) {
+      const size_t cut = lastBreak != std::string::npos && lastBreak > 0 ? lastBreak : line.size();
+      std::string rest = line.substr(cut);
+      finish(line.substr(0, cut));
+      line = rest;
+      size_t skip = 0;
+      while (skip < line.size() && line[skip] == ' ') ++skip;
+      line.erase(0, skip);
+      lastBreak = std::string::npos;
+      if (line.empty() && unit == " ") {
+        i += n;
+        continue;
+      }
+    }
+    line += unit;
+    if (unit == " " || n == 2) lastBreak = line.size();  // after a space or a double-byte character
+    i += n;
+  }
+  if (!line.empty() || lines.empty()) finish(line);
+  return lines;
+}
+
+}  // namespace gditext_detail
+
 int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   if (!hdc || !lpchText || !lprc) return 0;
   std::string text(lpchText, cchText < 0 ? std::strlen(lpchText) : size_t(cchText));
@@ -595,6 +670,33 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   SIZE size{};
   TEXTMETRICA tm{};
   if (!GetTextMetricsA(hdc, &tm)) return 0;
+  if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+    const std::vector<std::string> lines =
+        gditext_detail::BreakLines(hdc, text, std::max(1, int(lprc->right - lprc->left)));
+    const int total = tm.tmHeight * int(lines.size());
+    if (format & DT_CALCRECT) {
+      int widest = 0;
+      for (const std::string& l : lines) widest = std::max(widest, gditext_detail::TextWidth(hdc, l));
+      lprc->right = lprc->left + widest;
+      lprc->bottom = lprc->top + total;
+      return total;
+    }
+    const int saved = SaveDC(hdc);
+    if (!(format & DT_NOCLIP)) IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+    SetTextAlign(hdc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const int w = gditext_detail::TextWidth(hdc, lines[k]);
+      int x = lprc->left;
+      if (format & DT_CENTER)
+        x = lprc->left + (lprc->right - lprc->left - w) / 2;
+      else if (format & DT_RIGHT)
+        x = lprc->right - w;
+      if (!lines[k].empty())
+        TextOutA(hdc, x, lprc->top + tm.tmHeight * int(k), lines[k].data(), int(lines[k].size()));
+    }
+    RestoreDC(hdc, saved);
+    return total;
+  }
   if (!text.empty() && !GetTextExtentPoint32A(hdc, text.data(), int(text.size()), &size)) return 0;
   const int height = tm.tmHeight;
   if (format & DT_CALCRECT) {

@@ -375,13 +375,29 @@ DWORD GetSysColor(int nIndex) {
 }
 
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
-  if (uiAction != SPI_GETICONTITLELOGFONT || pvParam == nullptr || (uiParam != 0 && uiParam < sizeof(LOGFONTA)))
-    return FALSE;
+  if (pvParam == nullptr) return FALSE;
+  // Every part of the window system uses the one user-interface font.
   LOGFONTA lf{};
   lf.lfHeight = -12;
   lf.lfWeight = 400;
   lf.lfCharSet = 128;  // Shift JIS
   std::strcpy(lf.lfFaceName, "Meiryo UI");
-  std::memcpy(pvParam, &lf, sizeof lf);
-  return TRUE;
+  if (uiAction == SPI_GETICONTITLELOGFONT) {
+    if (uiParam != 0 && uiParam < sizeof(LOGFONTA)) return FALSE;
+    std::memcpy(pvParam, &lf, sizeof lf);
+    return TRUE;
+  }
+  if (uiAction == SPI_GETNONCLIENTMETRICS) {
+    auto* m = static_cast<NONCLIENTMETRICSA*>(pvParam);
+    if (uiParam != sizeof(NONCLIENTMETRICSA) || m->cbSize != sizeof(NONCLIENTMETRICSA)) return FALSE;
+    *m = NONCLIENTMETRICSA{};
+    m->cbSize = sizeof(NONCLIENTMETRICSA);
+    m->iBorderWidth = 1;
+    m->iScrollWidth = m->iScrollHeight = 17;
+    m->iCaptionWidth = m->iCaptionHeight = m->iSmCaptionWidth = m->iSmCaptionHeight = 22;
+    m->iMenuWidth = m->iMenuHeight = 19;
+    m->lfCaptionFont = m->lfSmCaptionFont = m->lfMenuFont = m->lfStatusFont = m->lfMessageFont = lf;
+    return TRUE;
+  }
+  return FALSE;
 }

@@ -345,6 +345,10 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC hdc);
+// A device context of a driver: "DISPLAY" (without regard to case) gives one
+// with the screen's measures; other drivers give none (printers are reached
+// through the print dialogs).
+HDC CreateDCA(LPCSTR lpszDriver, LPCSTR lpszDevice, LPCSTR lpszOutput, const void* lpInitData);
 BOOL DeleteDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 int SaveDC(HDC hdc);
@@ -552,6 +556,13 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* lpString, int c, LPSIZE psizl);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
+// Grayed text: without an output function lpData is the text (nCount bytes,
+// 0 for up to its end), drawn at (x, y) in the grayed-text colour; with one,
+// the function draws (its answer is the answer). The brush and the box size
+// play no part.
+typedef BOOL (*GRAYSTRINGPROC)(HDC hdc, LPARAM lpData, int nCount);
+BOOL GrayStringA(HDC hdc, HBRUSH hBrush, GRAYSTRINGPROC lpOutputFunc, LPARAM lpData, int nCount, int x, int y,
+                 int nWidth, int nHeight);
 BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c);
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
                  const INT* lpDx);
@@ -702,7 +713,21 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height);
 #define COLOR_INFOTEXT 23
 #define COLOR_INFOBK 24
 DWORD GetSysColor(int nIndex);
-// SPI_GETICONTITLELOGFONT fills a LOGFONTA (pvParam, uiParam its size); other actions fail.
+// The fonts of window parts (340 bytes, the form without the padded border).
+typedef struct tagNONCLIENTMETRICSA {
+  UINT cbSize;
+  int iBorderWidth, iScrollWidth, iScrollHeight, iCaptionWidth, iCaptionHeight;
+  LOGFONTA lfCaptionFont;
+  int iSmCaptionWidth, iSmCaptionHeight;
+  LOGFONTA lfSmCaptionFont;
+  int iMenuWidth, iMenuHeight;
+  LOGFONTA lfMenuFont, lfStatusFont, lfMessageFont;
+} NONCLIENTMETRICSA;
+static_assert(sizeof(NONCLIENTMETRICSA) == 340);
+// SPI_GETICONTITLELOGFONT fills a LOGFONTA (pvParam, uiParam its size);
+// SPI_GETNONCLIENTMETRICS a NONCLIENTMETRICSA of 340 bytes (uiParam and its
+// cbSize); other actions fail.
+#define SPI_GETNONCLIENTMETRICS 0x0029
 #define SPI_GETICONTITLELOGFONT 0x001F
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 

@@ -42,14 +42,18 @@ typedef struct tagDRAWITEMSTRUCT {
 #define DT_RIGHT 0x0002
 #define DT_VCENTER 0x0004
 #define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
 #define DT_SINGLELINE 0x0020
 #define DT_NOCLIP 0x0100
 #define DT_CALCRECT 0x0400
 #define DT_NOPREFIX 0x0800
 // One line of text placed in a rectangle (line breaks are drawn as they
 // stand); without DT_NOPREFIX "&&" shows "&" and a single "&" is dropped.
-// DT_CALCRECT only sets the rectangle's right and bottom. The text's height,
-// 0 on failure.
+// With DT_WORDBREAK the text is broken into lines that fit the rectangle's
+// width: after spaces, between double-byte characters and at line feeds (a
+// word wider than the rectangle is broken where it reaches the edge).
+// DT_CALCRECT only sets the rectangle's right and bottom (the widest line).
+// The text's height, 0 on failure.
 int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
 // Sent to a control's owner with the control's id and the record.

@@ -8,6 +8,7 @@ namespace {
 thread_local CClientCall* t_current = nullptr;
 std::atomic<void (*)()> g_onBegin{nullptr};
 std::atomic<void (*)()> g_onEnd{nullptr};
+std::atomic<const char* (*)()> g_busy{nullptr};
 }  // namespace
 
 void SetClientCallObserver(void (*onBegin)(), void (*onEnd)()) {
@@ -37,6 +38,17 @@ bool DivertToClientCall(const char* text) {
     call->m_text = text != nullptr ? text : "";
   }
   return true;
+}
+
+void SetBusyProbe(const char* (*probe)()) { g_busy = probe; }
+
+const char* ClientCallRefusal(bool changesState) {
+  CClientCall* call = t_current;
+  if (call == nullptr || call->m_admitted) return nullptr;
+  call->m_admitted = true;
+  if (!changesState) return nullptr;
+  auto probe = g_busy.load();
+  return probe != nullptr ? probe() : nullptr;
 }
 
 }  // namespace brask

@@ -5,6 +5,12 @@
 
 #include <string>
 
+#include "win/wintypes.h"
+
+// The program is busy (a modal loop runs): an outside client's call that
+// would change state is refused with this scode and does not run.
+#define RPC_E_SERVERCALL_RETRYLATER ((HRESULT)0x8001010AL)
+
 namespace brask {
 
 class CClientCall {
@@ -21,9 +27,11 @@ class CClientCall {
 
  private:
   friend bool DivertToClientCall(const char* text);
+  friend const char* ClientCallRefusal(bool changesState);
   CClientCall* m_outer;
   std::string m_text;
   bool m_diverted = false;
+  bool m_admitted = false;
 };
 
 // Called as the outermost client call on a thread begins and as it ends;
@@ -34,5 +42,16 @@ void SetClientCallObserver(void (*onBegin)(), void (*onEnd)());
 CClientCall* CurrentClientCall();
 // Keeps text (the first one only) as the innermost call's error; false without a call.
 bool DivertToClientCall(const char* text);
+
+// Tells whether the program is busy for outside clients: null when it is
+// not, else the text (code page 932) a refused call answers. Installed by
+// the window system's layer; null uninstalls (never busy).
+void SetBusyProbe(const char* (*probe)());
+// Asked by the dispatch as a member is about to run. The first member of
+// the innermost client call decides for the whole call: when it would change
+// state (a method or a property put) while the probe says busy, the answer
+// is the refusal text and the call must not run; null otherwise, and for
+// members that run inside a call already admitted or outside any call.
+const char* ClientCallRefusal(bool changesState);
 
 }  // namespace brask

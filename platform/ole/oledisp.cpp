@@ -7,6 +7,7 @@
 #include <new>
 
 #include "afx/afxexcept.h"
+#include "ole/olecall.h"
 #include "win/codepage.h"
 
 const IID IID_IConnectionPoint = {0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
@@ -148,7 +149,11 @@ const DispEntry* EntryById(const DispMap& map, DISPID id) {
     const DISPID pos = id & 0xFFFF;
     if (m == nullptr || pos < 1 || size_t(pos) > m->Entries().size()) return nullptr;
     const DispEntry& e = m->Entries()[size_t(pos - 1)];
-    return (e.id == DISPID_UNKNOWN && e.kind != DispKind::Default) ? &e : nullptr;
+    if (e.id == DISPID_UNKNOWN && e.kind != DispKind::Default) return &e;
+    // A position held by no member of its own: an explicit id may name it.
+    for (const DispEntry& other : m->Entries())
+      if (other.id == (id & 0xFFFF) && other.kind != DispKind::Default) return &other;
+    return nullptr;
   }
   for (const DispMap* m = &map; m != nullptr; m = m->Base())
     for (size_t i = 0; i < m->Entries().size(); ++i)
@@ -406,6 +411,16 @@ HRESULT InvokeMember(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFl
   } else {
     if ((wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) == 0) return DISP_E_MEMBERNOTFOUND;
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+  }
+  // An outside client's call that would change state while the program is
+  // busy (a modal loop runs) is answered at once and does not run.
+  if (const char* busy = ClientCallRefusal(put || e->kind == DispKind::Method)) {
+    ClearExcep(excep);
+    if (excep != nullptr) {
+      excep->scode = RPC_E_SERVERCALL_RETRYLATER;
+      excep->bstrDescription = BstrFromMultiByte(busy);
+    }
+    return DISP_E_EXCEPTION;
   }
   if (put && e->put == nullptr) {
     ClearExcep(excep);

@@ -363,6 +363,12 @@ DispEntry DispProperty(const char* name, VARTYPE vt) {
   return DispProperty<Get, Set>(name, vt, disp_detail::Deduced<Get>());
 }
 DispEntry DispDefault(const char* member);
+// The entry answered at an explicit DISPID too (a type library's number for
+// a member the map holds at its position); names still find the position.
+inline DispEntry DispAtId(DISPID id, DispEntry e) {
+  e.id = id;
+  return e;
+}
 template <auto F>
 DispEntry DispNewEnum() {
   DispEntry e = DispProperty<F, nullptr>("_NewEnum", VT_UNKNOWN, {});

@@ -2,6 +2,12 @@
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 IMPLEMENT_DYNAMIC(CDC, CObject)
+IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
+
+void CMetaFileDC::ReleaseAttribDC() {
+  if (m_hAttribDC != nullptr) ::DeleteDC(m_hAttribDC);
+  m_hAttribDC = nullptr;
+}
 IMPLEMENT_DYNAMIC(CDocument, CObject)
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)

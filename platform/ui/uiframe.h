@@ -68,6 +68,32 @@ class CDC : public CObject {
   BOOL m_bPrinting = FALSE;
 };
 
+// A metafile's device context: drawing goes to the metafile (the output
+// context, m_hDC); measuring asks the attribute context.
+class CMetaFileDC : public CDC {
+  DECLARE_DYNAMIC(CMetaFileDC)
+ public:
+  CMetaFileDC() = default;
+  ~CMetaFileDC() override { ReleaseAttribDC(); }
+  CMetaFileDC(const CMetaFileDC&) = delete;
+  CMetaFileDC& operator=(const CMetaFileDC&) = delete;
+  // Makes hDC the attribute context; the object owns it from now on.
+  void SetAttribDC(HDC hDC) {
+    ReleaseAttribDC();
+    m_hAttribDC = hDC;
+  }
+  // Deletes the attribute context.
+  void ReleaseAttribDC();
+  void Attach(HDC hDC) { m_hDC = hDC; }
+  HDC Detach() {
+    HDC h = m_hDC;
+    m_hDC = nullptr;
+    return h;
+  }
+
+  HDC m_hAttribDC = nullptr;
+};
+
 class CDocTemplate;
 
 class CDocument : public CObject {

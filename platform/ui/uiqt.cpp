@@ -529,6 +529,10 @@ SHORT QtWindowSystem::GetKeyState(int nVirtKey) {
   return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
+bool QtWindowSystem::InModalLoop() {
+  return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
 int QtWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   QMessageBox box(Widget(hWnd));
   box.setText(FromCp932(lpText));

@@ -69,6 +69,8 @@ class QtWindowSystem : public WindowSystem {
   LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   SHORT GetKeyState(int nVirtKey) override;
   int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override;
+  // A modal widget (dialog, message box) or a pop-up (menu) is up.
+  bool InModalLoop() override;
   UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
   bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
   bool GetCursorPos(POINT* pt) override;

@@ -34,6 +34,48 @@ WindowSystem* Install(WindowSystem* system) {
   return previous;
 }
 
+namespace {
+int& ModalDepth() {
+  static int depth = 0;
+  return depth;
+}
+std::function<void(LPCSTR)>& NoteSink() {
+  static std::function<void(LPCSTR)> sink;
+  return sink;
+}
+std::string& Note() {
+  static std::string note;
+  return note;
+}
+}  // namespace
+
+ModalLoopScope::ModalLoopScope() { ++ModalDepth(); }
+ModalLoopScope::~ModalLoopScope() { --ModalDepth(); }
+
+bool InModalLoop() { return ModalDepth() > 0 || Current().InModalLoop(); }
+
+void SetNoteSink(std::function<void(LPCSTR)> sink) { NoteSink() = std::move(sink); }
+
+void ShowNote(LPCSTR text) {
+  Note() = text != nullptr ? text : "";
+  if (NoteSink()) NoteSink()(Note().c_str());
+}
+
+const std::string& LastNote() { return Note(); }
+
+namespace {
+// Outside clients wait for no modal loop: while one runs, a call that would
+// change state is refused, and a user who is there is told.
+const char* BusyForClients() {
+  if (!InModalLoop()) return nullptr;
+  static const char kBusy[] = "ダイアログを表示中のため実行できません。";
+  if (AfxIsUserPresent()) ShowNote(kBusy);
+  return kBusy;
+}
+// The probe is a constant-initialised pointer: setting it at load is safe.
+[[maybe_unused]] const bool kBusyProbe = (brask::SetBusyProbe(&BusyForClients), true);
+}  // namespace
+
 HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND hWnd) {
   auto it = windows_.find(reinterpret_cast<UINT_PTR>(hWnd));
   return it == windows_.end() ? nullptr : &it->second;
@@ -324,8 +366,12 @@ BOOL ReleaseCapture() { return Current().ReleaseCapture() ? TRUE : FALSE; }
 UINT GetDoubleClickTime() { return Current().GetDoubleClickTime(); }
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   // During an outside client's call with no user to answer, the text becomes
-  // the call's error and the box answers as if cancelled.
-  if (brask::CurrentClientCall() != nullptr && !AfxIsUserPresent()) {
+  // the call's error and the box answers as if cancelled. A box that only
+  // informs never keeps a client waiting for a click: with the user there it
+  // becomes the call's error too, and a note for the user.
+  const bool informs = (uType & 0xFu) == MB_OK;
+  if (brask::CurrentClientCall() != nullptr && (informs || !AfxIsUserPresent())) {
+    if (informs && AfxIsUserPresent()) brask::ui::ShowNote(lpText);
     brask::DivertToClientCall(lpText);
     switch (uType & 0xFu) {
       case MB_OK:

@@ -4,6 +4,7 @@
 // window system (headless for tests, Qt for the program) answers them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -272,6 +273,8 @@ class WindowSystem {
     (void)hMenu, (void)x, (void)y, (void)hOwner;
     return 0;
   }
+  // Whether a modal dialog, a message box or a pop-up menu runs its own loop now.
+  virtual bool InModalLoop() { return false; }
 
  private:
   HWND capture_ = nullptr;
@@ -282,6 +285,27 @@ class WindowSystem {
 WindowSystem& Current();
 // Installs a window system (null: the headless default) and returns the previous one.
 WindowSystem* Install(WindowSystem* system);
+
+// A modal loop of the platform's own that shows no modal window, while the
+// scope lives.
+class ModalLoopScope {
+ public:
+  ModalLoopScope();
+  ~ModalLoopScope();
+  ModalLoopScope(const ModalLoopScope&) = delete;
+  ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+};
+// Whether a modal loop runs: the window system's or a ModalLoopScope. While
+// one runs, the program is busy for outside clients: their calls that would
+// change state are refused (ole/olecall.h).
+bool InModalLoop();
+
+// A short text (code page 932) for the user that asks for no answer: the
+// program shows it in its main frame's status line. Without a sink it is
+// only kept, for LastNote.
+void SetNoteSink(std::function<void(LPCSTR)> sink);
+void ShowNote(LPCSTR text);
+const std::string& LastNote();
 
 }  // namespace brask::ui
 

@@ -22,31 +22,21 @@
 #include <string>
 
 #include "DispatchClient.h"
-#include "PrivateBus.h"
+#include "ProgramOnBus.h"
 #include "ProgramTestKit.h"
 #include "ScratchDir.h"
 #include "ole/dbus/dbusclient.h"
 #include "NeedsTool.h"
 
+using program_e2e::kBusName;
+using program_e2e::ProgramOnBus;
+using program_e2e::PumpUntil;
 using testing_disp::DispClient;
 using testing_disp::Var;
 
 namespace {
 
-constexpr const char* kBusName = "org.brask.Dravelin";
 constexpr const char* kClientSwitch = "BRASK_E2E_DYING_CLIENT";
-
-// Runs the event loop until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ::usleep(10000);
-  }
-  return true;
-}
 
 // This test program started again as a client that attaches, holds the
 // documents and one document, says "ready" and waits to be killed.
@@ -78,90 +68,6 @@ int RunDyingClient() {
   std::_Exit(RunDyingClient());
   return true;
 }();
-
-// The program the bus starts: its own home and settings folders, the
-// offscreen platform, and its process id written where the test finds it.
-class ProgramOnBus {
- public:
-  ProgramOnBus() : dir_("dravelin-e2e") {
-    if (!dir_.ok() || !bus_.ok()) return;
-    for (const char* sub : {"home", "config", "data", "cache", "runtime"})
-      std::filesystem::create_directories(dir_.Path(sub));
-    ::chmod(dir_.Path("runtime").c_str(), 0700);
-    const std::string script = dir_.Path("start.sh");
-    std::ofstream(script) << "#!/bin/sh\n"
-                          << "echo $$ > '" << dir_.Path("pid") << "'\n"
-                          << "exec env HOME='" << dir_.Path("home") << "' XDG_CONFIG_HOME='" << dir_.Path("config")
-                          << "' XDG_DATA_HOME='" << dir_.Path("data") << "' XDG_CACHE_HOME='" << dir_.Path("cache")
-                          << "' XDG_RUNTIME_DIR='" << dir_.Path("runtime")
-                          << "' QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS='" << bus_.Address() << "' '"
-                          << DRAVELIN_EXE << "' --automation > '" << dir_.Path("program.log") << "' 2>&1\n";
-    ::chmod(script.c_str(), 0700);
-    bus_.AddService(kBusName, script);
-    ok_ = client_.Connect();
-  }
-  ~ProgramOnBus() {
-    client_.Disconnect();
-    if (pid_t pid = Pid(); pid > 0 && Running(pid)) ::kill(pid, SIGKILL);
-  }
-
-  bool ok() const { return ok_; }
-  std::string BusAddress() const { return bus_.Address(); }
-  brask::CDBusAutomationClient& Client() { return client_; }
-  std::string Folder() const { return dir_.path() + "/"; }
-  std::string Log() const {
-    std::ifstream in(dir_.Path("program.log"));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  // The application object; the bus starts the program the first time.
-  Var Attach(brask::CDBusAutomationClient& client) {
-    IDispatch* app = nullptr;
-    const HRESULT hr = client.GetActiveObject(kBusName, &app, 30000);
-    EXPECT_EQ(hr, S_OK) << Log();
-    return Var::Taken(app);
-  }
-
-  pid_t Pid() const {
-    std::ifstream in(dir_.Path("pid"));
-    pid_t pid = -1;
-    in >> pid;
-    return pid;
-  }
-  // Alive and not a zombie waiting for the bus to reap it.
-  static bool Running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-  }
-  // Whether anybody owns the program's name on the bus (asked with dbus-send,
-  // which starts nothing).
-  bool NameOwned() const {
-    const std::string cmd = "dbus-send --bus='" + bus_.Address() +
-                            "' --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                            "org.freedesktop.DBus.NameHasOwner string:" + kBusName + " 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (p == nullptr) return true;
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    ::pclose(p);
-    return out.find("boolean true") != std::string::npos;
-  }
-  // The program left the bus and ended, within the time.
-  bool Ended(int ms) {
-    const pid_t pid = Pid();
-    return PumpUntil([&] { return !NameOwned() && (pid <= 0 || !Running(pid)); }, ms);
-  }
-
- private:
-  brask_test::PrivateBus bus_;
-  brask_test::ScratchDir dir_;
-  brask::CDBusAutomationClient client_;
-  bool ok_ = false;
-};
 
 // A child process running RunDyingClient; killed with SIGKILL.
 class DyingClient {
@@ -390,6 +296,43 @@ TEST_F(ProgramDBusE2E, AProgramTheUserWasGivenOutlivesItsClients) {
   program_->Client().Disconnect();
   EXPECT_FALSE(program_->Ended(3000)) << "the user now controls the program";
   EXPECT_TRUE(program_->NameOwned());
+}
+
+// A program the bus started for one gdbus call on /Application, which takes
+// no object, ends when that caller has gone.
+TEST(ProgramDBusActivation, AProgramStartedForOneGdbusCallEndsWithIt) {
+  program_test::QtApp();
+  BRASK_NEEDS(brask_test::HaveTool("gdbus"), "gdbus is missing");
+  ProgramOnBus program;
+  ASSERT_TRUE(program.ok());
+  const std::string cmd = "env DBUS_SESSION_BUS_ADDRESS='" + program.BusAddress() + "' gdbus call --session --dest " +
+                          kBusName +
+                          " --object-path /Application --method org.brask.Automation.Invoke "
+                          "'<\"GetVersionNo\">' 1 '@av []' 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    ::pclose(p);
+  }
+  EXPECT_NE(out.find("<513>"), std::string::npos) << out << program.Log();
+  EXPECT_TRUE(program.Ended(30000)) << program.Log();
+}
+
+// "-Regserver" or "/Regserver" writes the bus's activation file and ends at
+// once, without a window and without staying on the bus.
+TEST(ProgramRegserver, WritesTheActivationFileAndEnds) {
+  program_test::QtApp();
+  for (const char* sw : {"-Regserver", "/REGSERVER"}) {
+    SCOPED_TRACE(sw);
+    ProgramOnBus program({}, false);
+    ASSERT_TRUE(program.ok());
+    EXPECT_EQ(program.RunToEnd({sw}, 60000), 0) << program.Log();
+    const std::string service = program_test::ReadBytes(program.Folder() + "data/dbus-1/services/" +
+                                                        kBusName + ".service");
+    EXPECT_NE(service.find(" --automation\n"), std::string::npos) << service;
+    EXPECT_FALSE(program.NameOwned());
+  }
 }
 
 // An outside client written in Python (python3-dbus) runs a whole session:

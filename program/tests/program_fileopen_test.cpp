@@ -4,6 +4,7 @@
 // are UTF-8.
 #include "ProgramTestKit.h"
 // Qt and the kit first.
+#include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,6 +20,7 @@
 
 #include "ArchiveWriters.h"
 #include "ProgramTexts.h"
+#include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 
 namespace program_test {
@@ -82,6 +84,35 @@ TEST_F(ProgramFileOpenTest, FileOpenOpensTheChosenDrawingsAndArchiveMembers) {
   WhenShown("CRoFileDialog", [](QDialog* d) { d->findChild<QFileDialog*>("fileDialog")->reject(); });
   EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
   EXPECT_EQ(TabCount(), 3);
+}
+
+// The shell browser of ファイル > 開く offers the system settings' folders and
+// starts in the first of them.
+TEST_F(ProgramFileOpenTest, TheShellBrowserStartsInTheFirstDataFolder) {
+  roGetUserProperty()->SetFileSelectType(1);
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CRoMultiFolder savedData = env->m_dataFolder, savedSymbols = env->m_symbolFolder;
+  env->m_dataFolder.RemoveAll();
+  env->m_dataFolder.SetFolder(-1, "Plans", folder_.c_str(), 0);
+  env->m_symbolFolder.RemoveAll();
+  env->m_symbolFolder.SetFolder(-1, "Symbols", "/usr/", 0);
+  std::string shown;
+  std::vector<std::string> entries;
+  WhenShown("IDD_ROSHELLBROWSER", [&](QDialog* d) {
+    auto* folders = d->findChild<QComboBox*>("10001");
+    if (folders != nullptr) {
+      shown = folders->currentText().toStdString();
+      for (int i = 0; i < folders->count(); ++i) entries.push_back(folders->itemText(i).toStdString());
+    }
+    d->reject();
+  });
+  EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
+  Pump();
+  env->m_dataFolder = savedData;
+  env->m_symbolFolder = savedSymbols;
+  EXPECT_EQ(shown, "Plans  -  " + folder_);
+  EXPECT_EQ(entries, (std::vector<std::string>{"Plans  -  " + folder_, "Symbols  -  /usr/"}));
+  EXPECT_EQ(TabCount(), 0);
 }
 
 // Drags the data onto the window and drops it there; whether the drop was taken.

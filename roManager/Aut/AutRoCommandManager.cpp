@@ -500,27 +500,37 @@ BOOL CAutRoWnd::mShowWindow(const char* strStatus) {
   return TRUE;
 }
 
-bool CAutRoWnd::IsAllowedMessage(UINT uMessage, LONG wParam, LONG lParam) {
-  (void)wParam;
+namespace brask::aut {
+
+bool IsPlainWindowMessage(UINT uMessage) {
   switch (uMessage) {
     case 0x0000:  // WM_NULL
     case 0x000F:  // WM_PAINT
+    case 0x0010:  // WM_CLOSE
+    case WM_COMMAND:  // an id and a notification; a control's window is a handle
+    case WM_SYSCOMMAND:
       return true;
-    case WM_COMMAND:  // a menu command; a control's notification carries its window
-      return lParam == 0;
     default:
-      return false;
+      // Keys (WM_KEYDOWN ... WM_SYSDEADCHAR) and the mouse (WM_MOUSEMOVE ... WM_MOUSEHWHEEL).
+      return (uMessage >= 0x0100 && uMessage <= 0x0107) || (uMessage >= 0x0200 && uMessage <= 0x020E);
   }
 }
 
+void CheckWindowMessage(UINT uMessage) {
+  if (!IsPlainWindowMessage(uMessage))
+    AfxThrowOleDispatchException(0, "このメッセージは送れません。引数にアドレスを含むことがあります。", 0);
+}
+
+}  // namespace brask::aut
+
 LONG CAutRoWnd::mSendMessage(LONG uMessage, LONG wParam, LONG lParam) {
-  if (!IsAllowedMessage(UINT(uMessage), wParam, lParam)) return 0;
+  brask::aut::CheckWindowMessage(UINT(uMessage));
   return LONG(::SendMessageA(m_hWnd, UINT(uMessage), WPARAM(ULONG(wParam)), LPARAM(lParam)));
 }
 
 void CAutRoWnd::mPostMessage(LONG uMessage, LONG wParam, LONG lParam) {
-  if (IsAllowedMessage(UINT(uMessage), wParam, lParam))
-    ::PostMessageA(m_hWnd, UINT(uMessage), WPARAM(ULONG(wParam)), LPARAM(lParam));
+  brask::aut::CheckWindowMessage(UINT(uMessage));
+  ::PostMessageA(m_hWnd, UINT(uMessage), WPARAM(ULONG(wParam)), LPARAM(lParam));
 }
 
 IDispatch* CAutRoWnd::mGetMenu() {

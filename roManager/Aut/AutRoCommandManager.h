@@ -10,6 +10,17 @@
 
 class CRoCommandManager;
 
+namespace brask::aut {
+// Window messages sent or posted through automation (a window object, the
+// application objects, a view object) follow one rule: a message whose
+// parameters are plain numbers is passed on (null, paint, close, system
+// command, command, keys, mouse); any other may carry an address and is
+// refused with a dispatch error.
+bool IsPlainWindowMessage(UINT uMessage);
+// Raises the dispatch error for a message that is not plain.
+void CheckWindowMessage(UINT uMessage);
+}  // namespace brask::aut
+
 class CAutRoCommandManager : public CCmdTarget {
   DECLARE_DYNCREATE(CAutRoCommandManager)
   DECLARE_DISPATCH_MAP()
@@ -134,10 +145,6 @@ class CAutRoWnd : public CCmdTarget {
   ~CAutRoWnd() override;
 
   HWND GetSafeHwnd() const { return m_hWnd; }
-
-  // Whether a script may send or post the message: only messages that carry
-  // no handles or addresses and change nothing a user could lose.
-  static bool IsAllowedMessage(UINT uMessage, LONG wParam, LONG lParam);
 
   BSTR GetCaption();
   void SetCaption(const char* text);

@@ -313,7 +313,13 @@ LONG CAutRoPlotterInfo::mAddDevice(IDispatch* dspPlotterDevice) {
 }
 BOOL CAutRoPlotterInfo::mRemoveDevice(LONG nIndex) { return m_info.RemoveDevice(nIndex) ? TRUE : FALSE; }
 LONG CAutRoPlotterInfo::mGetActiveDevice() { return GetActiveDevice(); }
-BOOL CAutRoPlotterInfo::mSetActiveDevice(LONG nIndex) { return m_info.SetActiveDevice(nIndex) ? TRUE : FALSE; }
+BOOL CAutRoPlotterInfo::mSetActiveDevice(LONG nIndex) {
+  // Stored as given: an index outside the list is corrected by the plot itself.
+  PlotterParam param = m_info.GetParam();
+  param.active = nIndex;
+  m_info.SetParam(param);
+  return TRUE;
+}
 
 // The whole drawing on the active device, into the device's own output. A
 // plot at the drawing's own scale keeps the paper it used.

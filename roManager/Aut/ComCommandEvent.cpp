@@ -553,7 +553,11 @@ void CComCommandEvent::SetOperation(LONG nOperation) {
   if ((target & 0x11) == 0x11) part |= 0x101;
   if ((target & 0x9) == 0x9) part |= 0x201;
   if ((target & 0x20) != 0) part |= 0x400;
+  // The command sets the navigation's target again, and with it the element
+  // recognition flag: a flag that was on stays on.
+  const int recognising = navi != nullptr ? navi->IsElemMaskEnable() : 0;
   m_pCommand->SetOperation(int(part | (nOperation & kOperationMask)), int(kinds), int(level));
+  if (recognising != 0 && navi != nullptr) navi->ElemMaskEnable(1);
 }
 
 LONG CComCommandEvent::GetMouseCursor() { return LONG(reinterpret_cast<UINT_PTR>(m_hCursor)); }

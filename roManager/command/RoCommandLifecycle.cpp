@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "RoApp.h"
+#include "RoCadCommand.h"
 #include "RoCommand.h"
 #include "RoCommandManager.h"
+#include "figure/RoFigHold.h"
+#include "figure/RoFigManager.h"
+#include "ui/uiwnd.h"
 #include "win/winhandle.h"
 #include "RoCommandRuntime.h"
 #include "RoManagerModule.h"
@@ -31,6 +35,30 @@ CRoCommand* CRoCommandManager::CreateCommand(LPCSTR lpszName) { return CreateCom
 CRoCommand* CRoCommandManager::CreateCommand(int nID) { return CreateCommand(GetRuntime(nID)); }
 
 // ---- launching ----
+
+namespace {
+
+// The drawings of a command whose launch steps run. A step that shows a
+// dialog keeps the drawing's objects across the dialog's loop: while a modal
+// loop runs the drawing is not given up. Otherwise the command lets go and
+// hears of the close as every running command does.
+class CLaunchHolds {
+ public:
+  void Hold(CRoFig* pFig) {
+    if (pFig == nullptr || pFig == m_active.GetFig() || pFig == m_own.GetFig()) return;
+    CRoFigHold& hold = m_active.GetFig() == nullptr ? m_active : m_own;
+    hold.Reset(pFig, [&hold] {
+      if (brask::ui::InModalLoop()) return false;
+      hold.Reset();
+      return true;
+    });
+  }
+
+ private:
+  CRoFigHold m_active, m_own;
+};
+
+}  // namespace
 
 bool CRoCommandManager::IsRunning(CRoCommand* pCommand) const {
   return pCommand && std::find(m_running.begin(), m_running.end(), pCommand) != m_running.end();
@@ -74,6 +102,8 @@ int CRoCommandManager::Launch(CRoCommand* pCommand, long lArg) {
     return 0;
   }
   m_running.push_back(pCommand);
+  CLaunchHolds holds;
+  holds.Hold(roGetFigActive());
   int init = 0;
   if (!Guarded([&] { init = pCommand->Initialize(lArg); })) {
     OnTrapFatal(pCommand, "Initialize");
@@ -84,6 +114,7 @@ int CRoCommandManager::Launch(CRoCommand* pCommand, long lArg) {
     delete pCommand;
     return 1;
   }
+  if (CCadCommand::IsCadCommand(pCommand)) holds.Hold(static_cast<CCadCommand*>(pCommand)->GetCadFig());
   if (!pCommand->OnPreRun()) {
     Unlist(pCommand);
     delete pCommand;

@@ -125,9 +125,8 @@ CRoHpgl& CRoHpgl::operator=(const CRoHpgl& other) {
 CRoHpgl::~CRoHpgl() = default;
 
 void CRoHpgl::CopyFrom(const CRoHpgl& o) {
-  // Two writers on one file would interleave their commands and each would
-  // detach it at its End: the copy starts without a file.
-  m_pFile = nullptr;
+  // Every field, the output file included: the copy writes where the original does.
+  m_pFile = o.m_pFile;
   m_nOrg = o.m_nOrg;
   m_dStep = o.m_dStep;
   m_strPaper = o.m_strPaper;

@@ -229,8 +229,7 @@ int CRoPlotterInfo::InitDevice(PlotterDevice* out, int type) const {
             kStartHpgl;
   CopyCommand(out->start, start.GetString());
   CopyCommand(out->end, kEndHpgl);
-  // Dotted lines take HP-GL's dotted type 1 (type 2 is short dashes).
-  static const PlotterLineType types[7] = {{1, 0, 0.0, {}},  {1, 2, 5.0, {}},  {1, 1, 2.5, {}}, {1, 5, 10.0, {}},
+  static const PlotterLineType types[7] = {{1, 0, 0.0, {}},  {1, 2, 5.0, {}},  {1, 2, 2.5, {}}, {1, 5, 10.0, {}},
                                            {1, 6, 10.0, {}}, {1, 6, 8.0, {}}, {1, 1, 2.5, {}}};
   std::memcpy(out->lineType, types, sizeof types);
   for (int i = 0; i < 16; ++i) {

@@ -443,8 +443,11 @@ int CRoPrinterInfo::DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const {
   if (mm <= 0) return 1;
   const int one = int(double(horz) / mm + 0.5), three = int(double(horz) * 3 / mm + 0.5);
   const int base = vert - one;
-  LOGFONTA lf{};
-  if (!SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0)) return 1;
+  // The system's message font, three millimetres high.
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 1;
+  LOGFONTA lf = metrics.lfMessageFont;
   lf.lfHeight = -three;
   lf.lfWidth = 0;
   HFONT font = CreateFontIndirectA(&lf);
@@ -452,13 +455,14 @@ int CRoPrinterInfo::DoPrintTitle(CDC* dc, CRoFig* fig, CRoLayer* layer) const {
   HGDIOBJ oldFont = SelectObject(h, font);
   SetBkMode(h, TRANSPARENT);
   SetTextColor(h, 0);
+  // A long name is wrapped over as many lines as it needs, ending at the base.
   RECT measure{0, base - three, horz, base};
-  DrawTextA(h, text, -1, &measure, DT_CALCRECT | DT_CENTER);
+  DrawTextA(h, text, -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
   const int height = measure.bottom - measure.top;
   RECT rc{0, base - height - 1, horz, base};
   const int saved = SaveDC(h);
   SelectClipRgn(h, nullptr);
-  DrawTextA(h, text, -1, &rc, DT_CENTER);
+  DrawTextA(h, text, -1, &rc, DT_WORDBREAK | DT_CENTER);
   RestoreDC(h, saved);
   SelectObject(h, oldFont);
   DeleteObject(font);

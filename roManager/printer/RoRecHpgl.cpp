@@ -32,12 +32,10 @@ IMPLEMENT_DYNCREATE(CRoRecHpgl, CRoHpgl)
 
 namespace RoRecHpgl_detail {
 
-// Dotted lines take HP-GL's dotted type 1 (type 2 is short dashes).
-constexpr CRoRecHpgl::StyleInfo kStyles[7] = {{0, 0.0}, {2, 5.0}, {1, 2.5}, {5, 10.0},
+// The line type and pitch (mm) of each base line style: solid, dashed, dotted,
+// one-dot chain, two-dot chain, 5 and auxiliary line.
+constexpr CRoRecHpgl::StyleInfo kStyles[7] = {{0, 0.0}, {2, 5.0}, {2, 2.5}, {5, 10.0},
                                                {6, 10.0}, {6, 8.0}, {1, 2.5}};
-
-// The line type that a drawing's own line style is defined into.
-constexpr int kUserLineType = 8;
 
 // The drawing pen of a record of any kind; -1 for nodes and kinds without one.
 int RecordPen(const DtbRecord* rec) {
@@ -183,14 +181,6 @@ void CRoRecHpgl::ReadTables() {
   for (int i = 0; i < 256; ++i) {
     const CRoLineStyle* style = styles ? styles->GetStyle(i) : nullptr;
     m_styleBase[i] = style ? style->GetBaseNo() : 0;
-    m_userStyles[i].clear();
-    if (!style || style->IsReserved() || style->IsSolid()) continue;
-    LinePitch pitch{};
-    style->GetPitch(&pitch);
-    for (int k = 0; k < pitch.count && k < 8; ++k) {
-      m_userStyles[i].push_back(pitch.pair[k].dash);
-      m_userStyles[i].push_back(pitch.pair[k].gap);
-    }
   }
   m_layers.clear();
   m_pLastLayer = nullptr;
@@ -218,9 +208,7 @@ int CRoRecHpgl::PlotAttr(int pen, int lineStyle) {
   if (pen >= 0 && pen < 16 && !PlotPen(m_pens[pen].pen, m_pens[pen].speed, m_pens[pen].force)) return 0;
   if (lineStyle > 255) return 1;
   if (!m_bTables) ReadTables();
-  // A drawing's own dash pattern is plotted as it is.
-  if (lineStyle >= 0 && !m_userStyles[lineStyle].empty())
-    return PlotUserStyle(kUserLineType, m_userStyles[lineStyle].data(), int(m_userStyles[lineStyle].size()));
+  // Every style, a drawing's own dash pattern among them, plots as its base.
   const int base = lineStyle >= 0 ? m_styleBase[lineStyle] : 0;
   if (base < 0 || base > 6) return 1;
   return PlotStyle(m_styles[base].type, m_styles[base].pitch);

@@ -110,8 +110,6 @@ class CRoRecHpgl : public CRoHpgl {
   // style (-1 none) and, filled as records name them, each layer's
   // visibility and scale.
   int m_styleBase[256];
-  // Dash and gap lengths of the drawing's own styles with a pattern.
-  std::vector<double> m_userStyles[256];
   struct LayerState {
     bool visible;
     DPoint scale;

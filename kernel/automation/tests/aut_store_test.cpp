@@ -1019,7 +1019,8 @@ TEST(AutEditOperation, ListedRecordsCopiedAndMovedIntoAStore) {
     Var n(LONG(2 * i + 2));
     SafeArrayPutElement(list.v.parray, &i, &n.v);
   }
-  ASSERT_EQ(c.Call("SetDataDbNo", {Var::Disp(fig.d), Var(LONG(0)), list}).Long(), 1);
+  // Through the type library's DISPID 11, which answers as the map's 10.
+  ASSERT_EQ(c.Invoke(11, DISPATCH_METHOD, {Var::Disp(fig.d), Var(LONG(0)), list}).Long(), 1);
   ASSERT_EQ(c.Call("SetPrll", {Var::Disp(from.d), Var::Disp(to.d)}).Long(), 1);
   // A bad target copies nothing.
   for (LONG store : {3L, 99L, long(INT_MAX)})

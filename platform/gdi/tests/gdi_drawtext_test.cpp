@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "gdi/winownerdraw.h"
 #include "gdi_test_util.h"
@@ -79,6 +80,66 @@ TEST(GdiDrawText, PrefixesAndBadArguments) {
   EXPECT_EQ(DrawTextA(nullptr, "a", -1, &rc, 0), 0);
   EXPECT_EQ(DrawTextA(dc, nullptr, -1, &rc, 0), 0);
   EXPECT_EQ(DrawTextA(dc, "a", -1, nullptr, 0), 0);
+}
+
+// With DT_WORDBREAK a text wider than its rectangle takes as many lines as it
+// needs, broken after spaces, between double-byte characters and at line
+// feeds; every line fits, centred lines are centred, and DT_CALCRECT gives
+// the lines' height and the widest line.
+TEST(GdiDrawText, WordBreakWrapsLinesThatFitTheWidth) {
+  const struct {
+    const char* name;
+    const char* text;
+    int lines;
+  } cases[] = {
+      {"words", "alpha beta gamma delta epsilon", 0},
+      {"double-byte", "\x95\xBD\x96\xCA\x90\x7D\x95\xBD\x96\xCA\x90\x7D\x95\xBD\x96\xCA\x90\x7D", 0},  // 平面図 x3
+      {"one long word", "WWWWWWWWWWWWWWWWWWWWWWWW", 0},
+      {"line feeds", "a\nb\r\nc", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gdi_test::MemDC dc(300, 200);
+    SIZE whole{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, c.text, int(std::strlen(c.text)), &whole));
+    const int width = 60;
+    RECT calc{20, 10, 20 + width, 10};
+    const int height = DrawTextA(dc, c.text, -1, &calc, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    ASSERT_GT(tm.tmHeight, 0);
+    const int lines = height / tm.tmHeight;
+    EXPECT_EQ(height % tm.tmHeight, 0);
+    if (c.lines > 0)
+      EXPECT_EQ(lines, c.lines);
+    else
+      EXPECT_GE(lines, (whole.cx + width - 1) / width) << "as many lines as the width needs";
+    EXPECT_EQ(calc.bottom - calc.top, height);
+    EXPECT_LE(calc.right - calc.left, width) << "every line fits";
+    RECT rc{20, 10, 20 + width, 10 + height};
+    EXPECT_EQ(DrawTextA(dc, c.text, -1, &rc, DT_WORDBREAK | DT_CENTER | DT_NOCLIP), height);
+    const gdi_test::Box ink = gdi_test::InkBox(dc);
+    ASSERT_GT(ink.ink, 0);
+    EXPECT_GE(ink.x0, 20);
+    EXPECT_LT(ink.x1, 20 + width) << "nothing runs off the sides";
+    EXPECT_GE(ink.y1, 10 + (lines - 1) * tm.tmHeight) << "the last line is drawn";
+  }
+  // Without DT_WORDBREAK the text stays on one line.
+  gdi_test::MemDC dc(300, 60);
+  RECT calc{0, 0, 60, 0};
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  EXPECT_EQ(DrawTextA(dc, "alpha beta gamma delta", -1, &calc, DT_CALCRECT | DT_CENTER), tm.tmHeight);
+}
+
+TEST(GdiDrawText, TheMessageFontComesWithTheWindowMetrics) {
+  NONCLIENTMETRICSA m{};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  EXPECT_NE(m.lfMessageFont.lfFaceName[0], 0);
+  EXPECT_LT(m.lfMessageFont.lfHeight, 0);
+  m.cbSize = 500;
+  EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) << "a structure of another size";
 }
 
 }  // namespace gdi_drawtext_test

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ole/dbus/dbuserrors.h"
@@ -287,6 +288,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     objects.swap(m_objects);
     m_byDisp.clear();
     m_clients.clear();
+    m_callers.clear();
     for (auto& [id, e] : objects) {
       StopEvents(e);
       e.disp->Release();
@@ -316,14 +318,33 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
 
   void AddRef(quint64 id, const QString& client) {
     ++m_objects[id].refs[client];
-    const bool first = m_clients.empty();
+    const bool first = m_clients.empty() && m_callers.empty();
+    const bool watched = m_callers.erase(client) != 0;
     if (m_clients[client]++ == 0) {
       if (first && m_onFirstClient) m_onFirstClient();
-      m_watcher->addWatchedService(client);
-      // A client that left before the watch began is not announced.
-      if (!m_conn->interface()->isServiceRegistered(client).value())
-        QTimer::singleShot(0, m_watcher, [this, client] { DropClient(client); });
+      if (!watched) Watch(client);
     }
+  }
+
+  // A client that calls without taking any object (a call on /Application
+  // answering a plain value) is a client too until it leaves the bus.
+  void NoteCaller(const QString& client) {
+    if (client.isEmpty() || m_clients.count(client) != 0 || m_callers.count(client) != 0) return;
+    const bool first = m_clients.empty() && m_callers.empty();
+    m_callers.insert(client);
+    if (first && m_onFirstClient) m_onFirstClient();
+    Watch(client);
+  }
+
+  void Watch(const QString& client) {
+    m_watcher->addWatchedService(client);
+    // A client that left before the watch began is not announced.
+    if (!m_conn->interface()->isServiceRegistered(client).value())
+      QTimer::singleShot(0, m_watcher, [this, client] { DropClient(client); });
+  }
+
+  void AnnounceIfLast() {
+    if (m_clients.empty() && m_callers.empty() && m_onLastClient) QTimer::singleShot(0, m_watcher, m_onLastClient);
   }
 
   // False when the client holds no reference to the object.
@@ -348,7 +369,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     if (c->second > 0) return;
     m_clients.erase(c);
     if (m_watcher != nullptr) m_watcher->removeWatchedService(client);
-    if (m_clients.empty() && m_onLastClient) QTimer::singleShot(0, m_watcher, m_onLastClient);
+    AnnounceIfLast();
   }
 
   void ForgetIfUnheld(quint64 id) {
@@ -362,6 +383,11 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   }
 
   void DropClient(const QString& client) {
+    if (m_callers.erase(client) != 0) {
+      if (m_watcher != nullptr) m_watcher->removeWatchedService(client);
+      AnnounceIfLast();
+      return;
+    }
     if (m_clients.count(client) == 0) return;
     std::vector<quint64> ids;
     for (auto& [id, e] : m_objects) {
@@ -433,6 +459,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
       return true;
     }
     const QString client = msg.service();
+    NoteCaller(client);
     if (member == QLatin1String("Invoke")) {
       Invoke(msg, id);
     } else if (member == QLatin1String("GetIDsOfNames")) {
@@ -714,6 +741,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   std::map<quint64, Entry> m_objects;  // 0: the application
   std::map<IDispatch*, quint64> m_byDisp;
   std::map<QString, int> m_clients;  // client -> references it holds in all
+  std::set<QString> m_callers;       // clients that called and hold no reference
   quint64 m_nextId = 0;
   uint m_nextCookie = 0;
   std::function<void()> m_onLastClient;

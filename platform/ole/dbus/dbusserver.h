@@ -55,10 +55,12 @@ class CDBusAutomationServer {
   // The connection's unique name on the bus.
   std::string UniqueName() const;
 
-  // Called (from the event loop) when the last client holding a reference
-  // gave it back or left the bus.
+  // Clients are those holding a reference, and those that called without
+  // taking one, until they leave the bus.
+  // Called (from the event loop) when the last client gave back its last
+  // reference or left the bus.
   void SetOnLastClient(std::function<void()> onLastClient);
-  // Called at once when a first client takes a reference (before its call runs).
+  // Called at once when a first client calls or takes a reference (before its call runs).
   void SetOnFirstClient(std::function<void()> onFirstClient);
   // Clients holding a reference, and objects handed out (besides the application).
   size_t ClientCount() const;

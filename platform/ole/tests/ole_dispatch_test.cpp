@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "afx/afxexcept.h"
+#include "ole/olecall.h"
 #include "ole/oledisp.h"
 #include "DispatchClient.h"
 
@@ -176,6 +178,52 @@ TEST_F(OleDispatch, RefusalsAndErrors) {
   EXPECT_EQ(c.argErr, 0u);
   c.Call(1, DISPATCH_PROPERTYPUT, {Var("x")}, nullptr);
   EXPECT_EQ(c.excep.scode, CTL_E_SETNOTSUPPORTED);
+}
+
+// While the program is busy an outside client's call whose first member
+// would change state (a method or a put) is refused and does not run; a read
+// runs, and so does everything inside a call already admitted or outside one.
+TEST_F(OleDispatch, ABusyProgramRefusesClientCallsThatWouldChangeState) {
+  static bool busy = false;
+  brask::SetBusyProbe([]() -> const char* { return busy ? "使用中" : nullptr; });
+  struct Case {
+    const char* what;
+    bool busy, inCall;
+    DISPID id;
+    WORD flags;
+    std::vector<Var> args;
+    bool refused;
+  } cases[] = {
+      {"a method while busy", true, true, 7, DISPATCH_METHOD, {Var(LONG(1)), Var(LONG(2))}, true},
+      {"a method called as method or get", true, true, 7, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+       {Var(LONG(1)), Var(LONG(2))}, true},
+      {"a put while busy", true, true, 2, DISPATCH_PROPERTYPUT, {Var(LONG(5))}, true},
+      {"a read while busy", true, true, 2, DISPATCH_PROPERTYGET, {}, false},
+      {"a read as method or get", true, true, 2, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, false},
+      {"a method when not busy", false, true, 7, DISPATCH_METHOD, {Var(LONG(1)), Var(LONG(2))}, false},
+      {"a method of the program's own while busy", true, false, 7, DISPATCH_METHOD, {Var(LONG(1)), Var(LONG(2))},
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    busy = k.busy;
+    std::optional<brask::CClientCall> call;
+    if (k.inCall) call.emplace();
+    Var r;
+    const HRESULT hr = c.Call(k.id, k.flags, k.args, &r);
+    if (k.refused) {
+      EXPECT_EQ(hr, DISP_E_EXCEPTION);
+      EXPECT_EQ(c.excep.scode, RPC_E_SERVERCALL_RETRYLATER);
+      EXPECT_EQ(brask::MultiByteFromBstr(c.excep.bstrDescription), "使用中");
+      EXPECT_EQ(obj->m_count, 0) << "the put did not run";
+    } else {
+      EXPECT_EQ(hr, S_OK);
+    }
+    // The first member decides for the whole call: members it runs are not asked again.
+    if (call && !k.refused) EXPECT_EQ(c.Call(2, DISPATCH_PROPERTYPUT, {Var(LONG(0))}, nullptr), S_OK);
+  }
+  busy = false;
+  brask::SetBusyProbe(nullptr);
 }
 
 TEST_F(OleDispatch, BooleanAndDoubleArgumentsArriveWithTheirValues) {

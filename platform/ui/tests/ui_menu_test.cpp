@@ -2,6 +2,8 @@
 // Menus and accelerator tables built at run time, and the headless window system.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstring>
 #include <vector>
 
@@ -136,14 +138,29 @@ TEST(Headless, WindowsMessagesKeysAndBoxes) {
 
 // While an outside client's call runs and nobody is there to answer, a box
 // is not shown: it answers as cancelled and its text becomes the call's error.
-TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
+// The headless window system installed, with an application and its main window.
+class HeadlessMain : public ::testing::Test {
+ protected:
+  HeadlessMain() : previous(brask::ui::Install(&ui)) {
+    main.m_hWnd = ui.CreateWindow(10, 10);
+    app.m_pMainWnd = &main;
+  }
+  ~HeadlessMain() override {
+    AfxOleSetUserCtrl(TRUE);
+    app.m_pMainWnd = nullptr;
+    ui.DestroyWindow(main.m_hWnd);
+    brask::ui::Install(previous);
+  }
   brask::ui::HeadlessWindowSystem ui;
-  brask::ui::WindowSystem* previous = brask::ui::Install(&ui);
+  brask::ui::WindowSystem* previous;
   CWinApp app;
   CWnd main;
-  main.m_hWnd = ui.CreateWindow(10, 10);
-  app.m_pMainWnd = &main;
+};
+
+TEST_F(HeadlessMain, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
   ui.SetBoxAnswer(IDYES);
+  std::vector<std::string> notes;
+  brask::ui::SetNoteSink([&](LPCSTR text) { notes.push_back(text); });
   struct Case {
     const char* what;
     bool shown;
@@ -151,17 +168,21 @@ TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
     UINT type;
     int answer;
     bool asked;
+    bool noted;  // the user there sees the text without a box
   } cases[] = {
-      {"hidden window, no control: OK box", false, FALSE, MB_OK, IDOK, false},
-      {"hidden window, no control: yes/no", false, FALSE, MB_YESNO, IDNO, false},
-      {"hidden window, no control: yes/no/cancel", false, FALSE, MB_YESNOCANCEL, IDCANCEL, false},
-      {"shown window, no control", true, FALSE, MB_YESNO, IDNO, false},
-      {"hidden window, user control", false, TRUE, MB_OKCANCEL, IDCANCEL, false},
-      {"shown window, user control: the user answers", true, TRUE, MB_YESNO, IDYES, true},
+      {"hidden window, no control: OK box", false, FALSE, MB_OK, IDOK, false, false},
+      {"hidden window, no control: yes/no", false, FALSE, MB_YESNO, IDNO, false, false},
+      {"hidden window, no control: yes/no/cancel", false, FALSE, MB_YESNOCANCEL, IDCANCEL, false, false},
+      {"shown window, no control", true, FALSE, MB_YESNO, IDNO, false, false},
+      {"hidden window, user control", false, TRUE, MB_OKCANCEL, IDCANCEL, false, false},
+      {"shown window, user control: the user answers", true, TRUE, MB_YESNO, IDYES, true, false},
+      {"shown window, user control: a box that only informs keeps no client waiting", true, TRUE,
+       MB_OK | MB_ICONEXCLAMATION, IDOK, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui.ClearBoxes();
+    notes.clear();
     ui.SetVisible(main.m_hWnd, c.shown);
     AfxOleSetUserCtrl(c.userCtrl);
     brask::CClientCall call;
@@ -171,7 +192,9 @@ TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
     if (!c.asked) {
       EXPECT_EQ(call.DivertedText(), "保存しますか?");
     }
+    EXPECT_EQ(notes, c.noted ? std::vector<std::string>{"保存しますか?"} : std::vector<std::string>{});
   }
+  brask::ui::SetNoteSink(nullptr);
   // Outside a call a box is shown whoever is there.
   ui.ClearBoxes();
   ui.SetVisible(main.m_hWnd, false);
@@ -185,10 +208,39 @@ TEST(Headless, BoxesDuringAClientsCallWaitOnlyForAUserWhoIsThere) {
     MessageBoxA(nullptr, "二", nullptr, MB_OK);
     EXPECT_EQ(call.DivertedText(), "一");
   }
-  AfxOleSetUserCtrl(TRUE);
-  app.m_pMainWnd = nullptr;
-  ui.DestroyWindow(main.m_hWnd);
-  brask::ui::Install(previous);
+}
+
+// While a modal loop runs, an outside client's call that would change state
+// is refused with a text the user, when there, also sees as a note.
+TEST_F(HeadlessMain, ClientCallsThatWouldChangeStateWaitForNoModalLoop) {
+  std::vector<std::string> notes;
+  brask::ui::SetNoteSink([&](LPCSTR text) { notes.push_back(text); });
+  const std::string busy = "ダイアログを表示中のため実行できません。";
+  struct Case {
+    const char* what;
+    bool modal, user, changes;
+    bool refused, noted;
+  } cases[] = {
+      {"a change while a dialog runs, the user there", true, true, true, true, true},
+      {"a change while a dialog runs, nobody there", true, false, true, true, false},
+      {"a read while a dialog runs", true, true, false, false, false},
+      {"a change without a dialog", false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notes.clear();
+    ui.SetVisible(main.m_hWnd, c.user);
+    AfxOleSetUserCtrl(c.user ? TRUE : FALSE);
+    std::optional<brask::ui::ModalLoopScope> modal;
+    if (c.modal) modal.emplace();
+    EXPECT_EQ(brask::ui::InModalLoop(), c.modal);
+    brask::CClientCall call;
+    const char* refusal = brask::ClientCallRefusal(c.changes);
+    EXPECT_EQ(refusal != nullptr ? std::string(refusal) : std::string(), c.refused ? busy : std::string());
+    EXPECT_EQ(notes, c.noted ? std::vector<std::string>{busy} : std::vector<std::string>{});
+  }
+  EXPECT_FALSE(brask::ui::InModalLoop());
+  brask::ui::SetNoteSink(nullptr);
 }
 
 TEST(Headless, WindowUnderAPointAndClientCoordinates) {

@@ -4,6 +4,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -47,6 +48,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -94,6 +96,49 @@ class QtUiTest : public ::testing::Test {
   brask::ui::WindowSystem* previous_ = nullptr;
   std::vector<WPARAM> posted_;
 };
+
+// A modal dialog, a message box and a pop-up menu each run a modal loop;
+// a modeless window does not.
+TEST_F(QtUiTest, ModalDialogsBoxesAndMenusCountAsModalLoops) {
+  EXPECT_FALSE(brask::ui::InModalLoop());
+  QWidget modeless;
+  modeless.show();
+  EXPECT_FALSE(brask::ui::InModalLoop());
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"a modal dialog", [] {
+         QDialog dialog;
+         QTimer::singleShot(0, &dialog, [&dialog] {
+           EXPECT_TRUE(brask::ui::InModalLoop());
+           dialog.accept();
+         });
+         dialog.exec();
+       }},
+      {"a message box", [this] {
+         QTimer::singleShot(0, [] {
+           EXPECT_TRUE(brask::ui::InModalLoop());
+           if (QWidget* box = QApplication::activeModalWidget()) box->close();
+         });
+         system_->MessageBox(nullptr, Sjis("確認").c_str(), nullptr, MB_OK);
+       }},
+      {"a pop-up menu", [] {
+         QMenu menu;
+         menu.addAction(QStringLiteral("item"));
+         QTimer::singleShot(0, &menu, [&menu] {
+           EXPECT_TRUE(brask::ui::InModalLoop());
+           menu.close();
+         });
+         menu.exec(QPoint(10, 10));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.run();
+    EXPECT_FALSE(brask::ui::InModalLoop());
+  }
+}
 
 TEST_F(QtUiTest, QtsOwnFileDialogShowsJapaneseTexts) {
   // The window system gives Qt's own widgets their Japanese texts: labels,

@@ -22,6 +22,7 @@
 #include "ServerTestKit.h"
 #include "command/RoCadsvYesNo.h"
 #include "command/RoCommandManager.h"
+#include "command/RoNavi.h"
 #include "ui/uiole.h"
 #include "NeedsTool.h"
 
@@ -307,6 +308,29 @@ TEST_F(ScriptCommandTest, TheObjectOutlivesItsCommandUnboundWhileItIsHeld) {
   EXPECT_EQ(d.Get("Mode").Long(), 0);
   d.Call("Erase");
   held->Release();
+}
+
+// Writing Operation keeps the snap target the command chose, sets exactly
+// the bits of 0x37070, and leaves element recognition on (as 1) when it was on.
+TEST_F(ScriptCommandTest, WritingOperationKeepsTheTargetAndElementRecognition) {
+  CCmdVBSForm* cmd = StartText("function Command_OnRun() {}\n");
+  ASSERT_NE(cmd, nullptr);
+  ASSERT_NE(cmd->GetCommandEvent(), nullptr);
+  DispClient c(cmd->GetCommandEvent()->GetIDispatch(FALSE));
+  CRoNavi* navi = cmd->GetNavi();
+  for (int flag : {0, 1, 5}) {
+    SCOPED_TRACE(flag);
+    navi->SetTarget(0x1, 0, 0);
+    navi->ElemMaskEnable(flag);
+    unsigned long kinds = 0, level = 0;
+    const unsigned short target = navi->GetTarget(&kinds, &level);
+    EXPECT_EQ(c.Put("Operation", Var(LONG(-1))), S_OK);
+    EXPECT_EQ(c.Get("Operation").Long(), 0x37070);
+    unsigned long kindsAfter = 0, levelAfter = 0;
+    EXPECT_EQ(navi->GetTarget(&kindsAfter, &levelAfter) & 0x7, target & 0x7) << "the snap target stays";
+    EXPECT_EQ(kindsAfter, kinds);
+    EXPECT_EQ(navi->IsElemMaskEnable(), flag != 0 ? 1 : 0);
+  }
 }
 
 TEST_F(ScriptCommandTest, TipTextsAreReplacedOnlyByATextWithAnswerZero) {

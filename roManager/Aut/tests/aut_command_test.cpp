@@ -362,26 +362,34 @@ TEST_F(AutCommandTest, WindowMovesShowsAndRefusesUnsafeMessages) {
     EXPECT_EQ(::IsWindowVisible(h) != 0, s.visibleAfter) << s.name;
   }
 
-  // Only harmless messages reach the window.
+  // Messages whose parameters are plain numbers reach the window; one that
+  // may carry an address is refused with an error.
   struct Msg {
     LONG message, wParam, lParam;
     bool allowed;
   };
   const std::vector<Msg> messages = {
-      {0x0000, 0, 0, true},         // WM_NULL
-      {WM_COMMAND, 101, 0, true},   // a menu command
-      {WM_COMMAND, 101, 77, false}, // a control's notification names a window
-      {0x0010, 0, 0, false},        // WM_CLOSE
-      {0x0002, 0, 0, false},        // WM_DESTROY
-      {0x0400, 1, 12345, false},    // WM_USER: parameters may be addresses
-      {0x000C, 0, 4096, false},     // WM_SETTEXT with a pointer
+      {0x0000, 0, 0, true},             // WM_NULL
+      {WM_COMMAND, 101, 0, true},       // a menu command
+      {WM_COMMAND, 101, 77, true},      // a control's notification names its window by handle
+      {0x0010, 0, 0, true},             // WM_CLOSE
+      {WM_SYSCOMMAND, 0xF030, 0, true}, // SC_MAXIMIZE
+      {0x0100, 'A', 1, true},           // WM_KEYDOWN
+      {0x0201, MK_LBUTTON, 0x00100010, true},  // WM_LBUTTONDOWN
+      {0x0002, 0, 0, false},            // WM_DESTROY
+      {0x0113, 1, 4096, false},         // WM_TIMER: a procedure's address
+      {0x0400, 1, 12345, false},        // WM_USER: parameters may be addresses
+      {0x000C, 0, 4096, false},         // WM_SETTEXT with a pointer
   };
   ui_.Drain();
   for (const Msg& m : messages) {
     w.Call("PostMessage", {Var(m.message), Var(m.wParam), Var(m.lParam)});
+    EXPECT_EQ(w.hr, m.allowed ? S_OK : DISP_E_EXCEPTION) << m.message;
     auto posted = ui_.Drain();
     EXPECT_EQ(posted.size(), m.allowed ? 1u : 0u) << m.message;
-    EXPECT_EQ(CAutRoWnd::IsAllowedMessage(UINT(m.message), m.wParam, m.lParam), m.allowed) << m.message;
+    EXPECT_EQ(brask::aut::IsPlainWindowMessage(UINT(m.message)), m.allowed) << m.message;
+    w.Call("SendMessage", {Var(m.message), Var(m.wParam), Var(m.lParam)});
+    EXPECT_EQ(w.hr, m.allowed ? S_OK : DISP_E_EXCEPTION) << m.message;
   }
   EXPECT_TRUE(::IsWindow(h));
   EXPECT_EQ(w.Call("GetMenu").Dispatch(), nullptr);

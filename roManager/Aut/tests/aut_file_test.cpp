@@ -263,14 +263,16 @@ TEST_F(AutArchiveTest, ExtractRefusesArgumentsOfOtherShapes) {
   ref.v.vt = VT_EMPTY;
 }
 
-TEST_F(AutArchiveTest, MembersLeadingOutsideTheFolderAreRefused) {
+// A member that climbs out lands inside the working folder; an absolute name is refused.
+TEST_F(AutArchiveTest, MembersLeadingOutsideTheFolderStayInsideIt) {
   const std::string zip = Zip("evil.zip", {{"../escape.txt", "x"}, {"/abs.txt", "y"}, {"ok.txt", "z"}});
   ASSERT_EQ(arc_.Call("Open", {Var(zip.c_str())}).Long(), 1);
-  for (const char* name : {"../escape.txt", "/abs.txt"}) {
-    const Var r = arc_.Call("Extract", {Var(name), Var(LONG(1))});
-    ASSERT_EQ(r.v.vt, VT_I4) << name;
-    EXPECT_NE(r.v.lVal, 0) << name;
-  }
+  const Var r = arc_.Call("Extract", {Var("/abs.txt"), Var(LONG(1))});
+  ASSERT_EQ(r.v.vt, VT_I4);
+  EXPECT_NE(r.v.lVal, 0);
+  const std::vector<std::string> landed = Strings(arc_.Call("Extract", {Var("../escape.txt"), Var(LONG(1))}));
+  ASSERT_EQ(landed.size(), 1u);
+  EXPECT_EQ(landed[0], arc_.Call("GetExtractFolder", {Var::Bool(false)}).Text() + "escape.txt");
   EXPECT_FALSE(archive_test::IsFile(Path("escape.txt")));
   EXPECT_FALSE(archive_test::IsFile(Tmp() + "/escape.txt"));
   EXPECT_FALSE(archive_test::IsFile("/abs.txt"));
@@ -322,6 +324,12 @@ TEST(AutFileBrowserObject, SettingsGoToTheBrowserAndBadValuesChangeNothing) {
   EXPECT_EQ(b.Call("IsForReadOnly").Long(), 0);
   EXPECT_EQ(b.Call("IsVirtualFolder").Long(), 0);
   EXPECT_EQ(b.Call("GetConverter").Dispatch(), nullptr);
+  // The shell browser answers its filter string and its folder.
+  EXPECT_EQ(b.Call("SetBrowserType", {Var(LONG(1))}).Long(), 1);
+  b.Call("SetFilterString", {Var("Text (*.txt)|*.txt||"), Var(LONG(0))});
+  b.Call("SetFolder", {Var("/plans/")});
+  EXPECT_EQ(b.Call("GetFilterString").Text(), "Text (*.txt)|*.txt||");
+  EXPECT_EQ(b.Call("GetCurrentFolder").Text(), "/plans/");
 }
 
 class AutVirtualFileTest : public archive_test::ArchiveEnvTest {};

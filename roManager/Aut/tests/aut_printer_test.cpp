@@ -304,14 +304,16 @@ TEST_F(PrinterAutTest, PlotterDevicesAndTheActiveIndex) {
   DispClient info{obj.Dispatch()};
   ASSERT_EQ(info.Call("GetDeviceCount").Long(), 3);
   EXPECT_EQ(info.Get("ActiveDevice").Long(), 0);
-  // The property and the method both refuse an index outside the list.
+  // The property refuses an index outside the list; the method stores any
+  // index and answers 1 (the plot corrects one outside the list itself).
   info.Put("ActiveDevice", Var(LONG(5)));
   EXPECT_EQ(info.Get("ActiveDevice").Long(), 0);
   info.Put("ActiveDevice", Var(LONG(2)));
   EXPECT_EQ(info.Call("GetActiveDevice").Long(), 2);
-  for (LONG bad : {LONG(5), LONG(3), LONG(-1)}) {
-    EXPECT_EQ(info.Call("SetActiveDevice", {Var(bad)}).Long(), 0) << bad;
-    EXPECT_EQ(info.Call("GetActiveDevice").Long(), 2) << bad;
+  for (LONG any : {LONG(5), LONG(3), LONG(-1)}) {
+    EXPECT_EQ(info.Call("SetActiveDevice", {Var(any)}).Long(), 1) << any;
+    EXPECT_EQ(info.Call("GetActiveDevice").Long(), any) << any;
+    EXPECT_EQ(info.Get("ActiveDevice").Long(), any) << any;
   }
   EXPECT_EQ(info.Invoke(14, DISPATCH_METHOD, {Var(LONG(1))}).Long(), 1);
   EXPECT_EQ(info.Invoke(13, DISPATCH_METHOD).Long(), 1);
@@ -353,7 +355,8 @@ TEST_F(PrinterAutTest, PlotterDevicesAndTheActiveIndex) {
   EXPECT_EQ(info.Call("RemoveDevice", {Var(LONG(-1))}).Long(), 1);
   EXPECT_EQ(info.Call("GetDeviceCount").Long(), 0);
   EXPECT_EQ(info.Get("ActiveDevice").Long(), 2);
-  EXPECT_EQ(info.Call("SetActiveDevice", {Var(LONG(0))}).Long(), 0);
+  EXPECT_EQ(info.Call("SetActiveDevice", {Var(LONG(0))}).Long(), 1) << "stored without a device";
+  EXPECT_EQ(info.Get("ActiveDevice").Long(), 0);
 }
 
 TEST_F(PrinterAutTest, InitDeviceFillsThePresetsAndClearsForAnUnknownType) {

@@ -9,12 +9,17 @@
 #include <ftw.h>
 #include <locale.h>
 #include <strings.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -490,7 +495,14 @@ int SniffFormat(const std::string& pathCp932) {
 }
 
 bool SafeRelativeName(const std::string& name, std::string* out) {
-  if (name.empty() || name.size() >= 1024 || name[0] == '/' || name[0] == '\\') return false;
+  std::string joined;
+  if (!NormalRelativeName(name, &joined) || joined.empty()) return false;
+  if (out) *out = joined;
+  return true;
+}
+
+bool NormalRelativeName(const std::string& name, std::string* out) {
+  if (name.size() >= 1024 || (!name.empty() && (name[0] == '/' || name[0] == '\\'))) return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
   std::string joined;
   size_t start = 0;
@@ -510,11 +522,16 @@ bool SafeRelativeName(const std::string& name, std::string* out) {
   for (size_t slash; (slash = norm.find('/', start)) != std::string::npos; start = slash + 1) {
     const std::string part = norm.substr(start, slash - start);
     if (part.empty() || part == ".") continue;
-    if (part == ".." || part.find(':') != std::string::npos) return false;
+    if (part.find(':') != std::string::npos) return false;
+    // ".." takes back the part before it and never climbs above the folder.
+    if (part == "..") {
+      const size_t cut = joined.rfind('/');
+      joined.erase(cut == std::string::npos ? 0 : cut);
+      continue;
+    }
     if (!joined.empty()) joined += '/';
     joined += part;
   }
-  if (joined.empty()) return false;
   if (out) *out = joined;
   return true;
 }
@@ -624,6 +641,187 @@ ExtractResult Extract(const std::string& pathCp932, int format, const std::strin
     if (code == kErrBroken || code == kErrCrc || code == kErrUserCancel || code == kErrDiskSpace) break;
   }
   ::close(base);
+  return res;
+}
+
+namespace {
+
+// The 7-Zip program on the search path; empty without one.
+std::string SevenZipProgram() {
+  const char* env = ::getenv("PATH");
+  const std::string path = env != nullptr ? env : "";
+  for (size_t start = 0; start < path.size();) {
+    size_t colon = path.find(':', start);
+    if (colon == std::string::npos) colon = path.size();
+    const std::string dir = path.substr(start, colon - start);
+    start = colon + 1;
+    if (dir.empty()) continue;
+    const std::string candidate = dir + "/7zz";
+    struct stat st = {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return {};
+}
+
+// Runs the program (no shell) with the text on its standard input and files
+// of at most fileLimit bytes; its exit status, -2 when goOn stopped it, -3
+// when a file grew past the limit, -1 when it could not run. Its error output
+// goes to *errors.
+int RunProgram(const std::vector<std::string>& args, const std::string& input, uint64_t fileLimit,
+               const std::function<bool()>& goOn, std::string* errors) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int in[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return -1;
+  }
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    struct rlimit limit = {fileLimit, fileLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::dup2(in[0], 0);
+    ::dup2(null, 1);
+    ::dup2(err[1], 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(err[1]);
+  if (null >= 0) ::close(null);
+  if (pid < 0) {
+    ::close(in[1]);
+    ::close(err[0]);
+    return -1;
+  }
+  // The text is short: the pipe takes it whole.
+  [[maybe_unused]] const ssize_t wrote = ::write(in[1], input.data(), input.size());
+  ::close(in[1]);
+  int status = 0;
+  bool stopped = false;
+  for (;;) {
+    struct pollfd pfd = {err[0], POLLIN, 0};
+    if (::poll(&pfd, 1, 50) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(err[0], buf, sizeof buf);
+      if (n > 0 && errors->size() < 65536) errors->append(buf, static_cast<size_t>(n));
+      if (n > 0) continue;
+    }
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    if (!stopped && goOn && !goOn()) {
+      stopped = true;
+      ::kill(pid, SIGKILL);
+    }
+  }
+  ::close(err[0]);
+  if (stopped) return -2;
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGXFSZ ? -3 : -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The regular files below the folder, as paths relative to it; links and
+// other kinds are left out.
+void RegularFilesBelow(const std::string& folder, const std::string& rel, std::vector<std::string>* out) {
+  DIR* dir = ::opendir((folder + "/" + rel).c_str());
+  if (dir == nullptr) return;
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string child = rel.empty() ? name : rel + "/" + name;
+    struct stat st = {};
+    if (::lstat((folder + "/" + child).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode))
+      RegularFilesBelow(folder, child, out);
+    else if (S_ISREG(st.st_mode))
+      out->push_back(child);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+ExtractResult ExtractWithSevenZip(const std::string& pathCp932, const std::string& folderUtf8,
+                                  const std::vector<Entry>& members, const std::string& password,
+                                  const ProgressFn& progress, Budget* shared) {
+  ExtractResult res;
+  const std::string program = SevenZipProgram();
+  if (program.empty()) {
+    res.code = kErrNoDecrypt;
+    return res;
+  }
+  if (password.empty()) {
+    res.code = kErrPassword;
+    return res;
+  }
+  const std::string pathFs = ToFs(pathCp932);
+  Budget own(folderUtf8, FileSize(pathFs));
+  Budget& budget = shared != nullptr ? *shared : own;
+  // What the listing declares is held to the limits before anything is written.
+  for (const Entry& m : members) {
+    const int admitted = budget.Admit(m.size);
+    if (admitted != kOk) {
+      res.code = admitted;
+      return res;
+    }
+  }
+  std::string staging = folderUtf8 + "/.7zXXXXXX";
+  if (::mkdtemp(staging.data()) == nullptr) {
+    res.code = kErrMakeDir;
+    return res;
+  }
+  // Names as they stand (no wildcards); the password on the standard input.
+  std::vector<std::string> args = {program, "x", "-bd", "-y", "-spd", "-bso0", "-bsp0", "-o" + staging, "--", pathFs};
+  for (const Entry& m : members) args.push_back(ToFs(m.name));
+  std::string errors;
+  const Limits& limits = ProcessLimits();
+  const int status = RunProgram(args, password + "\n", limits.maxMemberSize + 1,
+                                [&] { return !progress || progress(budget.Written()); }, &errors);
+  if (status != 0) {
+    res.code = status == -2                                      ? kErrUserCancel
+               : status == -3                                    ? kErrTooLarge
+               : errors.find("Wrong password") != std::string::npos ? kErrPassword
+               : errors.find("CRC Failed") != std::string::npos  ? kErrCrc
+                                                                 : kErrExtract;
+    RemoveTree(staging);
+    return res;
+  }
+  // Each file goes into place under the name the other readers give it.
+  std::vector<std::string> files;
+  RegularFilesBelow(staging, "", &files);
+  const int base = ::open(folderUtf8.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& rel : files) {
+    std::string safe;
+    struct stat st = {};
+    const std::string from = staging + "/" + rel;
+    if (base < 0 || !SafeRelativeName(rel, &safe) || ::lstat(from.c_str(), &st) != 0) {
+      if (res.code == kOk) res.code = base < 0 ? kErrMakeDir : kErrUnsafeName;
+      continue;
+    }
+    const int admitted = budget.Admit(static_cast<uint64_t>(st.st_size));
+    if (admitted != kOk) {
+      if (res.code == kOk) res.code = admitted;
+      continue;
+    }
+    std::string leaf;
+    const int dir = OpenFolders(base, safe, &leaf);
+    if (dir < 0 || ::renameat(AT_FDCWD, from.c_str(), dir, leaf.c_str()) != 0) {
+      if (res.code == kOk) res.code = dir < 0 ? kErrMakeDir : kErrCannotWrite;
+      if (dir >= 0) ::close(dir);
+      continue;
+    }
+    ::close(dir);
+    budget.Finished(static_cast<uint64_t>(st.st_size));
+    res.produced.push_back(safe);
+  }
+  if (base >= 0) ::close(base);
+  RemoveTree(staging);
   return res;
 }
 

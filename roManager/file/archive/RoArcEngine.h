@@ -2,9 +2,9 @@
 // extracted member by member. libarchive is bound at run time on first use
 // (one attempt); without it no kind has its library. Member names come out in
 // code page 932 with "/" between folders; extracted files are streamed below
-// a folder that the caller owns, and a member whose name or kind would lead
-// outside it (an absolute name, "..", a drive letter, a link or a device) is
-// refused. What is written is held to the limits below before and while it
+// a folder that the caller owns: a name that climbs with ".." stays inside
+// it, and a member whose name or kind would lead outside it (an absolute name,
+// a drive letter, a link or a device) is refused. What is written is held to the limits below before and while it
 // is written.
 #pragma once
 
@@ -130,8 +130,22 @@ struct ExtractResult {
 ExtractResult Extract(const std::string& pathCp932, int format, const std::string& folderUtf8, const TargetFn& target,
                       const std::string& password = {}, const ProgressFn& progress = {}, Budget* budget = nullptr);
 
-// Checks a member name (UTF-8, "/" or "\" separated) and
-// gives its parts joined by "/"; false for names that lead outside a folder.
+// Extracts members of an encrypted 7z archive, which libarchive cannot decrypt,
+// with the 7-Zip program ("7zz" on the search path): the password goes to it
+// on its standard input, it writes into a private folder below folderUtf8,
+// and each file then moves into place under the name and limits that Extract
+// would give it. kErrPassword for a missing or wrong password, kErrNoDecrypt
+// without the program.
+ExtractResult ExtractWithSevenZip(const std::string& pathCp932, const std::string& folderUtf8,
+                                  const std::vector<Entry>& members, const std::string& password,
+                                  const ProgressFn& progress = {}, Budget* budget = nullptr);
+
+// A member name (UTF-8, "/" or "\" separated) as a path below a folder: its
+// parts joined by "/", "." dropped and ".." taking back the part before it
+// (never more), so that "../../x.dxf" is "x.dxf". False for an absolute name,
+// a drive letter, a control character or a ":" in a part. The result may be
+// empty; SafeRelativeName also refuses that.
+bool NormalRelativeName(const std::string& name, std::string* out);
 bool SafeRelativeName(const std::string& name, std::string* out);
 
 // Removes a folder with everything below it (links are removed, not followed).

@@ -357,7 +357,7 @@ int CRoArchive::MakeTargetFolder(const char* relative, char* output) {
   if (m_strWorkFolder.IsEmpty()) return 0;
   std::string joined;
   const std::string rel = Slashes(relative);
-  if (!rel.empty() && !roarc::SafeRelativeName(roarc::ToFs(rel), &joined)) return 0;
+  if (!rel.empty() && !roarc::NormalRelativeName(roarc::ToFs(rel), &joined)) return 0;
   joined = roarc::FromFs(joined);
   std::string path = roarc::ToFs(m_strWorkFolder.GetString());
   size_t start = 0;
@@ -585,6 +585,16 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
             return roarc::ToFs(e.name);
           },
           passwords ? std::string(m_strPassword.GetString()) : std::string(), progress);
+      // Encrypted 7z members, which libarchive cannot decrypt, go through the 7-Zip program.
+      if (format == roarc::kFormat7z && r.code == roarc::kErrNoDecrypt) {
+        std::vector<roarc::Entry> locked;
+        for (const roarc::Entry& e : m_entries)
+          if (!e.folder && e.encrypted && Requested(e.name, requests) && special.count(e.name) == 0) locked.push_back(e);
+        const roarc::ExtractResult s = roarc::ExtractWithSevenZip(
+            m_strPath.GetString(), roarc::ToFs(m_strWorkFolder.GetString()), locked, m_strPassword.GetString(), progress);
+        r.produced.insert(r.produced.end(), s.produced.begin(), s.produced.end());
+        r.code = s.code;
+      }
       return r.code;
     });
     if (code == roarc::kOk)

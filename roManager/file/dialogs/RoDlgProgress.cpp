@@ -4,7 +4,9 @@
 #include "command/RoCommandManager.h"
 #include "command/RoManagerModule.h"
 #include "file/dialogs/RoFileTerm.h"
+#include "ui/uiheadless.h"
 #include "ui/uiprogress.h"
+#include "ui/uiqt.h"
 
 IMPLEMENT_DYNAMIC(CRoDlgProgress, CWnd)
 
@@ -94,6 +96,42 @@ int CRoDlgProgress::ExitThread(DWORD* pExitCode) {
   return 1;
 }
 
+namespace {
+
+LRESULT ProgressWindowProc(void* context, HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return msg == CRoDlgProgress::WM_RO_STEPPROGRESS ? static_cast<CRoDlgProgress*>(context)->OnStepProgress(wParam, lParam)
+                                                    : 0;
+}
+
+}  // namespace
+
+void CRoDlgProgress::AttachWindow() {
+  brask::ui::WindowSystem& ws = brask::ui::Current();
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&ws)) {
+    if (auto* widget = static_cast<QWidget*>(m_pWindow->NativeWidget())) {
+      m_hWnd = qt->Attach(widget);
+      qt->SetSendHandler(m_hWnd, &ProgressWindowProc, this);
+      qt->SetPostHandler(m_hWnd, &ProgressWindowProc, this);
+    }
+  } else if (auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&ws)) {
+    m_hWnd = headless->CreateWindow(0, 0);
+    headless->SetVisible(m_hWnd, false);
+    headless->SetSendHandler(m_hWnd, &ProgressWindowProc, this);
+  }
+}
+
+void CRoDlgProgress::DetachWindow() {
+  if (m_hWnd == nullptr) return;
+  brask::ui::WindowSystem& ws = brask::ui::Current();
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&ws)) {
+    qt->SetPostHandler(m_hWnd, nullptr, nullptr);
+    qt->SetSendHandler(m_hWnd, nullptr, nullptr);
+  } else if (auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&ws)) {
+    headless->DestroyWindow(m_hWnd);
+  }
+  m_hWnd = nullptr;
+}
+
 LRESULT CRoDlgProgress::OnStepProgress(WPARAM wParam, LPARAM) {
   if (m_pWindow && wParam <= 100 && static_cast<int>(wParam) != m_pWindow->GetPos(kIdProgBar))
     m_pWindow->SetPos(kIdProgBar, static_cast<int>(wParam));
@@ -163,8 +201,12 @@ int CRoDlgProgress::DoModal(const char* lpszCaption, RoProgressProc pfn, long lD
   m_pWindow->onCommand = [this](int id) { OnCommand(id, nullptr); };
   if (bThread) {
     OnInitDialog();
-    m_pWindow->RunModal([this] { m_pWindow->Post([this] { OnCommand(ROFILETERM_START, nullptr); }); });
+    m_pWindow->RunModal([this] {
+      AttachWindow();
+      m_pWindow->Post([this] { OnCommand(ROFILETERM_START, nullptr); });
+    });
     while (!ExitThread(nullptr)) std::this_thread::yield();
+    DetachWindow();
     if (m_nResult != 0 && !m_bGoOn) m_nResult = 0;
   } else {
     CWnd* main = AfxGetMainWnd();
@@ -172,8 +214,10 @@ int CRoDlgProgress::DoModal(const char* lpszCaption, RoProgressProc pfn, long lD
     if (hMain != nullptr) ::EnableWindow(hMain, FALSE);
     if (m_pWindow->Open()) {
       OnInitDialog();
+      AttachWindow();
       m_pWindow->Post([this] { OnCommand(ROFILETERM_START, nullptr); });
       Body();
+      DetachWindow();
       m_pWindow->Close();
     }
     if (hMain != nullptr) ::EnableWindow(hMain, TRUE);

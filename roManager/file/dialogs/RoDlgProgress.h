@@ -47,7 +47,9 @@ class CRoDlgProgress : public CWnd {
   // or the window could not start.
   int DoModal(const char* lpszCaption, RoProgressProc pfn, long lData, int bThread);
   virtual int DoModal() { return 0; }
-  // The handler of WM_USER + 0x2001: a position of at most 100 moves the bar.
+  // The handler of WM_USER + 0x2001, which the dialog's window receives while
+  // it runs: a position of at most 100 moves the bar.
+  enum : UINT { WM_RO_STEPPROGRESS = 0x2401 };
   LRESULT OnStepProgress(WPARAM wParam, LPARAM lParam);
 
   brask::ui::ProgressWindow* GetWindow() const { return m_pWindow.get(); }
@@ -58,6 +60,9 @@ class CRoDlgProgress : public CWnd {
   virtual BOOL OnCommand(int nID, const char* lpszText);
   int ExitThread(DWORD* pExitCode);
   void Body();
+  // Gives the running window a handle that receives the step message; takes it back.
+  void AttachWindow();
+  void DetachWindow();
 
   std::atomic<bool> m_bGoOn{false};
   std::unique_ptr<std::thread> m_pWorker;

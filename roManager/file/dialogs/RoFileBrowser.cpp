@@ -126,6 +126,12 @@ void CRoFileBrowser::SetFolder(const char* lpszFolder) {
     m_strFolder.Empty();
   else
     m_strFolder = lpszFolder;
+  // The shell browser takes the folder at once (cut back to a folder when it names a file).
+  if (m_pShell != nullptr) {
+    CString name, folder = m_strFolder;
+    if (!(m_pShell->GetBrowsCondition() & RO_BROWS_ARCHIVE)) CleanUp(name, folder);
+    m_pShell->SetFolder(folder);
+  }
 }
 
 void CRoFileBrowser::SetFolderList(const CRoMultiFolder* pList, int nSelect) {
@@ -148,10 +154,8 @@ void CRoFileBrowser::SetFolderList(const CRoMultiFolder* pList, int nSelect) {
 }
 
 CRoMultiFolder& CRoFileBrowser::GetFolderList() {
-  if (m_pShell != nullptr) {
-    m_folderList = m_pShell->GetFolderList();
-    return m_folderList;
-  }
+  // The shell browser's own list: what the caller changes reaches the browser.
+  if (m_pShell != nullptr) return m_pShell->GetFolderList();
   if (RunType() == 2 && m_pExplorer != nullptr && m_pExplorer->pGetFolderList() != &m_folderList) {
     if (m_pExplorer->pGetFolderList() != nullptr)
       m_folderList = *m_pExplorer->pGetFolderList();
@@ -161,11 +165,20 @@ CRoMultiFolder& CRoFileBrowser::GetFolderList() {
   return m_folderList;
 }
 
+const char* CRoFileBrowser::GetFilterString() const {
+  return m_pShell != nullptr ? m_pShell->GetFilterString().GetString() : nullptr;
+}
+
+const char* CRoFileBrowser::GetCurrentFolder() const {
+  return m_pShell != nullptr ? m_pShell->GetCurrentFolder().GetString() : nullptr;
+}
+
 void CRoFileBrowser::SetFilterString(const char* lpszFilter, int nIndex) {
   m_strFilter = lpszFilter != nullptr ? lpszFilter : "";
-  if (m_pShell != nullptr)
+  if (m_pShell != nullptr) {
     m_nShellFilter = nIndex;
-  else if (RunType() == 0)
+    m_pShell->SetFilterString(lpszFilter, std::max(0, nIndex), 1);
+  } else if (RunType() == 0)
     m_pFileDialog->SetFilterIndex(nIndex);
   else if (m_pExplorer != nullptr)
     m_pExplorer->SetFilterIndex(nIndex);

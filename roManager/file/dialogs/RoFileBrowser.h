@@ -66,7 +66,8 @@ class CRoFileBrowser : public CObject {
   void SetFolderList(const CRoMultiFolder* pList, int nSelect);
   CRoMultiFolder& GetFolderList();
   void SetFilterString(const char* lpszFilter, int nIndex);
-  const char* GetFilterString() const { return nullptr; }
+  // The shell browser's filter string; null for the other dialogs.
+  const char* GetFilterString() const;
   void SetCaption(const char* lpszCaption);
   int SetFileName(const char* lpszName);
   int SetDefExt(const char* lpszExt);
@@ -92,7 +93,8 @@ class CRoFileBrowser : public CObject {
   // 2 when the paths are archive members; 1 for the shell browser's other
   // shell or virtual listings.
   int IsVirtualFolder() const;
-  const char* GetCurrentFolder() const { return nullptr; }
+  // The shell browser's current folder; null for the other dialogs.
+  const char* GetCurrentFolder() const;
 
   CRoFileDialog* GetFileDialog() const { return m_pFileDialog.get(); }
   CRoFileExplorer* GetFileExplorer() const { return m_pExplorer.get(); }

@@ -252,7 +252,8 @@ class CRoShellBrowser {
   CRoConverter* GetConverter();
   CRoConvItem* GetConvItem();
   CRoConverter* GetConverter(const char* lpszExt);
-  void SetConverter(CRoConverter* pConv) { m_pSelConv = pConv; }
+  // The selected converter, handed to the list frame as well.
+  void SetConverter(CRoConverter* pConv);
   CRoConvItemCtrl& GetConvItems() { return m_types.GetConvItems(); }
 
   // ---- the dialog window
@@ -278,6 +279,10 @@ class CRoShellBrowser {
   // Runs the dialog: IDOK or IDCANCEL.
   int DoModal();
   QDialog* GetDialog() const { return m_pDlg; }
+  // Whether the dialog's window shows.
+  bool IsDialogShown() const;
+  // The tree pane shows its folder tab.
+  void ShowFolderTab();
   HWND GetSafeHwnd() const { return m_hWnd; }
   CRoFileComboBox* GetFolderCombo() const { return m_pFolderCombo; }
   CRoShellFormFrame* GetFormFrame() const { return m_pFormFrame; }
@@ -327,6 +332,8 @@ class CRoShellBrowser {
   void OnTbInformation();
   void OnBtnConfig();
   void OnSearchRun();
+  // Command 11065: the search tab takes the right-clicked or current folder as its place.
+  void OnCmdShellSearch();
 
   // Combo and button commands.
   void OnSelchangeCbFilterlist();
@@ -378,6 +385,12 @@ class CRoShellBrowser {
   void RebuildWithPattern();
   // Selects the history entry of the name, else shows the name in the field.
   void ShowNameInBar(const CString& name);
+  // The bar's text reset to the text, with no history entry chosen.
+  void ResetNameBar(const CString& text);
+  // The file-name field's text selected.
+  void SelectNameText();
+  // A typed name chosen in the list, as SetFileName(name, 1) does.
+  void SelectNameInList(const CString& name) { SetFileName(name, 1); }
   // The list shows search results (a file list).
   bool IsFileListShown() const;
   void WriteSettings(int bOk);
@@ -392,7 +405,7 @@ class CRoShellBrowser {
   int m_nFirstConv = -1;
   int m_bShellThumbs = 1;
   CString m_strRegKey{"General"};
-  int m_bSaveHistory = 0;
+  int m_bSaveHistory = 1;
   CString m_strCaption;
   CString m_strFilter;
   CString m_strDefExt;
@@ -420,7 +433,6 @@ class CRoShellBrowser {
   int m_bShellAtClose = 0;
   int m_bArchiveAtClose = 0;
   CString m_strOwnerText;
-  int m_bDeclined = 0;
 
   // The window and its parts; null outside DoModal.
   QDialog* m_pDlg = nullptr;

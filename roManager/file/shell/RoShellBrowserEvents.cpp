@@ -67,6 +67,7 @@ enum : UINT {
   IDS_NEW_FOLDER = 19187,
   IDS_SEARCH_RESULT = 19191,
   IDS_SEARCH_RUNNING = 19203,
+  IDS_FOUND_COUNT = 18170,
   IDS_VIEW = 20012,
   IDS_RESET_IMAGES = 20013,
   IDC_READONLY = 10023,
@@ -264,8 +265,8 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
     case CRoShellListFrame::ID_LIST_NEWFOLDER: OnTbMkdir(); return TRUE;
     case CRoShellListFrame::ID_LIST_FILEINFO: OnTbInformation(); return TRUE;
     case CRoShellListFrame::ID_LIST_SETTINGS: OnBtnConfig(); return TRUE;
-    case IDC_SEARCH_RUN:
-    case CRoShellPidl::ID_SEARCH: OnSearchRun(); return TRUE;
+    case IDC_SEARCH_RUN: OnSearchRun(); return TRUE;
+    case CRoShellPidl::ID_SEARCH: OnCmdShellSearch(); return TRUE;
     default: break;
   }
   if (nID >= UINT(CDlgBarShellFilename::IDC_CHK_ADDITIONAL) &&
@@ -550,8 +551,7 @@ void CRoShellBrowser::OnSelchangeCbFilterlist() {
   m_nFilterIndex = combo->currentIndex();
   SetFilterString(nullptr, m_nFilterIndex, 1);
   CRoConvItem* item = ItemOfEntry(m_nFilterIndex);
-  m_pSelConv = item != nullptr ? item->Bind() : nullptr;
-  if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = m_pSelConv;
+  SetConverter(item != nullptr ? item->Bind() : nullptr);
   // The history shows the entries of the chosen types.
   if (CRoFileComboBox* names = GetCbFilename()) {
     const CString edit = names->GetEditText();
@@ -599,6 +599,30 @@ void CRoShellBrowser::ShowNameInBar(const CString& name) {
   else
     bar->SetFileName(name);
   bar->UpdateFileName();
+}
+
+void CRoShellBrowser::SetConverter(CRoConverter* pConv) {
+  m_pSelConv = pConv;
+  if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = pConv;
+}
+
+bool CRoShellBrowser::IsDialogShown() const { return m_pDlg != nullptr && m_pDlg->isVisible(); }
+
+void CRoShellBrowser::ShowFolderTab() {
+  if (CRoShellTreeView* view = GetShellTreeView()) view->SelectTab(0);
+}
+
+void CRoShellBrowser::ResetNameBar(const CString& text) {
+  CRoFileComboBox* names = GetCbFilename();
+  CDlgBarShellFilename* bar = GetFileNameDlg();
+  if (names == nullptr || bar == nullptr) return;
+  while (names->count() > m_nHistoryCount) names->DeleteString(names->count() - 1);
+  names->setCurrentIndex(-1);
+  bar->SetFileName(text);
+}
+
+void CRoShellBrowser::SelectNameText() {
+  if (CRoFileComboBox* names = GetCbFilename()) names->SelectEditText();
 }
 
 void CRoShellBrowser::OnSelchangeCbFilename() {
@@ -1165,8 +1189,13 @@ void CRoShellBrowser::OnSearchRun() {
   CRoShellListCtrl* list = GetShellListCtrl();
   if (m_pSearch == nullptr || list == nullptr) return;
   const DWORD cond = CommonAttr().bHiddenFiles ? (m_dwCond | RO_SHBROWS_HIDDEN) : m_dwCond;
-  SetPaneText(0, roManagerString(IDS_SEARCH_RUNNING));
-  if (roShellSearchRun(m_pSearch, list, cond, m_hWnd, this) < 0) return;
+  // While it runs the image-making pane says so; the message and count panes are empty.
+  SetPaneText(0, "");
+  SetPaneText(2, "");
+  SetPaneText(1, roManagerString(IDS_SEARCH_RUNNING));
+  const int found = roShellSearchRun(m_pSearch, list, cond, m_hWnd, this);
+  ShowImageStatus();
+  if (found < 0) return;
   // The results stand under the folder combo's entry "検索結果".
   const CString entry = roManagerString(IDS_SEARCH_RESULT);
   while (m_pFolderCombo->count() > m_nFixedFolders) m_pFolderCombo->removeItem(m_nFixedFolders);
@@ -1177,6 +1206,32 @@ void CRoShellBrowser::OnSearchRun() {
   m_nFolderIndex = m_pFolderCombo->FindStringExact(-1, entry);
   m_pFolderCombo->setCurrentIndex(m_nFolderIndex);
   m_strCurFolder.Empty();
-  if (CDlgBarShellFilename* bar = GetFileNameDlg()) bar->SetFileName(m_pSearch->m_strPatterns);
+  // The name field keeps the patterns only when the tab's name was not one of its history.
+  if (CDlgBarShellFilename* bar = GetFileNameDlg()) {
+    bar->SetFileName(m_pSearch->m_nNameSel < 0 ? m_pSearch->m_strPatterns : CString());
+    bar->UpdateFileName();
+  }
+  m_strFileName.Empty();
   ShowStatusInfo();
+  if (found > 0) SetPaneText(0, Formatted(IDS_FOUND_COUNT, found));
+}
+
+void CRoShellBrowser::OnCmdShellSearch() {
+  CRoShellTreeView* view = GetShellTreeView();
+  if (view == nullptr || m_pSearch == nullptr) return;
+  // The folder of the tree item whose menu runs, else the list's current item, else the current folder.
+  CString folder;
+  CRoShellTreeCtrl* tree = GetShellTreeCtrl();
+  if (tree == nullptr || tree->m_hContextItem == nullptr || !tree->GetItemFolderPath(tree->m_hContextItem, folder)) {
+    folder.Empty();
+    CRoShellListCtrl* list = GetShellListCtrl();
+    const int item = list != nullptr ? list->GetFocusedItem() : -1;
+    if (item >= 0) {
+      const CString path = list->GetItemPath(item);
+      folder = list->IsFolderItem(item) ? path : path.Left(std::max(path.ReverseFind('/'), path.ReverseFind('\\')) + 1);
+    }
+    if (folder.IsEmpty()) folder = m_strCurFolder;
+  }
+  m_pSearch->SetSearchPlace(WithSeparator(folder));
+  view->SelectTab(1);
 }

@@ -285,8 +285,10 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
   if (text == "..") text = "../";
   if (text == ".") text.Empty();
   if (text.IsEmpty()) {
+    // The selected filter again, and an empty field without a history entry chosen.
     m_strFileName.Empty();
-    SetFilterIndex(m_nFilterIndex);
+    SetFilterString(nullptr, m_nFilterIndex, 1);
+    ResetNameBar(CString());
     return 1;
   }
   const bool save = (m_dwCond & RO_SHBROWS_SAVE) != 0;
@@ -317,50 +319,68 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
     TunnelTo(full);
     return 1;
   }
-  if (IsFolder(full)) {
-    SetFolder(WithoutTrailingSeparator(full) + "/");
-    return 1;
-  }
-  const int sep = LastSeparator(full);
-  const CString folder = sep >= 0 ? full.Left(sep + 1) : m_strCurFolder;
-  const CString name = full.Mid(sep + 1);
-  const bool pattern = name.IsEmpty() || HasWildcard(name);
+  // An existing folder is the new folder with no name; otherwise the text
+  // splits into its folder part and its name.
+  const bool isFolder = IsFolder(full);
+  const int sep = isFolder ? -1 : LastSeparator(full);
+  const CString folder = isFolder ? WithoutTrailingSeparator(full) + "/" : sep >= 0 ? full.Left(sep + 1) : m_strCurFolder;
+  const CString name = isFolder ? CString() : full.Mid(sep + 1);
+  const bool typedPattern = HasWildcard(name);
   const bool folderChanged =
       WithoutTrailingSeparator(folder).CompareNoCase(WithoutTrailingSeparator(m_strCurFolder)) != 0 ||
       std::max(text.Find('/', 1), text.Find('\\', 1)) >= 0;
-  const DWORD attr = Attributes(full);
-  if (attr != INVALID_FILE_ATTRIBUTES) {
+  if (!isFolder && Attributes(full) != INVALID_FILE_ATTRIBUTES) {
     m_strFileName = name;
     m_strCurFolder = folder;
+    if (text != lpszText) ShowNameInBar(name);
     return 0;
   }
-  if (pattern || folderChanged) {
-    if (folderChanged && !IsFolder(folder)) {
-      CString message;
-      message.Format(roManagerString(IDS_NO_PATH), text.GetString());
-      MessageBoxA(owner, message, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-      return 1;
-    }
+  if (isFolder || name.IsEmpty() || typedPattern || folderChanged) {
+    ShowFolderTab();
+    const CString oldFolder = m_strCurFolder, oldPattern = m_strPattern;
     CString wanted = name.IsEmpty() ? m_strPattern : name;
     if (!HasWildcard(wanted)) {
       const int dot = wanted.ReverseFind('.');
       wanted = dot >= 0 ? "*" + wanted.Mid(dot) : CString("*.*");
     }
     m_strPattern = wanted;
-    // The folder (or, when it stays, the list) is shown with the pattern.
+    if (folderChanged && !IsFolder(folder)) {
+      SelectNameText();
+      if (IsDialogShown()) {
+        CString message;
+        message.Format(roManagerString(IDS_NO_PATH), text.GetString());
+        MessageBoxA(owner, message, GetTitle(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+      }
+      m_strCurFolder = oldFolder;
+      m_strPattern = oldPattern;
+      return 1;
+    }
+    // The folder (or, when it stays, the list) is shown with the pattern,
+    // which the filter combo then shows as its entry or as its extra entry.
     if (folderChanged)
       SetFolder(folder);
     else
       RebuildWithPattern();
-    const int entry = FindFilterByName(wanted, 0);
-    if (entry >= 0) SetFilterIndex(entry);
-    // A pattern found in no entry becomes the filter combo's extra entry.
-    if (entry < 0 && m_pDlg != nullptr) SetFilterString(wanted, -1, 0);
+    if (m_pDlg != nullptr)
+      SetFilterString(wanted, -1, 0);
+    else if (const int entry = FindFilterByName(wanted, 0); entry >= 0)
+      SetFilterIndex(entry);
     m_strPattern = wanted;
-    if (!pattern) m_strFileName = name;
+    if (typedPattern)
+      ResetNameBar(name);
+    else if (folderChanged)
+      ResetNameBar(CString());
+    if (!typedPattern && !name.IsEmpty()) {
+      m_strFileName = name;
+      SelectNameInList(name);
+    }
+    SelectNameText();
     return 1;
   }
-  if (!save) return 1;
+  if (!save) {
+    SelectNameText();
+    return 1;
+  }
   m_strFileName = name;
   if (name.Find('.') < 0) SetFileExtension(nullptr);
   return 0;

@@ -54,18 +54,19 @@ void CRoShellBrowser::SetListState(const ListState& state) {
 }
 
 int CRoShellBrowser::CreateTest(const char* lpszPath) {
-  m_bDeclined = 0;
   if (lpszPath == nullptr || *lpszPath == '\0') return 0;
   const DWORD attr = GetFileAttributesA(lpszPath);
   if (attr == INVALID_FILE_ATTRIBUTES) return CRoFileTypeFilter::CreationTest(lpszPath);
   const bool blocked = CRoFileTypeFilter::IsWriteBlocked(lpszPath, attr);
+  // A declined question leaves the error of the file test for the warning that follows.
+  const DWORD testError = GetLastError();
   CString text;
   text.Format(roManagerString(blocked ? IDS_WRITE_PROTECTED : IDS_OVERWRITE), lpszPath);
   HWND owner = m_hWnd != nullptr ? m_hWnd : m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
   if (MessageBoxA(owner, text, OwnerText(), MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_SETFOREGROUND) ==
       IDOK)
     return 1;
-  m_bDeclined = 1;
+  SetLastError(testError);
   return 0;
 }
 
@@ -76,8 +77,6 @@ int CRoShellBrowser::CheckSaveTarget() {
   if (!(m_dwCond & RO_SHBROWS_OVERWRITE) || (m_list.bShellListed && !virtualFolder)) return 1;
   SetLastError(0);
   if (CreateTest(target)) return 1;
-  // Declining to replace the file is an answer, not a failure.
-  if (m_bDeclined) return 0;
   CString text;
   if (GetLastError() == ERROR_ACCESS_DENIED)
     text.Format(roManagerString(IDS_CANNOT_CREATE), m_strFileName.GetString());
@@ -94,6 +93,8 @@ int CRoShellBrowser::OnOK() {
   StopImageMaking(1);
   if (!roFileComboTextUsable(GetCbFilename())) return 0;
   if (m_dwCond & RO_SHBROWS_SAVE) {
+    // The name's text is selected in the field, ready to be typed over.
+    SelectNameText();
     if (!CheckSaveTarget()) return 0;
   } else if (m_list.selected.empty()) {
     const CString path = IsAbsolute(m_strFileName) ? m_strFileName : Joined(m_list.folder, m_strFileName);

@@ -267,7 +267,11 @@ LRESULT CRoShellBrowser::OnMsg_RunMakeImage(WPARAM wParam, LPARAM lParam) {
 
 void CRoShellBrowser::StopImageMaking(int bClear) {
   GetPreviewBmp().ExitThread(bClear);
-  m_nImagePos = -2;
+  // The image-making pane follows at once: a stopped maker makes nothing.
+  if (m_nImagePos != -2) {
+    m_nImagePos = -2;
+    ShowImageStatus();
+  }
 }
 
 int CRoShellBrowser::RunMakeImage(int bClear, int bQueueOnly) {

@@ -31,6 +31,16 @@ QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
 
 CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
 
+// The window a dialog belongs to: the modal dialog that runs (the browser),
+// else the active window; never a popup menu that is closing.
+QWidget* DialogParent() {
+  QWidget* parent = QApplication::activeModalWidget();
+  if (parent == nullptr) parent = QApplication::activeWindow();
+  while (parent != nullptr && (parent->windowType() == Qt::Popup || !parent->isVisible()))
+    parent = parent->parentWidget() != nullptr ? parent->parentWidget()->window() : nullptr;
+  return parent;
+}
+
 QDialogButtonBox* OkCancel(QDialog* dlg) {
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(QString("OK"), QDialogButtonBox::AcceptRole)->setObjectName("ok");
@@ -67,7 +77,7 @@ QGroupBox* SizeGroup(UINT title, QLineEdit* cx, QLineEdit* cy) {
 
 int CDlgShellBrowseSetting::DoModal() {
   if (QApplication::instance() == nullptr) return IDCANCEL;
-  QDialog dlg(QApplication::activeWindow());
+  QDialog dlg(DialogParent());
   dlg.setObjectName("IDD_SHELLBROWSER_SETTING");
   dlg.setWindowTitle(Text(13080));
   auto* layout = new QVBoxLayout(&dlg);
@@ -126,7 +136,7 @@ int CDlgShellBrowseSetting::DoModal() {
 
 int CDlgShellFileRename::DoModal() {
   if (QApplication::instance() == nullptr) return IDCANCEL;
-  QDialog dlg(QApplication::activeWindow());
+  QDialog dlg(DialogParent());
   dlg.setObjectName("IDD_SHELL_FILERENAME");
   const bool folder = m_nMode == MODE_NEW_FOLDER;
   dlg.setWindowTitle(Text(folder ? 10045 : 10040));
@@ -164,7 +174,7 @@ int CDlgShellFileRename::DoModal() {
 
 int CDlgFileSearchSheet::DoModal() {
   if (QApplication::instance() == nullptr) return IDCANCEL;
-  QDialog dlg(QApplication::activeWindow());
+  QDialog dlg(DialogParent());
   dlg.setObjectName("CDlgFileSearchSheet");
   dlg.setWindowTitle(Q(m_strCaption));
   auto* layout = new QVBoxLayout(&dlg);

@@ -39,6 +39,10 @@ namespace {
 enum : UINT {
   IDS_OPEN = 20001,
   IDS_DELETE = 20002,
+  IDS_TRASH_ONE = 20003,
+  IDS_TRASH_MANY = 20004,
+  IDS_TRASH_ONE_TITLE = 20005,
+  IDS_TRASH_MANY_TITLE = 20006,
   IDS_PASTE = 20007,
   IDS_RENAME = 20020,
   IDS_NEW_FOLDER_ITEM = 20022,
@@ -264,7 +268,18 @@ void CRoShellPidl::RunCommand(HWND hOwner, const char* lpszFolder, int nCount, c
   } else if (nID == ID_OPEN && hasItems) {
     for (int i = 0; i < nCount && items[i] != nullptr; ++i) OpenItem(GetFullName(lpszFolder, items[i]));
   } else if (nID == ID_DELETE && hasItems) {
-    for (int i = 0; i < nCount && items[i] != nullptr; ++i) {
+    // As the shell's own delete does, the user confirms the move to the trash first.
+    int count = 0;
+    while (count < nCount && items[count] != nullptr) ++count;
+    CString question;
+    if (count == 1)
+      question.Format(roManagerString(IDS_TRASH_ONE), GetName(items[0], SHGDN_NORMAL).GetString());
+    else
+      question.Format(roManagerString(IDS_TRASH_MANY), count);
+    if (MessageBoxA(hOwner, question, roManagerString(count == 1 ? IDS_TRASH_ONE_TITLE : IDS_TRASH_MANY_TITLE),
+                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) != IDYES)
+      return;
+    for (int i = 0; i < count; ++i) {
       const CString path = GetFullName(lpszFolder, items[i]);
       std::error_code ec;
       const bool folder = fs::is_directory(fs::symlink_status(Os(path), ec));

@@ -146,7 +146,8 @@ void CRoShellTreeView::OnDraw(QPainter* painter) {
   if (m_pWidget == nullptr) return;
   const int cx = m_pWidget->width(), cy = m_pWidget->height();
   const Layout layout = ComputeLayout(cx, cy);
-  painter->fillRect(QRect(0, int(layout.rcButton.bottom), cx, cy), SysColor(COLOR_BTNFACE));
+  // Everything the children leave uncovered, beside the tabs too, has the face colour.
+  painter->fillRect(QRect(0, 0, cx, cy), SysColor(COLOR_BTNFACE));
   if (!m_bPreview) return;
   const QRect area = ToQRect(layout.rcPreview);
   int bits = 0;

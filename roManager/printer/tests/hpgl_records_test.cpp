@@ -58,7 +58,7 @@ TEST(RecHpglSetup, TablesAndFigure) {
   EXPECT_EQ(0, h.PlotAttr(1, 0));
   CMemFile f;
   EXPECT_EQ(0, h.Begin(&f));
-  // A copy plots into no file of the original's.
+  // A copy takes the writer part, the original's file included, and the figure.
   Drawing d;
   CRoRecHpgl a(&d.fig);
   a.SetPenInfo(3, 7, 1, 2);
@@ -66,7 +66,7 @@ TEST(RecHpglSetup, TablesAndFigure) {
   CRoRecHpgl b;
   b = a;
   EXPECT_EQ(&d.fig, b.GetFig());
-  EXPECT_EQ(nullptr, b.GetFile());
+  EXPECT_EQ(&f, b.GetFile());
   b.GetPenInfo(3, &pen, &speed, &force);
   EXPECT_EQ(7, pen);
 }
@@ -84,8 +84,9 @@ TEST_F(RecHpgl, PensAndLineTypes) {
   EXPECT_EQ("SP3;\nLT1,0.4860;\nLT;\n", text);
 }
 
-// Each base line type selects its plotter line type (dotted lines the dotted
-// type 1); a drawing's own dash pattern is defined with "UL" and plotted as it is.
+// Each base line type selects its plotter line type from the table; a
+// drawing's own dash pattern plots as its base does (no HP-GL/2 "UL", which
+// HP-GL/1 devices do not know).
 TEST_F(RecHpgl, LineStylesSelectTheirLineTypes) {
   CRoLineStyleCtrl* styles = d.fig.GetLineStyleCtrl();
   for (int base = 0; base < 7; ++base) {
@@ -114,12 +115,12 @@ TEST_F(RecHpgl, LineStylesSelectTheirLineTypes) {
     int style;
     const char* text;
   } cases[] = {
-      {40, "LT;\n"},          {41, "LT2,0.9720;\n"}, {42, "LT1,0.4860;\n"}, {43, "LT5,1.9440;\n"},
+      {40, "LT;\n"},          {41, "LT2,0.9720;\n"}, {42, "LT2,0.4860;\n"}, {43, "LT5,1.9440;\n"},
       {44, "LT6,1.9440;\n"},  {45, "LT6,1.5552;\n"}, {46, "LT1,0.4860;\n"},
-      {50, "UL8,80.0000,20.0000;\nLT8,1.9440;\n"},
-      {51, ""},  // the same pattern again
-      {52, "UL8,66.6667,11.1111,11.1111,11.1111;\nLT8,1.7496;\n"},
-      {53, "LT1,0.4860;\n"},  // a pattern without gaps is its base's
+      {50, "LT2,0.9720;\n"},  // its base, dashed
+      {51, ""},                // the same line type again
+      {52, ""},
+      {53, "LT2,0.4860;\n"},  // base dotted
   };
   for (const auto& c : cases) {
     const size_t before = Text().size();

@@ -44,7 +44,8 @@ TEST(PlotterPresets, ThreeDevicesWithTheirTemplates) {
     EXPECT_EQ(PLOTDEV_FILE, d.options);
     EXPECT_EQ(0.025, double(d.step));
     EXPECT_EQ(5.0, double(d.segAngle));
-    EXPECT_EQ(1, d.lineType[2].type) << "dotted lines plot dotted";
+    EXPECT_EQ(2, d.lineType[2].type) << "the presets' table: dotted is type 2, 2.5 mm";
+    EXPECT_EQ(2.5, double(d.lineType[2].pitch));
     EXPECT_EQ(6, d.lineType[5].type);
     EXPECT_EQ(8.0, double(d.lineType[5].pitch));
     EXPECT_EQ(1, d.lineType[6].type);

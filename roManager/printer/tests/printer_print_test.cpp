@@ -805,6 +805,35 @@ TEST_F(PrinterQueueTest, TheTitleLineNamesTheDocumentAndTheLayer) {
   EXPECT_EQ(RunTool("pdftotext '" + Pdf("untitled.pdf") + "' -").find("plan-42"), std::string::npos) << "no title asked";
 }
 
+// A document name longer than the page is wide is wrapped over several
+// centred lines that all stay on the page, the last one ending at the foot.
+TEST_F(PrinterQueueTest, ALongTitleWrapsOnThePage) {
+  BRASK_NEEDS(HasTool("pdftotext"), "pdftotext is not installed");
+  Drawing d;
+  std::string name = "/work/";
+  for (int i = 0; i < 40; ++i) name += "part" + std::to_string(i) + " ";
+  name += "end.vfd";
+  d.fig.SetPathName(name.c_str());
+  info_.uDrawOption = CRoPrinterInfo::kTitle;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("long.pdf"), nullptr, 0), 1);
+  const std::string box = RunTool("pdftotext -bbox '" + Pdf("long.pdf") + "' -");
+  const double pageWidth = std::atof(PageSize(Pdf("long.pdf")).c_str());
+  ASSERT_GT(pageWidth, 100);
+  std::vector<double> tops;
+  int words = 0;
+  for (size_t at = box.find("<word "); at != std::string::npos; at = box.find("<word ", at + 1)) {
+    auto field = [&](const char* key) { return std::atof(box.c_str() + box.find(key, at) + std::strlen(key)); };
+    EXPECT_GE(field("xMin=\""), 0.0) << box.substr(at, 120);
+    EXPECT_LE(field("xMax=\""), pageWidth) << box.substr(at, 120);
+    const double top = field("yMin=\"");
+    if (std::none_of(tops.begin(), tops.end(), [&](double t) { return std::fabs(t - top) < 1; })) tops.push_back(top);
+    ++words;
+  }
+  EXPECT_GE(words, 41);
+  EXPECT_GE(tops.size(), 2u) << "the name takes more than one line";
+  EXPECT_NE(box.find(">end.vfd<"), std::string::npos) << "the name's end is printed too";
+}
+
 TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
   CRoFig fig;
   const DRect huge{0, 0, 5000, 5000};

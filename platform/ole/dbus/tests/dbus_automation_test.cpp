@@ -459,6 +459,29 @@ TEST_F(DBusAutomation, AClientKilledGivesBackEverythingItHeld) {
   ASSERT_TRUE(PumpUntil([&] { return lastClient; }));
 }
 
+// A client that only calls on /Application, taking no object (as one gdbus
+// call does), is a client too: the first one to come and the last to go are
+// announced.
+TEST_F(DBusAutomation, ACallerThatTakesNoObjectIsAClientUntilItLeaves) {
+  int first = 0, last = 0;
+  server.SetOnFirstClient([&] { ++first; });
+  server.SetOnLastClient([&] { ++last; });
+  remote->Release();
+  remote = nullptr;
+  client.Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return last == 1; }));
+  QDBusMessage sum =
+      RawInvoke(QStringLiteral("/Application"), QStringLiteral("Add"), {Tag(VT_I4, WireValue::Int('i', 1)),
+                                                                         Tag(VT_I4, WireValue::Int('i', 2))});
+  ASSERT_EQ(sum.type(), QDBusMessage::ReplyMessage) << sum.errorMessage().toStdString();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(server.ClientCount(), 0u) << "it holds no reference";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(last, 1) << "still there";
+  QDBusConnection::disconnectFromBus(QStringLiteral("raw"));
+  ASSERT_TRUE(PumpUntil([&] { return last == 2; }));
+}
+
 TEST_F(DBusAutomation, HostileMessagesAreRefusedAndTheServerGoesOn) {
   const QString root = QStringLiteral("/Application");
   const QVariant echo = QStringLiteral("Echo");

@@ -317,13 +317,19 @@ TEST_F(ArchiveLimitsTest, BombsAndMembersLongerThanTheyDeclareAreRefusedUnderThe
   }
 }
 
-// Names that lead out of the extraction folder, through both readers.
-TEST_F(ArchiveLimitsTest, NamesLeadingOutAreRefusedByBothReaders) {
-  const std::string names[] = {"../up.txt", "d/../../up.txt", Path("abs.txt"), "C:/win.txt", "..\\back.txt", "d/.."};
-  for (const std::string& name : names) {
-    const std::string path = Write("out.zip", brask_test::WriteStoredZip({{name, "x"}}));
+// Names that lead out of the extraction folder, through both readers: one
+// that climbs with ".." lands by its remaining name inside the working
+// folder; an absolute name, a drive letter or a name of no file is refused.
+TEST_F(ArchiveLimitsTest, NamesLeadingOutStayInsideOrAreRefusedByBothReaders) {
+  const struct {
+    std::string name;
+    const char* landed;  // null: refused
+  } cases[] = {{"../up.txt", "up.txt"},  {"d/../../up.txt", "up.txt"}, {"..\\back.txt", "back.txt"},
+               {Path("abs.txt"), nullptr}, {"C:/win.txt", nullptr},      {"d/..", nullptr}};
+  for (const auto& c : cases) {
+    const std::string path = Write("out.zip", brask_test::WriteStoredZip({{c.name, "x"}}));
     for (const int mask : {-1, 0}) {
-      SCOPED_TRACE(name + (mask ? " library" : " reader"));
+      SCOPED_TRACE(c.name + (mask ? " library" : " reader"));
       const std::vector<std::string> outside = EntriesBelow(Path(""));
       CRoArchive::SetLibraryMask(mask);
       {
@@ -331,14 +337,22 @@ TEST_F(ArchiveLimitsTest, NamesLeadingOutAreRefusedByBothReaders) {
         a.SetExtractFolder(Tmp().c_str());
         if (a.OpenArchive(nullptr, path.c_str(), 0) != 1) continue;  // refused whole
         CStringArray results;
-        EXPECT_EQ(a.ExtractFile(static_cast<const char*>(nullptr), &results, 0), roarc::kErrUnsafeName);
-        EXPECT_EQ(results.GetSize(), 0);
-        EXPECT_TRUE(EntriesBelow(a.GetExtractFolder(0)).empty());
+        const int code = a.ExtractFile(static_cast<const char*>(nullptr), &results, 0);
+        if (c.landed == nullptr) {
+          EXPECT_EQ(code, roarc::kErrUnsafeName);
+          EXPECT_EQ(results.GetSize(), 0);
+          EXPECT_TRUE(EntriesBelow(a.GetExtractFolder(0)).empty());
+        } else {
+          EXPECT_EQ(code, 0);
+          ASSERT_EQ(results.GetSize(), 1);
+          EXPECT_EQ(std::string(results[0].GetString()), std::string(a.GetExtractFolder(0)) + c.landed);
+        }
       }
       EXPECT_EQ(EntriesBelow(Path("")), outside);
     }
   }
   EXPECT_FALSE(IsFile(Path("abs.txt")));
+  EXPECT_FALSE(IsFile(Path("up.txt")));
 }
 
 TEST_F(ArchiveLimitsTest, SevenZipWithEncryptedHeadersOpensToNothing) {

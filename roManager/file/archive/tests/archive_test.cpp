@@ -337,7 +337,10 @@ TEST_F(ArchiveTest, PasswordsRightWrongAndRemembered) {
   }
 }
 
-TEST_F(ArchiveTest, EncryptedSevenZipAndRarGiveTheCannotDecryptCode) {
+// An encrypted RAR member cannot be read here at all; an encrypted 7z member
+// is extracted by the 7-Zip program with the password from the password
+// rounds, and without that program it cannot be read either.
+TEST_F(ArchiveTest, EncryptedSevenZipOpensWithItsPasswordAndRarCannot) {
   ArcMember secret{"x.zpw", "not really encrypted"};
   secret.encrypted = true;
   {
@@ -353,13 +356,51 @@ TEST_F(ArchiveTest, EncryptedSevenZipAndRarGiveTheCannotDecryptCode) {
   REQUIRE_TOOL("7zz");
   // (Encrypted headers: see archive_limits_test.cpp.)
   const std::string path = Make("enc.7z", "7zz a -bd -pgeheim ../enc.7z d/x.zpw");
+  const struct {
+    const char* label;
+    const char* given;  // the password set before, "" none
+    std::vector<std::string> answers;
+    bool program;
+    int code;
+    int asked;
+  } cases[] = {
+      {"the right password", "geheim", {}, true, 0, 0},
+      {"asked: wrong, then right", "", {"falsch", "geheim"}, true, 0, 2},
+      {"asked, then cancelled", "", {}, true, CRoArchive::kPasswordProtected, 1},
+      {"without the program", "geheim", {}, false, CRoArchive::kCannotDecrypt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScriptedArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    if (*c.given != 0) a.SetPassword(c.given);
+    a.answers = c.answers;
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    CStringArray results;
+    {
+      brask_test::ScopedEnv env;
+      if (!c.program) env.Set("PATH", Path("nothing").c_str());
+      EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 99), c.code);
+    }
+    EXPECT_EQ(a.asked, c.asked);
+    if (c.code == 0) {
+      ASSERT_EQ(results.GetSize(), 1);
+      EXPECT_EQ(std::string(results[0].GetString()), std::string(a.GetExtractFolder(0)) + "d/x.zpw");
+      EXPECT_EQ(ReadFile(results[0].GetString()), Drawing());
+      EXPECT_EQ(FilesBelow(a.GetExtractFolder(0)).size(), 1u) << "nothing else is left in the folder";
+    } else {
+      EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
+    }
+  }
+  // What the program writes is held to the same limits.
+  roarc::ProcessLimits().maxMemberSize = 4;
   ScriptedArchive a;
   a.SetExtractFolder(Tmp().c_str());
   a.SetPassword("geheim");
-  CStringArray results;
   ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
-  EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 99), CRoArchive::kCannotDecrypt);
-  EXPECT_EQ(a.asked, 0);
+  CStringArray results;
+  EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 99), CRoArchive::kTooLarge);
+  EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
 }
 
 TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
@@ -373,13 +414,9 @@ TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
     std::string bytes;
     int code;
   } cases[] = {
-      {"up.zip", brask_test::WriteStoredZip({{"../../up.txt", "x"}}), roarc::kErrUnsafeName},
       {"abs.zip", brask_test::WriteStoredZip({{Path("abs.txt"), "x"}}), roarc::kErrUnsafeName},
       {"drive.zip", brask_test::WriteStoredZip({{"C:/win.txt", "x"}}), roarc::kErrUnsafeName},
-      {"back.zip", brask_test::WriteStoredZip({{"..\\..\\back.txt", "x"}}), roarc::kErrUnsafeName},
       {"crc.zip", brask_test::WriteStoredZip({badCrc}), roarc::kErrCrc},
-      {"up.lzh", brask_test::WriteStoredLzh({{"../up.txt", "x"}}, 2), roarc::kErrUnsafeName},
-      {"up.rar", brask_test::WriteStoredRar5({{"../up.txt", "x"}}), roarc::kErrUnsafeName},
       {"bomb.zip", brask_test::WriteStoredZip({{"big.bin", std::string(2 << 20, '\0')}}), roarc::kErrTooLarge},
       {"cut.zip", truncated, -2},
   };
@@ -411,6 +448,37 @@ TEST_F(ArchiveTest, HostileArchivesWriteNothingOutsideThePrivateFolder) {
     EXPECT_EQ(a.ExtractFile("link", &results, 0), roarc::kErrUnsafeName);
     EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
   }
+  // A name that climbs out lands by its remaining name inside the working folder.
+  const struct {
+    const char* archive;
+    std::string bytes;
+    const char* landed;
+  } climbing[] = {
+      {"up.zip", brask_test::WriteStoredZip({{"../../up.txt", "x"}}), "up.txt"},
+      {"back.zip", brask_test::WriteStoredZip({{"..\\..\\back.txt", "x"}}), "back.txt"},
+      {"mid.zip", brask_test::WriteStoredZip({{"a/../../b/mid.txt", "x"}}), "b/mid.txt"},
+      {"up.lzh", brask_test::WriteStoredLzh({{"../up.txt", "x"}}, 2), "up.txt"},
+      {"up.rar", brask_test::WriteStoredRar5({{"../up.txt", "x"}}), "up.txt"},
+  };
+  for (const auto& c : climbing) {
+    for (const int mask : {0x3E, 0}) {  // through the libraries and through the system's ZIP reader
+      SCOPED_TRACE(std::string(c.archive) + " " + std::to_string(mask));
+      CRoArchive::SetLibraryMask(mask);
+      CRoArchive a;
+      a.SetExtractFolder(Tmp().c_str());
+      if (a.OpenArchive(nullptr, Write(c.archive, c.bytes).c_str(), 0) == 0) {
+        EXPECT_EQ(mask, 0) << "only the ZIP reader stands in for a missing library";
+        continue;
+      }
+      CStringArray results;
+      ASSERT_EQ(a.ExtractFile(static_cast<const char*>(nullptr), &results, 0), 0);
+      ASSERT_EQ(results.GetSize(), 1);
+      EXPECT_EQ(std::string(results[0].GetString()), std::string(a.GetExtractFolder(0)) + c.landed);
+      EXPECT_EQ(ReadFile(results[0].GetString()), "x");
+      a.RemoveTemporaryFiles(1);
+    }
+  }
+  CRoArchive::SetLibraryMask(0x3E);
   // Nothing landed beside the archives or in the extraction folder itself.
   for (const char* name : {"up.txt", "back.txt", "abs.txt", "tmp/up.txt", "win.txt"}) EXPECT_FALSE(IsFile(Path(name)));
   EXPECT_FALSE(IsFile(brask_test::TempRoot() + "/up.txt"));

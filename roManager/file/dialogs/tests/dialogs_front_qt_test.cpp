@@ -535,6 +535,14 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
   EXPECT_EQ(shell.GetBrowsCondition(), RO_BROWS_OPEN_DRAWINGS);
   EXPECT_EQ(shell.GetShellBrowser()->GetBrowsCondition(), RO_BROWS_OPEN_DRAWINGS);
   EXPECT_EQ(shell.ModifyBrowsCondition(0, RO_BROWS_SAVE), RO_BROWS_OPEN_DRAWINGS | RO_BROWS_SAVE);
+  // It answers the browser's filter string and current folder, and hands out
+  // the browser's own folder list.
+  shell.SetFilterString("Text (*.txt)|*.txt||", 0);
+  shell.SetFolder("/plans/");
+  EXPECT_STREQ(shell.GetFilterString(), "Text (*.txt)|*.txt||");
+  EXPECT_STREQ(shell.GetCurrentFolder(), "/plans/");
+  shell.GetFolderList().SetFolder(-1, "B", "/plans/b/", 1);
+  EXPECT_EQ(shell.GetShellBrowser()->GetFolderList().GetCount(), 1);
   CRoFileBrowser saving(0, nullptr, nullptr, 0x2, nullptr, nullptr);
   EXPECT_EQ(saving.GetBrowsCondition(), RO_BROWS_SAVE_DRAWING);
 

@@ -8,6 +8,7 @@
 
 #include "file/dialogs/RoDlgProgress.h"
 #include "ui/uiprogress.h"
+#include "ui/uiwnd.h"
 
 namespace {
 
@@ -38,9 +39,12 @@ int NegativeRange(CRoSyncUI* sync, long) {
   sync->ShowProgress("only text", -1);
   EXPECT_FALSE(g_dlg->GetWindow()->IsControlVisible(kBar));
   EXPECT_EQ(g_dlg->GetWindow()->GetText(kText), "only text");
-  g_dlg->OnStepProgress(40, 0);
+  // The step message reaches the running dialog through its window.
+  const HWND window = sync->GetParentWindow()->GetSafeHwnd();
+  EXPECT_NE(window, nullptr);
+  EXPECT_EQ(::SendMessageA(window, CRoDlgProgress::WM_RO_STEPPROGRESS, 40, 0), 0);
   EXPECT_EQ(g_dlg->GetWindow()->GetPos(kBar), 40);
-  g_dlg->OnStepProgress(101, 0);
+  ::SendMessageA(window, CRoDlgProgress::WM_RO_STEPPROGRESS, 101, 0);
   EXPECT_EQ(g_dlg->GetWindow()->GetPos(kBar), 40);
   EXPECT_EQ(g_dlg->GetWindow()->GetCaption(), "Caption");
   return 1;
@@ -58,6 +62,7 @@ TEST(DlgProgress, ResultsOfBothModesAndStops) {
     EXPECT_EQ(dlg.DoModal("", StopsItself, 0, threaded), 0);
     EXPECT_EQ(dlg.DoModal("Caption", NegativeRange, 0, threaded), 1);
   }
+  EXPECT_EQ(dlg.GetSafeHwnd(), nullptr) << "the handle goes with the window";
   g_dlg = nullptr;
 }
 

@@ -360,7 +360,7 @@ TEST_F(ShellBrowserTest, AnEmptyKeyStoresNothingBelowTheBrowserSettings) {
   EXPECT_TRUE(reg.Open(CRoUserProperty::GetRegistryPath("BrowserGeneral")));
 }
 
-TEST_F(ShellBrowserTest, SaveTargetsAreTestedAndDecliningAskedQuestionsShowsNothingMore) {
+TEST_F(ShellBrowserTest, SaveTargetsAreTestedAndDeclinedQuestionsAreFollowedByTheWarning) {
   Touch("old.zpw");
   Touch("locked.zpw");
   ::chmod(Work("locked.zpw").c_str(), 0444);
@@ -377,7 +377,18 @@ TEST_F(ShellBrowserTest, SaveTargetsAreTestedAndDecliningAskedQuestionsShowsNoth
   } cases[] = {
       {"new file", "", "new.zpw", IDOK, 1, {}},
       {"replace, yes", "", "old.zpw", IDOK, 1, {Formatted(18160, workFolder + "old.zpw")}},
-      {"replace, no", "", "old.zpw", IDCANCEL, 0, {Formatted(18160, workFolder + "old.zpw")}},
+      {"replace, no",
+       "",
+       "old.zpw",
+       IDCANCEL,
+       0,
+       {Formatted(18160, workFolder + "old.zpw"), Formatted(18214, workFolder + "old.zpw")}},
+      {"write-protected, no",
+       "",
+       "locked.zpw",
+       IDCANCEL,
+       0,
+       {Formatted(18159, workFolder + "locked.zpw"), Formatted(18214, workFolder + "locked.zpw")}},
       {"write-protected, yes", "", "locked.zpw", IDOK, 1, {Formatted(18159, workFolder + "locked.zpw")}},
       {"read-only folder", "/sys", "new.zpw", IDOK, 0, {Formatted(18149, "new.zpw")}},
       {"missing folder", missing, "new.zpw", IDOK, 0, {Formatted(18214, (missing + "/new.zpw").c_str())}},
@@ -519,6 +530,13 @@ TEST_F(ShellBrowserTest, HistoriesFollowWhatWasChosen) {
     EXPECT_TRUE(stored("C").empty());
     EXPECT_EQ(c.GetFileCount(), 1) << "cancel collects the result too";
   }
+  {
+    // A browser whose caller never names a key keeps its history under "General".
+    CRoShellBrowser b;
+    Show(b, {{"g.zpw", ""}});
+    ASSERT_EQ(b.OnOK(), 1);
+    EXPECT_EQ(stored("General"), std::vector<std::string>{w + "g.zpw"});
+  }
 }
 
 TEST_F(ShellBrowserTest, TheDrawingKeyStoresTheChosenFiltersText) {
@@ -646,7 +664,7 @@ TEST_F(ShellBrowserTest, TypedTextsEnterFoldersChoosePatternsOrNameTheFile) {
       {0, w, ".", 1, w, "", "ZPW", {}},
       {0, w, "*.dxf", 1, w, nullptr, "*.dxf", {}},
       {0, w, "nofile.zpw", 1, w, nullptr, "ZPW", {}},
-      {0, w, "missing/x.zpw", 1, w, nullptr, "ZPW", {Formatted(18161, "missing/x.zpw")}},
+      {0, w, "missing/x.zpw", 1, w, nullptr, "ZPW", {}},  // message 18161 only while the dialog shows
       {RO_SHBROWS_SAVE, w, "nofile.zpw", 0, w, "nofile.zpw", "ZPW", {}},
       {RO_SHBROWS_SAVE, w, "plan", 0, w, "plan.zpw", "ZPW", {}},
       {RO_SHBROWS_SAVE, w, "plan.dxf", 0, w, "plan.zpw", "ZPW", {}},

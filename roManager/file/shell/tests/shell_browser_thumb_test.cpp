@@ -407,6 +407,11 @@ TEST_F(BrowserThumbs, ReportsShowInTheStatusPaneAndThePreviewArea) {
   EXPECT_EQ(panes[0], first.Mid(first.ReverseFind('/') + 1) + " " + brask::Utf8ToCp932("イメージ作成中").c_str());
   EXPECT_TRUE(frame.GetPaneText(1).IsEmpty()) << "emptied when the run ended";
   EXPECT_NE(tree->m_hPreviewBitmap, nullptr) << "the previewed drawing's image";
+  // A maker stopped while it made an image leaves no stale text behind.
+  browser_->OnPreviewImageCreated(WPARAM(CRoPreviewBmpEx::CODE_MAKING), Making(log_)[0]);
+  EXPECT_FALSE(frame.GetPaneText(1).IsEmpty());
+  browser_->StopImageMaking(0);
+  EXPECT_TRUE(frame.GetPaneText(1).IsEmpty()) << "emptied when the maker was stopped";
   browser_->SetThumbnailWindows(nullptr, nullptr, nullptr);
 }
 

@@ -261,6 +261,63 @@ TEST_F(BrowserWindowTest, OnlyTheUsersTabSwitchHandsTheSearchItsPlace) {
   EXPECT_EQ(places, (std::vector<std::string>{Work(), Work("sub") + "/"}));
 }
 
+// The tree's 検索 (command 11065) shows the search tab with the right-clicked
+// folder, else the list's current folder item, as its place, and runs nothing.
+TEST_F(BrowserWindowTest, SearchFromTheMenuPreparesTheSearchTab) {
+  auto b = Browser();
+  std::vector<std::string> places;
+  std::vector<int> tabs;
+  int rows = -1, rowsAfter = -2;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellTreeView* view = br.GetShellTreeView();
+    CRoShellTreeCtrl* tree = br.GetShellTreeCtrl();
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    rows = list->GetItemCount();
+    tree->m_hContextItem = tree->GetParentItem(tree->GetSelectedItem());
+    br.OnCommand(CRoShellPidl::ID_SEARCH, 0);
+    tree->m_hContextItem = nullptr;
+    places.push_back(Utf(br.GetSearchDlg()->m_strPlace));
+    tabs.push_back(view->m_nCurTab);
+    view->SelectTab(0);
+    QAbstractItemView* items = list->GetCurrentView();
+    items->setCurrentIndex(items->model()->index(Row(br, "sub"), 0));
+    br.OnCommand(CRoShellPidl::ID_SEARCH, 0);
+    places.push_back(Utf(br.GetSearchDlg()->m_strPlace));
+    tabs.push_back(view->m_nCurTab);
+    rowsAfter = list->GetItemCount();
+  });
+  EXPECT_EQ(places, (std::vector<std::string>{dir_.Path(""), Work("sub") + "/"}));
+  EXPECT_EQ(tabs, (std::vector<int>{1, 1}));
+  EXPECT_EQ(rowsAfter, rows) << "no search ran";
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+// After a search the count stands in the message pane, the image-making pane
+// is free again, and the name field holds no pattern of the tab's history.
+TEST_F(BrowserWindowTest, ASearchLeavesItsCountAndAnEmptyNameField) {
+  auto b = Browser();
+  std::string during, count, imagePane, field, folderEntry;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    search->m_bPlace = 1;
+    search->m_strPlace = Work().c_str();
+    search->m_bCondition = 0;
+    search->m_strPatterns = "*.dxf";
+    search->m_nNameSel = 0;  // as the tab leaves it after a run: the patterns head its history
+    br.GetCbFilename()->SetEditText("*.dxf");
+    ui_.SetBoxAnswer(IDOK);
+    br.OnCommand(IDC_SEARCH_RUN, 0);
+    count = Pane(br, 0);
+    imagePane = Pane(br, 1);
+    field = br.GetCbFilename()->currentText().toStdString();
+    folderEntry = br.GetFolderCombo()->currentText().toStdString();
+  });
+  EXPECT_EQ(count, "1 個のファイルが見つかりました");
+  EXPECT_EQ(imagePane, "");
+  EXPECT_EQ(field, "");
+  EXPECT_EQ(folderEntry, "検索結果");
+}
+
 // The texts of a menu's actions, sub-menus as "name>" followed by their items.
 std::vector<std::string> MenuTexts(QMenu* menu) {
   std::vector<std::string> texts;
@@ -406,6 +463,85 @@ TEST_F(BrowserWindowTest, ATypedFullPathOpensThatFileFromAnotherFolder) {
   EXPECT_STREQ(b->GetFilePath(0), Work("sub/deep.zpw").c_str());
 }
 
+// Enter in the name field: an empty field applies the selected filter again
+// and chooses no history entry; a typed pattern that an entry holds chooses
+// that entry in the filter combo; a typed "folder/name" enters the folder
+// and leaves the name alone in the field, so that the next Enter takes it.
+TEST_F(BrowserWindowTest, TypedTextsLeaveTheFieldAndTheFilterComboAsTheyNowStand) {
+  Write("sub/old.zpw", 10);
+  CStringArray history;
+  history.Add(Work("a.zpw").c_str());
+  auto enter = [](CRoShellBrowser& br, const char* text) {
+    br.GetCbFilename()->SetEditText(text);
+    QTest::keyClick(br.GetCbFilename()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  int rowsWhileOther = 0, rowsAfterEmpty = -1, historyAfterEmpty = 0, filterShown = -1, filterUsed = -1;
+  std::string fieldAfterEmpty, fieldAfterPattern;
+  {
+    auto b = Browser();
+    b->SetFileHistory(history);
+    Run(*b, [&](CRoShellBrowser& br) {
+      // The list shows another pattern; a history entry is chosen.
+      br.GetShellListCtrl()->RebuildList("*.dxf", br.GetCurrentFolder());
+      rowsWhileOther = Row(br, "b.zpw");
+      br.GetCbFilename()->setCurrentIndex(0);
+      enter(br, "");
+      rowsAfterEmpty = Row(br, "b.zpw");
+      historyAfterEmpty = br.GetCbFilename()->currentIndex();
+      fieldAfterEmpty = br.GetCbFilename()->currentText().toStdString();
+      enter(br, "*.zpw");
+      filterShown = br.GetCbFilterList()->currentIndex();
+      filterUsed = br.GetFilterIndex();
+      fieldAfterPattern = br.GetCbFilename()->currentText().toStdString();
+    });
+  }
+  EXPECT_EQ(rowsWhileOther, -1);
+  EXPECT_GE(rowsAfterEmpty, 0) << "the first filter (*.*) lists the folder again";
+  EXPECT_EQ(historyAfterEmpty, -1);
+  EXPECT_EQ(fieldAfterEmpty, "");
+  EXPECT_EQ(filterUsed, 1);
+  EXPECT_EQ(filterShown, 1) << "the combo shows the entry in use";
+  EXPECT_EQ(fieldAfterPattern, "*.zpw");
+
+  // Saving into a folder typed before the name.
+  std::string fieldAfterFolder;
+  auto b = Browser(RO_SHBROWS_SAVE);
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    enter(br, "sub/new.zpw");
+    fieldAfterFolder = br.GetCbFilename()->currentText().toStdString();
+    enter(br, br.GetCbFilename()->currentText().toStdString().c_str());
+  });
+  EXPECT_EQ(fieldAfterFolder, "new.zpw");
+  EXPECT_TRUE(ui_.Boxes().empty()) << Utf(ui_.Boxes()[0].text.c_str());
+  ASSERT_EQ(result, IDOK);
+  EXPECT_STREQ(b->GetFilePath(), Work("sub/new.zpw").c_str());
+
+  // A folder that does not exist is named while the dialog shows.
+  auto c = Browser();
+  Run(*c, [&](CRoShellBrowser& br) { enter(br, "missing/x.zpw"); });
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_NE(ui_.Boxes()[0].text.find(Cp("パスが存在しません")), std::string::npos);
+}
+
+// The chosen converter reaches the list frame; a save that cannot end yet
+// leaves the name's text selected in the field.
+TEST_F(BrowserWindowTest, TheConverterReachesTheListAndARefusedSaveSelectsTheName) {
+  auto b = Browser(RO_SHBROWS_SAVE);
+  CRoConverter* handed = nullptr;
+  std::string selected;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.SetConverter(&dxf_);
+    handed = br.GetListFrame()->m_pConverter;
+    br.GetCbFilename()->SetEditText("*.zpw");
+    br.GetCbFilename()->lineEdit()->deselect();
+    br.OnOK();
+    selected = br.GetCbFilename()->lineEdit()->selectedText().toStdString();
+  });
+  EXPECT_EQ(handed, &dxf_);
+  EXPECT_EQ(selected, "*.zpw");
+}
+
 TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   auto b = Browser();
   const int opened = Run(*b, [&](CRoShellBrowser& br) {
@@ -544,7 +680,7 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     });
   };
   bool renamed = false, oldGone = false, madeFolder = false, trashed = false, outsideNew = false, outsideGone = false;
-  bool kana = false, afterShows = false, unreachableListed = false;
+  bool kana = false, afterShows = false, unreachableListed = false, keptOnNo = false, asked = false;
   int stayedOpen = 0;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellListCtrl* list = br.GetShellListCtrl();
@@ -564,8 +700,16 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemSelected(i, false);
     const int section = Row(br, Cp("断面図.zpw").c_str());
     list->SetItemSelected(section, true);
+    // The move to the trash is asked first: No keeps the file.
+    ui_.SetBoxAnswer(IDNO);
+    rightClick(br, section, "削除(&D)");
+    keptOnNo = std::filesystem::exists(folder + "/断面図.zpw") && Row(br, Cp("断面図.zpw").c_str()) >= 0;
+    ui_.SetBoxAnswer(IDYES);
     rightClick(br, section, "削除(&D)");
     trashed = gone(br, "断面図.zpw");
+    asked = ui_.Boxes().size() == 2 && ui_.Boxes()[0].text == Cp("'断面図.zpw' をごみ箱に移動しますか?") &&
+            ui_.Boxes()[0].caption == Cp("ファイルの削除") && ui_.Boxes()[0].type == UINT(MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
+    ui_.ClearBoxes();
 
     std::ofstream(folder + "/配置図.zpw") << "site";
     outsideNew = shows(br, "配置図.zpw");
@@ -632,6 +776,8 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
   EXPECT_TRUE(oldGone);
   EXPECT_TRUE(madeFolder);
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/詳細図"));
+  EXPECT_TRUE(keptOnNo);
+  EXPECT_TRUE(asked);
   EXPECT_TRUE(trashed);
   EXPECT_FALSE(std::filesystem::exists(folder + "/断面図.zpw"));
   EXPECT_TRUE(outsideNew);
@@ -643,7 +789,7 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
 }
 
-TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
+TEST_F(BrowserWindowTest, DecliningToReplaceAFileIsFollowedByTheWarning) {
   Write("plan.dxf", 10);
   auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
   bool stayedOpen = false;
@@ -662,13 +808,15 @@ TEST_F(BrowserWindowTest, DecliningToReplaceAFileShowsNoFurtherBox) {
   });
   EXPECT_EQ(button, "保存(&O)");
   EXPECT_TRUE(stayedOpen);
-  // Only the question: declining is an answer, not a failure to report.
-  EXPECT_EQ(boxesAfterDecline, 1u);
-  ASSERT_EQ(ui_.Boxes().size(), 2u);
+  // The question, then the warning that the file was not saved there.
+  EXPECT_EQ(boxesAfterDecline, 2u);
+  ASSERT_EQ(ui_.Boxes().size(), 3u);
   char expected[512];
   std::snprintf(expected, sizeof expected, Cp("%s は既に存在します。\n上書きしますか？").c_str(),
                 Work("plan.dxf").c_str());
   EXPECT_EQ(ui_.Boxes()[0].text, expected);
+  std::snprintf(expected, sizeof expected, Cp("%s へは保出来ません。").c_str(), Work("plan.dxf").c_str());
+  EXPECT_EQ(ui_.Boxes()[1].text, expected);
   ASSERT_EQ(result, IDOK);
   EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
 }

@@ -115,6 +115,34 @@ TEST(ShellDialogsQt, NewFolderDialogShowsItsTextsAndKeepsTooLongNamesOpen) {
   EXPECT_EQ(title, "名前の変更");
 }
 
+// The naming dialog belongs to the modal dialog that runs (the browser), not
+// to another active window, so that it shows in front of it at once.
+TEST(ShellDialogsQt, NamingDialogBelongsToTheRunningModalDialog) {
+  brask_test::QtTestApp();
+  QWidget main;
+  main.show();
+  QDialog browser;
+  QWidget* parent = &main;
+  bool asked = false;
+  brask_test::WhenModalShown([&](QDialog* outer) {
+    // Another window holds the activation, as the main window may under a window manager.
+    main.activateWindow();
+    QApplication::processEvents();
+    CDlgShellFileRename rename;
+    rename.m_strOldName = "a.zpw";
+    brask_test::WhenModalShown([&](QDialog* d) {
+      parent = d->parentWidget();
+      asked = true;
+      Click(d, "cancel");
+    });
+    rename.DoModal();
+    outer->reject();
+  });
+  browser.exec();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(parent, &browser);
+}
+
 TEST(ShellDialogsQt, SearchSheetEditsTheConditionName) {
   brask_test::QtTestApp();
   CRoShellFileSearchPageBase page;

@@ -4,6 +4,7 @@
 // frame; the form frame: both panes and the status bar, the splitter's
 // column layout, and column widths read back and restored in a new frame.
 #include <QApplication>
+#include <QTabBar>
 #include <QImage>
 #include <QSplitter>
 #include <QStatusBar>
@@ -105,6 +106,18 @@ TEST_F(ShellTreeView, SearchTabGetsTheSelectedFolderOnlyWhenTheUserSwitches) {
   view_.m_strSearchPlace = "kept";
   view_.m_wndTab->setCurrentIndex(1);
   EXPECT_EQ(view_.m_strSearchPlace, CString("kept"));
+}
+
+// The pane is painted beside the tabs too, where the tab widget draws nothing.
+TEST_F(ShellTreeView, TheStripBesideTheTabsHasTheFaceColour) {
+  const QImage shot = view_.GetWidget()->grab().toImage();
+  const QTabWidget* tabs = view_.m_wndTab;
+  ASSERT_NE(tabs, nullptr);
+  const QRect bar = tabs->tabBar()->geometry().translated(tabs->pos());
+  const QPoint beside(view_.GetWidget()->width() - 3, bar.center().y());
+  ASSERT_GT(beside.x(), bar.right()) << "the tabs leave room beside them";
+  const DWORD face = ::GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(shot.pixelColor(beside), QColor(int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)));
 }
 
 TEST_F(ShellTreeView, PreviewShowsTheImageOrAnEmptyFrame) {
