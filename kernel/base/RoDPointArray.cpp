@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -628,6 +629,7 @@ int CDPointArray::SortArrayLocalSearch(DPoint* points, int count, int mode, CRoS
     if (!order.empty()) RoDPointArray_detail::Permute(points, nullptr, order);
     return cancelled ? 0 : 1;
   }
+  std::srand(14);
   RoDPointArray_detail::LocalSearch search(points, count, sync);
   cancelled = search.Run(order);
   const int n = count;

@@ -21,3 +21,9 @@ struct RoHostHooks {
 // Installs a copy of the table (an empty table removes every hook).
 void RoSetHostHooks(const RoHostHooks& hooks);
 const RoHostHooks& RoGetHostHooks();
+
+// Values of the running application's profile: the host installs the reader
+// of its settings at start; without one the defaults answer.
+typedef int (*RoProfileIntReader)(const char* section, const char* key, int def);
+void roSetProfileIntReader(RoProfileIntReader reader);
+int roGetProfileInt(const char* section, const char* key, int def);

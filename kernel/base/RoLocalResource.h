@@ -10,11 +10,16 @@
 #include "afx/afxstr.h"
 #include "win/wintypes.h"
 
+class CRoConverter;
+
 class CRoLocalResource {
  public:
   CRoLocalResource();
   CRoLocalResource(HINSTANCE hLocal, HINSTANCE hModule);
   explicit CRoLocalResource(const AFX_EXTENSION_MODULE& module);
+  // A converter's resources (its resource handle as local, its instance as
+  // module); nothing for null. Defined with the converter class.
+  explicit CRoLocalResource(const CRoConverter* converter);
   // Copies the three handles; the copy attaches nothing.
   CRoLocalResource(const CRoLocalResource& other);
   CRoLocalResource& operator=(const CRoLocalResource& other);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -423,8 +424,19 @@ int CRoPathString::IsExist() const { return GetFileType() != 0 ? 1 : 0; }
 int CRoPathString::IsFileExist() const { return GetFileType() == 2 ? 1 : 0; }
 int CRoPathString::IsFolderExist() const { return GetFileType() == 1 ? 1 : 0; }
 
-// Drive letters do not exist here, so no path names a removable drive.
-int CRoPathString::IsRemovable() const { return 0; }
+// The drive of a path is the mount it lies on.
+int CRoPathString::IsRemovable() const {
+  if (IsEmpty()) return 0;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(brask::OsPath(GetString()), ec);
+  if (ec) return 0;
+  p = std::filesystem::weakly_canonical(p, ec);
+  if (ec) return 0;
+  std::ifstream in("/proc/self/mounts");
+  std::stringstream table;
+  table << in.rdbuf();
+  return brask::IsRemovableMount(p.string(), table.str(), "/sys") ? 1 : 0;
+}
 
 int CRoPathString::IsReadOnly() const {
   if (IsEmpty() || !RoPathString_detail::IsWellFormed(*this)) return 0;
@@ -855,6 +867,45 @@ std::vector<brask::NetworkMount> brask::NetworkMounts(const std::string& mountTa
     out.push_back(NetworkMount{mountPoint, remote});
   }
   return out;
+}
+
+bool brask::IsRemovableMount(const std::string& osPath, const std::string& mountTable, const std::string& sysRoot) {
+  namespace fs = std::filesystem;
+  // The mount whose point is the longest that holds the path.
+  std::string device;
+  size_t best = 0;
+  std::istringstream lines(mountTable);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string dev, point;
+    if (!(fields >> dev >> point)) continue;
+    point = RoPathString_detail::MountField(point);
+    while (point.size() > 1 && point.back() == '/') point.pop_back();
+    if (point.empty() || point[0] != '/') continue;
+    const bool holds = point == "/" || osPath == point ||
+                       (osPath.compare(0, point.size(), point) == 0 && osPath.size() > point.size() &&
+                        osPath[point.size()] == '/');
+    if (holds && point.size() >= best) {
+      best = point.size();
+      device = RoPathString_detail::MountField(dev);
+    }
+  }
+  if (device.compare(0, 5, "/dev/") != 0) return false;
+  std::error_code ec;
+  const fs::path real = fs::canonical(device, ec);  // names under /dev/disk are links
+  const std::string name = (ec ? fs::path(device) : real).filename().string();
+  fs::path block = fs::canonical(fs::path(sysRoot) / "class" / "block" / name, ec);
+  if (ec) return false;
+  if (fs::exists(block / "partition", ec)) block = block.parent_path();
+  auto firstLine = [](const fs::path& file) {
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  };
+  if (firstLine(block / "removable") == "1") return true;
+  if (block.string().find("/usb") != std::string::npos) return true;
+  return name.compare(0, 6, "mmcblk") == 0 && firstLine(block / "device" / "type") == "SD";
 }
 
 CRoUNC::CRoUNC() : m_pLocalName(nullptr), m_pRemoteName(nullptr), m_nCount(0) {

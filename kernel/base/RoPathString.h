@@ -180,5 +180,11 @@ struct NetworkMount {
 };
 std::vector<NetworkMount> NetworkMounts(const std::string& mountTable);
 
+// Whether a file-system path (absolute, in the system's encoding) lies on
+// removable media: the device of its mount in the mount table (the text of
+// /proc/self/mounts) is a block device whose "removable" attribute under
+// sysRoot (normally "/sys") is 1, or that sits on a USB bus or is an SD card.
+bool IsRemovableMount(const std::string& osPath, const std::string& mountTable, const std::string& sysRoot);
+
 
 }  // namespace brask

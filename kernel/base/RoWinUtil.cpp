@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "afx/afxstr.h"
+#include "base/RoHostHooks.h"
 #include "gdi/wingdi.h"
 #include "win/winmodule.h"
 #include "win/winres.h"
@@ -150,12 +151,13 @@ int roGetGuiResources(HANDLE hProcess, DWORD uiFlags) {
 BOOL roTransparentBlt(HDC hdcDest, int xDest, int yDest, int cxDest, int cyDest, HDC hdcSrc, int xSrc, int ySrc,
                       int cxSrc, int cySrc, COLORREF crTransparent) {
   // A plain stretched copy where the target cannot take a masked one: no
-  // block transfers, a metafile, or a printer (the host's "PrintUseMaskBlt"
-  // is not available to the kernel, which reads it as 0).
+  // block transfers, a metafile, or a printer unless the host's profile asks
+  // for masked printing.
   const int technology = GetDeviceCaps(hdcDest, TECHNOLOGY);
   const int type = GetObjectType(hdcDest);
   if (!(GetDeviceCaps(hdcDest, RASTERCAPS) & RC_BITBLT) || technology == DT_METAFILE || type == OBJ_METADC ||
-      type == OBJ_ENHMETADC || technology == DT_RASPRINTER)
+      type == OBJ_ENHMETADC ||
+      (technology == DT_RASPRINTER && roGetProfileInt("ZID-UserProperty", "PrintUseMaskBlt", 0) == 0))
     return StretchBlt(hdcDest, xDest, yDest, cxDest, cyDest, hdcSrc, xSrc, ySrc, cxSrc, cySrc, SRCCOPY);
   BITMAP bm{};
   HGDIOBJ srcBitmap = GetCurrentObject(hdcSrc, OBJ_BITMAP);

@@ -130,13 +130,10 @@ int roBindArc(int sameDirection, const DtArc* a, const DtArc* b, double tol, DtA
   const DtArc inA = *a;
   const DtArc inB = *b;
   double sA = 0.0, eA = 0.0, sB = 0.0, eB = 0.0;
-  const int resA = roCalArcAngleCCW(&inA, &sA, &eA);
-  const int resB = roCalArcAngleCCW(&inB, &sB, &eB);
-  // The travelling direction; a full circle keeps the direction of its flag.
+  // Directions: 1 counter-clockwise, -1 clockwise, 0 full circle.
+  const int dirA = roCalArcAngleCCW(&inA, &sA, &eA);
+  const int dirB = roCalArcAngleCCW(&inB, &sB, &eB);
   const bool cwA = (inA.flags & DTARC_CW) != 0;
-  const bool cwB = (inB.flags & DTARC_CW) != 0;
-  (void)resA;
-  (void)resB;
   const DPoint cA = inA.center, cB = inB.center;
   const double rA = inA.radius, rB = inB.radius;
   if (!(roCalBind_detail::Dist(cA, cB) < t) || !(std::fabs(rA - rB) < t)) return 1;
@@ -144,7 +141,7 @@ int roBindArc(int sameDirection, const DtArc* a, const DtArc* b, double tol, DtA
       (std::fabs(rA) >= t && std::fabs(rA) >= std::fabs(t) && rA != 0.0)
           ? std::asin(t / rA) * 180.0 / roCalBind_detail::kPi
           : 1e-6;
-  if (cwA != cwB) {
+  if (dirA != dirB) {
     if (std::fabs(sA - sB) <= eps && std::fabs(eA - eB) <= eps) return 3;
     if (sameDirection) return 2;
   }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "automation/AutRoFig.h"
@@ -31,20 +30,10 @@ constexpr int kNoLoad = -998;
 // Copy mask of a working copy: everything but the views.
 constexpr unsigned kCopyAllButViews = static_cast<unsigned>(-65);
 
-// Drawings whose last load failed: every call on them fails until a load
-// succeeds or they are destroyed, so that nothing is drawn or saved from a
-// drawing that is not the file asked for.
-std::set<int>& FailedLoads() {
-  static std::set<int> failed;
-  return failed;
-}
-
-CRoFig* AnyFig(int fig) {
+CRoFig* Fig(int fig) {
   CRoFigManager* figs = roGetFigManager();
   return fig >= 0 && figs != nullptr ? figs->GetFig(fig) : nullptr;
 }
-
-CRoFig* Fig(int fig) { return FailedLoads().count(fig) != 0 ? nullptr : AnyFig(fig); }
 
 bool Exists(const std::string& path) { return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -141,12 +130,8 @@ int roFigCreate(void) {
 
 int roFigDestroy(int fig) {
   CRoFigManager* figs = roGetFigManager();
-  if (fig < 0) {
-    FailedLoads().clear();
-    return figs->Remove(-1);
-  }
-  CRoFig* f = AnyFig(fig);
-  FailedLoads().erase(fig);
+  if (fig < 0) return figs->Remove(-1);
+  CRoFig* f = Fig(fig);
   return f != nullptr ? figs->Remove(f) : 0;
 }
 
@@ -154,16 +139,13 @@ int roFigLoad(int fig, const char* path) {
   if (fig == kNoLoad) return 1;
   const bool readOnly = fig >= 0 && (fig & kReadOnlyBit) != 0;
   if (readOnly) fig &= ~kReadOnlyBit;
-  CRoFig* target = AnyFig(fig);
+  CRoFig* target = Fig(fig);
   if (target == nullptr || path == nullptr) return 0;
   std::unique_ptr<CRoFig> loaded = NewFig();
   if (loaded == nullptr) return 0;
   if (readOnly) loaded->SetReadOnly(kReadOnlyBit);
   const int result = roGetFigManager()->DoLoad(KernelPath(path).c_str(), loaded.get(), nullptr, nullptr);
-  if (result)
-    FailedLoads().erase(fig);
-  else
-    FailedLoads().insert(fig);
+  // A load that fails leaves the drawing as it was.
   if (result) {
     if (readOnly) loaded->SetReadOnly(kReadOnlyBit);
     target->Copy(*loaded, kCopyAllButViews);

@@ -5,8 +5,7 @@
  * handle the view's number in that drawing's views (0 to 65535). A handle that
  * names nothing gives the function's failure value. Window and device-context
  * handles are the platform's. Strings are in code page 932; paths may also
- * be UTF-8. A drawing whose last load failed fails every call but a load
- * and roFigDestroy. */
+ * be UTF-8. A load that fails leaves the drawing as it was. */
 #ifndef BRASK_RO_FIG_API_H
 #define BRASK_RO_FIG_API_H
 

@@ -238,14 +238,12 @@ void CRoElemArray::SetElem(int i, const CRoElem& e, LONG param) {
   if (e.IsEmpty()) return;
   DtElem dt;
   if (SlotOf(e, &dt) >= 0) {
-    // The continuation slots of a polyline replaced here go with it.
-    const bool overPoly = i >= 0 && i < GetCount() && m_arType[i] == ROELEM_POLYLINE_HEAD;
     SetElem(i, e.GetType(), &dt, param);
-    if (overPoly) RemoveOrphans(i + 1);
     return;
   }
   // A polyline: its head at i, its continuation slots over the continuation
-  // slots that follow, inserted where none is left.
+  // slots that follow, inserted where none is left. Continuation slots of a
+  // longer polyline that stood here stay behind the new ones.
   m_nClose = 0;
   CRoElem copy(e);
   const DtPolyLine view = *static_cast<const DtPolyLine*>(copy);
@@ -268,13 +266,14 @@ void CRoElemArray::SetElem(int i, const CRoElem& e, LONG param) {
       InsertSlot(pos, ROELEM_POLYLINE_NEXT, slots[k], 0);
     }
   }
-  RemoveOrphans(i + static_cast<int>(slots.GetSize()));
 }
 
-void CRoElemArray::RemoveOrphans(int from) {
-  int end = from;
-  while (end < GetCount() && m_arType[end] == ROELEM_POLYLINE_NEXT) ++end;
-  if (end > from) Remove(from, end - from);
+int CRoElemArray::IsOrphanSlot(int i) const {
+  if (i < 0 || i >= GetCount() || m_arType[i] != ROELEM_POLYLINE_NEXT) return 0;
+  int head = i - 1;
+  while (head >= 0 && m_arType[head] == ROELEM_POLYLINE_NEXT) --head;
+  if (head < 0 || m_arType[head] != ROELEM_POLYLINE_HEAD) return 1;
+  return static_cast<uint64_t>(i - head) < roElemPolySlots(m_arElem[head].first.count) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -262,7 +262,8 @@ class CRoElemArray : public CObject {
   // Lower operations: append the offset of one element, with the running
   // tangent (angle 1000 or more: no previous piece) carried from element to
   // element. extended (may be null) is set to 1 when the segment's end was
-  // lengthened at an inner corner.
+  // lengthened at an inner corner; the pointer value -1 forbids lengthening
+  // as kOffsetNoExtension does.
   int Offset(const CDtLine& line, LONG param, double distance, int side, int flags, StLine* run,
              int* extended = nullptr);
   // The segment offset with flags 0, the segment first lengthened by the
@@ -393,9 +394,9 @@ class CRoElemArray : public CObject {
   void ResetCaches();
   // Takes m slots inserted at i out of each array that grew beyond before.
   void UndoInsert(INT_PTR before, int i, INT_PTR m);
-  // Removes the run of continuation slots from slot from on: the rest of a
-  // longer polyline that an element set at the head before it replaced.
-  void RemoveOrphans(int from);
+  // 1 when slot i is a continuation slot that no polyline head before it
+  // reaches (the rest of a longer polyline that a shorter element replaced).
+  int IsOrphanSlot(int i) const;
   // The last element that joining works on: neither a point nor an arc of
   // zero radius; -1 when there is none or the chain ends with a polyline.
   int FindLastJoinable() const;

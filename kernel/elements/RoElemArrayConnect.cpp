@@ -52,7 +52,7 @@ using namespace RoElemArrayConnect_detail;
 int CRoElemArray::FindLastJoinable() const {
   for (int i = GetCount() - 1; i >= 0; --i) {
     const int kind = m_arType[i];
-    if (kind == ROELEM_POINT) continue;
+    if (kind == ROELEM_POINT || IsOrphanSlot(i)) continue;
     if (kind == ROELEM_ARC) {
       const double r = m_arElem[i].arc.radius;
       if (ZERO(r)) continue;

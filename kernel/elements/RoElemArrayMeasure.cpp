@@ -377,7 +377,7 @@ int CRoElemArray::Bind(int mode) {
   LONG pendingParam = 0, param = 0;
   bool have = false;
   auto store = [&]() {
-    if (pending.IsPolyLine()) pending.m_PolyLine.BindLine();
+    if (pending.IsPolyLine()) pending.m_PolyLine.Bind(mode);
     out.AddElem(pending, pendingParam);
   };
   for (int i = 0; i < GetCount(); ++i) {

@@ -181,7 +181,10 @@ int CRoElemArray::Offset(const CDtLine& line, LONG param, double distance, int s
   namespace det = RoElemArrayOffset_detail;
   det::Normalise(&distance, &side);
   const int s = det::Sign(side);
-  const bool allowExtension = (flags & kOffsetNoExtension) == 0;
+  // The pointer value -1 forbids the extension and stands for no pointer.
+  const bool forbidden = extended == reinterpret_cast<int*>(-1);
+  if (forbidden) extended = nullptr;
+  const bool allowExtension = (flags & kOffsetNoExtension) == 0 && !forbidden;
   if (extended) *extended = 0;
   const bool arcCorners = (flags & kOffsetArcCorners) && !(distance < roCalErrDistGet());
   CDtLine off(line);

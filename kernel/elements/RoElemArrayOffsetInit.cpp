@@ -85,6 +85,18 @@ bool FootOn(const CRoElem& e, const DtArc& rec, DPoint* foot) {
   return e.Perln(&c, foot, &dist) >= 0;
 }
 
+// The arc of radius d through p that touches e, e following p when
+// pointFirst and leading to it otherwise, with its foot on e away from e's
+// far tip, and that passes keeps: the arc and the foot, or false.
+template <class Keeps>
+bool TouchingArc(double d, const DPoint& p, const CRoElem& e, bool pointFirst, int s, Keeps keeps, DtArc* arc,
+                 DPoint* foot) {
+  const DPoint farTip = pointFirst ? EndOf(e) : StartOf(e);
+  const int found =
+      pointFirst ? CRoElemArray::CalArcRPED(d, &p, e, s, arc) : CRoElemArray::CalArcREPD(d, e, &p, s, arc);
+  return found && FootOn(e, *arc, foot) && e.IsOnLine(foot, 0) && !Same(*foot, farTip) && keeps(*arc);
+}
+
 }  // namespace RoElemArrayOffsetInit_detail
 
 int CRoElemArray::ElemConerArc(const CRoElem& before, const CRoElem& after, double radius, int side, DtArc* arc,
@@ -178,8 +190,8 @@ bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s,
   // The corner arc would swallow an element: fit it through that
   // element's far end, tangent to the other one.
   DPoint foot{0, 0};
-  if (CRoElemArray::CalArcRPED(d, &bStart, C, s, &arc) && FootOn(C, arc, &foot) && C.IsOnLine(&foot, 0) &&
-      !Holds(arc, cEnd) && !Same(foot, cEnd)) {
+  if (TouchingArc(
+          d, bStart, C, true, s, [&](const DtArc& a) { return !Holds(a, cEnd); }, &arc, &foot)) {
     CRoElem nc(C);
     nc.SetTipPoint(&foot, nullptr);
     items[ic].e = nc;
@@ -187,8 +199,8 @@ bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s,
     ++j;
     return true;
   }
-  if (CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) && FootOn(B, arc, &foot) && B.IsOnLine(&foot, 0) &&
-      !Holds(arc, bStart) && !Same(foot, bStart)) {
+  if (TouchingArc(
+          d, cEnd, B, false, s, [&](const DtArc& a) { return !Holds(a, bStart); }, &arc, &foot)) {
     CRoElem nb(B);
     nb.SetTipPoint(nullptr, &foot);
     items[ib].e = nb;
@@ -199,15 +211,19 @@ bool FillCorner(std::vector<Item>& items, size_t ib, size_t ic, double d, int s,
   return false;
 }
 
-// C vanishes: an arc through C's end tangent to B takes C's place.
+bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j);
+
+// C vanishes: an arc through C's end tangent to B takes C's place; where
+// there is none, an arc of the distance from B's start to C's end takes
+// both places.
 bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
   const CRoElem B = items[ib].e, C = items[ic].e;
   const DPoint bStart = StartOf(B), cEnd = EndOf(C);
   DtArc arc{};
   DPoint foot{0, 0};
-  if (!CRoElemArray::CalArcREPD(d, B, &cEnd, s, &arc) || !FootOn(B, arc, &foot) || !B.IsOnLine(&foot, 0) ||
-      Holds(arc, bStart) || Same(foot, bStart))
-    return false;
+  if (!TouchingArc(
+          d, cEnd, B, false, s, [&](const DtArc& a) { return !Holds(a, bStart); }, &arc, &foot))
+    return BridgeVanishingPair(items, ib, ic, d, s, j);
   CRoElem nb(B);
   nb.SetTipPoint(nullptr, &foot);
   items[ib].e = nb;
@@ -216,29 +232,40 @@ bool ReplaceVanishingAfter(std::vector<Item>& items, size_t ib, size_t ic, doubl
   return true;
 }
 
-// Both vanish: one arc of the distance from B's start to C's end, on the
-// offset side and holding no other element's start, takes both places.
-bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
-  const size_t n = items.size();
-  const DPoint bStart = StartOf(items[ib].e), cEnd = EndOf(items[ic].e);
+// The first circle of radius d through p and q whose centre lies on the
+// offset side of p -> q and that passes keeps; false when none does.
+template <class Keeps>
+bool CircleThroughTwo(double d, const DPoint& p, const DPoint& q, int s, Keeps keeps, DtArc* out) {
   DtArc arcs[2];
-  const int m = roCalArcRPP(d, &bStart, &cEnd, arcs);
+  const int m = roCalArcRPP(d, &p, &q, arcs);
   for (int k = 0; k < m && k < 2; ++k) {
     int code = 0;
     const DPoint centre = arcs[k].center;
-    roCalPoslnCore(&bStart, &cEnd, &centre, &code);
-    if (code * s < 0) continue;
-    bool holds = false;
-    for (size_t q = 0; q < n && !holds; ++q)
-      if (q != ib && q != ic) holds = Holds(arcs[k], StartOf(items[q].e));
-    if (holds) continue;
-    items[ib].e = ArcElem(arcs[k], bStart, cEnd, s);
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
-    if (ic < ib) --j;
-    ++j;
+    roCalPoslnCore(&p, &q, &centre, &code);
+    if (code * s < 0 || !keeps(arcs[k])) continue;
+    *out = arcs[k];
     return true;
   }
   return false;
+}
+
+// One arc of the distance from B's start to C's end, on the offset side and
+// holding no other element's start, takes both places.
+bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
+  const size_t n = items.size();
+  const DPoint bStart = StartOf(items[ib].e), cEnd = EndOf(items[ic].e);
+  auto keeps = [&](const DtArc& a) {
+    for (size_t q = 0; q < n; ++q)
+      if (q != ib && q != ic && Holds(a, StartOf(items[q].e))) return false;
+    return true;
+  };
+  DtArc arc{};
+  if (!CircleThroughTwo(d, bStart, cEnd, s, keeps, &arc)) return false;
+  items[ib].e = ArcElem(arc, bStart, cEnd, s);
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
+  if (ic < ib) --j;
+  ++j;
+  return true;
 }
 
 // B vanishes and C stays: the corner arc between the element before B and C
@@ -250,18 +277,46 @@ bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, doub
   const DPoint cEnd = EndOf(C);
   DtArc arc{};
   DPoint tp[2];
+  const DPoint aStart = StartOf(A), aEnd = EndOf(A), cStart = StartOf(C);
   const int code = CRoElemArray::ElemConerArc(A, C, d, s, &arc, tp);
-  if (code < 0 || Same(tp[0], StartOf(A)) || Same(tp[1], cEnd) || Holds(arc, StartOf(A)) || Holds(arc, cEnd) ||
-      !A.IsOnLine(&tp[0], 0) || !C.IsOnLine(&tp[1], 0))
-    return false;
-  CRoElem na(A), nc(C);
-  na.SetTipPoint(nullptr, &tp[0]);
-  nc.SetTipPoint(&tp[1], nullptr);
-  items[ia].e = na;
-  items[ic].e = nc;
-  items[ib].e = ArcElem(arc, tp[0], tp[1], s);
-  j += 2;
-  return true;
+  if (!(code < 0 || Same(tp[0], aStart) || Same(tp[1], cEnd) || Holds(arc, aStart) || Holds(arc, cEnd) ||
+        !A.IsOnLine(&tp[0], 0) || !C.IsOnLine(&tp[1], 0))) {
+    CRoElem na(A), nc(C);
+    na.SetTipPoint(nullptr, &tp[0]);
+    nc.SetTipPoint(&tp[1], nullptr);
+    items[ia].e = na;
+    items[ic].e = nc;
+    items[ib].e = ArcElem(arc, tp[0], tp[1], s);
+    j += 2;
+    return true;
+  }
+  auto keeps = [&](const DtArc& a) { return !Holds(a, aStart) && !Holds(a, cEnd); };
+  // A and C close together: the arc of the distance through their facing ends.
+  if (CDtPoint::GetDistance(&aEnd, &cStart) < 2 * d && CircleThroughTwo(d, aEnd, cStart, s, keeps, &arc)) {
+    items[ib].e = ArcElem(arc, aEnd, cStart, s);
+    j += 2;
+    return true;
+  }
+  // Through A's end, touching C: C starts where the arc touches it.
+  DPoint foot{0, 0};
+  if (TouchingArc(d, aEnd, C, true, s, keeps, &arc, &foot)) {
+    CRoElem nc(C);
+    nc.SetTipPoint(&foot, nullptr);
+    items[ic].e = nc;
+    items[ib].e = ArcElem(arc, aEnd, foot, s);
+    j += 2;
+    return true;
+  }
+  // Touching A, through C's start: A ends where the arc touches it.
+  if (TouchingArc(d, cStart, A, false, s, keeps, &arc, &foot)) {
+    CRoElem na(A);
+    na.SetTipPoint(nullptr, &foot);
+    items[ia].e = na;
+    items[ib].e = ArcElem(arc, foot, cStart, s);
+    j += 2;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace RoElemArrayOffsetInit_detail

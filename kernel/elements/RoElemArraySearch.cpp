@@ -163,7 +163,7 @@ int CRoElemArray::FindBackCrossElem(const CRoElem& elem, CDPointArray* points, i
 
 int CRoElemArray::FindCrossElem(const CRoElemArray& other, CDPointArray* points, int start) const {
   points->RemoveAll();
-  if (RectValid() && other.RectValid() && !CDtRect(m_rcMax).IsOverlap(other.m_rcMax)) return -1;
+  if (RectValid() && other.RectValid() && !CDtRect(m_rcMax).IsOverlap(other.m_rcMax, 1)) return -1;
   CRoElem e;
   for (int i = start < 0 ? 0 : start; i < GetCount(); ++i)
     if (GetElem(i, &e) && other.FindCrossElem(e, points, 0) >= 0) return i;

@@ -13,6 +13,10 @@
 
 namespace RoElemCross_detail {
 
+// The distance of an element that has nothing to measure (a polyline of
+// fewer than two points): the connecting segment is then left alone.
+constexpr double kNoDistance = 1.7e308;
+
 // Points written into a caller's buffer of known room; points beyond it are
 // dropped, never written.
 struct Sink {
@@ -66,6 +70,7 @@ double MinOverSides(const CRoElem& e, DtLine* seg, F f) {
 
 }  // namespace RoElemCross_detail
 
+using RoElemCross_detail::kNoDistance;
 using RoElemCross_detail::MinOverSides;
 using RoElemCross_detail::Side;
 using RoElemCross_detail::SideCount;
@@ -453,7 +458,7 @@ double CRoElem::GetDistance(const DPoint* p, DtLine* nearest) const {
       break;
     default: return -1;
   }
-  if (nearest && d >= 0) *nearest = seg;
+  if (nearest && d >= 0 && d < kNoDistance) *nearest = seg;
   return d;
 }
 
@@ -484,7 +489,7 @@ double CRoElem::GetDistance(const DtLine* l, DtLine* nearest) const {
       break;
     default: return -1;
   }
-  if (nearest && d >= 0) *nearest = seg;
+  if (nearest && d >= 0 && d < kNoDistance) *nearest = seg;
   return d;
 }
 
@@ -515,7 +520,7 @@ double CRoElem::GetDistance(const DtArc* a, DtLine* nearest) const {
       break;
     default: return -1;
   }
-  if (nearest && d >= 0) *nearest = seg;
+  if (nearest && d >= 0 && d < kNoDistance) *nearest = seg;
   return d;
 }
 
@@ -546,7 +551,7 @@ double CRoElem::GetDistance(const DtEllipse* e, DtLine* nearest) const {
       break;
     default: return -1;
   }
-  if (nearest && d >= 0) *nearest = seg;
+  if (nearest && d >= 0 && d < kNoDistance) *nearest = seg;
   return d;
 }
 
@@ -572,7 +577,7 @@ double CRoElem::GetDistance(const CDtPolyLine& poly, DtLine* nearest) const {
       break;
     default: return -1;
   }
-  if (nearest && d >= 0) *nearest = seg;
+  if (nearest && d >= 0 && d < kNoDistance) *nearest = seg;
   return d;
 }
 
@@ -594,7 +599,7 @@ double CRoElem::GetDistance(const CRoElem& other, DtLine* nearest) const {
       DtLine seg{};
       const double d =
           MinOverSides(other, &seg, [this](const DtLine& side, DtLine* si) { return GetDistance(&side, si); });
-      if (nearest && d >= 0) *nearest = seg;
+      if (nearest && d >= 0 && d < kNoDistance) *nearest = seg;
       return d;
     }
     default: return -1;

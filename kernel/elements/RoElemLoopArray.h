@@ -120,9 +120,10 @@ class CRoElemLoopArray : public CObject {
   // wanted direction (the reference's, else the chain's); the number of
   // loops, 0 when the cut fails or no piece has that direction.
   int SelfCrossDivide(const CRoElemArray& chain, const CRoElemArray* reference, double distance, int unused);
-  // Sews every hole into its outline with connecting segments; each hole is
-  // traced once, inside its outline's stroke or as its tail. 1; 0 when a
-  // hole has no ends. The set must be nested and sorted.
+  // Sews every hole into its outline with connecting segments: the hole
+  // joined last becomes the stroke's tail and leaves the set, the others are
+  // spliced in with a segment out and back and stay in the set as well. 1; 0
+  // when a hole has no ends. The set must be nested and sorted.
   int LoopSew();
   // Crossings of every loop with the line, in loop order; their number.
   int GetCrossPoint(const StLine* line, CDPointArray* points) const;

@@ -561,14 +561,8 @@ int CRoElemLoopArray::LoopSewDiv(CRoElemArray* outline, int index) {
     std::vector<const CRoElemArray*> holes;
     for (int i : spliced) holes.push_back(m_arLoop.GetAt(i));
     RoElemLoopArraySew_detail::SpliceChain chain(*outline, holes);
-    for (int i : spliced) {
-      // The hole now runs inside the outline's stroke: it leaves the set, so
-      // that it is not traced a second time.
-      CRoElemArray* hole = m_arLoop.GetAt(i);
-      chain.Splice(*hole);
-      delete hole;
-      m_arLoop.SetAt(i, nullptr);
-    }
+    // A spliced hole runs inside the outline's stroke and stays in the set.
+    for (int i : spliced) chain.Splice(*m_arLoop.GetAt(i));
     // Room for the whole stroke at once, not grown slot by slot.
     CRoElemArray flat;
     const INT_PTR slots = static_cast<INT_PTR>(chain.Count());

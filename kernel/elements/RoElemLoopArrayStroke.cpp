@@ -13,6 +13,12 @@
 
 namespace strokepath {
 
+// The loop in slot i of the set; null for an empty slot or a number that
+// names no slot.
+const CRoElemArray* LoopAt(const CRoElemLoopArray& set, int i) {
+  return i >= 0 && i < set.GetCount() ? set.GetDt(i) : nullptr;
+}
+
 int Lo(LONG param) { return static_cast<int>(static_cast<unsigned long>(param) & 0xFFFFu); }
 int Hi(LONG param) { return static_cast<int>((static_cast<unsigned long>(param) >> 16) & 0xFFFFu); }
 LONG Pack(int high, int low) {
@@ -132,8 +138,10 @@ int CRoElemLoopArray::FindNextRoot(const CRoElemLoopArray& set, CRoElemArray& li
       DPoint s{}, e{}, ls{}, le{};
       path->GetTipPoint(&s, &e);
       line.GetTipPoint(&ls, &le);
+      const CRoElemArray* loop = strokepath::LoopAt(set, current);
+      if (loop == nullptr) return 0;
       CRoElemArray way;
-      GetShortRoot(*set.GetDt(current), &e, &ls, &way);
+      GetShortRoot(*loop, &e, &ls, &way);
       path->Append(way);
     }
     path->AddElem(line, param);
@@ -150,9 +158,14 @@ int CRoElemLoopArray::GetMoveRoot(const CRoElemLoopArray& set, CRoElemArray& str
   const int z2 = Hi(param) - 1;
   DPoint zs{}, ze{};
   if (!last.GetTipPoint(&zs, &ze)) return 0;
+  // A slot without a loop gives no way along it.
+  const CRoElemArray* onLoop = strokepath::LoopAt(set, loop);
+  const CRoElemArray* onZ1 = strokepath::LoopAt(set, z1);
+  const CRoElemArray* onZ2 = strokepath::LoopAt(set, z2);
+  if (onLoop == nullptr || onZ1 == nullptr || onZ2 == nullptr) return 0;
   CRoElemArray part;
   if (loop == z2 || loop == z1) {
-    GetShortRoot(*set.GetDt(loop), loop == z2 ? &ze : &zs, target, &part);
+    GetShortRoot(*onLoop, loop == z2 ? &ze : &zs, target, &part);
     way->Append(part);
     return 1;
   }
@@ -174,12 +187,12 @@ int CRoElemLoopArray::GetMoveRoot(const CRoElemLoopArray& set, CRoElemArray& str
     const DPoint xo = xl == loop ? xe : xs;
     CRoElemArray m1;
     if (other == z2) {
-      GetShortRoot(*set.GetDt(z2), &ze, &xo, &m1);
+      GetShortRoot(*onZ2, &ze, &xo, &m1);
     } else {
       CRoElem back(last);
       back.Turn();
       m1.AddElem(back, Pack(z1 + 1, z2 + 1));
-      GetShortRoot(*set.GetDt(z1), &zs, &xo, &part);
+      GetShortRoot(*onZ1, &zs, &xo, &part);
       m1.Append(part);
     }
     CRoElemArray m2;
@@ -187,10 +200,10 @@ int CRoElemLoopArray::GetMoveRoot(const CRoElemLoopArray& set, CRoElemArray& str
       CRoElem back(x);
       back.Turn();
       m2.AddElem(back, Pack(Lo(xp), Hi(xp)));
-      GetShortRoot(*set.GetDt(loop), &xs, target, &part);
+      GetShortRoot(*onLoop, &xs, target, &part);
     } else {
       m2.AddElem(x, xp);
-      GetShortRoot(*set.GetDt(loop), &xe, target, &part);
+      GetShortRoot(*onLoop, &xe, target, &part);
     }
     m2.Append(part);
     m1.Append(m2);
@@ -201,7 +214,7 @@ int CRoElemLoopArray::GetMoveRoot(const CRoElemLoopArray& set, CRoElemArray& str
   if (!FindNextRoot(set, stroke, loop, z2, -1, &m)) return 0;
   DPoint ms{}, me{};
   m.GetTipPoint(&ms, &me);
-  GetShortRoot(*set.GetDt(z2), &me, &ze, &part);
+  GetShortRoot(*onZ2, &me, &ze, &part);
   m.Append(part);
   m.Turn();
   for (int i = 0; i < m.GetCount(); ++i) {
@@ -361,8 +374,16 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
   // Turn the first element to start at b and lead to the wanted side.
   bool circle = false;
   const int d = strokepath::TurnFirstElement(e, a, b, side, &circle);
-  piece->AddElem(e, 0);
-  int result = FindLine(lines, loop, e, current, 0, 0, 0.0, next, param);
+  // Turned back at its start, the first element has nothing left to walk:
+  // the walk goes on from b with the element before it.
+  DPoint es{}, ee{};
+  const bool nothingLeft = !circle && !(e.IsArc() && e.m_Arc.IsCircle(1)) && e.GetTipPoint(&es, &ee) &&
+                           strokepath::SameTip(es, ee);
+  int result = -1;
+  if (!nothingLeft) {
+    piece->AddElem(e, 0);
+    result = FindLine(lines, loop, e, current, 0, 0, 0.0, next, param);
+  }
 
   if (circle) {
     // The whole circle was searched: a walk on would meet it again from b.
@@ -394,8 +415,8 @@ int CRoElemLoopArray::GetSewLine(const CRoElemArray& lines, int loop, const CRoE
     if (!chain.GetElem(k, &f) || f.IsEmpty()) continue;
     if (f.IsArc() && f.m_Arc.IsCircle(1)) {
       // A circle runs once round from where the piece has come to.
-      DPoint ps{}, pe{};
-      piece->GetTipPoint(&ps, &pe);
+      DPoint ps{}, pe = b;
+      if (piece->GetCount() > 0) piece->GetTipPoint(&ps, &pe);
       const bool cw = f.m_Arc.IsCW() != 0;
       const bool keep = strokepath::CircleKeepsTurn(f.m_Arc, cw, a, b, side);
       f.m_Arc = strokepath::TurnFrom(f.m_Arc, pe, keep ? cw : !cw);
@@ -444,6 +465,7 @@ struct SewStep {
 void PreferOtherWayRound(const CRoElemLoopArray& set, CRoElemArray& lines, double pitch, const CRoElemArray* path,
                          int startIndex, int a, int b, const CDtLine& cl, const DPoint& ce, const DPoint& ns,
                          int index, int& side, SewStep& step) {
+  if (LoopAt(set, b) == nullptr) return;
   const CRoElemArray& loopB = *set.GetDt(b);
   int s2 = -side;
   CRoElemArray altPiece;
@@ -578,12 +600,16 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
 
     const CDtLine cl(c.m_Line);
     strokepath::SewStep step;
-    step.found = GetSewLine(lines, b, *set.GetDt(b), cl, index, side, pitch, &step.piece, &step.next, &step.np);
-    if (step.found < 0 && a != b) {
+    // A line that names a slot without a loop ends the stroke there.
+    const CRoElemArray* loopA = strokepath::LoopAt(set, a);
+    const CRoElemArray* loopB = strokepath::LoopAt(set, b);
+    if (loopB != nullptr)
+      step.found = GetSewLine(lines, b, *loopB, cl, index, side, pitch, &step.piece, &step.next, &step.np);
+    if (step.found < 0 && a != b && loopA != nullptr) {
       CDtLine back(cl);
       std::swap(back.start, back.end);
       int s2 = -side;
-      step.found = GetSewLine(lines, a, *set.GetDt(a), back, index, s2, pitch, &step.piece, &step.next, &step.np);
+      step.found = GetSewLine(lines, a, *loopA, back, index, s2, pitch, &step.piece, &step.next, &step.np);
       if (step.found >= 0) step.piece.InsertElem(0, CRoElem(&back), Pack(a + 1, b + 1));
     }
     if (step.found < 0) break;

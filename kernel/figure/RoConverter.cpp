@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/RoLocalResource.h"
 #include "base/RoPathString.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -17,6 +18,10 @@
 #include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CRoConverter, CObject)
+
+CRoLocalResource::CRoLocalResource(const CRoConverter* converter) : CRoLocalResource() {
+  if (converter != nullptr) Attach(converter->GetResourceHandle(), converter->GetInstance());
+}
 
 namespace RoConverter_detail {
 

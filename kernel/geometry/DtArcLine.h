@@ -222,6 +222,16 @@ class CDtArcLine : public CObject {
 
   // removal of turned-over parts
   int TurnArcDelete();
+  // Removes the loop from element m to element j (m before j), with the
+  // crossing at as the new end of element m; cutOff receives the loop.
+  // The number of vertices lost.
+  int CutLoop(int m, int j, const DPoint* at, CDtArcLine* cutOff);
+  void RotateClosed(int k);
+  void ChooseCutOff(CDtArcLine& cutOff, int baseDir);
+  // Whether an offset to the side keeps the distance from its source
+  // everywhere, does not cross itself and, when closed, runs the way its
+  // source does on the side asked for.
+  static bool IsCleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, int side);
   int TurnArcArrayPack();
   int TurnArcDeleteStartPoint(int k);
   int TurnArcCrossPoint(int index, DPoint* point, int* lastCross, int* firstCross);
@@ -262,4 +272,7 @@ class CDtArcLine : public CObject {
   // The steps of AddDtLine and AddDtArc with the state they share.
   struct LineJoin;
   struct ArcJoin;
+  // The raw offset, built element by element with the join operations.
+  struct OffsetRun;
+  int OffsetSteps(const CDtArcLine& base, double distance, int side, int flags);
 };

@@ -252,25 +252,130 @@ int CornerPastFarEnds(const DtLine& F, const DtLine& G, double r, int side, DtAr
   return CrossCount(Circle(c.center, r), F) == 1 ? 1 : -1;
 }
 
-// Lines with a gap between them: a circle of the radius through a far end
-// touching the other line, when the gap is narrow enough.
-int CornerAcrossGap(const DtLine* first, const DtLine* second, double r, int side, DtArc* arc, DPoint* const points) {
-  const double gap = CDtPoint::GetDistance(&first->end, &second->start);
-  if (ZEROOVER(2 * r - gap)) {
-    DtArc c{};
-    const CDtLineArc fe(*first), ge(*second);
-    if (CDtArcLine::CalArcREPD(r, fe, &second->end, side, &c) && !CDtArc(Circle(c.center, r)).IsInSide(&second->start) &&
-        !CDtArc(Circle(c.center, r)).IsInSide(&first->end)) {
-      SetCorner(arc, c.center, r, side, Foot(*first, c.center), second->end, points);
-      return 2;
-    }
-    if (CDtArcLine::CalArcRPED(r, &first->start, ge, side, &c) && !CDtArc(Circle(c.center, r)).IsInSide(&second->start) &&
-        !CDtArc(Circle(c.center, r)).IsInSide(&first->end)) {
-      SetCorner(arc, c.center, r, side, first->start, Foot(*second, c.center), points);
-      return 1;
+// Whether p lies inside the circle of radius r about c.
+bool InCircle(const DPoint& c, double r, const DPoint& p) { return CDtArc(Circle(c, r)).IsInSide(&p) != 0; }
+
+// Side of p from the line through a in the direction of the segment l (1 right, -1 left, 0 on it).
+int SideOfCarrier(const DtLine& l, const DPoint& a, const DPoint& p) {
+  return CStLine(&a, atan2d(l.end.y - l.start.y, l.end.x - l.start.x)).Position(&p);
+}
+
+// The first crossing of the segment with the circle of radius r about c.
+bool FirstCrossing(const DtLine& l, const DPoint& c, double r, DPoint* x) {
+  const DtArc circle = Circle(c, r);
+  DPoint pts[2];
+  int n = 0;
+  roCalInslc(&l, &circle, pts, &n);
+  if (n < 1) return false;
+  *x = pts[0];
+  return true;
+}
+
+// The first crossing of the arc with the circle of radius r about c.
+bool FirstCrossing(const DtArc& a, const DPoint& c, double r, DPoint* x) {
+  const DtArc circle = Circle(c, r);
+  DPoint pts[2];
+  int n = 0;
+  roCalIns2c(&a, &circle, pts, &n);
+  if (n < 1) return false;
+  *x = pts[0];
+  return true;
+}
+
+// The arc's direction of travel at one of its ends as an infinite line.
+CStLine TangentAt(const CDtArc& a, bool atEnd) {
+  StLine t{};
+  a.GetTangentLine(atEnd ? a.end : a.start, &t);
+  return CStLine(&t);
+}
+
+CStLine CarrierFrom(const DtLine& l, const DPoint& p) {
+  return CStLine(&p, atan2d(l.end.y - l.start.y, l.end.x - l.start.x));
+}
+
+// The tangent point on a segment too short to carry one (squared length at
+// most 1e-8): the first crossing of the line through its start in its
+// direction with the circle about the centre. False when there is none.
+bool TangentOnShortLine(const DtLine& l, const DPoint& centre, double r, DPoint* t) {
+  const DtArc circle = Circle(centre, r);
+  DPoint p1{0, 0}, p2{0, 0};
+  if (CarrierFrom(l, l.start).GetCrossPointEx(&circle, &p1, &p2) < 1) return false;
+  *t = p1;
+  return true;
+}
+
+// Lines whose moved copies cross beyond one of them, with a gap left between
+// the corner ends F2 and G1 (C the crossing of the moved lines, the arc and
+// tangent points as its feet gave them). The bits start at 3 and are settled
+// for each line from where the other line's corner end and far end lie.
+int CornerAcrossGap(const DtLine& F, const DtLine& G, const DtLine& Fm, const DtLine& Gm, double r, int side,
+                    DtArc* arc, DPoint* const points) {
+  const int s = side > 0 ? 1 : -1;
+  int bits = 3;
+  DPoint foot{0, 0}, x{0, 0};
+  double dist = 0;
+  // The first line.
+  if (SideOfCarrier(F, F.start, G.start) == s && InCircle(G.start, r, Fm.start)) {
+    // bit 1 stays
+  } else if (roCalPerlnCore(&G.start, &G.end, &F.end, &foot, &dist) == 0 || ZEROGR(dist - 2 * r)) {
+    bits &= ~1;
+  } else if (!InCircle(G.start, r, Fm.start) ||
+             (FirstCrossing(Fm, G.start, r, &x) && SideOfCarrier(F, F.start, x) == s)) {
+    bits &= ~1;
+  } else if (roCalPerlnCore(&G.start, &G.end, &F.start, &foot, nullptr) != 0) {
+    // the foot of F1 misses G: bit 1 stays
+  } else if (FirstCrossing(Fm, G.end, r, &x) && SideOfCarrier(F, F.start, x) == s) {
+    bits &= ~1;
+  } else if (SideOfCarrier(G, Gm.start, Fm.start) != s && CDtLine(Gm).Perln(&Fm.start) == 0) {
+    return 1;
+  }
+  // The second line, the mirror image.
+  if (SideOfCarrier(G, G.start, F.end) == s && InCircle(F.end, r, Gm.end)) {
+    // bit 2 stays
+  } else if (roCalPerlnCore(&F.start, &F.end, &G.start, &foot, &dist) == 0 || ZEROGR(dist - 2 * r)) {
+    bits &= ~2;
+  } else if (!InCircle(F.end, r, Gm.end) ||
+             (FirstCrossing(Gm, F.end, r, &x) && SideOfCarrier(G, G.start, x) == s)) {
+    bits &= ~2;
+  } else if (roCalPerlnCore(&F.start, &F.end, &G.end, &foot, nullptr) != 0) {
+    // the foot of G2 misses F: bit 2 stays
+  } else if (FirstCrossing(Gm, F.start, r, &x) && SideOfCarrier(G, G.start, x) == s) {
+    bits &= ~2;
+  } else if (SideOfCarrier(F, Fm.start, Gm.end) != s && CDtLine(Fm).Perln(&Gm.end) == 0) {
+    return 2;
+  }
+  // A circle through the other line's corner end that touches the line
+  // within it clears that line's bit.
+  DtArc c{};
+  if ((bits & 1) && CircleThroughPointLine(r, G.start, F, s, &c)) {
+    const DPoint t1 = Foot(F, c.center);
+    if (OnSeg(F, t1)) {
+      if (points) points[0] = t1;
+      bits &= ~1;
     }
   }
-  return -1;
+  if ((bits & 2) && CircleThroughPointLine(r, F.end, G, s, &c)) {
+    const DPoint t2 = Foot(G, c.center);
+    if (OnSeg(G, t2)) {
+      if (points) points[1] = t2;
+      bits &= ~2;
+    }
+  }
+  // A narrow gap: a circle through a far end touching the other line.
+  const double gap = CDtPoint::GetDistance(&F.end, &G.start);
+  if (ZEROOVER(2 * r - gap)) {
+    const CDtLineArc fe(F), ge(G);
+    if (CDtArcLine::CalArcREPD(r, fe, &G.end, side, &c) && !InCircle(c.center, r, G.start) &&
+        !InCircle(c.center, r, F.end)) {
+      SetCorner(arc, c.center, r, side, Foot(F, c.center), G.end, points);
+      bits |= 2;
+    } else if (CDtArcLine::CalArcRPED(r, &F.start, ge, side, &c) && !InCircle(c.center, r, G.start) &&
+               !InCircle(c.center, r, F.end)) {
+      SetCorner(arc, c.center, r, side, F.start, Foot(G, c.center), points);
+      bits |= 1;
+    }
+  }
+  return bits != 0 ? bits : -1;
 }
 
 // Parallel lines F and G (F2 and G2 moved by the radius): the arc spans the
@@ -372,7 +477,7 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtLine* second, double r
     if (!det::OnSeg(G, T2) || det::Len2(G) <= 1e-8) bits |= 2;
     if (status == 0) return bits;
     if (det::SamePt(F.end, G.start)) return det::CornerPastFarEnds(F, G, r, side, arc, points);
-    return det::CornerAcrossGap(first, second, r, side, arc, points);
+    return det::CornerAcrossGap(F, G, F2, G2, r, side, arc, points);
   }
   return det::CornerOfParallels(F, G, F2, G2, r, side, arc, points);
 }
@@ -411,7 +516,8 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtArc* second, double r,
     const DPoint c0 = A.center;
     CDPointArray::SortArray(pts, n, &c0, A.start, A.IsCW());
     const DPoint X = pts[0];
-    const DPoint t1 = det::Foot(L, X);
+    DPoint t1 = det::Foot(L, X);
+    if (det::Len2(L) <= 1e-8 && !det::TangentOnShortLine(L, X, r, &t1)) return 1;
     DPoint t2{0, 0};
     A.Perln(&X, &t2);
     if (det::SamePt(t1, t2)) return -1;
@@ -445,7 +551,38 @@ int CDtArcLine::GetCornerArc(const DtLine* first, const DtArc* second, double r,
       if (det::CrossCount(det::Circle(cc, r), *second) == 1 && det::CrossCount(det::Circle(cc, r), L) == 1) return 3;
     }
   }
-  return -1;
+  // End tests: where the circles about the far and corner ends reach the
+  // moved elements.
+  int bits = 0;
+  DPoint X{0, 0};
+  const DtLine LM2 = lm;
+  if (det::FirstCrossing(AM, L.start, r, &X) && det::CarrierFrom(L, L.start).PosFB(&X) <= 0) {
+    if (!det::InCircle(X, r, L.end)) {
+      DPoint t2{0, 0};
+      if (A.Perln(&X, &t2) != 0) return -1;
+      det::SetCorner(arc, X, r, side, L.start, t2, points);
+      return 1;
+    }
+  } else {
+    DPoint ms{0, 0}, me{0, 0};
+    am.GetTipPoint(&ms, &me);
+    if (det::InCircle(L.start, r, me) || det::InCircle(L.end, r, me)) bits |= 2;
+  }
+  if (det::FirstCrossing(LM2, ae, r, &X) && det::TangentAt(A, true).PosFB(&X) >= 0) {
+    if (det::CrossCount(det::Circle(X, r), *second) <= 1) {
+      bits = 2;
+      const DPoint t1 = det::Foot(L, X);
+      if (det::Len2(L) <= 1e-8 || !det::OnSeg(L, t1)) return -1;
+      det::SetCorner(arc, X, r, side, t1, ae, points);
+    }
+  } else if (det::InCircle(ae, r, LM2.start) || det::InCircle(as, r, LM2.start)) {
+    bits |= 1;
+  }
+  if (!det::SamePt(as, L.end)) {
+    if ((bits & 1) && det::CarrierFrom(L, L.end).Position(&as) != s) bits &= ~1;
+    if ((bits & 2) && det::TangentAt(A, false).Position(&L.end) != s) bits &= ~2;
+  }
+  return bits != 0 ? bits : -1;
 }
 
 int CDtArcLine::GetCornerArc(const DtArc* first, const DtLine* second, double r, int side, DtArc* arc,
@@ -480,7 +617,8 @@ int CDtArcLine::GetCornerArc(const DtArc* first, const DtLine* second, double r,
     const DPoint X = pts[0];
     DPoint t1{0, 0};
     A.Perln(&X, &t1);
-    const DPoint t2 = det::Foot(L, X);
+    DPoint t2 = det::Foot(L, X);
+    if (det::Len2(L) <= 1e-8 && !det::TangentOnShortLine(L, X, r, &t2)) return 2;
     if (det::SamePt(t1, t2)) return -1;
     det::SetCorner(arc, X, r, side, t1, t2, points);
     return 0;
@@ -511,7 +649,37 @@ int CDtArcLine::GetCornerArc(const DtArc* first, const DtLine* second, double r,
       if (det::CrossCount(det::Circle(cc, r), *first) == 1 && det::CrossCount(det::Circle(cc, r), L) == 1) return 3;
     }
   }
-  return -1;
+  // End tests, the mirror image of those of a line and then an arc.
+  int bits = 0;
+  DPoint X{0, 0};
+  const DtLine LM2 = lm;
+  if (det::FirstCrossing(LM2, as, r, &X) && det::TangentAt(A, false).PosFB(&X) <= 0) {
+    if (det::CrossCount(det::Circle(X, r), *first) <= 1) {
+      bits = 1;
+      const DPoint t2 = det::Foot(L, X);
+      if (det::Len2(L) <= 1e-8 || !det::OnSeg(L, t2)) return -1;
+      det::SetCorner(arc, X, r, side, as, t2, points);
+    }
+  } else if (det::InCircle(as, r, LM2.end) || det::InCircle(ae, r, LM2.end)) {
+    bits |= 2;
+  }
+  if (det::FirstCrossing(AM, L.end, r, &X) && det::CarrierFrom(L, L.end).PosFB(&X) >= 0) {
+    if (!det::InCircle(X, r, L.start)) {
+      DPoint t1{0, 0};
+      if (A.Perln(&X, &t1) != 0) return -1;
+      det::SetCorner(arc, X, r, side, t1, L.end, points);
+      return 2;
+    }
+  } else {
+    DPoint ms{0, 0}, me{0, 0};
+    am.GetTipPoint(&ms, &me);
+    if (det::InCircle(L.end, r, ms) || det::InCircle(L.start, r, ms)) bits |= 1;
+  }
+  if (!det::SamePt(ae, L.start)) {
+    if ((bits & 1) && det::TangentAt(A, true).Position(&L.start) != s) bits &= ~1;
+    if ((bits & 2) && det::CarrierFrom(L, L.start).Position(&ae) != s) bits &= ~2;
+  }
+  return bits != 0 ? bits : -1;
 }
 
 int CDtArcLine::GetCornerArc(const DtArc* first, const DtArc* second, double r, int side, DtArc* arc,
@@ -546,6 +714,21 @@ int CDtArcLine::GetCornerArc(const DtArc* first, const DtArc* second, double r, 
   DPoint s1{0, 0}, e1{0, 0}, s2{0, 0}, e2{0, 0};
   A1.GetTipPoint(&s1, &e1);
   A2.GetTipPoint(&s2, &e2);
+  DPoint m1s{0, 0}, m1e{0, 0}, m2s{0, 0}, m2e{0, 0};
+  m1.GetTipPoint(&m1s, &m1e);
+  m2.GetTipPoint(&m2s, &m2e);
+  // With a gap at the corner, a moved arc whose ends both lie over the other
+  // moved arc, each on the side of it where the unmoved end lies, leaves no
+  // room for a corner arc.
+  const bool gap = !det::SamePt(e1, s2);
+  auto over = [](const CDtArc& a, const CDtArc& am, const DPoint& ps, const DPoint& pe, const DPoint& qs,
+                 const DPoint& qe) {
+    const DPoint ca = a.center, cm = am.center;
+    return am.Perln(&qs) == 0 && am.Perln(&qe) == 0 &&
+           (det::InCircle(cm, am.radius, qs) == det::InCircle(ca, a.radius, ps)) &&
+           (det::InCircle(cm, am.radius, qe) == det::InCircle(ca, a.radius, pe));
+  };
+  if (gap && (over(A1, m1, s2, e2, m2s, m2e) || over(A2, m2, s1, e1, m1s, m1e))) return -1;
   DtArc c{};
   auto fits = [&](DPoint cc) {
     const CDtArc circ(det::Circle(cc, r));
@@ -570,7 +753,38 @@ int CDtArcLine::GetCornerArc(const DtArc* first, const DtArc* second, double r, 
     det::SetCorner(arc, c.center, r, side, s1, e2, points);
     return 3;
   }
-  return -1;
+  // End tests: a moved far end within the radius of the other arc.
+  int bits = 0;
+  double dist = 0;
+  if (A2.Perln(&m1s, nullptr, &dist) == 0 && ZEROOVER(r - dist)) bits |= 1;
+  if (A1.Perln(&m2e, nullptr, &dist) == 0 && ZEROOVER(r - dist)) bits |= 2;
+  if (gap) {
+    if ((bits & 1) && det::TangentAt(A1, true).Position(&s2) != s) bits &= ~1;
+    if ((bits & 2) && det::TangentAt(A2, false).Position(&e1) != s) bits &= ~2;
+    if (bits != 0) return bits;
+  }
+  // Circle tests about the far ends.
+  DPoint X{0, 0};
+  const DtArc M1 = m1, M2 = m2;
+  if (det::FirstCrossing(M1, e2, r, &X) && det::TangentAt(A2, true).PosFB(&X) >= 0) {
+    if (det::CrossCount(det::Circle(X, r), *second) <= 1) {
+      bits = 2;
+      DPoint t1{0, 0};
+      if (A1.Perln(&X, &t1) != 0) return -1;
+      det::SetCorner(arc, X, r, side, t1, e2, points);
+    }
+  } else if (det::InCircle(e2, r, m1s)) {
+    bits |= 1;
+  }
+  if (det::FirstCrossing(M2, s1, r, &X) && det::TangentAt(A1, false).PosFB(&X) <= 0) {
+    if (det::CrossCount(det::Circle(X, r), *first) == 2) return bits != 0 ? bits : -1;
+    DPoint t2{0, 0};
+    if (A2.Perln(&X, &t2) != 0) return -1;
+    det::SetCorner(arc, X, r, side, s1, t2, points);
+    return 1;
+  }
+  if (det::InCircle(s1, r, m2e)) bits |= 2;
+  return bits != 0 ? bits : -1;
 }
 
 // ---- cutting sharp corners
@@ -653,8 +867,13 @@ class SharpCorner {
 
   // The step for the kinds of the two elements.
   int Cut() {
-    if (Near(p0_, p1_) || Near(p1_, p2_)) {
+    // A zero-length element goes; the element on its other side keeps its kind.
+    if (Near(p0_, p1_)) {
       chain_->DelDt(i_);
+      return kRemoved;
+    }
+    if (Near(p1_, p2_)) {
+      chain_->DelDt(i_ + 1);
       return kRemoved;
     }
     A_ = ElemOf(*chain_, i_ - 1);

@@ -1,11 +1,13 @@
 // Crossings of arc-line chains with elements, infinite lines, other chains
 // and themselves, and the decision whether a meeting is a crossing or a touch.
 //
-// A meeting at a point where either chain turns (a vertex) is decided from
-// the directions of both chains there: the chain under test crosses when its
-// arriving and leaving directions lie in different sectors of the other
-// chain's directions at the point; a direction along the other chain counts
-// as a touch.
+// A meeting is decided from the branches of both chains at the point: the
+// chain under test crosses when the branch it arrives on and the branch it
+// leaves on lie on different sides of the other chain's branches there.
+// Branches that leave in one direction are told apart by their curvature,
+// so an arc that arrives along the other chain's tangent lies on the side
+// its own curve takes it to; a branch that runs along the other chain's is
+// a touch.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -28,66 +30,109 @@ bool Near(const DPoint& a, const DPoint& b) {
   return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t;
 }
 
-// Directions (degrees) of a chain arriving at and leaving p on element i.
-// Returns false when the chain starts or ends at p (an open end).
-bool LocalDirs(const CDtArcLine& c, int i, const DPoint& p, double* in, double* out) {
+// A curve leaving a point: its direction (degrees) and signed curvature
+// (counter-clockwise positive, 0 straight).
+struct Branch {
+  double dir;
+  double curv;
+};
+
+double Curvature(const Seg& e) { return e.kind == 2 && e.r > 0 ? (e.sw > 0 ? 1.0 : -1.0) / e.r : 0.0; }
+
+// Leaving along e from parameter t, or back along it.
+Branch Forward(const Seg& e, double t) { return Branch{arcline_work::DirDeg(arcline_work::TangentAt(e, t)), Curvature(e)}; }
+Branch Backward(const Seg& e, double t) {
+  const Branch f = Forward(e, t);
+  return Branch{f.dir + 180.0, -f.curv};
+}
+
+// The two branches of a chain at a point p of its element i: back and on
+// along the element, or, at a vertex where the chain goes on, back along the
+// element before and on along the element after. turns: whether the
+// branches at a vertex of element i are taken from its neighbours (else the
+// element's own curve is carried through its ends). False when the chain
+// starts or ends at p, or element i does not exist.
+bool Branches(const CDtArcLine& c, int i, const DPoint& p, bool turns, Branch* back, Branch* on) {
   Seg e;
   if (!arcline_work::ElemSeg(c, i, &e)) return false;
   const int m = arcline_work::ElemCount(c);
-  if (Near(p, e.a)) {
-    *out = arcline_work::DirDeg(arcline_work::TangentAt(e, 0));
+  if (turns && Near(p, e.a)) {
+    *on = Forward(e, 0);
     Seg prev;
     const int k = i > 0 ? i - 1 : (c.IsClose() ? m - 1 : -1);
     if (k < 0 || !arcline_work::ElemSeg(c, k, &prev)) return false;
-    *in = arcline_work::DirDeg(arcline_work::TangentAt(prev, 1));
+    *back = Backward(prev, 1);
     return true;
   }
-  if (Near(p, e.b)) {
-    *in = arcline_work::DirDeg(arcline_work::TangentAt(e, 1));
+  if (turns && Near(p, e.b)) {
+    *back = Backward(e, 1);
     Seg next;
     const int k = i + 1 < m ? i + 1 : (c.IsClose() ? 0 : -1);
     if (k < 0 || !arcline_work::ElemSeg(c, k, &next)) return false;
-    *out = arcline_work::DirDeg(arcline_work::TangentAt(next, 0));
+    *on = Forward(next, 0);
     return true;
   }
   const double t = std::clamp(arcline_work::ParamOf(e, p), 0.0, 1.0);
-  *in = *out = arcline_work::DirDeg(arcline_work::TangentAt(e, t));
+  *back = Backward(e, t);
+  *on = Forward(e, t);
   return true;
 }
 
-// 1 when a lies strictly inside the counter-clockwise sector from `from` to
-// `to`, 0 when strictly outside, -1 on a boundary.
-int InSector(double from, double to, double a, double tol) {
-  auto n360 = [](double x) {
-    x = std::fmod(x, 360.0);
-    return x < 0 ? x + 360.0 : x;
-  };
-  const double sweep = n360(to - from);
-  const double rel = n360(a - from);
-  if (rel < tol || rel > 360.0 - tol || std::fabs(rel - sweep) < tol) return -1;
-  return rel < sweep ? 1 : 0;
+double Norm360(double a) {
+  a = std::fmod(a, 360.0);
+  return a < 0 ? a + 360.0 : a;
 }
 
-// Whether the directions (in, out) of one chain at a point pass from one side
-// of the other chain's directions (refIn, refOut) to the other.
-int Crosses(double in, double out, double refIn, double refOut) {
+// Curvatures of one radius within the error distance count as equal.
+bool SameCurvature(double a, double b) {
+  if (a == 0.0 || b == 0.0) return a == b;
+  if ((a > 0) != (b > 0)) return false;
+  return std::fabs(1.0 / std::fabs(a) - 1.0 / std::fabs(b)) < roCalErrDistGet();
+}
+
+// Order of branches counter-clockwise from the branch `from`: -1 when a lies
+// before b, 1 after it, 0 when they run together. Branches of one direction
+// are ordered by their curvature (the one bending more to the left lies
+// counter-clockwise of the other); one running along `from` but bending to
+// its right lies just before a full turn.
+int Order(const Branch& a, const Branch& b, const Branch& from) {
   const double tol = std::max(EPD(0.0), 1e-9);
-  const double back = in + 180.0;
-  const int s1 = InSector(refOut, refIn + 180.0, back, tol);
-  const int s2 = InSector(refOut, refIn + 180.0, out, tol);
-  if (s1 < 0 || s2 < 0) return 0;
-  return s1 != s2 ? 1 : 0;
+  auto key = [&](const Branch& x, double* angle) {
+    double r = Norm360(x.dir - from.dir);
+    if (r < tol || r > 360.0 - tol) r = (SameCurvature(x.curv, from.curv) || x.curv > from.curv) ? 0.0 : 360.0;
+    *angle = r;
+  };
+  double ka = 0, kb = 0;
+  key(a, &ka);
+  key(b, &kb);
+  if (std::fabs(ka - kb) >= tol) return ka < kb ? -1 : 1;
+  if (SameCurvature(a.curv, b.curv)) return 0;
+  return a.curv > b.curv ? 1 : -1;
+}
+
+// Whether a chain arriving on branch back (reversed) and leaving on branch on
+// passes from one side of the other chain's branches refBack/refOn to the
+// other. A branch running along one of the other chain's is a touch.
+int Separates(const Branch& back, const Branch& on, const Branch& refBack, const Branch& refOn) {
+  auto same = [](const Branch& x, const Branch& y) { return Order(x, y, y) == 0; };
+  if (same(back, refOn) || same(back, refBack) || same(on, refOn) || same(on, refBack)) return 0;
+  // Counter-clockwise from refOn, the sector up to refBack.
+  const bool backIn = Order(back, refBack, refOn) < 0;
+  const bool onIn = Order(on, refBack, refOn) < 0;
+  return backIn != onIn ? 1 : 0;
 }
 
 // Chain a (element i) and chain b (element j) meet at p: 1 when they cross.
 int CrossAt(const CDtArcLine& a, int i, const CDtArcLine& b, int j, const DPoint& p) {
-  double ain, aout, bin, bout;
-  if (!LocalDirs(a, i, p, &ain, &aout) || !LocalDirs(b, j, p, &bin, &bout)) return 0;
-  return Crosses(ain, aout, bin, bout);
+  Branch aBack{}, aOn{}, bBack{}, bOn{};
+  if (!Branches(a, i, p, true, &aBack, &aOn) || !Branches(b, j, p, true, &bBack, &bOn)) return 0;
+  return Separates(aBack, aOn, bBack, bOn);
 }
 
 // Crossings of two elements; a single meeting of a line with a circle it only
-// touches is left out when dropTangent is set.
+// touches is left out when dropTangent is set, unless it lies at an end of
+// either element: there a chain turns and the meeting is decided by the
+// branches at that vertex.
 int SegCross(const Seg& x, const Seg& y, DPoint* pts, bool dropTangent) {
   std::vector<arcline_work::Hit> hits;
   arcline_work::Intersect(x, y, roCalErrDistGet(), hits);
@@ -96,7 +141,9 @@ int SegCross(const Seg& x, const Seg& y, DPoint* pts, bool dropTangent) {
     const Seg& c = x.kind == 1 ? y : x;
     const DPoint u = arcline_work::TangentAt(l, 0);
     const double h = std::fabs(arcline_work::Cross(u, arcline_work::Sub(c.c, l.a)));
-    if (std::fabs(h - c.r) < roCalErrDistGet()) return 0;
+    const DPoint& q = hits[0].p;
+    const bool atEnd = Near(q, x.a) || Near(q, x.b) || Near(q, y.a) || Near(q, y.b);
+    if (std::fabs(h - c.r) < roCalErrDistGet() && !atEnd) return 0;
   }
   const int n = static_cast<int>(std::min<size_t>(hits.size(), 2));
   for (int k = 0; k < n; ++k) pts[k] = hits[k].p;
@@ -150,8 +197,8 @@ int CDtArcLine::FindCrossElem(const DtArc* arc, int start, DPoint* points, int* 
   return -1;
 }
 
-// Against an ellipse an element may meet it in up to four points: the buffer
-// needs room for four.
+// An arc element may meet an ellipse in up to four points; as for every
+// per-element search, two are handed on (the callers' buffers hold two).
 int CDtArcLine::FindCrossElem(const DtEllipse* ellipse, int start, DPoint* points, int* count) const {
   for (int i = std::max(start, 0); i < GetCount(); ++i) {
     ArcLine from, to;
@@ -165,7 +212,7 @@ int CDtArcLine::FindCrossElem(const DtEllipse* ellipse, int start, DPoint* point
       const DtLine l{from.point, to.point};
       n = CDtLine::GetCrossPointLE(&l, ellipse, &buf[0], &buf[1], nullptr);
     }
-    n = std::clamp(n, 0, 4);
+    n = std::clamp(n, 0, 2);
     if (n > 0) {
       if (points) std::copy(buf, buf + n, points);
       if (count) *count = n;
@@ -437,13 +484,18 @@ int CDtArcLine::CheckCrossAngle(double arriving, const DPoint* /*p*/, int curvat
 }
 
 int CDtArcLine::CheckCrossAngle(double arriving, const DPoint* p, int k, int j) const {
+  namespace det = DtArcLineCross_detail;
   if (k == j) return 0;
-  arcline_work::Seg leaving;
+  arcline_work::Seg leaving, before;
   if (!arcline_work::ElemSeg(*this, k, &leaving)) return 0;
-  double in, out;
-  if (!DtArcLineCross_detail::LocalDirs(*this, j, *p, &in, &out)) return 0;
-  const double leave = arcline_work::DirDeg(arcline_work::TangentAt(leaving, 0));
-  return DtArcLineCross_detail::Crosses(arriving, leave, in, out);
+  // The element arriving at the point is the one before k: it gives the curvature.
+  const int m = arcline_work::ElemCount(*this);
+  const int b = k > 0 ? k - 1 : (IsClose() ? m - 1 : -1);
+  const double curv = b >= 0 && arcline_work::ElemSeg(*this, b, &before) ? det::Curvature(before) : 0.0;
+  const det::Branch back{arriving + 180.0, -curv}, on = det::Forward(leaving, 0);
+  det::Branch refBack{}, refOn{};
+  if (!det::Branches(*this, j, *p, true, &refBack, &refOn)) return 0;
+  return det::Separates(back, on, refBack, refOn);
 }
 
 int CDtArcLine::CheckCrossAngle2(const CDtArcLine* other, const DPoint* p, int j, int i) const {
@@ -451,12 +503,22 @@ int CDtArcLine::CheckCrossAngle2(const CDtArcLine* other, const DPoint* p, int j
 }
 
 int CDtArcLine::CrossCheckEndPoint(const CDtArcLine& a, int i, const CDtArcLine& b, int j) {
+  namespace det = DtArcLineCross_detail;
   const int n = a.GetCount();
   if (n == 0 || i < 0) return 0;
   const DPoint p = a.GetData()[(i + 1) % n].point;
-  arcline_work::Seg e;
-  if (!arcline_work::ElemSeg(b, j, &e)) return 0;
-  return DtArcLineCross_detail::CrossAt(a, i, b, j, p);
+  arcline_work::Seg be, arriving, leaving;
+  if (!arcline_work::ElemSeg(b, j, &be)) return 0;
+  // The reference is B's element j through P; where P is the vertex at which
+  // B's element j begins, B's corner there.
+  det::Branch refBack{}, refOn{};
+  if (!(det::Near(p, be.a) && det::Branches(b, j, p, true, &refBack, &refOn)))
+    det::Branches(b, j, p, false, &refBack, &refOn);
+  // A arrives on element i and leaves on the element after it.
+  const int m = arcline_work::ElemCount(a);
+  const int next = i + 1 < m ? i + 1 : (a.IsClose() ? 0 : -1);
+  if (!arcline_work::ElemSeg(a, i, &arriving) || next < 0 || !arcline_work::ElemSeg(a, next, &leaving)) return 0;
+  return det::Separates(det::Backward(arriving, 1), det::Forward(leaving, 0), refBack, refOn);
 }
 
 // ---- whole-chain crossings
@@ -538,7 +600,8 @@ int CDtArcLine::GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDP
       const int n = DtArcLineCross_detail::SegCross(e, os[c], pts, true);
       for (int k = 0; k < n; ++k) {
         if (DtArcLineCross_detail::Near(pts[k], e.a)) continue;
-        if (!DtArcLineCross_detail::CrossAt(*this, i, other, j, pts[k])) continue;
+        if (DtArcLineCross_detail::Near(pts[k], e.b) && !CrossCheckEndPoint(*this, i, other, j)) continue;
+        if (!CheckCrossAngle2(&other, &pts[k], j, i)) continue;
         found.Add(pts[k]);
       }
     }
@@ -597,8 +660,12 @@ int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
       DPoint pts[2];
       const int n = DtArcLineCross_detail::SegCross(es[i], es[j], pts, true);
       for (int k = 0; k < n; ++k) {
+        // A point at element j's start is also met at the end of the element before j.
         if (DtArcLineCross_detail::Near(pts[k], es[i].a) || DtArcLineCross_detail::Near(pts[k], es[j].a)) continue;
-        if (!DtArcLineCross_detail::CrossAt(*this, i, *this, j, pts[k])) continue;
+        if (DtArcLineCross_detail::Near(pts[k], es[i].b) &&
+            !CheckCrossAngle(arcline_work::DirDeg(arcline_work::TangentAt(es[i], 1)), &pts[k], i + 1 < GetCount() ? i + 1 : 0, j))
+          continue;
+        if (!CheckCrossAngle2(this, &pts[k], j, i)) continue;
         if (!out) return 1;
         out->Add(pts[k]);
         ++total;

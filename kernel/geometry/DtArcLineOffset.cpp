@@ -1,17 +1,18 @@
-// Offset of arc-line chains: the raw parallel curve with its corner joins,
-// and the removal of every part of it that comes closer to the base chain
-// than the offset distance.
+// Offset of arc-line chains: the removal of the turned-back parts that the
+// join operations recorded (TurnArcDelete and its helpers), the check of a
+// finished offset, and the offset built as one curve that stands in for the
+// element-by-element offset (DtArcLineOffsetRun.cpp) where that leaves a
+// loop, a part nearer to the base than the distance, a closed offset turned
+// inside out, or nothing although an offset exists.
 //
-// Rules of the offset (kept here because callers rely on them):
+// Rules of the offset built as one curve:
 // - The raw offset is every element moved by the distance, joined at each
 //   convex corner by an arc of the distance about the base vertex (arc
 //   corners) or by the crossing of the two tangents (sharp corners; a cap
 //   ending square at the distance when that crossing lies more than four
 //   distances from the vertex, as at a reversal), and at each concave corner
 //   by a straight connector. An arc that the distance turns over continues
-//   through its centre in both modes: its offset chord, which sharp corners
-//   might use instead, lies partly beyond the distance and leaves loops that
-//   no distance test removes.
+//   through its centre in both modes.
 // - The raw offset is cut at its self-crossings, where it crosses the base,
 //   at the circles of the distance about an open base's ends, and at the
 //   sides of each sharp corner's wedge and the arc of the distance across it. A piece is
@@ -20,10 +21,7 @@
 //   joined end to start, taking at each meeting point the piece that follows
 //   soonest along the raw offset.
 // - A closed base keeps the largest closed loop that runs in the same sense as
-//   the base; an open base keeps the longest chain. So the result is a single
-//   simple contour, and an offset that has a sound result never comes back
-//   empty; only an offset that vanishes entirely (an inward offset wider than
-//   the contour) leaves the chain empty.
+//   the base; an open base keeps the longest chain.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -625,9 +623,84 @@ void ToVertices(const std::vector<Seg>& segs, bool closed, double loopSize, std:
 
 }  // namespace DtArcLineOffset_detail
 
+
+namespace DtArcLineOffset_detail {
+
+// The offset built as one curve: every element moved, joined at its corners,
+// cut at its crossings, at the base and at the cutters, and the single
+// contour kept whose pieces all keep the distance (the rules at the top of
+// the file). False when no such contour is left.
+bool RobustOffset(const CDtArcLine& base, double distance, int side, int flags, std::vector<ArcLine>* verts,
+                  bool* closedOut) {
+  verts->clear();
+  *closedOut = false;
+  const int s = side >= 0 ? 1 : -1;
+  const bool closed = base.IsClose() != 0;
+  std::vector<Seg> src;
+  arcline_work::ChainSegs(base.GetData(), base.GetCount(), closed, src);
+  const double t = roCalErrDistGet();
+  // Zero-length elements carry no direction and no offset.
+  src.erase(std::remove_if(src.begin(), src.end(), [&](const Seg& e) { return arcline_work::SegLength(e) < t; }),
+            src.end());
+  if (src.empty()) return false;
+  JoinMode mode{(flags & 0x01) != 0, 0.0, 0.0};
+  if (flags & 0x80) CDtArcLine::GetMiniInsArcData(&mode.miniLen, &mode.miniAngle);
+  std::vector<Seg> raw;
+  std::vector<Wedge> wedges;
+  BuildRaw(src, closed, distance, s, mode, t, raw, wedges);
+  std::vector<std::vector<Seg>> chains;
+  std::vector<char> chainClosed;
+  Trim(raw, closed, src, closed, distance, wedges, chains, chainClosed);
+  const int pick = Choose(chains, chainClosed, closed, closed ? LoopArea(src) : 0.0);
+  if (pick >= 0) ToVertices(chains[pick], closed || chainClosed[pick] != 0, 0.05 * distance, *verts);
+  if (verts->size() < 2) {
+    verts->clear();
+    return false;
+  }
+  *closedOut = closed || chainClosed[pick] != 0;
+  return true;
+}
+
+// Whether an offset keeps the distance from its source everywhere and does
+// not cross itself.
+bool CleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, int side) {
+  if (chain.GetCount() < 2) return false;
+  if (chain.CheckSelfCross(nullptr) > 0) return false;
+  if (source.IsClose()) {
+    // A closed offset runs the way its source does, on the side asked for.
+    const int dir = source.CheckDir();
+    if (!chain.IsClose() || chain.CheckDir() != dir) return false;
+    CDtLineArc e;
+    DPoint mid{0, 0};
+    if (chain.GetDt(0, &e) && e.GetMiddlePoint(&mid)) {
+      const bool inward = dir * (side >= 0 ? 1 : -1) > 0;
+      if ((source.IsInSide(&mid) != 0) != inward) return false;
+    }
+  }
+  std::vector<Seg> src, res;
+  arcline_work::ChainSegs(source.GetData(), source.GetCount(), source.IsClose() != 0, src);
+  arcline_work::ChainSegs(chain.GetData(), chain.GetCount(), chain.IsClose() != 0, res);
+  const double scale = ScaleOf(res, src);
+  TrimTol tol;
+  tol.x = 1e-9 * (1.0 + scale);
+  tol.v = std::max(1e-9 * (1.0 + scale + d), 10 * roCalErrDistGet());
+  tol.s = std::max(1e-8 * (1.0 + scale), 100 * tol.x);
+  const std::vector<Wedge> noWedges;
+  Clearance clearance(src, d, noWedges, tol);
+  for (const Seg& e : res)
+    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0})
+      if (clearance.TooClose(arcline_work::PointAt(e, t))) return false;
+  return true;
+}
+
+}  // namespace DtArcLineOffset_detail
+
+bool CDtArcLine::IsCleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, int side) {
+  return DtArcLineOffset_detail::CleanOffset(chain, source, d, side);
+}
+
 int CDtArcLine::Offset(const CDtArcLine& base, double distance, int side, int flags) {
   namespace det = DtArcLineOffset_detail;
-  using arcline_work::Seg;
   if (&base == this) {
     const CDtArcLine copy(base);
     return Offset(copy, distance, side, flags);
@@ -636,82 +709,34 @@ int CDtArcLine::Offset(const CDtArcLine& base, double distance, int side, int fl
   m_nClose = 0;
   GetTurnArcArray().RemoveAll();
   if (base.GetCount() < 2 || !std::isfinite(distance)) return 0;
+  // A vertex that is no number leaves no offset to build.
+  for (int i = 0; i < base.GetCount(); ++i) {
+    const ArcLine& v = base.GetData()[i];
+    if (!std::isfinite(v.point.x) || !std::isfinite(v.point.y) || !std::isfinite(v.param)) return 0;
+  }
   if (distance < 0) {
     distance = -distance;
     side = side >= 0 ? -1 : 1;
   }
-  const int s = side >= 0 ? 1 : -1;
-  const bool arcMode = (flags & 0x01) != 0;
-  const bool closed = base.IsClose() != 0;
   m_pOffsetBase = &base;
   m_dOffsetDist = distance;
-
-  std::vector<Seg> src;
-  arcline_work::ChainSegs(base.GetData(), base.GetCount(), closed, src);
-  const double t = roCalErrDistGet();
-  // Zero-length elements carry no direction and no offset.
-  src.erase(std::remove_if(src.begin(), src.end(), [&](const Seg& e) { return arcline_work::SegLength(e) < t; }),
-            src.end());
-  for (const Seg& e : src)
-    if (!arcline_work::Finite(e.a) || !arcline_work::Finite(e.b)) {
-      m_pOffsetBase = nullptr;
-      return 0;
-    }
-  if (src.empty()) {
-    m_pOffsetBase = nullptr;
-    return 0;
-  }
-
-  if (distance < 1e-12) {
-    m_aData.Copy(base.m_aData);
-    m_nClose = base.m_nClose;
-    m_pOffsetBase = nullptr;
-    return 1;
-  }
-
-  std::vector<ArcLine> verts;
-  if (closed && det::IsFullCircle(src, t)) {
-    const Seg& c0 = src[0];
-    const double r2 = c0.r + s * distance * (c0.sw > 0 ? 1.0 : -1.0);
-    if (r2 < t) {
-      m_pOffsetBase = nullptr;
-      return 0;
-    }
-    std::vector<Seg> circle{arcline_work::MakeArc(c0.c, r2, c0.sa, c0.sw > 0 ? arcline_work::kTwoPi
-                                                                            : -arcline_work::kTwoPi)};
-    circle[0].b = circle[0].a;
-    det::ToVertices(circle, true, 0.0, verts);
+  int rc = OffsetSteps(base, distance, side, flags);
+  // Where the steps leave a loop, a part nearer to the base than the
+  // distance, a closed offset turned inside out, or nothing although an
+  // offset exists, the offset built as one curve and trimmed takes its place.
+  if (distance > 0 && !(rc != 0 && det::CleanOffset(*this, base, distance, side))) {
+    std::vector<ArcLine> verts;
+    bool closed = false;
+    const bool found = det::RobustOffset(base, distance, side, flags, &verts, &closed);
     m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
     for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
-    m_nClose = 1;
-    m_pOffsetBase = nullptr;
-    return 1;
+    m_nClose = closed ? 1 : 0;
+    rc = found ? 1 : 0;
   }
-
-  // The raw offset is trimmed here directly rather than through its vertices:
-  // the sharp-corner wedges are known only while it is built.
-  // With bit 7 minute corner arcs give way to their chords, so the two
-  // offset elements meet at their crossing.
-  det::JoinMode mode{arcMode, 0.0, 0.0};
-  if (flags & 0x80) {
-    mode.miniLen = m_dMiniInsArcLen;
-    mode.miniAngle = m_dMiniInsArcAngle;
-  }
-  std::vector<Seg> raw;
-  std::vector<det::Wedge> wedges;
-  det::BuildRaw(src, closed, distance, s, mode, t, raw, wedges);
-  std::vector<std::vector<Seg>> chains;
-  std::vector<char> chainClosed;
-  det::Trim(raw, closed, src, closed, distance, wedges, chains, chainClosed);
-  const int pick = det::Choose(chains, chainClosed, closed, closed ? det::LoopArea(src) : 0.0);
-  if (pick >= 0) det::ToVertices(chains[pick], closed || chainClosed[pick] != 0, 0.05 * distance, verts);
-  if (closed && verts.size() < 2) verts.clear();
-  m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
-  for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
-  m_nClose = (closed || (pick >= 0 && chainClosed[pick] != 0)) && !verts.empty() ? 1 : 0;
+  // The source is not kept beyond the call: the caller may free it.
   m_pOffsetBase = nullptr;
   GetTurnArcArray().RemoveAll();
-  return GetCount() > 0 ? 1 : 0;
+  return rc;
 }
 
 int CDtArcLine::TurnArcArrayPack() {
@@ -866,40 +891,238 @@ int CDtArcLine::TurnArcCrossPoint(int index, DPoint* point, int* lastCross, int*
   return 1;
 }
 
-// Cuts away every part of this offset chain that comes closer to the offset
-// source than the offset distance (rules at the top of the file). Without an
-// offset source nothing can be measured: the chain stays as it is.
+namespace DtArcLineOffset_detail {
+
+bool Near(const DPoint& a, const DPoint& b) {
+  const double t = roCalErrDistGet();
+  return std::fabs(a.x - b.x) < t && std::fabs(a.y - b.y) < t;
+}
+
+// The start point of element m (an arc's from its start angle).
+DPoint ElemStart(const CDtArcLine& c, int m) {
+  CDtLineArc e;
+  DPoint s{0, 0}, t{0, 0};
+  if (c.GetDt(m, &e)) e.GetTipPoint(&s, &t);
+  return s;
+}
+
+}  // namespace DtArcLineOffset_detail
+
+// Removes the loop from element m to element j (m before j): the vertices
+// after vertex m up to vertex j go; with at set, the crossing becomes the
+// vertex that ends element m. When cutOff is given it receives the loop,
+// closed. Returns the number of vertices the chain lost.
+int CDtArcLine::CutLoop(int m, int j, const DPoint* at, CDtArcLine* cutOff) {
+  const int n = GetCount();
+  if (m < 0 || j <= m || j >= n) return 0;
+  if (cutOff) {
+    cutOff->m_aData.RemoveAll();
+    for (int v = m + 1; v <= j; ++v) cutOff->m_aData.Add(m_aData[v]);
+    if (at) cutOff->m_aData.Add(ArcLine{*at, m_aData[(j + 1) % n].param});
+    if (cutOff->GetCount() > 0) cutOff->m_aData[0].param = at ? m_aData[m + 1].param : m_aData[(j + 1) % n].param;
+    cutOff->m_nClose = 1;
+  }
+  const double param = m_aData[m + 1].param;
+  m_aData.RemoveAt(m + 1, j - m);
+  if (!at) return j - m;
+  m_aData.InsertAt(m + 1, ArcLine{*at, param});
+  return j - m - 1;
+}
+
+// Turns a closed chain so that vertex k becomes vertex 0, the turn entries with it.
+void CDtArcLine::RotateClosed(int k) {
+  const int n = GetCount();
+  if (!IsClose() || n == 0 || k <= 0 || k >= n) return;
+  CArray<ArcLine, const ArcLine&> turned;
+  for (int v = 0; v < n; ++v) turned.Add(m_aData[(v + k) % n]);
+  m_aData.Copy(turned);
+  CArray<int, int>& list = GetTurnArcArray();
+  for (INT_PTR e = 0; e < list.GetSize(); ++e) list[e] = ((list[e] - k) % n + n) % n;
+  for (INT_PTR a = 1; a < list.GetSize(); ++a)
+    for (INT_PTR b = a; b > 0 && list[b - 1] > list[b]; --b) std::swap(list[b - 1], list[b]);
+}
+
+// Between the remaining chain and a loop cut off a closed chain, the one
+// that runs with the offset source and lies at the distance from it.
+void CDtArcLine::ChooseCutOff(CDtArcLine& cutOff, int baseDir) {
+  if (!IsClose() || baseDir == 0 || cutOff.GetCount() <= 1) return;
+  const int d1 = CheckDir(), d2 = cutOff.CheckDir();
+  if (d1 != baseDir && d2 == baseDir) {
+    m_aData.Copy(cutOff.m_aData);
+    m_nClose = cutOff.m_nClose;
+    return;
+  }
+  if (d1 != baseDir || d2 != baseDir || m_pOffsetBase == nullptr) return;
+  DPoint test = cutOff.GetData()[0].point;
+  if (FindArray(GetData(), GetCount(), &test, 1) >= 0 && cutOff.GetCount() > 1) test = cutOff.GetData()[1].point;
+  if (!IsInSide(&test) && ZERO(m_dOffsetDist - m_pOffsetBase->GetDistance(&test))) {
+    const CDtArcLine* source = m_pOffsetBase;
+    const double dist = m_dOffsetDist;
+    *this = cutOff;
+    m_pOffsetBase = source;
+    m_dOffsetDist = dist;
+  }
+}
+
+// Cuts the parts of an offset chain that turned back, starting from the
+// vertices where the join operations recorded a turn.
 int CDtArcLine::TurnArcDelete() {
   namespace det = DtArcLineOffset_detail;
-  using arcline_work::Seg;
   CArray<int, int>& list = GetTurnArcArray();
+  const int baseDir = m_pOffsetBase ? m_pOffsetBase->CheckDir() : 0;
+  const INT_PTR initial = list.GetSize();
   TurnArcArrayPack();
-  // Without a recorded turn there is nothing to cut.
-  if (list.GetSize() == 0) return 1;
-  if (m_pOffsetBase == nullptr) {
-    list.RemoveAll();
-    return GetCount() > 1 ? 1 : 0;
-  }
-  const CDtArcLine& base = *m_pOffsetBase;
-  const bool srcClosed = base.IsClose() != 0;
+  if (list.GetSize() == 0) return initial == 0 ? 1 : (GetCount() > 1 ? 1 : 0);
   const bool closed = IsClose() != 0;
-  std::vector<Seg> src, raw;
-  arcline_work::ChainSegs(base.GetData(), base.GetCount(), srcClosed, src);
-  arcline_work::ChainSegs(GetData(), GetCount(), closed, raw);
-  list.RemoveAll();
-  if (raw.empty()) return GetCount() > 1 ? 1 : 0;
+  auto lastElem = [&]() { return closed ? GetCount() - 1 : GetCount() - 2; };
+  auto shiftFrom = [&](INT_PTR from, int by) {
+    for (INT_PTR e = from; e < list.GetSize(); ++e) list[e] -= by;
+  };
 
-  std::vector<std::vector<Seg>> chains;
-  std::vector<char> chainClosed;
-  det::Trim(raw, closed, src, srcClosed, m_dOffsetDist, {}, chains, chainClosed);
-  const int pick = det::Choose(chains, chainClosed, srcClosed, srcClosed ? det::LoopArea(src) : 0.0);
-  std::vector<ArcLine> verts;
-  if (pick >= 0) det::ToVertices(chains[pick], chainClosed[pick] != 0 || srcClosed, 0.05 * m_dOffsetDist, verts);
-  if (srcClosed && verts.size() < 2) verts.clear();
-  m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
-  for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
-  if (pick >= 0) m_nClose = (chainClosed[pick] != 0 || srcClosed) && !verts.empty() ? 1 : 0;
-  // A single vertex left is no offset either.
+  // Ends of an open chain.
+  if (!closed && list.GetSize() > 0 && list[0] == 2 && GetCount() > 2) {
+    CDtLineArc e0;
+    if (GetDt(0, &e0) && FindFirstCrossElem(e0, nullptr, nullptr, 2, -1, -1) < 0) {
+      DelDt(0);
+      DelDt(0);
+      list.RemoveAt(0);
+      shiftFrom(0, 2);
+    }
+  }
+  if (!closed && list.GetSize() > 0 && list[list.GetSize() - 1] == GetCount() - 2 && GetCount() > 2) {
+    const int entry = list[list.GetSize() - 1];
+    CDtLineArc last;
+    if (GetDt(GetCount() - 2, &last) && FindLastCrossElem(last, nullptr, nullptr, entry - 2, -1, -1) < 0) {
+      DelDt(GetCount() - 1);
+      DelDt(GetCount() - 1);
+      list.RemoveAt(list.GetSize() - 1);
+    }
+  }
+
+  // Pairs of consecutive turns whose elements cross.
+  for (INT_PTR k = 0; k < list.GetSize() && GetCount() > 2;) {
+    const bool lastEntry = k + 1 >= list.GetSize();
+    if (lastEntry && !closed) break;
+    int e1 = list[k] - 1;
+    int e2 = lastEntry ? list[0] - 1 : list[k + 1] - 1;
+    if (lastEntry && e2 < 0) e2 = lastElem();
+    if (k == 0 && list.GetSize() == 2 && list[0] == 2 && e2 != 3) std::swap(e1, e2);
+    CDtLineArc a, b;
+    DPoint pts[2];
+    if (e1 == e2 || e1 < 0 || e2 < 0 || !GetDt(e1, &a) || !GetDt(e2, &b) || a.GetCrossPoint(b, pts) <= 0) {
+      ++k;
+      continue;
+    }
+    int removed = 0;
+    if (e1 == 1 && e2 == lastElem()) {
+      m_aData.RemoveAt(0, std::min(2, GetCount()));
+      if (GetCount() > 1) m_aData[0].param = 0.0;
+      removed = 2;
+    } else if (e2 > e1) {
+      m_aData.RemoveAt(e1 + 1, e2 - e1);
+      removed = e2 - e1;
+    } else {
+      m_aData.RemoveAt(e1 + 1, GetCount() - (e1 + 1));
+      m_aData.RemoveAt(0, std::min(e2 + 1, GetCount()));
+      if (GetCount() > 0) m_aData[0].param = 0.0;
+      for (INT_PTR e = 0; e < list.GetSize(); ++e) list[e] -= e2 + 1;
+    }
+    list.RemoveAt(k);
+    shiftFrom(k, removed);
+  }
+
+  // Loops behind each turn, searched forwards.
+  CDtArcLine cutOff;
+  for (INT_PTR k = 0; k < list.GetSize();) {
+    const int last = lastElem();
+    const int entry = list[k];
+    if (last < 1 || entry <= 0) {
+      ++k;
+      continue;
+    }
+    const int e0 = entry - 1;
+    const int prevBound = k > 0 ? list[k - 1] : 1;
+    const int nextBound = k + 1 < list.GetSize() ? list[k + 1] : last + 1;
+    bool cut = false;
+    for (int j = entry > last ? 0 : entry; j <= last && j < nextBound; ++j) {
+      CDtLineArc ej;
+      if (!GetDt(j, &ej)) break;
+      DPoint pts[2];
+      int count = 0;
+      const int m = FindLastCrossElem(ej, pts, &count, e0, prevBound, e0);
+      if (m < 0 || count < 1) continue;
+      const bool touch = det::Near(pts[0], det::ElemStart(*this, m));
+      if (touch && (m == 0 || m == j + 1)) continue;
+      const bool keepLoop = closed && baseDir != 0 && list.GetSize() == 1;
+      int removed = 0;
+      if (m < j) {
+        removed = CutLoop(m, j, touch ? nullptr : &pts[0], keepLoop ? &cutOff : nullptr);
+      } else if (closed) {
+        // The loop runs over vertex 0: turn the chain so that it does not.
+        RotateClosed(m);
+        const int jj = ((j - m) % GetCount() + GetCount()) % GetCount();
+        removed = CutLoop(0, jj, touch ? nullptr : &pts[0], keepLoop ? &cutOff : nullptr);
+      }
+      if (keepLoop && cutOff.GetCount() > 1) ChooseCutOff(cutOff, baseDir);
+      list.RemoveAt(k);
+      shiftFrom(k, removed);
+      cut = true;
+      break;
+    }
+    if (!cut) ++k;
+  }
+
+  // A second sweep over the turns left, consecutive turns taken as one.
+  const INT_PTR atSweep = list.GetSize();
+  bool sweptAny = false;
+  while (list.GetSize() > 0 && GetCount() >= (closed ? 3 : 4)) {
+    const int last = lastElem();
+    INT_PTR k = list[list.GetSize() - 1] == GetCount() ? list.GetSize() - 1 : 0;
+    const int entry = list[k];
+    int e0 = entry - 1;
+    if (e0 < 0) e0 = last;
+    int prevBound = k > 0 ? list[k - 1] : list[list.GetSize() - 1];
+    if (prevBound > last) prevBound = 0;
+    int removed = 0;
+    CDtLineArc before;
+    GetDt(e0, &before);
+    for (int j = entry > last ? 0 : entry; j <= last; ++j) {
+      CDtLineArc ej;
+      if (!GetDt(j, &ej)) break;
+      DPoint pts[2];
+      int count = 0;
+      int m = FindLastCrossElem(ej, pts, &count, e0, prevBound, e0);
+      if (m < 0 && k == 0 && list.GetSize() >= 3 && e0 >= 1)
+        m = FindLastCrossElem(before, pts, &count, e0 - 1, prevBound, -1);
+      if (m < 0 || count < 1) continue;
+      CDtLineArc em;
+      DPoint ms{0, 0}, me{0, 0};
+      if (GetDt(m, &em)) em.GetTipPoint(&ms, &me);
+      if (det::Near(pts[0], ms) || det::Near(pts[0], me)) continue;
+      DPoint xs[2];
+      if (before.GetCrossPoint(em, xs) > 0 && m != e0) break;
+      const bool keepLoop = closed && baseDir != 0 && list.GetSize() == 1;
+      if (m < j) {
+        removed = CutLoop(m, j, &pts[0], keepLoop ? &cutOff : nullptr);
+      } else if (closed && m != j) {
+        RotateClosed(m);
+        const int jj = ((j - m) % GetCount() + GetCount()) % GetCount();
+        removed = CutLoop(0, jj, &pts[0], keepLoop ? &cutOff : nullptr);
+      }
+      if (keepLoop && cutOff.GetCount() > 1) ChooseCutOff(cutOff, baseDir);
+      if (removed > 0) sweptAny = true;
+      break;
+    }
+    const INT_PTR at = std::min<INT_PTR>(k, list.GetSize() - 1);
+    list.RemoveAt(at);
+    shiftFrom(at, removed);
+  }
+  // A single turn that nothing resolved: no offset.
+  if (initial == 1 && atSweep == 1 && !sweptAny) {
+    m_aData.RemoveAll();
+    m_nClose = 0;
+  }
+  list.RemoveAll();
   return GetCount() > 1 ? 1 : 0;
 }
 
@@ -961,12 +1184,29 @@ int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int fla
   return OffsetInitChangeDelArc(chain, distance, side) > 0 ? 1 : 0;
 }
 
+namespace DtArcLineOffset_detail {
+
+// The element i of a chain wrapping over the closing element; false when
+// it does not exist.
+bool ElemWrapped(const CDtArcLine& c, int i, CDtLineArc* e) {
+  const int m = arcline_work::ElemCount(c);
+  if (m == 0) return false;
+  if (c.IsClose()) i = ((i % m) + m) % m;
+  return i >= 0 && i < m && c.GetDt(i, e) != 0;
+}
+
+bool IsFullArc(const CDtLineArc& e) { return e.IsArc() && (e.m_Arc.flags & DTARC_FULL) != 0; }
+
+}  // namespace DtArcLineOffset_detail
+
 int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int side) {
   namespace det = DtArcLineOffset_detail;
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   if (chain->GetCount() < 3 || chain->IsCircle()) return 1;
   const double t = roCalErrDistGet();
-  int corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+  auto cornerCount = [&]() { return chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2; };
+  if (cornerCount() < 2) return 1;
+  int corners = cornerCount();
   for (int k = 0; k < corners && k >= 0; ++k) {
     CDtLineArc first, second;
     if (!det::ElemAt(*chain, k, &first)) break;
@@ -982,11 +1222,47 @@ int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int sid
     }
     const int next = (k + 1) % arcline_work::ElemCount(*chain);
     if (!det::ElemAt(*chain, next, &second)) continue;
-    const double turn = roCaAngleSub(det::EndDir(first), det::StartDir(second));
-    if (ZEROANGLE(turn, distance) || s * turn >= 0) continue;
+    const double after = det::StartDir(second);
+    const double turn = roCaAngleSub(det::EndDir(first), after);
+    if (ZEROANGLE(turn, distance)) continue;
+    if (s * turn > 0) {
+      // A convex corner counts only after an arc that does not survive the
+      // offset and whose chord does not turn away from the next element.
+      if (!det::Shrinks(first, s) || !ZEROOVER(distance - first.m_Arc.radius)) continue;
+      DPoint as{0, 0}, ae{0, 0};
+      if (!first.GetTipPoint(&as, &ae)) continue;
+      const double chord = atan2d(ae.y - as.y, ae.x - as.x);
+      if (s * roCaAngleSub(chord, after) > 0) continue;
+    }
+    int firstIndex = k, secondIndex = next;
     int vertex = (k + 1) % chain->GetCount();
-    OffsetInitElemPerln(chain, first, vertex, second, vertex, distance, side);
-    corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+    int rc = OffsetInitElemPerln(chain, first, vertex, second, vertex, distance, side);
+    // Again while the next neighbour still lies on the offset side.
+    for (int guard = 0; (rc == 1 || rc == 2) && guard < chain->GetCount(); ++guard) {
+      const int corner = vertex;
+      CDtLineArc other;
+      DPoint p{0, 0}, q{0, 0};
+      if (rc == 1) {
+        firstIndex = corner - 2;
+        if (!chain->IsClose() && firstIndex < 0) break;
+        if (!det::ElemWrapped(*chain, firstIndex, &other) || det::IsFullArc(other)) break;
+        other.GetTipPoint(&p, &q);
+        if (second.Position(&p) != s) break;
+        first = other;
+        rc = OffsetInitElemPerln(chain, first, corner, second, vertex, distance, side);
+      } else {
+        secondIndex = corner + 1;
+        if (!chain->IsClose() && secondIndex > chain->GetCount() - 2) break;
+        if (!det::ElemWrapped(*chain, secondIndex, &other) || det::IsFullArc(other)) break;
+        other.GetTipPoint(&p, &q);
+        if (first.Position(&q) != s) break;
+        second = other;
+        rc = OffsetInitElemPerln(chain, first, corner, second, vertex, distance, side);
+      }
+    }
+    (void)firstIndex;
+    (void)secondIndex;
+    corners = cornerCount();
   }
   return 1;
 }
@@ -1023,19 +1299,38 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
       const int rc = ElemConerArc(first, second, distance, side, &fillet, tps);
       if (rc < 0 || !(rc & which)) continue;
     }
+    // The vertices between the corner and the far end of the element used
+    // go: that element now reaches the corner.
+    int at = corner;
+    const int far = which == 1 ? chain->Find(&fs) : chain->Find(&se);
+    if (far >= 0 && far != corner) {
+      if (which == 1) {
+        for (int v = (at - 1 + chain->GetCount()) % chain->GetCount(); v != far && chain->GetCount() > 2;) {
+          chain->DelDt(v);
+          if (v < at) --at;
+          v = (at - 1 + chain->GetCount()) % chain->GetCount();
+        }
+      } else {
+        for (int v = (at + 1) % chain->GetCount(); v != chain->Find(&se) && chain->GetCount() > 2;) {
+          chain->DelDt(v);
+          if (v < at) --at;
+          v = (at + 1) % chain->GetCount();
+        }
+      }
+    }
     const double h = ZEROGR(L - distance) ? det::SignedD(distance, side) : 0.0;
     if (which == 1) {
-      chain->SetPoint(corner, &f1, h);
+      chain->SetPoint(at, &f1, h);
     } else {
       double old = 0;
       DPoint q{0, 0};
-      chain->GetPoint(corner, &q, &old);
-      chain->SetPoint(corner, &f2, old);
-      const int after = (corner + 1) % chain->GetCount();
-      chain->GetPoint(after, &q, &old);
-      chain->SetPoint(after, &q, h);
+      chain->GetPoint(at, &q, &old);
+      chain->SetPoint(at, &f2, old);
+      const int afterV = (at + 1) % chain->GetCount();
+      chain->GetPoint(afterV, &q, &old);
+      chain->SetPoint(afterV, &q, h);
     }
-    vertex = corner;
+    vertex = at;
     return which;
   }
   return 0;
@@ -1075,7 +1370,67 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
       chain->SetPoint(endV, &q, h >= 0 ? distance : -distance);
     }
   }
-  if (!chain->IsClose()) return 1;
+  // The ends: an arc that the offset shrinks to at most nothing does not
+  // stay at an end of the chain.
+  const double t = roCalErrDistGet();
+  auto collapsing = [&](int i) {
+    CDtLineArc e;
+    if (!det::ElemAt(*chain, i, &e) || !e.IsArc()) return false;
+    ArcLine from{}, to{};
+    chain->GetDt(i, &from, &to);
+    return to.param * s > t && distance - e.m_Arc.radius >= -t;
+  };
+  if (!chain->IsClose()) {
+    // The start moves to where the circle of the distance through it
+    // touches the second element, and the arc before goes.
+    while (chain->GetCount() > 2 && collapsing(0)) {
+      CDtLineArc second;
+      DPoint start{0, 0};
+      chain->GetPoint(0, &start);
+      DtArc c{};
+      DPoint foot{0, 0};
+      if (!det::ElemAt(*chain, 1, &second) || !CalArcRPED(distance, &start, second, side, &c)) break;
+      const DPoint centre = c.center;
+      if (ElemPerln(second, &centre, &foot) != 0) break;
+      chain->DelDt(0);
+      chain->SetPoint(0, &foot, 0.0);
+    }
+    while (chain->GetCount() > 2 && collapsing(chain->GetCount() - 2)) {
+      const int n = chain->GetCount();
+      CDtLineArc before;
+      DPoint end{0, 0};
+      chain->GetPoint(n - 1, &end);
+      DtArc c{};
+      DPoint foot{0, 0};
+      if (!det::ElemAt(*chain, n - 3, &before) || !CalArcREPD(distance, before, &end, side, &c)) break;
+      const DPoint centre = c.center;
+      if (ElemPerln(before, &centre, &foot) != 0) break;
+      double h = 0;
+      DPoint q{0, 0};
+      chain->GetPoint(n - 2, &q, &h);
+      chain->DelDt(n - 1);
+      chain->SetPoint(n - 2, &foot, h);
+    }
+    return 1;
+  }
+  // A closed chain does not start on such an arc.
+  for (int turns = chain->GetCount(); turns > 0 && chain->GetCount() > 2 && collapsing(0); --turns) {
+    const ArcLine first = chain->GetData()[0];
+    chain->AddDt(&first);
+    chain->DelDt(0);
+  }
+  // A chain whose vertices all lie within its closing arc's circle vanishes.
+  if (chain->GetCount() > 2 && collapsing(chain->GetCount() - 1)) {
+    CDtLineArc closing;
+    det::ElemAt(*chain, chain->GetCount() - 1, &closing);
+    const CDtArc circle(closing.m_Arc);
+    bool inside = true;
+    for (int v = 1; v <= chain->GetCount() - 2 && inside; ++v) inside = circle.IsInSide(&chain->GetData()[v].point) != 0;
+    if (inside) {
+      chain->Remove(-1, 0);
+      return 1;
+    }
+  }
   // A loop that the offset swallows whole comes out empty. The offset is
   // handed back for a caller that needs it next.
   if (chain->GetCount() < 2) return 1;
@@ -1092,14 +1447,20 @@ int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int s
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   int changed = 0;
   for (int i = 0; i < arcline_work::ElemCount(*chain); ++i) {
-    CDtLineArc e, before, after;
-    if (!det::ElemAt(*chain, i, &e) || !det::Shrinks(e, s)) continue;
-    const DtArc a = e.m_Arc;
-    if (a.radius - distance > roCalErrDistGet()) continue;
+    // Two stored halves of one arc are one arc: elements i to last.
+    int last = i;
+    DtArc a{};
+    if (!chain->GetDtArc(&last, &a)) continue;
+    const CDtLineArc e(a);
+    if (!det::Shrinks(e, s) || a.radius - distance > roCalErrDistGet()) {
+      i = last;
+      continue;
+    }
+    CDtLineArc before, after;
     const int m = arcline_work::ElemCount(*chain);
     const int ib = i > 0 ? i - 1 : (chain->IsClose() ? m - 1 : -1);
-    const int ia = i + 1 < m ? i + 1 : (chain->IsClose() ? 0 : -1);
-    if (ib < 0 || ia < 0 || ib == i || ia == i) continue;
+    const int ia = last + 1 < m ? last + 1 : (chain->IsClose() ? 0 : -1);
+    if (ib < 0 || ia < 0 || ib == i || ia == i || ib == last || ia == last) continue;
     if (!det::ElemAt(*chain, ib, &before) || !det::ElemAt(*chain, ia, &after)) continue;
     StLine t1{}, t2{}, dummy{};
     before.GetTipTangentLine(&dummy, &t1);
@@ -1109,31 +1470,49 @@ int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int s
     e.GetTipPoint(&as, &ae);
     const double c = atan2d(ae.y - as.y, ae.x - as.x);
     const CStLine l1(&t1);
-    const bool inLine = l1.IsOnLine(&t2.point) && (ZEROANGLE(turn, distance) || ZEROANGLE(180.0 - std::fabs(turn), distance));
+    const DPoint t2p = t2.point;
+    const bool inLine =
+        l1.IsOnLine(&t2p) && (ZEROANGLE(turn, distance) || ZEROANGLE(180.0 - std::fabs(turn), distance));
     const bool convex = s * turn > 0 && s * roCaAngleSub(t1.angle, c) > 0 && s * roCaAngleSub(c, t2.angle) > 0;
-    const int endV = (i + 1) % chain->GetCount();
+    const int endV = (last + 1) % chain->GetCount();
     if (inLine || convex) {
+      // The arc becomes its chord; the middle vertex of two halves goes.
       DPoint q{0, 0};
       double h = 0;
       chain->GetPoint(endV, &q, &h);
       chain->SetPoint(endV, &q, 0.0);
+      if (last > i) chain->Remove(i + 1, last - i);
       ++changed;
       continue;
     }
-    if (s * turn < 0) {
-      DPoint pts[2];
-      const int n = before.GetCrossPoint(after, pts);
-      for (int k = n - 1; k >= 0; --k) {
-        const DPoint centre = a.center;
-        if (CDtPoint::GetDistance(&pts[k], &centre) > a.radius + roCalErrDistGet()) continue;
-        double h = 0;
-        DPoint q{0, 0};
-        chain->GetPoint(i, &q, &h);
-        chain->SetPoint(i, &pts[k], h);
-        chain->DelDt(endV);
-        ++changed;
-        break;
-      }
+    if (s * turn >= 0) {
+      i = last;
+      continue;
+    }
+    DPoint pts[2];
+    const int n = before.GetCrossPoint(after, pts);
+    const DPoint centre = a.center;
+    for (int k = n - 1; k >= 0; --k) {
+      if (CDtPoint::GetDistance(&pts[k], &centre) > a.radius + roCalErrDistGet()) continue;
+      // A neighbouring arc cut at the crossing must not open beyond a half circle.
+      auto tooWide = [&](const CDtLineArc& nb, bool atEnd) {
+        if (!nb.IsArc()) return false;
+        CDtArc cut(nb.m_Arc);
+        if (atEnd)
+          cut.SetTipPoint(nullptr, &pts[k]);
+        else
+          cut.SetTipPoint(&pts[k], nullptr);
+        return ZEROGR(cut.GetOpenAngle() - 180.0) != 0;
+      };
+      if (tooWide(before, true) || tooWide(after, false)) break;
+      double h = 0;
+      DPoint q{0, 0};
+      chain->GetPoint(i, &q, &h);
+      chain->SetPoint(i, &pts[k], h);
+      // The arc's vertices after its start go: the neighbours meet at the crossing.
+      for (int v = last - i + 1; v > 0 && chain->GetCount() > 1; --v) chain->DelDt((i + 1) % chain->GetCount());
+      ++changed;
+      break;
     }
   }
   return changed;

@@ -317,7 +317,7 @@ int CDtPolyLine::SetTipPoint(const DPoint* s, const DPoint* e) {
   if ((s && !IsOnLine(s)) || (e && !IsOnLine(e))) return 0;
   if (IsClose()) {
     if (s) SetTipPointClosed(s);
-    if (e && IsClose()) SetTipPointClosed(e);
+    if (e) SetTipPointClosed(e);
   } else {
     if (s) {
       DtLine seg{};

@@ -13,8 +13,6 @@ IMPLEMENT_DYNCREATE(CRoImageStretch, CObject)
 
 namespace RoImageStretch_detail {
 
-RoProfileIntReader g_profileReader = nullptr;
-
 // Source columns (or rows) [first[i], first[i + 1]) of each target column when
 // shrinking; one source pixel each when enlarging.
 std::vector<int> Spans(int from, int srcLen, int dstLen) {
@@ -87,12 +85,6 @@ HBITMAP NewSection(int w, int h, int depth, int greyBits, BYTE** bits) {
 }  // namespace RoImageStretch_detail
 
 using namespace RoImageStretch_detail;
-
-void roSetProfileIntReader(RoProfileIntReader reader) { g_profileReader = reader; }
-
-int roGetProfileInt(const char* section, const char* key, int def) {
-  return g_profileReader ? g_profileReader(section, key, def) : def;
-}
 
 HBITMAP roStretchDIB(const CRoDIB& src, const RECT& rc, int w, int h, int mode, int greyBits) {
   if (!src.GetPixelBits() || w < 1 || h < 1) return nullptr;

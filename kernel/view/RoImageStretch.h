@@ -5,6 +5,7 @@
 #include <list>
 
 #include "afx/afxobject.h"
+#include "base/RoHostHooks.h"
 #include "gdi/wingdi.h"
 
 class CRoDIB;
@@ -54,8 +55,3 @@ class CRoImageStretch : public CObject {
 // pixels are read straight from the bits; no device context is involved.
 HBITMAP roStretchDIB(const CRoDIB& source, const RECT& rect, int width, int height, int mode, int greyBits);
 
-// Values of the running application's profile: the host installs the reader
-// of its settings at start; without one the defaults answer.
-typedef int (*RoProfileIntReader)(const char* section, const char* key, int def);
-void roSetProfileIntReader(RoProfileIntReader reader);
-int roGetProfileInt(const char* section, const char* key, int def);

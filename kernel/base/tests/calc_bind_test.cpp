@@ -83,9 +83,17 @@ TEST_F(CalcBind, Arcs) {
       {"apart", 1, ArcOf(2, 0, 45), ArcOf(2, 90, 180), 1, 0, 0, 0},
       {"b before a", 1, ArcOf(2, 90, 180), ArcOf(2, 0, 100), 0, 0, 180, 0},
       {"other radius", 1, ArcOf(2, 0, 90), ArcOf(2.00001, 90, 180), 1, 0, 0, 0},
-      {"full circle first", 1, ArcOf(2, 0, 360, DTARC_FULL), ArcOf(2, 10, 20), 0, 0, 360, DTARC_FULL},
-      {"full circle and arc, same flag direction", 1, ArcOf(2, 10, 20), ArcOf(2, 0, 360, DTARC_FULL), 0, 0, 360,
+      // A full circle has no direction of its own: against an arc the
+      // directions differ, two full circles have the same one.
+      {"full circle and arc, equal directions asked", 1, ArcOf(2, 0, 360, DTARC_FULL), ArcOf(2, 10, 20), 2, 0, 0,
+       0},
+      {"arc and full circle, equal directions asked", 1, ArcOf(2, 10, 20), ArcOf(2, 0, 360, DTARC_FULL), 2, 0, 0, 0},
+      {"full circle first, any direction", 0, ArcOf(2, 0, 360, DTARC_FULL), ArcOf(2, 10, 20), 0, 0, 360,
        DTARC_FULL},
+      {"arc and full circle, any direction", 0, ArcOf(2, 10, 20), ArcOf(2, 0, 360, DTARC_FULL), 0, 0, 360,
+       DTARC_FULL},
+      {"full circles of opposite flags", 1, ArcOf(2, 0, 360, DTARC_FULL),
+       ArcOf(2, 360, 0, DTARC_FULL | DTARC_CW), 0, 0, 360, DTARC_FULL},
   };
   for (const auto& c : cases) {
     DtArc out = ArcOf(-1, -1, -1, 0xFFFF);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -561,6 +562,57 @@ TEST(PathStringTest, NetworkSharesOfTheMountTable) {
   EXPECT_EQ(rows[2].localName, "/home/u/cad");
   EXPECT_EQ(rows[2].remoteName, "\\\\nas\\export\\cad");
   EXPECT_TRUE(brask::NetworkMounts("").empty());
+}
+
+// A block device folder of a made-up /sys: attributes and the link under class/block.
+void FakeBlock(const std::string& sys, const std::string& devicePath, const std::string& name,
+               const std::vector<std::pair<std::string, std::string>>& files) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(sys) / devicePath;
+  fs::create_directories(dir);
+  for (const auto& [file, text] : files) {
+    fs::create_directories((dir / file).parent_path());
+    std::ofstream(dir / file) << text << "\n";
+  }
+  fs::create_directories(fs::path(sys) / "class" / "block");
+  fs::create_directory_symlink(dir, fs::path(sys) / "class" / "block" / name);
+}
+
+TEST(PathStringTest, RemovableMediaByTheirMountAndBlockDevice) {
+  brask_test::ScratchDir dir("removable");
+  ASSERT_TRUE(dir.ok());
+  const std::string sys = dir.Path("sys");
+  // A USB stick that calls itself fixed, a device marked removable, a fixed
+  // disk, an SD card and an eMMC chip.
+  FakeBlock(sys, "devices/pci0/usb1/1-1/host6/block/sdz", "sdz", {{"removable", "0"}});
+  FakeBlock(sys, "devices/pci0/usb1/1-1/host6/block/sdz/sdz1", "sdz1", {{"partition", "1"}});
+  FakeBlock(sys, "devices/pci0/ata1/block/sdy", "sdy", {{"removable", "1"}});
+  FakeBlock(sys, "devices/pci0/ata2/block/sdx", "sdx", {{"removable", "0"}});
+  FakeBlock(sys, "devices/pci0/ata2/block/sdx/sdx1", "sdx1", {{"partition", "1"}});
+  FakeBlock(sys, "devices/mmc0/block/mmcblk0", "mmcblk0", {{"removable", "0"}, {"device/type", "SD"}});
+  FakeBlock(sys, "devices/mmc0/block/mmcblk0/mmcblk0p1", "mmcblk0p1", {{"partition", "1"}});
+  FakeBlock(sys, "devices/mmc1/block/mmcblk1", "mmcblk1", {{"removable", "0"}, {"device/type", "MMC"}});
+  FakeBlock(sys, "devices/mmc1/block/mmcblk1/mmcblk1p2", "mmcblk1p2", {{"partition", "1"}});
+  const std::string table =
+      "/dev/sdx1 / ext4 rw 0 0\n"
+      "/dev/sdz1 /media/u/USB\\040STICK vfat rw 0 0\n"
+      "/dev/sdy /mnt/disk ext4 rw 0 0\n"
+      "/dev/mmcblk0p1 /media/sd vfat rw 0 0\n"
+      "/dev/mmcblk1p2 /home ext4 rw 0 0\n"
+      "tmpfs /media/sd/cache tmpfs rw 0 0\n"
+      "/dev/sdw1 /mnt/gone ext4 rw 0 0\n";  // no such device under /sys
+  struct Case {
+    const char* path;
+    bool removable;
+  } const cases[] = {
+      {"/media/u/USB STICK/plan.zpw", true},  {"/media/u/USB STICK", true},
+      {"/media/u/USB STICKER/plan.zpw", false}, {"/mnt/disk/a/b", true},
+      {"/media/sd/dcim", true},               {"/media/sd/cache/x", false},
+      {"/home/u/plan.zpw", false},            {"/srv/plan.zpw", false},
+      {"/mnt/gone/x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(brask::IsRemovableMount(c.path, table, sys), c.removable) << c.path;
+  EXPECT_FALSE(brask::IsRemovableMount("/media/u/USB STICK/x", "", sys));
 }
 
 namespace {

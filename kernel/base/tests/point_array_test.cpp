@@ -2,6 +2,8 @@
 // Point arrays: array semantics, point-set operations and orderings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -297,7 +299,12 @@ TEST_F(PointArray, LocalSearchHeuristicForManyPoints) {
   for (int i = 0; i < n; ++i) pts[i] = DPoint{10 * cosd(perm[i] * 360.0 / n), 10 * sind(perm[i] * 360.0 / n)};
   const DPoint first = pts[0];
   std::vector<DPoint> tour = pts;
+  // The heuristic seeds the C library's generator with 14 first.
+  std::srand(14);
+  const int seeded = std::rand();
+  std::srand(99);
   EXPECT_EQ(CDPointArray::SortArrayLocalSearch(tour.data(), n, 1, nullptr), 1);
+  EXPECT_EQ(std::rand(), seeded);
   const double perimeter = n * 2 * 10 * sind(180.0 / n);
   EXPECT_NEAR(TourLength(tour.data(), n, true), perimeter, 1e-9);
   EXPECT_EQ(tour[0].x, first.x);  // mode 1: the first point stays first

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "afx/afxstr.h"
+#include "base/RoHostHooks.h"
 #include "base/RoWinUtil.h"
 #include "gdi/wingdi.h"
 #include "win/winmodule.h"
@@ -107,6 +108,12 @@ TEST(WinUtilTest, MissingSystemEntriesGiveTheirFallbacks) {
   EXPECT_EQ(roDwmIsCompositionEnabled(), 0);
 }
 
+// A host profile whose "PrintUseMaskBlt" of "ZID-UserProperty" is value.
+template <int value>
+int MaskedPrinting(const char* section, const char* key, int def) {
+  return std::string(section) == "ZID-UserProperty" && std::string(key) == "PrintUseMaskBlt" ? value : def;
+}
+
 // A 2 x 2 source whose top-left pixel has the transparent colour (red), the
 // rest blue, stretched onto 4 x 4 white targets of several kinds.
 TEST(WinUtilTest, TransparentBlitKeepsTheTargetUnderTheTransparentColour) {
@@ -118,15 +125,20 @@ TEST(WinUtilTest, TransparentBlitKeepsTheTargetUnderTheTransparentColour) {
   struct Case {
     const char* name;
     int technology;  // 0: a memory DC
+    RoProfileIntReader profile;
     COLORREF topLeft;
   } cases[] = {
-      {"memory", 0, RGB(255, 255, 255)},                 // masked: the target shows through
-      {"metafile", DT_METAFILE, RGB(255, 0, 0)},         // a plain stretched copy
-      {"printer", DT_RASPRINTER, RGB(255, 0, 0)},        // no host asks for masked printing
-      {"display", DT_RASDISPLAY, RGB(255, 255, 255)},
+      {"memory", 0, nullptr, RGB(255, 255, 255)},          // masked: the target shows through
+      {"metafile", DT_METAFILE, nullptr, RGB(255, 0, 0)},  // a plain stretched copy
+      {"printer, no host profile", DT_RASPRINTER, nullptr, RGB(255, 0, 0)},
+      {"printer, masked printing off", DT_RASPRINTER, MaskedPrinting<0>, RGB(255, 0, 0)},
+      {"printer, masked printing on", DT_RASPRINTER, MaskedPrinting<1>, RGB(255, 255, 255)},
+      {"metafile, masked printing on", DT_METAFILE, MaskedPrinting<1>, RGB(255, 0, 0)},
+      {"display", DT_RASDISPLAY, nullptr, RGB(255, 255, 255)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    roSetProfileIntReader(c.profile);
     brask::GdiDeviceInfo info;
     info.technology = c.technology;
     info.width = info.height = 4;
@@ -142,6 +154,7 @@ TEST(WinUtilTest, TransparentBlitKeepsTheTargetUnderTheTransparentColour) {
         EXPECT_EQ(px[y * 4 + x], (x < 2 && y < 2) ? c.topLeft : RGB(0, 0, 255)) << x << "," << y;
     DeleteDC(dst);
   }
+  roSetProfileIntReader(nullptr);
   SelectObject(src, old);
   DeleteObject(strip);
   DeleteDC(src);

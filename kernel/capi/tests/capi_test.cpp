@@ -18,6 +18,7 @@
 #include "figure/RoFigManager.h"
 #include "gdi/gdiimage.h"
 #include "gdi/wingdi.h"
+#include "ole/oleauto.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "NeedsTool.h"
@@ -340,7 +341,7 @@ TEST_F(CInterfaceTest, PathsAreTakenInUtf8AndInCodePage932) {
   EXPECT_TRUE(fs::exists(dir.path() + "/" + Utf8(u8"フォルダ/図.zpw")));
 }
 
-TEST_F(CInterfaceTest, DrawingThatFailedToLoadFailsUntilALoadSucceeds) {
+TEST_F(CInterfaceTest, FailedLoadLeavesTheDrawingAsItWasAndUsable) {
   const std::string sample = SamplePath();
   BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
   brask_test::ScratchDir dir("capi");
@@ -348,23 +349,27 @@ TEST_F(CInterfaceTest, DrawingThatFailedToLoadFailsUntilALoadSucceeds) {
   fs::copy_file(sample, target);
   const std::string before = ReadAll(target);
   const int fig = roFigCreate();
-  ASSERT_EQ(roFigLoad(fig, dir.Path("missing.zpw").c_str()), 0);
-  EXPECT_EQ(roFigSave(fig, target.c_str()), 0);
-  EXPECT_EQ(roViewCreate(fig), -1);
-  EXPECT_EQ(roGetFigDispatch(fig), nullptr);
-  EXPECT_EQ(ReadAll(target), before) << "the file is never replaced by the drawing that did not load";
-  // A drawing that never held anything does not replace a file either.
-  EXPECT_EQ(roFigSave(roFigCreate(), target.c_str()), 0);
-  EXPECT_EQ(ReadAll(target), before);
-  // A load that succeeds makes the drawing usable again.
   ASSERT_EQ(roFigLoad(fig, target.c_str()), 1);
-  EXPECT_GE(roViewCreate(fig), 0);
-  EXPECT_EQ(roFigSave(fig, dir.Path("again.zpw").c_str()), 1);
-  // Destroying it forgets the failure with it.
+  const int records = RecordCount(roGetFigManager()->GetFig(fig));
+  ASSERT_GT(records, 0);
   ASSERT_EQ(roFigLoad(fig, dir.Path("missing.zpw").c_str()), 0);
-  EXPECT_EQ(roFigDestroy(fig), 1);
-  EXPECT_EQ(roFigCreate(), fig);
-  EXPECT_GE(roViewCreate(fig), 0);
+  // The drawing keeps what it held and every call works on it.
+  EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(fig)), records);
+  const int view = roViewCreate(fig);
+  EXPECT_GE(view, 0);
+  EXPECT_EQ(roViewSetDeviceArea(fig, view, 0, 0, 100, 100), 1);
+  EXPECT_GT(roViewGetFactor(fig, view), 0.0);
+  IDispatch* disp = roGetFigDispatch(fig);
+  EXPECT_NE(disp, nullptr);
+  if (disp != nullptr) disp->Release();
+  EXPECT_EQ(roViewDestroy(fig, view), 1);
+  EXPECT_EQ(roFigSave(fig, dir.Path("again.zpw").c_str()), 1);
+  // A drawing that never held anything does not replace a file.
+  const int empty = roFigCreate();
+  ASSERT_EQ(roFigLoad(empty, dir.Path("missing.zpw").c_str()), 0);
+  EXPECT_GE(roViewCreate(empty), 0);
+  EXPECT_EQ(roFigSave(empty, target.c_str()), 0);
+  EXPECT_EQ(ReadAll(target), before);
 }
 
 }  // namespace

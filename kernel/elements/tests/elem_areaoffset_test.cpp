@@ -91,6 +91,17 @@ TEST(AreaOffset, RefusedDistancesLeaveAnEmptySet) {
   EXPECT_EQ(set.Offset(SquareLoop(0, 0, 10), 0, 6.0, 0, 0), 0);
 }
 
+TEST(AreaOffset, FailedOffsetIsTriedAtTwoThirdsOfTheDistance) {
+  // 5.5 inward vanishes in a square of side 10; two thirds of it (11/3) leave
+  // a square of side 8/3.
+  const CRoElemArray square = SquareLoop(0, 0, 10);
+  const int inward = square.GetDir();
+  CRoElemLoopArray plain, retried;
+  EXPECT_EQ(plain.Offset(square, 1, 5.5, inward, 0), 0);
+  ASSERT_EQ(retried.Offset(square, 1, 5.5, inward, CRoElemLoopArray::kAreaOffsetRetry), 1);
+  EXPECT_NEAR(AreaOf(*retried.GetDt(0)), (8.0 / 3) * (8.0 / 3), 1e-6);
+}
+
 TEST(AreaOffset, OpenArcShrinksTowardsItsCentreAndStops) {
   CRoElemArray arc;
   const DtArc quarter{{0, 0}, 10, 0, 90, 0};

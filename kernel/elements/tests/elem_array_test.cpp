@@ -193,10 +193,10 @@ TEST(ElemArrayEdit, SetElemPolylineOverLineInsertsMissingContinuationSlots) {
   EXPECT_EQ(back.m_PolyLine.GetCount(), 9);
   EXPECT_EQ(back.m_PolyLine.GetPointArray()[8].y, 80.5);
 
-  // A shorter polyline over it takes the former continuation slots away.
+  // A shorter polyline over it leaves the former continuation slots in place.
   CDtPolyLine two(p.data(), 2, 0);
   a.SetElem(2, CRoElem(two), -1);
-  EXPECT_EQ(Kinds(a), (std::vector<int>{1, 1, 5, 1, 1}));
+  EXPECT_EQ(Kinds(a), (std::vector<int>{1, 1, 5, 7, 7, 1, 1}));
   EXPECT_EQ(Params(a)[2], 55);
   ASSERT_EQ(a.GetElem(2, &back), 1);
   EXPECT_EQ(back.m_PolyLine.GetCount(), 2);
@@ -209,23 +209,27 @@ TEST(ElemArrayEdit, SetElemOverwritesContinuationSlotsAndAppendsPastTheEnd) {
   const DPoint pt{5, 5};
   a.AddDt(&pt, 8);
   // A 6-point polyline at 0 overwrites slot 1; the old polyline's last
-  // continuation slot goes with it.
+  // continuation slot stays as it was.
   std::vector<DPoint> q = Points(6);
   a.SetElem(0, CRoElem(CDtPolyLine(q.data(), 6, 0)), -1);
-  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 0}));
-  EXPECT_EQ(Params(a), (std::vector<LONG>{9, 0, 8}));
+  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 7, 0}));
+  EXPECT_EQ(Params(a), (std::vector<LONG>{9, 0, 0, 8}));
+  CRoElem back;
+  ASSERT_EQ(a.GetElem(0, &back), 1);
+  EXPECT_EQ(back.m_PolyLine.GetCount(), 6);
+  EXPECT_EQ(a.GetElem(2, &back), 0);
   // Past the end: head and continuation appended.
   a.SetElem(10, CRoElem(CDtPolyLine(q.data(), 6, 0)), -1);
-  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 0, 5, 7}));
-  EXPECT_EQ(Params(a)[3], 0);
+  EXPECT_EQ(Kinds(a), (std::vector<int>{5, 7, 7, 0, 5, 7}));
+  EXPECT_EQ(Params(a)[4], 0);
   // An empty element changes nothing; a raw slot with param -1 keeps the old one.
-  a.SetElem(2, CRoElem(), 1);
-  EXPECT_EQ(Kinds(a)[2], 0);
+  a.SetElem(3, CRoElem(), 1);
+  EXPECT_EQ(Kinds(a)[3], 0);
   DtElem dt{};
   dt.line = DtLine{{1, 2}, {3, 4}};
-  a.SetElem(2, ROELEM_LINE, &dt, -1);
-  EXPECT_EQ(Kinds(a)[2], 1);
-  EXPECT_EQ(Params(a)[2], 8);
+  a.SetElem(3, ROELEM_LINE, &dt, -1);
+  EXPECT_EQ(Kinds(a)[3], 1);
+  EXPECT_EQ(Params(a)[3], 8);
 }
 
 TEST(ElemArrayEdit, AddAndInsertElementObjects) {
@@ -408,19 +412,19 @@ TEST(ElemArrayStore, OrphanContinuationSlotsReadBack) {
   EXPECT_EQ(Kinds(b), (std::vector<int>{0, 7, 7}));
 }
 
-TEST(ElemArrayEdit, ElementSetOverAPolylineTakesItsRemainingContinuationSlotsAway) {
+TEST(ElemArrayEdit, ElementSetOverAPolylineLeavesItsContinuationSlotsNotOverwritten) {
   struct Case {
     const char* name;
     CRoElem element;
     std::vector<int> kinds;
   };
-  std::vector<DPoint> p = Points(9);
+  std::vector<DPoint> p = Points(13);
   const DtLine l{{0, 0}, {1, 1}};
   const Case cases[] = {
-      {"shorter polyline", CRoElem(CDtPolyLine(p.data(), 2, 0)), {5, 1}},
+      {"shorter polyline", CRoElem(CDtPolyLine(p.data(), 2, 0)), {5, 7, 7, 1}},
       {"polyline of the same slots", CRoElem(CDtPolyLine(p.data(), 8, 0)), {5, 7, 7, 1}},
-      {"longer polyline", CRoElem(CDtPolyLine(p.data(), 9, 0)), {5, 7, 7, 1}},
-      {"segment", CRoElem(&l), {1, 1}},
+      {"longer polyline", CRoElem(CDtPolyLine(p.data(), 13, 0)), {5, 7, 7, 7, 1}},
+      {"segment", CRoElem(&l), {1, 7, 7, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -133,6 +133,22 @@ TEST(ElemConnect, PointsBehindTheLastElementStayAndTheSegmentGoesToTheEnd) {
   EXPECT_TRUE(Near(LineAt(a, 0).end, DPoint{12, 0}));
 }
 
+TEST(ElemConnect, ContinuationSlotsLeftByAReplacedPolylineAreNoPolyline) {
+  // A segment set over a polyline head leaves the old continuation slots;
+  // the segment is still the last element that joining works on.
+  CRoElemArray a;
+  const DPoint pts[] = {{0, 0}, {5, 5}, {9, 0}, {9, 9}, {20, 20}, {30, 30}};
+  a.AddDt(pts, 6, 0, 0.0f);
+  const DtLine l = L(0, 0, 10, 0), n = L(12, 2, 12, 10);
+  DtElem slot{};
+  slot.line = l;
+  a.SetElem(0, ROELEM_LINE, &slot, 1);
+  ASSERT_EQ(Kinds(a), (std::vector<int>{1, 7}));
+  EXPECT_EQ(a.ConnectDt(&n, 2, 1), 2);
+  EXPECT_EQ(Kinds(a), (std::vector<int>{1, 7, 1}));
+  EXPECT_TRUE(Near(LineAt(a, 0).end, DPoint{12, 0}));
+}
+
 TEST(ElemConnect, SegmentAfterArc) {
   // A quarter arc from (10,0) to (0,10) about the origin.
   const DtArc q{{0, 0}, 10, 0, 90, 0};

@@ -179,6 +179,28 @@ TEST(ElemCross, Distances) {
   EXPECT_NEAR(LineE(0, 20, 10, 20).GetDistance(RectE(0, 0, 10, 10), &seg), 10, 1e-9);
   EXPECT_NEAR(std::fabs(seg.start.y - seg.end.y), 10, 1e-9);
   EXPECT_NEAR(std::fmin(seg.start.y, seg.end.y), 10, 1e-9);  // measured to the top side
+  // A polyline of one point has nothing to measure: the segment stays as it was.
+  const CRoElem single = PolyE({{1, 1}});
+  const DtLine before{{7, 7}, {8, 8}};
+  const DtLine lineArg{{0, 0}, {1, 0}};
+  const DtArc arcArg{{0, 0}, 1, 0, 90, 0};
+  const DtEllipse ellArg{{0, 0}, 2, 1, 0, 0, 90, 0};
+  const DPoint at{3, 3};
+  for (int form = 0; form < 5; ++form) {
+    SCOPED_TRACE(form);
+    DtLine got = before;
+    double d = 0;
+    switch (form) {
+      case 0: d = single.GetDistance(&at, &got); break;
+      case 1: d = single.GetDistance(&lineArg, &got); break;
+      case 2: d = single.GetDistance(&arcArg, &got); break;
+      case 3: d = single.GetDistance(&ellArg, &got); break;
+      default: d = single.GetDistance(CDtPolyLine(), &got); break;
+    }
+    EXPECT_GE(d, 1e300);
+    EXPECT_EQ(got.start.x, 7);
+    EXPECT_EQ(got.end.y, 8);
+  }
 
   struct Case {
     const char* name;

@@ -595,11 +595,12 @@ struct Traced {
   bool continuous = true;
 };
 
+// The outlines' strokes (holes left in the set after sewing are not traced).
 Traced Trace(const CRoElemLoopArray& set) {
   Traced t;
   for (int i = 0; i < set.GetCount(); ++i) {
     const CRoElemArray* l = set.GetDt(i);
-    if (l == nullptr) continue;
+    if (l == nullptr || l->m_nOutline >= 0) continue;
     ++t.chains;
     DPoint prevEnd{0, 0};
     for (int k = 0; k < l->GetCount(); ++k) {
@@ -632,7 +633,7 @@ void ExpectCoveredOnce(const std::vector<CRoElemArray>& loops, const Traced& t) 
     }
 }
 
-TEST(ElemLoopArraySew, HolesAreSewnIntoOneStrokeTracedOnce) {
+TEST(ElemLoopArraySew, HolesAreSewnIntoOneStrokeAndSplicedHolesStayInTheSet) {
   for (int holes : {1, 2, 5}) {
     SCOPED_TRACE(holes);
     std::vector<CRoElemArray> loops{Square(0, 0, 100)};
@@ -651,6 +652,19 @@ TEST(ElemLoopArraySew, HolesAreSewnIntoOneStrokeTracedOnce) {
     EXPECT_TRUE(t.continuous);
     EXPECT_NEAR(t.length, perimeter, 1e-6);
     ExpectCoveredOnce(loops, t);
+    // Every hole but the one joined last stays in the set, as it was given
+    // with the segment out to it and back.
+    for (int h = 1; h <= holes; ++h) {
+      SCOPED_TRACE(h);
+      const CRoElemArray* left = set.GetDt(h);
+      if (h == holes) {
+        EXPECT_EQ(left, nullptr);
+        continue;
+      }
+      ASSERT_NE(left, nullptr);
+      EXPECT_EQ(left->m_nOutline, 0);
+      EXPECT_EQ(left->GetCount(), loops[h].GetCount() + 2);
+    }
   }
 }
 

@@ -179,6 +179,20 @@ TEST(ElemMeasure, BindJoinsContinuingElements) {
   sq.SetClose(1);
   EXPECT_EQ(sq.Bind(0), 0);
   EXPECT_EQ(sq.GetCount(), 4);
+  // A polyline is bound within itself with the mode: a vertex on the line
+  // through its neighbours but off the segment between them (a spike) goes
+  // only with mode 1.
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    CRoElemArray withPoly = Poly({{0, 0}, {5, 0}, {10, 0}}, false);
+    const DPoint spike[] = {{10, 0}, {20, 0}, {15, 0}, {15, 10}};
+    withPoly.AddDt(spike, 4, 0, 0.0f);
+    ASSERT_EQ(withPoly.Bind(mode), 1);
+    CRoElem poly;
+    ASSERT_EQ(withPoly.GetElem(1, &poly), 1);
+    ASSERT_TRUE(poly.IsPolyLine());
+    EXPECT_EQ(poly.m_PolyLine.GetCount(), mode == 0 ? 4 : 3);
+  }
 }
 
 TEST(ElemMeasure, TurnReversesOrderAndDirection) {

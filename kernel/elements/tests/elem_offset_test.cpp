@@ -360,6 +360,14 @@ TEST(ElemOffset, ExtensionOption) {
     // The null pointer is allowed.
     out.Offset(second, 3, 2, -1, opt, &run, nullptr);
   }
+  // The pointer value -1 forbids the extension as the option does, and
+  // nothing is written through it.
+  CRoElemArray out;
+  StLine run{{0, 0}, 1000};
+  int* const forbid = reinterpret_cast<int*>(-1);
+  out.Offset(first, 1, 2, -1, 0, &run, forbid);
+  out.Offset(second, 2, 2, -1, 0, &run, forbid);
+  EXPECT_NEAR(LineAt(out, out.GetCount() - 1).end.x, 10, 1e-9);
 }
 
 }  // namespace elem_offset_test
@@ -457,6 +465,67 @@ TEST(ElemOffsetInit, ShortSegmentSwallowedByTheCornerArc) {
     c.GetElem(i, &e);
     if (e.IsLine()) {
       EXPECT_GT(e.GetLength(), 1);
+    }
+  }
+}
+
+// Where the corner arc between the neighbours of a vanishing arc does not
+// fit, an arc of the distance still takes its place: through the facing ends
+// of its neighbours, or through one end and touching the other neighbour;
+// a vanishing arc after an element that no arc touches goes with that
+// element under one arc from the element's start.
+TEST(ElemOffsetInit, VanishingArcsReplacedWhereTheCornerArcDoesNotFit) {
+  struct Piece {
+    double x1, y1, x2, y2, r;  // r 0: a segment
+  };
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    double d;
+    int side;
+    std::vector<Piece> want;
+  } const cases[] = {
+      {"through the facing ends of the neighbours",
+       {{-1.228728, -0.860365, 0}, {0, 0, 0}, {2.662244, 1.385877, -3.25}, {6.681528, 4.359991, 0}},
+       4.1,
+       -1,
+       {{-1.228728, -0.860365, 0, 0, 0},
+        {0, 0, 2.662244, 1.385877, 4.1},
+        {2.662244, 1.385877, 6.681528, 4.359991, 0}}},
+      {"through the end before, touching the element after",
+       {{-6.651076, -3.243946, 0}, {0, 0, 0}, {0.546707, 0.050235, -3}, {-0.062331, 2.474915, 0}},
+       3.2,
+       -1,
+       {{-6.651076, -3.243946, 0, 0, 0},
+        {0, 0, 0.091869, 1.861019, 3.2},
+        {0.091869, 1.861019, -0.062331, 2.474915, 0}}},
+      {"with the element before it, from that element's start",
+       {{-5.961431, -0.679219, 0}, {-1.192286, -0.135844, 0}, {0, 0, 0}, {0.188342, -5.393423, 2.7},
+        {0.943052, -6.049482, 0}},
+       3.4,
+       1,
+       {{-5.961431, -0.679219, -1.192286, -0.135844, 0},
+        {-1.192286, -0.135844, 0.188342, -5.393423, 3.4},
+        {0.188342, -5.393423, 0.943052, -6.049482, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray chain = Chain(c.chain, false);
+    ASSERT_EQ(CRoElemArray::OffsetInit(&chain, c.d, c.side), 1);
+    ASSERT_EQ(chain.GetCount(), static_cast<int>(c.want.size()));
+    for (int i = 0; i < chain.GetCount(); ++i) {
+      CRoElem e;
+      ASSERT_TRUE(chain.GetElem(i, &e));
+      DPoint s{}, t{};
+      e.GetTipPoint(&s, &t);
+      EXPECT_NEAR(s.x, c.want[i].x1, 1e-5) << i;
+      EXPECT_NEAR(s.y, c.want[i].y1, 1e-5) << i;
+      EXPECT_NEAR(t.x, c.want[i].x2, 1e-5) << i;
+      EXPECT_NEAR(t.y, c.want[i].y2, 1e-5) << i;
+      EXPECT_EQ(e.IsArc(), c.want[i].r > 0) << i;
+      if (e.IsArc()) {
+        EXPECT_NEAR(e.m_Arc.radius, c.want[i].r, 1e-9) << i;
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/RoDPointArray.h"
+#include "base/roCalBase.h"
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 
@@ -137,6 +138,13 @@ TEST(ElemSearch, FirstCrossingElements) {
   Chain other = Outline({{1, 1}, {3, 1}, {3, 3}, {1, 3}});
   EXPECT_EQ(a.FindCrossElem(other, &arr), 1);
   EXPECT_EQ(arr.GetSize(), 1);
+  // Cached rectangles less than the tolerance apart still let the elements meet.
+  const double gap = roCalErrDistGet() / 2;
+  Chain left = Outline({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  Chain right2 = Outline({{2 + gap, 1}, {4, 1}, {4, 3}, {2 + gap, 3}});
+  left.ResetInfo(1);
+  right2.ResetInfo(1);
+  EXPECT_EQ(left.FindCrossElem(right2, &arr), 1);
 }
 
 TEST(ElemSearch, AllCrossingsWithElementsAndChains) {

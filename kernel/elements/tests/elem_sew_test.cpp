@@ -20,7 +20,8 @@ namespace elem_sew_test {
 using elem_test_chains::Lines;
 
 // Splices the later holes of the outline at index into it by dividing the
-// whole outline at each hole's start point. A point at either end of the
+// whole outline at each hole's start point (the hole stays in the set); the
+// last one is appended and leaves the set. A point at either end of the
 // outline puts the hole before or after it.
 void PlainSewDiv(CRoElemLoopArray& set, CRoElemArray* outline, int index) {
   for (int i = index + 1; i < set.GetCount() && outline->m_nHoleCount >= 1; ++i) {
@@ -55,9 +56,9 @@ void PlainSewDiv(CRoElemLoopArray& set, CRoElemArray* outline, int index) {
       outline->m_nSource = source;
     } else {
       outline->Append(*hole);
+      delete hole;
+      set.SetDt(i, nullptr);
     }
-    delete hole;
-    set.SetDt(i, nullptr);
     --outline->m_nHoleCount;
   }
 }
@@ -264,10 +265,12 @@ TEST(ElemLoopSew, SameStrokesAsPlainSewingOnRandomSets) {
         }
 
         // One continuous stroke whose own elements add up to every loop's
-        // length and which encloses the outline less its holes.
-        int chains = 0;
-        for (int i = 0; i < sewn.GetCount(); ++i) chains += sewn.GetDt(i) != nullptr ? 1 : 0;
-        ASSERT_EQ(chains, 1);
+        // length and which encloses the outline less its holes; the holes
+        // spliced into it stay in the set, the last one joined does not.
+        int holes = 0, left = 0;
+        for (int i = 1; i < original.GetCount(); ++i) holes += original.GetDt(i)->m_nOutline == 0 ? 1 : 0;
+        for (int i = 1; i < sewn.GetCount(); ++i) left += sewn.GetDt(i) != nullptr ? 1 : 0;
+        ASSERT_EQ(left, holes - 1);
         const CRoElemArray* stroke = sewn.GetDt(0);
         double own = 0;
         DPoint prevEnd{0, 0};
@@ -370,7 +373,10 @@ TEST(ElemLoopSew, HolesMeetingTheOutlineWhereItWasOpenedAreKept) {
     if (stroke->GetElem(i, &e, &param) && param != 0) own += e.GetLength();
   EXPECT_NEAR(own, perimeter, 1e-9);
   EXPECT_NEAR(std::fabs(ClosedArea(*stroke)), std::fabs(area), 1e-9);
-  for (int i = 1; i < set.GetCount(); ++i) EXPECT_EQ(set.GetDt(i), nullptr);
+  // The two holes spliced in stay in the set; the one joined last is the tail.
+  EXPECT_NE(set.GetDt(1), nullptr);
+  EXPECT_NE(set.GetDt(2), nullptr);
+  EXPECT_EQ(set.GetDt(3), nullptr);
 }
 
 // The sewn chains measure their own elements: the rectangle and length

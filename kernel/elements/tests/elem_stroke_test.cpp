@@ -311,6 +311,55 @@ TEST(ElemStroke, RefusedStarts) {
   EXPECT_EQ(path.GetCount(), 0);
 }
 
+// A set whose hole slot was emptied after the lines were made (as sewing
+// the holes into their outline leaves it): the lines that name the empty
+// slot end the strokes there.
+TEST(ElemStroke, LinesNamingAnEmptySlot) {
+  for (int pitchCase : {0, 1}) {
+    SCOPED_TRACE(pitchCase);
+    CRoElemLoopArray set = StrokeHoleSet();
+    CRoElemArray lines = StrokeSquareLines(set, 1.0);
+    ASSERT_GT(lines.GetCount(), 0);
+    delete set.GetDt(1);
+    set.SetDt(1, nullptr);
+    CRoElemArray path;
+    const int rc = CRoElemLoopArray::SewHatching(set, lines, pitchCase ? 1.0 : 0.0, &path, nullptr, 0);
+    EXPECT_GE(rc, 0);
+    EXPECT_GT(path.GetCount(), 0);
+  }
+}
+
+// A line ending at the start of the square's first element, whose side
+// leads back along the element before it: the way holds no element of no
+// length, and it leads to the next line either way.
+TEST(ElemStroke, WayFromAVertexHoldsNoEmptyPiece) {
+  CRoElemLoopArray set;
+  set.AddDt(StrokeSquare(0, 0, 10, 10));
+  CRoElemArray lines;
+  const DtLine across{{0, 5}, {10, 5}}, up{{5, 0}, {5, 10}};
+  lines.AddDt(&across, 0);
+  lines.AddDt(&up, 0);
+  const DPoint a{5, 5}, b{0, 0};
+  const CDtLine current(&a, &b);
+  for (int s : {-1, 1}) {
+    SCOPED_TRACE(s);
+    int side = s;
+    CRoElemArray piece;
+    CRoElem next;
+    long param = -1;
+    EXPECT_GE(CRoElemLoopArray::GetSewLine(lines, 0, *set.GetDt(0), current, 0, side, 0.0, &piece, &next, &param), 0);
+    ASSERT_GT(piece.GetCount(), 0);
+    for (int i = 0; i < piece.GetCount(); ++i) {
+      CRoElem e;
+      ASSERT_TRUE(piece.GetElem(i, &e));
+      EXPECT_GT(e.GetLength(), 1e-9) << i;
+    }
+    DPoint ps{}, pe{};
+    piece.GetTipPoint(&ps, &pe);
+    EXPECT_TRUE(Near(ps, b));
+  }
+}
+
 TEST(ElemStroke, ZeroPitchMakesOneStroke) {
   // Two squares apart: the first stroke cannot reach the second one's lines.
   CRoElemLoopArray set;

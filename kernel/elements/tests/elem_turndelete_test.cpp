@@ -19,6 +19,17 @@ CRoElemArray Chain(const std::vector<DtLine>& lines, const std::vector<LONG>& pa
   return a;
 }
 
+// The first element ends and the second starts at the cut point.
+void ExpectCutAt(const CRoElemArray& a, DPoint cut) {
+  CRoElem e0, e1;
+  a.GetElem(0, &e0);
+  a.GetElem(1, &e1);
+  EXPECT_NEAR(e0.m_Line.end.x, cut.x, 1e-9);
+  EXPECT_NEAR(e0.m_Line.end.y, cut.y, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.x, cut.x, 1e-9);
+  EXPECT_NEAR(e1.m_Line.start.y, cut.y, 1e-9);
+}
+
 TEST(ElemTurnDelete, NothingMarkedStaysAsItIs) {
   CRoElemArray a = Chain({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}}, {1, 2});
   a.SetClose(1);
@@ -35,19 +46,14 @@ TEST(ElemTurnDelete, FoldCutAtTheCrossing) {
                          {1, 2 | kTurned | static_cast<LONG>(0x80000000u), 3, 4});
   EXPECT_EQ(a.TurnDelete(1), 1);
   ASSERT_EQ(a.GetCount(), 3);
-  CRoElem e0, e1;
-  a.GetElem(0, &e0);
-  a.GetElem(1, &e1);
-  EXPECT_NEAR(e0.m_Line.end.x, 6, 1e-9);
-  EXPECT_NEAR(e1.m_Line.start.x, 6, 1e-9);
-  EXPECT_NEAR(e1.m_Line.start.y, 0, 1e-9);
+  ExpectCutAt(a, {6, 0});
   EXPECT_EQ(a.GetParam(1), 3);
 }
 
 TEST(ElemTurnDelete, CrossingOnTheStartOfTheElementBeforeRemovesItToo) {
   // The second leg crosses the first element exactly at the first element's start.
-  CRoElemArray a = Chain({{{0, 0}, {5, 0}}, {{5, 0}, {9, 0}}, {{9, 0}, {4, -1}}, {{4, -1}, {6, 1}}},
-                         {1, 2, 3 | kTurned, 4});
+  CRoElemArray a =
+      Chain({{{0, 0}, {5, 0}}, {{5, 0}, {9, 0}}, {{9, 0}, {4, -1}}, {{4, -1}, {6, 1}}}, {1, 2, 3 | kTurned, 4});
   EXPECT_EQ(a.TurnDelete(1), 1);
   ASSERT_EQ(a.GetCount(), 2);
   CRoElem e;
@@ -74,15 +80,40 @@ TEST(ElemTurnDelete, CrossingFarBehindTheMarkIsFound) {
     a.SetClose(closed);
     EXPECT_EQ(a.TurnDelete(1), 1);
     ASSERT_EQ(a.GetCount(), 3) << closed;
-    CRoElem e0, e1;
-    a.GetElem(0, &e0);
-    a.GetElem(1, &e1);
-    EXPECT_NEAR(e0.m_Line.end.x, 5, 1e-9);
-    EXPECT_NEAR(e1.m_Line.start.x, 5, 1e-9);
-    EXPECT_NEAR(e1.m_Line.start.y, 0, 1e-9);
+    ExpectCutAt(a, {5, 0});
     EXPECT_EQ(a.GetParam(1), 61);
     EXPECT_EQ(a.GetParam(2), 62);
   }
+}
+
+// Two marks whose connectors cross each other: the part between them goes
+// first, the second connector starting at their crossing; the leg after it
+// then meets the first element.
+TEST(ElemTurnDelete, CrossingConnectorsOfTwoMarks) {
+  CRoElemArray a =
+      Chain({{{0, 0}, {10, 0}}, {{10, 0}, {5, -5}}, {{5, -5}, {5, -6}}, {{5, -6}, {9, 0}}, {{9, 0}, {9, 10}}},
+            {1, 2 | kTurned, 3, 4 | kTurned, 5});
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  ExpectCutAt(a, {9, 0});
+  EXPECT_EQ(a.GetParam(1), 5);
+  EXPECT_EQ(a.FindElem(kTurned, 0), -1);
+}
+
+// A mark after an arc whose next leg crosses nothing but whose line meets an
+// earlier element: that element and the leg meet there.
+TEST(ElemTurnDelete, ArcBesideAMarkMeetsByTheLines) {
+  CRoElemArray a;
+  const DtLine first{{0, 0}, {10, 0}}, connector{{12, 2}, {7, 3}}, leg{{7, 3}, {5, 6}};
+  const DtArc bend{{10, 2}, 2, 270, 0, 0};  // counter-clockwise from (10,0) to (12,2)
+  a.AddDt(&first, 1);
+  a.AddDt(&bend, 2);
+  a.AddDt(&connector, 3 | kTurned);
+  a.AddDt(&leg, 4);
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  ExpectCutAt(a, {9, 0});
+  EXPECT_EQ(a.GetParam(1), 4);
 }
 
 TEST(ElemTurnDelete, UnresolvedMarks) {

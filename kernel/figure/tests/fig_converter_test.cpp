@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <fstream>
 
+#include "base/RoLocalResource.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
@@ -73,6 +74,31 @@ VARIANT Bstr(const char16_t* s) {
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocString(s);
   return v;
+}
+
+TEST(Converter, ResourceGuardMakesTheConvertersResourcesCurrent) {
+  const HINSTANCE before = AfxGetResourceHandle();
+  const HINSTANCE module = reinterpret_cast<HINSTANCE>(0x1000), language = reinterpret_cast<HINSTANCE>(0x2000);
+  CRoBareConv conv;
+  conv.SetInstance(module);
+  {
+    CRoLocalResource guard(&conv);  // no language library: the module's own resources
+    EXPECT_EQ(AfxGetResourceHandle(), module);
+    EXPECT_EQ(guard.GetLocalResource(), module);
+    EXPECT_EQ(guard.GetModule(), module);
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
+  conv.SetResourceInstance(language);
+  {
+    CRoLocalResource guard(&conv);
+    EXPECT_EQ(AfxGetResourceHandle(), language);
+    EXPECT_EQ(guard.GetModule(), module);
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
+  CRoLocalResource none(static_cast<const CRoConverter*>(nullptr));
+  EXPECT_EQ(none.GetLocalResource(), nullptr);
+  EXPECT_EQ(none.GetModule(), nullptr);
+  EXPECT_EQ(AfxGetResourceHandle(), before);
 }
 
 TEST(Converter, SetPropertyTable) {

@@ -8,6 +8,7 @@
 
 #include "geometry/DtArc.h"
 #include "geometry/DtArcLine.h"
+#include "geometry/StLine.h"
 
 namespace arcline_corner_test {
 
@@ -119,7 +120,10 @@ TEST(ArcLineCorner, WithArcs) {
   // Arc then line: the mirror image.
   const DtArc down{{5, 5}, std::sqrt(50.0), 135, 225, DTARC_CW};  // ends at (0,0)
   const DtLine west{{0, 0}, {-10, 0}};
-  EXPECT_GE(CDtArcLine::GetCornerArc(&down, &west, 1, -1, &arc, tps), -1);
+  ASSERT_EQ(CDtArcLine::GetCornerArc(&down, &west, 1, -1, &arc, tps), 0);
+  ExpectArcThrough(arc, tps);
+  EXPECT_NEAR(DistPt(arc.center, DPoint{5, 5}), std::sqrt(50.0) + 1, 1e-9);  // touches the arc from outside
+  EXPECT_NEAR(arc.center.y, -1, 1e-9);                                       // one below the line
   // Two arcs of one circle have no corner arc.
   const DtArc q1{{0, 0}, 10, 0, 90, 0}, q2{{0, 0}, 10, 90, 180, 0};
   EXPECT_EQ(CDtArcLine::GetCornerArc(&q1, &q2, 2, 1, &arc, tps), -1);
@@ -128,6 +132,169 @@ TEST(ArcLineCorner, WithArcs) {
   const int rc2 = CDtArcLine::GetCornerArc(&a1, &a2, 1, -1, &arc, tps);
   EXPECT_EQ(rc2, 0);
   if (rc2 == 0) ExpectArcThrough(arc, tps);
+}
+
+// An arc that starts at p in the direction dir (degrees), of radius R,
+// turning through sweep degrees clockwise (cw) or counter-clockwise.
+DtArc ArcFrom(DPoint p, double dir, double R, double sweep, bool cw) {
+  const double toCentre = (cw ? dir - 90 : dir + 90) * M_PI / 180;
+  const DPoint c{p.x + R * std::cos(toCentre), p.y + R * std::sin(toCentre)};
+  const double start = std::atan2(p.y - c.y, p.x - c.x) * 180 / M_PI;
+  return DtArc{c, R, start, cw ? start - sweep : start + sweep, static_cast<uint16_t>(cw ? DTARC_CW : 0)};
+}
+
+DtArc Reversed(const DtArc& a) { return DtArc{a.center, a.radius, a.end, a.start, static_cast<uint16_t>(a.flags ^ DTARC_CW)}; }
+
+// Lines whose moved copies cross beyond one of them and leave a gap between
+// the corner ends: each line's bit is settled from where the other line's
+// ends lie, a circle through the other line's corner end touching it clears
+// it, and a narrow gap takes a circle through a far end.
+TEST(ArcLineCorner, LinesWithAGapSettleEachLinesBit) {
+  struct Case {
+    const char* name;
+    DtLine first, second;
+    double r;
+    int side;
+    int status;
+    int throughFarEnd;  // 1: the arc passes through the first line's start, 2: the second's end
+  } const cases[] = {
+      {"the second line's start within the radius of the first's moved start", {{-0.8, 0}, {0, 0}},
+       {{0.1, 0.7}, {2.7, 1.3}}, 2.8, -1, 1, 0},
+      {"the first line's end within the radius of the second's moved end", {{-1.7, 0}, {0, 0}},
+       {{0.4, -0.6}, {0.7, 0.15}}, 0.8, -1, 2, 0},
+      {"both", {{-0.95, 0}, {0, 0}}, {{0.75, -0.45}, {-0.75, 0}}, 3.5, 1, 3, 0},
+      {"a circle through the second line's start touches the first", {{-0.32, 0}, {0, 0}},
+       {{-0.33, 0.65}, {3.5, 2.9}}, 0.33, -1, -1, 0},
+      {"narrow gap: through the second line's end", {{-5.6, 0}, {0, 0}}, {{0.07, -0.57}, {-1.6, 1.1}}, 1.4, -1, 2, 2},
+      {"narrow gap: through the first line's start", {{-3.3, 0}, {0, 0}}, {{-0.2, 0.1}, {-3.6, -2.4}}, 1.2, 1, 1, 1},
+      {"no bit left", {{-3.7, 0}, {0, 0}}, {{1.1, -0.5}, {2.9, -1}}, 3.2, 1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DtArc arc{};
+    DPoint tps[2]{};
+    EXPECT_EQ(CDtArcLine::GetCornerArc(&c.first, &c.second, c.r, c.side, &arc, tps), c.status);
+    if (c.throughFarEnd == 0) continue;
+    // The arc passes through the far end and touches the other line.
+    const DPoint far = c.throughFarEnd == 1 ? c.first.start : c.second.end;
+    const DtLine& other = c.throughFarEnd == 1 ? c.second : c.first;
+    const DPoint centre = arc.center;
+    EXPECT_NEAR(DistPt(centre, far), c.r, 1e-9);
+    EXPECT_NEAR(CStLine(&other).GetDistance(&centre), c.r, 1e-9);
+    ExpectArcThrough(arc, tps);
+  }
+}
+
+// A line and an arc whose corner arc neither fits between them nor passes
+// through a far end: the circles about the far and corner ends against the
+// moved elements give the arc or the bits. An arc and then a line is the
+// mirror image: the same elements run backwards on the other side give the
+// other bit and the same arc.
+TEST(ArcLineCorner, EndTestsOfALineAndAnArc) {
+  struct Case {
+    const char* name;
+    double lineLength;
+    DPoint arcStart;
+    double dir, R, sweep;
+    bool cw;
+    double r;
+    int side;
+    int status;
+    bool delivered;
+    DPoint centre;
+  } const cases[] = {
+      {"the circle about the line's start meets the moved arc behind it", 3.3, {0.1, 0}, 100, 1, 120, false, 5.6,
+       1, 1, true, {-4.214616, 5.524806}},
+      {"the circle about the arc's end meets the moved line ahead of it", 2.2, {0, 0}, -150, 4, 160, true, 4, -1, 2,
+       true, {-1.620670, 4}},
+      {"the moved line's start within the radius of the arc's end", 0.4, {0, 0.15}, 25, 8, 70, false, 0.9, -1, 1,
+       false, {0, 0}},
+      {"the moved arc's end within the radius of the line's start", 5.4, {0, 0}, 140, 5.5, 165, false, 5.4, -1, 2,
+       true, {-3.217595, -4.939343}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DtLine line{{-c.lineLength, 0}, {0, 0}};
+    const DtArc a = ArcFrom(c.arcStart, c.dir, c.R, c.sweep, c.cw);
+    DtArc arc{};
+    DPoint tps[2]{};
+    EXPECT_EQ(CDtArcLine::GetCornerArc(&line, &a, c.r, c.side, &arc, tps), c.status);
+    const DPoint centre = arc.center;
+    if (c.delivered) {
+      EXPECT_NEAR(centre.x, c.centre.x, 1e-6);
+      EXPECT_NEAR(centre.y, c.centre.y, 1e-6);
+      ExpectArcThrough(arc, tps);
+    }
+    const DtLine back{{0, 0}, {-c.lineLength, 0}};
+    const DtArc ra = Reversed(a);
+    DtArc mirror{};
+    DPoint mtps[2]{};
+    EXPECT_EQ(CDtArcLine::GetCornerArc(&ra, &back, c.r, -c.side, &mirror, mtps), 3 - c.status);
+    if (c.delivered) {
+      const DPoint mc = mirror.center;
+      EXPECT_NEAR(mc.x, c.centre.x, 1e-6);
+      EXPECT_NEAR(mc.y, c.centre.y, 1e-6);
+      EXPECT_NEAR(DistPt(mtps[0], tps[1]), 0, 1e-9);
+      EXPECT_NEAR(DistPt(mtps[1], tps[0]), 0, 1e-9);
+    }
+  }
+  // A line of no length before an arc that leaves along its direction: its
+  // tangent point is sought where the line through it meets the circle about
+  // the centre, which only touches it there, so no arc touching both comes
+  // out (the centre is never taken for a tangent point).
+  const DtLine point{{0, 0}, {0, 0}};
+  const DtArc smooth{{0, 5}, 5, 270, 0, 0};
+  DtArc arc{};
+  DPoint tps[2]{};
+  EXPECT_NE(CDtArcLine::GetCornerArc(&point, &smooth, 1, 1, &arc, tps), 0);
+  const DtArc smoothBack = Reversed(smooth);
+  EXPECT_NE(CDtArcLine::GetCornerArc(&smoothBack, &point, 1, -1, &arc, tps), 0);
+}
+
+// Two arcs whose corner arc neither fits nor passes through a far end.
+TEST(ArcLineCorner, EndTestsOfTwoArcs) {
+  struct Case {
+    const char* name;
+    double R1, sweep1;
+    bool cw1;  // the first arc ends at the origin running east
+    DPoint start2;
+    double dir2, R2, sweep2;
+    bool cw2;
+    double r;
+    int side;
+    int status;
+    bool delivered;
+    DPoint centre;
+  } const cases[] = {
+      {"the first moved start within the radius of the second arc", 0.8, 140, true, {0.4, 0.2}, -156, 2.5, 160,
+       false, 3.5, -1, 1, false, {0, 0}},
+      {"the second moved end within the radius of the first arc", 4.8, 65, false, {0, 0.02}, 24, 3.3, 105, true,
+       4.7, 1, 2, false, {0, 0}},
+      {"the circle about the second arc's end meets the first moved arc", 1.9, 97, false, {0, 0}, 97, 3.1, 109,
+       false, 4.9, 1, 2, true, {-5.248399, -2.423692}},
+      {"the circle about the first arc's start meets the second moved arc", 0.84, 163, true, {0, 0}, -102, 6.1,
+       7.1, true, 4.8, -1, 1, true, {4.554018, -1.582089}},
+      {"the first moved start within the radius of the second arc's end", 3.7, 121, true, {0, 0.05}, 125, 1.65,
+       81, false, 5.3, 1, 1, false, {0, 0}},
+      {"the second moved end within the radius of the first arc's start", 1.1, 41, true, {0, 0}, -18, 4.4, 53,
+       false, 6.1, -1, 2, false, {0, 0}},
+      {"the second moved arc lies over the first on the same sides", 3.3, 5, false, {0, 0.2}, -42, 3.5, 164, false,
+       5.3, -1, -1, false, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DtArc first = Reversed(ArcFrom(DPoint{0, 0}, 180, c.R1, c.sweep1, !c.cw1));
+    const DtArc second = ArcFrom(c.start2, c.dir2, c.R2, c.sweep2, c.cw2);
+    DtArc arc{};
+    DPoint tps[2]{};
+    EXPECT_EQ(CDtArcLine::GetCornerArc(&first, &second, c.r, c.side, &arc, tps), c.status);
+    if (c.delivered) {
+      const DPoint centre = arc.center;
+      EXPECT_NEAR(centre.x, c.centre.x, 1e-6);
+      EXPECT_NEAR(centre.y, c.centre.y, 1e-6);
+      ExpectArcThrough(arc, tps);
+    }
+  }
 }
 
 TEST(ArcLineCorner, ArcTurnedOverByTheRadius) {
@@ -214,6 +381,25 @@ TEST(ArcLineCutSharpCorner, LinesCases) {
   // Too few vertices.
   CDtArcLine two = Chain({{0, 0, 0}, {1, 0, 0}}, 0);
   EXPECT_EQ(CDtArcLine::CutSharpCorner(&two, 1, 1), 0);
+}
+
+TEST(ArcLineCutSharpCorner, ZeroLengthElementGoesAndItsNeighboursKeepTheirKinds) {
+  // A half circle of radius 5 with a zero-length segment before or after it.
+  struct Case {
+    const char* name;
+    std::vector<V> vs;
+  } const cases[] = {
+      {"after the arc", {{-5, 0, 0}, {5, 0, -5}, {5, 0, 0}, {5, -10, 0}}},
+      {"before the arc", {{-5, 10, 0}, {-5, 0, 0}, {-5, 0, 0}, {5, 0, -5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain = Chain(c.vs, 0);
+    const double length = chain.GetLength();
+    EXPECT_EQ(CDtArcLine::CutSharpCorner(&chain, 0.1, 1), 0);
+    EXPECT_EQ(chain.GetCount(), 3);
+    EXPECT_NEAR(chain.GetLength(), length, 1e-9);
+  }
 }
 
 TEST(ArcLineCutSharpCorner, ArcsCutOnlyWhenTooSmall) {

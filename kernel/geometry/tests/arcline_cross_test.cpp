@@ -122,6 +122,64 @@ TEST(ArcLineCrossChains, TouchAndCrossAtVertex) {
   EXPECT_EQ(flat.GetCrossPoint(a, nullptr), 1);
 }
 
+// Meetings where one chain runs along the other's tangent: the curves decide
+// on which side each branch lies.
+TEST(ArcLineCrossChains, TangentMeetingsAreDecidedByTheCurves) {
+  // Half circles of radius 5 about (0, 5) and about (0, -5), both touching y = 0 at the origin.
+  const std::vector<V> upper{{5, 5, -5}, {-5, 5, -5}}, lower{{5, -5, -5}, {-5, -5, -5}};
+  struct Case {
+    const char* name;
+    std::vector<V> a;
+    int aClosed;
+    std::vector<V> b;
+    int bClosed;
+    int crossings;
+    int bElem;  // the element of b through the origin
+  } const cases[] = {
+      {"arc arriving along the line, leaving below it", {{-5, 5, 0}, {0, 0, -5}, {3, -10, 0}}, 0,
+       {{-10, 0, 0}, {10, 0, 0}}, 0, 1, 0},
+      {"arc arriving along the line, leaving above it", {{-5, 5, 0}, {0, 0, -5}, {3, 10, 0}}, 0,
+       {{-10, 0, 0}, {10, 0, 0}}, 0, 0, 0},
+      {"line arriving along the circle's tangent, leaving into it", {{-10, 0, 0}, {0, 0, 0}, {1, 3, 0}}, 0, upper, 1,
+       1, 1},
+      {"line arriving along the circle's tangent, leaving away from it", {{-10, 0, 0}, {0, 0, 0}, {3, -10, 0}}, 0,
+       upper, 1, 0, 1},
+      {"circles touching from outside", lower, 1, upper, 1, 0, 1},
+      {"circles touching from inside", {{3, 3, -3}, {-3, 3, -3}}, 1, upper, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDtArcLine a = Chain(c.a, c.aClosed), b = Chain(c.b, c.bClosed);
+    CDPointArray pts;
+    EXPECT_EQ(a.GetCrossPoint(b, &pts), c.crossings);
+    EXPECT_EQ(b.GetCrossPoint(a, &pts), c.crossings);
+    if (!c.aClosed) EXPECT_EQ(CDtArcLine::CrossCheckEndPoint(a, 0, b, c.bElem), c.crossings);
+  }
+  // A chain that does the same to itself: the arc comes down onto its own
+  // first segment along it and leaves below.
+  const CDtArcLine self = Chain({{-10, 0, 0}, {10, 0, 0}, {10, 8, 0}, {-5, 8, 0}, {-5, 5, 0}, {0, 0, -5},
+                                 {3, -10, 0}, {-10, -10, 0}},
+                                1);
+  CDPointArray pts;
+  ASSERT_EQ(self.CheckSelfCross(&pts), 1);
+  EXPECT_NEAR(pts[0].x, 0, 1e-9);
+  EXPECT_NEAR(pts[0].y, 0, 1e-9);
+}
+
+TEST(ArcLineCrossSearch, AnArcMeetingAnEllipseFourTimesHandsOnTwoPoints) {
+  // The upper half circle of radius 5 and a flat ellipse across it.
+  const CDtArcLine arc = Chain({{5, 0, 0}, {-5, 0, -5}}, 0);
+  const DtEllipse flat{{0, 3}, 8, 1.5, 0, 0, 360, DTARC_FULL};
+  DPoint pts[3];
+  const DPoint untouched{1234, 5678};
+  pts[2] = untouched;
+  int n = -1;
+  EXPECT_EQ(arc.FindCrossElem(&flat, 0, pts, &n), 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(pts[2].x, untouched.x);
+  EXPECT_EQ(pts[2].y, untouched.y);
+}
+
 TEST(ArcLineCrossSelf, FigureEightCircleAndVertexCrossing) {
   CDPointArray pts;
   const CDtArcLine eight = Chain({{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}}, 1);

@@ -85,6 +85,19 @@ std::vector<E> Elems(const CDtArcLine& c) {
   return out;
 }
 
+// The chain's vertices are want (points within tol, signed radii exactly).
+void ExpectVertices(const CDtArcLine& c, const std::vector<V>& want, double tol) {
+  ASSERT_EQ(c.GetCount(), static_cast<int>(want.size()));
+  for (int i = 0; i < c.GetCount(); ++i) {
+    DPoint p{};
+    double h = 0;
+    c.GetPoint(i, &p, &h);
+    EXPECT_NEAR(p.x, want[i].x, tol) << i;
+    EXPECT_NEAR(p.y, want[i].y, tol) << i;
+    EXPECT_NEAR(h, want[i].h, 1e-9) << i;
+  }
+}
+
 // ---- source contours
 
 using offset_check::RoundedRect;
@@ -265,7 +278,7 @@ TEST(ArcLineOffset, OpenSpiralOfHalfCircles) {
       const std::vector<E> src = Elems(base), res = Elems(out);
       EXPECT_EQ(SelfCrossings(Samples(res, 16), false), 0) << side << " " << flags;
       for (const E& e : res)
-        for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), 4 - 1e-6);
+        for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), 4 - 1e-6) << side << " " << flags;
     }
 }
 
@@ -280,10 +293,11 @@ TEST(ArcLineOffset, DegenerateInputNeverHangs) {
   // NaN coordinates.
   const double nan = std::nan("");
   EXPECT_EQ(out.Offset(Chain({{0, 0, 0}, {nan, 1, 0}, {2, 2, 0}}, 0), 1, 1, 0), 0);
-  // Radius beyond any sensible size and a zero distance.
+  // Radius beyond any sensible size and a zero distance: every element
+  // offset by nothing, the one of that radius straight.
   const CDtArcLine tri = Chain({{0, 0, 0}, {10, 0, 1e300}, {0, 10, 0}}, 1);
   EXPECT_EQ(out.Offset(tri, 0.0, 1, 0), 1);
-  EXPECT_TRUE(out == tri);
+  EXPECT_TRUE(out == Chain({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, 1));
   // A two-element closed chain that the distance swallows.
   EXPECT_EQ(out.Offset(Chain({{0, 0, 0}, {10, 0, 0}}, 1), 2, 1, 1) >= 0, true);
   // Negative distance mirrors the side.
@@ -321,19 +335,58 @@ TEST(ArcLinePrepare, ShortLegOfConcaveCornerBecomesArc) {
   // The short leg (length 3.5) lies within twice the distance (2) of the long
   // one on the concave side: it becomes an arc of radius 2 ending at the foot
   // of the perpendicular from its start on the long leg.
-  CDtArcLine c = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
-  EXPECT_EQ(CDtArcLine::OffsetInit(&c, 2, -1, 1), 1);
-  ASSERT_EQ(c.GetCount(), 3);
+  CDtArcLine c = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInitConerPerln(&c, 2, -1), 1);
+  ASSERT_EQ(c.GetCount(), 4);
   DPoint p;
   double h = 0;
   c.GetPoint(1, &p, &h);
   EXPECT_NEAR(p.x, 2.5, 1e-9);
   EXPECT_NEAR(p.y, 0, 1e-9);
   EXPECT_NEAR(h, -2, 1e-12);
-  // The offset of the prepared chain shrinks that arc to a point.
+  // That arc at the start is one the offset shrinks to nothing: the whole
+  // preparation drops it, and the start moves to where the circle of the
+  // distance through it touches the next element.
+  CDtArcLine all = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 0);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&all, 2, -1, 1), 1);
+  ASSERT_EQ(all.GetCount(), 3);
+  all.GetPoint(0, &p, &h);
+  EXPECT_NEAR(p.x, 2.5 + std::sqrt(3.75), 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  // The offset of the prepared chain keeps the distance from the old start.
   CDtArcLine out;
-  ASSERT_EQ(out.Offset(c, 2, -1, 1), 1);
+  ASSERT_EQ(out.Offset(all, 2, -1, 1), 1);
   EXPECT_EQ(SelfCrossings(Samples(Elems(out), 16), false), 0);
+  DPoint s0{};
+  out.GetPoint(0, &s0);
+  EXPECT_NEAR(std::hypot(s0.x - 2.5, s0.y - 2.5), 2, 1e-9);
+  // A chain with a single corner is left as it is.
+  CDtArcLine one = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
+  CDtArcLine::OffsetInitConerPerln(&one, 2, -1);
+  EXPECT_TRUE(one == Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0));
+}
+
+// Concave corners: a short leg is bent while the neighbour before it (or
+// after it) still lies on the offset side, the vertices between going.
+TEST(ArcLinePrepare, ConcaveCornersRepeatWhileTheNeighbourLiesOnTheOffsetSide) {
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    double d;
+    int side;
+    std::vector<V> want;
+  } const cases[] = {
+      {"two short legs before a long one", {{2, 1.5, 0}, {1, 1, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 2, -1,
+       {{2, 1.5, 0}, {2, 0, 0}, {10, 0, 0}, {10, 5, 0}}},
+      {"two short legs after a long one", {{-10, 5, 0}, {-10, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {-2, 1.5, 0}}, 2, -1,
+       {{-10, 5, 0}, {-10, 0, 0}, {-2, 0, 0}, {-2, 1.5, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain = Chain(c.chain, 0);
+    CDtArcLine::OffsetInitConerPerln(&chain, c.d, c.side);
+    ExpectVertices(chain, c.want, 1e-9);
+  }
 }
 
 TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
@@ -353,6 +406,11 @@ TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
   DPoint p;
   c.GetPoint(2, &p, &h);
   EXPECT_EQ(h, 0.0);
+  // The same half circle stored as two quarters is one arc to the arc pass:
+  // one chord, and the middle vertex goes.
+  CDtArcLine halves = Chain({{-10, 0, 0}, {0, 0, 0}, {1, 1, 1}, {2, 0, 1}, {12, 0, 0}}, 0);
+  EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&halves, 3, 1), 1);
+  EXPECT_TRUE(halves == Chain({{-10, 0, 0}, {0, 0, 0}, {2, 0, 0}, {12, 0, 0}}, 0));
 }
 
 TEST(ArcLinePrepare, NarrowLoopVanishes) {
@@ -368,7 +426,7 @@ TEST(ArcLinePrepare, NarrowLoopVanishes) {
   EXPECT_EQ(keep.GetCount(), 4);
 }
 
-TEST(ArcLineTurnList, PackAndDeleteWithoutSource) {
+TEST(ArcLineTurnList, PackAndTheEndsOfAnOpenChain) {
   PrepProbe c;
   for (int i = 0; i < 7; ++i) {
     const DPoint p{static_cast<double>(i), 0};
@@ -381,10 +439,66 @@ TEST(ArcLineTurnList, PackAndDeleteWithoutSource) {
   list.Add(9);
   EXPECT_EQ(c.TurnArcArrayPack(), 1);
   EXPECT_EQ(list.GetSize(), 2);
-  // Without an offset source nothing can be measured: the chain stays.
+  // An open chain whose turns sit at its second and its last element, with
+  // nothing crossing its first and last element: both ends lose two vertices.
   EXPECT_EQ(c.TurnArcDelete(), 1);
-  EXPECT_EQ(c.GetCount(), 7);
+  ASSERT_EQ(c.GetCount(), 3);
+  DPoint p{};
+  c.GetPoint(0, &p);
+  EXPECT_EQ(p.x, 2);
+  c.GetPoint(2, &p);
+  EXPECT_EQ(p.x, 4);
   EXPECT_EQ(list.GetSize(), 0);
+}
+
+// The loops behind the recorded turns: cut at their crossing, or taken for
+// the chain where the chain turned inside out as a whole, or, for a single
+// turn that nothing resolves, the chain emptied.
+TEST(ArcLineTurnList, LoopsBehindTheTurns) {
+  // A rectangle whose lower edge runs past the corner and back into a small
+  // loop around (9.5, -0.5).
+  const std::vector<V> withLoop{{0, 10, 0}, {0, 0, 0}, {10, 0, 0}, {10, -1, 0}, {9, -1, 0}, {9, 10, 0}};
+  const CDtArcLine clockwise = Chain({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 1);
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    const CDtArcLine* source;
+    std::vector<int> turns;
+    int result;
+    std::vector<V> want;
+  } const cases[] = {
+      {"the loop is cut at its crossing", withLoop, nullptr, {3}, 1, {{0, 10, 0}, {0, 0, 0}, {9, 0, 0}, {9, 10, 0}}},
+      {"the cut-off loop runs with the source and replaces the chain", withLoop, &clockwise, {3}, 1,
+       {{10, 0, 0}, {10, -1, 0}, {9, -1, 0}, {9, 0, 0}}},
+      {"a single turn that nothing resolves", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, nullptr, {2}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepProbe chain;
+    static_cast<CDtArcLine&>(chain) = Chain(c.chain, 1);
+    chain.m_pOffsetBase = c.source;
+    chain.m_dOffsetDist = 1;
+    CArray<int, int>& list = CDtArcLine::GetTurnArcArray();
+    list.RemoveAll();
+    for (int t : c.turns) list.Add(t);
+    EXPECT_EQ(chain.TurnArcDelete(), c.result);
+    chain.m_pOffsetBase = nullptr;
+    ASSERT_EQ(chain.GetCount(), static_cast<int>(c.want.size()));
+    // Compared as rings: the chain may start at any of its vertices.
+    int start = -1;
+    for (int i = 0; i < chain.GetCount() && start < 0; ++i) {
+      DPoint p{};
+      chain.GetPoint(i, &p);
+      if (std::fabs(p.x - c.want[0].x) < 1e-9 && std::fabs(p.y - c.want[0].y) < 1e-9) start = i;
+    }
+    ASSERT_TRUE(c.want.empty() || start >= 0);
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      DPoint p{};
+      chain.GetPoint(static_cast<int>((start + i) % c.want.size()), &p);
+      EXPECT_NEAR(p.x, c.want[i].x, 1e-9) << i;
+      EXPECT_NEAR(p.y, c.want[i].y, 1e-9) << i;
+    }
+  }
 }
 
 TEST(ArcLineTurnList, NoTurnLeavesTheChainAndOneVertexIsNoOffset) {
@@ -445,9 +559,47 @@ TEST(ArcLineTurnList, CloseAtSelfCrossing) {
 
 namespace arcline_offset_test {
 
+// The join operations build the offset: a turned-over arc gives its offset
+// chord (sharp corners) or arcs of the distance about its end vertices (arc
+// corners); flag 0x04 lets an arc run on along its circle to meet the next
+// element, flag 0x40 caps a sharp corner at the distance.
+TEST(ArcLineOffset, TurnedOverArcsAndTheJoinFlags) {
+  const std::vector<V> bump{{-10, 0, 0}, {0, 0, 0}, {2, 0, 1}, {12, 0, 0}};  // a half circle of radius 1 upwards
+  const std::vector<V> arcThenLine{{5, 0, 0}, {0, 5, -5}, {-10, 0, 0}};
+  const std::vector<V> sharp{{0, 0, 0}, {10, 0, 0}, {0, 1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<V> base;
+    double d;
+    int side, flags;
+    std::vector<V> want;
+  } const cases[] = {
+      {"turned-over arc, sharp corners: its offset chord", bump, 2, 1, 0,
+       {{-10, -2, 0}, {0, -2, 0}, {2, -2, 0}, {12, -2, 0}}},
+      {"turned-over arc, arc corners: arcs about both end vertices", bump, 2, 1, 1,
+       {{-10, -2, 0}, {0, -2, 0}, {1, -std::sqrt(3.0), -2}, {2, -2, -2}, {12, -2, 0}}},
+      {"arc then line: along the arc's end tangent", arcThenLine, 1, 1, 0,
+       {{6, 0, 0}, {0, 6, -6}, {-0.236068, 6, 0}, {-10.447214, 0.894427, 0}}},
+      {"arc then line, flag 0x04: the arc runs on along its circle", arcThenLine, 1, 1, 0x04,
+       {{6, 0, 0}, {-0.246172, 5.994948, -6}, {-10.447214, 0.894427, 0}}},
+      {"sharp corner: extended to the crossing", sharp, 1, 1, 0, {{0, -1, 0}, {30.049876, -1, 0}, {0.099504, 1.995037, 0}}},
+      {"sharp corner, flag 0x40: capped at the distance", sharp, 1, 1, 0x40,
+       {{0, -1, 0}, {11, -1, 0}, {11.094541, 0.895533, 0}, {0.099504, 1.995037, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(Chain(c.base, 0), c.d, c.side, c.flags), 1);
+    ExpectVertices(out, c.want, 1e-5);
+  }
+}
+
 TEST(ArcLineOffset, ArcTurnedOverBetweenLines) {
   // East to (0,0), a clockwise quarter arc of radius 1 to (1,-1), then south.
   // Offset 2 towards the arc's centre: the two offset lines meet at (-1,-2).
+  // With sharp corners the arc's offset chord comes nearer to the base than
+  // the distance and the single turn it leaves is not resolved, so the
+  // offset is trimmed to the parts that keep the distance.
   const CDtArcLine base = Chain({{-10, 0, 0}, {0, 0, 0}, {1, -1, 1}, {1, -10, 0}}, 0);
   for (int flags : {0, 1}) {
     CDtArcLine out;

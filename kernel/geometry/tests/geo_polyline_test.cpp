@@ -218,6 +218,14 @@ TEST(GeoPolyLine, TipsNearestAndBox) {
   ASSERT_EQ(ring.GetTipPoint(&a, &b), 1);
   EXPECT_TRUE(CDtPoint(a) == cut && CDtPoint(b) == cut);
   EXPECT_DOUBLE_EQ(ring.GetLength(), 40);
+  // Both tips given to a ring: each opens it in turn, so it ends up opened at the end point.
+  CDtPolyLine twice = Make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1);
+  DPoint end{10, 5};
+  ASSERT_EQ(twice.SetTipPoint(&cut, &end), 1);
+  EXPECT_EQ(twice.IsClose(), 0);
+  ASSERT_EQ(twice.GetTipPoint(&a, &b), 1);
+  EXPECT_TRUE(CDtPoint(a) == end && CDtPoint(b) == end);
+  EXPECT_DOUBLE_EQ(twice.GetLength(), 40);
 
   CDtPolyLine u = Make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 0);
   DPoint mid{5, 5};

@@ -6,6 +6,7 @@
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "base/RoWinUtil.h"
 #include "base/roShellFileType.h"
 #include "command/RoManagerModule.h"
 #include "gdi/winicon.h"
@@ -47,9 +48,8 @@ bool CDlgShellFileRename::CheckOK(HWND hOwner) const {
 }
 
 CString roShellGroupDigits(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
-  return CString(digits.c_str());
+  char text[32];
+  return CString(roPrintI64(text, static_cast<INT64>(std::min<uint64_t>(n, INT64_MAX))));
 }
 
 CString roShellSizeText(uint64_t bytes) {
