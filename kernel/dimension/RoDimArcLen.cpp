@@ -253,7 +253,9 @@ int CRoDimArcLen::AfterReadProc() {
     dimarc::NormaliseArc(&Y);
     piece->SetArc(&Y, 0);
     CDtArc y(Y);
-    if (!y.Bind(&D, 1)) invalid();
+    // A whole circle has no direction of its own, so against it any piece on
+    // the circle is joined whatever way it runs; an arc keeps the direction test.
+    if (!y.Bind(&D, roCalArcIsCircle(&D) ? 0 : 1)) invalid();
   }
   SetDimArc(D);
   return 0;
