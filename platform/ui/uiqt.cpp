@@ -547,14 +547,22 @@ int QtWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT 
               : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
               : icon == MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon);
   UINT kind = uType & 0x0F;
+  std::vector<QMessageBox::StandardButton> buttons;
   if (kind == MB_YESNO)
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    buttons = {QMessageBox::Yes, QMessageBox::No};
   else if (kind == MB_YESNOCANCEL)
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
   else if (kind == MB_OKCANCEL)
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    buttons = {QMessageBox::Ok, QMessageBox::Cancel};
   else
-    box.setStandardButtons(QMessageBox::Ok);
+    buttons = {QMessageBox::Ok};
+  QMessageBox::StandardButtons all;
+  for (QMessageBox::StandardButton b : buttons) all |= b;
+  box.setStandardButtons(all);
+  // The default button is the one the style names, the first where it names
+  // none or one the box lacks: Enter answers with it.
+  const size_t defaultAt = (uType & MB_DEFMASK) >> 8;
+  box.setDefaultButton(buttons[defaultAt < buttons.size() ? defaultAt : 0]);
   int r = box.exec();
   switch (r) {
     case QMessageBox::Yes: return IDYES;

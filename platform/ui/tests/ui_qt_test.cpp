@@ -97,6 +97,34 @@ class QtUiTest : public ::testing::Test {
   std::vector<WPARAM> posted_;
 };
 
+// Enter answers a message box with the button its style makes the default,
+// so a question whose safe answer is the second button is not confirmed by
+// a key pressed out of habit.
+TEST_F(QtUiTest, EnterAnswersAMessageBoxWithItsDefaultButton) {
+  struct Case {
+    UINT style;
+    int answer;
+  } const cases[] = {
+      {MB_YESNO, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+      {MB_OK | MB_DEFBUTTON2, IDOK},  // a default the box lacks is the first button
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(system_->MessageBox(nullptr, Sjis("上書きしますか?").c_str(), nullptr, c.style | MB_ICONQUESTION),
+              c.answer);
+  }
+}
+
 // A modal dialog, a message box and a pop-up menu each run a modal loop;
 // a modeless window does not.
 TEST_F(QtUiTest, ModalDialogsBoxesAndMenusCountAsModalLoops) {
