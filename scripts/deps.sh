@@ -13,7 +13,7 @@ PACKAGES=(
   7zip gcab libarchive-tools jlha-utils zip
   cups-daemon cups-client libcups2-dev poppler-utils xdg-utils
   cups-filters printer-driver-cups-pdf ghostscript
-  dbus-daemon python3-dbus
+  dbus-daemon python3-dbus libglib2.0-bin xvfb xdotool
   locales libpotrace-dev
 )
 missing=()
