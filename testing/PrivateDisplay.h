@@ -67,8 +67,10 @@ class PrivateDisplay {
   const std::string& Name() const { return name_; }
 
   // xdotool's output for the arguments on this display (its exit status in *status).
+  // It runs in a UTF-8 locale whatever the caller's: in the C locale xdotool
+  // cannot read a Japanese window title, so no window would be found by name.
   std::string Xdo(const std::string& args, int* status = nullptr) const {
-    const std::string cmd = "env DISPLAY='" + name_ + "' xdotool " + args + " 2>/dev/null";
+    const std::string cmd = "env DISPLAY='" + name_ + "' LC_ALL=C.UTF-8 xdotool " + args + " 2>/dev/null";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (p == nullptr) return out;

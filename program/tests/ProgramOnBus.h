@@ -65,7 +65,7 @@ class ProgramOnBus {
                           << "exec env HOME='" << dir_.Path("home") << "' XDG_CONFIG_HOME='" << dir_.Path("config")
                           << "' XDG_DATA_HOME='" << dir_.Path("data") << "' XDG_CACHE_HOME='" << dir_.Path("cache")
                           << "' XDG_RUNTIME_DIR='" << dir_.Path("runtime") << "' TMPDIR='" << dir_.Path("tmp")
-                          << "' QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS='" << bus_.Address() << "'" << more
+                          << "' LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS='" << bus_.Address() << "'" << more
                           << " '" << DRAVELIN_EXE << "' \"$@\" > '" << dir_.Path("program.log") << "' 2>&1\n";
     ::chmod(script.c_str(), 0700);
     if (byBus) {
