@@ -1,6 +1,7 @@
 #include "file/dialogs/RoDlgPreview.h"
 
 #include <dirent.h>
+#include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -55,6 +56,13 @@ bool IsVisibleFile(const std::string& osFolder, const char* osName) {
 }
 
 }  // namespace
+
+bool CRoPreviewDialog::FindsFile(const char* lpszPattern, const char* lpszName) {
+  if (lpszPattern == nullptr || lpszName == nullptr) return false;
+  // "*.*" also finds names without a dot; letters match in either case.
+  if (std::strcmp(lpszPattern, "*.*") == 0) return true;
+  return ::fnmatch(LowerMbcs(lpszPattern).c_str(), LowerMbcs(lpszName).c_str(), FNM_NOESCAPE) == 0;
+}
 
 bool CRoPreviewDialog::MatchPatterns(const char* lpszName, const char* lpszPatterns) {
   if (lpszName == nullptr || lpszPatterns == nullptr) return false;
@@ -114,7 +122,7 @@ int CRoPreviewDialog::SetFolder(const char* lpszFolder, const char* lpszPatterns
     one.erase(0, one.find_first_not_of(' '));
     if (one.empty()) continue;
     for (const std::string& n : names)
-      if (one == "*.*" || MatchPatterns(n.c_str(), one.c_str())) return 1;
+      if (FindsFile(one.c_str(), n.c_str())) return 1;
   }
   return 0;
 }

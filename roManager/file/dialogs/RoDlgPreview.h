@@ -54,6 +54,8 @@ class CRoPreviewDialog {
   static std::vector<CString> ListNames(const char* lpszFolder, const char* lpszPatterns);
   // Whether a file name's extension is one of the ";"-separated patterns.
   static bool MatchPatterns(const char* lpszName, const char* lpszPatterns);
+  // Whether a wildcard pattern ("*", "?") finds the file name, in either letter case.
+  static bool FindsFile(const char* lpszPattern, const char* lpszName);
   // The selection text of chosen names: one bare, several each in quotes.
   static CString SelectionText(const std::vector<CString>& chosen);
   // Whether a name stands in a selection text (quoted, any letter case).
@@ -76,6 +78,9 @@ class CRoPreviewDialog {
   struct Window;
   friend struct Window;
   void OnImageReady(int nIndex);
+  // The full path of a listed name, and the preview entry of exactly that path.
+  CString NamePath(int nName) const;
+  BmpBits* EntryOf(int nName);
 
   CWnd* m_pParent;
   CString m_strFolder;

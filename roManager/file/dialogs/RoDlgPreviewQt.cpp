@@ -66,10 +66,11 @@ QImage PixelsImage(HBITMAP hBitmap) {
   return image;
 }
 
-// A placeholder made by the file dialog's image maker: white, the text centred.
-QImage TextImage(QSize size, const char* text) {
+// A placeholder made by the file dialog's image maker: white, the text
+// centred, in colour or monochrome as the previews are.
+QImage TextImage(QSize size, const char* text, int bColor) {
   RECT rc{0, 0, size.width(), size.height()};
-  HBITMAP hBitmap = CRoFileDialog::roIMGCreateOPT(1, text, &rc);
+  HBITMAP hBitmap = CRoFileDialog::roIMGCreateOPT(bColor != 0 ? 1 : 0, text, &rc);
   if (hBitmap == nullptr) return QImage();
   QImage image = PixelsImage(hBitmap);
   DeleteObject(hBitmap);
@@ -116,8 +117,10 @@ struct CRoPreviewDialog::Window : QDialog {
     p.fillRect(image, Qt::white);
     DrawFrame(p, image, false, kBorder, nullptr);
     image.adjust(kBorder, kBorder, -kBorder, -kBorder);
-    QImage shown = processing;
-    const BmpBits* entry = owner->m_previews.GetBmpBits(index);
+    // The entry of this very name: a name that differs from another only in
+    // letter case has none of its own and shows no preview.
+    const BmpBits* entry = owner->EntryOf(index);
+    QImage shown = entry != nullptr ? processing : noPreview;
     if (entry != nullptr && (entry->wFlags & CRoPreviewBmp::BMP_DONE) != 0) {
       shown = entry->pBits != nullptr ? BitsImage(blank, *entry) : noPreview;
       if (shown.isNull()) shown = noPreview;
@@ -251,8 +254,9 @@ int CRoPreviewDialog::Create() {
   const QSize client(w.list->width() - frame, w.list->height() - frame - w.list->horizontalScrollBar()->sizeHint().height());
   w.cell = QSize(client.width() / 4, client.height() / 3);
   const QSize image(w.cell.width() - 8 * kBorder, w.cell.height() - 8 * kBorder - 14);
-  w.processing = TextImage(image, CRoLocalResource::ToString(MerrowDLL, kProcessingText));
-  w.noPreview = TextImage(image, CRoLocalResource::ToString(MerrowDLL, kNoPreviewText));
+  const int colour = m_previews.GetColorMode();
+  w.processing = TextImage(image, CRoLocalResource::ToString(MerrowDLL, kProcessingText), colour);
+  w.noPreview = TextImage(image, CRoLocalResource::ToString(MerrowDLL, kNoPreviewText), colour);
   w.blank = m_previews.GetColorMode() != 0 ? roPreviewSection(image.width(), image.height(), 16)
                                            : CreateBitmap(image.width(), image.height(), 1, 1, nullptr);
 
@@ -277,11 +281,8 @@ int CRoPreviewDialog::Create() {
   w.list->setGridSize(w.cell);
   w.list->setItemDelegate(new Window::Delegate(&w));
   w.list->clear();
-  CString folder = m_strFolder;
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/' && folder[folder.GetLength() - 1] != '\\')
-    folder += "/";
   for (int i = 0; i < int(m_arrNames.size()); ++i) {
-    m_previews.AddPath(folder + m_arrNames[i]);
+    m_previews.AddPath(NamePath(i));
     auto* item = new QListWidgetItem(w.list);
     item->setData(Qt::UserRole, i);
     item->setSizeHint(w.cell);
@@ -301,6 +302,19 @@ int CRoPreviewDialog::Create() {
   const RECT rect{0, 0, image.width(), image.height()};
   m_previews.Create(rect, &w, [this](int, int index) { OnImageReady(index); });
   return 1;
+}
+
+CString CRoPreviewDialog::NamePath(int nName) const {
+  if (nName < 0 || nName >= int(m_arrNames.size())) return CString();
+  CString folder = m_strFolder;
+  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/' && folder[folder.GetLength() - 1] != '\\')
+    folder += "/";
+  return folder + m_arrNames[nName];
+}
+
+BmpBits* CRoPreviewDialog::EntryOf(int nName) {
+  if (nName < 0 || nName >= int(m_arrNames.size())) return nullptr;
+  return m_previews.GetBmpBits(NamePath(nName).GetString());
 }
 
 void CRoPreviewDialog::OnImageReady(int nIndex) {
@@ -331,7 +345,7 @@ void CRoPreviewDialog::OnOK() {
         if (list->item(i)->isSelected()) chosen.push_back(m_arrNames[list->item(i)->data(Qt::UserRole).toInt()]);
       m_strSelect = SelectionText(chosen);
     } else if (list->currentRow() >= 0) {
-      m_strSelect = m_previews.GetPath(list->currentItem()->data(Qt::UserRole).toInt());
+      m_strSelect = NamePath(list->currentItem()->data(Qt::UserRole).toInt());
     }
   }
   m_previews.ExitThread(1);

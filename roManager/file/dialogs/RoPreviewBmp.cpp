@@ -21,6 +21,7 @@
 #include "figure/RoFileInfoCache.h"
 #include "figure/RoLayerCtrl.h"
 #include "ole/oleauto.h"
+#include "ui/uiwnd.h"
 
 IMPLEMENT_DYNAMIC(CRoPreviewBmp, CObject)
 
@@ -55,18 +56,18 @@ CRoPreviewWorker::~CRoPreviewWorker() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool CRoPreviewWorker::Start(std::function<void()> fn) {
+bool CRoPreviewWorker::Start(std::function<void()> fn, bool bBackground) {
   if (!Wait(0)) return false;
   {
     std::lock_guard<std::mutex> guard(m_state->lock);
     m_state->running = true;
   }
   try {
-    m_thread = std::thread([state = m_state, fn = std::move(fn)] {
-      if (s_bIdle) {
+    m_thread = std::thread([state = m_state, fn = std::move(fn), bBackground] {
+      if (bBackground && s_bIdle) {
         sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-      } else {
+      } else if (bBackground) {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
       }
       fn();
@@ -155,7 +156,7 @@ CRoFig* roLoadPreviewFig(const char* lpszPath, CRoConverter* pConv, CRoSyncUI* p
   if (pConv != nullptr) {
     VARIANT before;
     VariantInit(&before);
-    const int had = pConv->GetProperty("DisableUI", before);
+    pConv->GetProperty("DisableUI", before);
     VARIANT quiet;
     VariantInit(&quiet);
     quiet.vt = VT_I4;
@@ -166,7 +167,7 @@ CRoFig* roLoadPreviewFig(const char* lpszPath, CRoConverter* pConv, CRoSyncUI* p
     } catch (...) {
       loaded = 0;
     }
-    if (had) pConv->SetProperty("DisableUI", before);
+    pConv->SetProperty("DisableUI", before);
     VariantClear(&before);
     if (loaded && pFig->GetLayerCtrl() != nullptr) pFig->GetLayerCtrl()->Modify(-1);
   } else {
@@ -250,12 +251,17 @@ void CRoPreviewBmp::Core::MarkDone(int nIndex) {
 
 void CRoPreviewBmp::Core::Report(int nIndex) {
   CRoPreviewReport to;
+  HWND window = nullptr;
   {
     std::lock_guard<std::mutex> guard(lock);
     if (abandoned) return;
     to = report;
+    window = hWnd;
   }
-  to.Post(0, nIndex);
+  if (to.IsSet())
+    to.Post(0, nIndex);
+  else if (window != nullptr)
+    ::PostMessageA(window, WM_PREVIEW_READY, 0, nIndex);
 }
 
 CString CRoPreviewBmp::Core::InfoName(int cx, int cy, bool failed) const {
@@ -382,10 +388,15 @@ int CRoPreviewBmp::Create(RECT rect, HWND hWnd) {
     if (hBitmap != nullptr) DeleteObject(hBitmap);
     return made;
   }
+  return StartWorker();
+}
+
+int CRoPreviewBmp::StartWorker() {
+  Core& core = *m_core;
   core.stopping = false;
   core.goOn = true;
   std::shared_ptr<Core> keep = m_core;
-  if (!m_worker.Start([keep] { Worker(*keep); })) {
+  if (!m_worker.Start([keep] { Worker(*keep); }, false)) {
     core.goOn = false;
     return 0;
   }
@@ -393,9 +404,12 @@ int CRoPreviewBmp::Create(RECT rect, HWND hWnd) {
 }
 
 int CRoPreviewBmp::Create(RECT rect, QObject* pReceiver, CRoPreviewReport::Handler fn) {
-  if (pReceiver == nullptr) return 0;
+  if (pReceiver == nullptr || GetCount() == 0) return 0;
+  if (StopWorker(m_dwStopWait) == 0) return 0;
   SetReceiver(pReceiver, std::move(fn));
-  return Create(rect, reinterpret_cast<HWND>(pReceiver));
+  m_core->rect = rect;
+  m_core->hWnd = nullptr;
+  return StartWorker();
 }
 
 int CRoPreviewBmp::StopWorker(DWORD dwWaitMs) {

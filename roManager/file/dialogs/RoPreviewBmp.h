@@ -53,23 +53,25 @@ CRoFig* roLoadPreviewFig(const char* lpszPath, CRoConverter* pConv, CRoSyncUI* p
 // native drawing or a file nothing reads. *pbDrawing tells whether either holds.
 CRoConverter* roPreviewConverter(const char* lpszPath, int* pbDrawing);
 
-// One worker thread of idle priority (the scheduling class of an idle Qt
-// thread) whose end can be awaited for a bounded time.
+// One worker thread, of idle priority (the scheduling class of an idle Qt
+// thread) when it works in the background, whose end can be awaited for a
+// bounded time.
 class CRoPreviewWorker {
  public:
   CRoPreviewWorker() = default;
   ~CRoPreviewWorker();
   CRoPreviewWorker(const CRoPreviewWorker&) = delete;
   CRoPreviewWorker& operator=(const CRoPreviewWorker&) = delete;
-  // False when a worker still runs or no thread could start.
-  bool Start(std::function<void()> fn);
+  // False when a worker still runs or no thread could start. A worker that
+  // is not in the background keeps the program's priority.
+  bool Start(std::function<void()> fn, bool bBackground = true);
   // True when no worker runs any more (it was joined); false after dwMs.
   bool Wait(DWORD dwMs);
   // Lets a worker that did not end run on by itself.
   void Detach();
   bool IsRunning() const;
 
-  // Workers run in the idle scheduling class; without it at the lowest
+  // Background workers run in the idle scheduling class; without it at the lowest
   // normal priority. An idle worker waits for as long as other work keeps
   // every processor busy, so tests that wait on workers switch it off.
   static std::atomic<bool> s_bIdle;
@@ -128,7 +130,8 @@ class CRoPreviewBmp : public CObject {
   // Where the worker reports; set before Create with a window.
   void SetReceiver(QObject* pReceiver, CRoPreviewReport::Handler fn);
   // With a null window the images are made at once on this thread (no
-  // catalog); otherwise on the worker. 0 when there are no entries.
+  // catalog); otherwise on the worker, which posts WM_PREVIEW_READY to the
+  // window unless a receiver is set. 0 when there are no entries.
   int Create(RECT rect, HWND hWnd);
   // On the worker, reporting to the receiver (which then stands for the window).
   int Create(RECT rect, QObject* pReceiver, CRoPreviewReport::Handler fn);
@@ -154,6 +157,8 @@ class CRoPreviewBmp : public CObject {
   static void Worker(Core& core);
   // 1 when no worker runs any more.
   int StopWorker(DWORD dwWaitMs);
+  // Starts the worker on the entries; 1 when it runs.
+  int StartWorker();
   // After a stop that did not end the worker: hand it its state and start afresh.
   void Abandon();
 

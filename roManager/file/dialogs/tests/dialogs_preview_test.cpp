@@ -12,18 +12,26 @@
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <strings.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file/testing/DrawingFolder.h"
+#include "figure/RoConverter.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/dialogs/RoDlgPreview.h"
 #include "file/dialogs/RoPreviewBmp.h"
+#include "ui/uiheadless.h"
 #include "ui/uiwnd.h"
 
 namespace dialogs_preview_test {
@@ -214,6 +222,72 @@ TEST_F(PreviewBmpTest, StopOfAStuckWorkerIsBounded) {
   EXPECT_EQ(reports, 0);
 }
 
+TEST_F(PreviewBmpTest, WorkerPostsToTheWindowWhenNoReceiverIsSet) {
+  auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current());
+  ASSERT_NE(headless, nullptr);
+  headless->Drain();
+  HWND window = headless->CreateWindow(0, 0);
+  const std::string drawing = folder_.Drawing("a.zpw", 100);
+  const std::string text = folder_.File("b.txt", "words");
+  {
+    CRoPreviewBmp previews;
+    previews.SetCacheMode(0);
+    previews.AddPath(drawing.c_str());
+    previews.AddPath(text.c_str());
+    ASSERT_EQ(previews.Create(kImage, window), 1);
+    for (int i = 0; i < 30000 && previews.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(previews.ExitThread(0), 1);
+  }
+  std::vector<LPARAM> told;
+  for (const auto& m : headless->Drain())
+    if (m.hwnd == window && m.message == CRoPreviewBmp::WM_PREVIEW_READY && m.wParam == 0) told.push_back(m.lParam);
+  headless->DestroyWindow(window);
+  EXPECT_EQ(told, (std::vector<LPARAM>{0, 1})) << "one message per entry, in order";
+}
+
+// A converter of ".prp" files that cannot answer its properties and notes
+// what it was set to and the scheduling of the thread that reads with it.
+class QuietConverter : public CRoConverter {
+ public:
+  QuietConverter() { roGetFigManager()->RegisterConverter(this); }
+  ~QuietConverter() override { roGetFigManager()->UnregisterConverter(this); }
+  const char* GetComment() override { return "Quiet"; }
+  const char* GetExtType() override { return ".prp"; }
+  int IsLoadEnable(const char* path, int) const override {
+    const char* dot = path != nullptr ? ::strrchr(path, '.') : nullptr;
+    return dot != nullptr && ::strcasecmp(dot, ".prp") == 0 ? 1 : 0;
+  }
+  int GetProperty(const char*, VARIANT&) const override { return 0; }
+  int SetProperty(const char* name, const VARIANT& value) override {
+    if (::strcmp(name, "DisableUI") == 0) setTypes.push_back(value.vt);
+    return 1;
+  }
+  int DoLoad(const char*, CRoFig*, CRoSyncUI*, LoadMode) override {
+    policy = ::sched_getscheduler(0);
+    nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    return 0;
+  }
+  std::vector<VARTYPE> setTypes;
+  std::atomic<int> policy{-1};
+  std::atomic<int> nice{-100};
+};
+
+TEST_F(PreviewBmpTest, WorkerReadsAtNormalPriorityAndRestoresTheConverter) {
+  QuietConverter conv;
+  const std::string path = folder_.File("q.prp", "quiet drawing");
+  CRoPreviewBmp previews;
+  previews.SetCacheMode(0);
+  previews.SetColorMode(1);  // read through the converter, not its own picture
+  EXPECT_EQ(RunWorker(previews, {path}), std::set<int>{0});
+  EXPECT_EQ(conv.policy, SCHED_OTHER);
+  EXPECT_EQ(conv.nice, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))))
+      << "the worker keeps the priority of the program";
+  // Quiet while it reads, then given back what was read (nothing here).
+  ASSERT_EQ(conv.setTypes.size(), 2u);
+  EXPECT_EQ(conv.setTypes[0], VT_I4);
+  EXPECT_EQ(conv.setTypes[1], VT_EMPTY);
+}
+
 // ---- the preview dialog
 
 TEST(PreviewDialogNames, PatternsSelectionAndOrder) {
@@ -252,6 +326,12 @@ TEST(PreviewDialogNames, PatternsSelectionAndOrder) {
   EXPECT_EQ(dlg.SetFolder(dir.c_str(), " ;*.dxf"), 0);
   EXPECT_EQ(dlg.SetFolder(dir.c_str(), ""), 1) << "no patterns: every file";
   EXPECT_EQ(dlg.SetFolder(folder.Path("sub.zpw").c_str(), "*.*"), 0) << "an empty folder";
+  // The patterns are wildcards searched in the folder.
+  const struct {
+    const char* patterns;
+    int found;
+  } searches[] = {{"*", 1}, {"plan*.zpw", 0}, {"A?.ZPW", 1}, {"b.*", 1}, {"*.zp?;x*", 1}, {"?.dxf", 0}};
+  for (const auto& c : searches) EXPECT_EQ(dlg.SetFolder(dir.c_str(), c.patterns), c.found) << c.patterns;
 }
 
 class PreviewDialogTest : public PreviewBmpTest {
@@ -273,6 +353,28 @@ class PreviewDialogTest : public PreviewBmpTest {
     QCoreApplication::processEvents();
   }
   static QListWidget* List(CRoPreviewDialog& dlg) { return dlg.GetDialog()->findChild<QListWidget*>("1064"); }
+  // The grab of the list item matches the entry's image bits.
+  static void ExpectItemShows(QListWidget* list, int row, const BmpBits* e) {
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->pBits, nullptr);
+    const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect item = list->visualItemRect(list->item(row));
+    const QPoint origin = item.topLeft() + QPoint(4, 4);
+    // The image: the cell less four borders on every side and the caption line.
+    const int width = item.width() - 8, height = item.height() - 8 - 14;
+    const int rowBytes = (width + 15) / 16 * 2;
+    ASSERT_EQ(e->dwSize, DWORD(rowBytes * height));
+    int mismatches = 0, ink = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool white = (e->pBits[y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+        const bool shownWhite = (shot.pixel(origin + QPoint(x, y)) & 0xFFFFFF) == 0xFFFFFF;
+        mismatches += white != shownWhite ? 1 : 0;
+        ink += white ? 0 : 1;
+      }
+    EXPECT_GT(ink, 0) << row;
+    EXPECT_EQ(mismatches, 0) << row;
+  }
   std::string dir_;
 };
 
@@ -291,32 +393,33 @@ TEST_F(PreviewDialogTest, ShowsImagesThenChoosesFiles) {
   WaitReady(dlg);
   EXPECT_TRUE(dlg.GetDialog()->findChild<QProgressBar*>("1065")->isHidden()) << "all images are ready";
 
-  // The drawn item shows the entry's image: the grab matches the bits.
-  const BmpBits* e = dlg.GetPreviews().GetBmpBits(0);
-  ASSERT_NE(e->pBits, nullptr);
-  const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRect item = list->visualItemRect(list->item(0));
-  const QPoint origin = item.topLeft() + QPoint(4, 4);
-  // The image: the cell less four borders on every side and the caption line.
-  const int width = item.width() - 8, height = item.height() - 8 - 14;
-  const int rowBytes = (width + 15) / 16 * 2;
-  ASSERT_EQ(e->dwSize, DWORD(rowBytes * height));
-  int mismatches = 0, ink = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool white = (e->pBits[y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
-      const bool shownWhite = (shot.pixel(origin + QPoint(x, y)) & 0xFFFFFF) == 0xFFFFFF;
-      mismatches += white != shownWhite ? 1 : 0;
-      ink += white ? 0 : 1;
-    }
-  EXPECT_GT(ink, 0);
-  EXPECT_EQ(mismatches, 0);
+  // The drawn item shows the entry's image.
+  ExpectItemShows(list, 0, dlg.GetPreviews().GetBmpBits(0));
 
   list->item(1)->setSelected(true);
   dlg.OnOK();
   EXPECT_EQ(dlg.GetResult(), IDOK);
   EXPECT_EQ(dlg.m_strSelect, CString("\"a.zpw\" \"b.txt\""));
   EXPECT_EQ(dlg.GetPreviews().GetCount(), 0) << "the previews are freed";
+}
+
+TEST_F(PreviewDialogTest, NamesDifferingOnlyInCaseKeepTheirOwnImages) {
+  std::filesystem::create_directories(folder_.Path("case"));
+  folder_.Drawing("case/p.zpw", 20);
+  folder_.Drawing("case/P.zpw", 40);
+  const std::string b = folder_.Drawing("case/q.zpw", 300);
+  const std::string dir = folder_.Path("case/");
+  CRoPreviewDialog dlg;
+  ASSERT_EQ(dlg.SetFolder(dir.c_str(), "*.zpw"), 1);
+  ASSERT_EQ(dlg.Create(), 1);
+  QListWidget* list = List(dlg);
+  ASSERT_EQ(list->count(), 3);
+  ASSERT_EQ(dlg.GetNames()[2], CString("q.zpw"));
+  dlg.GetDialog()->show();
+  WaitReady(dlg);
+  ExpectItemShows(list, 2, dlg.GetPreviews().GetBmpBits(b.c_str()));
+  ExpectItemShows(list, 0, dlg.GetPreviews().GetBmpBits((dir + dlg.GetNames()[0].GetString()).c_str()));
+  dlg.OnCancel();
 }
 
 TEST_F(PreviewDialogTest, DoubleClickChoosesOneFile) {
