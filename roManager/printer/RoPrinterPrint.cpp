@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/RoLocalResource.h"
 #include "base/RoSyncUI.h"
 #include "command/RoCommandManager.h"
+#include "command/RoManagerModule.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -27,6 +29,7 @@ namespace {
 // The sync UI of the job started last; the abort procedure asks it.
 CRoSyncUI* g_printSync = nullptr;
 
+constexpr UINT kIdsPrinting = 19215;  // "印刷中"
 constexpr const char* kNoPrinter = "プリンタが設定されていません。";
 
 CString& PrintFailure() {
@@ -160,7 +163,8 @@ int CRoPrinterInfo::DoPrintUI(CRoFig* fig, const DRect* areas, int count) const 
   }
   PrintParams params{fig, areas, count, this};
   CRoDlgProgress dlg(nullptr);
-  return dlg.DoModal("印刷中", &CRoPrinterInfo::DoPrintUIFunc, reinterpret_cast<long>(&params), 0);
+  return dlg.DoModal(CRoLocalResource::ToString(MerrowDLL, kIdsPrinting), &CRoPrinterInfo::DoPrintUIFunc,
+                     reinterpret_cast<long>(&params), 0);
 }
 
 CString CRoPrinterInfo::GetPrintFailure() { return PrintFailure(); }

@@ -7,12 +7,15 @@
 #include "ui/uiheadless.h"
 #include "ui/uiprogress.h"
 #include "ui/uiqt.h"
+#include "win/winsys.h"
 
 IMPLEMENT_DYNAMIC(CRoDlgProgress, CWnd)
 
 namespace {
 
 constexpr int kIdProgBar = 9087, kIdProgText = 9088, kIdProgButton = 1;
+// How long a stop request waits before it looks again.
+constexpr DWORD kStopWaitMs = 300;
 
 // "IDD_TERM".
 std::unique_ptr<brask::ui::ProgressWindow> MakeTermWindow() {
@@ -89,7 +92,8 @@ int CRoDlgProgress::ExitThread(DWORD* pExitCode) {
   if (!m_pWorker) return 1;
   if (!m_bWorkerEnded) {
     m_bGoOn = false;
-    return 0;
+    ::Sleep(kStopWaitMs);
+    if (!m_bWorkerEnded) return 0;
   }
   if (m_pWorker->joinable()) m_pWorker->join();
   m_pWorker.reset();
@@ -149,7 +153,10 @@ BOOL CRoDlgProgress::OnCommand(int nID, const char* lpszText) {
     case IDOK:
     case IDCANCEL:
       if (m_pWindow) m_pWindow->EnableControl(kIdProgButton, false);
-      if (!m_bThread || !m_bWorkerEnded) m_bGoOn = false;
+      if (!m_bThread || !m_bWorkerEnded) {
+        m_bGoOn = false;
+        ::Sleep(kStopWaitMs);  // the function's time to see the stop
+      }
       return TRUE;
     case ROFILETERM_DONE:
       if (m_pWindow) m_pWindow->EndModal(m_nResult);
@@ -205,7 +212,9 @@ int CRoDlgProgress::DoModal(const char* lpszCaption, RoProgressProc pfn, long lD
       AttachWindow();
       m_pWindow->Post([this] { OnCommand(ROFILETERM_START, nullptr); });
     });
-    while (!ExitThread(nullptr)) std::this_thread::yield();
+    while (!ExitThread(nullptr)) {
+      // each look gives the worker time to end
+    }
     DetachWindow();
     if (m_nResult != 0 && !m_bGoOn) m_nResult = 0;
   } else {

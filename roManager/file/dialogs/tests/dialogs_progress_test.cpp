@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "base/RoLocalResource.h"
+#include "command/RoManagerModule.h"
 #include "file/dialogs/RoDlgProgress.h"
+#include "file/dialogs/RoFileTerm.h"
+#include "ui/uiframe.h"
+#include "ui/uiheadless.h"
 #include "ui/uiprogress.h"
 #include "ui/uiwnd.h"
 
@@ -64,6 +71,89 @@ TEST(DlgProgress, ResultsOfBothModesAndStops) {
   }
   EXPECT_EQ(dlg.GetSafeHwnd(), nullptr) << "the handle goes with the window";
   g_dlg = nullptr;
+}
+
+long long g_pressMs = -1;
+
+// Presses the button and notes how long the press took to be answered.
+int TimesThePress(CRoSyncUI* sync, long) {
+  g_dlg->GetWindow()->Press(1);
+  const auto start = std::chrono::steady_clock::now();
+  const int stopped = sync->IsAbort();  // answers the press on this thread
+  g_pressMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(stopped, 1);
+  return 1;
+}
+
+TEST(DlgProgress, AStopGivesTheFunctionTimeToSeeIt) {
+  CRoDlgProgress dlg;
+  g_dlg = &dlg;
+  EXPECT_EQ(dlg.DoModal("", TimesThePress, 0, 0), 0);
+  EXPECT_GE(g_pressMs, 300) << "the button waits 300 ms after asking the function to stop";
+  g_dlg = nullptr;
+}
+
+// Notes the log lines the dialog is sent.
+class LogProgress : public CRoDlgProgress {
+ public:
+  std::vector<std::string> lines;
+
+ protected:
+  BOOL OnCommand(int nID, const char* lpszText) override {
+    if (nID == ROFILETERM_LOG && lpszText != nullptr) lines.emplace_back(lpszText);
+    return CRoDlgProgress::OnCommand(nID, lpszText);
+  }
+};
+
+int Logs(CRoSyncUI* sync, long) {
+  sync->OutputLog(3, "line one");
+  sync->OutputLog(0, "line two\n");
+  return 1;
+}
+
+TEST(DlgProgress, LogLinesReachTheDialogUnchanged) {
+  for (int threaded : {1, 0}) {
+    SCOPED_TRACE(threaded);
+    LogProgress dlg;
+    EXPECT_EQ(dlg.DoModal("", Logs, 0, threaded), 1);
+    EXPECT_EQ(dlg.lines, (std::vector<std::string>{"line one", "line two\n"}));
+  }
+}
+
+HWND g_main = nullptr;
+int g_mainEnabled = -1;
+
+int NotesTheMainWindow(CRoSyncUI*, long) {
+  g_mainEnabled = ::IsWindowEnabled(g_main) ? 1 : 0;
+  EXPECT_EQ(g_dlg->GetWindow()->GetCaption(), "") << "an empty text keeps the template's caption";
+  return 1;
+}
+
+TEST(DlgProgress, UnthreadedRunDisablesTheMainWindowMeanwhile) {
+  auto* headless = dynamic_cast<brask::ui::HeadlessWindowSystem*>(&brask::ui::Current());
+  ASSERT_NE(headless, nullptr);
+  CWinApp app;
+  CWnd frame;
+  frame.m_hWnd = headless->CreateWindow(300, 200);
+  app.m_pMainWnd = &frame;
+  g_main = frame.m_hWnd;
+  CRoDlgProgress dlg;
+  g_dlg = &dlg;
+  for (int threaded : {0, 1}) {
+    SCOPED_TRACE(threaded);
+    g_mainEnabled = -1;
+    EXPECT_EQ(dlg.DoModal("", NotesTheMainWindow, 0, threaded), 1);
+    EXPECT_EQ(g_mainEnabled, threaded ? 1 : 0);
+    EXPECT_TRUE(::IsWindowEnabled(g_main)) << "enabled again afterwards";
+  }
+  g_dlg = nullptr;
+  app.m_pMainWnd = nullptr;
+  headless->DestroyWindow(frame.m_hWnd);
+  frame.m_hWnd = nullptr;
+}
+
+TEST(DlgProgress, PrintingTitleIsAStringOfTheLibrary) {
+  EXPECT_EQ(CRoLocalResource::ToString(MerrowDLL, 19215), std::string("印刷中"));
 }
 
 }  // namespace
