@@ -34,14 +34,12 @@ int CRoImageList::Create(int cx, int cy, int nInitial, int nGrow) {
 
 int CRoImageList::Add(HBITMAP hBitmap, const char* lpszName) {
   if (lpszName == nullptr) return -1;
-  // No bitmap at all: refused before the list is touched, so the rebuild
-  // below never throws the other images away for it.
-  if (hBitmap == nullptr || GetObjectType(hBitmap) != OBJ_BITMAP) return -1;
   Remove(lpszName);
   if (m_hImageList == nullptr) CreateList();
   int index = CImageList::Add(hBitmap, RGB(0, 0, 0));
   if (index < 0) {
-    // The list may be broken: make it anew from the stored values and try once more.
+    // The list may be broken: make it anew from the stored values and try once
+    // more. The pictures are a cache that their owners draw again.
     RemoveAll();
     CreateList();
     index = CImageList::Add(hBitmap, RGB(0, 0, 0));

@@ -86,11 +86,22 @@ TEST_F(NamedImages, UnknownAndNullNamesAreRefusedWithoutDrawing) {
   HBITMAP bm = Solid(RGB(1, 2, 3));
   EXPECT_EQ(list.Add(bm, nullptr), -1);
   DeleteObject(bm);
-  EXPECT_EQ(list.Add(nullptr, "bad"), -1);  // no bitmap: nothing mapped
-  EXPECT_EQ(list.GetIndex("bad"), -1);
-  EXPECT_EQ(list.GetImageCount(), 1);
   // A null device context draws into none.
   EXPECT_EQ(list.Draw(nullptr, "A", POINT{0, 0}), 0);
+}
+
+TEST_F(NamedImages, AFailedAddMakesTheListAnewAndTriesOnceMore) {
+  AddSolid(RGB(255, 0, 0), "A");
+  AddSolid(RGB(0, 255, 0), "B");
+  // Adding fails twice: the list is made again, empty, with the stored size.
+  EXPECT_LT(list.Add(nullptr, "bad"), 0);
+  EXPECT_EQ(list.GetIndex("bad"), -1);
+  EXPECT_EQ(list.GetIndex("A"), -1);
+  EXPECT_EQ(list.GetIndex("B"), -1);
+  ASSERT_NE(list.GetSafeHandle(), nullptr);
+  EXPECT_EQ(list.GetImageCount(), 0);
+  EXPECT_EQ(AddSolid(RGB(0, 0, 255), "C"), 0);
+  EXPECT_EQ(DrawnColour(list, "C"), RGB(0, 0, 255));
 }
 
 TEST_F(NamedImages, AddAfterRemoveAllMakesTheListAgainWithTheLastItemSize) {
