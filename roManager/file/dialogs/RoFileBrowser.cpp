@@ -16,6 +16,8 @@ namespace {
 // The flags the custom and explorer dialogs are made with.
 constexpr DWORD kDialogFlags = 6;
 constexpr DWORD kExplorerFlags = 0x800016;
+// The class library's help ids of its file open and file save dialogs.
+constexpr UINT kHelpFileOpen = 0x7004, kHelpFileSave = 0x7005;
 
 int UserSelectType() {
   const CRoUserProperty* prop = roGetUserProperty();
@@ -46,7 +48,7 @@ CRoFileBrowser::CRoFileBrowser(int bOpenFileDialog, const char* lpszDefExt, cons
   if (m_pShell != nullptr) m_pShell->SetBrowsCondition(m_dwCond);
   if (lpszFileName != nullptr) SetFileName(lpszFileName);
   if (lpszFilter != nullptr) SetFilterString(lpszFilter, 0);
-  if (lpszDefExt != nullptr) m_strDefExt = lpszDefExt;
+  if (lpszDefExt != nullptr) SetDefExt(lpszDefExt);
 }
 
 CRoFileBrowser::~CRoFileBrowser() = default;
@@ -175,10 +177,9 @@ const char* CRoFileBrowser::GetCurrentFolder() const {
 
 void CRoFileBrowser::SetFilterString(const char* lpszFilter, int nIndex) {
   m_strFilter = lpszFilter != nullptr ? lpszFilter : "";
-  if (m_pShell != nullptr) {
-    m_nShellFilter = nIndex;
-    m_pShell->SetFilterString(lpszFilter, std::max(0, nIndex), 1);
-  } else if (RunType() == 0)
+  if (m_pShell != nullptr)
+    m_pShell->SetFilterString(lpszFilter, nIndex, 1);
+  else if (RunType() == 0)
     m_pFileDialog->SetFilterIndex(nIndex);
   else if (m_pExplorer != nullptr)
     m_pExplorer->SetFilterIndex(nIndex);
@@ -186,10 +187,15 @@ void CRoFileBrowser::SetFilterString(const char* lpszFilter, int nIndex) {
 
 void CRoFileBrowser::SetCaption(const char* lpszCaption) {
   m_strCaption = lpszCaption != nullptr ? lpszCaption : "";
+  if (m_pShell != nullptr) m_pShell->SetCaption(lpszCaption);
   if (RunType() == 2 && m_pExplorer != nullptr) m_pExplorer->SetCaption(lpszCaption);
 }
 
 int CRoFileBrowser::SetFileName(const char* lpszName) {
+  if (m_pShell != nullptr) {
+    m_strFileName.Empty();
+    return m_pShell->SetFileName(lpszName, 1);
+  }
   if (lpszName != nullptr) {
     m_strFileName = lpszName;
     return 1;
@@ -202,6 +208,7 @@ int CRoFileBrowser::SetFileName(const char* lpszName) {
 
 int CRoFileBrowser::SetDefExt(const char* lpszExt) {
   m_strDefExt = lpszExt != nullptr ? lpszExt : "";
+  if (m_pShell != nullptr) m_pShell->SetDefExt(lpszExt);
   return 1;
 }
 
@@ -277,6 +284,7 @@ int CRoFileBrowser::DoModal() {
   dlg->m_strInitialDir = folder;
   dlg->m_strFilter = m_strFilter;
   dlg->m_strDefExt = m_strDefExt;
+  dlg->m_nHelpID = open ? kHelpFileOpen : kHelpFileSave;
   if (m_nHelpID != 0) dlg->m_nHelpID = m_nHelpID;
   if (type == 0) {
     m_pFileDialog->m_bArchive = (m_dwCond & RO_BROWS_ARCHIVE) ? 1 : 0;
@@ -294,12 +302,11 @@ int CRoFileBrowser::DoModal() {
     if (!m_strCaption.IsEmpty()) m_pExplorer->SetCaption(m_strCaption);
     if (!m_strPendingKey.IsEmpty()) m_pExplorer->SetRegistryKey(m_strPendingKey, m_nPendingValue);
   }
-  if (!m_strCaption.IsEmpty()) dlg->m_strTitle = m_strCaption;
   return dlg->DoModal();
 }
 
 int CRoFileBrowser::GetFileCount() const {
-  if (m_pShell != nullptr) return m_bShellOk ? m_pShell->GetFileCount() : 0;
+  if (m_pShell != nullptr) return m_pShell->GetFileCount();
   if (RunType() == 0) {
     if (m_pFileDialog->m_arPaths.GetSize() > 0) return static_cast<int>(m_pFileDialog->m_arPaths.GetSize());
     return static_cast<int>(m_pFileDialog->GetPathNames().size());
@@ -309,8 +316,8 @@ int CRoFileBrowser::GetFileCount() const {
 
 const char* CRoFileBrowser::GetFilePath(int nIndex) {
   if (m_pShell != nullptr) {
-    const char* path = m_bShellOk || nIndex < 0 ? m_pShell->GetFilePath(nIndex < 0 ? 0 : nIndex) : nullptr;
-    if (path == nullptr) return nIndex < 0 ? m_strResult.GetString() : nullptr;
+    const char* path = m_pShell->GetFilePath(nIndex < 0 ? -1 : nIndex);
+    if (path == nullptr) return nullptr;
     m_strResult = path;
     return m_strResult;
   }
@@ -368,19 +375,10 @@ int CRoFileBrowser::IsVirtualFolder() const {
 }
 
 int CRoFileBrowser::RunShellBrowser() {
+  // The browser took every setting when it was given.
   CRoShellBrowser& shell = *m_pShell;
-  m_bShellOk = 0;
-  CString name = m_strFileName, folder = m_strFolder;
-  if (!(shell.GetBrowsCondition() & RO_BROWS_ARCHIVE)) CleanUp(name, folder);
-  if (!folder.IsEmpty()) shell.SetFolder(folder);
-  if (!m_strDefExt.IsEmpty()) shell.SetDefExt(m_strDefExt);
-  if (!m_strFilter.IsEmpty()) shell.SetFilterString(m_strFilter, std::max(0, m_nShellFilter), 0);
-  if (!name.IsEmpty()) shell.SetFileName(name, 0);
-  if (!m_strCaption.IsEmpty()) shell.SetCaption(m_strCaption);
   if (m_nHelpID != 0) shell.SetHelpID(m_nHelpID);
-  const int result = shell.DoModal();
-  m_bShellOk = result == IDOK ? 1 : 0;
-  return result;
+  return shell.DoModal();
 }
 
 void CRoFileBrowser::SetPreviewImageSize(int cx, int cy) {

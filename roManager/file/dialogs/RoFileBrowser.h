@@ -122,6 +122,4 @@ class CRoFileBrowser : public CObject {
   CString m_strCaption, m_strFolder, m_strFileName, m_strFilter, m_strDefExt, m_strResult;
   CString m_strPendingKey;
   int m_nPendingValue = 0;
-  int m_nShellFilter = -1;
-  int m_bShellOk = 0;
 };

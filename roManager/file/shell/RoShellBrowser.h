@@ -134,6 +134,7 @@ class CRoShellBrowser {
   void SetRegistryKey(const char* lpszKey, int bSaveHistory);
   const CString& GetRegistryKey() const { return m_strRegKey; }
   void SetCaption(const char* lpszCaption) { m_strCaption = lpszCaption != nullptr ? lpszCaption : ""; }
+  const CString& GetCaption() const { return m_strCaption; }
   // The title: the caption, else the open or save title.
   CString GetTitle() const;
   void SetPreviewImageSize(int cx, int cy) { m_sizePreview = SIZE{cx, cy}; }
@@ -164,6 +165,7 @@ class CRoShellBrowser {
   int SetFileName(const char* lpszPath, int bSelect = 0);
   const CString& GetFileNameText() const { return m_strFileName; }
   int SetDefExt(const char* lpszExt);
+  const CString& GetDefExt() const { return m_strDefExt; }
   // Before the window exists: a text with an index of 0 or more replaces the
   // filter string; an index of 0 or more becomes the filter index.
   void SetFilterString(const char* lpszFilter, int nIndex, int bRefresh = 0);

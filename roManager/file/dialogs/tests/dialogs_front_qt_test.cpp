@@ -152,6 +152,30 @@ TEST_P(FrontTest, OpensSeveralFilesFromTheFolderGiven) {
   EXPECT_EQ(front->IsVirtualFolder(), 0);
 }
 
+TEST_P(FrontTest, CaptionAndHelpIds) {
+  const struct {
+    DWORD cond;
+    UINT help, helpGiven;
+  } cases[] = {{RO_BROWS_OPEN_DRAWINGS, 0x7004, 0}, {RO_BROWS_SAVE_DRAWING, 0x7005, 0}, {RO_BROWS_OPEN_DRAWINGS, 57604, 57604}};
+  for (const auto& c : cases) {
+    auto front = Front(c.cond);
+    front->SetCaption(Cp("図面を選ぶ").c_str());
+    front->SetHelpID(c.helpGiven);
+    QString title;
+    WhenShown([&title](const Window& w) {
+      title = w.dialog->windowTitle();
+      w.files->reject();
+    });
+    EXPECT_EQ(front->DoModal(), IDCANCEL);
+    const CRoClassicFileDialog* dlg =
+        GetParam() == 0 ? static_cast<const CRoClassicFileDialog*>(front->GetFileDialog()) : front->GetFileExplorer();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->m_nHelpID, c.help);
+    // Only the explorer-style dialog takes the caption as its title.
+    EXPECT_EQ(title == QString::fromUtf8("図面を選ぶ"), GetParam() == 2) << title.toStdString();
+  }
+}
+
 TEST_P(FrontTest, CancelChoosesNothing) {
   auto front = Front(RO_BROWS_OPEN_DRAWINGS);
   WhenShown([](const Window& w) { w.files->reject(); });
@@ -415,6 +439,15 @@ TEST_P(ExplorerFrontTest, TheLastFolderItemNamesTheFolderShownWithoutAFolderGive
   EXPECT_EQ(last, "最後に選択したフォルダ  (" + shown + ")");
 }
 
+TEST_P(ExplorerFrontTest, TheFirstPatternGivesTheDefaultExtension) {
+  auto front = Front(RO_BROWS_SAVE_DRAWING);
+  front->SetFilterString("DXF (*.dxf)|*.dxf|All (*.*)|*.*||", 0);
+  WhenShown([](const Window& w) { w.files->reject(); });
+  EXPECT_EQ(front->DoModal(), IDCANCEL);
+  ASSERT_NE(front->GetFileExplorer(), nullptr);
+  EXPECT_STREQ(front->GetFileExplorer()->m_strDefExt, ".dxf");
+}
+
 TEST_P(FrontTest, AFileNameWithItsFolderOpensInThatFolder) {
   std::filesystem::create_directories(Work("deep"));
   auto front = std::make_unique<CRoFileBrowser>();
@@ -516,6 +549,11 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
     roGetUserProperty()->SetFileSelectType(t.setting);
     CRoFileBrowser front;
     EXPECT_EQ(front.GetBrowserType(), t.type) << t.setting;
+    // A front that makes a shell browser reports type 1, so that it runs it.
+    CRoFileBrowser second(1, ".zpw", nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(second.GetBrowserType(), t.type) << t.setting;
+    EXPECT_EQ(second.GetShellBrowser() != nullptr, t.type == 1) << t.setting;
+    if (second.GetShellBrowser() != nullptr) EXPECT_STREQ(second.GetShellBrowser()->GetDefExt(), ".zpw");
   }
   roGetUserProperty()->SetFileSelectType(0);
   CRoFileBrowser front;
@@ -545,6 +583,21 @@ TEST_F(FrontSettingsTest, TypeConditionsAndPendingSettings) {
   EXPECT_EQ(shell.GetShellBrowser()->GetFolderList().GetCount(), 1);
   CRoFileBrowser saving(0, nullptr, nullptr, 0x2, nullptr, nullptr);
   EXPECT_EQ(saving.GetBrowsCondition(), RO_BROWS_SAVE_DRAWING);
+  EXPECT_EQ(saving.GetShellBrowser()->GetBrowsCondition(), RO_BROWS_SAVE_DRAWING)
+      << "the browser takes the front's word: a save front opens a save dialog";
+
+  // Every setting reaches the browser when it is given.
+  CRoFileBrowser given;
+  EXPECT_EQ(given.SetFileName("/plans/a.zpw"), 0) << "the browser's answer without its window";
+  EXPECT_STREQ(given.GetShellBrowser()->GetFileNameText(), "a.zpw");
+  EXPECT_STREQ(given.GetCurrentFolder(), "/plans");
+  EXPECT_STREQ(given.GetPathName(), "/plans/a.zpw") << "the name given, before any run";
+  given.SetCaption("Plans");
+  EXPECT_STREQ(given.GetShellBrowser()->GetCaption(), "Plans");
+  given.SetDefExt(".dxf");
+  EXPECT_STREQ(given.GetShellBrowser()->GetDefExt(), ".dxf");
+  given.SetFolder("http://host/plans/");
+  EXPECT_STREQ(given.GetCurrentFolder(), "") << "an address is no folder";
 
   // A type-2 front holds a folder list and a key until its dialog exists.
   roGetUserProperty()->SetFileSelectType(2);
