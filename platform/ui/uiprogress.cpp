@@ -341,6 +341,28 @@ void ProgressWindow::Post(std::function<void()> fn) {
   m->cv.notify_all();
 }
 
+bool ProgressWindow::SendToLoop(const std::function<void()>& fn) {
+  std::promise<void> done;
+  bool here = false;
+  {
+    std::lock_guard<std::mutex> lock(m->mu);
+    here = m->loopThread == std::this_thread::get_id();
+    if (!here && !m->running) return false;
+    if (!here) {
+      m->queue.push_back([&] {
+        fn();
+        done.set_value();
+      });
+      m->cv.notify_all();
+    }
+  }
+  if (here)
+    fn();
+  else
+    done.get_future().wait();
+  return true;
+}
+
 void ProgressWindow::Send(const std::function<void()>& fn) {
   std::promise<void> done;
   bool queued = false;

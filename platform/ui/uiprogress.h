@@ -62,6 +62,9 @@ class ProgressWindow {
   // Runs the function on the loop's thread and waits for it (sent); runs it
   // at once when called on that thread or when no loop runs.
   void Send(const std::function<void()>& fn);
+  // As Send, but never on another thread than the loop's: false, and the
+  // function not run, when it comes from another thread while no loop runs.
+  bool SendToLoop(const std::function<void()>& fn);
   // Queues a press of the button (tests; the headless window's only input).
   void Press(int id);
 

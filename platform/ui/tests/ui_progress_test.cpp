@@ -91,4 +91,23 @@ TEST(ProgressWindow, SendersWaitingWhenTheLoopEndsAreReleased) {
   EXPECT_TRUE(sent);
 }
 
+TEST(ProgressWindow, SendingToTheLoopNeverRunsOnTheSendersThread) {
+  ProgressWindow w = MakeWindow();
+  const auto loopThread = std::this_thread::get_id();
+  std::vector<std::thread::id> ranOn;
+  std::thread worker;
+  w.RunModal([&] {
+    worker = std::thread([&] {
+      EXPECT_TRUE(w.SendToLoop([&] { ranOn.push_back(std::this_thread::get_id()); }));
+      w.EndModal(0);
+    });
+  });
+  worker.join();
+  // After the loop: refused from another thread, run at once on the loop's own.
+  std::thread late([&] { EXPECT_FALSE(w.SendToLoop([&] { ranOn.push_back(std::this_thread::get_id()); })); });
+  late.join();
+  EXPECT_TRUE(w.SendToLoop([&] { ranOn.push_back(std::this_thread::get_id()); }));
+  EXPECT_EQ(ranOn, (std::vector<std::thread::id>{loopThread, loopThread}));
+}
+
 }  // namespace

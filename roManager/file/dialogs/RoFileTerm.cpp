@@ -36,6 +36,8 @@ IMPLEMENT_DYNAMIC(CRoFileTerm, CWnd)
 namespace {
 
 constexpr UINT kIdsBackupFailed = 18081;
+// How long a stop request waits before it looks again.
+constexpr DWORD kStopWaitMs = 300;
 constexpr int kIdAnimation = 1036, kIdFileName = 1037, kIdStatus = 1038, kIdBar = 1039, kIdButton = 1;
 constexpr unsigned kCopyAllButViews = ~0x40u;
 constexpr unsigned kCopyForSave = ~(0x40u | 0x8000u);
@@ -185,8 +187,10 @@ void FileTermSyncUI::OutputLog(int, const char* text) {
     term->m_strLog += raw;
     term->OnCommand(ROFILETERM_LOG, line);
   };
+  // Only on the dialog's thread: a line that comes after the window's loop
+  // ended (a run being given up) is dropped.
   if (m_run->window)
-    m_run->window->Send(deliver);
+    m_run->window->SendToLoop(deliver);
   else
     deliver();
 }
@@ -196,7 +200,9 @@ void FileTermSyncUI::OutputLog(int, const char* text) {
 CRoFileTerm::CRoFileTerm(CWnd* pParent) : m_pParent(pParent) {}
 
 CRoFileTerm::~CRoFileTerm() {
-  while (!ExitThread(nullptr)) std::this_thread::yield();
+  while (!ExitThread(nullptr)) {
+    // each look gives the worker time to end
+  }
   delete m_pWorkFig;
   ReleaseResolved();
 }
@@ -223,7 +229,8 @@ int CRoFileTerm::ExitThread(DWORD* pExitCode) {
   if (!m_pWorker) return 1;
   if (!m_pRun->ended) {
     m_pRun->goOn = false;
-    return 0;
+    ::Sleep(kStopWaitMs);
+    if (!m_pRun->ended) return 0;
   }
   if (m_pWorker->joinable()) m_pWorker->join();
   m_pWorker.reset();
@@ -271,6 +278,7 @@ BOOL CRoFileTerm::OnCommand(int nID, const char* lpszText) {
         m_pRun->goOn = false;  // the worker ends at its next check and reports
         if (!m_bStopAsked) m_ullStopAsked = GetTickCount64();
         m_bStopAsked = true;
+        ::Sleep(kStopWaitMs);
       }
       if (nID == IDCANCEL) m_bUserCancel = 1;
       return TRUE;
@@ -365,7 +373,9 @@ int CRoFileTerm::RunDialog() {
   }
   // The window ends only after the worker reported; join it before its objects go.
   if (m_pRun) m_pRun->goOn = false;
-  while (!ExitThread(nullptr)) std::this_thread::yield();
+  while (!ExitThread(nullptr)) {
+    // each look gives the worker time to end
+  }
   m_pWindow.reset();
   m_pRun.reset();
   return result;
@@ -405,7 +415,10 @@ int CRoFileTerm::ResolvePath(const CString& path, CString* pLocal) {
     ReleaseResolved();
     return 0;
   }
-  if (m_pVirtual->DoDownload() != 0 || m_pVirtual->GetResultFileCount() <= 0) return 0;
+  if (m_pVirtual->DoDownload() != 0 || m_pVirtual->GetResultFileCount() <= 0) {
+    m_bResolveFailed = 1;
+    return 0;
+  }
   CString local = m_pVirtual->GetResultFilePath(0);
   // A copy that is itself an archive offers its members, unless the native
   // reader or a converter takes the file as it is (some drawings are ZIP files).
@@ -431,6 +444,7 @@ int CRoFileTerm::ResolvePath(const CString& path, CString* pLocal) {
     }
     local = extracted;
   }
+  if (local.IsEmpty()) m_bResolveFailed = 1;
   *pLocal = local;
   return 1;
 }
@@ -478,6 +492,7 @@ int CRoFileTerm::DoLoad(const char* lpszPath, CRoFig* pFig, CRoConverter* pConv,
   m_pWorkFig = static_cast<CRoFig*>(RUNTIME_CLASS(CRoFig)->CreateObject());
   m_pConverter = pConv;
   m_nReserved = nReserved;
+  m_bResolveFailed = 0;
 
   CString local;
   const int resolved = ResolvePath(m_strTarget, &local);

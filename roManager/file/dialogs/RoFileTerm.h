@@ -66,6 +66,10 @@ class CRoFileTerm : public CWnd {
   virtual int DoModal() { return 0; }
 
   int IsUserCancel() const { return m_bUserCancel; }
+  // 1 when the last load named a URL or an archive member for which no local
+  // copy came about: the download or extraction failed (the virtual file has
+  // said why when the interface was enabled) or no member was chosen.
+  int IsResolveFailed() const { return m_bResolveFailed; }
   // The window while a run shows it (tests read and press its controls).
   brask::ui::ProgressWindow* GetWindow() const { return m_pWindow.get(); }
   const CString& GetTargetPath() const { return m_strTarget; }
@@ -113,6 +117,7 @@ class CRoFileTerm : public CWnd {
   std::unique_ptr<std::thread> m_pWorker;
   int m_bUIEnable = 0;
   int m_bUserCancel = 0;
+  int m_bResolveFailed = 0;
   CWnd* m_pParent;
   std::shared_ptr<brask::ui::ProgressWindow> m_pWindow;
   ULONGLONG m_ullStopAsked = 0;  // tick count when a stop was asked while the worker ran

@@ -15,10 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "ArchiveWriters.h"
 #include "PipeWait.h"
 #include "ScratchDir.h"
 #include "base/RoLocalResource.h"
@@ -82,6 +85,8 @@ class CRoSlowConv : public CRoConverter {
     return Work(sync);
   }
   std::atomic<bool> started{false};
+  // Called on the worker once it sees the stop.
+  std::function<void()> onStop;
 
  private:
   static bool Slow(const char* path) {
@@ -92,6 +97,7 @@ class CRoSlowConv : public CRoConverter {
     sync->OutputLog(0, "working");
     started = true;
     for (int i = 0; i < 10000 && !sync->IsAbort(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (sync->IsAbort() && onStop) onStop();
     return 1;
   }
 };
@@ -189,9 +195,13 @@ TEST_F(FileTermTest, StoppedLoadLeavesTheFigureAsItWas) {
     AddLines(&fig, 2);
     fig.SetPathName("/old/name.zpw");
     CRoFileTerm term;
+    int buttonEnabled = -1;
+    conv.onStop = [&] { buttonEnabled = term.GetWindow()->IsControlEnabled(IDOK) ? 1 : 0; };
     std::thread presser = PressWhenStarted(term, conv, id);
     EXPECT_EQ(term.DoLoad(path.c_str(), &fig, nullptr, 1), 0);
     presser.join();
+    conv.onStop = nullptr;
+    EXPECT_EQ(buttonEnabled, 0) << "the button is disabled once pressed";
     EXPECT_EQ(term.IsUserCancel(), id == IDCANCEL ? 1 : 0);
     EXPECT_EQ(LineCount(&fig), 2);
     EXPECT_STREQ(fig.GetPathName(), "/old/name.zpw");
@@ -399,6 +409,143 @@ TEST_F(FileTermTest, WriteFailureMidSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadAll(target), old);
   EXPECT_FALSE(std::filesystem::exists(target + ".bak"));  // no backup of a failed save
   EXPECT_FALSE(HasSaveTemp());
+}
+
+TEST_F(FileTermTest, ABackupThatCannotBeMadeKeepsTheOldDrawing) {
+  const std::string target = WriteNative("f.zpw", 1);
+  const std::string old = ReadAll(target);
+  roGetSystemEnv()->BackFileMake(1);
+  // A folder where the backup would go: copying the old drawing there fails.
+  std::filesystem::create_directories(target + ".bak/in");
+  CRoFig fig;
+  AddLines(&fig, 3);
+  CRoFileTerm term;
+  EXPECT_EQ(term.DoSave(target.c_str(), &fig, nullptr, 1), 0);
+  EXPECT_EQ(ReadAll(target), old) << "without its backup the old drawing stays in place";
+  EXPECT_STREQ(fig.GetPathName(), "");
+  EXPECT_FALSE(HasSaveTemp());
+  EXPECT_NE(std::string(term.GetLog()).find(target + ".bak"), std::string::npos) << term.GetLog();
+}
+
+// A converter of ".qck" files that writes at once.
+class CRoQuickConv : public CRoConverter {
+ public:
+  const char* GetComment() override { return "Quick"; }
+  const char* GetExtType() override { return ".qck"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+  int IsSaveEnable(const char*, int) const override { return 1; }
+  int DoSave(const char* path, CRoFig*, CRoSyncUI*, const char*) override {
+    std::ofstream(path) << "quick";
+    return 1;
+  }
+};
+
+TEST_F(FileTermTest, SavesThatKeepTheFiguresIdentity) {
+  CRoQuickConv quick;
+  const struct {
+    const char* why;
+    bool exportOn, converter, otherStoreActive, takesIdentity;
+  } cases[] = {
+      {"a plain save", false, false, false, true},
+      {"through a converter", false, true, false, true},
+      {"an export through a converter", true, true, false, false},
+      {"an export of a figure without a name", true, false, false, true},
+      {"another store active", false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    roGetUserProperty()->Export(c.exportOn ? 1 : 0);
+    CRoFig fig;
+    AddLines(&fig, 2);
+    if (c.otherStoreActive) {
+      CRoDtbCtrl* ctrl = fig.GetDtbCtrl();
+      ctrl->SetActiveDtbNo(ctrl->Create("WORK DTB"));
+    }
+    const std::string target = dir_.Path(c.converter ? "g.qck" : "g.zpw");
+    CRoFileTerm term;
+    EXPECT_EQ(term.DoSave(target.c_str(), &fig, c.converter ? &quick : nullptr, 1), 1);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_STREQ(fig.GetPathName(), c.takesIdentity ? target.c_str() : "");
+  }
+  roGetUserProperty()->Export(0);
+}
+
+// A converter of ".lgc" files that reports one line and reads nothing.
+class CRoLogConv : public CRoConverter {
+ public:
+  const char* GetComment() override { return "Log"; }
+  const char* GetExtType() override { return ".lgc"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+  int DoLoad(const char*, CRoFig*, CRoSyncUI* sync, LoadMode) override {
+    sync->OutputLog(0, "read");
+    return 0;
+  }
+};
+
+// Notes the log lines the dialog passes on.
+class LogTerm : public CRoFileTerm {
+ public:
+  std::vector<std::string> lines;
+
+ protected:
+  BOOL OnCommand(int nID, const char* lpszText) override {
+    if (nID == ROFILETERM_LOG && lpszText != nullptr) lines.emplace_back(lpszText);
+    return CRoFileTerm::OnCommand(nID, lpszText);
+  }
+};
+
+TEST_F(FileTermTest, LogLinesNameTheFileOrTheArchiveMember) {
+  CRoLogConv conv;
+  const std::string plain = dir_.Path("plan.lgc");
+  std::ofstream(plain) << "x";
+  const std::string archive = dir_.Path("a.zip");
+  std::ofstream(archive, std::ios::binary) << brask_test::WriteStoredZip({{"part.lgc", "x"}});
+  for (const std::string& path : {plain, archive + "|part.lgc"}) {
+    SCOPED_TRACE(path);
+    CRoFig fig;
+    LogTerm term;
+    EXPECT_EQ(term.DoLoad(path.c_str(), &fig, &conv, 1), 0);
+    const std::string name = path == plain ? "plan.lgc" : "part.lgc";
+    ASSERT_FALSE(term.lines.empty());
+    EXPECT_EQ(term.lines[0], "< " + name + " > read\n");
+  }
+}
+
+// A converter of ".zpk" drawings, which are ZIP files themselves.
+class CRoPackConv : public CRoConverter {
+ public:
+  CRoPackConv() { roGetFigManager()->RegisterConverter(this); }
+  ~CRoPackConv() override { roGetFigManager()->UnregisterConverter(this); }
+  const char* GetComment() override { return "Packed"; }
+  const char* GetExtType() override { return ".zpk"; }
+  int IsLoadEnable(const char* path, int) const override {
+    const char* dot = path != nullptr ? ::strrchr(path, '.') : nullptr;
+    return dot != nullptr && ::strcmp(dot, ".zpk") == 0 ? 1 : 0;
+  }
+  int DoLoad(const char* path, CRoFig* fig, CRoSyncUI*, LoadMode) override {
+    if (!std::filesystem::is_regular_file(path)) return 0;
+    AddLines(fig, 3);
+    return 1;
+  }
+};
+
+TEST_F(FileTermTest, AMemberThatAConverterReadsIsNotOpenedAsAnArchive) {
+  CRoPackConv conv;
+  const std::string archive = dir_.Path("set.zip");
+  std::ofstream(archive, std::ios::binary)
+      << brask_test::WriteStoredZip({{"plan.zpk", brask_test::WriteStoredZip({{"inside.txt", "x"}})}});
+  CRoFig fig;
+  CRoFileTerm term;
+  ASSERT_EQ(term.DoLoad((archive + "|plan.zpk").c_str(), &fig, nullptr, 1), 1);
+  EXPECT_EQ(LineCount(&fig), 3);
+  EXPECT_STREQ(fig.GetPathName(), (archive + "|plan.zpk").c_str());
+  EXPECT_EQ(term.IsResolveFailed(), 0);
+  // A member the archive lacks has no local copy: the caller is told so.
+  CRoFig other;
+  EXPECT_EQ(term.DoLoad((archive + "|none.zpk").c_str(), &other, nullptr, 1), 0);
+  EXPECT_EQ(term.IsResolveFailed(), 1);
+  EXPECT_EQ(term.DoLoad(WriteNative("n.zpw", 1).c_str(), &other, nullptr, 1), 1);
+  EXPECT_EQ(term.IsResolveFailed(), 0);
 }
 
 TEST_F(FileTermTest, StoppedSaveLeavesTheTargetAlone) {
