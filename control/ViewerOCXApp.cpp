@@ -28,7 +28,6 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoUserLog.h"
-#include "file/archive/RoVirtualFile.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiqt.h"
@@ -253,19 +252,12 @@ CDocument* CViewerOCXApp::OpenDocumentFile(LPCSTR lpszPathName) {
   }
   if (path.IsEmpty()) return CreateEmptyDocument(nullptr);
 
-  // An archive member or a web address is read from its local copy and keeps the name given.
-  std::unique_ptr<CRoVirtualFile> file;
-  CString local;
-  const int fetched = FetchLocalCopy(path, file, local);
-  if (fetched < 0) return nullptr;
+  // The load reads an archive member or a web address from its local copy
+  // (a downloaded archive offers its members); it keeps the name given.
   auto loaded = std::make_unique<CRoFig>();
   CRoFileTerm term(main);
   term.SetUIEnable(1);
-  if (term.DoLoad(local, loaded.get(), nullptr, 1) == 0) return nullptr;
-  if (fetched > 0) {
-    loaded->SetPathName(path);
-    loaded->SetReadOnly(CRoFig::RO_READONLY);
-  }
+  if (term.DoLoad(path, loaded.get(), nullptr, 1) == 0) return nullptr;
   CRoFigManager* figs = roGetFigManager();
   // The same drawing is open already (a second download of one address).
   if (!loaded->GetPathName().IsEmpty() && figs->GetFig(loaded->GetPathName()) != nullptr) return nullptr;

@@ -31,7 +31,6 @@
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "ProgramAutomation.h"
-#include "file/archive/RoVirtualFile.h"
 #include "base/RoHostHooks.h"
 #include "entities/RoPicture.h"
 #include "file/dialogs/RoFileBrowser.h"
@@ -600,42 +599,24 @@ CDocument* CViewerOcxBase::OpenDocumentFile(LPCSTR lpszPathName) {
       if (m_pMainFrame->GetChild(i)->GetView()->GetDocument() == open) m_pMainFrame->ActivateChild(m_pMainFrame->GetChild(i));
     return open;
   }
-  // The local copy is read while the virtual file lives; the document keeps
-  // the name given, read-only, so it is never written to the copy.
-  std::unique_ptr<CRoVirtualFile> file;
-  CString local;
-  const int fetched = FetchLocalCopy(path, file, local);
-  return fetched < 0 ? nullptr : OpenLoadedDocument(local, path, fetched);
+  // The load resolves an address or an archive member itself (a downloaded
+  // archive offers its members); the document keeps the name given, read-only.
+  return OpenLoadedDocument(path);
 }
 
-int CViewerOcxBase::FetchLocalCopy(LPCSTR lpszPath, std::unique_ptr<CRoVirtualFile>& file, CString& local) {
-  local = lpszPath;
-  file.reset(CRoVirtualFile::Create());
-  if (file == nullptr) return 0;
-  file->SetUIEnable(1);
-  file->SetPath(lpszPath);
-  if (!file->IsVirtualFile()) return 0;
-  if (file->DoDownload() != 0 || file->GetResultFileCount() < 1) return -1;
-  local = file->GetResultFilePath(0);
-  return 1;
-}
-
-CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly) {
-  const CString shown = lpszShownName;
+CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszPath) {
+  const CString shown = lpszPath;
   auto fig = std::make_unique<CRoFig>();
   // Every load runs under the progress window, which a user may stop.
   CRoFileTerm term(m_pMainFrame);
   term.SetUIEnable(1);
-  if (term.DoLoad(lpszLocalPath, fig.get(), nullptr, 0) == 0) {
-    if (!term.IsUserCancel()) ReportLoadFailure(shown, term.GetLog());
+  if (term.DoLoad(lpszPath, fig.get(), nullptr, 1) == 0) {
+    // A name that could not be fetched has said why already.
+    if (!term.IsUserCancel() && !term.IsResolveFailed()) ReportLoadFailure(shown, term.GetLog());
     return nullptr;
   }
   // The drawing shows with the user's display settings.
   roGetUserProperty()->InitFig(fig.get(), -1);
-  if (bReadOnly) {
-    fig->SetPathName(shown);
-    fig->SetReadOnly(1);
-  }
   const CString loadedPath = fig->GetPathName().IsEmpty() ? shown : fig->GetPathName();
   CViewerEXEDoc::SetPendingFig(fig.release());
   auto* doc = dynamic_cast<CViewerEXEDoc*>(m_pDocTemplate->CreateNewDocument());

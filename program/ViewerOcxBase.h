@@ -23,7 +23,6 @@ class CMenu;
 class CMainFrame;
 class CViewerEXEDoc;
 class CRoFigManagerHost;
-class CRoVirtualFile;
 class RoSettingsHost;
 namespace brask::ui {
 class QtWindowSystem;
@@ -99,12 +98,9 @@ class CViewerOcxBase : public CWinApp {
   CDocument* GetLastOpenDocument() const { return m_pLastOpenDoc; }
 
  protected:
-  // Loads the local file into a new document named shownName.
-  CDocument* OpenLoadedDocument(LPCSTR lpszLocalPath, LPCSTR lpszShownName, int bReadOnly);
-  // The local file of a path: an archive member or a web address is fetched
-  // into a copy that lives as long as file. 1 for a fetched copy, 0 for a
-  // plain path (local is the path), -1 when the fetch failed.
-  int FetchLocalCopy(LPCSTR lpszPath, std::unique_ptr<CRoVirtualFile>& file, CString& local);
+  // Loads the drawing the path names into a new document; a URL or an
+  // archive member is read from its local copy under the name given.
+  CDocument* OpenLoadedDocument(LPCSTR lpszPath);
   // Takes back the hooks and hosts the start-up installed in the kernel and the managers.
   void ReleaseHosts();
   static void InstallHostHooks();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QUrl>
 #include <QWidget>
@@ -65,6 +66,7 @@
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 #include "win/winreg.h"
+#include "ArchiveWriters.h"
 #include "CommandTestKit.h"
 #include "command/RoOverlapFrame.h"
 #include "database/RoDtb.h"
@@ -955,6 +957,28 @@ TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {
   EXPECT_EQ(Open(upper), first);
   EXPECT_EQ(DocumentCount(), 2);
   EXPECT_EQ(frame_->GetActiveDocument(), first);
+}
+
+TEST_F(OcxOpenTest, AMemberThatIsAnArchiveOffersItsOwnMembers) {
+  const std::string inner = brask_test::WriteStoredZip({{"x.zpw", OcxReadAll(OSTREL_SAMPLE)}});
+  const std::string outer = folder_ + "outer.zip";
+  std::ofstream(outer, std::ios::binary) << brask_test::WriteStoredZip({{"inner.zip", inner}});
+  // Chooses every member once the member dialog shows.
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    dlg->findChild<QTreeWidget*>("members")->selectAll();
+    dlg->accept();
+  });
+  timer->start(10);
+  CViewerDoc* doc = Open(outer + "|inner.zip");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(std::string(doc->GetFig()->GetPathName()), outer + "|inner.zip");
+  EXPECT_EQ(doc->GetFig()->IsReadOnly(), 1);
+  EXPECT_GT(doc->GetFig()->GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME)->GetRecordCount(), 0);
 }
 
 TEST_F(OcxOpenTest, MissingFileOpensNothing) {

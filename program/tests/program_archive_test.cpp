@@ -10,6 +10,8 @@
 
 #include "ArchiveWriters.h"
 #include "ViewerEXEDoc.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "ui/uiwnd.h"
 
@@ -84,6 +86,24 @@ TEST_F(ProgramArchiveTest, AnArchiveShowsItsMembersAndOpensThoseChosen) {
   AnswerMemberDialog(true);
   EXPECT_EQ(Open({folder_ + "link.zip"}), 2);
   EXPECT_EQ(TabCount(), 2);
+}
+
+TEST_F(ProgramArchiveTest, AMemberThatIsAnArchiveOffersItsOwnMembers) {
+  const std::string inner = brask_test::WriteStoredZip({{"x.zpw", ReadBytes(DRAVELIN_SAMPLE)}});
+  const std::string outer = folder_ + "outer.zip";
+  WriteBytes(outer, brask_test::WriteStoredZip({{"inner.zip", inner}, {"again.zip", inner}}));
+  AnswerMemberDialog(true);
+  ASSERT_EQ(Open({outer + "|inner.zip"}), 1);
+  CViewerEXEDoc* doc = LastDoc(*app_);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(std::string(doc->GetFig()->GetPathName().GetString()), outer + "|inner.zip");
+  EXPECT_EQ(doc->GetFig()->IsReadOnly(), 1);
+  EXPECT_GT(doc->GetFig()->GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME)->GetRecordCount(), 0);
+  // Choosing none opens nothing and needs no warning.
+  AnswerMemberDialog(false);
+  EXPECT_EQ(Open({outer + "|again.zip"}), 0);
+  EXPECT_EQ(TabCount(), 1);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
 }
 
 }  // namespace
