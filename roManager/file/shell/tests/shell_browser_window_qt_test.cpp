@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -903,6 +904,40 @@ TEST_F(BrowserWindowTest, TheWindowRecordIsStoredAndTheCloseBoxStoresNothing) {
   EXPECT_EQ(w.nViewStyle, 2);
   CString history;
   EXPECT_FALSE(reg.Read("FileHistory-01", history));
+}
+
+// The saved-search row chosen when the browser closed is chosen again at the next opening.
+TEST_F(BrowserWindowTest, TheChosenSearchConditionIsKeptBetweenOpenings) {
+  ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
+  const std::string saved = dir_.Path("data") + "/Brask/SavedSearch/";
+  std::filesystem::create_directories(saved);
+  for (const char* name : {"0000-a.sch", "0000-b.sch", "0000-c.sch"}) std::ofstream(saved + name) << "x";
+  {
+    auto b = Browser();
+    b->SetRegistryKey("Test", 1);
+    Run(*b, [&](CRoShellBrowser& br) {
+      auto* list = br.GetSearchDlg()->GetWidget()->findChild<QTreeWidget*>(QString::number(IDC_SEARCH_CONDITIONS));
+      ASSERT_NE(list, nullptr);
+      list->setCurrentItem(list->topLevelItem(2));
+      br.OnWindowCancel();
+    });
+  }
+  CRoShellBrowser::WindowAttr() = tagBrowserWindowAttr{};
+  auto again = Browser();
+  again->SetRegistryKey("Test", 1);
+  int chosen = -1, selected = -1;
+  std::string shown;
+  Run(*again, [&](CRoShellBrowser& br) {
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    chosen = search->m_nChosen;
+    selected = search->m_nSelected;
+    auto* list = search->GetWidget()->findChild<QTreeWidget*>(QString::number(IDC_SEARCH_CONDITIONS));
+    if (list != nullptr && !list->selectedItems().isEmpty()) shown = list->selectedItems().first()->text(0).toStdString();
+  });
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(shown, "c");
 }
 
 // The front runs the shell browser for type 1 and answers as for the other types.
