@@ -286,7 +286,8 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
     OnListRebuildThumnail();
     return TRUE;
   }
-  return FALSE;
+  // What the browser leaves goes to its frame.
+  return m_pFormFrame != nullptr && m_pFormFrame->OnCommand(nID);
 }
 
 LRESULT CRoShellBrowser::OnNotify(NMHDR* pHdr) {

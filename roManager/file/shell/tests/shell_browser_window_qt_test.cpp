@@ -934,6 +934,20 @@ TEST_F(BrowserWindowTest, TheWindowRecordIsStoredAndTheCloseBoxStoresNothing) {
   EXPECT_FALSE(reg.Read("FileHistory-01", history));
 }
 
+// The converter help reaches the frame, which answers it; other commands stay unanswered.
+TEST_F(BrowserWindowTest, TheConverterHelpIsAnsweredInsideTheFrame) {
+  auto b = Browser();
+  BOOL help = FALSE, other = TRUE;
+  Run(*b, [&](CRoShellBrowser& br) {
+    help = br.OnCommand(CRoShellFormFrame::ID_CONVERTER_HELP, 0);
+    other = br.OnCommand(13008, 0);
+  });
+  EXPECT_TRUE(help);
+  EXPECT_FALSE(other);
+  EXPECT_EQ(Utf(roManagerString(CRoShellFormFrame::ID_CONVERTER_HELP)),
+            "コンバータのヘルプ\nコンバータのヘルプを起動します");
+}
+
 // The saved-search row chosen when the browser closed is chosen again at the next opening.
 TEST_F(BrowserWindowTest, TheChosenSearchConditionIsKeptBetweenOpenings) {
   ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
