@@ -1,21 +1,21 @@
 // Tests roManager/file/shell/RoShellTreeCtrl.cpp (offscreen).
 // The folder tree: folders listed only when expanded, walks to paths (into
 // archives too), searches that go down whole path components, the tree
-// following folders made, removed and renamed in listed folders, long
-// folders whose subfolders follow once their walk ends, and the notify
-// window's selection reports.
+// following folders made, removed and renamed in listed folders, names
+// differing only in case, long folders listed before their selection is
+// reported, and the notify window's selection reports.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ArchiveWriters.h"
@@ -68,6 +68,7 @@ class ShellTree : public ::testing::Test {
       const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(lParam);
       const auto* rec = reinterpret_cast<const ShellTreeItem*>(nm->itemNew.lParam);
       self->selections_.emplace_back(rec != nullptr ? rec->strFull.GetString() : "");
+      self->selectedChildren_ = Children(self->tree_, self->tree_.GetSelectedItem());
       self->selectionStates_.push_back(nm->itemNew.state);
     }
     return 0;
@@ -90,6 +91,7 @@ class ShellTree : public ::testing::Test {
   std::vector<std::string> selections_;
   std::vector<UINT> selectionStates_;
   std::vector<UINT> codes_;
+  std::vector<std::string> selectedChildren_;  // the selected item's children when its selection was reported
 };
 
 TEST_F(ShellTree, FoldersAreListedOnlyWhenExpanded) {
@@ -502,8 +504,7 @@ TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
   EXPECT_TRUE(tree_.GetWatchedFolders().size() >= 2u);
 }
 
-// A folder of more entries than the tree lists before it goes on beside the
-// window: its subfolders "S1", "s2", "s3" among 3000 drawings.
+// A folder of many entries: its subfolders "S1", "s2", "s3" among 3000 drawings.
 class LongFolderTree : public ShellTree {
  protected:
   void SetUp() override {
@@ -529,10 +530,15 @@ class LongFolderTree : public ShellTree {
   QWidget* view_ = nullptr;
 };
 
+// The selection is reported once the folder is listed: the notify window finds its subfolders there.
 TEST_F(LongFolderTree, SelectedFolderShowsItsSubfoldersExpanded) {
-  HTREEITEM item = SelectLong();
+  tree_.SetNotifyWnd(owner_);
+  selectedChildren_.clear();
+  HTREEITEM item = Child(tree_.GetRootItem(), "long");
+  tree_.SelectItem(item);
   ASSERT_EQ(SelectedPath(), long_);
-  ASSERT_TRUE(WaitForChildren(item, {"S1", "s2", "s3"}));
+  EXPECT_EQ(selectedChildren_, (std::vector<std::string>{"S1", "s2", "s3"}));
+  EXPECT_EQ(Children(tree_, item), (std::vector<std::string>{"S1", "s2", "s3"}));
   QTreeView* view = tree_.GetView();
   EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(item)));
   EXPECT_TRUE(tree_.GetModel()->hasChildren(tree_.GetModel()->IndexOf(item)));
@@ -554,12 +560,7 @@ TEST_F(LongFolderTree, WalkGoesOnIntoASubfolderAtOnce) {
 
 TEST_F(LongFolderTree, ChangesWhileListingAreFollowed) {
   HTREEITEM item = SelectLong();
-  // Removed, made and renamed after the walk read the folder (it reads a
-  // thousand entries in far less than this) but before its entries reached
-  // the tree, which takes them from the event loop; the folder's watch
-  // reports the changes first. Had the walk not ended, it would read the
-  // changed folder and the outcome would be the same.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Removed, made and renamed once the folder is listed: its watch reports them.
   fs::remove(long_ + "/s3");
   fs::create_directory(long_ + "/made");
   fs::rename(long_ + "/S1", long_ + "/renamed");
@@ -567,9 +568,8 @@ TEST_F(LongFolderTree, ChangesWhileListingAreFollowed) {
   EXPECT_TRUE(WaitForChildren(item, {"made", "renamed", "s2"}));
 }
 
-TEST_F(LongFolderTree, ItemsGoneWhileListingEndTheListing) {
+TEST_F(LongFolderTree, ATreeBuiltAfreshOrEndedAfterAListingKeepsNothingOfIt) {
   SelectLong();
-  // The tree is built afresh, then ends, with the listing under way.
   tree_.BuildTree(dir_.path().c_str(), TRUE);
   QCoreApplication::processEvents();
   EXPECT_EQ(Children(tree_, tree_.GetRootItem()), (std::vector<std::string>{".hidden", "a", "b", "long"}));
