@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -200,19 +201,25 @@ class CRoShellTreeEvents : public QObject {
         break;
       }
       case QEvent::FocusIn:
-      case QEvent::FocusOut: {
-        NMHDR hdr{m_pTree->GetSafeHwnd(), m_pTree->GetDlgCtrlID(),
-                  event->type() == QEvent::FocusIn ? UINT(NM_SETFOCUS) : UINT(NM_KILLFOCUS)};
-        if (!m_pTree->m_bBusy && m_pTree->m_hNotifyWnd != nullptr)
-          ::SendMessageA(m_pTree->m_hNotifyWnd, WM_NOTIFY, WPARAM(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
+      case QEvent::FocusOut: Send(event->type() == QEvent::FocusIn ? UINT(NM_SETFOCUS) : UINT(NM_KILLFOCUS)); break;
+      case QEvent::MouseButtonDblClick:
+        // A right double click is the tree's own notification, not a double click.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+          Send(UINT(NM_RDBLCLK));
+          return true;
+        }
         break;
-      }
       default: break;
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void Send(UINT code) {
+    NMHDR hdr{m_pTree->GetSafeHwnd(), m_pTree->GetDlgCtrlID(), code};
+    if (!m_pTree->m_bBusy && m_pTree->m_hNotifyWnd != nullptr)
+      ::SendMessageA(m_pTree->m_hNotifyWnd, WM_NOTIFY, WPARAM(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
+  }
   CRoShellTreeCtrl* m_pTree;
 };
 
@@ -945,7 +952,9 @@ QTreeView* CRoShellTreeCtrl::Create(QWidget* parent, UINT nID) {
   m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
   m_pView->setModel(m_pModel.get());
-  m_pView->installEventFilter(new CRoShellTreeEvents(this, m_pView));
+  auto* events = new CRoShellTreeEvents(this, m_pView);
+  m_pView->installEventFilter(events);
+  m_pView->viewport()->installEventFilter(events);
   QObject::connect(m_pView->selectionModel(), &QItemSelectionModel::currentChanged, m_pView,
                    [this](const QModelIndex& current) {
                      if (!m_bSelSync) ChangeCaret(m_pModel->ItemOf(current));

@@ -409,7 +409,11 @@ TEST_F(ShellTree, TheNotifyWindowHearsClicksAndSelectionsOnlyWhileNotBusy) {
   emit view->clicked(bi);
   emit view->doubleClicked(bi);
   emit view->customContextMenuRequested(QPoint(5, 5));
-  EXPECT_EQ(codes_, (std::vector<UINT>{UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK)}));
+  const QPoint at = view->visualRect(bi).center();
+  QMouseEvent rightDouble(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &rightDouble);
+  EXPECT_EQ(codes_, (std::vector<UINT>{UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK), UINT(NM_RDBLCLK)}));
   codes_.clear();
   tree_.m_bBusy = TRUE;
   emit view->clicked(bi);
