@@ -509,25 +509,23 @@ void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {
     CString path = Normalise(lpszPath);
     if (path.IsEmpty() || path[0] != '/' || !IsFolder(path)) return;
     // Without a root item the folder's parent is the top item, with the
-    // folder among its children.
+    // folder among its children. The top item is the one selected.
     const CString top = bRootItem || path == "/" ? path : FolderOf(path);
     InsertTopItems({top});
     HTREEITEM root = GetRootItem();
     ExpandFolder(root, nullptr);
     EnsureVisible(GetChildItem(root) != nullptr ? GetChildItem(root) : root);
-    SelectItem(top == path ? root : FindChild(root, NameOf(path)));
+    SelectItem(root);
   } catch (CException* e) {
     e->Delete();
   } catch (...) {
   }
 }
 
-void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) { FillTreeView(hParent, lpszName, false); }
-
-void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName, bool defer) {
+void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) {
   const BOOL busy = m_bBusy;
   try {
-    FillTreeViewSub(hParent, lpszName, defer);
+    FillTreeViewSub(hParent, lpszName);
   } catch (CException* e) {
     e->Delete();
   } catch (...) {

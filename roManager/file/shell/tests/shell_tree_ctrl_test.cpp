@@ -158,10 +158,12 @@ TEST_F(ShellTree, OptionsChooseHiddenFoldersAndArchives) {
   tree_.ExpandFolder(a, "no-such");
   EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
 
-  // Without a root item of its own a folder is shown among its parent's children.
+  // Without a root item of its own a folder is shown among its parent's
+  // children, and the parent's top item is selected.
   tree_.BuildTree(dir_.Path("a").c_str(), FALSE);
   EXPECT_EQ(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
-  EXPECT_EQ(SelectedPath(), dir_.Path("a"));
+  EXPECT_NE(Child(tree_.GetRootItem(), "a"), nullptr);
+  EXPECT_EQ(SelectedPath(), dir_.path());
   // A path that is no folder leaves the tree empty.
   tree_.BuildTree(dir_.Path("file.txt").c_str(), TRUE);
   EXPECT_EQ(tree_.GetRootItem(), nullptr);
