@@ -849,6 +849,9 @@ void CRoShellTreeCtrl::ChangeStep(LONG event, const CString& path1, const CStrin
       const CString name = path2.Mid(slash + 1);
       const CString oldFull = item->rec.strFull;
       const CString newFull = Join(item->rec.strFolder, name);
+      // An empty folder of the new name was replaced by the renamed one.
+      HTREEITEM replaced = item->parent != nullptr ? FindChild(item->parent, name) : nullptr;
+      if (replaced != nullptr && replaced != item) DeleteItem(replaced);
       item->text = name;
       item->rec.strItem = name;
       // The items below keep their places under the new path.

@@ -336,6 +336,16 @@ TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   ASSERT_TRUE(waitFor([&] { return Child(x, "moved") != nullptr; }));
   EXPECT_EQ(Child(root, "made"), nullptr);
 
+  // Renamed onto an empty folder, which it replaces: one item of that name stays, the renamed one.
+  fs::create_directory(dir_.Path("c"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, "c") != nullptr; }));
+  HTREEITEM c = Child(root, "c");
+  fs::rename(dir_.Path("c"), dir_.Path("b"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, "c") == nullptr; }));
+  const std::vector<std::string> top = Children(tree_, root);
+  EXPECT_EQ(std::count(top.begin(), top.end(), "b"), 1);
+  EXPECT_EQ(Child(root, "b"), c);
+
   fs::remove(dir_.Path("renamed/x/moved"));
   fs::remove_all(dir_.Path("renamed/x/unlisted"));
   ASSERT_TRUE(waitFor([&] { return Children(tree_, x) == std::vector<std::string>{"deep", "later"}; }));
