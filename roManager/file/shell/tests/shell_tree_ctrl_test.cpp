@@ -290,6 +290,29 @@ TEST_F(ShellTree, SearchGoesDownWholeComponentsOnly) {
   EXPECT_EQ(tree_.GetSelectedItem(), Child(root, "database"));
 }
 
+// Names that differ only in letter case are two folders: both are listed,
+// and a path finds and walks to the one it names.
+TEST_F(ShellTree, NamesDifferingOnlyInCaseAreDistinctFolders) {
+  for (const char* folder : {"Data", "Data/in", "data", "data/in"}) fs::create_directory(dir_.Path(folder));
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  HTREEITEM upper = Child(root, "Data");
+  HTREEITEM lower = Child(root, "data");
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  ASSERT_NE(upper, lower);
+  const std::string base = dir_.path();
+  for (const char* name : {"Data", "data", "Data/in", "data/in"}) {
+    SCOPED_TRACE(name);
+    tree_.TunnelTree((base + "/" + name).c_str(), TRUE, FALSE);
+    EXPECT_EQ(SelectedPath(), base + "/" + name);
+  }
+  EXPECT_EQ(tree_.SearchTree(root, (base + "/data").c_str(), CRoShellTreeCtrl::findDrive, FALSE), lower);
+  EXPECT_EQ(tree_.SearchTree(root, (base + "/Data").c_str(), CRoShellTreeCtrl::findDrive, FALSE), upper);
+  EXPECT_EQ(tree_.SearchTree(root, (base + "/data/in").c_str(), CRoShellTreeCtrl::findDrive, FALSE),
+            Child(lower, "in"));
+}
+
 TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   QWidget* view = tree_.Create(nullptr, 10010);
   view->resize(300, 400);
