@@ -17,8 +17,8 @@
 #include <set>
 
 #include "ui/uibarsqt.h"
-#include "ui/uiimagelist.h"
 #include "ui/uigridlines.h"
+#include "ui/uiimagelist.h"
 #include "ui/uiinplace.h"
 #include "ui/uiqt.h"
 #include "ui/uireportlist.h"
@@ -143,7 +143,7 @@ class RoReportDelegate : public QStyledItemDelegate {
                   static_cast<ULONG_PTR>(m_pList->GetItemData(index.row())),
                   [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawCell(r, index.column()); });
     if (!drawn) QStyledItemDelegate::paint(painter, opt, index);
-    if ((m_pList->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0) brask::ui::DrawGridLines(painter, option.rect);
+    if ((m_pList->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0) brask::ui::DrawCellGridLines(painter, option.rect);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -740,28 +740,3 @@ void CRoListCtrlEx::keyPressEvent(QKeyEvent* event) {
   if (nm.wVKey != 0) Notify(LVN_KEYDOWN, &nm.hdr);
   QTreeView::keyPressEvent(event);
 }
-
-// ---- grid lines
-
-namespace {
-
-class RoGridLineDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
-    brask::ui::DrawGridLines(painter, option.rect);
-  }
-};
-
-}  // namespace
-
-void brask::ui::DrawGridLines(QPainter* painter, const QRect& cell) {
-  painter->save();
-  painter->setPen(QColor(192, 192, 192));
-  painter->drawLine(cell.bottomLeft(), cell.bottomRight());
-  painter->drawLine(cell.topRight(), cell.bottomRight());
-  painter->restore();
-}
-
-void brask::ui::ShowGridLines(QAbstractItemView* view) { view->setItemDelegate(new RoGridLineDelegate(view)); }

@@ -429,7 +429,7 @@ CRoDlgListHeader::Dialog::Dialog(CRoDlgListHeader* o) : owner(o), dlg(o->m_pPare
   rows->setColumnCount(2);
   rows->setHeaderLabels({Text(kNameColumn), Text(kWidthColumn)});
   rows->setMinimumWidth(240);
-  brask::ui::ShowGridLines(rows);
+  rows->setItemDelegate(new brask::ui::GridLineDelegate(rows));
   rows->installEventFilter(&events);
   left->addWidget(rows, 1);
   auto* grid = new QGridLayout;
