@@ -359,6 +359,8 @@ class CRoShellBrowser {
   // The status panes.
   void ShowStatusInfo();
   void SetPaneText(int nPane, const char* lpszText, int bUpdate = 1);
+  // The status panes while a search runs: only the image-making pane speaks.
+  void ShowSearchRunning();
   // "1.5 KB" style: bytes below 1024, else KB, MB or GB with two decimals at most.
   static CString SizeText(double bytes);
 

@@ -299,7 +299,7 @@ int CRoShellBrowser::OnCreate() {
     m_pSearch->m_stFirst = w.stFrom;
     m_pSearch->m_stLast = w.stTo;
     m_pSearch->m_bCondition = w.bSearchCond;
-    m_pSearch->m_nSelected = w.nSearchCond;
+    m_pSearch->m_nChosen = w.nSearchCond;
   }
   if (!m_strRegKey.IsEmpty()) listFrame->SetRegistryKey("BrowserSettings\\" + m_strRegKey);
   view->m_sizePreview = m_sizePreview;
