@@ -41,6 +41,7 @@
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/shell/RoFileNameBar.h"
+#include "file/shell/RoPreviewBmpEx.h"
 #include "file/shell/RoShellBrowser.h"
 #include "file/shell/RoShellFormFrame.h"
 #include "file/shell/RoShellListCtrl.h"
@@ -165,6 +166,74 @@ TEST_F(BrowserWindowTest, OpensWithTheDefaultLayoutAndListsTheFolder) {
   EXPECT_EQ(folderText, Work());
   EXPECT_EQ(pane2, "4 個のオブジェクトがあります");
   EXPECT_TRUE(std::filesystem::file_size(dir_.Path("browser.png")) > 0);
+}
+
+TEST_F(BrowserWindowTest, CaptionAndImageSizesGivenWhileTheWindowIsOpenTakeEffect) {
+  auto b = Browser();
+  std::string title;
+  SIZE viewPreview{}, listThumb{}, made0{}, made1{};
+  int records = -1, position = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoPreviewBmpEx& maker = br.GetPreviewBmp();
+    maker.AddPath(0, Work("a.zpw").c_str(), 0);
+    br.SetCaption("Mine");
+    br.SetPreviewImageSize(200, 150);
+    br.SetListImageSize(64, 48);
+    title = br.GetDialog()->windowTitle().toStdString();
+    viewPreview = br.GetShellTreeView()->m_sizePreview;
+    listThumb = br.GetShellListCtrl()->m_sizeThumb;
+    made0 = maker.GetImageSize(0);
+    made1 = maker.GetImageSize(1);
+    records = maker.GetCount();
+    position = br.GetImagePosition();
+  });
+  EXPECT_EQ(title, "Mine");
+  EXPECT_EQ(viewPreview.cx, 200);
+  EXPECT_EQ(viewPreview.cy, 150);
+  EXPECT_EQ(made0.cx, 200);
+  EXPECT_EQ(made0.cy, 150);
+  EXPECT_EQ(listThumb.cx, 64);
+  EXPECT_EQ(listThumb.cy, 48);
+  EXPECT_EQ(made1.cx, 64);
+  EXPECT_EQ(made1.cy, 48);
+  EXPECT_EQ(records, 0) << "images of the old sizes are dropped";
+  EXPECT_EQ(position, -2);
+}
+
+TEST_F(BrowserWindowTest, TheAdditionalCheckBoxShowsOnlyWhenEnabled) {
+  for (int enabled : {1, 0}) {
+    SCOPED_TRACE(enabled);
+    CRoShellBrowser::SetAdditionalCheckBox(2, enabled, "Extra", 1);
+    auto b = Browser();
+    bool shown = !enabled;
+    Run(*b, [&](CRoShellBrowser& br) {
+      auto* box = br.GetFileNameDlg()->findChild<QCheckBox*>("10026");
+      shown = box != nullptr && box->isVisible();
+    });
+    EXPECT_EQ(shown, enabled != 0);
+    CRoShellBrowser::SetAdditionalCheckBox(-1, 0, nullptr, 0);
+  }
+}
+
+TEST_F(BrowserWindowTest, AGivenFileNameStaysInTheFieldBesideTheHistory) {
+  // Choosing a history entry in the field would put that entry's text in
+  // place of the name the caller gave.
+  auto b = Browser();
+  CStringArray history;
+  history.Add(Work("b.zpw").c_str());
+  history.Add("/elsewhere/c.dxf");
+  b->SetFileHistory(history);
+  b->SetFileName("given.zpw");
+  std::string text;
+  int selected = 0, count = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    text = Utf(br.GetCbFilename()->GetEditText());
+    selected = br.GetCbFilename()->currentIndex();
+    count = br.GetCbFilename()->count();
+  });
+  EXPECT_EQ(text, "given.zpw");
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(BrowserWindowTest, AltKeysFocusTheirControlsAndToggleTheReadOnlyBox) {
