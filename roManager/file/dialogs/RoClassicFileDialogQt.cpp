@@ -348,7 +348,11 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
         else
           dialog->OnDrop(FromQ(url.toString()));
       }
-      if (files.GetSize() > 0) dialog->OnDropFiles(files);
+      if (files.GetSize() > 0) {
+        // Files dropped from another window bring the dialog to the front.
+        activateWindow();
+        dialog->OnDropFiles(files);
+      }
     } else if (data->hasText()) {
       dialog->OnDrop(FromQ(data->text()));
     }
