@@ -308,13 +308,17 @@ HBITMAP CRoFileDialog::roIMGCreateOPT(UINT nFlags, const char* lpszText, RECT* p
   HGDIOBJ oldBitmap = SelectObject(hDC, hBitmap);
   PatBlt(hDC, 0, 0, cx, cy, WHITENESS);
   if (lpszText != nullptr && *lpszText != '\0') {
-    LOGFONTA lf{};
-    HFONT hFont = SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0) ? CreateFontIndirectA(&lf) : nullptr;
+    // The status bar's font, the line ended with "..." when too long.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT hFont = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+                      ? CreateFontIndirectA(&metrics.lfStatusFont)
+                      : nullptr;
     HGDIOBJ oldFont = hFont != nullptr ? SelectObject(hDC, hFont) : nullptr;
     SetBkMode(hDC, TRANSPARENT);
     SetTextColor(hDC, RGB(0, 0, 0));
     RECT rc{0, 0, cx, cy};
-    DrawTextA(hDC, lpszText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(hDC, lpszText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (hFont != nullptr) {
       SelectObject(hDC, oldFont);
       DeleteObject(hFont);
