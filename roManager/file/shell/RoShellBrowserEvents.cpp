@@ -954,33 +954,11 @@ void CRoShellBrowser::OnListItemInfotip(NMLVGETINFOTIPA* pTip) {
     folder = WithoutSeparator(folder);
   CString text = Formatted(IDS_TIP_PLACE, folder) + "\n" + Formatted(IDS_TIP_FILE, name) + lines;
   if (m_nTooltipMode == 2) {
-    const int dot = name.ReverseFind('.');
-    const CString ext = dot >= 0 ? name.Mid(dot) : CString();
-    for (CObject* object : m_arrTipPlugins) {
-      auto* tip = dynamic_cast<CRoShellListTipinfoBase*>(object);
-      const char* exts = tip != nullptr ? tip->GetExt() : nullptr;
-      if (exts == nullptr) continue;
-      bool serves = false;
-      CString all(exts);
-      all.Replace(',', ';');
-      for (int start = 0; start <= all.GetLength() && !serves;) {
-        int end = all.Find(';', start);
-        if (end < 0) end = all.GetLength();
-        CString token = all.Mid(start, end - start);
-        token.Trim();
-        serves = token.Left(1) == "*" || (!ext.IsEmpty() && token.CompareNoCase(ext) == 0);
-        start = end + 1;
-      }
-      if (!serves) continue;
-      const int room = pTip->cchTextMax - text.GetLength() - 2;
-      if (room <= 0) break;
-      std::vector<char> extra(size_t(room) + 1, '\0');
-      if (tip->GetTipInfoString(path, extra.data(), room) && extra[0] != '\0') {
-        text += "\n";
-        text += extra.data();
-        break;
-      }
-    }
+    std::vector<CRoShellListTipinfoBase*> tips;
+    for (CObject* object : m_arrTipPlugins)
+      if (auto* tip = dynamic_cast<CRoShellListTipinfoBase*>(object)) tips.push_back(tip);
+    CString extra;
+    if (roShellTipInfo(tips, path, pTip->cchTextMax - text.GetLength() - 2, &extra)) text += "\n" + extra;
   }
   const int n = std::min(text.GetLength(), pTip->cchTextMax - 1);
   std::memcpy(pTip->pszText, text.GetString(), size_t(n));
