@@ -133,6 +133,11 @@ struct CRoShellPropertySheet::Window : QObject {
     const UINT vk = VirtualKey(static_cast<QKeyEvent*>(event)->key());
     if (vk == 0) return false;
     if (event->type() == QEvent::KeyRelease) return widget == dialog && owner->OnKeyUp(vk);
+    // A press no widget took travels up to the parents; it is handled once, where it began.
+    const bool passedUp = event == lastPress && lastReceiver != nullptr && widget == lastReceiver->parentWidget();
+    lastPress = event;
+    lastReceiver = widget;
+    if (passedUp) return false;
     if (vk == VK_F1) {
       const int tab = tabs->currentIndex();
       return tab >= 0 && tab < owner->GetPageCount() && owner->GetPage(tab)->DoHelp() != 0;
@@ -153,6 +158,8 @@ struct CRoShellPropertySheet::Window : QObject {
     }
   }
   CRoShellPropertySheet* owner;
+  const QEvent* lastPress = nullptr;
+  const QWidget* lastReceiver = nullptr;
   QDialog* dialog = nullptr;
   QLineEdit* file = nullptr;
   QLineEdit* position = nullptr;

@@ -319,12 +319,7 @@ int CRoShellBrowser::OnCreate() {
     }
   }
   // The tooltip plug-ins, in their order.
-  CObArray classes;
-  roGetCommandManager()->GetPluginRuntimeArray(RUNTIME_CLASS(CRoShellListTipinfoBase), classes, m_dwPluginMask);
-  for (INT_PTR i = 0; i < classes.GetSize(); ++i) {
-    auto* record = static_cast<CRoPluginRuntime*>(classes[i]);
-    if (CObject* object = record != nullptr ? record->CreateObject() : nullptr) m_arrTipPlugins.push_back(object);
-  }
+  roShellCreateExtensions(RUNTIME_CLASS(CRoShellListTipinfoBase), m_dwPluginMask, m_arrTipPlugins);
   return 0;
 }
 

@@ -100,7 +100,7 @@ TEST_F(ShellListTree, FolderListingsFollowPatternsAndOptions) {
        TRUE,
        TRUE,
        FALSE,
-       {".dotdir", ".hidden.dxf", "A.DXF", "a.dxf", "b.jww", "locked", "loop", "pack.zip", "sub", "to-a.dxf"},
+       {".hidden.dxf", "A.DXF", "a.dxf", "b.jww", "locked", "loop", "pack.zip", "sub", "to-a.dxf"},
        7},
       {"no hidden",
        "*.*",

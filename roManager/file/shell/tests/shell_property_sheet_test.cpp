@@ -53,6 +53,10 @@ class CRoSheetDrawingPage : public CRoShellFilePropPageBase {
     std::getline(std::ifstream(brask::Cp932ToUtf8(p)), line);
     m_strHeader = line.c_str();
   }
+  int DoHelp() override {
+    Log().push_back("drawing help");
+    return 0;
+  }
   void OnOK() override { Log().push_back("drawing ok"); }
   void OnCancel() override { Log().push_back("drawing cancel"); }
   CString m_strHeader;
@@ -196,6 +200,20 @@ TEST_F(PropertySheetTest, KeysStepUnlessAnArrowIsForTheEdit) {
     press(c.focus, c.key);
     EXPECT_EQ(sheet.m_nCurrent, c.current) << c.key;
   }
+}
+
+// F1 asks the current tab's page once, however deep the widget that had the focus.
+TEST_F(PropertySheetTest, HelpAsksTheCurrentPageOnce) {
+  CRoShellPropertySheet sheet;
+  Open(sheet);
+  QDialog* dlg = sheet.GetDialog();
+  dlg->findChild<QTabWidget*>("12011")->setCurrentIndex(1);
+  Log().clear();
+  for (QWidget* target : {static_cast<QWidget*>(dlg->findChild<QLineEdit*>("12012")), static_cast<QWidget*>(dlg)}) {
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(target, &f1);
+  }
+  EXPECT_EQ(Log(), (std::vector<std::string>{"drawing help", "drawing help"}));
 }
 
 TEST_F(PropertySheetTest, AnEmptyListHidesTheButtonsAndOkAndCancelReachEveryPage) {
