@@ -90,6 +90,8 @@ class CRoArchive : public CObject {
   const char* QueryTempFilePath(const char* member);
   int SetPassword(const char* password);
   const CString& GetArchivePath() const { return m_strPath; }
+  // The window that owns the questions and messages of this archive.
+  HWND GetOwnerWindow() const { return m_hOwner; }
 
  protected:
   // Asks for the password; 1 on OK.

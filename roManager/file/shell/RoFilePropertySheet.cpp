@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,19 +61,29 @@ constexpr Field kFields[] = {
     {"accessed", IDS_ACCESSED, &CDlgShellFilePropStdPage::m_strAccessed},
 };
 
-QWidget* MakeGeneralPage(CPropertyPage*, QWidget* parent) {
+constexpr int kIconSize = 32;
+
+QWidget* MakeGeneralPage(CPropertyPage* p, QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName("IDD_SHELL_FILEPROP_STD");
   auto* form = new QFormLayout(page);
+  // The file type's icon stands at the page's icon position, the name beside it.
+  const POINT at = static_cast<CDlgShellFilePropStdPage*>(p)->m_ptIcon;
+  const QMargins margins = form->contentsMargins();
+  form->setContentsMargins(int(at.x), int(at.y), margins.right(), margins.bottom());
   for (const Field& f : kFields) {
     auto* edit = new QLineEdit;
     edit->setObjectName(f.name);
     edit->setReadOnly(true);
     edit->setFrame(f.label != 0);
-    if (f.label == 0)
-      form->addRow(edit);
-    else
+    if (f.label == 0) {
+      auto* icon = new QLabel;
+      icon->setObjectName("icon");
+      icon->setFixedSize(kIconSize, kIconSize);
+      form->addRow(icon, edit);
+    } else {
       form->addRow(Text(f.label), edit);
+    }
   }
   return page;
 }
@@ -81,6 +92,11 @@ void RefreshGeneralPage(CPropertyPage* p, QWidget* window) {
   auto* page = static_cast<CDlgShellFilePropStdPage*>(p);
   for (const Field& f : kFields)
     if (auto* edit = window->findChild<QLineEdit*>(f.name)) edit->setText(Q(page->*f.member));
+  if (auto* icon = window->findChild<QLabel*>("icon")) {
+    QPixmap image = page->m_hIcon != nullptr ? brask::ui::IconPixmap(page->m_hIcon) : QPixmap();
+    if (!image.isNull()) image = image.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    icon->setPixmap(image);
+  }
 }
 
 void RegisterGeneralPage() {
@@ -117,6 +133,11 @@ struct CRoShellPropertySheet::Window : QObject {
     const UINT vk = VirtualKey(static_cast<QKeyEvent*>(event)->key());
     if (vk == 0) return false;
     if (event->type() == QEvent::KeyRelease) return widget == dialog && owner->OnKeyUp(vk);
+    // A press no widget took travels up to the parents; it is handled once, where it began.
+    const bool passedUp = event == lastPress && lastReceiver != nullptr && widget == lastReceiver->parentWidget();
+    lastPress = event;
+    lastReceiver = widget;
+    if (passedUp) return false;
     if (vk == VK_F1) {
       const int tab = tabs->currentIndex();
       return tab >= 0 && tab < owner->GetPageCount() && owner->GetPage(tab)->DoHelp() != 0;
@@ -137,6 +158,8 @@ struct CRoShellPropertySheet::Window : QObject {
     }
   }
   CRoShellPropertySheet* owner;
+  const QEvent* lastPress = nullptr;
+  const QWidget* lastReceiver = nullptr;
   QDialog* dialog = nullptr;
   QLineEdit* file = nullptr;
   QLineEdit* position = nullptr;

@@ -212,6 +212,7 @@ LRESULT CRoShellBrowser::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RO_SHELLNOTIFY: return OnWmFileChangeInfo(wParam, lParam);
     case WM_RO_INITIALUPDATE: OnInitialUpdate(); return 0;
     case WM_TIMER: OnTimer(UINT_PTR(wParam)); return 0;
+    case WM_INITMENUPOPUP: OnWmInitMenuPopup(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_SIZE:
       if (m_pDlg != nullptr) m_pDlg->resize(m_pDlg->size());
       return 0;
@@ -885,30 +886,9 @@ void CRoShellBrowser::OnListRightClicked(NMLISTVIEW* pNM) {
 void CRoShellBrowser::ShowContextMenu(const CString& folder, const std::vector<CString>& items, POINT pt) {
   if (folder.IsEmpty()) return;
   std::vector<const char*> names;
-  for (const CString& item : items) {
-    // A member path names its member after the first "/".
-    names.push_back(item.GetString());
-  }
+  for (const CString& item : items) names.push_back(item.GetString());
   const int count = int(names.size());
-  HMENU menu = CRoShellPidl::BuildMenu(folder, count, count > 0 ? names.data() : nullptr, 0);
-  if (menu == nullptr) return;
-  if (count == 0) {
-    // The folder's background offers the view styles first.
-    HMENU view = ::CreatePopupMenu();
-    ::InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-    ::InsertMenuA(menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(view), roManagerString(IDS_VIEW));
-  }
-  OnWmInitMenuPopup(menu);
-  CRoShellPidl::m_lpRunningContextMenu = menu;
-  const UINT id = UINT(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr));
-  CRoShellPidl::m_lpRunningContextMenu = nullptr;
-  CRoShellPidl::m_nRunningContextType = -1;
-  if (id >= CRoShellListFrame::ID_VIEW_FIRST && id <= ID_RESET_IMAGES)
-    OnCommand(id, 0);
-  else if (id != 0)
-    CRoShellPidl::RunCommand(m_hWnd, folder, count, count > 0 ? names.data() : nullptr, id);
-  ::DestroyMenu(menu);
-  CRoShellPidl::m_bPasteMenuEnable = 0;
+  CRoShellPidl::DoTheMenuThing(m_hWnd, folder, count, count > 0 ? names.data() : nullptr, pt, 0);
 }
 
 void CRoShellBrowser::OnWmInitMenuPopup(HMENU hPopup) {
@@ -975,33 +955,11 @@ void CRoShellBrowser::OnListItemInfotip(NMLVGETINFOTIPA* pTip) {
     folder = WithoutSeparator(folder);
   CString text = Formatted(IDS_TIP_PLACE, folder) + "\n" + Formatted(IDS_TIP_FILE, name) + lines;
   if (m_nTooltipMode == 2) {
-    const int dot = name.ReverseFind('.');
-    const CString ext = dot >= 0 ? name.Mid(dot) : CString();
-    for (CObject* object : m_arrTipPlugins) {
-      auto* tip = dynamic_cast<CRoShellListTipinfoBase*>(object);
-      const char* exts = tip != nullptr ? tip->GetExt() : nullptr;
-      if (exts == nullptr) continue;
-      bool serves = false;
-      CString all(exts);
-      all.Replace(',', ';');
-      for (int start = 0; start <= all.GetLength() && !serves;) {
-        int end = all.Find(';', start);
-        if (end < 0) end = all.GetLength();
-        CString token = all.Mid(start, end - start);
-        token.Trim();
-        serves = token.Left(1) == "*" || (!ext.IsEmpty() && token.CompareNoCase(ext) == 0);
-        start = end + 1;
-      }
-      if (!serves) continue;
-      const int room = pTip->cchTextMax - text.GetLength() - 2;
-      if (room <= 0) break;
-      std::vector<char> extra(size_t(room) + 1, '\0');
-      if (tip->GetTipInfoString(path, extra.data(), room) && extra[0] != '\0') {
-        text += "\n";
-        text += extra.data();
-        break;
-      }
-    }
+    std::vector<CRoShellListTipinfoBase*> tips;
+    for (CObject* object : m_arrTipPlugins)
+      if (auto* tip = dynamic_cast<CRoShellListTipinfoBase*>(object)) tips.push_back(tip);
+    CString extra;
+    if (roShellTipInfo(tips, path, pTip->cchTextMax - text.GetLength() - 2, &extra)) text += "\n" + extra;
   }
   const int n = std::min(text.GetLength(), pTip->cchTextMax - 1);
   std::memcpy(pTip->pszText, text.GetString(), size_t(n));

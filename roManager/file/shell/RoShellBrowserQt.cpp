@@ -218,6 +218,11 @@ int CRoShellBrowser::DoModal() {
   return result == IDOK ? IDOK : IDCANCEL;
 }
 
+void CRoShellBrowser::SetCaption(const char* lpszCaption) {
+  m_strCaption = lpszCaption != nullptr ? lpszCaption : "";
+  if (m_pDlg != nullptr) m_pDlg->setWindowTitle(brask::ui::QtString(GetTitle()));
+}
+
 int CRoShellBrowser::OnCreate() {
   m_pFolderCombo = new CRoFileComboBox(m_pDlg, false);
   m_pFolderCombo->setObjectName(QString::number(IDC_FOLDER_COMBO));
@@ -249,9 +254,9 @@ int CRoShellBrowser::OnCreate() {
   // The bar shows the caller's additional check box.
   CDlgBarShellFilename::Shared& shared = CDlgBarShellFilename::GetShared();
   CString addText;
-  int addId = 0, addValue = 0;
-  GetAdditionalCheckBox(addText, addId, addValue);
-  shared.bAddCheckShow = addId != 0 ? TRUE : FALSE;
+  int addId = 0, addEnabled = 0, addValue = 0;
+  GetAdditionalCheckBox(addText, addId, addEnabled, addValue);
+  shared.bAddCheckShow = addId != 0 && addEnabled != 0 ? TRUE : FALSE;
   shared.strAddCheckText = addText;
   shared.nAddCheckId = addId != 0 ? addId : int(CDlgBarShellFilename::IDC_CHK_ADDITIONAL);
   shared.nAddCheckValue = addValue;
@@ -302,8 +307,8 @@ int CRoShellBrowser::OnCreate() {
     m_pSearch->m_nChosen = w.nSearchCond;
   }
   if (!m_strRegKey.IsEmpty()) listFrame->SetRegistryKey("BrowserSettings\\" + m_strRegKey);
-  view->m_sizePreview = m_sizePreview;
-  list->SetThumbnailSize(m_sizeList.cx, m_sizeList.cy);
+  SetPreviewImageSize(m_sizePreview.cx, m_sizePreview.cy);
+  SetListImageSize(m_sizeList.cx, m_sizeList.cy);
   if ((m_dwCond & RO_SHBROWS_SAVE) || !(m_dwCond & RO_SHBROWS_MULTI)) list->SetSingleSelect();
   if (!m_strRegKey.IsEmpty() && m_bSaveHistory) {
     CRoRegistry reg(nullptr, KEY_READ);
@@ -314,12 +319,7 @@ int CRoShellBrowser::OnCreate() {
     }
   }
   // The tooltip plug-ins, in their order.
-  CObArray classes;
-  roGetCommandManager()->GetPluginRuntimeArray(RUNTIME_CLASS(CRoShellListTipinfoBase), classes, m_dwPluginMask);
-  for (INT_PTR i = 0; i < classes.GetSize(); ++i) {
-    auto* record = static_cast<CRoPluginRuntime*>(classes[i]);
-    if (CObject* object = record != nullptr ? record->CreateObject() : nullptr) m_arrTipPlugins.push_back(object);
-  }
+  roShellCreateExtensions(RUNTIME_CLASS(CRoShellListTipinfoBase), m_dwPluginMask, m_arrTipPlugins);
   return 0;
 }
 

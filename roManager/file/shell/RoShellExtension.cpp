@@ -121,8 +121,9 @@ bool Serves(const char* exts, const CString& fileExt) {
 
 }  // namespace
 
-CString roShellTipInfo(const std::vector<CRoShellListTipinfoBase*>& tips, const char* path, int room) {
-  if (path == nullptr || room <= 1) return CString();
+BOOL roShellTipInfo(const std::vector<CRoShellListTipinfoBase*>& tips, const char* path, int room, CString* text) {
+  if (text != nullptr) text->Empty();
+  if (path == nullptr || room <= 1) return FALSE;
   const CString name(path);
   const int dot = name.ReverseFind('.');
   const CString ext = dot > name.ReverseFind('/') ? name.Mid(dot) : CString();
@@ -131,7 +132,8 @@ CString roShellTipInfo(const std::vector<CRoShellListTipinfoBase*>& tips, const 
     if (p == nullptr || !Serves(p->GetExt(), ext)) continue;
     std::fill(buffer.begin(), buffer.end(), '\0');
     if (p->GetTipInfoString(path, buffer.data(), room) == 0) continue;
-    return CString(buffer.data(), int(strnlen(buffer.data(), size_t(room) - 1)));
+    if (text != nullptr) *text = CString(buffer.data(), int(strnlen(buffer.data(), size_t(room) - 1)));
+    return TRUE;
   }
-  return CString();
+  return FALSE;
 }

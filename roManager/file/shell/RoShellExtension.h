@@ -135,6 +135,7 @@ class CRoShellColumnBuffers {
   std::vector<char*> m_pointers;
 };
 
-// The first tooltip line an extension gives for the file, in the objects'
-// order, asked with the room left; empty when none answers.
-CString roShellTipInfo(const std::vector<CRoShellListTipinfoBase*>& tips, const char* path, int room);
+// The tooltip text of the first extension, in the objects' order, that
+// serves the file and answers for it (asked with the room left): TRUE and
+// its text (which may be empty); FALSE when none answers.
+BOOL roShellTipInfo(const std::vector<CRoShellListTipinfoBase*>& tips, const char* path, int room, CString* text);

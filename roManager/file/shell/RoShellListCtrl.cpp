@@ -588,7 +588,7 @@ CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
 
 bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out) {
   const char* osName = entry->d_name;
-  // Dot folders are hidden ones here; only "." and ".." are never listed.
+  // "." and ".." are never listed, nor is any other folder whose name begins with ".".
   if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) return false;
   // A hidden entry that is not shown needs nothing more.
   if (osName[0] == '.' && !rules.showHidden) return false;
@@ -606,7 +606,7 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent
   if (entry->d_type == DT_DIR || linkOrUnknown) {
     // A link is taken as what it names; a broken one as itself.
     if (::fstatat(fd, osName, &st, 0) != 0 && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (S_ISDIR(st.st_mode)) return rules.showFolders;
+    if (S_ISDIR(st.st_mode)) return rules.showFolders && osName[0] != '.';
   }
   const char* ext = Extension(name.c_str());
   if (EqualNoCase(ext, ".lnk")) return false;
@@ -842,7 +842,8 @@ bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   if (*path == '\0' && !m_bFileListMode) return false;
   if (::strlen(path) >= kMaxPathBytes) return false;
 
-  CRoPathString folder(path);
+  // A last folder named in other letters' case is listed as it stands on disk.
+  CRoPathString folder(*path != '\0' ? CRoSHFileInfo::ExistingPathOf(path).GetString() : path);
   if (*path != '\0') folder.FolderString();
   m_strFolder = folder;
   NormaliseFilter(filter);
@@ -1075,7 +1076,8 @@ void CRoShellListCtrl::ListArchive() {
   CString archive = m_strFolder.Left(m_strFolder.GetLength() - 1);
   if (m_archive.IsOpened() == 0 || m_archive.GetArchivePath() != archive) {
     m_archive.CloseArchive();
-    if (m_archive.OpenArchive(nullptr, archive, 0) == 0 || m_archive.IsOpened() == 0) return;
+    // The list's window owns whatever the archive asks or reports.
+    if (m_archive.OpenArchive(m_hWnd, archive, 0) == 0 || m_archive.IsOpened() == 0) return;
   }
   const int kind = m_archive.IsOpened();
   CRoArchive::_tagINDIVIDUALINFO info;
@@ -1252,33 +1254,46 @@ void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char*
   }
   if ((event & 0x2001F) == 0 || bits == 0 || names[0] == nullptr) return;
   int index = FindChanged(names[0], reference);
-  bool shown = false;
   if (index < 0) {
     if ((event & (SHCNE_CREATE | SHCNE_MKDIR)) == 0) return;
     index = AddChanged(reference, names[0], -1);
-    shown = true;
   } else if (bits == 3 && (event & (SHCNE_RENAMEITEM | SHCNE_RENAMEFOLDER)) != 0) {
-    shown = true;
-    // The replaced record stays counted once.
-    if (!IsFolderItem(index)) {
-      --m_nFileCount;
-      m_nTotalSize -= m_arrItems[size_t(index)]->nSize;
+    // A name given over one already listed (a save through a temporary
+    // file) leaves one row of that name: the old name's row goes.
+    const int other = FindChanged(names[1], reference);
+    if (other >= 0 && other != index) {
+      UncountItem(index);
+      RemoveChangedItem(index);
+      index = other > index ? other - 1 : other;
     }
+    // The replaced record stays counted once.
+    UncountItem(index);
     AddChanged(reference, names[1], index);
     // The renamed item's selection order entry stays valid: its index is kept.
   }
   if ((event & (SHCNE_DELETE | SHCNE_RMDIR)) != 0) {
     if ((event & SHCNE_DELETE) != 0) --m_nFileCount;
-    RetireRecord(m_arrItems[size_t(index)]);
-    m_arrItems.erase(m_arrItems.begin() + index);
-    m_pModel->RowRemoved(index);
-    // Later entries of the selection order moved up by one.
-    RemoveFromSelOrder(index, index);
-    for (int& entry : m_arrSelOrder) entry -= entry > index ? 1 : 0;
-    if (m_nAnchorItem > index) --m_nAnchorItem;
-    if (m_nClickItem > index) --m_nClickItem;
+    RemoveChangedItem(index);
   }
-  if (shown) NotifyOwner(NM_ITEMSHELLCHANGED, index, UINT(event));
+  // The owner hears of items renamed or created, folders not.
+  if ((event & (SHCNE_RENAMEITEM | SHCNE_CREATE)) != 0) NotifyOwner(NM_ITEMSHELLCHANGED, index, UINT(event));
+}
+
+void CRoShellListCtrl::UncountItem(int index) {
+  if (IsFolderItem(index)) return;
+  --m_nFileCount;
+  m_nTotalSize -= m_arrItems[size_t(index)]->nSize;
+}
+
+void CRoShellListCtrl::RemoveChangedItem(int index) {
+  RetireRecord(m_arrItems[size_t(index)]);
+  m_arrItems.erase(m_arrItems.begin() + index);
+  m_pModel->RowRemoved(index);
+  // Later entries of the selection order moved up by one.
+  RemoveFromSelOrder(index, index);
+  for (int& entry : m_arrSelOrder) entry -= entry > index ? 1 : 0;
+  if (m_nAnchorItem > index) --m_nAnchorItem;
+  if (m_nClickItem > index) --m_nClickItem;
 }
 
 // ---- columns
@@ -1310,8 +1325,11 @@ void CRoShellListCtrl::InsertOwnColumns() {
   CRoShellColumnBuffers buffers(m_arrColumnExt);
   m_nMaxExtColumns = buffers.GetBufferCount();
   std::vector<CRoShellColumnBuffers::Header> headers;
-  for (CRoShellListColumnBase* plugin : m_arrColumnExt) {
+  m_arrColumnExtShown.assign(m_arrColumnExt.size(), 0);
+  for (size_t n = 0; n < m_arrColumnExt.size(); ++n) {
+    CRoShellListColumnBase* plugin = m_arrColumnExt[n];
     if (!buffers.AskHeaders(plugin, GetColumnCount(), this, headers)) continue;
+    m_arrColumnExtShown[n] = int(headers.size());
     for (const CRoShellColumnBuffers::Header& header : headers) {
       const char* title = header.title.GetString();
       InsertColumns(&header.width, 1, &header.format, &title);
@@ -1450,9 +1468,11 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
   // last answer counts); it serves the classic list only.
   PFNLVCOMPARE pluginCompare = nullptr;
   long pluginData = 0;
-  for (CRoShellListColumnBase* plugin : m_arrColumnExt) {
+  for (size_t n = 0; n < m_arrColumnExt.size() && n < m_arrColumnExtShown.size(); ++n) {
+    // Only the columns the list inserted for a plug-in are its own.
+    CRoShellListColumnBase* plugin = m_arrColumnExt[n];
     const int base = plugin->GetColumnBase();
-    if (base < 0 || column < base || column >= base + plugin->GetColumnCount()) continue;
+    if (base < 0 || column < base || column >= base + m_arrColumnExtShown[n]) continue;
     PFNLVCOMPARE compare = nullptr;
     long data = 0;
     if (plugin->GetSortCompareFunc(column, direction <= 0 ? -1 : 1, &compare, &data) != 0) {

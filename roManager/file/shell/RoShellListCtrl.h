@@ -141,6 +141,8 @@ class CRoShellListCtrl {
   QWidget* Create(QWidget* parent, DWORD dwStyle, UINT nID);
   QWidget* GetWidget() const;
   HWND GetSafeHwnd() const { return m_hWnd; }
+  // The archive of the archive listing.
+  const CRoArchive& GetArchive() const { return m_archive; }
   UINT GetDlgCtrlID() const { return m_nID; }
   DWORD GetStyle() const { return m_dwStyle; }
   // The view shown now and the details view's header; null without a window.
@@ -304,6 +306,10 @@ class CRoShellListCtrl {
   void WatchFolder();
   int FindChanged(const char* name, const CString& reference) const;
   int AddChanged(const CString& reference, const char* name, int index);
+  // Takes the file item's count and size out of the totals (folders count none).
+  void UncountItem(int index);
+  // Removes the item a change named, with its selection order entry.
+  void RemoveChangedItem(int index);
   // Lists an entry of the folder from its status; the zone shift turns the file time into local time.
   void AddFound(const char* name, const struct stat& st, LONGLONG zoneShift, bool isArchiveFolder);
   bool IsArchiveName(const char* name) const;
@@ -347,6 +353,7 @@ class CRoShellListCtrl {
   CStringArray m_arrListFiles;
   std::unordered_map<std::string, int> m_mapListFiles;  // path to its index in m_arrListFiles
   std::vector<CRoShellListColumnBase*> m_arrColumnExt;
+  std::vector<int> m_arrColumnExtShown;  // columns inserted for each column plug-in, in the same order
   CRoArchive m_archive;
   std::vector<Column> m_arrColumns;
   int m_nMaxExtColumns = 0;

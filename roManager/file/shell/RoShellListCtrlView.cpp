@@ -212,15 +212,17 @@ void CRoShellListCtrl::Window::OnColumnResized(int column, int size) {
 
 void CRoShellListCtrl::Window::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   if (list->m_bSelSync) return;
+  // Every item Qt deselects leaves the order, whatever the anchor; several
+  // rows at once are told as one change of all items.
+  bool several = false;
   for (const QItemSelectionRange& range : deselected) {
     if (range.left() != 0) continue;
-    // Every item Qt deselects leaves the order, whatever the anchor.
-    if (range.height() == 1) {
+    if (range.height() == 1)
       list->OnItemStateChanged(range.top(), 0, LVIS_SELECTED);
-    } else if (!list->m_bBusy) {
-      list->RemoveFromSelOrder(range.top(), range.bottom());
-    }
+    else
+      several = true;
   }
+  if (several) list->OnItemStateChanged(-1, 0, LVIS_SELECTED);
   for (const QItemSelectionRange& range : selected) {
     if (range.left() != 0) continue;
     if (range.height() == 1) {
@@ -571,7 +573,6 @@ void CRoShellListCtrl::SelectAll() {
   m_bSelSync = false;
   // Every item changed at once.
   OnItemStateChanged(-1, LVIS_SELECTED, 0);
-  NotifyOwner(int(LVN_ITEMCHANGED), -1, LVIF_STATE);
 }
 
 void CRoShellListCtrl::FocusItem(int item, bool wholly) {
@@ -617,8 +618,8 @@ void CRoShellListCtrl::CleanSelOrder() {
 }
 
 void CRoShellListCtrl::OnItemStateChanged(int item, UINT newState, UINT oldState) {
-  if (m_bBusy) return;
-  if (((newState ^ oldState) & LVIS_SELECTED) != 0) {
+  // While busy only the order's bookkeeping waits; the owner hears of it all the same.
+  if (!m_bBusy && ((newState ^ oldState) & LVIS_SELECTED) != 0) {
     if (item == -1) {
       CleanSelOrder();
     } else if ((newState & LVIS_SELECTED) != 0) {
@@ -628,7 +629,6 @@ void CRoShellListCtrl::OnItemStateChanged(int item, UINT newState, UINT oldState
       RemoveFromSelOrder(item, item);
     }
   }
-  if (item < 0) return;
   NMLISTVIEW nm{};
   nm.hdr = {m_hWnd, m_nID, LVN_ITEMCHANGED};
   nm.iItem = item;

@@ -44,6 +44,11 @@ enum : UINT {
   IDS_TRASH_ONE_TITLE = 20005,
   IDS_TRASH_MANY_TITLE = 20006,
   IDS_PASTE = 20007,
+  IDS_CUT = 20008,
+  IDS_COPY = 20009,
+  IDS_VIEW = 20012,
+  IDS_BAD_NAME = 20024,
+  IDS_CANNOT_CREATE = 18149,
   IDS_RENAME = 20020,
   IDS_NEW_FOLDER_ITEM = 20022,
   IDS_SEARCH = 20023,
@@ -81,6 +86,13 @@ CString Join(const char* folder, const char* name) {
 bool PlainName(const char* name) {
   return name != nullptr && *name != '\0' && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
          std::strcmp(name, "..") != 0;
+}
+
+// Tells the user why a name was not taken.
+void Refuse(HWND hOwner, UINT nText, const char* name) {
+  CString text;
+  text.Format(roManagerString(nText), name != nullptr ? name : "");
+  MessageBoxA(hOwner, text, "", MB_OK | MB_SETFOREGROUND);
 }
 
 void SendChange(HWND hOwner, LPARAM event, const char* path1, const char* path2) {
@@ -199,10 +211,16 @@ HMENU CRoShellPidl::BuildMenu(const char* lpszFolder, int nCount, const char* co
       AppendMenuA(hMenu, MF_STRING, ID_SEARCH, roManagerString(IDS_SEARCH));
     }
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(hMenu, MF_STRING, ID_CUT, roManagerString(IDS_CUT));
+    AppendMenuA(hMenu, MF_STRING, ID_COPY, roManagerString(IDS_COPY));
+    AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(hMenu, MF_STRING, ID_DELETE, roManagerString(IDS_DELETE));
     // Only one item of the file list can be renamed.
     if (nCount == 1 && !tree) AppendMenuA(hMenu, MF_STRING, ID_RENAME, roManagerString(IDS_RENAME));
   } else {
+    // The view styles, which the owner fills in when the menu opens.
+    AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), roManagerString(IDS_VIEW));
+    AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(hMenu, MF_STRING, ID_NEWFOLDER, roManagerString(IDS_NEW_FOLDER_ITEM));
     AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     if (!pasteHidden) {
@@ -235,6 +253,7 @@ int CRoShellPidl::DoTheMenuThing(HWND hOwner, const char* lpszFolder, int nCount
     return 0;
   }
   m_lpRunningContextMenu = hMenu;
+  SendMessageA(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
   const UINT id = UINT(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, hOwner, nullptr));
   m_lpRunningContextMenu = nullptr;
   m_nRunningContextType = -1;
@@ -265,6 +284,10 @@ void CRoShellPidl::RunCommand(HWND hOwner, const char* lpszFolder, int nCount, c
     dlg.m_strNewName = roManagerString(IDS_NEW_FOLDER_NAME);
     while (dlg.DoModal() == IDOK && CreateFolder(hOwner, lpszFolder, dlg.m_strNewName) < 0) {
     }
+  } else if ((nID == ID_CUT || nID == ID_COPY) && hasItems) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < nCount && items[i] != nullptr; ++i) paths.push_back(Os(GetFullName(lpszFolder, items[i])));
+    brask::ui::SetClipboardFiles(paths, nID == ID_CUT);
   } else if (nID == ID_OPEN && hasItems) {
     for (int i = 0; i < nCount && items[i] != nullptr; ++i) OpenItem(GetFullName(lpszFolder, items[i]));
   } else if (nID == ID_DELETE && hasItems) {
@@ -296,25 +319,39 @@ int CRoShellPidl::RenameItem(HWND hOwner, const char* lpszFolder, const char* lp
     MessageBoxA(hOwner, text, "", MB_OK | MB_SETFOREGROUND);
     return 0;
   }
-  if (!PlainName(lpszNewName) || !PlainName(lpszOldName)) return 0;
+  if (!PlainName(lpszOldName)) return 0;
+  if (!PlainName(lpszNewName)) {
+    Refuse(hOwner, IDS_BAD_NAME, lpszNewName);
+    return 0;
+  }
   const CString oldPath = Join(lpszFolder, lpszOldName);
   if (oldPath == newPath) return 1;
   // Never replaces another item of that name.
-  if (renameat2(AT_FDCWD, Os(oldPath).c_str(), AT_FDCWD, Os(newPath).c_str(), RENAME_NOREPLACE) != 0) return 0;
+  if (renameat2(AT_FDCWD, Os(oldPath).c_str(), AT_FDCWD, Os(newPath).c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) Refuse(hOwner, IDS_FOLDER_EXISTS, lpszNewName);
+    return 0;
+  }
   SendChange(hOwner, RO_SHCNE_RENAMEITEM, oldPath, newPath);
   return 1;
 }
 
 int CRoShellPidl::CreateFolder(HWND hOwner, const char* lpszFolder, const char* lpszName) {
+  if (!PlainName(lpszName)) {
+    Refuse(hOwner, IDS_BAD_NAME, lpszName);
+    return -1;
+  }
   const CString path = Join(lpszFolder, lpszName);
   std::error_code ec;
   if (fs::symlink_status(Os(path), ec).type() != fs::file_type::not_found) {
     CString text;
-    text.Format(roManagerString(IDS_FOLDER_EXISTS), lpszName != nullptr ? lpszName : "");
+    text.Format(roManagerString(IDS_FOLDER_EXISTS), lpszName);
     return MessageBoxA(hOwner, text, "", MB_OKCANCEL | MB_SETFOREGROUND) == IDOK ? -1 : 0;
   }
-  // A folder that could not be made is not announced.
-  if (PlainName(lpszName) && ::mkdir(Os(path).c_str(), 0777) == 0) SendChange(hOwner, RO_SHCNE_MKDIR, path, nullptr);
+  // A folder that could not be made is not announced, but reported.
+  if (::mkdir(Os(path).c_str(), 0777) == 0)
+    SendChange(hOwner, RO_SHCNE_MKDIR, path, nullptr);
+  else
+    Refuse(hOwner, IDS_CANNOT_CREATE, path);
   return 1;
 }
 

@@ -1,7 +1,8 @@
 // The shell browser's file toolbox. An item is a path (code page 932); the
 // roots are the home folder, "/" and the mounted volumes. Names and
-// comparisons of items, the browser's own context menu (open, rename, new
-// folder, paste, delete to the trash, search), pasting the clipboard's files,
+// comparisons of items, the browser's own context menu (open, cut, copy,
+// rename, new folder, paste, delete to the trash, search, and the view
+// styles the owner fills in), pasting the clipboard's files,
 // link targets, and the change record the toolbox sends itself.
 #pragma once
 
@@ -13,6 +14,10 @@
 // The change message of the browser, also sent by the toolbox with a record
 // marked RO_SHELLNOTIFY_MARKER (first parameter: the record, second: the event).
 enum : UINT { WM_RO_SHELLNOTIFY = 0x8101 };
+// Sent to a menu's owner before the menu shows (Win32 number).
+#ifndef WM_INITMENUPOPUP
+#define WM_INITMENUPOPUP 0x0117
+#endif
 enum : DWORD { RO_SHELLNOTIFY_MARKER = 0xABCD };
 enum : LPARAM { RO_SHCNE_RENAMEITEM = 1, RO_SHCNE_DELETE = 4, RO_SHCNE_MKDIR = 8, RO_SHCNE_RMDIR = 0x10 };
 struct tagRoShellNotify {
@@ -27,6 +32,8 @@ class CRoShellPidl {
   enum : UINT {
     ID_OPEN = 1,
     ID_DELETE = 2,
+    ID_CUT = 3,
+    ID_COPY = 4,
     ID_RENAME = 9000,
     ID_NEWFOLDER = 9001,
     ID_PASTE = 9002,
@@ -58,17 +65,21 @@ class CRoShellPidl {
 
   // Shows the menu for the items of the folder (none: its background) at the
   // screen point and carries out the chosen command: 1, or 0 without a menu.
+  // The owner gets WM_INITMENUPOPUP with the menu first, to fill its
+  // "表示(&V)" item, and the commands of 10000 and above.
   static int DoTheMenuThing(HWND hOwner, const char* lpszFolder, int nCount, const char* const* items, POINT pt,
                             int nOptions);
   // The menu DoTheMenuThing shows (the caller destroys it); null without a folder.
   static HMENU BuildMenu(const char* lpszFolder, int nCount, const char* const* items, int nOptions);
   // Carries out a menu command for the items.
   static void RunCommand(HWND hOwner, const char* lpszFolder, int nCount, const char* const* items, UINT nID);
-  // Renames the item of the folder: 1 done; 0 refused (a too-long path was
-  // reported), the naming dialog is shown again.
+  // Renames the item of the folder: 1 done; 0 refused (a too-long path, a
+  // name that cannot be a file's or one taken already is reported), the
+  // naming dialog is shown again.
   static int RenameItem(HWND hOwner, const char* lpszFolder, const char* lpszOldName, const char* lpszNewName);
-  // Creates the folder: 1 done (or failed), -1 the name exists and the user
-  // asks again, 0 the name exists and the user gave up.
+  // Creates the folder: 1 done (or failed, which is reported), -1 the name
+  // cannot be a folder's (reported) or exists and the user asks again, 0 the
+  // name exists and the user gave up.
   static int CreateFolder(HWND hOwner, const char* lpszFolder, const char* lpszName);
   // Removes the separators at the top, at the bottom and after another.
   static void CleanSeparators(HMENU hMenu);

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellTreeCtrl.h"
 
 #include <dirent.h>
@@ -770,7 +771,8 @@ void CRoShellTreeCtrl::TunnelTreeSub(const char* lpszPath, BOOL bSearchSiblings,
   if (lpszPath == nullptr || start == nullptr) return;
   WaitCursor wait;
   m_bBusy = TRUE;
-  const CString target = Normalise(lpszPath);
+  // A last folder named in other letters' case is walked to as it stands on disk.
+  const CString target = CRoSHFileInfo::ExistingPathOf(Normalise(lpszPath));
   // The top item holding the target; the deepest one when several do.
   HTREEITEM item = nullptr;
   for (HTREEITEM root = start; root != nullptr; root = bSearchSiblings ? GetNextSiblingItem(root) : nullptr) {

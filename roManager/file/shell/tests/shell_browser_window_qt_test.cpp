@@ -27,10 +27,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #define DXF_NAME_CONVERTER_DECLARE_ONLY
+#include "ArchiveWriters.h"
 #include "DxfNameConverter.h"
 #include "QtModal.h"
 #include "QtTestApp.h"
@@ -41,7 +43,10 @@
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/shell/RoFileNameBar.h"
+#include "file/shell/RoPreviewBmpEx.h"
+#include "command/RoCommandRuntime.h"
 #include "file/shell/RoShellBrowser.h"
+#include "file/shell/RoShellExtension.h"
 #include "file/shell/RoShellFormFrame.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "file/shell/RoShellListFrame.h"
@@ -52,7 +57,33 @@
 #include "ui/uilistview.h"
 #include "win/codepage.h"
 
+// Tooltip lines of the browser's detailed mode: drawings get an empty
+// answer, every file a line of its own.
+class CRoBrowserTipDrawing : public CRoShellListTipinfoBase {
+  DECLARE_DYNCREATE(CRoBrowserTipDrawing)
+ public:
+  const char* GetExt() override { return ".zpw"; }
+  int GetTipInfoString(const char*, char* text, int) override {
+    *text = '\0';
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CRoBrowserTipDrawing, CRoShellListTipinfoBase)
+
+class CRoBrowserTipAll : public CRoShellListTipinfoBase {
+  DECLARE_DYNCREATE(CRoBrowserTipAll)
+ public:
+  const char* GetExt() override { return "*"; }
+  int GetTipInfoString(const char*, char* text, int size) override {
+    std::snprintf(text, size_t(size), "extra line");
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CRoBrowserTipAll, CRoShellListTipinfoBase)
+
 namespace {
+
+constexpr DWORD kTipPluginMask = 0x10000;
 
 // This file's literals are UTF-8; the system's strings are code page 932.
 std::string Cp(const char* utf8) { return brask::Utf8ToCp932(utf8); }
@@ -165,6 +196,74 @@ TEST_F(BrowserWindowTest, OpensWithTheDefaultLayoutAndListsTheFolder) {
   EXPECT_EQ(folderText, Work());
   EXPECT_EQ(pane2, "4 個のオブジェクトがあります");
   EXPECT_TRUE(std::filesystem::file_size(dir_.Path("browser.png")) > 0);
+}
+
+TEST_F(BrowserWindowTest, CaptionAndImageSizesGivenWhileTheWindowIsOpenTakeEffect) {
+  auto b = Browser();
+  std::string title;
+  SIZE viewPreview{}, listThumb{}, made0{}, made1{};
+  int records = -1, position = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoPreviewBmpEx& maker = br.GetPreviewBmp();
+    maker.AddPath(0, Work("a.zpw").c_str(), 0);
+    br.SetCaption("Mine");
+    br.SetPreviewImageSize(200, 150);
+    br.SetListImageSize(64, 48);
+    title = br.GetDialog()->windowTitle().toStdString();
+    viewPreview = br.GetShellTreeView()->m_sizePreview;
+    listThumb = br.GetShellListCtrl()->m_sizeThumb;
+    made0 = maker.GetImageSize(0);
+    made1 = maker.GetImageSize(1);
+    records = maker.GetCount();
+    position = br.GetImagePosition();
+  });
+  EXPECT_EQ(title, "Mine");
+  EXPECT_EQ(viewPreview.cx, 200);
+  EXPECT_EQ(viewPreview.cy, 150);
+  EXPECT_EQ(made0.cx, 200);
+  EXPECT_EQ(made0.cy, 150);
+  EXPECT_EQ(listThumb.cx, 64);
+  EXPECT_EQ(listThumb.cy, 48);
+  EXPECT_EQ(made1.cx, 64);
+  EXPECT_EQ(made1.cy, 48);
+  EXPECT_EQ(records, 0) << "images of the old sizes are dropped";
+  EXPECT_EQ(position, -2);
+}
+
+TEST_F(BrowserWindowTest, TheAdditionalCheckBoxShowsOnlyWhenEnabled) {
+  for (int enabled : {1, 0}) {
+    SCOPED_TRACE(enabled);
+    CRoShellBrowser::SetAdditionalCheckBox(2, enabled, "Extra", 1);
+    auto b = Browser();
+    bool shown = !enabled;
+    Run(*b, [&](CRoShellBrowser& br) {
+      auto* box = br.GetFileNameDlg()->findChild<QCheckBox*>("10026");
+      shown = box != nullptr && box->isVisible();
+    });
+    EXPECT_EQ(shown, enabled != 0);
+    CRoShellBrowser::SetAdditionalCheckBox(-1, 0, nullptr, 0);
+  }
+}
+
+TEST_F(BrowserWindowTest, AGivenFileNameStaysInTheFieldBesideTheHistory) {
+  // Choosing a history entry in the field would put that entry's text in
+  // place of the name the caller gave.
+  auto b = Browser();
+  CStringArray history;
+  history.Add(Work("b.zpw").c_str());
+  history.Add("/elsewhere/c.dxf");
+  b->SetFileHistory(history);
+  b->SetFileName("given.zpw");
+  std::string text;
+  int selected = 0, count = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    text = Utf(br.GetCbFilename()->GetEditText());
+    selected = br.GetCbFilename()->currentIndex();
+    count = br.GetCbFilename()->count();
+  });
+  EXPECT_EQ(text, "given.zpw");
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(BrowserWindowTest, AltKeysFocusTheirControlsAndToggleTheReadOnlyBox) {
@@ -455,6 +554,55 @@ TEST_F(BrowserWindowTest, SizeTextsAndTooltips) {
   EXPECT_EQ(tip.rfind("場所: " + Work().substr(0, Work().size() - 1) + "\nファイル: a.zpw\n種類: ", 0), 0u) << tip;
   EXPECT_NE(tip.find("\nサイズ: 1.5 KB"), std::string::npos) << tip;
   EXPECT_NE(tip.find("\n更新日時: "), std::string::npos) << tip;
+}
+
+// In the detailed mode the first extension that answers for a file ends
+// the search, an empty answer too.
+TEST_F(BrowserWindowTest, DetailedTooltipsTakeTheFirstExtensionThatAnswers) {
+  static CRoPluginRuntime drawing(RUNTIME_CLASS(CRoBrowserTipDrawing), kTipPluginMask, 0, 0);
+  static CRoPluginRuntime all(RUNTIME_CLASS(CRoBrowserTipAll), kTipPluginMask, 0, 1);
+  tagBrowserCommonAttr& common = CRoShellBrowser::CommonAttr();
+  common.nVersion = 7;
+  common.bShellThumbnail = 1;
+  common.nTooltipMode = 2;
+  auto b = Browser();
+  b->SetPluginMask(kTipPluginMask);
+  std::map<std::string, std::string> tips;
+  Run(*b, [&](CRoShellBrowser& br) {
+    for (const char* name : {"a.zpw", "c.dxf"}) {
+      char text[1024] = {};
+      NMLVGETINFOTIPA nm{};
+      nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, LVN_GETINFOTIPA};
+      nm.pszText = text;
+      nm.cchTextMax = int(sizeof text);
+      nm.iItem = Row(br, name);
+      br.OnNotify(&nm.hdr);
+      tips[name] = brask::Cp932ToUtf8(text);
+    }
+  });
+  const std::string drawingTip = tips["a.zpw"], otherTip = tips["c.dxf"];
+  EXPECT_EQ(drawingTip.find("extra line"), std::string::npos) << drawingTip;
+  EXPECT_EQ(drawingTip.back(), '\n') << drawingTip;
+  ASSERT_GT(otherTip.size(), 11u);
+  EXPECT_EQ(otherTip.substr(otherTip.size() - 11), "\nextra line") << otherTip;
+}
+
+TEST_F(BrowserWindowTest, TheListsWindowOwnsTheArchiveItLists) {
+  std::ofstream(Work("pack.zip"), std::ios::binary) << brask_test::WriteStoredZip({{"plan.dxf", "12"}});
+  auto b = Browser();
+  HWND owner = nullptr, listWindow = nullptr;
+  int members = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    list->m_bArchiveFolders = TRUE;
+    list->RebuildList("*.*", Work("pack.zip").c_str());
+    members = list->GetItemCount();
+    owner = list->GetArchive().GetOwnerWindow();
+    listWindow = list->GetSafeHwnd();
+  });
+  EXPECT_EQ(members, 1);
+  ASSERT_NE(listWindow, nullptr);
+  EXPECT_EQ(owner, listWindow);
 }
 
 TEST_F(BrowserWindowTest, DoubleClickEntersAFolderAndOpensAFile) {

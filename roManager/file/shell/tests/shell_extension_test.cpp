@@ -75,7 +75,8 @@ class CRoTestTipDxf : public CRoShellListTipinfoBase {
   const char* GetExt() override { return ".dxf, .SFC"; }
   int GetTipInfoString(const char* path, char* text, int size) override {
     Calls().push_back(std::string("dxf ") + std::to_string(size));
-    std::snprintf(text, size_t(size), "DXF %s", path);
+    // "blank" answers with an empty text, "quiet" does not answer.
+    std::snprintf(text, size_t(size), "%s", std::strstr(path, "blank") != nullptr ? "" : (std::string("DXF ") + path).c_str());
     return std::strstr(path, "quiet") == nullptr;
   }
 };
@@ -181,7 +182,9 @@ TEST(ShellExtensions, BasesAddNothing) {
 
   CRoShellListTipinfoBase tip;
   EXPECT_EQ(tip.GetExt(), nullptr);
-  EXPECT_TRUE(roShellTipInfo({&tip}, "/a/b.dxf", 100).IsEmpty());
+  CString none = "x";
+  EXPECT_FALSE(roShellTipInfo({&tip}, "/a/b.dxf", 100, &none));
+  EXPECT_TRUE(none.IsEmpty());
 
   CRoShellFilePropPageBase prop(UINT(200));
   EXPECT_EQ(prop.GetLabel(), nullptr);
@@ -254,20 +257,25 @@ TEST(ShellExtensions, TooltipLineComesFromTheFirstExtensionServingTheFile) {
   const struct {
     const char* path;
     int room;
+    bool answered;
     const char* text;
     std::vector<std::string> calls;
   } cases[] = {
-      {"/d/plan.DXF", 64, "DXF /d/plan.DXF", {"dxf 64"}},
-      {"/d/plan.sfc", 64, "DXF /d/plan.sfc", {"dxf 64"}},
-      {"/d/quiet.dxf", 64, "every file, in a long line", {"dxf 64", "all"}},
-      {"/d/plan.jww", 64, "every file, in a long line", {"all"}},
-      {"/d.dxf/plan", 10, "every fil", {"all"}},
-      {"/d/plan.dxf", 0, "", {}},
+      {"/d/plan.DXF", 64, true, "DXF /d/plan.DXF", {"dxf 64"}},
+      {"/d/plan.sfc", 64, true, "DXF /d/plan.sfc", {"dxf 64"}},
+      {"/d/quiet.dxf", 64, true, "every file, in a long line", {"dxf 64", "all"}},
+      // An empty answer ends the search all the same.
+      {"/d/blank.dxf", 64, true, "", {"dxf 64"}},
+      {"/d/plan.jww", 64, true, "every file, in a long line", {"all"}},
+      {"/d.dxf/plan", 10, true, "every fil", {"all"}},
+      {"/d/plan.dxf", 0, false, "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     Calls().clear();
-    EXPECT_STREQ(roShellTipInfo(tips.objects, c.path, c.room), c.text);
+    CString text;
+    EXPECT_EQ(roShellTipInfo(tips.objects, c.path, c.room, &text), c.answered ? TRUE : FALSE);
+    EXPECT_STREQ(text, c.text);
     EXPECT_EQ(Calls(), c.calls);
   }
 }

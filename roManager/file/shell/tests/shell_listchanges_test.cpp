@@ -115,6 +115,23 @@ TEST_F(ShellListChanges, EachChangeOfTheFolderIsShownOnce) {
   EXPECT_EQ(list_.GetModel()->rowCount(), 1);
 }
 
+// A save through a temporary file renamed over the drawing leaves one row
+// of the drawing's name, with the new size, counted once.
+TEST_F(ShellListChanges, ARenameOverAListedNameLeavesOneRow) {
+  Write(dir_.Path("keep.dxf.tmp"), "longer text");
+  list_.PollChanges();
+  ASSERT_EQ(Count("keep.dxf.tmp"), 1);
+  ASSERT_EQ(list_.m_nFileCount, 2);
+  fs::rename(dir_.Path("keep.dxf.tmp"), dir_.Path("keep.dxf"));
+  list_.PollChanges();
+  EXPECT_EQ(Names(list_), (std::vector<std::string>{"keep.dxf", "other"}));
+  EXPECT_EQ(list_.m_nFileCount, 1);
+  EXPECT_EQ(list_.m_nTotalSize, 11u);
+  EXPECT_EQ(list_.GetModel()->rowCount(), 2);
+  for (int i = 0; i < list_.GetItemCount(); ++i)
+    if (list_.GetItemName(i) == "keep.dxf") EXPECT_EQ(list_.GetRecord(i)->nSize, 11u);
+}
+
 TEST_F(ShellListChanges, ChangeRecordsFollowTheNotificationRules) {
   const std::string keep = dir_.Path("keep.dxf");
   const std::string elsewhere = "/elsewhere/keep.dxf";

@@ -100,7 +100,7 @@ TEST_F(ShellListTree, FolderListingsFollowPatternsAndOptions) {
        TRUE,
        TRUE,
        FALSE,
-       {".dotdir", ".hidden.dxf", "A.DXF", "a.dxf", "b.jww", "locked", "loop", "pack.zip", "sub", "to-a.dxf"},
+       {".hidden.dxf", "A.DXF", "a.dxf", "b.jww", "locked", "loop", "pack.zip", "sub", "to-a.dxf"},
        7},
       {"no hidden",
        "*.*",
@@ -157,6 +157,28 @@ TEST(ShellListListing, FolderWithoutFilesListsItsFoldersOnly) {
   list.RebuildList("*.*", dir.path().c_str());
   EXPECT_EQ(Names(list), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(list.m_nFileCount, 0);
+}
+
+TEST(ShellListListing, AFolderNamedInOtherCaseListsTheFolderOnDisk) {
+  brask_test::ScratchDir dir("shell-list");
+  fs::create_directories(dir.Path("Docs/inner"));
+  Touch(dir.Path("Docs/a.dxf"));
+  CRoShellListCtrl list;
+  const struct {
+    std::string path;
+    std::string folder;
+    size_t items;
+  } cases[] = {
+      {dir.Path("docs"), dir.Path("Docs/"), 2},
+      {dir.Path("DOCS/"), dir.Path("Docs/"), 2},
+      {dir.Path("Docs"), dir.Path("Docs/"), 2},
+      {dir.Path("docs/INNER"), dir.Path("docs/INNER/"), 0},  // only the last part is looked for
+  };
+  for (const auto& c : cases) {
+    list.RebuildList("*.*", c.path.c_str());
+    EXPECT_EQ(std::string(list.GetCurrentFolder().GetString()), c.folder) << c.path;
+    EXPECT_EQ(size_t(list.GetItemCount()), c.items) << c.path;
+  }
 }
 
 TEST(ShellListListing, UnusablePathsLeaveTheListEmpty) {

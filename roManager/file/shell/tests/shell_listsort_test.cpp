@@ -101,6 +101,27 @@ void RegisterOwnCompare() {
   static CRoPluginRuntime record(RUNTIME_CLASS(CRoOwnCompareColumn), kOwnComparePluginMask, 0, 1);
 }
 
+// Three columns it never gives headers for, so it has none in the list.
+class CRoHeaderlessColumns : public CRoShellListColumnBase {
+  DECLARE_DYNCREATE(CRoHeaderlessColumns)
+ public:
+  CRoHeaderlessColumns() { m_nColumnCount = 3; }
+  int GetSortCompareFunc(int, int, PFNLVCOMPARE* compare, long* data) override {
+    ++Asked();
+    *compare = &Compare;
+    *data = 0;
+    return 1;
+  }
+  static int Compare(LPARAM, LPARAM, LPARAM) { return 0; }
+  static int& Asked() {
+    static int asked = 0;
+    return asked;
+  }
+};
+IMPLEMENT_DYNCREATE(CRoHeaderlessColumns, CRoShellListColumnBase)
+
+constexpr DWORD kHeaderlessPluginMask = 0x400;
+
 void Write(const std::string& path, size_t bytes) {
   std::ofstream out(path, std::ios::binary);
   out << std::string(bytes, 'x');
@@ -254,6 +275,23 @@ TEST_F(ShellListSort, PluginColumnsUpToTheLastRecordSlotSortAndShow) {
   list.RebuildList("", dir_.path().c_str());
   EXPECT_FALSE(list.IsDetailRunning());
   EXPECT_STREQ(list.GetDisplayText(2, 29).GetString(), "same");
+}
+
+// A plug-in that gave no headers owns no column, so the next plug-in's
+// column, inserted where its own would have been, sorts by the next one's rule.
+TEST_F(ShellListSort, OnlyTheColumnsInsertedForAPluginAreItsOwn) {
+  RegisterOwnCompare();
+  static CRoPluginRuntime headerless(RUNTIME_CLASS(CRoHeaderlessColumns), kHeaderlessPluginMask, 0, 0);
+  CRoHeaderlessColumns::Asked() = 0;
+  CRoOwnCompareColumn::Asked() = 0;
+  CRoShellListCtrl list;
+  list.m_dwColumnExtMask = kHeaderlessPluginMask | kOwnComparePluginMask;
+  list.RebuildList("*.*", dir_.path().c_str());
+  ASSERT_EQ(list.GetColumnCount(), 7);
+  EXPECT_STREQ(list.GetColumn(6).title.GetString(), "own");
+  list.SortByColumn(6, 1);
+  EXPECT_EQ(CRoHeaderlessColumns::Asked(), 0);
+  EXPECT_EQ(CRoOwnCompareColumn::Asked(), 1);
 }
 
 // The profile's "Browser_OwnerData" 0 makes the classic list: every text at

@@ -420,6 +420,64 @@ TEST_F(ShellListView, OwnerHearsOfShellChangesClicksAndRebuilds) {
   EXPECT_EQ(Count(LVN_ITEMCHANGED), 0);
 }
 
+// Several rows deselected at once reach the owner as one change of all
+// items, and a busy list passes changes on though it keeps no order meanwhile.
+TEST_F(ShellListView, OwnerHearsOfEverySelectionChangeEvenWhileBusy) {
+  list_.SetViewStyle(CRoShellListCtrl::VIEW_DETAILS);
+  const QItemSelection block(list_.GetModel()->index(0, 0), list_.GetModel()->index(2, 0));
+  QItemSelectionModel* selection = list_.GetCurrentView()->selectionModel();
+  selection->select(block, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_EQ(list_.GetSelectionOrder().size(), 3u);
+  notices_.clear();
+  // A click on empty space after a block was chosen.
+  selection->clearSelection();
+  ASSERT_EQ(Count(LVN_ITEMCHANGED), 1);
+  EXPECT_EQ(notices_.back().item, -1);
+  EXPECT_EQ(notices_.back().changed, UINT(LVIF_STATE));
+  EXPECT_TRUE(list_.GetSelectionOrder().empty());
+
+  notices_.clear();
+  list_.m_bBusy = TRUE;
+  list_.SetItemSelected(4, true);
+  list_.m_bBusy = FALSE;
+  ASSERT_EQ(Count(LVN_ITEMCHANGED), 1);
+  EXPECT_EQ(notices_.back().item, 4);
+  EXPECT_TRUE(list_.GetSelectionOrder().empty()) << "the order waits while the list is busy";
+}
+
+// The owner hears of items a change created or renamed, not of folders
+// made or renamed, and of a create whose name is listed already.
+TEST_F(ShellListView, OwnerHearsOfCreatedAndRenamedItemsOnly) {
+  fs::create_directory(dir_.Path("made"));
+  fs::rename(dir_.Path("docs"), dir_.Path("moved"));
+  Write(dir_.Path("fresh.dxf"), 3);
+  const std::string docs = dir_.Path("docs"), moved = dir_.Path("moved");
+  const struct {
+    const char* label;
+    LONG event;
+    std::string path1, path2;
+    bool told;
+  } cases[] = {
+      {"new file", CRoShellListCtrl::SHCNE_CREATE, dir_.Path("fresh.dxf"), "", true},
+      {"file listed already", CRoShellListCtrl::SHCNE_CREATE, dir_.Path("alpha.dxf"), "", true},
+      {"new folder", CRoShellListCtrl::SHCNE_MKDIR, dir_.Path("made"), "", false},
+      {"folder renamed", CRoShellListCtrl::SHCNE_RENAMEFOLDER, docs, moved, false},
+      {"file deleted", CRoShellListCtrl::SHCNE_DELETE, dir_.Path("bolt.dxf"), "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    notices_.clear();
+    list_.OnChangeNotify(c.event, c.path1.c_str(), c.path2.empty() ? nullptr : c.path2.c_str());
+    ASSERT_EQ(Count(UINT(CRoShellListCtrl::NM_ITEMSHELLCHANGED)), c.told ? 1 : 0);
+    if (!c.told) continue;
+    EXPECT_EQ(notices_.back().item, IndexOf(fs::path(c.path1).filename().c_str()));
+    EXPECT_EQ(notices_.back().changed, UINT(c.event));
+  }
+  EXPECT_GE(IndexOf("made"), 0);
+  EXPECT_GE(IndexOf("moved"), 0);
+  EXPECT_LT(IndexOf("docs"), 0);
+}
+
 TEST_F(ShellListView, ShellListedItemsAreBlueUnlessSelected) {
   list_.SetViewStyle(CRoShellListCtrl::VIEW_DETAILS);
   list_.m_bShellListed = TRUE;

@@ -61,13 +61,20 @@ class ShellPidlTest : public ::testing::Test {
     std::ofstream(p) << text;
     return p;
   }
-  // The menu's items as "id:text" ("-" for a separator, "~" before a greyed one).
+  // The menu's items as ids ("-" for a separator, "~" before a greyed one,
+  // a sub-menu as its text and ">").
   static std::vector<std::string> Items(HMENU hMenu) {
     std::vector<std::string> out;
     for (int i = 0; i < GetMenuItemCount(hMenu); ++i) {
       const UINT state = GetMenuState(hMenu, UINT(i), MF_BYPOSITION);
       if (state & MF_SEPARATOR) {
         out.push_back("-");
+        continue;
+      }
+      if (GetSubMenu(hMenu, i) != nullptr) {
+        char text[64] = {};
+        GetMenuStringA(hMenu, UINT(i), text, int(sizeof text), MF_BYPOSITION);
+        out.push_back(std::string(text) + ">");
         continue;
       }
       out.push_back(std::string(state & MF_GRAYED ? "~" : "") + std::to_string(GetMenuItemID(hMenu, i)));
@@ -131,12 +138,12 @@ TEST_F(ShellPidlTest, MenusForItemsBackgroundAndTreeFolders) {
     bool clipboard;
     std::vector<std::string> menu;
   } cases[] = {
-      {"background, empty clipboard", 0, nullptr, 0, false, {"9001", "-", "~9002"}},
-      {"background, files to paste", 0, nullptr, 0, true, {"9001", "-", "9002"}},
-      {"one item", 1, one, 0, true, {"1", "-", "2", "9000"}},
-      {"two items", 2, two, 0, true, {"1", "-", "2"}},
-      {"tree folder", 1, sub, CRoShellPidl::MENU_TREE_FOLDER, true, {"1", "-", "11065", "-", "2"}},
-      {"tree file", 1, one, CRoShellPidl::MENU_TREE_FOLDER, true, {"1", "-", "2"}},
+      {"background, empty clipboard", 0, nullptr, 0, false, {"表示(&V)>", "-", "9001", "-", "~9002"}},
+      {"background, files to paste", 0, nullptr, 0, true, {"表示(&V)>", "-", "9001", "-", "9002"}},
+      {"one item", 1, one, 0, true, {"1", "-", "3", "4", "-", "2", "9000"}},
+      {"two items", 2, two, 0, true, {"1", "-", "3", "4", "-", "2"}},
+      {"tree folder", 1, sub, CRoShellPidl::MENU_TREE_FOLDER, true, {"1", "-", "11065", "-", "3", "4", "-", "2"}},
+      {"tree file", 1, one, CRoShellPidl::MENU_TREE_FOLDER, true, {"1", "-", "3", "4", "-", "2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -186,8 +193,21 @@ TEST_F(ShellPidlTest, RenamingChecksTheLengthAndNeverReplacesAnotherItem) {
   Make("a.zpw", "A");
   Make("b.zpw", "B");
   const std::string d = dir_.path();
-  EXPECT_EQ(CRoShellPidl::RenameItem(owner_, d.c_str(), "a.zpw", "b.zpw"), 0);
-  EXPECT_EQ(CRoShellPidl::RenameItem(owner_, d.c_str(), "a.zpw", "../a.zpw"), 0);
+  // A name taken already, or one that is no file's name, is refused with a word why.
+  const struct {
+    const char* name;
+    const char* box;
+  } refused[] = {
+      {"b.zpw", "[b.zpw]は既に存在します\n別の名前を指定してください"},
+      {"../a.zpw", "[../a.zpw]はファイル名に使えません\n別の名前を指定してください"},
+      {"..", "[..]はファイル名に使えません\n別の名前を指定してください"},
+  };
+  for (const auto& r : refused) {
+    headless_.ClearBoxes();
+    EXPECT_EQ(CRoShellPidl::RenameItem(owner_, d.c_str(), "a.zpw", r.name), 0) << r.name;
+    ASSERT_EQ(headless_.Boxes().size(), 1u) << r.name;
+    EXPECT_EQ(headless_.Boxes()[0].text, r.box);
+  }
   EXPECT_TRUE(sent_.empty());
   EXPECT_EQ(CRoShellPidl::RenameItem(owner_, d.c_str(), "a.zpw", "図面.zpw"), 1);
   EXPECT_TRUE(fs::exists(dir_.Path("b.zpw")));
@@ -222,8 +242,21 @@ TEST_F(ShellPidlTest, NewFolderAsksAgainWhenTheNameExists) {
   EXPECT_EQ(sent_[0].event, 8);
   EXPECT_EQ(sent_[0].path1, d + "/plans");
   EXPECT_EQ(sent_[0].path2, "(null)");
-  // A folder that cannot be made is not announced.
+  // A folder that cannot be made is not announced, but the user is told.
+  headless_.ClearBoxes();
   EXPECT_EQ(CRoShellPidl::CreateFolder(owner_, dir_.Path("no/such").c_str(), "x"), 1);
+  EXPECT_EQ(sent_.size(), 1u);
+  ASSERT_EQ(headless_.Boxes().size(), 1u);
+  EXPECT_EQ(headless_.Boxes()[0].text,
+            dir_.Path("no/such") + "/x は作成出来ません。\r\nフォルダー権限を確認して下さい。");
+  // A name that cannot be a folder's is refused and asked again.
+  for (const char* bad : {"a/b", ".", ".."}) {
+    headless_.ClearBoxes();
+    EXPECT_EQ(CRoShellPidl::CreateFolder(owner_, d.c_str(), bad), -1) << bad;
+    ASSERT_EQ(headless_.Boxes().size(), 1u) << bad;
+    EXPECT_EQ(headless_.Boxes()[0].text, std::string("[") + bad + "]はファイル名に使えません\n別の名前を指定してください");
+  }
+  EXPECT_FALSE(fs::exists(dir_.Path("a")));
   EXPECT_EQ(sent_.size(), 1u);
 }
 
@@ -268,13 +301,33 @@ TEST_F(ShellPidlTest, MenuCommandsReachTheirActions) {
   EXPECT_EQ(CRoShellPidl::IsPasteMenuEnable(), 0);
   EXPECT_EQ(CRoShellPidl::GetRunningContextMenu(nullptr), nullptr);
 
+  // The owner fills its own items before the menu shows.
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0].message, UINT(WM_INITMENUPOPUP));
+  EXPECT_NE(sent_[0].command, WPARAM(0));
+
   fs::create_directories(dir_.Path("sub"));
   const char* sub[] = {"sub"};
+  sent_.clear();
   headless_.SetPopupAnswer(CRoShellPidl::ID_SEARCH);
   EXPECT_EQ(CRoShellPidl::DoTheMenuThing(owner_, d.c_str(), 1, sub, POINT{0, 0}, CRoShellPidl::MENU_TREE_FOLDER), 1);
-  ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_EQ(sent_[0].message, UINT(WM_COMMAND));
-  EXPECT_EQ(sent_[0].command, WPARAM(11065));
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[1].message, UINT(WM_COMMAND));
+  EXPECT_EQ(sent_[1].command, WPARAM(11065));
+
+  // Cut and copy put the items on the clipboard for a paste elsewhere.
+  const char* both[] = {"a.txt", "sub"};
+  for (UINT id : {UINT(CRoShellPidl::ID_COPY), UINT(CRoShellPidl::ID_CUT)}) {
+    brask::ui::ClearClipboardFiles();
+    headless_.SetPopupAnswer(id);
+    EXPECT_EQ(CRoShellPidl::DoTheMenuThing(owner_, d.c_str(), 2, both, POINT{0, 0}, 0), 1);
+    bool cut = false;
+    EXPECT_EQ(brask::ui::GetClipboardFiles(&cut), (std::vector<std::string>{dir_.Path("a.txt"), dir_.Path("sub")}));
+    EXPECT_EQ(cut, id == CRoShellPidl::ID_CUT);
+  }
+  EXPECT_EQ(CRoShellPidl::DoPasteFile(nullptr, dir_.Path("src").c_str(), 0), 1);
+  EXPECT_TRUE(fs::exists(dir_.Path("src/sub")));
+  EXPECT_FALSE(fs::exists(dir_.Path("a.txt")));
   EXPECT_EQ(CRoShellPidl::DoTheMenuThing(owner_, nullptr, 0, nullptr, POINT{0, 0}, 0), 0);
 }
 

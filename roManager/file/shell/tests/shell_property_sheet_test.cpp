@@ -6,13 +6,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
 #include "file/shell/RoShellListCtrl.h"
+#include "settings/RoRegistry.h"
 #include "win/codepage.h"
 
 namespace {
@@ -46,6 +52,10 @@ class CRoSheetDrawingPage : public CRoShellFilePropPageBase {
     std::string line;
     std::getline(std::ifstream(brask::Cp932ToUtf8(p)), line);
     m_strHeader = line.c_str();
+  }
+  int DoHelp() override {
+    Log().push_back("drawing help");
+    return 0;
   }
   void OnOK() override { Log().push_back("drawing ok"); }
   void OnCancel() override { Log().push_back("drawing cancel"); }
@@ -106,6 +116,38 @@ TEST_F(PropertySheetTest, PagesShowTheValuesOfADrawingAndAPlainFile) {
   EXPECT_EQ(Field(sheet, "location").toStdString(), scratch_.path());
 }
 
+TEST_F(PropertySheetTest, TheGeneralPageShowsTheTypesIconAtItsPlace) {
+  // Drawings are a registered type with an icon.
+  UseScratchSettings();
+  std::filesystem::create_directories(Path("reg"));
+  const std::string iconFile = Path("reg/drawing.png");
+  QImage red(32, 32, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(iconFile)));
+  const std::pair<const char*, std::string> values[] = {{".zpw", "Test.Drawing"},
+                                                        {"Test.Drawing\\DefaultIcon", iconFile + ",0"}};
+  for (const auto& [key, value] : values) {
+    CRoRegistry reg(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.Create(key));
+    ASSERT_TRUE(reg.SetValue("", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)));
+  }
+  CRoShellPropertySheet sheet;
+  Open(sheet, {0, 1});
+  auto* page = static_cast<CDlgShellFilePropStdPage*>(sheet.GetPage(0));
+  QWidget* window = sheet.GetPageWindow(0);
+  auto* icon = window->findChild<QLabel*>("icon");
+  ASSERT_NE(icon, nullptr);
+  sheet.GetDialog()->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(icon->geometry(), QRect(16, 16, 32, 32));
+  ASSERT_NE(page->m_hIcon, nullptr);
+  EXPECT_FALSE(icon->pixmap().isNull());
+  EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+  sheet.Step(1);
+  EXPECT_EQ(icon->pixmap().isNull(), page->m_hIcon == nullptr) << "the next file's icon, or none";
+  sheet.GetDialog()->hide();
+}
+
 TEST_F(PropertySheetTest, StepsOverTheChosenItemsOrTheWholeList) {
   {
     CRoShellPropertySheet sheet;
@@ -158,6 +200,20 @@ TEST_F(PropertySheetTest, KeysStepUnlessAnArrowIsForTheEdit) {
     press(c.focus, c.key);
     EXPECT_EQ(sheet.m_nCurrent, c.current) << c.key;
   }
+}
+
+// F1 asks the current tab's page once, however deep the widget that had the focus.
+TEST_F(PropertySheetTest, HelpAsksTheCurrentPageOnce) {
+  CRoShellPropertySheet sheet;
+  Open(sheet);
+  QDialog* dlg = sheet.GetDialog();
+  dlg->findChild<QTabWidget*>("12011")->setCurrentIndex(1);
+  Log().clear();
+  for (QWidget* target : {static_cast<QWidget*>(dlg->findChild<QLineEdit*>("12012")), static_cast<QWidget*>(dlg)}) {
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(target, &f1);
+  }
+  EXPECT_EQ(Log(), (std::vector<std::string>{"drawing help", "drawing help"}));
 }
 
 TEST_F(PropertySheetTest, AnEmptyListHidesTheButtonsAndOkAndCancelReachEveryPage) {

@@ -217,6 +217,9 @@ TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
       {root + "/a/x/deep", root + "/a/x/deep"},
       {root + "/a/x/", root + "/a/x"},
       {root + "/a/missing/more", root + "/a"},
+      // A last folder in other letters' case is the folder on disk.
+      {root + "/A", root + "/a"},
+      {root + "/a/X/", root + "/a/x"},
       {root + "/pack.zip", root + "/pack.zip"},
       {root + "/pack.zip/a/b/plan.dxf", root + "/pack.zip"},
       {root + "/pack.zip|top.dxf", root + "/pack.zip"},
