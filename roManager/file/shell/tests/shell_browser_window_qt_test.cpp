@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #define DXF_NAME_CONVERTER_DECLARE_ONLY
+#include "ArchiveWriters.h"
 #include "DxfNameConverter.h"
 #include "QtModal.h"
 #include "QtTestApp.h"
@@ -426,6 +428,37 @@ TEST_F(BrowserWindowTest, TheFoldersMenuOffersTheViewStyles) {
   EXPECT_EQ(head, (std::vector<std::string>{"表示(&V)>", "  縮小版(&H)", "  大きいアイコン(&G)", "  小さいアイコン(&M)",
                                             "  一覧(&L)", "  詳細(&D) *", "  -", "  イメージのリセット(&R)"}));
   EXPECT_EQ(view, CRoShellListCtrl::VIEW_LIST);
+}
+
+// In an archive folder the right click shows the browser's own menu, whose
+// view submenu has no image reset; the folder-up button leaves the archive.
+TEST_F(BrowserWindowTest, AnArchiveFoldersMenuHasNoImageResetAndFolderUpLeavesIt) {
+  {
+    std::ofstream out(Work("pack.zip"), std::ios::binary);
+    const auto bytes = brask_test::WriteStoredZip({{"in.zpw", "12345"}});
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  auto b = Browser(RO_SHBROWS_ARCHIVE);
+  std::vector<std::string> texts;
+  int archive = -1;
+  std::string up;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.SetFolder(Work("pack.zip").c_str());
+    QApplication::processEvents();
+    archive = br.GetShellListCtrl()->m_bArchiveMode;
+    WhenMenuShown(&texts, nullptr);
+    NMLISTVIEW nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_RCLICK};
+    nm.iItem = -1;
+    br.OnNotify(&nm.hdr);
+    br.OnCommand(CRoShellListFrame::ID_LIST_UP, 0);
+    up = br.GetShellListCtrl()->GetCurrentFolder().GetString();
+  });
+  ASSERT_EQ(archive, 1);
+  ASSERT_GE(texts.size(), 6u);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "  イメージのリセット(&R)"), 0);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "表示(&V)>"), texts.end());
+  EXPECT_EQ(up, Work()) << "the folder that holds the archive";
 }
 
 TEST_F(BrowserWindowTest, TwoSelectedFilesShowTheirCountAndSize) {
