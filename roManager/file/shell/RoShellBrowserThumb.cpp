@@ -136,7 +136,7 @@ void CRoShellBrowser::ShowImageStatus() {
     return;
   }
   const CString making = roManagerString(IDS_MAKING_IMAGES);
-  const CString path = m_nImagePos > 0 ? GetPreviewBmp().GetPath(m_nImagePos) : CString();
+  const CString path = m_nImagePos >= 0 ? GetPreviewBmp().GetPath(m_nImagePos) : CString();
   if (path.IsEmpty()) {
     SetImagePane(making);
     return;
