@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/RoTimePrint.h"
 #include "base/roStrHelper.h"
 #include "command/RoManagerModule.h"
 #include "figure/RoFileInfoCache.h"
@@ -368,6 +369,8 @@ void CRoShellBrowser::OnTreeItemchanged() {
   CRoShellTreeCtrl* tree = GetShellTreeCtrl();
   CRoShellListCtrl* list = GetShellListCtrl();
   if (tree == nullptr || list == nullptr) return;
+  // The time the folder change took goes to the debugger output.
+  const CRoTimePrint timing("<CRoShellBrowser::OnTreeItemchanged>");
   m_pDlg->update();
   list->ClearList();
   ShowStatusInfo();

@@ -54,6 +54,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uilistview.h"
 #include "win/codepage.h"
+#include "win/winsys.h"
 
 namespace {
 
@@ -459,6 +460,21 @@ TEST_F(BrowserWindowTest, AnArchiveFoldersMenuHasNoImageResetAndFolderUpLeavesIt
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "  イメージのリセット(&R)"), 0);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "表示(&V)>"), texts.end());
   EXPECT_EQ(up, Work()) << "the folder that holds the archive";
+}
+
+// A folder chosen in the tree leaves a timing line in the debugger output.
+std::string g_debugOutput;
+void KeepDebugOutput(const char* text) { g_debugOutput += text; }
+
+TEST_F(BrowserWindowTest, AFolderChosenInTheTreeWritesATimingLine) {
+  auto b = Browser();
+  g_debugOutput.clear();
+  Run(*b, [&](CRoShellBrowser& br) {
+    const brask::DebugOutputSink previous = brask::SetDebugOutputSink(KeepDebugOutput);
+    br.OnTreeItemchanged();
+    brask::SetDebugOutputSink(previous);
+  });
+  EXPECT_NE(g_debugOutput.find("<CRoShellBrowser::OnTreeItemchanged>"), std::string::npos) << g_debugOutput;
 }
 
 TEST_F(BrowserWindowTest, TwoSelectedFilesShowTheirCountAndSize) {
