@@ -908,6 +908,30 @@ void ConfirmName(QDialog* dialog) {
   ADD_FAILURE() << "no OK button";
 }
 
+// The settings button: hidden files shown from then on (the list and the
+// common record), a new list image size taken by the list.
+TEST_F(BrowserWindowTest, TheSettingsShowHiddenFilesAndTakeTheListImageSize) {
+  Write(".secret.zpw", 10);
+  auto b = Browser();
+  int before = -2, after = -2, cx = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    before = Row(br, ".secret.zpw");
+    brask_test::WhenModalNamed("IDD_SHELLBROWSER_SETTING", [](QDialog* d) {
+      d->findChild<QCheckBox*>("13081")->click();
+      d->findChild<QLineEdit*>("13084")->setText("120");
+      d->findChild<QAbstractButton*>("ok")->click();
+    });
+    br.OnCommand(CRoShellListFrame::ID_LIST_SETTINGS, 0);
+    QApplication::processEvents();
+    after = Row(br, ".secret.zpw");
+    cx = br.GetListImageSize().cx;
+  });
+  EXPECT_EQ(before, -1);
+  EXPECT_GE(after, 0);
+  EXPECT_EQ(CRoShellBrowser::CommonAttr().bHiddenFiles, 1);
+  EXPECT_EQ(cx, 120);
+}
+
 TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
   auto b = Browser();
   int shown = 0;
