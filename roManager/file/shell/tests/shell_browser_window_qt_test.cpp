@@ -835,6 +835,21 @@ TEST_F(BrowserWindowTest, TheFieldShowsAnExistingFilesNameOnlyWhenItsExtensionWa
   }
 }
 
+// A filter entry chosen by its index, as the combo's handler does: the
+// list shows that entry's files.
+TEST_F(BrowserWindowTest, AFilterEntryChosenByIndexListsItsFiles) {
+  auto b = Browser();
+  int answer = 0, used = -1, dxf = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    answer = br.OnComboSelChanged(CDlgBarShellFilename::IDC_CB_FILTERLIST, 1);
+    used = br.GetFilterIndex();
+    dxf = Row(br, "c.dxf");
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(dxf, -1) << "only *.zpw is listed";
+}
+
 TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   auto b = Browser();
   const int opened = Run(*b, [&](CRoShellBrowser& br) {
