@@ -17,6 +17,7 @@
 #include <set>
 
 #include "ui/uibarsqt.h"
+#include "ui/uigridlines.h"
 #include "ui/uiimagelist.h"
 #include "ui/uiinplace.h"
 #include "ui/uiqt.h"
@@ -142,13 +143,7 @@ class RoReportDelegate : public QStyledItemDelegate {
                   static_cast<ULONG_PTR>(m_pList->GetItemData(index.row())),
                   [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawCell(r, index.column()); });
     if (!drawn) QStyledItemDelegate::paint(painter, opt, index);
-    if ((m_pList->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0) {
-      painter->save();
-      painter->setPen(QColor(192, 192, 192));
-      painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-      painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-      painter->restore();
-    }
+    if ((m_pList->GetExtendedStyle() & LVS_EX_GRIDLINES) != 0) brask::ui::DrawCellGridLines(painter, option.rect);
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

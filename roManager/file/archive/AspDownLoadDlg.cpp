@@ -63,7 +63,6 @@ struct Transfer {
   FILE* file = nullptr;
   std::string filePath;
   int64_t received = 0;
-  int64_t lastReportMs = 0;
   asp_http::StallWatch stall;
 };
 
@@ -91,14 +90,14 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t bytes = size * n;
   if (t.file == nullptr || t.dlg->m_bStop) return 0;
-  if (std::fwrite(data, 1, bytes, t.file) != bytes) return 0;
-  t.received += static_cast<int64_t>(bytes);
-  t.dlg->m_nReceived = static_cast<int>(std::min<int64_t>(t.received, INT32_MAX));
-  // Reports are spaced out so that the window's turns do not slow the body down.
-  const int64_t now = MonotonicMs();
-  if (now - t.lastReportMs >= 50) {
-    t.lastReportMs = now;
+  // In blocks of at most 4096 bytes, each reported once written.
+  for (size_t at = 0; at < bytes; at += 4096) {
+    const size_t block = std::min<size_t>(4096, bytes - at);
+    if (std::fwrite(data + at, 1, block, t.file) != block) return 0;
+    t.received += static_cast<int64_t>(block);
+    t.dlg->m_nReceived = static_cast<int>(std::min<int64_t>(t.received, INT32_MAX));
     t.dlg->Report(t.dlg->m_nReceived, t.length > 0 ? static_cast<int>(std::min<int64_t>(t.length, INT32_MAX)) : 0, 4);
+    if (t.dlg->m_bStop) return 0;
   }
   return bytes;
 }
@@ -211,7 +210,8 @@ void Judge(Transfer& t) {
     long long n = std::strtoll(value.c_str(), &end, 10);
     t.length = (end != value.c_str() && n >= 0) ? n : -1;
   }
-  if (t.length == 0 || dlg->m_bStop) {
+  // A body whose length is not announced is not taken.
+  if (t.length <= 0 || dlg->m_bStop) {
     t.result = ASP_ERR_SIZE;
     return;
   }
@@ -249,6 +249,9 @@ void Judge(Transfer& t) {
   t.entry.expires = expires;
   t.entry.lastModified = lastModified;
   t.entry.modified = lastModified != 0 ? lastModified : now;
+  t.entry.accessed = now;
+  t.entry.hits = 1;
+  t.entry.headers = t.headers.substr(0, 4096);
   dlg->Report(0, t.length > 0 ? static_cast<int>(std::min<int64_t>(t.length, INT32_MAX)) : 0, 4);
 }
 
@@ -393,7 +396,7 @@ int CAspDownLoadDlg::DoDownload(CAspDownLoadDlg* pDlg) {
     t.dlg = pDlg;
     t.cache = &cache;
     t.url = url;
-    asp_http::PrepareHandle(curl, &guard);
+    asp_http::PrepareHandle(curl, &guard, url);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "base/roBase64.h"
 #include "win/winprofile.h"
+#include "win/wintime.h"
 
 namespace asp_http {
 
@@ -360,26 +362,12 @@ void ParseUploadReply(const std::string& headers, const std::string& body, int* 
   }
 }
 
-std::string RandomBoundary() {
-  unsigned char bytes[16] = {};
-  FILE* f = std::fopen("/dev/urandom", "rb");
-  size_t n = f != nullptr ? std::fread(bytes, 1, sizeof bytes, f) : 0;
-  if (f != nullptr) std::fclose(f);
-  if (n != sizeof bytes) {
-    // Without the device: the clock and the address space still differ per run.
-    uint64_t seed = uint64_t(MonotonicMs()) ^ reinterpret_cast<uintptr_t>(&n) ^ uint64_t(time(nullptr)) << 20;
-    for (auto& b : bytes) {
-      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-      b = static_cast<unsigned char>(seed >> 56);
-    }
-  }
-  std::string out = "----BraskFormBoundary";
-  char hex[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(hex, sizeof hex, "%02X", b);
-    out += hex;
-  }
-  return out;
+std::string TimeBoundary() {
+  SYSTEMTIME now = {};
+  GetSystemTime(&now);
+  static_assert(sizeof now == 16);
+  MD5 md5;
+  return md5.GetMD5String(&now, sizeof now);
 }
 
 bool BoundaryIsSafe(const std::string& boundary) {
@@ -432,13 +420,18 @@ bool StallWatch::Stalled(int64_t bytes) {
   return stalled;
 }
 
-void PrepareHandle(CURL* curl, Guard* guard) {
+void PrepareHandle(CURL* curl, Guard* guard, const std::string& url) {
   long connectMs;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     connectMs = g_connectMs;
   }
-  const bool relaxed = GetProfileIntA("Settings", "IgnoreCertErrors", 0) != 0;
+  // Certificates are checked except for the one host the setting names.
+  char relaxedHost[256] = {};
+  GetProfileStringA("Settings", "IgnoreCertErrors", "", relaxedHost, sizeof relaxedHost);
+  Url parsed;
+  const bool relaxed =
+      relaxedHost[0] != '\0' && ParseUrl(url, &parsed) && ::strcasecmp(parsed.host.c_str(), relaxedHost) == 0;
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, relaxed ? 0L : 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, relaxed ? 0L : 2L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);

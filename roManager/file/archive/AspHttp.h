@@ -57,22 +57,24 @@ bool ParseExpires(const std::string& value, time_t* out);
 // the error. *code starts at -1; *result is the upload's result so far.
 void ParseUploadReply(const std::string& headers, const std::string& body, int* code, std::string* description,
                       int* result);
-// A boundary of 32 random hexadecimal digits after a fixed prefix.
-std::string RandomBoundary();
+// The MD5 digest of the current UTC system time record, as 32 upper-case
+// hexadecimal digits.
+std::string TimeBoundary();
 // Whether a caller's boundary is 1 to 70 characters of the multipart set.
 bool BoundaryIsSafe(const std::string& boundary);
 // A form name or file name for a quoted header parameter: '"', CR and LF percent-escaped.
 std::string EscapeFormName(const std::string& name);
 
 // Settings shared by both transfers on a fresh handle: TLS verification (the
-// profile's "Settings" "IgnoreCertErrors" relaxes it), the connect and stall
+// profile's "Settings" "IgnoreCertErrors" names the one host for which it is
+// relaxed), the connect and stall
 // time-outs, no redirects followed by curl, and every connection's address
 // checked against the limits as the guard (the current URL's standing) asks.
 struct Guard {
   Access access = kUnlimited;
   bool refused = false;  // set when a connection was refused by the limits
 };
-void PrepareHandle(CURL* curl, Guard* guard);
+void PrepareHandle(CURL* curl, Guard* guard, const std::string& url);
 void SetTimeouts(long connectMs, long stallSeconds);
 
 // Watches a transfer's byte count from curl's progress calls: stalled once

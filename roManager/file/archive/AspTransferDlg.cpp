@@ -21,7 +21,7 @@ std::unique_ptr<brask::ui::ProgressWindow> AspMakeTransferWindow(const char* cap
                                                      {8102, W::kText, 7, 20, 186, 8, ""},
                                                      {8103, W::kBar, 7, 33, 186, 10, ""},
                                                      {8104, W::kText, 7, 47, 186, 8, ""},
-                                                     {2, W::kButton, 143, 60, 50, 14, "中断"}});
+                                                     {2, W::kButton, 143, 60, 50, 14, roManagerString(17027).GetString()}});
 }
 
 CAspTransferDlg::CAspTransferDlg(CWnd* pParent, UINT nByteFormat) : m_pParent(pParent), m_nByteFormat(nByteFormat) {}
@@ -51,7 +51,7 @@ void CAspTransferDlg::UpdateControls() {
 
 int CAspTransferDlg::DoModal() {
   CRoLocalResource guard(MerrowDLL);
-  m_pWindow = AspMakeTransferWindow("ダウンロード中");
+  m_pWindow = AspMakeTransferWindow(roManagerString(17026));
   m_pWindow->onCommand = [this](int id) {
     if (id == kIdStop) OnCancel();
   };

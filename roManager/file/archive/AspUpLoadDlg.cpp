@@ -51,7 +51,6 @@ struct Sending {
   size_t offset = 0;
   int64_t fileSent = 0;
   bool fileError = false;
-  int64_t lastReportMs = 0;
   asp_http::StallWatch stall;
   std::string headers;
   std::string reply;
@@ -84,11 +83,7 @@ size_t ReadBody(char* buffer, size_t size, size_t n, void* user) {
       }
       s.fileSent += int64_t(got);
       s.dlg->m_nSent = static_cast<int>(s.fileSent);
-      const int64_t now = asp_http::MonotonicMs();
-      if (now - s.lastReportMs >= 50 || s.fileSent == s.fileLength) {
-        s.lastReportMs = now;
-        s.dlg->Report(static_cast<int>(s.fileSent), static_cast<int>(s.fileLength), 18);
-      }
+      s.dlg->Report(static_cast<int>(s.fileSent), static_cast<int>(s.fileLength), 18);
       return got;
     }
     s.stage = 2;
@@ -176,7 +171,7 @@ int CAspUpLoadDlg::OnInitDialog() {
 }
 
 int CAspUpLoadDlg::StartUpload() {
-  if (m_strBoundary.IsEmpty()) m_strBoundary = asp_http::RandomBoundary().c_str();
+  if (m_strBoundary.IsEmpty()) m_strBoundary = asp_http::TimeBoundary().c_str();
   if (m_strContentType.IsEmpty()) m_strContentType = "image/x-markup";
   if (m_strFileField.IsEmpty()) m_strFileField = "markfile";
   if (m_strUploadName.IsEmpty()) {
@@ -273,7 +268,7 @@ int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {
   for (INT_PTR i = 0; i < pDlg->m_arHeaders.GetSize(); ++i)
     if (!pDlg->m_arHeaders[i].IsEmpty()) add(static_cast<const char*>(pDlg->m_arHeaders[i]));
   if (!pDlg->m_strCookie.IsEmpty()) add(std::string("Cookie: ") + static_cast<const char*>(pDlg->m_strCookie));
-  add("Content-Type: multipart/form-data; boundary=" + boundary);
+  add("Content-type: multipart/form-data, boundary=" + boundary);
   add("Expect:");
   if (!headersOk) {
     curl_slist_free_all(list);
@@ -287,7 +282,7 @@ int CAspUpLoadDlg::DoUpload(CAspUpLoadDlg* pDlg) {
     curl_slist_free_all(list);
     return ASP_ERR_SESSION;
   }
-  asp_http::PrepareHandle(curl, &guard);
+  asp_http::PrepareHandle(curl, &guard, url);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(
       curl, CURLOPT_USERAGENT,

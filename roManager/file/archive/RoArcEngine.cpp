@@ -475,12 +475,13 @@ std::string FromFs(const std::string& utf8) { return brask::ApiPath(utf8); }
 
 int SniffFormat(const std::string& pathCp932) {
   // A pipe or a device is no archive; it is opened without waiting and refused.
+  // A folder cannot be opened as a file.
   const int fd = ::open(ToFs(pathCp932).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
   struct stat st = {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return -1;
+    return S_ISDIR(st.st_mode) ? 0 : -1;
   }
   unsigned char b[64] = {};
   const ssize_t n = ::read(fd, b, sizeof b);

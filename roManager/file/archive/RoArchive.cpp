@@ -1,7 +1,6 @@
 #include "file/archive/RoArchive.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,11 +11,13 @@
 #include <set>
 
 #include "base/RoTempFile.h"
+#include "base/roStrHelper.h"
 #include "file/archive/RoDlgArcPassword.h"
 #include "file/archive/RoZipExpand.h"
 #include "command/RoManagerModule.h"
 #include "file/dialogs/RoDlgProgress.h"
 #include "win/codepage.h"
+#include "win/winhandle.h"
 #include "win/winprofile.h"
 #include "ui/uiwnd.h"
 #include "win/winreg.h"
@@ -78,7 +79,7 @@ bool Requested(const std::string& name, const std::vector<std::string>& requests
   if (requests.empty()) return true;
   for (const std::string& r : requests) {
     if (IsAll(r) || ::strcasecmp(r.c_str(), name.c_str()) == 0) return true;
-    if (HasWildcard(r) && ::fnmatch(r.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0) return true;
+    if (HasWildcard(r) && roStrCompWildcard(Lower(r).c_str(), Lower(name).c_str()) == 0) return true;
   }
   return false;
 }
@@ -181,9 +182,8 @@ int CRoArchive::CheckArchiveType(const char* path) {
   if (path == nullptr) return -1;
   const int kind = roarc::SniffFormat(path);
   if (kind != 0) return kind;
-  // Ask the libraries present and the ZIP and cabinet readers (archives with
-  // data in front, such as self-extractors).
-  return roarc::Probe(path, LibraryMask() | (1 << roarc::kFormatZip) | (1 << roarc::kFormatCab));
+  // Ask each library present.
+  return roarc::Probe(path, LibraryMask());
 }
 
 // ---------------------------------------------------------------------------
@@ -202,6 +202,7 @@ int CRoArchive::OpenArchive(HWND hOwner, const char* path, DWORD mode) {
   if (!m_bPasswordLoaded) {
     m_bRememberPassword = GetProfileIntA("Archive", "SavePassword", 0) != 0;
     if (m_bRememberPassword) {
+      m_strPassword.Empty();
       const CString remembered = roReadArchivePassword();
       if (!remembered.IsEmpty()) m_strPassword = remembered;
     }
@@ -269,7 +270,7 @@ int CRoArchive::FindFile(const char* wildcard, _tagINDIVIDUALINFO* info) {
   const std::string pattern = m_strFindPattern.GetString();
   auto matches = [&](const std::string& name) {
     if (name.empty() || name.back() == '/') return false;
-    return IsAll(pattern) || ::fnmatch(pattern.c_str(), Lower(BaseName(name)).c_str(), FNM_NOESCAPE) == 0;
+    return IsAll(pattern) || roStrCompWildcard(pattern.c_str(), Lower(BaseName(name)).c_str()) == 0;
   };
   if (m_nKind == 6 || m_nKind == 7) {
     CRoArcReader* reader = m_nKind == 6 ? static_cast<CRoArcReader*>(m_pZip.get()) : m_pCab.get();
@@ -325,7 +326,10 @@ int CRoArchive::SetExtractFolder(const char* folder) {
   if (f.empty() || ::stat(roarc::ToFs(f).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   const CString next = (f + "/").c_str();
   if (next != m_strExtractFolder) {
-    RemoveTemporaryFiles(1);
+    // What was extracted so far stays where it is; the next extraction goes below the new folder.
+    if (!m_strWorkFolder.IsEmpty()) m_retiredFolders.emplace_back(m_strWorkFolder, m_nWorkLock);
+    m_strWorkFolder.Empty();
+    m_nWorkLock = -1;
     m_strExtractFolder = next;
   }
   return 1;
@@ -372,6 +376,13 @@ int CRoArchive::MakeTargetFolder(const char* relative, char* output) {
 }
 
 int CRoArchive::RemoveTemporaryFiles(int all) {
+  if (all) {
+    for (auto& [folder, lock] : m_retiredFolders) {
+      roarc::RemoveTree(roarc::ToFs(folder.GetString()));
+      if (lock >= 0) ::close(lock);
+    }
+    m_retiredFolders.clear();
+  }
   struct stat st = {};
   if (m_strWorkFolder.IsEmpty()) return -1;
   const std::string work = roarc::ToFs(m_strWorkFolder.GetString());
@@ -390,7 +401,10 @@ int CRoArchive::RemoveTemporaryFiles(int all) {
 }
 
 const char* CRoArchive::QueryTempFilePath(const char* member) {
-  if (member == nullptr || m_strWorkFolder.IsEmpty()) return nullptr;
+  struct stat st = {};
+  if (member == nullptr || m_strWorkFolder.IsEmpty() ||
+      ::stat(roarc::ToFs(m_strWorkFolder.GetString()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return nullptr;
   const CString wanted = m_strWorkFolder + Slashes(member).c_str();
   for (INT_PTR i = 0; i < m_extracted.GetSize(); ++i)
     if (m_extracted[i] == wanted) return m_extracted[i];
@@ -440,8 +454,11 @@ struct ExtractionJob {
   int code;
 };
 
+constexpr const char* kExtractionJobKind = "CRoArchive extraction";
+
 int ExtractionProc(CRoSyncUI* sync, long data) {
-  auto* job = reinterpret_cast<ExtractionJob*>(data);
+  auto* job = brask::LookupTokenAs<ExtractionJob>(data, kExtractionJobKind);
+  if (job == nullptr) return 0;
   sync->ShowProgress(nullptr, 100);
   int shown = -1;
   const roarc::ProgressFn progress = [job, sync, &shown](uint64_t written) {
@@ -467,7 +484,8 @@ int CRoArchive::RunExtraction(uint64_t declared, const std::function<int(const r
   CRoDlgProgress dialog(nullptr);
   ExtractionJob job{&work, declared, {}, roarc::kNothing};
   job.step = [this, &dialog](uint64_t written) { OnExtractProgress(&dialog, written); };
-  dialog.DoModal(roManagerString(19176), ExtractionProc, reinterpret_cast<long>(&job), 1);
+  const brask::ScopedToken token(&job, kExtractionJobKind);
+  dialog.DoModal(roManagerString(19176), ExtractionProc, token.get(), 1);
   return job.code;
 }
 
@@ -561,7 +579,8 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
     if (!e.folder && Requested(e.name, requests)) declared += e.size;
   for (int retry = 0;;) {
     if (code == roarc::kErrPassword && passwords) {
-      if (!(retry == 0 && !m_strPassword.IsEmpty())) {
+      // A set password gets a second run before the dialog is shown.
+      if (!(retry == 1 && !m_strPassword.IsEmpty())) {
         if (!DlgPassword(m_hOwner) || m_strPassword.IsEmpty()) break;
         fromDialog = true;
       }
@@ -632,6 +651,7 @@ int CRoArchive::ExtractFile(CStringArray& members, CStringArray* results, int li
     for (INT_PTR i = 0; i < m_extracted.GetSize() && !listed; ++i) listed = m_extracted[i] == full;
     if (!listed) m_extracted.Add(full);
   }
-  if (code >= 0 && code <= 0x7FFF) return count > 0 ? 0 : -1;
-  return code;
+  // A warning comes back when nothing was extracted.
+  if (code >= 0 && code <= 0x7FFF && count > 0) return 0;
+  return code == 0 ? -1 : code;
 }

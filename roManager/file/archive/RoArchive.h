@@ -134,6 +134,9 @@ class CRoArchive : public CObject {
   int m_nFormat = 0;  // the libarchive format of a library kind
   CString m_strReturned;
   int m_nTryLimit = 0;  // password attempts of the running extraction
+  // Working folders under earlier extraction folders, with their locks: their
+  // files stay for the callers until all temporary files are removed.
+  std::vector<std::pair<CString, int>> m_retiredFolders;
   static CRoArchive* m_pActiveObject;
 };
 

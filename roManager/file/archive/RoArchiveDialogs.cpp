@@ -19,6 +19,7 @@
 #include "command/RoManagerModule.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "file/archive/RoDlgArcPassword.h"
+#include "ui/uigridlines.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
@@ -101,6 +102,7 @@ void SortBy(QTreeWidget* list, int column, int direction) {
   g_sortDirection[column] = direction;
   list->sortItems(column, direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
   list->header()->setSortIndicator(column, direction > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  list->header()->setSortIndicatorShown(true);
 }
 
 void UpdateStatus(QTreeWidget* list, QLineEdit* status) {
@@ -158,6 +160,7 @@ int CRoDlgArcExtract::DoModal() {
   list->setRootIsDecorated(false);
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setAllColumnsShowFocus(true);
+  list->setItemDelegate(new brask::ui::GridLineDelegate(list));
   list->header()->setSectionsMovable(true);
   list->header()->setSectionsClickable(true);
   QStringList headers;
@@ -195,6 +198,9 @@ int CRoDlgArcExtract::DoModal() {
     if (info.wRatio != 0) item->setText(5, QString::asprintf("%.1f", info.wRatio * 0.1));
     if (info.dwCompressedSize != 0) item->setText(6, Q(GroupDigits(info.dwCompressedSize)));
     for (int c : {2, 5, 6}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    // Info tips: a cell shows its whole text when pointed at.
+    for (int c = 0; c < kColumns; ++c)
+      if (!item->text(c).isEmpty()) item->setToolTip(c, item->text(c));
   }
   SortBy(list, 1, 1);
   UpdateStatus(list, status);

@@ -34,7 +34,7 @@ class IndexLock {
   int m_fd = -1;
 };
 
-// Keys are stored with "%", tab and line breaks escaped.
+// Keys and headers are stored with "%", tab and line breaks escaped.
 std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -120,10 +120,13 @@ std::vector<CRoUrlCache::Entry> CRoUrlCache::ParseIndex(const std::string& text)
       pos = tab + 1;
     }
     Entry e;
-    if (f.size() != 6 || !Unescape(f[0], &e.key) || e.key.empty() || !PlainName(f[1])) continue;
+    // Lines of six fields come from indexes written before access, hits and headers were kept.
+    if ((f.size() != 6 && f.size() != 9) || !Unescape(f[0], &e.key) || e.key.empty() || !PlainName(f[1])) continue;
     e.file = f[1];
     if (!ParseInt(f[2], &e.length) || !ParseInt(f[3], &e.expires) || !ParseInt(f[4], &e.lastModified) ||
         !ParseInt(f[5], &e.modified))
+      continue;
+    if (f.size() == 9 && (!ParseInt(f[6], &e.accessed) || !ParseInt(f[7], &e.hits) || !Unescape(f[8], &e.headers)))
       continue;
     out.push_back(std::move(e));
   }
@@ -134,7 +137,8 @@ std::string CRoUrlCache::FormatIndex(const std::vector<Entry>& entries) {
   std::string out = std::string(kIndexHead) + "\n";
   for (const auto& e : entries) {
     out += Escape(e.key) + "\t" + e.file + "\t" + std::to_string(e.length) + "\t" + std::to_string(e.expires) + "\t" +
-           std::to_string(e.lastModified) + "\t" + std::to_string(e.modified) + "\n";
+           std::to_string(e.lastModified) + "\t" + std::to_string(e.modified) + "\t" + std::to_string(e.accessed) +
+           "\t" + std::to_string(e.hits) + "\t" + Escape(e.headers) + "\n";
   }
   return out;
 }

@@ -1,5 +1,5 @@
 // The URL cache: downloaded files in a folder under $XDG_CACHE_HOME with an
-// index of their keys, lengths and dates. Every change rewrites the index
+// index of their keys, lengths, dates, use and response headers. Every change rewrites the index
 // through a temporary file under a lock shared by the program's processes.
 #pragma once
 
@@ -16,6 +16,9 @@ class CRoUrlCache {
     int64_t expires = 0;  // UTC seconds, 0 when none
     int64_t lastModified = 0;
     int64_t modified = 0;  // the entry's modification time
+    int64_t accessed = 0;  // UTC seconds of the last access
+    int64_t hits = 0;      // times the entry was stored or used
+    std::string headers;   // the raw response headers
   };
 
   // The default folder is $XDG_CACHE_HOME/Brask/UrlCache (~/.cache without it).

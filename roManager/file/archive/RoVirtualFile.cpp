@@ -8,6 +8,7 @@
 
 #include "command/RoManagerModule.h"
 #include "file/archive/AspDownLoadDlg.h"
+#include "file/archive/AspHttp.h"
 #include "file/archive/RoArchive.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
@@ -61,6 +62,8 @@ int roParseHttpUrl(const char* url, CString* server, CString* object, int* port)
     if (p > 65535) return -1;
   }
   if (host.empty()) return -1;
+  // Only what the download's own parser takes counts as an address.
+  if (!asp_http::ParseUrl(u, nullptr)) return -1;
   if (server) *server = host.c_str();
   if (object) *object = obj.c_str();
   if (port) *port = p;
@@ -84,33 +87,34 @@ int CRoVirtualFile::ParseProtcolString(CString* first, CString* second, int* por
     CString server, object;
     int p = 0;
     const int kind = roParseHttpUrl(name.c_str(), &server, &object, &p);
-    if (kind < 0) return kNone;
-    if (first) *first = server;
-    if (second) *second = object;
-    if (port) *port = p;
-    return kind;
-  }
-  // "archive|member": the part before the first bar decides.
-  const size_t bar = name.find('|');
-  if (bar != std::string::npos) {
+    if (kind >= 0) {
+      if (first) *first = server;
+      if (second) *second = object;
+      if (port) *port = p;
+      return kind;
+    }
+  } else if (const size_t bar = name.find('|'); bar != std::string::npos) {
+    // "archive|member": the part before the first bar decides.
     const std::string before = name.substr(0, bar);
     const int e = Exists(before);
     if (e == 0) return kNone;
     if (first) *first = before.c_str();
     if (second) *second = e == 1 ? name.substr(bar + 1).c_str() : before.c_str();
     return e == 1 ? kArchiveMember : kFolder;
-  }
-  // "archive/member": only an existing file before a slash splits the name;
-  // folders before it are part of a plain path.
-  for (size_t s = name.find('/', 1); s != std::string::npos; s = name.find('/', s + 1)) {
-    const int e = Exists(name.substr(0, s));
-    if (e == 0) break;
-    if (e == 1) {
-      if (first) *first = name.substr(0, s).c_str();
-      if (second) *second = name.substr(s + 1).c_str();
-      return kArchiveMember;
+  } else {
+    // "archive/member": only an existing file before a slash splits the name;
+    // folders before it are part of a plain path.
+    for (size_t s = name.find('/', 1); s != std::string::npos; s = name.find('/', s + 1)) {
+      const int e = Exists(name.substr(0, s));
+      if (e == 0) break;
+      if (e == 1) {
+        if (first) *first = name.substr(0, s).c_str();
+        if (second) *second = name.substr(s + 1).c_str();
+        return kArchiveMember;
+      }
     }
   }
+  // Another service, or a plain path: the whole name as a local path.
   const int e = Exists(name);
   if (e == 0) return kNone;
   if (second) *second = name.c_str();
@@ -150,24 +154,7 @@ int CRoVirtualFile::DoDownload() {
           resultPath = paths[0];
           fromArchive = true;
         }
-        // Why the member did not come out, when the archive access tells.
-        const struct {
-          int code;
-          UINT text;
-        } reasons[] = {{CRoArchive::kPasswordProtected, 18064}, {CRoArchive::kCannotDecrypt, 18066},
-                       {CRoArchive::kTooLarge, 18082},          {CRoArchive::kNoDiskSpace, 18083},
-                       {CRoArchive::kStopped, 18084}};
-        for (const auto& r : reasons)
-          if (result == r.code) m_strError = roManagerString(r.text);
-      } else {
-        // An archive whose own headers are encrypted cannot even be listed here.
-        roarc::Entry entry;
-        bool found = false;
-        const int format = roarc::SniffFormat(first.GetString());
-        if (format > 0 && roarc::FirstFile(first.GetString(), format, &entry, &found) == roarc::kErrNoDecrypt) {
-          result = CRoArchive::kCannotDecrypt;
-          m_strError = roManagerString(18066);
-        }
+        if (result == CRoArchive::kPasswordProtected) m_strError = roManagerString(18064);
       }
     } else if (kind == kHttp || kind == kHttps) {
       // Into the URL cache; a valid cached copy may be used.

@@ -318,7 +318,9 @@ int CRoZipExpand::Open(const char* path) {
     const uint16_t centralName = Le16(central + 28), centralExtra = Le16(central + 30), comment = Le16(central + 32);
     const uint32_t localOffset = Le32(central + 42);
     unsigned char local[30];
-    if (ReadAt(m_fd, m_base + localOffset, local, sizeof local) && Le32(local) == kLocalSignature) {
+    // A record that cannot be read ends the table; one without the local signature is skipped.
+    if (!ReadAt(m_fd, m_base + localOffset, local, sizeof local)) break;
+    if (Le32(local) == kLocalSignature) {
       RoArcMember m;
       m.version = Le16(local + 4);
       m.flags = Le16(local + 6);
@@ -341,7 +343,8 @@ int CRoZipExpand::Open(const char* path) {
         m.size = Le32(central + 24);
       }
       std::string name(m.nameLength, '\0');
-      if (m.nameLength > 0 && ReadAt(m_fd, m_base + localOffset + 30, name.data(), name.size())) {
+      if (m.nameLength > 0 && !ReadAt(m_fd, m_base + localOffset + 30, name.data(), name.size())) break;
+      if (m.nameLength > 0) {
         m.name = roarc::MemberName(name, (m.flags & 0x800) != 0);
         m.index = m_members.size();
         m_members.push_back(m);

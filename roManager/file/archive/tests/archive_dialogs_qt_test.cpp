@@ -19,6 +19,7 @@
 #include "QtTestApp.h"
 #include "file/archive/RoDlgArcExtract.h"
 #include "file/archive/RoDlgArcPassword.h"
+#include "ui/uigridlines.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
 
@@ -87,6 +88,8 @@ TEST_F(ArchiveDialogTest, PasswordDialogReplacesTheGivenPasswordAndCancelKeepsIt
 struct Shown {
   std::vector<std::string> names, folders, sizes;
   std::string status, title, indicator;
+  std::vector<std::string> tips;  // the second row's info tips, column by column
+  bool grid = false;
 };
 
 Shown Read(QDialog* d) {
@@ -99,8 +102,13 @@ Shown Read(QDialog* d) {
   }
   s.status = Cp932(d->findChild<QLineEdit*>("status")->text());
   s.title = Cp932(d->windowTitle());
-  s.indicator = std::to_string(list->header()->sortIndicatorSection()) +
-                (list->header()->sortIndicatorOrder() == Qt::AscendingOrder ? "+" : "-");
+  // The sort mark, when the header shows it.
+  s.indicator = !list->header()->isSortIndicatorShown() ? std::string("not shown")
+                : std::to_string(list->header()->sortIndicatorSection()) +
+                      (list->header()->sortIndicatorOrder() == Qt::AscendingOrder ? "+" : "-");
+  for (int c = 0; c < list->columnCount() && list->topLevelItemCount() > 1; ++c)
+    s.tips.push_back(Cp932(list->topLevelItem(1)->toolTip(c)));
+  s.grid = dynamic_cast<brask::ui::GridLineDelegate*>(list->itemDelegate()) != nullptr;
   return s;
 }
 
@@ -130,6 +138,11 @@ TEST_F(ArchiveDialogTest, MemberDialogListsSortsAndReturnsTheSelection) {
   EXPECT_EQ(first.names, (std::vector<std::string>{"top.zpw", "c.zpw", "a.zpw", "z.zpw"}));
   EXPECT_EQ(first.folders, (std::vector<std::string>{"", "a/b", "b", "b"}));
   EXPECT_EQ(first.indicator, "1+");
+  EXPECT_TRUE(first.grid);
+  ASSERT_EQ(first.tips.size(), 7u);
+  EXPECT_EQ(first.tips[0], "c.zpw");
+  EXPECT_EQ(first.tips[1], "a/b");
+  EXPECT_EQ(first.tips[2], "1,000");
   EXPECT_EQ(first.title, "書庫からファイルを抽出 - [" + path + "]");
   EXPECT_EQ(first.status, "2 個のアイテムが選択されました|4 個のアイテムがあります");
   // By size: "999" before "1,000"; a second click turns the order round.

@@ -94,7 +94,7 @@ class DownloadTest : public ::testing::Test {
   brask_test::ScopedEnv env_;
 };
 
-TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) {
+TEST_F(DownloadTest, BodiesOfAnnouncedLengthAndCompressedOnesArriveWholeAndOthersAreRefused) {
   http_test::Server server;
   const std::string body = Body(100000);
   server->Get("/known.zpw", [&](const httplib::Request&, httplib::Response& res) {
@@ -113,7 +113,14 @@ TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) 
     res.set_content(Deflate(body), "application/octet-stream");
   });
   server.Start();
-  for (const char* path : {"/known.zpw", "/chunked.zpw", "/deflate.zpw"}) {
+  {  // No announced length: refused, nothing kept.
+    Outcome o = Fetch(server.Url("/chunked.zpw"));
+    EXPECT_EQ(o.modal, IDOK);
+    EXPECT_EQ(o.result, ASP_ERR_SIZE);
+    EXPECT_TRUE(o.local.empty());
+    EXPECT_EQ(o.message, Message(8261));
+  }
+  for (const char* path : {"/known.zpw", "/deflate.zpw"}) {
     SCOPED_TRACE(path);
     Outcome o = Fetch(server.Url(path));
     EXPECT_EQ(o.modal, IDOK);
@@ -123,6 +130,12 @@ TEST_F(DownloadTest, BodiesOfKnownAndMissingLengthAndCompressedOnesArriveWhole) 
     EXPECT_EQ(std::filesystem::path(o.local).extension(), ".zpw");
     EXPECT_EQ(ReadAll(o.local), body);
   }
+  // The entry keeps the response headers, the access time and a hit.
+  CRoUrlCache::Entry entry;
+  ASSERT_TRUE(CRoUrlCache().Lookup(CRoUrlCache::MakeKey(server.Url("/known.zpw")), &entry));
+  EXPECT_NE(entry.headers.find("Content-Length: 100000\r\n"), std::string::npos) << entry.headers;
+  EXPECT_GT(entry.accessed, 0);
+  EXPECT_EQ(entry.hits, 1);
   // The request headers: no "Set-Cookie", "Refer:" or raw encodings of our own.
   auto requests = server.WaitForRequests(1);
   ASSERT_FALSE(requests.empty());
@@ -406,17 +419,25 @@ TEST_F(DownloadTest, StalledBodyTimesOut) {
   server.stopping = true;
 }
 
-TEST_F(DownloadTest, TlsCertificatesAreVerifiedUnlessTheSettingRelaxesIt) {
+TEST_F(DownloadTest, TlsCertificatesAreVerifiedUnlessTheSettingNamesTheHost) {
   ASSERT_TRUE(http_test::MakeCertificate(dir_.path()));
   http_test::Server server(dir_.path());
   server->Get("/s.zpw", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("secure", "application/octet-stream");
   });
   server.Start();
+  asp_http::Url url;
+  ASSERT_TRUE(asp_http::ParseUrl(server.Url("/s.zpw"), &url));
+  // Nothing set, a switch meant for every host, another host: verified and refused.
+  for (const char* setting : {"", "1", "other.example"}) {
+    SCOPED_TRACE(setting);
+    WriteProfileStringA("Settings", "IgnoreCertErrors", setting);
+    Outcome o = Fetch(server.Url("/s.zpw"));
+    EXPECT_EQ(o.result, ASP_ERR_CONNECT);
+  }
+  WriteProfileStringA("Settings", "IgnoreCertErrors", url.host.c_str());
   Outcome o = Fetch(server.Url("/s.zpw"));
-  EXPECT_EQ(o.result, ASP_ERR_CONNECT);
-  WriteProfileStringA("Settings", "IgnoreCertErrors", "1");
-  o = Fetch(server.Url("/s.zpw"));
+  WriteProfileStringA("Settings", "IgnoreCertErrors", "");
   ASSERT_EQ(o.result, 0) << o.message;
   EXPECT_EQ(ReadAll(o.local), "secure");
 }
@@ -553,12 +574,17 @@ TEST(UrlCache, KeysIndexAndDamagedIndexLines) {
   EXPECT_EQ(CRoUrlCache::MakeKey("http://www.a.jp/x.zpw?id=1&v=2"), "http://www_a_jp/x_zpw_id=1_v=2");
   std::vector<CRoUrlCache::Entry> entries(2);
   entries[0] = {"http://a/b\tc%\n", "dl_1.zpw", 10, 1, 2, 3};
-  entries[1] = {"k", "dl_2", -1, 0, 0, 4};
+  entries[1] = {"k", "dl_2", -1, 0, 0, 4, 5, 6, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Tab:\ta%b\r\n\r\n"};
   std::string text = CRoUrlCache::FormatIndex(entries);
   auto back = CRoUrlCache::ParseIndex(text);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].key, entries[0].key);
   EXPECT_EQ(back[1].length, -1);
+  EXPECT_EQ(back[1].accessed, 5);
+  EXPECT_EQ(back[1].hits, 6);
+  EXPECT_EQ(back[1].headers, entries[1].headers);
+  // A line of an older index, without access, hits and headers, still counts.
+  EXPECT_EQ(CRoUrlCache::ParseIndex("BraskUrlCache 1\nk\tf\t1\t0\t0\t7\n").at(0).modified, 7);
   // Lines naming files outside the folder or holding bad numbers are skipped.
   text += "x\t../../etc/passwd\t1\t0\t0\t0\ny\t.hidden\t1\t0\t0\t0\nz\tf\tone\t0\t0\t0\nw\tf\t1\t0\t0\n";
   EXPECT_EQ(CRoUrlCache::ParseIndex(text).size(), 2u);

@@ -127,6 +127,32 @@ TEST_F(ArchiveLimitsTest, ZipReaderOpenCodes) {
   }
 }
 
+TEST_F(ArchiveLimitsTest, ZipReaderSkipsAMemberWithoutItsLocalHeaderAndStopsAtARecordItCannotRead) {
+  const std::string whole = brask_test::WriteStoredZip({{"one.txt", "1"}, {"two.txt", "2"}, {"three.txt", "3"}});
+  // The second central record's local header offset, replaced.
+  const size_t first = whole.find("PK\x01\x02");
+  const size_t second = whole.find("PK\x01\x02", first + 4);
+  ASSERT_NE(second, std::string::npos);
+  struct Case {
+    const char* name;
+    uint32_t offset;
+    std::vector<std::string> listed;
+  } const cases[] = {
+      {"no local signature there", 1, {"one.txt", "three.txt"}},
+      {"beyond the end of the file", 0xFFFFFF00u, {"one.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = whole;
+    for (int k = 0; k < 4; ++k) bytes[second + 42 + k] = static_cast<char>((c.offset >> (8 * k)) & 0xFF);
+    CRoZipExpand zip;
+    ASSERT_EQ(zip.Open(Write("t.zip", bytes).c_str()), 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < zip.GetCount(); ++i) names.push_back(zip.GetMember(i).name);
+    EXPECT_EQ(names, c.listed);
+  }
+}
+
 TEST_F(ArchiveLimitsTest, ZipReaderMethodsDescriptorsChecksAndMissingZlib) {
   ArcMember described{"desc.txt", "sizes after the data"};
   described.dataDescriptor = true;

@@ -11,9 +11,12 @@
 
 #include "ArchiveTestEnv.h"
 #include "PipeWait.h"
+#include "command/RoManagerModule.h"
+#include "file/archive/AspDownLoadDlg.h"
 #include "file/archive/RoArchive.h"
 #include "file/archive/RoZipExpand.h"
 #include "win/codepage.h"
+#include "ui/uiprogress.h"
 #include "win/winprofile.h"
 
 namespace archive_test {
@@ -152,13 +155,17 @@ TEST_F(ArchiveTest, Cp932NamesCommentsPrefixedDataAndDataDescriptors) {
   brask_test::ZipOptions opt;
   opt.prefix = std::string(5000, 'S');
   opt.comment = "an archive comment";
-  const std::string path = Write("cp932.zip", brask_test::WriteStoredZip(members, opt));
-  for (int mask : {0x3E, 0}) {  // through the library, then through the ZIP reader
+  const std::string prefixed = Write("cp932.zip", brask_test::WriteStoredZip(members, opt));
+  opt.prefix.clear();
+  const std::string plain = Write("cp932-plain.zip", brask_test::WriteStoredZip(members, opt));
+  // Through the library, then through the ZIP reader (which is chosen only by
+  // the "PK" at the start: data in front needs a library).
+  for (int mask : {0x3E, 0}) {
     SCOPED_TRACE(mask);
     CRoArchive::SetLibraryMask(mask);
     CRoArchive a;
     a.SetExtractFolder(Tmp().c_str());
-    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    ASSERT_EQ(a.OpenArchive(nullptr, mask ? prefixed.c_str() : plain.c_str(), 0), 1);
     EXPECT_EQ(a.IsOpened(), mask ? 2 : 6);
     EXPECT_EQ(Names(a), (std::vector<std::string>{cp932, "表示.txt", "desc.txt"}));
     CStringArray results;
@@ -227,6 +234,16 @@ TEST_F(ArchiveTest, KindsCanHandleAndTheReadersWhenLibrariesAreAbsent) {
   EXPECT_EQ(CRoArchive::CheckArchiveType(Path("empty.zip").c_str()), -1);
   WriteFile(Path("text.zip"), "not an archive");
   EXPECT_EQ(CRoArchive::CheckArchiveType(Path("text.zip").c_str()), 0);
+  EXPECT_EQ(CRoArchive::CheckArchiveType(Path("src").c_str()), 0);  // a folder cannot be opened as a file
+  // Data in front of the archive: only a library present is asked.
+  brask_test::ZipOptions front;
+  front.prefix = std::string(300, 'S');
+  const std::string sfx = Write("sfx.zip", brask_test::WriteStoredZip({{"a.txt", "a"}}, front));
+  EXPECT_EQ(CRoArchive::CheckArchiveType(sfx.c_str()), 2);
+  CRoArchive::SetLibraryMask(0);
+  EXPECT_EQ(CRoArchive::CheckArchiveType(sfx.c_str()), 0);
+  EXPECT_EQ(CRoArchive().OpenArchive(nullptr, sfx.c_str(), 0), 0);
+  CRoArchive::SetLibraryMask(-1);
   CRoArchive plain;
   EXPECT_EQ(plain.OpenArchive(nullptr, Path("text.zip").c_str(), 0), 0);
   EXPECT_EQ(plain.IsOpened(), 0);
@@ -300,18 +317,38 @@ TEST_F(ArchiveTest, PasswordsRightWrongAndRemembered) {
     EXPECT_EQ(results.GetSize(), 0);
     EXPECT_TRUE(FilesBelow(a.GetExtractFolder(0)).empty());
   }
-  {  // Wrong, then wrong again, then right; the limit of tries holds.
+  {  // A set wrong password runs twice before the dialog asks; the limit of tries holds.
     ScriptedArchive a;
     a.SetExtractFolder(Tmp().c_str());
     a.SetPassword("falsch");
-    a.answers = {"auch falsch", "geheim"};
+    a.answers = {"geheim"};
     ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
     CStringArray results;
     EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 2), CRoArchive::kPasswordProtected);
-    EXPECT_EQ(a.asked, 1);
-    a.answers = {"geheim"};
+    EXPECT_EQ(a.asked, 0);
     ASSERT_EQ(a.ExtractFile("d/x.zpw", &results, 99), 0);
+    EXPECT_EQ(a.asked, 1);
     EXPECT_EQ(ReadFile(results[0].GetString()), Drawing());
+  }
+  {  // Wrong from the dialog, then right: each further try asks.
+    ScriptedArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    a.answers = {"falsch", "auch falsch", "geheim"};
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    CStringArray results;
+    ASSERT_EQ(a.ExtractFile("d/x.zpw", &results, 99), 0);
+    EXPECT_EQ(a.asked, 3);
+  }
+  {  // With remembering on and nothing remembered, a password set before the first open is dropped.
+    WriteProfileStringA("Archive", "SavePassword", "1");
+    ScriptedArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    a.SetPassword("geheim");
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    CStringArray results;
+    EXPECT_EQ(a.ExtractFile("d/x.zpw", &results, 99), CRoArchive::kPasswordProtected);
+    EXPECT_EQ(a.asked, 1);
+    WriteProfileStringA("Archive", "SavePassword", "0");
   }
   {  // Remembered: the password that worked is kept in a file for the user alone.
     WriteProfileStringA("Archive", "SavePassword", "1");
@@ -516,6 +553,69 @@ TEST_F(ArchiveTest, EachObjectKeepsAPrivateFolderAndRemovesOnlyItsOwnFiles) {
   EXPECT_FALSE(IsFile(other));
   EXPECT_EQ(b.RemoveTemporaryFiles(1), -1);
   EXPECT_EQ(b.SetExtractFolder(Path("missing").c_str()), 0);
+}
+
+TEST_F(ArchiveTest, FindPatternsKnowOnlyStarAndQuestionMark) {
+  const std::string path =
+      Write("w.zip", brask_test::WriteStoredZip({{"d/a[1].dxf", "a"}, {"a1.dxf", "1"}, {"b.zpw", "b"}}));
+  for (const int mask : {-1, 0}) {
+    SCOPED_TRACE(mask);
+    CRoArchive::SetLibraryMask(mask);
+    CRoArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    EXPECT_EQ(a.IsOpened(), mask == 0 ? 6 : 2);
+    EXPECT_EQ(Names(a, "A[1].DXF"), std::vector<std::string>{"d/a[1].dxf"});
+    EXPECT_EQ(Names(a, "a?.dxf"), std::vector<std::string>{"a1.dxf"});
+    EXPECT_EQ(Names(a, "*[1]*"), std::vector<std::string>{"d/a[1].dxf"});
+  }
+  CRoArchive::SetLibraryMask(-1);
+}
+
+TEST_F(ArchiveTest, AnotherExtractionFolderKeepsWhatWasExtractedUntilAllIsRemoved) {
+  const std::string path = Write("f.zip", brask_test::WriteStoredZip({{"sub/a.zpw", "a"}, {"b.zpw", "b"}}));
+  ::mkdir(Path("other").c_str(), 0700);
+  std::string first, second;
+  {
+    CRoArchive a;
+    ASSERT_EQ(a.SetExtractFolder(Tmp().c_str()), 1);
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    CStringArray results;
+    ASSERT_EQ(a.ExtractFile("sub/a.zpw", &results, 0), 0);
+    first = results[0].GetString();
+    ASSERT_EQ(a.SetExtractFolder(Path("other").c_str()), 1);
+    EXPECT_EQ(std::string(a.GetExtractFolder(1)), Path("other") + "/");
+    EXPECT_EQ(ReadFile(first), "a");
+    ASSERT_EQ(a.ExtractFile("b.zpw", &results, 0), 0);
+    second = results[0].GetString();
+    EXPECT_EQ(second.rfind(Path("other") + "/Arch-", 0), 0u) << second;
+    EXPECT_TRUE(IsFile(first));
+  }
+  EXPECT_FALSE(IsFile(first));
+  EXPECT_FALSE(IsFile(second));
+  EXPECT_TRUE(FilesBelow(Tmp()).empty());
+  EXPECT_TRUE(FilesBelow(Path("other")).empty());
+}
+
+TEST_F(ArchiveTest, QueryTempFilePathAnswersNothingOnceTheWorkingFolderIsGone) {
+  const std::string path = Write("q.zip", brask_test::WriteStoredZip({{"sub/a.zpw", "a"}}));
+  CRoArchive a;
+  a.SetExtractFolder(Tmp().c_str());
+  ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+  CStringArray results;
+  ASSERT_EQ(a.ExtractFile("sub/a.zpw", &results, 0), 0);
+  EXPECT_STREQ(a.QueryTempFilePath("sub/a.zpw"), results[0].GetString());
+  ASSERT_TRUE(RunIn(Tmp(), std::string("rm -rf '") + a.GetExtractFolder(0) + "'"));
+  EXPECT_EQ(a.QueryTempFilePath("sub/a.zpw"), nullptr);
+}
+
+// The transfer window's caption and stop button are string-table texts.
+TEST(TransferWindow, CaptionAndStopButtonComeFromTheStringTable) {
+  EXPECT_EQ(std::string(roManagerString(17026).GetString()), "ダウンロード中");
+  EXPECT_EQ(std::string(roManagerString(17027).GetString()), "中断");
+  const auto window = AspMakeTransferWindow(roManagerString(17026));
+  EXPECT_EQ(window->GetCaption(), "ダウンロード中");
+  EXPECT_EQ(window->GetText(2), "中断");
 }
 
 TEST_F(ArchiveTest, TenThousandMembersListAndTheLastExtracts) {

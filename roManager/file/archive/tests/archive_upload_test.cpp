@@ -9,13 +9,16 @@
 
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "ScratchDir.h"
 #include "base/RoLocalResource.h"
+#include "base/roBase64.h"
 #include "command/RoManagerModule.h"
 #include "file/archive/AspHttp.h"
 #include "file/archive/AspUpLoadDlg.h"
 #include "ui/uiprogress.h"
+#include "win/wintime.h"
 
 namespace {
 
@@ -65,7 +68,10 @@ TEST_F(UploadTest, FileAndFieldsArriveAsFormPartsWithTheAnnouncedLength) {
   dlg.m_arFields.Add("a=b=c");
   dlg.m_arFields.Add("flag");
   dlg.m_arFields.Add("=x");
+  FILETIME before = {}, after = {};
+  GetSystemTimeAsFileTime(&before);
   ASSERT_EQ(Run(dlg), 0) << static_cast<const char*>(dlg.m_strReply);
+  GetSystemTimeAsFileTime(&after);
   std::unique_lock<std::mutex> lock(mutex_);
   ASSERT_TRUE(last_.is_multipart_form_data());
   EXPECT_EQ(last_.get_file_value("a").content, "b=c");
@@ -79,11 +85,20 @@ TEST_F(UploadTest, FileAndFieldsArriveAsFormPartsWithTheAnnouncedLength) {
   EXPECT_EQ(CAspUpLoadDlg::m_nAspErrorCode, 0);
   EXPECT_NE(std::string(CAspUpLoadDlg::m_strAspErrorDescription).find("x-size=13"), std::string::npos);
   EXPECT_NE(std::string(dlg.m_strReply).find("File-Transfer-Result"), std::string::npos);
-  // The boundary is random and safe; the length counts every part.
+  // The boundary is the digest of the UTC time the upload started at; the length counts every part.
   const std::string type = last_.get_header_value("Content-Type");
-  EXPECT_TRUE(std::regex_match(type, std::regex("multipart/form-data; boundary=----BraskFormBoundary[0-9A-F]{32}")))
-      << type;
+  EXPECT_TRUE(std::regex_match(type, std::regex("multipart/form-data, boundary=[0-9A-F]{32}"))) << type;
   const std::string boundary = type.substr(type.find('=') + 1);
+  bool fromTime = false;
+  const auto ticks = [](const FILETIME& f) { return (uint64_t(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+  for (uint64_t t = ticks(before) / 10000 * 10000; t <= ticks(after) && !fromTime; t += 10000) {
+    const FILETIME f = {static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+    SYSTEMTIME st = {};
+    ASSERT_TRUE(FileTimeToSystemTime(&f, &st));
+    MD5 md5;
+    fromTime = boundary == md5.GetMD5String(&st, sizeof st);
+  }
+  EXPECT_TRUE(fromTime) << boundary;
   EXPECT_EQ(std::stoul(last_.get_header_value("Content-Length")),
             std::string("--" + boundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nb=c\r\n").size() +
                 std::string("--" + boundary + "\r\nContent-Disposition: form-data; name=\"flag\"\r\n\r\n\r\n").size() +
@@ -96,6 +111,7 @@ TEST_F(UploadTest, FileAndFieldsArriveAsFormPartsWithTheAnnouncedLength) {
   EXPECT_EQ(std::string(dlg.m_strStepText), Text(8219));
   lock.unlock();
   CAspUpLoadDlg other;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_EQ(Run(other), 0);
   EXPECT_NE(std::string(other.m_strBoundary), std::string(dlg.m_strBoundary));
 }

@@ -54,6 +54,8 @@ class VirtualFileTest : public ArchiveEnvTest {
 
 TEST_F(VirtualFileTest, NamesAreClassifiedByKind) {
   const std::string folder = Path("src");
+  ::mkdir(Path("x:").c_str(), 0700);
+  WriteFile(Path("x:/y.zpw"), "local");
   const struct {
     std::string name;
     Parsed expected;
@@ -71,8 +73,15 @@ TEST_F(VirtualFileTest, NamesAreClassifiedByKind) {
       {"https://example.test:8443/f.dxf", {12, "example.test", "/f.dxf", 8443}},
       {"HTTP://user@host", {11, "host", "/", 80}},
       {"ftp://example.test/f.dxf", {-1, "-", "-", -7}},
+      // A name with "://" that is no HTTP address is still a local path when it exists.
+      {Path("x:") + "//y.zpw", {1, "-", Path("x:") + "//y.zpw", -7}},
+      {Path("x:") + "//", {2, "-", Path("x:") + "//", -7}},
+      {Path("x:") + "//none.zpw", {-1, "-", "-", -7}},
       {"http://:80/x", {-1, "-", "-", -7}},
       {"http://h:99999/x", {-1, "-", "-", -7}},
+      // What the download could not fetch is no address either.
+      {"http://example.test/a b.dxf", {-1, "-", "-", -7}},
+      {"http://exa mple.test/a.dxf", {-1, "-", "-", -7}},
       {archive_ + "|" + std::string(600, 'x'), {-1, "-", "-", -7}},
   };
   for (const auto& c : cases) {
@@ -135,19 +144,16 @@ TEST_F(VirtualFileTest, FailuresWarnOnlyWithTheUserInterfaceFlag) {
   const std::string& text = headless_.Boxes().back().text;
   EXPECT_EQ(text.substr(text.size() - std::string("[パスワードプロテクトされています]").size()),
             "[パスワードプロテクトされています]");
-  // An encrypted RAR member cannot be read at all, and the warning says so.
+  // An encrypted RAR member cannot be read at all; the code tells, the
+  // warning names only the password-protected case.
   WriteFile(Path("secret.rar"), brask_test::WriteStoredRar4({secret}));
   file.SetPath((Path("secret.rar") + "|s.zpw").c_str());
   EXPECT_EQ(file.DoDownload(), CRoArchive::kCannotDecrypt);
-  const std::string& rar = headless_.Boxes().back().text;
-  const std::string note = "[この形式の暗号化された書庫は展開できません]";
-  ASSERT_GT(rar.size(), note.size());
-  EXPECT_EQ(rar.substr(rar.size() - note.size()), note);
-  // A member beyond the limits, and no room for it: each warning names its cause.
+  EXPECT_EQ(headless_.Boxes().back().text, Path("secret.rar") + "|s.zpw\n書庫ファイルの展開に失敗しました。");
+  // A member beyond the limits, and no room for it: the archive's code comes back.
   WriteFile(Path("big.zip"), brask_test::WriteStoredZip({{"big.zpw", std::string(4096, 'b')}}));
   file.SetPath((Path("big.zip") + "|big.zpw").c_str());
-  for (const auto& [limit, reason] : {std::pair<int, std::string>{0, "[展開すると大きさが制限を超えるため展開しません]"},
-                                      {1, "[展開先のディスクに空きがありません]"}}) {
+  for (const int limit : {0, 1}) {
     const roarc::Limits saved = roarc::ProcessLimits();
     if (limit == 0)
       roarc::ProcessLimits().maxMemberSize = 1024;
@@ -155,24 +161,21 @@ TEST_F(VirtualFileTest, FailuresWarnOnlyWithTheUserInterfaceFlag) {
       roarc::ProcessLimits().spareSpace = UINT64_MAX / 2;
     EXPECT_EQ(file.DoDownload(), limit == 0 ? CRoArchive::kTooLarge : CRoArchive::kNoDiskSpace);
     roarc::ProcessLimits() = saved;
-    const std::string& warning = headless_.Boxes().back().text;
-    ASSERT_GT(warning.size(), reason.size());
-    EXPECT_EQ(warning.substr(warning.size() - reason.size()), reason);
+    EXPECT_EQ(headless_.Boxes().back().text, Path("big.zip") + "|big.zpw\n書庫ファイルの展開に失敗しました。");
     EXPECT_EQ(file.GetResultFileCount(), 0);
   }
 }
 
-TEST_F(VirtualFileTest, ASevenZipWithEncryptedHeadersSaysSoWithoutAskingForAPassword) {
+TEST_F(VirtualFileTest, ASevenZipWithEncryptedHeadersDoesNotOpenAndAsksForNoPassword) {
   REQUIRE_TOOL("7zz");
   ASSERT_TRUE(RunIn(Path("src"), "7zz a -bd -pgeheim -mhe=on ../hidden.7z d/x.zpw"));
   CRoVirtualFile file;
   EXPECT_EQ(file.SetUIEnable(1), 0);
   file.SetPath((Path("hidden.7z") + "|d/x.zpw").c_str());
-  EXPECT_EQ(file.DoDownload(), CRoArchive::kCannotDecrypt);
+  EXPECT_EQ(file.DoDownload(), -1);
   EXPECT_EQ(file.GetResultFileCount(), 0);
   ASSERT_EQ(headless_.Boxes().size(), 1u);
-  EXPECT_EQ(headless_.Boxes()[0].text,
-            Path("hidden.7z") + "|d/x.zpw\n書庫ファイルの展開に失敗しました。[この形式の暗号化された書庫は展開できません]");
+  EXPECT_EQ(headless_.Boxes()[0].text, Path("hidden.7z") + "|d/x.zpw\n書庫ファイルの展開に失敗しました。");
   EXPECT_FALSE(IsFile(Tmp() + "/d/x.zpw"));
 }
 
