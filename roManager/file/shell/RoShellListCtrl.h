@@ -138,8 +138,6 @@ class CRoShellListCtrl {
   QWidget* Create(QWidget* parent, DWORD dwStyle, UINT nID);
   QWidget* GetWidget() const;
   HWND GetSafeHwnd() const { return m_hWnd; }
-  // The archive of the archive listing.
-  const CRoArchive& GetArchive() const { return m_archive; }
   UINT GetDlgCtrlID() const { return m_nID; }
   DWORD GetStyle() const { return m_dwStyle; }
   // The view shown now and the details view's header; null without a window.
