@@ -179,6 +179,28 @@ class RoEntryDelegate : public QStyledItemDelegate {
   int m_nCol;
 };
 
+// A drop-down cell's editor whose open list may have a given height.
+class RoDropCombo : public QComboBox {
+ public:
+  RoDropCombo(QWidget* parent, int droppedHeight) : QComboBox(parent), m_nDroppedHeight(droppedHeight) {}
+  void showPopup() override {
+    QComboBox::showPopup();
+    QWidget* popup = view()->window();
+    if (m_nDroppedHeight <= 0 || popup == window()) return;
+    // The list keeps the edge it shows next to the cell.
+    QRect r = popup->geometry();
+    if (r.bottom() < mapToGlobal(QPoint(0, 0)).y())
+      r.setTop(r.bottom() + 1 - m_nDroppedHeight);
+    else
+      r.setHeight(m_nDroppedHeight);
+    popup->setGeometry(r);
+    view()->scrollTo(view()->currentIndex());
+  }
+
+ private:
+  int m_nDroppedHeight;
+};
+
 CRoListCtrlEx::CRoListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(new RoReportModel(this)) {
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -573,7 +595,7 @@ BOOL CRoListCtrlEx::EditLabelEx(int row, int col, const std::vector<CString>* ch
   m_strEditInitial = CellText(row, col);
   m_nEditInitialChoice = -1;
   if (choices != nullptr) {
-    auto* combo = new QComboBox(viewport());
+    auto* combo = new RoDropCombo(viewport(), m_nDroppedHeight);
     for (const CString& c : *choices) combo->addItem(brask::ui::QtString(c));
     if (current < 0) current = combo->findText(brask::ui::QtString(m_strEditInitial));
     combo->setCurrentIndex(current);
