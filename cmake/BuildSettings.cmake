@@ -51,7 +51,11 @@ if(BRASK_SANITIZE)
   # the tests at nearly its speed (-O0 would double their time).
   # -g1: line tables only; the sanitizers' reports keep file and line, and the
   # libraries compile about a quarter faster than with full debug information.
-  add_compile_options(-Og -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # UndefinedBehaviorSanitizer leaves out its pointer checks (null, alignment,
+  # object size, pointer overflow): they made the libraries compile two fifths
+  # longer, and AddressSanitizer reports null and out-of-bounds accesses itself.
+  add_compile_options(-Og -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -fno-sanitize=null,alignment,object-size,pointer-overflow)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -88,12 +92,23 @@ function(brask_unoptimised_under_sanitizers tgt)
   endif()
 endfunction()
 
+# Test programs of a sanitizer build check their own code with AddressSanitizer
+# only: UndefinedBehaviorSanitizer's checks make the long, macro-heavy test
+# sources compile about half as long again, while the libraries they test keep
+# both sanitizers (the program links both runtimes either way).
+function(brask_test_sanitizers tgt)
+  if(BRASK_SANITIZE)
+    target_compile_options(${tgt} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # Test programs are compiled without optimisation in every tree: their own code
 # is checks and fixtures, and -O0 compiles them a fifth faster than -O1 (they
 # are the largest part of an optimised tree's build), while the libraries they
 # test keep the tree's optimisation.
 function(brask_test_compile_options tgt)
   brask_unoptimised_under_sanitizers(${tgt})
+  brask_test_sanitizers(${tgt})
   if(NOT BRASK_SANITIZE AND NOT BRASK_FUZZ)
     target_compile_options(${tgt} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0>)
   endif()

@@ -17,9 +17,11 @@ class ScriptedQtWindowSystem : public brask::ui::QtWindowSystem {
     std::string text;
     std::string caption;
     UINT type;
+    QWidget* owner;  // the window the box belongs to; null for none
   };
-  int MessageBox(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override {
-    boxes_.push_back(Box{lpText != nullptr ? lpText : "", lpCaption != nullptr ? lpCaption : "", uType});
+  int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override {
+    boxes_.push_back(
+        Box{lpText != nullptr ? lpText : "", lpCaption != nullptr ? lpCaption : "", uType, Widget(hWnd)});
     return answer_;
   }
   // What the next boxes answer (IDOK by default).

@@ -78,7 +78,7 @@ bool roChooseFigSaveFile(const CRoMultiFolder& folders, const CString& start, co
 }
 
 bool CadOutputUi::ChoosePdfFile(CString* pPath, UINT) {
-  CRoCommonFileDialog dlg(0, "*.pdf", outFileNameOf(*pPath), 6, "PDF Files (*.pdf)|*.pdf||", nullptr);
+  CRoCommonFileDialog dlg(0, ".pdf", outFileNameOf(*pPath), 6, "PDF Files (*.pdf)|*.pdf||", nullptr);
   dlg.m_strInitialDir = outFolderOf(*pPath);
   if (dlg.m_strInitialDir.IsEmpty())
     if (CRoSystemEnv* env = roGetSystemEnv()) dlg.m_strInitialDir = env->GetSystemFolder();

@@ -698,6 +698,25 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     return total;
   }
   if (!text.empty() && !GetTextExtentPoint32A(hdc, text.data(), int(text.size()), &size)) return 0;
+  if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT) && size.cx > lprc->right - lprc->left) {
+    // The longest run of whole characters that fits with "..." after it.
+    const int room = lprc->right - lprc->left;
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < text.size();) {
+      i += gditext_detail::LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+      ends.push_back(i);
+    }
+    std::string shown = "...";
+    for (size_t k = ends.size(); k-- > 0;) {
+      std::string cut = text.substr(0, ends[k]) + "...";
+      if (gditext_detail::TextWidth(hdc, cut) <= room) {
+        shown = std::move(cut);
+        break;
+      }
+    }
+    text = std::move(shown);
+    if (!GetTextExtentPoint32A(hdc, text.data(), int(text.size()), &size)) return 0;
+  }
   const int height = tm.tmHeight;
   if (format & DT_CALCRECT) {
     lprc->right = lprc->left + size.cx;

@@ -47,12 +47,14 @@ typedef struct tagDRAWITEMSTRUCT {
 #define DT_NOCLIP 0x0100
 #define DT_CALCRECT 0x0400
 #define DT_NOPREFIX 0x0800
+#define DT_END_ELLIPSIS 0x8000
 // One line of text placed in a rectangle (line breaks are drawn as they
 // stand); without DT_NOPREFIX "&&" shows "&" and a single "&" is dropped.
 // With DT_WORDBREAK the text is broken into lines that fit the rectangle's
 // width: after spaces, between double-byte characters and at line feeds (a
 // word wider than the rectangle is broken where it reaches the edge).
 // DT_CALCRECT only sets the rectangle's right and bottom (the widest line).
+// DT_END_ELLIPSIS ends a single line too wide for the rectangle with "...".
 // The text's height, 0 on failure.
 int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 

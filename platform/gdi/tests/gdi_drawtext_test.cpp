@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gdi/winownerdraw.h"
 #include "gdi_test_util.h"
@@ -61,6 +63,48 @@ TEST(GdiDrawText, ClipsToTheRectangleAndMeasures) {
   EXPECT_GT(DrawTextA(dc, "WWWWWW", -1, &calc, DT_CALCRECT | DT_SINGLELINE), 0);
   EXPECT_EQ(calc.right - calc.left, size.cx);
   EXPECT_EQ(calc.left, 10);
+}
+
+// A line too wide ends with "..." after the whole characters that fit with
+// it; a line that fits is drawn as it stands.
+TEST(GdiDrawText, EndEllipsisShortensALineTooWide) {
+  const struct {
+    const char* text;
+    int width;
+    std::vector<std::string> chars;  // the text's characters, to find the expected cut
+  } cases[] = {
+      {"WWWWWWWWWWWW", 60, std::vector<std::string>(12, "W")},
+      {"ab", 60, {"a", "b"}},
+      // Code page 932 "図面図面図面図面": double-byte characters are never split.
+      {"\x90\x7D\x96\xCA\x90\x7D\x96\xCA\x90\x7D\x96\xCA\x90\x7D\x96\xCA", 45,
+       {"\x90\x7D", "\x96\xCA", "\x90\x7D", "\x96\xCA", "\x90\x7D", "\x96\xCA", "\x90\x7D", "\x96\xCA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
+    gdi_test::MemDC shortened(200, 40), expected(200, 40);
+    SIZE whole{};
+    GetTextExtentPoint32A(expected, c.text, int(std::strlen(c.text)), &whole);
+    std::string shown = c.text;
+    if (whole.cx > c.width) {
+      shown = "...";
+      std::string prefix;
+      for (const std::string& ch : c.chars) {
+        SIZE s{};
+        const std::string next = prefix + ch + "...";
+        GetTextExtentPoint32A(expected, next.data(), int(next.size()), &s);
+        if (s.cx > c.width) break;
+        prefix += ch;
+        shown = next;
+      }
+    }
+    RECT rc{0, 0, c.width, 40};
+    DrawTextA(shortened, c.text, -1, &rc, format | DT_END_ELLIPSIS);
+    RECT rc2{0, 0, c.width, 40};
+    DrawTextA(expected, shown.c_str(), -1, &rc2, format);
+    EXPECT_GT(gdi_test::InkBox(shortened).ink, 0);
+    EXPECT_EQ(shortened.Pixels(), expected.Pixels()) << shown;
+  }
 }
 
 TEST(GdiDrawText, PrefixesAndBadArguments) {

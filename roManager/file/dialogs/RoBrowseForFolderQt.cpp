@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,7 +54,9 @@ int CRoCommonFileDialog::DoModal() {
     dlg.setFileMode(QFileDialog::AnyFile);
   if (!(m_dwFlags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
   if (!m_strTitle.IsEmpty()) dlg.setWindowTitle(Q(m_strTitle));
+  // The extension alone, also where it is given as a pattern ("*.pdf").
   QString suffix = Q(m_strDefExt);
+  if (suffix.startsWith('*')) suffix.remove(0, 1);
   if (suffix.startsWith('.')) suffix.remove(0, 1);
   dlg.setDefaultSuffix(suffix);
   const QStringList filters = NameFilters(m_strFilter);
@@ -94,11 +99,20 @@ bool CBrowseForFolder::ShowDialog() {
   if (m_bi.lpszTitle != nullptr) dlg.setWindowTitle(brask::ui::QtString(m_bi.lpszTitle));
   const QString root = m_strRoot.IsEmpty() ? QString("/") : Q(m_strRoot);
   dlg.setDirectory(root);
+  // The status line under the dialog's controls: the path of the folder under the cursor.
+  auto* status = new QLabel(&dlg);
+  status->setObjectName("status");
+  status->setTextFormat(Qt::PlainText);
+  if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
+    grid->addWidget(status, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
   m_bShown = true;
   OnInit();
+  status->setText(Q(m_strStatus));
   if (!m_strStartFolder.IsEmpty()) dlg.setDirectory(Q(m_strStartFolder));
-  QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg,
-                   [this](const QString& path) { OnSelChange(brask::Utf8ToCp932(path.toStdString()).c_str()); });
+  QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this, status](const QString& path) {
+    OnSelChange(brask::Utf8ToCp932(path.toStdString()).c_str());
+    status->setText(Q(m_strStatus));
+  });
   const bool chosen = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
   m_bShown = false;
   m_strSelected.Empty();

@@ -4,6 +4,8 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
+#include "ui/uiwnd.h"
 
 CRoClassicFileDialog::CRoClassicFileDialog(CRoFileTypeFilter::Style style, int bOpenFileDialog,
                                            const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
@@ -31,6 +33,7 @@ int CRoClassicFileDialog::RunWindow() {
   // The file types are rebuilt at every run that builds them.
   m_types.SetCallerFilter(m_strFilter, m_strDefExt);
   m_types.BuildFilter(m_bOpenFileDialog ? 0 : 1, m_strFileName);
+  m_types.Activate();
   m_paths.clear();
   const int result = roRunClassicFileDialog(*this);
   m_pWnd = nullptr;
@@ -39,6 +42,13 @@ int CRoClassicFileDialog::RunWindow() {
 
 int CRoClassicFileDialog::CreateTest(const char* lpszPath) {
   return m_types.CreateTest(m_pWnd != nullptr ? m_pWnd->GetSafeHwnd() : nullptr, lpszPath, m_strTitle);
+}
+
+void CRoClassicFileDialog::OnHelp() {
+  constexpr UINT kCommandHelp = 0x365;
+  CWnd* main = AfxGetMainWnd();
+  if (main == nullptr || main->GetSafeHwnd() == nullptr) return;
+  ::SendMessageA(main->GetSafeHwnd(), kCommandHelp, 0, LPARAM(m_nHelpID) + 0x10000);
 }
 
 CRoMultiFolder* CRoClassicFileDialog::FolderList() const {

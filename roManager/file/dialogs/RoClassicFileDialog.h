@@ -167,6 +167,9 @@ class CRoClassicFileDialog {
   virtual int OnFileNameOK(std::vector<CString>& paths) = 0;
   // The window is closing (after OK or cancel).
   virtual void OnDestroy() { Settings(1); }
+  // Help asked for (F1): the main window is sent the command-help message
+  // with the dialog's help id.
+  void OnHelp();
   // The window is made and shown; the result is taken.
   void AttachWindow(CRoFileDialogWindow* pWnd) { m_pWnd = pWnd; }
   void SetResult(const std::vector<CString>& paths, int bReadOnly) {

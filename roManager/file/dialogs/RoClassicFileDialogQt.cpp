@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QIcon>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,6 +74,8 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
  public:
   explicit ClassicWindow(CRoClassicFileDialog& owner) : QDialog(QApplication::activeWindow()), owner_(owner) {
     setObjectName(owner.GetClassName());
+    // A handle of its own, so that the dialog's message boxes are owned by it.
+    if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current())) hwnd_ = qt->Attach(this);
     if (!owner.m_strTitle.IsEmpty()) setWindowTitle(Q(owner.m_strTitle));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -98,7 +101,10 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (!filters_.isEmpty()) {
       files_->setNameFilters(filters_);
       const int index = owner.GetFilterIndex();
-      if (index >= 1 && index <= filters_.size()) files_->selectNameFilter(filters_[index - 1]);
+      if (index >= 1 && index <= filters_.size()) {
+        files_->selectNameFilter(filters_[index - 1]);
+        if (QComboBox* types = TypeCombo()) types->setCurrentIndex(index - 1);
+      }
     }
     if (!owner.m_strInitialDir.IsEmpty() && QFileInfo(Q(owner.m_strInitialDir)).isDir())
       files_->setDirectory(Q(owner.m_strInitialDir));
@@ -135,6 +141,9 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     else
       readOnly_->setVisible(false);
     if (dynamic_cast<CRoFileDialog*>(&owner) != nullptr) setAcceptDrops(true);
+    // F1 anywhere in the dialog asks for its help.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { owner_.OnHelp(); });
 
     connect(files_, &QFileDialog::finished, this, [this](int result) {
       if (result != QDialog::Accepted) reject();
@@ -242,14 +251,20 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (!dir.endsWith('/')) dir += '/';
     return FromQ(dir);
   }
+  // A move the logic asks for is reported even when the folder stays.
   void SetFolder(const char* folder) override {
     files_->setDirectory(brask::ui::QtString(folder));
-    FolderMaybeChanged();
+    lastFolder_ = files_->directory().absolutePath();
+    owner_.OnFolderChange();
   }
+  // By the entry's place in the list: two entries may be shown alike.
   int GetFilterIndex() const override {
-    const int at = filters_.indexOf(files_->selectedNameFilter());
+    QComboBox* types = TypeCombo();
+    int at = types != nullptr && types->count() == filters_.size() ? types->currentIndex()
+                                                                     : filters_.indexOf(files_->selectedNameFilter());
     return at >= 0 ? at + 1 : 1;
   }
+  QComboBox* TypeCombo() const { return files_->findChild<QComboBox*>("fileTypeCombo"); }
   void SetFolderItems(const std::vector<CString>& items) override {
     folders_->clear();
     for (const CString& item : items) folders_->addItem(Q(item));
@@ -287,7 +302,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
       area = screen->availableGeometry();
     if (area.isValid()) move(area.center() - rect().center());
   }
-  HWND GetSafeHwnd() const override { return nullptr; }
+  HWND GetSafeHwnd() const override { return hwnd_; }
   void PressOk() override { Confirm(); }
 
   int HasPreviewPane() const override { return group_ != nullptr ? 1 : 0; }
@@ -336,6 +351,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) event->acceptProposedAction();
   }
   void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+
   void dropEvent(QDropEvent* event) override {
     auto* dialog = dynamic_cast<CRoFileDialog*>(&owner_);
     if (dialog == nullptr) return;
@@ -348,7 +364,11 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
         else
           dialog->OnDrop(FromQ(url.toString()));
       }
-      if (files.GetSize() > 0) dialog->OnDropFiles(files);
+      if (files.GetSize() > 0) {
+        // Files dropped from another window bring the dialog to the front.
+        activateWindow();
+        dialog->OnDropFiles(files);
+      }
     } else if (data->hasText()) {
       dialog->OnDrop(FromQ(data->text()));
     }
@@ -357,6 +377,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
 
  private:
   CRoClassicFileDialog& owner_;
+  HWND hwnd_ = nullptr;
   EmbeddedFileDialog* files_;
   QComboBox* folders_;
   QCheckBox* boxes_[2];
@@ -410,13 +431,21 @@ void EmbeddedFileDialog::accept() { window_->Confirm(); }
 
 int roRunClassicFileDialog(CRoClassicFileDialog& dlg) {
   if (QApplication::instance() == nullptr) return 2;
-  ClassicWindow window(dlg);
-  dlg.AttachWindow(&window);
-  window.FixMinimumSize();
-  dlg.OnInitDone();
-  const int result = window.exec() == QDialog::Accepted ? 1 : 2;
-  dlg.OnDestroy();
-  window.ForgetFolder();
-  dlg.AttachWindow(nullptr);
+  int result = 2;
+  HWND hwnd = nullptr;
+  {
+    ClassicWindow window(dlg);
+    hwnd = window.GetSafeHwnd();
+    dlg.AttachWindow(&window);
+    window.FixMinimumSize();
+    dlg.OnInitDone();
+    result = window.exec() == QDialog::Accepted ? 1 : 2;
+    dlg.OnDestroy();
+    window.ForgetFolder();
+    dlg.AttachWindow(nullptr);
+  }
+  // The window is gone; its handle and surface go with it.
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current()); qt != nullptr && hwnd != nullptr)
+    qt->DestroyPopupWindow(hwnd);
   return result;
 }

@@ -97,10 +97,13 @@ CString NextFreeName(const CString& target) {
   const CString name = target.Mid(nameAt);
   int o = name.ReverseFind('['), c = name.ReverseFind(']');
   int n = 0;
-  if (o > 0 && c >= o && o + 1 < name.GetLength() && std::isdigit(BYTE(name[o + 1])))
-    n = std::atoi(name.GetString() + o + 1);
-  else
+  if (o > 0 && c >= o && o + 1 < name.GetLength() && std::isdigit(BYTE(name[o + 1]))) {
+    // Read no further than past the last number tried, so a long run of digits cannot overflow.
+    for (int i = o + 1; i < name.GetLength() && std::isdigit(BYTE(name[i])) && n <= 256; ++i)
+      n = n * 10 + (name[i] - '0');
+  } else {
     o = c = 0;
+  }
   if (n + 1 > 256) return CString();
   CString tag;
   tag.Format("[%d]", n + 1);
@@ -112,17 +115,20 @@ CString NextFreeName(const CString& target) {
   return target.Left(nameAt) + next;
 }
 
-// Creates the target exclusively under the first free name; the reserved
-// (empty) file's path, or empty.
-CString ReserveFreeName(CString target) {
+// Creates the target exclusively under the first free name and gives its
+// path; empty when no number up to 256 is free. A name that cannot be
+// created for another reason is given back unreserved (*pReserved false).
+CString ReserveFreeName(CString target, bool* pReserved) {
+  *pReserved = false;
   for (;;) {
     const std::string os = brask::OsPath(target.GetString());
     const int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd >= 0) {
       ::close(fd);
+      *pReserved = true;
       return target;
     }
-    if (errno != EEXIST) return CString();
+    if (errno != EEXIST) return target;
     target = NextFreeName(target);
     if (target.IsEmpty()) return CString();
   }
@@ -302,13 +308,17 @@ HBITMAP CRoFileDialog::roIMGCreateOPT(UINT nFlags, const char* lpszText, RECT* p
   HGDIOBJ oldBitmap = SelectObject(hDC, hBitmap);
   PatBlt(hDC, 0, 0, cx, cy, WHITENESS);
   if (lpszText != nullptr && *lpszText != '\0') {
-    LOGFONTA lf{};
-    HFONT hFont = SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0) ? CreateFontIndirectA(&lf) : nullptr;
+    // The status bar's font, the line ended with "..." when too long.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT hFont = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+                      ? CreateFontIndirectA(&metrics.lfStatusFont)
+                      : nullptr;
     HGDIOBJ oldFont = hFont != nullptr ? SelectObject(hDC, hFont) : nullptr;
     SetBkMode(hDC, TRANSPARENT);
     SetTextColor(hDC, RGB(0, 0, 0));
     RECT rc{0, 0, cx, cy};
-    DrawTextA(hDC, lpszText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(hDC, lpszText, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (hFont != nullptr) {
       SelectObject(hDC, oldFont);
       DeleteObject(hFont);
@@ -548,7 +558,8 @@ int CRoFileDialog::DoDownload(const char* lpszURL) {
   if (name.IsEmpty()) return 0;
   // The free name is taken by creating the file, so no other drop or program
   // can take it between the test and the copy.
-  const CString target = ReserveFreeName(folder + name);
+  bool reserved = false;
+  const CString target = ReserveFreeName(folder + name, &reserved);
   if (target.IsEmpty()) return 0;
   if (service == Service::kHttp) {
     CAspDownLoadDlg dlg;
@@ -570,12 +581,13 @@ int CRoFileDialog::DoDownload(const char* lpszURL) {
                     MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
       }
       // The reserved name is given back.
-      ::unlink(brask::OsPath(target.GetString()).c_str());
+      if (reserved) ::unlink(brask::OsPath(target.GetString()).c_str());
     }
     return 1;
   }
-  // A copy that failed is not reported and leaves no empty file behind.
-  if (!CopyInto(object, target)) ::unlink(brask::OsPath(target.GetString()).c_str());
+  // A copy that failed, or a name that could not be created, is not reported
+  // and leaves no empty file behind.
+  if (reserved && !CopyInto(object, target)) ::unlink(brask::OsPath(target.GetString()).c_str());
   return 1;
 }
 

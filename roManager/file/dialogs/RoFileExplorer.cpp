@@ -71,7 +71,7 @@ void CRoFileExplorer::OnInitDone() {
     item.Format("%s  (%s)", name.GetString(), folder.GetString());
     items.push_back(item);
   }
-  const CString initial = !m_strInitialDir.IsEmpty() ? m_strInitialDir : m_strFolder;
+  const CString initial = m_strInitialDir;
   int select;
   if (!initial.IsEmpty()) {
     select = int(entries.size());
@@ -98,12 +98,10 @@ void CRoFileExplorer::OnItemSelected(int nIndex) {
   const CString target = nIndex < int(entries.size()) ? entries[size_t(nIndex)].second : m_strLastFolder;
   // A folder that does not exist leaves the dialog where it is.
   if (target.IsEmpty() || !CRoPathString(target).IsFolderExist()) return;
-  const int saved = m_bBusy;
-  m_bBusy = 1;
+  // The folder change this causes is followed like the user's own.
   const CString name = m_pWnd->GetFileNameText();
   m_pWnd->SetFolder(target);
   m_pWnd->SetFileNameText(name);
-  m_bBusy = saved;
 }
 
 void CRoFileExplorer::OnFolderChange() {

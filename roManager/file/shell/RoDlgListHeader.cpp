@@ -28,6 +28,7 @@
 #include "command/RoManagerModule.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uigridlines.h"
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
@@ -127,16 +128,14 @@ std::vector<int> CRoDlgListHeader::ParseNumbers(const char* text, int max) {
       ++p;
       continue;
     }
+    // Each entry is read as a decimal number, 0 when it starts with none;
+    // what follows the number up to the next "," is passed over.
     char* end = nullptr;
     const long value = ::strtol(p, &end, 10);
-    if (end == p) break;  // no number: the rest is not read
-    out.push_back(int(std::clamp<long>(value, -1, 0x7FFFFFFF)));
+    out.push_back(end == p ? 0 : int(std::clamp<long>(value, -1, 0x7FFFFFFF)));
     p = end;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == ',')
-      ++p;
-    else if (*p != '\0')
-      break;
+    while (*p != '\0' && *p != ',') ++p;
+    if (*p == ',') ++p;
   }
   return out;
 }
@@ -430,6 +429,7 @@ CRoDlgListHeader::Dialog::Dialog(CRoDlgListHeader* o) : owner(o), dlg(o->m_pPare
   rows->setColumnCount(2);
   rows->setHeaderLabels({Text(kNameColumn), Text(kWidthColumn)});
   rows->setMinimumWidth(240);
+  rows->setItemDelegate(new brask::ui::GridLineDelegate(rows));
   rows->installEventFilter(&events);
   left->addWidget(rows, 1);
   auto* grid = new QGridLayout;
@@ -537,6 +537,10 @@ int CRoDlgListHeader::DoModal() {
   m_bModified = 1;
   m_bApplied = 0;
   if (m_pHeader != nullptr && ColumnCount() > 0) {
+    // The title column takes five sixths of the list's width, the width column the rest.
+    d.dlg.resize(d.dlg.sizeHint());
+    d.dlg.layout()->activate();
+    d.rows->header()->resizeSection(0, d.rows->contentsRect().width() * 5 / 6);
     d.reset->setEnabled(int(m_arrFirstWidth.size()) == ColumnCount());
     ResetList(0);
     SelectRow(0);

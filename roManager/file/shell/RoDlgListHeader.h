@@ -74,7 +74,8 @@ class CRoDlgListHeader {
   // escaped by "\" (double-byte characters left whole); and back.
   static CString JoinTitles(const std::vector<CString>& titles);
   static std::vector<CString> SplitTitles(const char* text);
-  // A stored number list: blanks skipped, an empty entry -1, at most max entries.
+  // A stored number list: blanks skipped, an entry that is no number 0, an
+  // empty entry -1, at most max entries.
   static std::vector<int> ParseNumbers(const char* text, int max);
 
   struct Dialog;

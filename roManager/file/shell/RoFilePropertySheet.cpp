@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,19 +61,29 @@ constexpr Field kFields[] = {
     {"accessed", IDS_ACCESSED, &CDlgShellFilePropStdPage::m_strAccessed},
 };
 
-QWidget* MakeGeneralPage(CPropertyPage*, QWidget* parent) {
+constexpr int kIconSize = 32;
+
+QWidget* MakeGeneralPage(CPropertyPage* p, QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName("IDD_SHELL_FILEPROP_STD");
   auto* form = new QFormLayout(page);
+  // The file type's icon stands at the page's icon position, the name beside it.
+  const POINT at = static_cast<CDlgShellFilePropStdPage*>(p)->m_ptIcon;
+  const QMargins margins = form->contentsMargins();
+  form->setContentsMargins(int(at.x), int(at.y), margins.right(), margins.bottom());
   for (const Field& f : kFields) {
     auto* edit = new QLineEdit;
     edit->setObjectName(f.name);
     edit->setReadOnly(true);
     edit->setFrame(f.label != 0);
-    if (f.label == 0)
-      form->addRow(edit);
-    else
+    if (f.label == 0) {
+      auto* icon = new QLabel;
+      icon->setObjectName("icon");
+      icon->setFixedSize(kIconSize, kIconSize);
+      form->addRow(icon, edit);
+    } else {
       form->addRow(Text(f.label), edit);
+    }
   }
   return page;
 }
@@ -81,6 +92,11 @@ void RefreshGeneralPage(CPropertyPage* p, QWidget* window) {
   auto* page = static_cast<CDlgShellFilePropStdPage*>(p);
   for (const Field& f : kFields)
     if (auto* edit = window->findChild<QLineEdit*>(f.name)) edit->setText(Q(page->*f.member));
+  if (auto* icon = window->findChild<QLabel*>("icon")) {
+    QPixmap image = page->m_hIcon != nullptr ? brask::ui::IconPixmap(page->m_hIcon) : QPixmap();
+    if (!image.isNull()) image = image.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    icon->setPixmap(image);
+  }
 }
 
 void RegisterGeneralPage() {

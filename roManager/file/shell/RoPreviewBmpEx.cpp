@@ -178,7 +178,10 @@ struct CRoPreviewBmpEx::Core {
       to.Send(code, index);
   }
   bool OpenScratch();
+  // A failed write leaves the slot without an image, never with an older one.
   int WriteBitmap(int slot, int index, HBITMAP bitmap);
+  void ClearSlot(int slot, int index);
+  int WriteBlock(int slot, int index, HBITMAP bitmap);
   HBITMAP ReadBitmap(int slot, int index);
   int FindPath(const char* path) const;
   int LoadCacheImages();
@@ -201,7 +204,21 @@ bool CRoPreviewBmpEx::Core::OpenScratch() {
   return true;
 }
 
+void CRoPreviewBmpEx::Core::ClearSlot(int slot, int index) {
+  std::lock_guard<std::mutex> guard(lock);
+  if (BmpBitsEx* r = Record(index)) {
+    r->nOffset[slot] = 0;
+    r->nLength[slot] = 0;
+  }
+}
+
 int CRoPreviewBmpEx::Core::WriteBitmap(int slot, int index, HBITMAP bitmap) {
+  const int result = WriteBlock(slot, index, bitmap);
+  if (result != 0) ClearSlot(slot, index);
+  return result;
+}
+
+int CRoPreviewBmpEx::Core::WriteBlock(int slot, int index, HBITMAP bitmap) {
   if (fd < 0) return -1;
   BITMAP bm{};
   if (bitmap == nullptr || GetObjectA(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0) return -7;
@@ -800,7 +817,9 @@ void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
       HBITMAP owned[2]{};
       int made = 0;
       if (bDrawing) {
-        made = core.DrawImage(rec.szExt[0] != 0 ? path : CString(rec.szPath), conv, &sync, dc, sections);
+        // The target extension only chooses the reader: the file read, and
+        // its catalog entries, are the file's own.
+        made = core.DrawImage(rec.szPath, conv, &sync, dc, sections);
         if (made) {
           images[0] = sections[0];
           images[1] = sections[1];
@@ -829,9 +848,14 @@ void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
           cache.Close();
         }
       }
-      // A file that gave no image keeps none: it never shows as a blank image.
-      for (int slot = 0; slot < 2; ++slot)
-        if (images[slot] != nullptr) core.WriteBitmap(slot, i, images[slot]);
+      // A file that gave no image keeps none: it never shows as a blank
+      // image, nor as the image it had before it was made again.
+      for (int slot = 0; slot < 2; ++slot) {
+        if (images[slot] != nullptr)
+          core.WriteBitmap(slot, i, images[slot]);
+        else
+          core.ClearSlot(slot, i);
+      }
       for (HBITMAP b : owned)
         if (b != nullptr) DeleteObject(b);
       if (bThread && !core.goOn) break;

@@ -238,3 +238,11 @@ DWORD CRoSHFileInfo::GetPIDLFromPath(DWORD dwFlags, const char* lpszPath, CStrin
   if (pFolder != nullptr) *pFolder = folder;
   return 0;
 }
+
+CString CRoSHFileInfo::ExistingPathOf(const char* lpszPath) {
+  const CString path = Trimmed(lpszPath);
+  if (path.IsEmpty() || Exists(path)) return path;
+  CString item;
+  GetPIDLFromPath(PIDL_ABSOLUTE, path, &item, nullptr, nullptr);
+  return !item.IsEmpty() && item.CompareNoCase(path) == 0 ? item : path;
+}

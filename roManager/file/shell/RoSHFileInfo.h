@@ -51,6 +51,10 @@ class CRoSHFileInfo {
   // becomes the folder and the item stays relative to it. Outputs may be
   // null; reserved gets -1.
   static DWORD GetPIDLFromPath(DWORD dwFlags, const char* lpszPath, CString* pItem, CString* pFolder, int* pReserved);
+  // The existing item that a missing path resolves to (GetPIDLFromPath,
+  // absolute) when it differs from the path only in the letters' case; else
+  // the path, without trailing separators.
+  static CString ExistingPathOf(const char* lpszPath);
 
   int m_nImage = 0;
   CString m_strFolder;

@@ -125,9 +125,10 @@ int CRoShellBrowser::SetAdditionalCheckBox(int nIndex, int bEnable, const char* 
 
 int CRoShellBrowser::GetAdditionalCheckBoxValue(int) { return CheckBox().value; }
 
-void CRoShellBrowser::GetAdditionalCheckBox(CString& text, int& id, int& value) {
+void CRoShellBrowser::GetAdditionalCheckBox(CString& text, int& id, int& enabled, int& value) {
   text = CheckBox().text;
   id = CheckBox().id;
+  enabled = CheckBox().enabled;
   value = CheckBox().value;
 }
 

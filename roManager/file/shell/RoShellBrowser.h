@@ -133,11 +133,14 @@ class CRoShellBrowser {
   // Settings given before the dialog runs.
   void SetRegistryKey(const char* lpszKey, int bSaveHistory);
   const CString& GetRegistryKey() const { return m_strRegKey; }
-  void SetCaption(const char* lpszCaption) { m_strCaption = lpszCaption != nullptr ? lpszCaption : ""; }
+  // With the window the title follows at once.
+  void SetCaption(const char* lpszCaption);
   // The title: the caption, else the open or save title.
   CString GetTitle() const;
-  void SetPreviewImageSize(int cx, int cy) { m_sizePreview = SIZE{cx, cy}; }
-  void SetListImageSize(int cx, int cy) { m_sizeList = SIZE{cx, cy}; }
+  // Store the size, stop the thumbnail maker and drop its images, and hand
+  // the size to the maker and to the tree view (preview) or the list.
+  void SetPreviewImageSize(int cx, int cy);
+  void SetListImageSize(int cx, int cy);
   SIZE GetPreviewImageSize() const { return m_sizePreview; }
   SIZE GetListImageSize() const { return m_sizeList; }
   void SetFileHistory(const CStringArray& history);
@@ -173,9 +176,11 @@ class CRoShellBrowser {
   // Index below 0 switches the box off; 1.
   static int SetAdditionalCheckBox(int nIndex, int bEnable, const char* lpszText, int nValue);
   static int GetAdditionalCheckBoxValue(int nIndex);
-  // The box's text and control id (0 when it is off) and value; the value as the user left it.
-  static void GetAdditionalCheckBox(CString& text, int& id, int& value);
+  // The box's text, control id (0 when it is off), enable flag and value; the value as the user left it.
+  static void GetAdditionalCheckBox(CString& text, int& id, int& enabled, int& value);
   static void SetAdditionalCheckBoxValue(int nValue);
+  // 0 none, 1 simple, 2 detailed.
+  int GetTooltipMode() const { return m_nTooltipMode; }
   void SetHelpID(UINT nID) { m_nHelpID = nID; }
   UINT GetHelpID() const { return m_nHelpID; }
 
@@ -357,6 +362,8 @@ class CRoShellBrowser {
   // The status panes.
   void ShowStatusInfo();
   void SetPaneText(int nPane, const char* lpszText, int bUpdate = 1);
+  // The status panes while a search runs: only the image-making pane speaks.
+  void ShowSearchRunning();
   // "1.5 KB" style: bytes below 1024, else KB, MB or GB with two decimals at most.
   static CString SizeText(double bytes);
 
@@ -419,7 +426,7 @@ class CRoShellBrowser {
   DWORD m_dwPluginMask = 0;
   SIZE m_sizePreview{230, 188};
   SIZE m_sizeList{115, 94};
-  int m_nTooltipMode = 0;
+  int m_nTooltipMode = 1;
   CStringArray m_fileHistory;
   CRoMultiFolder m_folderList;
   CRoConverter* m_pSelConv = nullptr;
@@ -503,6 +510,8 @@ class CRoShellBrowser {
   static Thumbs* NewThumbs();
   CRoShellListCtrl* ThumbList() const;
   void SetImagePane(const char* lpszText);
+  // A new image size of slot 0 (preview) or 1 (list) reaches the maker and the view showing it.
+  void ApplyImageSize(int nSlot);
   void RepaintListItem(int nItem, bool bOnlyVisible);
 
   std::unique_ptr<Thumbs, ThumbsDeleter> m_pThumbs{NewThumbs()};

@@ -14,9 +14,9 @@ int CRoShellBrowser::ReadCommonAttr() {
   if (!reg.Open(CRoUserProperty::GetRegistryPath("BrowserGeneral"))) return 0;
   tagBrowserCommonAttr stored{};
   DWORD read = 0;
-  // A longer value (refused by the read) or another version leaves the record as it was.
-  if (!reg.Read("Settings", &stored, sizeof stored, &read) || read < sizeof(int32_t) || stored.nVersion != 7) return 0;
-  std::memcpy(&CommonAttr(), &stored, read);
+  // Only a whole record of version 7 is taken; a longer value is refused by the read.
+  if (!reg.Read("Settings", &stored, sizeof stored, &read) || read != sizeof stored || stored.nVersion != 7) return 0;
+  CommonAttr() = stored;
   return 0;
 }
 

@@ -286,7 +286,8 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
     OnListRebuildThumnail();
     return TRUE;
   }
-  return FALSE;
+  // What the browser leaves goes to its frame.
+  return m_pFormFrame != nullptr && m_pFormFrame->OnCommand(nID);
 }
 
 LRESULT CRoShellBrowser::OnNotify(NMHDR* pHdr) {
@@ -1185,17 +1186,20 @@ void CRoShellBrowser::OnBtnConfig() {
   tree->m_bEnumNetShares = list->m_bShowShares = m_bShareListing;
 }
 
-void CRoShellBrowser::OnSearchRun() {
-  CRoShellListCtrl* list = GetShellListCtrl();
-  if (m_pSearch == nullptr || list == nullptr) return;
-  const DWORD cond = CommonAttr().bHiddenFiles ? (m_dwCond | RO_SHBROWS_HIDDEN) : m_dwCond;
+void CRoShellBrowser::ShowSearchRunning() {
   // While it runs the image-making pane says so; the message and count panes are empty.
   SetPaneText(0, "");
   SetPaneText(2, "");
   SetPaneText(1, roManagerString(IDS_SEARCH_RUNNING));
+}
+
+void CRoShellBrowser::OnSearchRun() {
+  CRoShellListCtrl* list = GetShellListCtrl();
+  if (m_pFormFrame == nullptr || m_pSearch == nullptr || list == nullptr) return;
+  const DWORD cond = CommonAttr().bHiddenFiles ? (m_dwCond | RO_SHBROWS_HIDDEN) : m_dwCond;
   const int found = roShellSearchRun(m_pSearch, list, cond, m_hWnd, this);
-  ShowImageStatus();
   if (found < 0) return;
+  ShowImageStatus();
   // The results stand under the folder combo's entry "検索結果".
   const CString entry = roManagerString(IDS_SEARCH_RESULT);
   while (m_pFolderCombo->count() > m_nFixedFolders) m_pFolderCombo->removeItem(m_nFixedFolders);

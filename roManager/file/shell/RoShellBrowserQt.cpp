@@ -218,6 +218,11 @@ int CRoShellBrowser::DoModal() {
   return result == IDOK ? IDOK : IDCANCEL;
 }
 
+void CRoShellBrowser::SetCaption(const char* lpszCaption) {
+  m_strCaption = lpszCaption != nullptr ? lpszCaption : "";
+  if (m_pDlg != nullptr) m_pDlg->setWindowTitle(brask::ui::QtString(GetTitle()));
+}
+
 int CRoShellBrowser::OnCreate() {
   m_pFolderCombo = new CRoFileComboBox(m_pDlg, false);
   m_pFolderCombo->setObjectName(QString::number(IDC_FOLDER_COMBO));
@@ -249,9 +254,9 @@ int CRoShellBrowser::OnCreate() {
   // The bar shows the caller's additional check box.
   CDlgBarShellFilename::Shared& shared = CDlgBarShellFilename::GetShared();
   CString addText;
-  int addId = 0, addValue = 0;
-  GetAdditionalCheckBox(addText, addId, addValue);
-  shared.bAddCheckShow = addId != 0 ? TRUE : FALSE;
+  int addId = 0, addEnabled = 0, addValue = 0;
+  GetAdditionalCheckBox(addText, addId, addEnabled, addValue);
+  shared.bAddCheckShow = addId != 0 && addEnabled != 0 ? TRUE : FALSE;
   shared.strAddCheckText = addText;
   shared.nAddCheckId = addId != 0 ? addId : int(CDlgBarShellFilename::IDC_CHK_ADDITIONAL);
   shared.nAddCheckValue = addValue;
@@ -299,11 +304,11 @@ int CRoShellBrowser::OnCreate() {
     m_pSearch->m_stFirst = w.stFrom;
     m_pSearch->m_stLast = w.stTo;
     m_pSearch->m_bCondition = w.bSearchCond;
-    m_pSearch->m_nSelected = w.nSearchCond;
+    m_pSearch->m_nChosen = w.nSearchCond;
   }
   if (!m_strRegKey.IsEmpty()) listFrame->SetRegistryKey("BrowserSettings\\" + m_strRegKey);
-  view->m_sizePreview = m_sizePreview;
-  list->SetThumbnailSize(m_sizeList.cx, m_sizeList.cy);
+  SetPreviewImageSize(m_sizePreview.cx, m_sizePreview.cy);
+  SetListImageSize(m_sizeList.cx, m_sizeList.cy);
   if ((m_dwCond & RO_SHBROWS_SAVE) || !(m_dwCond & RO_SHBROWS_MULTI)) list->SetSingleSelect();
   if (!m_strRegKey.IsEmpty() && m_bSaveHistory) {
     CRoRegistry reg(nullptr, KEY_READ);

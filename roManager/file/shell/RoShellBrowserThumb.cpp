@@ -265,6 +265,34 @@ LRESULT CRoShellBrowser::OnMsg_RunMakeImage(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+void CRoShellBrowser::SetPreviewImageSize(int cx, int cy) {
+  m_sizePreview = SIZE{cx, cy};
+  ApplyImageSize(0);
+}
+
+void CRoShellBrowser::SetListImageSize(int cx, int cy) {
+  m_sizeList = SIZE{cx, cy};
+  ApplyImageSize(1);
+}
+
+void CRoShellBrowser::ApplyImageSize(int nSlot) {
+  StopImageMaking(1);
+  if (nSlot == 0) {
+    CRoShellTreeView* view = m_pThumbs->pTreeView != nullptr ? m_pThumbs->pTreeView : GetShellTreeView();
+    if (view != nullptr) {
+      view->m_sizePreview = m_sizePreview;
+      // The preview area takes its new place and is drawn again.
+      if (view->m_bPreview && view->GetWidget() != nullptr) {
+        view->OnSize(view->GetWidget()->width(), view->GetWidget()->height());
+        view->GetWidget()->update();
+      }
+    }
+  } else if (CRoShellListCtrl* list = ThumbList() != nullptr ? ThumbList() : GetShellListCtrl()) {
+    list->SetThumbnailSize(m_sizeList.cx, m_sizeList.cy);
+  }
+  GetPreviewBmp().SetImageSize(nSlot, nSlot == 0 ? m_sizePreview : m_sizeList);
+}
+
 void CRoShellBrowser::StopImageMaking(int bClear) {
   GetPreviewBmp().ExitThread(bClear);
   // The image-making pane follows at once: a stopped maker makes nothing.

@@ -48,8 +48,18 @@ bool CDlgShellFileRename::CheckOK(HWND hOwner) const {
 }
 
 CString roShellGroupDigits(uint64_t n) {
+  // Digits from the right, a "," before every further group of three.
   char text[32];
-  return CString(roPrintI64(text, static_cast<INT64>(std::min<uint64_t>(n, INT64_MAX))));
+  int len = 0;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) text[len++] = ',';
+    text[len++] = char('0' + n % 10);
+    n /= 10;
+    ++digits;
+  } while (n != 0);
+  std::reverse(text, text + len);
+  return CString(text, len);
 }
 
 CString roShellSizeText(uint64_t bytes) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,9 @@
 #include "win/codepage.h"
 
 namespace {
+
+// The sheet's help command.
+constexpr UINT ID_HELP_COMMAND = 9;
 
 QString Text(UINT id) { return brask::ui::QtString(roManagerString(id)); }
 QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
@@ -194,7 +198,6 @@ int CDlgFileSearchSheet::DoModal() {
   m_strInitialName = m_strName;
   auto* tabs = new QTabWidget;
   tabs->setObjectName("tabs");
-  tabs->setMaximumWidth(800);
   for (CPropertyPage* p : m_pages) {
     CString title = p != nullptr && p->m_psp.pszTitle != nullptr ? CString(p->m_psp.pszTitle) : CString();
     QWidget* window = roShellCreatePageWindow(p, nullptr);
@@ -207,5 +210,9 @@ int CDlgFileSearchSheet::DoModal() {
     OnCommand(IDOK, FromQ(edit->text()), tabs->currentIndex());
     dlg.accept();
   });
+  // F1 asks the active search page for its help.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dlg);
+  QObject::connect(help, &QShortcut::activated, &dlg,
+                   [&] { OnCommand(ID_HELP_COMMAND, FromQ(edit->text()), tabs->currentIndex()); });
   return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

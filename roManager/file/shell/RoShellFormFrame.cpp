@@ -1,6 +1,8 @@
 // Include Qt headers before platform ones.
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,6 +23,27 @@ IMPLEMENT_DYNCREATE(CRoShellFormFrame, CFrameWnd)
 
 // ---- splitter
 
+namespace {
+
+// The splitter's window; its border is drawn by its owner.
+class CRoShellSplitterWidget : public QSplitter {
+ public:
+  CRoShellSplitterWidget(const CRoShellSplitterWnd* owner, QWidget* parent)
+      : QSplitter(Qt::Horizontal, parent), m_pOwner(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QSplitter::paintEvent(event);
+    QPainter painter(this);
+    m_pOwner->OnDrawSplitter(&painter, CRoShellSplitterWnd::splitBorder, rect());
+  }
+
+ private:
+  const CRoShellSplitterWnd* m_pOwner;
+};
+
+}  // namespace
+
 CRoShellSplitterWnd::~CRoShellSplitterWnd() {
   // The panes' windows go with the splitter's; their objects are ours.
   delete m_pSplitter.data();
@@ -32,7 +55,7 @@ CRoShellSplitterWnd::~CRoShellSplitterWnd() {
 
 BOOL CRoShellSplitterWnd::CreateStatic(QWidget* parent) {
   if (m_pSplitter != nullptr) return FALSE;
-  m_pSplitter = new QSplitter(Qt::Horizontal, parent);
+  m_pSplitter = new CRoShellSplitterWidget(this, parent);
   m_pSplitter->setObjectName("AFX_IDW_PANE_FIRST");
   m_pSplitter->setHandleWidth(m_cxSplitter);
   m_pSplitter->setChildrenCollapsible(true);
@@ -147,6 +170,21 @@ void CRoShellSplitterWnd::RecalcLayout() {
     if (PaneWidget(col) != nullptr) sizes.append(widths[size_t(col)]);
   }
   if (!sizes.isEmpty()) m_pSplitter->setSizes(sizes);
+}
+
+void CRoShellSplitterWnd::OnDrawSplitter(QPainter* dc, ESplitType type, const QRect& rect) const {
+  if (dc == nullptr || type != splitBorder || m_pSplitter == nullptr) return;
+  // Sunk: shadow on the top and left, highlight on the bottom and right.
+  const QPalette& palette = m_pSplitter->palette();
+  const QRect& r = rect;
+  dc->save();
+  dc->setPen(palette.color(QPalette::Dark));
+  dc->drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+  dc->drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+  dc->setPen(palette.color(QPalette::Light));
+  dc->drawLine(r.bottomLeft(), r.bottomRight());
+  dc->drawLine(r.topRight(), r.bottomRight());
+  dc->restore();
 }
 
 CWnd* CRoShellSplitterWnd::GetActivePane(int* pRow, int* pCol) const {

@@ -14,6 +14,8 @@
 class CRoShellListFrame;
 class CRoShellTreeView;
 class QLabel;
+class QPainter;
+class QRect;
 class QSplitter;
 class QStatusBar;
 class QWidget;
@@ -53,6 +55,10 @@ class CRoShellSplitterWnd : public CWnd {
   // The pane with the focus (the frame's active view first); null when it
   // is none of this splitter's.
   CWnd* GetActivePane(int* pRow, int* pCol) const;
+  // Draws a part of the splitter: the border as one sunk rectangle. The bars
+  // are drawn by the splitter's window itself.
+  enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+  void OnDrawSplitter(QPainter* dc, ESplitType type, const QRect& rect) const;
 
  private:
   struct Column {

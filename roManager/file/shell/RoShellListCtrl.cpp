@@ -842,7 +842,8 @@ bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
   if (*path == '\0' && !m_bFileListMode) return false;
   if (::strlen(path) >= kMaxPathBytes) return false;
 
-  CRoPathString folder(path);
+  // A last folder named in other letters' case is listed as it stands on disk.
+  CRoPathString folder(*path != '\0' ? CRoSHFileInfo::ExistingPathOf(path).GetString() : path);
   if (*path != '\0') folder.FolderString();
   m_strFolder = folder;
   NormaliseFilter(filter);

@@ -315,6 +315,11 @@ int CRoShellSearchTab::AccessCondition(const char* text, const char* op, int row
         // Written beside the file, then renamed over it: a failed write keeps the old condition.
         MakeFolders(m_strFolder);
         const CString path = ConditionPath(oldName);
+        // A new condition never replaces one of the same name.
+        if (row >= int(m_arrConditions.GetSize()) && Exists(path)) {
+          ::SetLastError(ERROR_FILE_EXISTS);
+          break;
+        }
         const CString temp = path + ".tmp";
         CFile file;
         CFileException fe;
@@ -450,6 +455,7 @@ int CRoShellSearchTab::OnRun() {
   const CString patterns = roShellNormalizeFileSpec(m_strName);
   if (patterns.IsEmpty() || HasAnyOf(patterns, ":<>|\"")) {
     Box(Text(patterns.IsEmpty() ? IDS_ENTER_NAME : IDS_BAD_NAME_CHARS), MB_OK | MB_ICONINFORMATION);
+    FocusName();
     return 0;
   }
   roShellAddHistory(m_arrNameCombo, m_strName, true);

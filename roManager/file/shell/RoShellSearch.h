@@ -66,6 +66,8 @@ class CRoShellSearchTab : public CWnd {
   QWidget* GetWidget() const;
   // Shows the members in the controls (the controls write back by themselves).
   void ShowData();
+  // Gives the file-name combo the focus.
+  void FocusName();
 
   // ---- set-up and the browser's calls
   // Once the histories, the additional places and the mask are set.

@@ -304,3 +304,7 @@ void CRoShellSearchTab::ShowData() {
   }
   w.showing = false;
 }
+
+void CRoShellSearchTab::FocusName() {
+  if (m_pWindow && !m_pWindow->page.isNull()) m_pWindow->name->setFocus(Qt::OtherFocusReason);
+}

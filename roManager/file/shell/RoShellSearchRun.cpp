@@ -121,8 +121,7 @@ class ChainLink {
 
 int SearchFolder(tagShellSearchInfo* info, const char* folderPath, int depth) {
   if (info == nullptr || folderPath == nullptr) return 1;
-  // Too deep, unreadable, or a link back to a folder being walked: passed over.
-  if (depth > kShellSearchMaxDepth) return 1;
+  // Unreadable, or a link back to a folder being walked: passed over.
   const ChainLink link(info, folderPath);
   if (!link.Entered()) return 1;
   const CString folder = WithSlash(folderPath);
@@ -201,8 +200,10 @@ int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwC
     return -1;
   }
   // The thumbnail maker's records name the files listed now.
-  if (pBrowser != nullptr) pBrowser->StopImageMaking(1);
-  // The browser showed "ファイル検索中" in its status bar before the run.
+  if (pBrowser != nullptr) {
+    pBrowser->StopImageMaking(1);
+    pBrowser->ShowSearchRunning();
+  }
 
   tagShellSearchInfo info;
   info.pList = pList;

@@ -42,8 +42,6 @@ struct tagShellSearchInfo {
   std::vector<std::pair<dev_t, ino_t>> arrChain;
 };
 
-// Folders below a place are walked to this depth at most.
-constexpr int kShellSearchMaxDepth = 64;
 // The stop answer of a search.
 constexpr int kShellSearchStopped = -9999;
 
@@ -55,7 +53,8 @@ int SearchFolder(tagShellSearchInfo* pInfo, const char* folder, int depth);
 // The browser's command 11028: searches the tab's places under the progress
 // dialog and fills the list with what was found. dwCondition is the
 // browser's condition word (bit 25 hidden files, bit 26 archives excluded).
-// The browser's thumbnail maker, when given, is stopped and emptied first.
+// The browser's thumbnail maker, when given, is stopped and emptied first and its
+// status panes say that a search runs.
 // The number of files found, or -1 when nothing ran.
 int roShellSearchRun(CRoShellSearchTab* pTab, CRoShellListCtrl* pList, DWORD dwCondition, HWND hOwner,
                      CRoShellBrowser* pBrowser = nullptr);

@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QTreeView>
 
+#include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellTreeCtrl.h"
 
 #include <dirent.h>
@@ -21,7 +23,6 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -123,9 +124,6 @@ bool HasExtension(const char* name, const std::vector<std::string>& exts) {
   return std::any_of(exts.begin(), exts.end(), [dot](const std::string& ext) { return EqualNoCase(dot, ext.c_str()); });
 }
 
-// Entries a folder's listing reads before the rest may go on beside the window.
-constexpr size_t kFirstEntries = 2048;
-
 // The wait cursor for a scope, when there is an application to show it.
 class WaitCursor {
  public:
@@ -162,30 +160,15 @@ struct CRoShellTreeCtrl::Entry {
   bool folder = false;
 };
 
-// A folder's listing for the tree that goes on beside the window; its
-// entries go to the item when it ends.
-struct CRoShellTreeCtrl::Walk {
-  std::thread thread;
-  std::atomic<bool> stop{false};
-  unsigned generation = 0;
-  HTREEITEM item = nullptr;
-  std::vector<Entry> found;
-  // A change in the folder was followed while the walk went on.
-  bool changed = false;
-};
-
 // The folders and the files with one of exts, in the walk's order. The
 // entries' own types tell folders from files: only links and entries of
 // unknown type have their status read, so that a folder of many drawings
 // costs no more than its walk.
-bool CRoShellTreeCtrl::ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden,
-                                   std::vector<Entry>& found, size_t limit, const std::atomic<bool>* stop) {
-  size_t read = 0;
-  while (limit == 0 || read < limit) {
-    if (stop != nullptr && *stop) return true;
+void CRoShellTreeCtrl::ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden,
+                                   std::vector<Entry>& found) {
+  for (;;) {
     const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) return true;
-    ++read;
+    if (entry == nullptr) return;
     const char* osName = entry->d_name;
     if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
     if (osName[0] == '.' && !showHidden) continue;
@@ -202,7 +185,6 @@ bool CRoShellTreeCtrl::ReadEntries(DIR* dir, const std::vector<std::string>& ext
     if (name.empty() || name.size() >= MAX_PATH) continue;
     found.push_back({std::move(name), folderEntry});
   }
-  return false;
 }
 
 // The tree window's keys, clicks and focus, passed to the tree.
@@ -220,19 +202,25 @@ class CRoShellTreeEvents : public QObject {
         break;
       }
       case QEvent::FocusIn:
-      case QEvent::FocusOut: {
-        NMHDR hdr{m_pTree->GetSafeHwnd(), m_pTree->GetDlgCtrlID(),
-                  event->type() == QEvent::FocusIn ? UINT(NM_SETFOCUS) : UINT(NM_KILLFOCUS)};
-        if (!m_pTree->m_bBusy && m_pTree->m_hNotifyWnd != nullptr)
-          ::SendMessageA(m_pTree->m_hNotifyWnd, WM_NOTIFY, WPARAM(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
+      case QEvent::FocusOut: Send(event->type() == QEvent::FocusIn ? UINT(NM_SETFOCUS) : UINT(NM_KILLFOCUS)); break;
+      case QEvent::MouseButtonDblClick:
+        // A right double click is the tree's own notification, not a double click.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+          Send(UINT(NM_RDBLCLK));
+          return true;
+        }
         break;
-      }
       default: break;
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void Send(UINT code) {
+    NMHDR hdr{m_pTree->GetSafeHwnd(), m_pTree->GetDlgCtrlID(), code};
+    if (!m_pTree->m_bBusy && m_pTree->m_hNotifyWnd != nullptr)
+      ::SendMessageA(m_pTree->m_hNotifyWnd, WM_NOTIFY, WPARAM(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
+  }
   CRoShellTreeCtrl* m_pTree;
 };
 
@@ -306,7 +294,6 @@ HTREEITEM CRoShellTreeModel::ItemOf(const QModelIndex& index) const {
 CRoShellTreeCtrl::CRoShellTreeCtrl() : m_pModel(new CRoShellTreeModel(this)) {}
 
 CRoShellTreeCtrl::~CRoShellTreeCtrl() {
-  StopWalk();
   // The window goes first: it reads the model while it is destroyed.
   delete m_pView;
   m_pView = nullptr;
@@ -415,7 +402,6 @@ HTREEITEM CRoShellTreeCtrl::InsertChild(HTREEITEM hParent, const CString& name, 
 
 void CRoShellTreeCtrl::Forget(HTREEITEM hItem) {
   for (const auto& child : hItem->children) Forget(child.get());
-  if (m_pWalk != nullptr && m_pWalk->item == hItem) StopWalk();
   if (m_hCaret == hItem) m_hCaret = nullptr;
   if (m_hContextItem == hItem) m_hContextItem = nullptr;
   if (m_pWatch == nullptr) return;
@@ -524,25 +510,23 @@ void CRoShellTreeCtrl::BuildTree(const char* lpszPath, BOOL bRootItem) {
     CString path = Normalise(lpszPath);
     if (path.IsEmpty() || path[0] != '/' || !IsFolder(path)) return;
     // Without a root item the folder's parent is the top item, with the
-    // folder among its children.
+    // folder among its children. The top item is the one selected.
     const CString top = bRootItem || path == "/" ? path : FolderOf(path);
     InsertTopItems({top});
     HTREEITEM root = GetRootItem();
     ExpandFolder(root, nullptr);
     EnsureVisible(GetChildItem(root) != nullptr ? GetChildItem(root) : root);
-    SelectItem(top == path ? root : FindChild(root, NameOf(path)));
+    SelectItem(root);
   } catch (CException* e) {
     e->Delete();
   } catch (...) {
   }
 }
 
-void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) { FillTreeView(hParent, lpszName, false); }
-
-void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName, bool defer) {
+void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName) {
   const BOOL busy = m_bBusy;
   try {
-    FillTreeViewSub(hParent, lpszName, defer);
+    FillTreeViewSub(hParent, lpszName);
   } catch (CException* e) {
     e->Delete();
   } catch (...) {
@@ -550,11 +534,9 @@ void CRoShellTreeCtrl::FillTreeView(HTREEITEM hParent, const char* lpszName, boo
   m_bBusy = busy;
 }
 
-void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName, bool defer) {
+void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName) {
   BusyScope busy(m_bBusy, TRUE);
   if (hParent == nullptr) return;
-  // A walk of this folder still going on ends first: its entries count as listed.
-  if (m_pWalk != nullptr && m_pWalk->item == hParent) CompleteWalk();
   const CString& path = hParent->rec.strFull;
   // An archive or other file shown as a node has no children.
   if (!IsFolder(path)) return;
@@ -586,13 +568,7 @@ void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName, 
   const std::string osFolder = brask::OsPath(path.GetString());
   DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
   if (dir == nullptr) return;
-  // A long folder shown for the first time goes on being listed beside the window.
-  const bool aside = defer && fresh && QCoreApplication::instance() != nullptr;
-  if (!ReadEntries(dir, exts, m_bShowHidden != FALSE, found, aside ? kFirstEntries : 0, nullptr)) {
-    if (StartWalk(hParent, dir, exts, found)) return;
-    // Without a second thread the walk goes on here.
-    ReadEntries(dir, exts, m_bShowHidden != FALSE, found, 0, nullptr);
-  }
+  ReadEntries(dir, exts, m_bShowHidden != FALSE, found);
   ::closedir(dir);
   if (fresh) {
     if (!found.empty()) hParent->rec.dwState |= ShellTreeItem::REFILL;
@@ -603,12 +579,6 @@ void CRoShellTreeCtrl::FillTreeViewSub(HTREEITEM hParent, const char* lpszName, 
 }
 
 void CRoShellTreeCtrl::AddEntries(HTREEITEM hParent, const std::vector<Entry>& found) {
-  if (!hParent->children.empty()) {
-    for (const Entry& entry : found)
-      if (FindChild(hParent, entry.name.c_str()) == nullptr)
-        InsertSorted(hParent, MakeChild(hParent, entry.name.c_str(), !entry.folder, 0));
-    return;
-  }
   // A folder listed for the first time gets its children in one sorted batch.
   std::vector<std::unique_ptr<RoShellTreeNode>> batch;
   for (const Entry& entry : found) batch.push_back(MakeChild(hParent, entry.name.c_str(), !entry.folder, 0));
@@ -619,66 +589,6 @@ void CRoShellTreeCtrl::AddEntries(HTREEITEM hParent, const std::vector<Entry>& f
   m_pModel->beginInsertRows(m_pModel->IndexOf(hParent), 0, int(batch.size()) - 1);
   hParent->children = std::move(batch);
   m_pModel->endInsertRows();
-}
-
-bool CRoShellTreeCtrl::StartWalk(HTREEITEM hParent, DIR* dir, const std::vector<std::string>& exts,
-                                 std::vector<Entry>& found) {
-  // One walk at a time: an earlier one gives its item its children now.
-  CompleteWalk();
-  auto walk = std::make_unique<Walk>();
-  walk->generation = ++m_nWalkGeneration;
-  walk->item = hParent;
-  walk->found = std::move(found);
-  Walk* raw = walk.get();
-  const bool showHidden = m_bShowHidden != FALSE;
-  const unsigned generation = walk->generation;
-  try {
-    walk->thread = std::thread([this, raw, dir, exts, showHidden, generation] {
-      ReadEntries(dir, exts, showHidden, raw->found, 0, &raw->stop);
-      ::closedir(dir);
-      // A later walk or the tree's end makes the call go nowhere.
-      QMetaObject::invokeMethod(
-          m_pModel.get(), [this, generation] { OnWalkDone(generation); }, Qt::QueuedConnection);
-    });
-  } catch (const std::system_error&) {
-    found = std::move(walk->found);
-    return false;
-  }
-  m_pWalk = std::move(walk);
-  return true;
-}
-
-void CRoShellTreeCtrl::OnWalkDone(unsigned generation) {
-  if (m_pWalk == nullptr || m_pWalk->generation != generation) return;
-  if (m_pWalk->thread.joinable()) m_pWalk->thread.join();
-  std::unique_ptr<Walk> walk = std::move(m_pWalk);
-  HTREEITEM item = walk->item;
-  if (walk->changed) {
-    // Entries the walk read may be gone or renamed since: the folder is listed again.
-    FillTreeViewSub(item, nullptr);
-  } else {
-    // Folders made meanwhile are there already.
-    BusyScope busy(m_bBusy, TRUE);
-    AddEntries(item, walk->found);
-  }
-  const QModelIndex index = m_pModel->IndexOf(item);
-  emit m_pModel->dataChanged(index, index);
-  // The selected folder shows its children.
-  if (m_pView != nullptr && item == m_hCaret) m_pView->expand(index);
-}
-
-void CRoShellTreeCtrl::CompleteWalk() {
-  if (m_pWalk == nullptr) return;
-  // The thread ends by itself; its entries are taken here.
-  m_pWalk->thread.join();
-  OnWalkDone(m_pWalk->generation);
-}
-
-void CRoShellTreeCtrl::StopWalk() {
-  if (m_pWalk == nullptr) return;
-  m_pWalk->stop = true;
-  m_pWalk->thread.join();
-  m_pWalk.reset();
 }
 
 void CRoShellTreeCtrl::ExpandFolder(HTREEITEM hItem, const char* lpszName) {
@@ -765,8 +675,7 @@ BOOL CRoShellTreeCtrl::OnFolderSelected(NMTREEVIEWA* pNMTreeView, CString& path)
   const bool fill =
       (rec.dwState & ShellTreeItem::REFILL) != 0 || (tv.cChildren == 1 && (tv.state & TVIS_EXPANDEDONCE) == 0);
   if (folder && fill) {
-    // A long folder's subfolders follow once its walk ends.
-    FillTreeView(item, nullptr, true);
+    FillTreeView(item, nullptr);
     rec.dwState &= ~ShellTreeItem::REFILL;
     tv.mask |= TVIF_STATE;
     tv.state |= TVIS_EXPANDEDONCE;
@@ -862,7 +771,8 @@ void CRoShellTreeCtrl::TunnelTreeSub(const char* lpszPath, BOOL bSearchSiblings,
   if (lpszPath == nullptr || start == nullptr) return;
   WaitCursor wait;
   m_bBusy = TRUE;
-  const CString target = Normalise(lpszPath);
+  // A last folder named in other letters' case is walked to as it stands on disk.
+  const CString target = CRoSHFileInfo::ExistingPathOf(Normalise(lpszPath));
   // The top item holding the target; the deepest one when several do.
   HTREEITEM item = nullptr;
   for (HTREEITEM root = start; root != nullptr; root = bSearchSiblings ? GetNextSiblingItem(root) : nullptr) {
@@ -923,11 +833,6 @@ void CRoShellTreeCtrl::OnChangeNotify(LONG event, const char* lpszPath1, const c
 
 void CRoShellTreeCtrl::ChangeStep(LONG event, const CString& path1, const CString& path2) {
   if (path1.IsEmpty() || path1[0] != '/') return;
-  if (m_pWalk != nullptr) {
-    const CString& walked = m_pWalk->item->rec.strFull;
-    if (FolderOf(path1) == walked || path1 == walked || (!path2.IsEmpty() && FolderOf(path2) == walked))
-      m_pWalk->changed = true;
-  }
   const bool make = (event & CRoShellListCtrl::SHCNE_MKDIR) != 0;
   const CString target = make ? FolderOf(path1) : path1;
   // The folder may stand more than once (below the home folder and below "/").
@@ -946,6 +851,9 @@ void CRoShellTreeCtrl::ChangeStep(LONG event, const CString& path1, const CStrin
       const CString name = path2.Mid(slash + 1);
       const CString oldFull = item->rec.strFull;
       const CString newFull = Join(item->rec.strFolder, name);
+      // An empty folder of the new name was replaced by the renamed one.
+      HTREEITEM replaced = item->parent != nullptr ? FindChild(item->parent, name) : nullptr;
+      if (replaced != nullptr && replaced != item) DeleteItem(replaced);
       item->text = name;
       item->rec.strItem = name;
       // The items below keep their places under the new path.
@@ -1047,7 +955,9 @@ QTreeView* CRoShellTreeCtrl::Create(QWidget* parent, UINT nID) {
   m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
   m_pView->setModel(m_pModel.get());
-  m_pView->installEventFilter(new CRoShellTreeEvents(this, m_pView));
+  auto* events = new CRoShellTreeEvents(this, m_pView);
+  m_pView->installEventFilter(events);
+  m_pView->viewport()->installEventFilter(events);
   QObject::connect(m_pView->selectionModel(), &QItemSelectionModel::currentChanged, m_pView,
                    [this](const QModelIndex& current) {
                      if (!m_bSelSync) ChangeCaret(m_pModel->ItemOf(current));

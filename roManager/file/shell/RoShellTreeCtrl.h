@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <dirent.h>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -219,25 +218,12 @@ class CRoShellTreeCtrl : public CRoShellPidl {
  private:
   friend class CRoShellTreeModel;
   struct Watch;
-  // A folder of many entries may go on being listed beside the window
-  // (defer): its children come when the walk ends.
-  void FillTreeView(HTREEITEM hParent, const char* lpszName, bool defer);
-  void FillTreeViewSub(HTREEITEM hParent, const char* lpszName, bool defer = false);
+  void FillTreeViewSub(HTREEITEM hParent, const char* lpszName);
   struct Entry;
-  // Reads entries of the open folder into found: at most limit of them (0:
-  // no limit), until stop is set; true once the folder has no more.
-  static bool ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden, std::vector<Entry>& found,
-                          size_t limit, const std::atomic<bool>* stop);
-  // Gives the item the entries it has not: a childless item all of them at once, sorted.
+  // Reads the open folder's entries into found.
+  static void ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden, std::vector<Entry>& found);
+  // Gives a childless item the entries as its children, sorted, at once.
   void AddEntries(HTREEITEM hParent, const std::vector<Entry>& found);
-  struct Walk;
-  // The walk of the open folder goes on beside the window with what it found
-  // so far; false (found left as it was) without a thread.
-  bool StartWalk(HTREEITEM hParent, DIR* dir, const std::vector<std::string>& exts, std::vector<Entry>& found);
-  void OnWalkDone(unsigned generation);
-  // Waits for the walk and gives its item its children now.
-  void CompleteWalk();
-  void StopWalk();
   void InsertTopItems(const std::vector<CString>& paths);
   HTREEITEM InsertChild(HTREEITEM hParent, const CString& name, bool archive, DWORD state);
   std::unique_ptr<RoShellTreeNode> MakeChild(HTREEITEM hParent, const char* name, bool archive, DWORD state);
@@ -258,8 +244,6 @@ class CRoShellTreeCtrl : public CRoShellPidl {
   HTREEITEM m_hCaret = nullptr;
   std::unique_ptr<CRoShellTreeModel> m_pModel;
   std::unique_ptr<Watch> m_pWatch;
-  std::unique_ptr<Walk> m_pWalk;
-  unsigned m_nWalkGeneration = 0;
   QTreeView* m_pView = nullptr;
   HWND m_hWnd = nullptr;
   UINT m_nID = IDC_SHELL_TREE;

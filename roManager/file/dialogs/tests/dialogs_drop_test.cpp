@@ -92,6 +92,25 @@ TEST_F(DropTest, NumbersStopAt256) {
   for (int i = 1; i <= 256; ++i) std::ofstream(Work("plan[" + std::to_string(i) + "].dxf")) << "";
   EXPECT_EQ(dlg_.DoDownload(dir_.Path("src/plan.dxf").c_str()), 0);
   EXPECT_EQ(WorkCount(), 257u);
+  // A number already past 256, however long, gives up the same way.
+  for (const char* name : {"p[2147483647].dxf", "p[99999999999999999999].dxf"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(dir_.Path(std::string("src/") + name)) << "x";
+    std::ofstream(Work(name)) << "";
+    EXPECT_EQ(dlg_.DoDownload(dir_.Path(std::string("src/") + name).c_str()), 0);
+  }
+  EXPECT_EQ(WorkCount(), 259u);
+}
+
+// The number goes into the file name, never into a bracketed folder.
+TEST_F(DropTest, ABracketedFolderKeepsItsName) {
+  const std::string folder = dir_.Path("work/a[1]");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/plan.dxf") << "";
+  dlg_.SetDropFolder((folder + "/").c_str());
+  EXPECT_EQ(dlg_.DoDownload(dir_.Path("src/plan.dxf").c_str()), 1);
+  EXPECT_EQ(ReadFile(folder + "/plan[1].dxf"), "0\nSECTION\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("work/a[2]")));
 }
 
 TEST_F(DropTest, FailedCopiesAreTakenSilentlyAndUnknownAddressesRefused) {
@@ -107,6 +126,9 @@ TEST_F(DropTest, FailedCopiesAreTakenSilentlyAndUnknownAddressesRefused) {
     SCOPED_TRACE(d.dropped);
     EXPECT_EQ(dlg_.OnDrop(d.dropped.c_str()), d.taken);
   }
+  // A folder where no file can be made fails the copy the same way.
+  dlg_.SetDropFolder(dir_.Path("work/gone/").c_str());
+  EXPECT_EQ(dlg_.OnDrop(dir_.Path("src/plan.dxf").c_str()), 1);
   // Nothing is left behind, not even the reserved name, and nothing is said.
   EXPECT_EQ(WorkCount(), 0u);
   EXPECT_TRUE(headless_.Boxes().empty());
@@ -142,21 +164,30 @@ TEST_F(DropTest, TheDialogsWindowTakesDroppedFilesAndText) {
                                                << "\n";
   CRoFileDialog dlg(1);
   dlg.m_strInitialDir = (dir_.Path("work") + "/").c_str();
-  bool entered = false, textEntered = false;
+  bool entered = false, textEntered = false, otherWasActive = false, activeAfterDrop = false;
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [&, timer] {
     QWidget* window = QApplication::activeModalWidget();
     if (window == nullptr || window->findChild<QFileDialog*>("fileDialog") == nullptr) return;
     timer->stop();
     timer->deleteLater();
+    // Files come from another window, which is active while they are dragged
+    // (one the running dialog does not block).
+    QWidget other(window, Qt::Tool);
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_.Path("src/plan.dxf"))),
                    QUrl::fromLocalFile(QString::fromStdString(dir_.Path("src/link.desktop")))});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     entered = enter.isAccepted();
+    otherWasActive = QApplication::activeWindow() == &other;
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
+    QApplication::processEvents();
+    activeAfterDrop = QApplication::activeWindow() == window;
     QMimeData text;
     text.setText(QString::fromStdString("file://" + dir_.Path("src/plan.dxf")));
     QDragEnterEvent enterText(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
@@ -170,6 +201,8 @@ TEST_F(DropTest, TheDialogsWindowTakesDroppedFilesAndText) {
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_TRUE(entered);
   EXPECT_TRUE(textEntered);
+  EXPECT_TRUE(otherWasActive);
+  EXPECT_TRUE(activeAfterDrop);
   EXPECT_EQ(ReadFile(Work("plan.dxf")), "0\nSECTION\n");
   EXPECT_EQ(ReadFile(Work("plan[1].dxf")), "0\nSECTION\n");
   EXPECT_EQ(ReadFile(Work("plan[2].dxf")), "0\nSECTION\n");

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -197,6 +198,28 @@ TEST(FilePreviewPlaceholders, WhiteWithTheTextCentred) {
     for (int x : {0, 1, cx - 2, cx - 1}) EXPECT_EQ(pixels[size_t(y * cx + x)], 0xFFFFFFu);
   DeleteObject(text);
   DeleteObject(blank);
+  // A text too long for the picture ends with "...": the last inked columns
+  // hold only a dot, far lower than the letters' line.
+  HBITMAP longText = CRoFileDialog::roIMGCreateOPT(0, std::string(40, 'W').c_str(), &rc);
+  ASSERT_NE(longText, nullptr);
+  const auto inked = brask_test::BitmapPixels(longText, &cx, &cy);
+  auto inkRows = [&](int x0, int x1) {
+    int top = cy, bottom = -1;
+    for (int y = 0; y < cy; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (inked[size_t(y * cx + x)] != 0xFFFFFFu) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  };
+  int right = -1;
+  for (int x = 0; x < cx; ++x)
+    for (int y = 0; y < cy; ++y)
+      if (inked[size_t(y * cx + x)] != 0xFFFFFFu) right = x;
+  ASSERT_GE(right, 2);
+  EXPECT_LE(3 * inkRows(right - 2, right), inkRows(0, cx - 1));
+  DeleteObject(longText);
   RECT empty{5, 5, 5, 30};
   EXPECT_EQ(CRoFileDialog::roIMGCreateOPT(0, "x", &empty), nullptr);
   EXPECT_EQ(CRoFileDialog::roIMGCreateOPT(0, "x", nullptr), nullptr);

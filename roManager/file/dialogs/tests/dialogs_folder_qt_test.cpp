@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -46,16 +47,29 @@ TEST(FolderDialogQt, BrowseForFolderStartsInTheBufferAndReturnsTheChoice) {
   std::filesystem::create_directories(dir.Path("start/図面"));
   char buffer[261];
   std::snprintf(buffer, sizeof(buffer), "%s/", brask::Utf8ToCp932(dir.Path("start")).c_str());
-  std::string shownDir, title;
+  std::string shownDir, title, statusAtStart, statusMoved;
   bool readOnly = false;
   WhenShown([&](QFileDialog* d) {
     shownDir = d->directory().absolutePath().toStdString();
     title = d->windowTitle().toStdString();
     readOnly = d->testOption(QFileDialog::ReadOnly);
+    // The status line shows the path of the folder under the cursor.
+    auto* status = d->findChild<QLabel*>("status");
+    if (status == nullptr) {
+      ADD_FAILURE() << "no status line";
+      d->reject();
+      return;
+    }
+    EXPECT_TRUE(status->isVisible());
+    statusAtStart = status->text().toStdString();
+    emit d->currentChanged(QString::fromStdString(dir.Path("start/図面")));
+    statusMoved = status->text().toStdString();
     Choose(d, dir.Path("start/図面"));
     static_cast<QDialog*>(d)->accept();
   });
   ASSERT_NE(roBrowseForFolder(nullptr, "Pick", buffer, 0), 0);
+  EXPECT_EQ(statusAtStart, dir.Path("start"));
+  EXPECT_EQ(statusMoved, dir.Path("start/図面"));
   EXPECT_EQ(shownDir, dir.Path("start"));
   EXPECT_EQ(title, "Pick");
   EXPECT_TRUE(readOnly);  // mode 0: no new folder
@@ -137,6 +151,19 @@ TEST(FolderDialogQt, PlainFileDialogHandsBackTheFileAndFilter) {
   EXPECT_EQ(save.DoModal(), 2);
   EXPECT_EQ(filters, (QStringList{"Drawings (*.zpw *.dxf)", "PDF (*.pdf)"}));
   EXPECT_TRUE(save.GetPathName().IsEmpty());
+
+  // A name typed without extension gets the default one, however it is given.
+  for (const char* defExt : {"*.pdf", ".pdf", "pdf"}) {
+    SCOPED_TRACE(defExt);
+    CRoCommonFileDialog pdf(0, defExt, nullptr, 6, "PDF Files (*.pdf)|*.pdf||");
+    pdf.m_strInitialDir = dir.path().c_str();
+    WhenShown([&](QFileDialog* d) {
+      Choose(d, dir.Path("report"));
+      static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_EQ(pdf.DoModal(), 1);
+    EXPECT_STREQ(pdf.GetPathName(), dir.Path("report.pdf").c_str());
+  }
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
+#include "ScriptedQtWindowSystem.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
@@ -184,16 +187,23 @@ TEST_P(FrontTest, SaveGivesTheNameTheSelectedTypesExtensionAndItsConverter) {
 }
 
 TEST_P(FrontTest, ChangingTheTypeWhileSavingRenamesTheFile) {
-  auto front = Front(RO_BROWS_SAVE_DRAWING);
-  std::string after;
-  WhenShown([&](const Window& w) {
-    w.Type("plan.zpw");
-    w.Filter("DXF");
-    after = w.name->text().toStdString();
-    w.files->reject();
-  });
-  front->DoModal();
-  EXPECT_EQ(after, "plan.dxf");
+  const struct {
+    DWORD cond;
+    const char* after;
+  } cases[] = {{RO_BROWS_SAVE_DRAWING, "plan.dxf"}, {RO_BROWS_OPEN_DRAWINGS, "plan.zpw"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    auto front = Front(c.cond);
+    std::string after;
+    WhenShown([&](const Window& w) {
+      w.Type("plan.zpw");
+      w.Filter("DXF");
+      after = w.name->text().toStdString();
+      w.files->reject();
+    });
+    front->DoModal();
+    EXPECT_EQ(after, c.after);
+  }
 }
 
 TEST_P(FrontTest, ReplacingAFileIsAskedAndCancelKeepsTheDialogOpen) {
@@ -221,6 +231,28 @@ TEST_P(FrontTest, ReplacingAFileIsAskedAndCancelKeepsTheDialogOpen) {
   EXPECT_STREQ(front->GetFilePath(), Work("plan.dxf").c_str());
 }
 
+// Under the program's window system the question belongs to the dialog.
+TEST_P(FrontTest, TheReplaceQuestionIsOwnedByTheDialog) {
+  std::ofstream(Work("plan.dxf")) << "old";
+  brask_test::ScriptedQtWindowSystem qt;
+  struct Back {
+    brask::ui::WindowSystem* to;
+    ~Back() { brask::ui::Install(to); }
+  } back{brask::ui::Install(&qt)};
+  auto front = Front(RO_BROWS_SAVE_DRAWING);
+  QWidget* dialog = nullptr;
+  WhenShown([&](const Window& w) {
+    dialog = w.dialog;
+    w.Filter("DXF");
+    w.Type("plan.dxf");
+    w.Ok();
+  });
+  ASSERT_EQ(front->DoModal(), IDOK);
+  ASSERT_EQ(qt.Boxes().size(), 1u);
+  EXPECT_NE(dialog, nullptr);
+  EXPECT_EQ(qt.Boxes()[0].owner, dialog);
+}
+
 TEST_P(FrontTest, AWriteProtectedFileIsAskedAboutBeforeItIsReplaced) {
   std::ofstream(Work("locked.dxf")) << "old";
   ::chmod(Work("locked.dxf").c_str(), 0444);
@@ -237,6 +269,43 @@ TEST_P(FrontTest, AWriteProtectedFileIsAskedAboutBeforeItIsReplaced) {
   char expected[512];
   std::snprintf(expected, sizeof(expected), Cp(question).c_str(), Work("locked.dxf").c_str());
   EXPECT_EQ(headless_.Boxes()[0].text, expected);
+}
+
+// F1 sends the main window the command-help message with the help id.
+TEST_P(FrontTest, HelpKeyAsksTheMainWindowForTheDialogsHelp) {
+  struct Sent {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::vector<Sent> sent;
+  CWinApp app;
+  CWnd main;
+  main.m_hWnd = headless_.CreateWindow(10, 10);
+  headless_.SetSendHandler(
+      main.m_hWnd,
+      [](void* context, HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        static_cast<std::vector<Sent>*>(context)->push_back({message, wParam, lParam});
+        return 0;
+      },
+      &sent);
+  app.m_pMainWnd = &main;
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  front->SetHelpID(0x1234);
+  WhenShown([&](const Window& w) {
+    w.dialog->activateWindow();
+    w.name->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(w.name, Qt::Key_F1);
+    w.files->reject();
+  });
+  front->DoModal();
+  app.m_pMainWnd = nullptr;
+  main.m_hWnd = nullptr;
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].message, 0x365u);
+  EXPECT_EQ(sent[0].wParam, 0u);
+  EXPECT_EQ(sent[0].lParam, LPARAM(0x1234 + 0x10000));
 }
 
 TEST_P(FrontTest, ReadOnlyChoiceIsReported) {
@@ -372,6 +441,13 @@ TEST_P(FrontTest, TheAllDrawingsEntryListsTheDrawingTypes) {
     EXPECT_EQ(filters[1].toStdString(), "図面ファイル (*.zpw)");
     EXPECT_EQ(front->GetFileExplorer()->GetTypes().GetDocTypeExts(), std::vector<CString>{".zpw"});
   }
+  // The running dialog holds its list in the double-NUL form, so only the
+  // all-drawings name gives a known extension: its last pattern's.
+  CRoFileTypeFilter& types =
+      GetParam() == 2 ? front->GetFileExplorer()->GetTypes() : front->GetFileDialog()->GetTypes();
+  EXPECT_EQ(types.GetFilterString().find('|'), std::string::npos);
+  EXPECT_EQ(types.FindKnownExtPos("a.dxf"), 1);
+  EXPECT_STREQ(types.GetKnownExts(), ".dxf.");
 }
 
 TEST(FrontDialogs, DocumentStringsAreReadByIndex) {
@@ -413,6 +489,104 @@ TEST_P(ExplorerFrontTest, TheLastFolderItemNamesTheFolderShownWithoutAFolderGive
   front->DoModal();
   if (shown.empty() || shown.back() != '/') shown += '/';
   EXPECT_EQ(last, "最後に選択したフォルダ  (" + shown + ")");
+}
+
+// Moving to the start folder is followed like any move: a folder of the
+// list selects its entry.
+TEST_P(ExplorerFrontTest, AStartFolderInTheListSelectsItsEntry) {
+  std::filesystem::create_directories(Work("parts"));
+  CRoMultiFolder list;
+  list.SetFolder(-1, "P", Work("parts").c_str(), 0);
+  auto front = Front(RO_BROWS_OPEN_DRAWINGS);
+  front->SetFolder(Work("parts/").c_str());
+  front->SetFolderList(&list, 0);
+  int index = -2;
+  std::string shown;
+  WhenShown([&](const Window& w) {
+    index = w.folders->currentIndex();
+    shown = w.files->directory().absolutePath().toStdString();
+    w.files->reject();
+  });
+  front->DoModal();
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(shown, Work("parts"));
+}
+
+// A folder where the file cannot be made is named, and the dialog stays open.
+TEST_P(ExplorerFrontTest, AFolderThatRefusesTheFileIsReported) {
+  // A folder without write access; sysfs refuses new files even to root.
+  std::string folder = Work("locked");
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0555);
+  if (::geteuid() == 0) folder = "/sys";
+  auto front = Front(RO_BROWS_SAVE_DRAWING);
+  front->SetFolder((folder + "/").c_str());
+  bool stayedOpen = false;
+  WhenShown([&](const Window& w) {
+    w.Filter("DXF");
+    w.Type("plan.dxf");
+    w.Ok();
+    stayedOpen = w.dialog->isVisible();
+    w.files->reject();
+  });
+  EXPECT_EQ(front->DoModal(), IDCANCEL);
+  ::chmod(Work("locked").c_str(), 0755);
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(headless_.Boxes().size(), 1u);
+  char expected[512];
+  std::snprintf(expected, sizeof(expected), Cp("%s は作成出来ません。\r\nフォルダー権限を確認して下さい。").c_str(),
+                (folder + "/plan.dxf").c_str());
+  EXPECT_EQ(headless_.Boxes()[0].text, expected);
+}
+
+// The dialog's own folder text is kept but never taken as its start.
+TEST_P(ExplorerFrontTest, TheFolderTextIsNotTheStartFolder) {
+  std::filesystem::create_directories(Work("parts"));
+  CRoMultiFolder empty;
+  CRoFileExplorer dlg(1);
+  dlg.SetFolderList(&empty, 0);
+  dlg.SetFolder(Work("parts/").c_str());
+  std::string last;
+  WhenShown([&](const Window& w) {
+    last = w.folders->itemText(w.folders->count() - 1).toStdString();
+    w.files->reject();
+  });
+  dlg.DoModal();
+  EXPECT_EQ(last.find("parts"), std::string::npos) << last;
+}
+
+// Two entries that Qt shows with the same text are still told apart.
+TEST_P(FrontTest, TheChosenEntryIsKnownByItsPlace) {
+  const char* filter = "Plans|*.zpw|Plans (*.zpw)|*.zpw|All|*.*||";
+  std::unique_ptr<CRoClassicFileDialog> dlg;
+  if (GetParam() == 2)
+    dlg = std::make_unique<CRoFileExplorer>(1, nullptr, nullptr, 0, filter);
+  else
+    dlg = std::make_unique<CRoFileDialog>(1, nullptr, nullptr, 0, filter);
+  dlg->m_strInitialDir = Work().c_str();
+  for (int chosen : {2, 1}) {
+    SCOPED_TRACE(chosen);
+    WhenShown([&](const Window& w) {
+      auto* types = w.files->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(types, nullptr);
+      types->setCurrentIndex(chosen - 1);
+      emit types->activated(chosen - 1);
+      emit types->textActivated(types->itemText(chosen - 1));
+      w.Type("a.zpw");
+      w.Ok();
+    });
+    ASSERT_EQ(dlg->DoModal(), IDOK);
+    EXPECT_EQ(dlg->GetFilterIndex(), chosen);
+  }
+  // The entry preselected is the one shown.
+  dlg->SetFilterIndex(2);
+  int shown = 0;
+  WhenShown([&](const Window& w) {
+    shown = w.files->findChild<QComboBox*>("fileTypeCombo")->currentIndex() + 1;
+    w.files->reject();
+  });
+  dlg->DoModal();
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_P(FrontTest, AFileNameWithItsFolderOpensInThatFolder) {
@@ -500,6 +674,23 @@ TEST_P(ArchiveFrontTest, ChosenArchivesGiveTheirMembers) {
 // Only the custom dialog expands archives.
 INSTANTIATE_TEST_SUITE_P(Types, ArchiveFrontTest, ::testing::Values(0));
 
+// The custom dialog's drawing-folder combo.
+class CustomFrontTest : public FrontTest {};
+
+TEST_P(CustomFrontTest, WithoutFoldersOrAStartFolderTheFolderComboIsDisabled) {
+  CRoMultiFolder empty;
+  CRoFileDialog dlg(1);
+  dlg.SetFolderList(&empty);
+  bool enabled = true;
+  WhenShown([&](const Window& w) {
+    enabled = w.folders->isEnabled();
+    w.files->reject();
+  });
+  dlg.DoModal();
+  EXPECT_FALSE(enabled);
+}
+INSTANTIATE_TEST_SUITE_P(Types, CustomFrontTest, ::testing::Values(0));
+
 // The front's settings, without a window.
 class FrontSettingsTest : public ::testing::Test {
  protected:
@@ -572,6 +763,9 @@ TEST(FrontDialogs, SavedNamesAreCheckedForLengthAndATrailingDot) {
   brask::ui::HeadlessWindowSystem headless;
   brask::ui::WindowSystem* previous = brask::ui::Install(&headless);
   CRoFileDialog dlg(0);
+  // With a default extension the same refusal stands in for the one the
+  // system's dialog makes of a path longer than its buffer.
+  CRoFileDialog withDefExt(0, ".dxf");
   const struct {
     size_t folder, name;
     const char* text;
@@ -580,15 +774,16 @@ TEST(FrontDialogs, SavedNamesAreCheckedForLengthAndATrailingDot) {
       {200, 100, "ファイルのパス名が 長すぎます\nファイル名を 半角 %d 文字減らしてください", 41},
       {280, 20, "フォルダ名が長すぎます\nフォルダ名を  半角 %d 文字減らしてください", 27},
   };
-  for (const auto& c : tooLong) {
-    std::vector<CString> paths{CString((std::string(c.folder - 1, 'd') + "/" + std::string(c.name, 'n')).c_str())};
-    headless.ClearBoxes();
-    EXPECT_EQ(dlg.OnFileNameOK(paths), 1);
-    char expected[256];
-    std::snprintf(expected, sizeof(expected), Cp(c.text).c_str(), c.number);
-    ASSERT_EQ(headless.Boxes().size(), 1u);
-    EXPECT_EQ(headless.Boxes()[0].text, expected);
-  }
+  for (CRoFileDialog* d : {&dlg, &withDefExt})
+    for (const auto& c : tooLong) {
+      std::vector<CString> paths{CString((std::string(c.folder - 1, 'd') + "/" + std::string(c.name, 'n')).c_str())};
+      headless.ClearBoxes();
+      EXPECT_EQ(d->OnFileNameOK(paths), 1);
+      char expected[256];
+      std::snprintf(expected, sizeof(expected), Cp(c.text).c_str(), c.number);
+      ASSERT_EQ(headless.Boxes().size(), 1u);
+      EXPECT_EQ(headless.Boxes()[0].text, expected);
+    }
   // A name that ends in a dot loses it.
   std::vector<CString> paths{CString(dir.Path("plan.").c_str())};
   EXPECT_EQ(dlg.OnFileNameOK(paths), 0);

@@ -316,6 +316,44 @@ TEST_F(ShellBrowserTest, OnlyAWholeWindowRecordOfVersionSevenIsTaken) {
   }
 }
 
+TEST_F(ShellBrowserTest, OnlyAWholeCommonRecordOfVersionSevenIsTaken) {
+  const struct {
+    int version;
+    size_t size;
+    bool taken;
+  } cases[] = {{7, 48, true}, {6, 48, false}, {7, 44, false}, {7, 8, false}, {7, 52, false}};
+  for (const auto& c : cases) {
+    tagBrowserCommonAttr stored{};
+    stored.nVersion = c.version;
+    stored.nPreviewCx = 300;
+    stored.nTooltipMode = 2;
+    stored.nMaxSearchPlace = 12;
+    std::string bytes(reinterpret_cast<const char*>(&stored), sizeof stored);
+    bytes.resize(c.size);
+    {
+      CRoRegistry reg;
+      ASSERT_TRUE(reg.Create(CRoUserProperty::GetRegistryPath("BrowserGeneral")));
+      reg.Write("Settings", bytes.data(), DWORD(bytes.size()));
+    }
+    tagBrowserCommonAttr before{};
+    before.nVersion = 7;
+    before.nPreviewCx = 230;
+    before.nTooltipMode = 1;
+    before.nMaxSearchPlace = 30;
+    CRoShellBrowser::CommonAttr() = before;
+    CRoShellBrowser::ReadCommonAttr();
+    const tagBrowserCommonAttr& a = CRoShellBrowser::CommonAttr();
+    EXPECT_EQ(a.nPreviewCx, c.taken ? 300 : 230) << c.version << " " << c.size;
+    EXPECT_EQ(a.nTooltipMode, c.taken ? 2 : 1) << c.version << " " << c.size;
+    EXPECT_EQ(a.nMaxSearchPlace, c.taken ? 12 : 30) << c.version << " " << c.size;
+  }
+}
+
+TEST_F(ShellBrowserTest, ANewBrowserStartsWithSimpleTooltips) {
+  CRoShellBrowser b;
+  EXPECT_EQ(b.GetTooltipMode(), 1);
+}
+
 TEST_F(ShellBrowserTest, WithoutStoredSettingsTheDefaultsApplyAndHiddenFilesAreKept) {
   CRoShellBrowser b;
   b.SetBrowsCondition(RO_SHBROWS_HIDDEN);

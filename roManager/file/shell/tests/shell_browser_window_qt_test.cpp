@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/shell/RoFileNameBar.h"
+#include "file/shell/RoPreviewBmpEx.h"
 #include "file/shell/RoShellBrowser.h"
 #include "file/shell/RoShellFormFrame.h"
 #include "file/shell/RoShellListCtrl.h"
@@ -164,6 +166,74 @@ TEST_F(BrowserWindowTest, OpensWithTheDefaultLayoutAndListsTheFolder) {
   EXPECT_EQ(folderText, Work());
   EXPECT_EQ(pane2, "4 個のオブジェクトがあります");
   EXPECT_TRUE(std::filesystem::file_size(dir_.Path("browser.png")) > 0);
+}
+
+TEST_F(BrowserWindowTest, CaptionAndImageSizesGivenWhileTheWindowIsOpenTakeEffect) {
+  auto b = Browser();
+  std::string title;
+  SIZE viewPreview{}, listThumb{}, made0{}, made1{};
+  int records = -1, position = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoPreviewBmpEx& maker = br.GetPreviewBmp();
+    maker.AddPath(0, Work("a.zpw").c_str(), 0);
+    br.SetCaption("Mine");
+    br.SetPreviewImageSize(200, 150);
+    br.SetListImageSize(64, 48);
+    title = br.GetDialog()->windowTitle().toStdString();
+    viewPreview = br.GetShellTreeView()->m_sizePreview;
+    listThumb = br.GetShellListCtrl()->m_sizeThumb;
+    made0 = maker.GetImageSize(0);
+    made1 = maker.GetImageSize(1);
+    records = maker.GetCount();
+    position = br.GetImagePosition();
+  });
+  EXPECT_EQ(title, "Mine");
+  EXPECT_EQ(viewPreview.cx, 200);
+  EXPECT_EQ(viewPreview.cy, 150);
+  EXPECT_EQ(made0.cx, 200);
+  EXPECT_EQ(made0.cy, 150);
+  EXPECT_EQ(listThumb.cx, 64);
+  EXPECT_EQ(listThumb.cy, 48);
+  EXPECT_EQ(made1.cx, 64);
+  EXPECT_EQ(made1.cy, 48);
+  EXPECT_EQ(records, 0) << "images of the old sizes are dropped";
+  EXPECT_EQ(position, -2);
+}
+
+TEST_F(BrowserWindowTest, TheAdditionalCheckBoxShowsOnlyWhenEnabled) {
+  for (int enabled : {1, 0}) {
+    SCOPED_TRACE(enabled);
+    CRoShellBrowser::SetAdditionalCheckBox(2, enabled, "Extra", 1);
+    auto b = Browser();
+    bool shown = !enabled;
+    Run(*b, [&](CRoShellBrowser& br) {
+      auto* box = br.GetFileNameDlg()->findChild<QCheckBox*>("10026");
+      shown = box != nullptr && box->isVisible();
+    });
+    EXPECT_EQ(shown, enabled != 0);
+    CRoShellBrowser::SetAdditionalCheckBox(-1, 0, nullptr, 0);
+  }
+}
+
+TEST_F(BrowserWindowTest, AGivenFileNameStaysInTheFieldBesideTheHistory) {
+  // Choosing a history entry in the field would put that entry's text in
+  // place of the name the caller gave.
+  auto b = Browser();
+  CStringArray history;
+  history.Add(Work("b.zpw").c_str());
+  history.Add("/elsewhere/c.dxf");
+  b->SetFileHistory(history);
+  b->SetFileName("given.zpw");
+  std::string text;
+  int selected = 0, count = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    text = Utf(br.GetCbFilename()->GetEditText());
+    selected = br.GetCbFilename()->currentIndex();
+    count = br.GetCbFilename()->count();
+  });
+  EXPECT_EQ(text, "given.zpw");
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(BrowserWindowTest, AltKeysFocusTheirControlsAndToggleTheReadOnlyBox) {
@@ -294,28 +364,56 @@ TEST_F(BrowserWindowTest, SearchFromTheMenuPreparesTheSearchTab) {
 
 // After a search the count stands in the message pane, the image-making pane
 // is free again, and the name field holds no pattern of the tab's history.
+// The filter combo goes on showing the filter the results are shown with.
 TEST_F(BrowserWindowTest, ASearchLeavesItsCountAndAnEmptyNameField) {
   auto b = Browser();
   std::string during, count, imagePane, field, folderEntry;
+  int filterShown = -1, filterUsed = -1;
   Run(*b, [&](CRoShellBrowser& br) {
+    // The user chooses the second filter.
+    br.GetCbFilterList()->setCurrentIndex(1);
+    br.OnCommand(CDlgBarShellFilename::IDC_CB_FILTERLIST, CBN_SELCHANGE);
     CRoShellSearchTab* search = br.GetSearchDlg();
     search->m_bPlace = 1;
     search->m_strPlace = Work().c_str();
     search->m_bCondition = 0;
-    search->m_strPatterns = "*.dxf";
+    search->m_strPatterns = "*.zpw";
     search->m_nNameSel = 0;  // as the tab leaves it after a run: the patterns head its history
-    br.GetCbFilename()->SetEditText("*.dxf");
+    br.GetCbFilename()->SetEditText("*.zpw");
     ui_.SetBoxAnswer(IDOK);
     br.OnCommand(IDC_SEARCH_RUN, 0);
     count = Pane(br, 0);
     imagePane = Pane(br, 1);
     field = br.GetCbFilename()->currentText().toStdString();
     folderEntry = br.GetFolderCombo()->currentText().toStdString();
+    filterShown = br.GetCbFilterList()->currentIndex();
+    filterUsed = br.GetFilterIndex();
   });
-  EXPECT_EQ(count, "1 個のファイルが見つかりました");
+  EXPECT_EQ(count, "2 個のファイルが見つかりました");
   EXPECT_EQ(imagePane, "");
   EXPECT_EQ(field, "");
   EXPECT_EQ(folderEntry, "検索結果");
+  EXPECT_EQ(filterUsed, 1);
+  EXPECT_EQ(filterShown, filterUsed);
+}
+
+// A search without places only says so: the status panes keep their texts.
+TEST_F(BrowserWindowTest, ASearchWithoutPlacesLeavesTheStatusPanes) {
+  auto b = Browser();
+  std::vector<std::string> panes;
+  Run(*b, [&](CRoShellBrowser& br) {
+    for (int pane : {0, 1, 2}) br.SetPaneText(pane, ("pane" + std::to_string(pane)).c_str());
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    search->m_bPlace = 0;
+    search->m_runPlaces.RemoveAll();
+    search->m_strPatterns = "*.dxf";
+    ui_.SetBoxAnswer(IDOK);
+    br.OnCommand(IDC_SEARCH_RUN, 0);
+    for (int pane : {0, 1, 2}) panes.push_back(Pane(br, pane));
+  });
+  EXPECT_EQ(panes, (std::vector<std::string>{"pane0", "pane1", "pane2"}));
+  ASSERT_EQ(ui_.Boxes().size(), 1u);
+  EXPECT_EQ(Utf(ui_.Boxes()[0].text.c_str()), "検索場所が指定されていません");
 }
 
 // The texts of a menu's actions, sub-menus as "name>" followed by their items.
@@ -903,6 +1001,54 @@ TEST_F(BrowserWindowTest, TheWindowRecordIsStoredAndTheCloseBoxStoresNothing) {
   EXPECT_EQ(w.nViewStyle, 2);
   CString history;
   EXPECT_FALSE(reg.Read("FileHistory-01", history));
+}
+
+// The converter help reaches the frame, which answers it; other commands stay unanswered.
+TEST_F(BrowserWindowTest, TheConverterHelpIsAnsweredInsideTheFrame) {
+  auto b = Browser();
+  BOOL help = FALSE, other = TRUE;
+  Run(*b, [&](CRoShellBrowser& br) {
+    help = br.OnCommand(CRoShellFormFrame::ID_CONVERTER_HELP, 0);
+    other = br.OnCommand(13008, 0);
+  });
+  EXPECT_TRUE(help);
+  EXPECT_FALSE(other);
+  EXPECT_EQ(Utf(roManagerString(CRoShellFormFrame::ID_CONVERTER_HELP)),
+            "コンバータのヘルプ\nコンバータのヘルプを起動します");
+}
+
+// The saved-search row chosen when the browser closed is chosen again at the next opening.
+TEST_F(BrowserWindowTest, TheChosenSearchConditionIsKeptBetweenOpenings) {
+  ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
+  const std::string saved = dir_.Path("data") + "/Brask/SavedSearch/";
+  std::filesystem::create_directories(saved);
+  for (const char* name : {"0000-a.sch", "0000-b.sch", "0000-c.sch"}) std::ofstream(saved + name) << "x";
+  {
+    auto b = Browser();
+    b->SetRegistryKey("Test", 1);
+    Run(*b, [&](CRoShellBrowser& br) {
+      auto* list = br.GetSearchDlg()->GetWidget()->findChild<QTreeWidget*>(QString::number(IDC_SEARCH_CONDITIONS));
+      ASSERT_NE(list, nullptr);
+      list->setCurrentItem(list->topLevelItem(2));
+      br.OnWindowCancel();
+    });
+  }
+  CRoShellBrowser::WindowAttr() = tagBrowserWindowAttr{};
+  auto again = Browser();
+  again->SetRegistryKey("Test", 1);
+  int chosen = -1, selected = -1;
+  std::string shown;
+  Run(*again, [&](CRoShellBrowser& br) {
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    chosen = search->m_nChosen;
+    selected = search->m_nSelected;
+    auto* list = search->GetWidget()->findChild<QTreeWidget*>(QString::number(IDC_SEARCH_CONDITIONS));
+    if (list != nullptr && !list->selectedItems().isEmpty()) shown = list->selectedItems().first()->text(0).toStdString();
+  });
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(shown, "c");
 }
 
 // The front runs the shell browser for type 1 and answers as for the other types.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,37 @@ TEST(ShellDialogsQt, SearchSheetEditsTheConditionName) {
   EXPECT_EQ(tab, "日付");
   EXPECT_STREQ(sheet.m_strInitialName, Cp932("前回"));
   EXPECT_STREQ(sheet.m_strName, Cp932("今回"));
+}
+
+// A search page that counts its help requests.
+class HelpCountingPage : public CRoShellFileSearchPageBase {
+ public:
+  int DoHelp() override {
+    ++asked;
+    return 1;
+  }
+  int asked = 0;
+};
+
+TEST(ShellDialogsQt, SearchSheetTabsTakeTheWholeWidthAndF1AsksTheActivePage) {
+  brask_test::QtTestApp();
+  HelpCountingPage page;
+  page.SetPageTitle("A");
+  CDlgFileSearchSheet sheet("x");
+  sheet.AddPage(&page);
+  int tabsWidth = 0;
+  brask_test::WhenModalShown([&](QDialog* d) {
+    d->resize(1200, 500);
+    d->activateWindow();
+    QTest::qWaitForWindowActive(d, 2000);
+    QCoreApplication::processEvents();
+    tabsWidth = d->findChild<QTabWidget*>("tabs")->width();
+    QTest::keyClick(d->findChild<QLineEdit*>("11036"), Qt::Key_F1);
+    Click(d, "cancel");
+  });
+  sheet.DoModal();
+  EXPECT_GT(tabsWidth, 1000);
+  EXPECT_EQ(page.asked, 1);
 }
 
 TEST(ShellDialogsQt, ClipboardFilesGoThroughTheSystemClipboard) {

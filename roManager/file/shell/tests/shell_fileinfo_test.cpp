@@ -21,6 +21,7 @@
 #include "afx/afxfile.h"
 #include "base/roShellFileType.h"
 #include "file/shell/RoSHFileInfo.h"
+#include "file/shell/RoShellDialogs.h"
 #include "gdi/wingdi.h"
 #include "ui/uifiletype.h"
 #include "ui/uiimagelist.h"
@@ -88,6 +89,29 @@ TEST(ShellFileInfo, ExistenceSizeAndTime) {
   EXPECT_STREQ(found.m_strPath, file.c_str());
   EXPECT_STREQ(found.GetFileSize(), "1,234");
   EXPECT_STREQ(found.GetLastWriteTime(), "03/05/2024 06:07");
+}
+
+TEST(ShellFileInfo, SizeTextsGroupEveryDigitOfTheUnsignedLength) {
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {1234567, "1,234,567"},
+      {5368709121ull, "5,368,709,121"},
+      {9223372036854775808ull, "9,223,372,036,854,775,808"},
+      {UINT64_MAX, "18,446,744,073,709,551,615"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(roShellGroupDigits(c.bytes), c.text) << c.bytes;
+
+  // A file above 4 GiB (sparse) shows its whole length.
+  brask_test::ScratchDir dir("shfilesize");
+  const std::string big = dir.Path("big.zpw");
+  std::ofstream(big).close();
+  fs::resize_file(big, 5368709121ull);
+  EXPECT_STREQ(CRoSHFileInfo(big.c_str()).GetFileSize(), "5,368,709,121");
 }
 
 // True when the code page 932 text holds a double-byte (Japanese) character.

@@ -159,6 +159,28 @@ TEST(ShellListListing, FolderWithoutFilesListsItsFoldersOnly) {
   EXPECT_EQ(list.m_nFileCount, 0);
 }
 
+TEST(ShellListListing, AFolderNamedInOtherCaseListsTheFolderOnDisk) {
+  brask_test::ScratchDir dir("shell-list");
+  fs::create_directories(dir.Path("Docs/inner"));
+  Touch(dir.Path("Docs/a.dxf"));
+  CRoShellListCtrl list;
+  const struct {
+    std::string path;
+    std::string folder;
+    size_t items;
+  } cases[] = {
+      {dir.Path("docs"), dir.Path("Docs/"), 2},
+      {dir.Path("DOCS/"), dir.Path("Docs/"), 2},
+      {dir.Path("Docs"), dir.Path("Docs/"), 2},
+      {dir.Path("docs/INNER"), dir.Path("docs/INNER/"), 0},  // only the last part is looked for
+  };
+  for (const auto& c : cases) {
+    list.RebuildList("*.*", c.path.c_str());
+    EXPECT_EQ(std::string(list.GetCurrentFolder().GetString()), c.folder) << c.path;
+    EXPECT_EQ(size_t(list.GetItemCount()), c.items) << c.path;
+  }
+}
+
 TEST(ShellListListing, UnusablePathsLeaveTheListEmpty) {
   brask_test::ScratchDir dir("shell-list");
   Touch(dir.Path("a.dxf"));

@@ -5,6 +5,7 @@
 // list, and the dialog's rows: fixed columns, moving, hiding, titles, reset.
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -223,7 +224,7 @@ TEST_F(ShellListHeader, TitlesWithCommasAndDoubleByteCharactersRoundTrip) {
   EXPECT_EQ(CRoDlgListHeader::JoinTitles({hyou, "x"}), hyou + ",x");
 }
 
-TEST(ShellListHeaderNumbers, NumberListsReadEmptyEntriesAsMinusOne) {
+TEST(ShellListHeaderNumbers, NumberListsReadEmptyEntriesAsMinusOneAndOthersAsNumbers) {
   struct Case {
     const char* text;
     int max;
@@ -231,7 +232,7 @@ TEST(ShellListHeaderNumbers, NumberListsReadEmptyEntriesAsMinusOne) {
   };
   const Case cases[] = {
       {"1, 2,,3", 6, {1, 2, -1, 3}}, {"100,", 2, {100, -1}}, {",,", 6, {-1, -1, -1}}, {"", 6, {}}, {"  7 ", 6, {7}},
-      {"5,6,7", 2, {5, 6}},          {"x,1", 6, {}},
+      {"5,6,7", 2, {5, 6}},          {"x,1", 6, {0, 1}},    {"3x, 4", 6, {3, 4}}, {"1,-,2", 6, {1, 0, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(CRoDlgListHeader::ParseNumbers(c.text, c.max), c.numbers) << c.text;
 }
@@ -248,9 +249,17 @@ TEST_F(ShellListHeader, DialogRowsMoveHideRetitleAndReset) {
   bool applyAtFirst = true, firstRowUp = true;
   std::vector<bool> checkable;
   std::string caption;
+  int titleColumn = 0, listWidth = 0;
+  QColor gridLine;
   brask_test::WhenModalShown([&](QDialog* d) {
     caption = d->windowTitle().toStdString();
     auto* rows = Find<QTreeWidget>(d, CRoDlgListHeader::IDC_LIST);
+    titleColumn = rows->header()->sectionSize(0);
+    listWidth = rows->viewport()->width();
+    // Rows are drawn with grid lines.
+    const QImage shot = rows->viewport()->grab().toImage();
+    const QRect cell = rows->visualItemRect(rows->topLevelItem(2));
+    gridLine = shot.pixelColor(cell.left() + 3, cell.bottom());
     applyAtFirst = Find<QPushButton>(d, CRoDlgListHeader::IDC_APPLY)->isEnabled();
     firstRowUp = Find<QPushButton>(d, CRoDlgListHeader::IDC_UP)->isEnabled();
     for (int i = 0; i < rows->topLevelItemCount(); ++i)
@@ -271,6 +280,8 @@ TEST_F(ShellListHeader, DialogRowsMoveHideRetitleAndReset) {
   });
   ASSERT_EQ(dlg->DoModal(), IDOK);
   EXPECT_EQ(caption, "詳細表示の設定");
+  EXPECT_NEAR(titleColumn, listWidth * 5 / 6, 1);
+  EXPECT_EQ(gridLine, QColor(192, 192, 192));
   EXPECT_FALSE(applyAtFirst);
   EXPECT_FALSE(firstRowUp);
   // Column 0 and the fixed columns cannot be hidden.

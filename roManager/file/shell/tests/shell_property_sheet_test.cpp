@@ -6,13 +6,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,7 @@
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
 #include "file/shell/RoShellListCtrl.h"
+#include "settings/RoRegistry.h"
 #include "win/codepage.h"
 
 namespace {
@@ -104,6 +110,38 @@ TEST_F(PropertySheetTest, PagesShowTheValuesOfADrawingAndAPlainFile) {
   EXPECT_EQ(Field(sheet, "size"), QString("2 KB (1,536 バイト)"));
   EXPECT_STREQ(drawing->m_strHeader, "");
   EXPECT_EQ(Field(sheet, "location").toStdString(), scratch_.path());
+}
+
+TEST_F(PropertySheetTest, TheGeneralPageShowsTheTypesIconAtItsPlace) {
+  // Drawings are a registered type with an icon.
+  UseScratchSettings();
+  std::filesystem::create_directories(Path("reg"));
+  const std::string iconFile = Path("reg/drawing.png");
+  QImage red(32, 32, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(iconFile)));
+  const std::pair<const char*, std::string> values[] = {{".zpw", "Test.Drawing"},
+                                                        {"Test.Drawing\\DefaultIcon", iconFile + ",0"}};
+  for (const auto& [key, value] : values) {
+    CRoRegistry reg(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(reg.Create(key));
+    ASSERT_TRUE(reg.SetValue("", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)));
+  }
+  CRoShellPropertySheet sheet;
+  Open(sheet, {0, 1});
+  auto* page = static_cast<CDlgShellFilePropStdPage*>(sheet.GetPage(0));
+  QWidget* window = sheet.GetPageWindow(0);
+  auto* icon = window->findChild<QLabel*>("icon");
+  ASSERT_NE(icon, nullptr);
+  sheet.GetDialog()->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(icon->geometry(), QRect(16, 16, 32, 32));
+  ASSERT_NE(page->m_hIcon, nullptr);
+  EXPECT_FALSE(icon->pixmap().isNull());
+  EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+  sheet.Step(1);
+  EXPECT_EQ(icon->pixmap().isNull(), page->m_hIcon == nullptr) << "the next file's icon, or none";
+  sheet.GetDialog()->hide();
 }
 
 TEST_F(PropertySheetTest, StepsOverTheChosenItemsOrTheWholeList) {

@@ -1,7 +1,7 @@
 // Tests roManager/file/shell/RoShellSearchRun.cpp.
 // The folder walk over a scratch tree: patterns split at ";" and ",", a file
 // found twice listed once, hidden files, archive exclusion, the date range,
-// condition pages, links that lead back up and the depth bound; stopping
+// condition pages, links that lead back up and the deepest folders; stopping
 // between places; 10^5 files on the progress dialog's worker with a stop;
 // the browser's run filling the list and its closing message.
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -166,10 +168,18 @@ TEST_F(SearchRunTest, TheDateRangeTakesWholeLocalDays) {
   EXPECT_EQ(Found(info), (std::vector<std::string>{"d/today-early.dxf", "d/today-late.dxf"}));
 }
 
-TEST_F(SearchRunTest, DeepFoldersEndAtTheDepthBound) {
+// Folders are walked to the bottom, however deep.
+TEST_F(SearchRunTest, DeepFoldersAreWalkedToTheirBottom) {
   std::string rel = "deep";
-  for (int i = 0; i <= kShellSearchMaxDepth + 2; ++i) rel += "/d";
-  Touch(rel + "/bottom.dxf");
+  std::string folder = Path(rel);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const int levels = 200;
+  for (int i = 0; i < levels; ++i) {
+    folder += "/d";
+    rel += "/d";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << i << ": " << std::strerror(errno);
+  }
+  std::ofstream(folder + "/bottom.dxf") << "x";
   Touch("deep/d/top.dxf");
   CRoMultiFolder places;
   AddPlace(places, "deep");
@@ -178,8 +188,8 @@ TEST_F(SearchRunTest, DeepFoldersEndAtTheDepthBound) {
   info.pPlaces = &places;
   CountingSync sync;
   EXPECT_EQ(SearchRunProc(&sync, reinterpret_cast<long>(&info)), 1);
-  EXPECT_EQ(Found(info), std::vector<std::string>{"deep/d/top.dxf"});
-  EXPECT_EQ(info.nFolders, kShellSearchMaxDepth + 1);
+  EXPECT_EQ(Found(info), (std::vector<std::string>{rel + "/bottom.dxf", "deep/d/top.dxf"}));
+  EXPECT_EQ(info.nFolders, levels + 1);
 }
 
 TEST_F(SearchRunTest, StoppingInTheSecondPlaceKeepsWhatWasFound) {

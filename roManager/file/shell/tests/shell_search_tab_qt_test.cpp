@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,51 @@ TEST_F(SearchTabQtTest, RenamingOntoAnExistingNameAsksForAnotherName) {
   EXPECT_EQ(proposed, QString("b"));
   EXPECT_STREQ(tab_.m_arrConditions[0], "c");
   EXPECT_STREQ(Control<QTreeWidget>(tab_, 11032)->topLevelItem(0)->text(0).toUtf8().constData(), "c");
+}
+
+// A name refused by a run leaves the file-name combo with the focus.
+TEST_F(SearchTabQtTest, ARefusedNameGivesTheNameComboTheFocus) {
+  QWidget* page = tab_.GetWidget();
+  page->show();
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page, 2000));
+  auto* name = Control<QComboBox>(tab_, 11026);
+  Control<QCheckBox>(tab_, 11034)->setChecked(false);
+  const struct {
+    const char* text;
+    const char* box;
+  } cases[] = {{" ; ", "ファイル名を入力してください"}, {"a|b", "ファイル名として許されない文字が含まれています"}};
+  for (const auto& c : cases) {
+    Control<QPushButton>(tab_, 11028)->setFocus();
+    ASSERT_FALSE(name->hasFocus());
+    name->setEditText(c.text);
+    headless_.ClearBoxes();
+    EXPECT_EQ(tab_.OnRun(), 0) << c.text;
+    ASSERT_EQ(headless_.Boxes().size(), 1u) << c.text;
+    EXPECT_EQ(brask::Cp932ToUtf8(headless_.Boxes()[0].text), c.box);
+    EXPECT_TRUE(name->hasFocus()) << c.text;
+  }
+  page->hide();
+}
+
+// A new condition under the name of a saved one keeps the saved one and is not listed twice.
+TEST_F(SearchTabQtTest, ANewConditionNeverReplacesOneOfTheSameName) {
+  auto* page = static_cast<CRoNumberSearchPage*>(tab_.m_arrPages.at(0));
+  page->m_nValue = 7;
+  ASSERT_EQ(tab_.AccessCondition("a", "W", 0), 1);
+  page->m_nValue = 9;
+  headless_.ClearBoxes();
+  EXPECT_EQ(tab_.AccessCondition("a", "W", 1), 0);
+  ASSERT_EQ(headless_.Boxes().size(), 1u);
+  EXPECT_EQ(brask::Cp932ToUtf8(headless_.Boxes()[0].text), "[a]のファイルは既に存在しています\n別の名前を試してください");
+  EXPECT_EQ(tab_.m_arrConditions.GetSize(), 1);
+  ASSERT_EQ(tab_.AccessCondition("a", "r", 0), 1);
+  EXPECT_EQ(page->m_nValue, 7);
+  // Writing back the listed condition itself still replaces it.
+  page->m_nValue = 9;
+  ASSERT_EQ(tab_.AccessCondition("a", "w", 0), 1);
+  ASSERT_EQ(tab_.AccessCondition("a", "r", 0), 1);
+  EXPECT_EQ(page->m_nValue, 9);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -262,6 +264,136 @@ TEST_F(ThumbsTest, FailedFileHasNoImage) {
   for (const std::string& p : paths) maker->AddPath(0, p.c_str(), 0);
   ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
   EXPECT_EQ(CountCode(log, CRoPreviewBmpEx::CODE_NO_IMAGE), 2);
+  for (const std::string& p : paths)
+    for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(maker->GetBitmap(p.c_str(), slot), nullptr) << p;
+}
+
+TEST_F(ThumbsTest, AFileMadeAgainThatFailsKeepsNoOlderImage) {
+  const std::string path = folder_.Drawing("d.zpw", 40);
+  Log log;
+  auto maker = Maker(log, 0);
+  ASSERT_EQ(maker->AddPath(0, path.c_str(), 0), 0);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  HBITMAP image = maker->GetBitmap(path.c_str(), 0);
+  ASSERT_NE(image, nullptr);
+  DeleteObject(image);
+  // The file changes into one that cannot be drawn and is registered again.
+  folder_.CutDrawing("d.zpw");
+  ASSERT_EQ(maker->AddPath(1, path.c_str(), 0), 0);
+  log.clear();
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_EQ(CountCode(log, CRoPreviewBmpEx::CODE_NO_IMAGE), 1);
+  for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(maker->GetBitmap(path.c_str(), slot), nullptr) << slot;
+}
+
+// A converter of ".qqd" names that reads a native drawing in place of the
+// file it is given, and keeps the paths it was given.
+class NameConverter : public CRoConverter {
+ public:
+  explicit NameConverter(std::string source) : source_(std::move(source)) { roGetFigManager()->RegisterConverter(this); }
+  ~NameConverter() override { roGetFigManager()->UnregisterConverter(this); }
+  const char* GetComment() override { return "Names"; }
+  const char* GetExtType() override { return ".qqd"; }
+  int IsLoadEnable(const char* path, int) const override {
+    const char* dot = path != nullptr ? ::strrchr(path, '.') : nullptr;
+    return dot != nullptr && ::strcasecmp(dot, ".qqd") == 0 ? 1 : 0;
+  }
+  int DoLoad(const char* path, CRoFig* fig, CRoSyncUI*, LoadMode) override {
+    read.emplace_back(path);
+    return std::filesystem::exists(path) && fig->Load(source_.c_str(), 0, 0) ? 1 : 0;
+  }
+  std::vector<std::string> read;
+
+ private:
+  std::string source_;
+};
+
+TEST_F(ThumbsTest, ARuleChoosesTheReaderButTheFileReadAndCatalogedIsItsOwn) {
+  NameConverter conv(folder_.Drawing("source.zpw", 60));
+  const std::string path = folder_.File("plan.abc", "read by the rule's reader");
+  // A file that the target extension would name, beside it.
+  const std::string sibling = folder_.File("plan.qqd", "another file");
+  Log log;
+  auto maker = Maker(log, 0);
+  maker->SetAltExt("abc=qqd");
+  ASSERT_EQ(maker->AddPath(0, path.c_str(), 0), 0);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_EQ(conv.read, std::vector<std::string>{path});
+  EXPECT_EQ(CountCode(log, CRoPreviewBmpEx::CODE_READY), 1);
+  HBITMAP image = maker->GetBitmap(path.c_str(), 1);
+  EXPECT_GT(InkOf(BitmapPixels(image)), 0);
+  DeleteObject(image);
+  RoFigInfo info{};
+  ASSERT_EQ(CRoPreviewBmpEx::ReadCatalogFigInfo(path.c_str(), &info), 0);
+  EXPECT_EQ(info.records, 60);
+  EXPECT_NE(CRoPreviewBmpEx::ReadCatalogFigInfo(sibling.c_str(), &info), 0) << "nothing is kept for the sibling";
+  CRoFileInfoCache cache;
+  ASSERT_EQ(cache.Open(1, 0), 0);
+  EXPECT_LE(cache.FindFileEntry(sibling.c_str()), 0);
+  ASSERT_GT(cache.FindFileEntry(path.c_str()), 0);
+  EXPECT_GT(cache.FindInfoEntry(CRoPreviewBmpEx::InfoName(kList)), 0);
+  cache.Close();
+}
+
+// The records reported as being made, in order.
+std::vector<int> MadeInOrder(const Log& log) {
+  std::vector<int> out;
+  for (const auto& r : log)
+    if (r.first == CRoPreviewBmpEx::CODE_MAKING) out.push_back(r.second);
+  return out;
+}
+
+TEST_F(ThumbsTest, TheRangeIsMadeFirstThenEveryFileLeft) {
+  const std::vector<std::string> paths = Drawings(4, 20);
+  const struct {
+    int end, start;
+    std::vector<int> order;
+  } cases[] = {
+      {-2, -1, {0, 1, 2, 3}},
+      {2, 1, {1, 2, 0, 3}},  // the last file too is found after the range
+      {3, 3, {3, 0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    Log log;
+    auto maker = Maker(log, 0);
+    for (const std::string& p : paths) maker->AddPath(0, p.c_str(), 0);
+    maker->SetRange(c.end, c.start);
+    maker->SetRange(-9, -9);  // changes nothing
+    ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+    EXPECT_EQ(MadeInOrder(log), c.order) << c.start << ".." << c.end;
+  }
+}
+
+TEST_F(ThumbsTest, ARangeMarkedAsChangedIsWalkedAgainFromItsStart) {
+  const std::vector<std::string> paths = Drawings(4, 20);
+  Log log;
+  auto maker = Maker(log, 0);
+  for (const std::string& p : paths) maker->AddPath(0, p.c_str(), 0);
+  maker->SetRange(3, 0);
+  CRoPreviewBmpEx* m = maker.get();
+  maker->SetReceiver(&receiver_, [&log, m, &paths](int code, int index) {
+    log.emplace_back(code, index);
+    if (code == CRoPreviewBmpEx::CODE_MAKING && index == 2) {
+      // The first file is to be made again; the range stays as it is.
+      m->AddPath(1, paths[0].c_str(), 0);
+      m->SetRange(-9, -9);
+    }
+  });
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_EQ(MadeInOrder(log), (std::vector<int>{0, 1, 2, 0, 3}));
+}
+
+TEST_F(ThumbsTest, RemovingEveryRecordEmptiesTheScratchFile) {
+  const std::vector<std::string> paths = Drawings(3, 20);
+  Log log;
+  auto maker = Maker(log, 0);
+  for (const std::string& p : paths) maker->AddPath(0, p.c_str(), 0);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  const std::string scratch = maker->GetTempFile().GetString();
+  ASSERT_GT(std::filesystem::file_size(scratch), 0u);
+  maker->RemoveAllBmpBits();
+  EXPECT_EQ(std::filesystem::file_size(scratch), 0u);
+  EXPECT_EQ(maker->GetCount(), 0);
   for (const std::string& p : paths)
     for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(maker->GetBitmap(p.c_str(), slot), nullptr) << p;
 }

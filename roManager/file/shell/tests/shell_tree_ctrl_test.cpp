@@ -1,21 +1,21 @@
 // Tests roManager/file/shell/RoShellTreeCtrl.cpp (offscreen).
 // The folder tree: folders listed only when expanded, walks to paths (into
 // archives too), searches that go down whole path components, the tree
-// following folders made, removed and renamed in listed folders, long
-// folders whose subfolders follow once their walk ends, and the notify
-// window's selection reports.
+// following folders made, removed and renamed in listed folders, names
+// differing only in case, long folders listed before their selection is
+// reported, and the notify window's selection reports.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ArchiveWriters.h"
@@ -68,6 +68,7 @@ class ShellTree : public ::testing::Test {
       const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(lParam);
       const auto* rec = reinterpret_cast<const ShellTreeItem*>(nm->itemNew.lParam);
       self->selections_.emplace_back(rec != nullptr ? rec->strFull.GetString() : "");
+      self->selectedChildren_ = Children(self->tree_, self->tree_.GetSelectedItem());
       self->selectionStates_.push_back(nm->itemNew.state);
     }
     return 0;
@@ -90,6 +91,7 @@ class ShellTree : public ::testing::Test {
   std::vector<std::string> selections_;
   std::vector<UINT> selectionStates_;
   std::vector<UINT> codes_;
+  std::vector<std::string> selectedChildren_;  // the selected item's children when its selection was reported
 };
 
 TEST_F(ShellTree, FoldersAreListedOnlyWhenExpanded) {
@@ -156,10 +158,12 @@ TEST_F(ShellTree, OptionsChooseHiddenFoldersAndArchives) {
   tree_.ExpandFolder(a, "no-such");
   EXPECT_EQ(Children(tree_, a), (std::vector<std::string>{"x"}));
 
-  // Without a root item of its own a folder is shown among its parent's children.
+  // Without a root item of its own a folder is shown among its parent's
+  // children, and the parent's top item is selected.
   tree_.BuildTree(dir_.Path("a").c_str(), FALSE);
   EXPECT_EQ(tree_.GetItemData(tree_.GetRootItem())->strFull, CString(dir_.path().c_str()));
-  EXPECT_EQ(SelectedPath(), dir_.Path("a"));
+  EXPECT_NE(Child(tree_.GetRootItem(), "a"), nullptr);
+  EXPECT_EQ(SelectedPath(), dir_.path());
   // A path that is no folder leaves the tree empty.
   tree_.BuildTree(dir_.Path("file.txt").c_str(), TRUE);
   EXPECT_EQ(tree_.GetRootItem(), nullptr);
@@ -213,6 +217,9 @@ TEST_F(ShellTree, WalksToPathsAndReportsOnlyTheLastSelection) {
       {root + "/a/x/deep", root + "/a/x/deep"},
       {root + "/a/x/", root + "/a/x"},
       {root + "/a/missing/more", root + "/a"},
+      // A last folder in other letters' case is the folder on disk.
+      {root + "/A", root + "/a"},
+      {root + "/a/X/", root + "/a/x"},
       {root + "/pack.zip", root + "/pack.zip"},
       {root + "/pack.zip/a/b/plan.dxf", root + "/pack.zip"},
       {root + "/pack.zip|top.dxf", root + "/pack.zip"},
@@ -286,6 +293,29 @@ TEST_F(ShellTree, SearchGoesDownWholeComponentsOnly) {
   EXPECT_EQ(tree_.GetSelectedItem(), Child(root, "database"));
 }
 
+// Names that differ only in letter case are two folders: both are listed,
+// and a path finds and walks to the one it names.
+TEST_F(ShellTree, NamesDifferingOnlyInCaseAreDistinctFolders) {
+  for (const char* folder : {"Data", "Data/in", "data", "data/in"}) fs::create_directory(dir_.Path(folder));
+  tree_.BuildTree(dir_.path().c_str(), TRUE);
+  HTREEITEM root = tree_.GetRootItem();
+  HTREEITEM upper = Child(root, "Data");
+  HTREEITEM lower = Child(root, "data");
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  ASSERT_NE(upper, lower);
+  const std::string base = dir_.path();
+  for (const char* name : {"Data", "data", "Data/in", "data/in"}) {
+    SCOPED_TRACE(name);
+    tree_.TunnelTree((base + "/" + name).c_str(), TRUE, FALSE);
+    EXPECT_EQ(SelectedPath(), base + "/" + name);
+  }
+  EXPECT_EQ(tree_.SearchTree(root, (base + "/data").c_str(), CRoShellTreeCtrl::findDrive, FALSE), lower);
+  EXPECT_EQ(tree_.SearchTree(root, (base + "/Data").c_str(), CRoShellTreeCtrl::findDrive, FALSE), upper);
+  EXPECT_EQ(tree_.SearchTree(root, (base + "/data/in").c_str(), CRoShellTreeCtrl::findDrive, FALSE),
+            Child(lower, "in"));
+}
+
 TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   QWidget* view = tree_.Create(nullptr, 10010);
   view->resize(300, 400);
@@ -331,6 +361,16 @@ TEST_F(ShellTree, FollowsFoldersMadeRemovedAndRenamedInListedFolders) {
   fs::rename(dir_.Path("made"), dir_.Path("renamed/x/moved"));
   ASSERT_TRUE(waitFor([&] { return Child(x, "moved") != nullptr; }));
   EXPECT_EQ(Child(root, "made"), nullptr);
+
+  // Renamed onto an empty folder, which it replaces: one item of that name stays, the renamed one.
+  fs::create_directory(dir_.Path("c"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, "c") != nullptr; }));
+  HTREEITEM c = Child(root, "c");
+  fs::rename(dir_.Path("c"), dir_.Path("b"));
+  ASSERT_TRUE(waitFor([&] { return Child(root, "c") == nullptr; }));
+  const std::vector<std::string> top = Children(tree_, root);
+  EXPECT_EQ(std::count(top.begin(), top.end(), "b"), 1);
+  EXPECT_EQ(Child(root, "b"), c);
 
   fs::remove(dir_.Path("renamed/x/moved"));
   fs::remove_all(dir_.Path("renamed/x/unlisted"));
@@ -407,7 +447,11 @@ TEST_F(ShellTree, TheNotifyWindowHearsClicksAndSelectionsOnlyWhileNotBusy) {
   emit view->clicked(bi);
   emit view->doubleClicked(bi);
   emit view->customContextMenuRequested(QPoint(5, 5));
-  EXPECT_EQ(codes_, (std::vector<UINT>{UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK)}));
+  const QPoint at = view->visualRect(bi).center();
+  QMouseEvent rightDouble(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &rightDouble);
+  EXPECT_EQ(codes_, (std::vector<UINT>{UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK), UINT(NM_RDBLCLK)}));
   codes_.clear();
   tree_.m_bBusy = TRUE;
   emit view->clicked(bi);
@@ -502,8 +546,7 @@ TEST_F(ShellTree, StandardTreeStartsWithTheRootsUnlisted) {
   EXPECT_TRUE(tree_.GetWatchedFolders().size() >= 2u);
 }
 
-// A folder of more entries than the tree lists before it goes on beside the
-// window: its subfolders "S1", "s2", "s3" among 3000 drawings.
+// A folder of many entries: its subfolders "S1", "s2", "s3" among 3000 drawings.
 class LongFolderTree : public ShellTree {
  protected:
   void SetUp() override {
@@ -529,10 +572,15 @@ class LongFolderTree : public ShellTree {
   QWidget* view_ = nullptr;
 };
 
+// The selection is reported once the folder is listed: the notify window finds its subfolders there.
 TEST_F(LongFolderTree, SelectedFolderShowsItsSubfoldersExpanded) {
-  HTREEITEM item = SelectLong();
+  tree_.SetNotifyWnd(owner_);
+  selectedChildren_.clear();
+  HTREEITEM item = Child(tree_.GetRootItem(), "long");
+  tree_.SelectItem(item);
   ASSERT_EQ(SelectedPath(), long_);
-  ASSERT_TRUE(WaitForChildren(item, {"S1", "s2", "s3"}));
+  EXPECT_EQ(selectedChildren_, (std::vector<std::string>{"S1", "s2", "s3"}));
+  EXPECT_EQ(Children(tree_, item), (std::vector<std::string>{"S1", "s2", "s3"}));
   QTreeView* view = tree_.GetView();
   EXPECT_TRUE(view->isExpanded(tree_.GetModel()->IndexOf(item)));
   EXPECT_TRUE(tree_.GetModel()->hasChildren(tree_.GetModel()->IndexOf(item)));
@@ -554,12 +602,7 @@ TEST_F(LongFolderTree, WalkGoesOnIntoASubfolderAtOnce) {
 
 TEST_F(LongFolderTree, ChangesWhileListingAreFollowed) {
   HTREEITEM item = SelectLong();
-  // Removed, made and renamed after the walk read the folder (it reads a
-  // thousand entries in far less than this) but before its entries reached
-  // the tree, which takes them from the event loop; the folder's watch
-  // reports the changes first. Had the walk not ended, it would read the
-  // changed folder and the outcome would be the same.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Removed, made and renamed once the folder is listed: its watch reports them.
   fs::remove(long_ + "/s3");
   fs::create_directory(long_ + "/made");
   fs::rename(long_ + "/S1", long_ + "/renamed");
@@ -567,9 +610,8 @@ TEST_F(LongFolderTree, ChangesWhileListingAreFollowed) {
   EXPECT_TRUE(WaitForChildren(item, {"made", "renamed", "s2"}));
 }
 
-TEST_F(LongFolderTree, ItemsGoneWhileListingEndTheListing) {
+TEST_F(LongFolderTree, ATreeBuiltAfreshOrEndedAfterAListingKeepsNothingOfIt) {
   SelectLong();
-  // The tree is built afresh, then ends, with the listing under way.
   tree_.BuildTree(dir_.path().c_str(), TRUE);
   QCoreApplication::processEvents();
   EXPECT_EQ(Children(tree_, tree_.GetRootItem()), (std::vector<std::string>{".hidden", "a", "b", "long"}));

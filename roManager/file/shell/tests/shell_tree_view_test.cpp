@@ -222,6 +222,45 @@ TEST_F(ShellFormFrame, HoldsBothPanesAndAStatusBarOfFourPanes) {
   frame.SetActiveView(nullptr);
 }
 
+// The splitter's border is one sunk rectangle: shadow on the top and left,
+// highlight on the bottom and right.
+TEST_F(ShellFormFrame, TheSplitterBorderIsDrawnSunk) {
+  CRoShellFormFrame frame;
+  Show(frame);
+  QSplitter* splitter = frame.m_wndSplitter.GetWidget();
+  const QImage shot = splitter->grab().toImage();
+  const QColor shadow = splitter->palette().color(QPalette::Dark);
+  const QColor light = splitter->palette().color(QPalette::Light);
+  ASSERT_NE(shadow, light);
+  const int w = shot.width(), h = shot.height();
+  const struct {
+    QPoint at;
+    QColor colour;
+  } cases[] = {{{w / 2, 0}, shadow},     {{0, h / 2}, shadow},     {{0, 0}, shadow},
+               {{w / 2, h - 1}, light},  {{w - 1, h / 2}, light},  {{w - 1, 0}, light},
+               {{0, h - 1}, light},      {{w - 1, h - 1}, light}};
+  for (const auto& c : cases)
+    EXPECT_EQ(shot.pixelColor(c.at).name().toStdString(), c.colour.name().toStdString()) << c.at.x() << "," << c.at.y();
+}
+
+// A splitter whose second pane is missing still lays out the first, inside its border.
+TEST_F(ShellFormFrame, ASplitterWithoutASecondPaneLaysOutTheFirst) {
+  CRoShellSplitterWnd splitter;
+  ASSERT_TRUE(splitter.CreateStatic(nullptr));
+  ASSERT_TRUE(splitter.CreateView(0, RUNTIME_CLASS(CRoShellTreeView), SIZE{250, 480}));
+  ASSERT_EQ(splitter.GetPane(1), nullptr);
+  splitter.GetWidget()->resize(400, 300);
+  splitter.GetWidget()->show();
+  splitter.SetColumnInfo(0, 120, 0);
+  splitter.RecalcLayout();
+  QApplication::processEvents();
+  const QRect pane = splitter.GetWidget()->widget(0)->geometry();
+  EXPECT_EQ(pane.topLeft(), QPoint(1, 1));
+  EXPECT_EQ(pane.height(), 298);
+  EXPECT_GT(pane.width(), 0);
+  EXPECT_LE(pane.right(), 398);
+}
+
 TEST_F(ShellFormFrame, ColumnWidthsAreReadBackAndRestored) {
   int first = 0, second = 0, minimum = -1;
   {
