@@ -692,6 +692,8 @@ TEST_F(BrowserWindowTest, TheListsWindowOwnsTheArchiveItLists) {
   EXPECT_EQ(members, 1);
   ASSERT_NE(listWindow, nullptr);
   EXPECT_EQ(owner, listWindow);
+}
+
 // An item without a file (an archive member, a search result gone since)
 // shows its record's time, which the list keeps in local time already.
 TEST_F(BrowserWindowTest, AnItemWithoutAFileShowsItsRecordsTimeAsListed) {
