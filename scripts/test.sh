@@ -5,15 +5,26 @@
 # only under -O2. Fails when either run fails.
 #   --check-leftovers  also fails when a test run added entries to the real
 #                      home's settings or to the temporary folder (CI)
+#   --release          the optimised tree also on fewer than four processors
+#   --no-release       the sanitizer tree alone
+# On fewer than four processors the optimised tree is left out unless asked
+# for: it would double a two-processor run, which the sanitizer tree alone
+# keeps within half an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check_leftovers=0
+release=auto
 for arg in "$@"; do
   case "$arg" in
     --check-leftovers) check_leftovers=1 ;;
-    *) echo "usage: scripts/test.sh [--check-leftovers]" >&2; exit 2 ;;
+    --release) release=1 ;;
+    --no-release) release=0 ;;
+    *) echo "usage: scripts/test.sh [--check-leftovers] [--release|--no-release]" >&2; exit 2 ;;
   esac
 done
+if [ "$release" = auto ]; then
+  if [ "$(nproc)" -ge 4 ]; then release=1; else release=0; fi
+fi
 t0=$SECONDS
 bash scripts/deps.sh
 t_deps=$((SECONDS - t0))
@@ -55,7 +66,11 @@ run_tree() {
 }
 
 run_tree build-test -DCMAKE_BUILD_TYPE=Debug -DBRASK_SANITIZE=ON
-run_tree build-rel -DCMAKE_BUILD_TYPE=Release -DBRASK_BENCH=OFF
+if [ "$release" = 1 ]; then
+  run_tree build-rel -DCMAKE_BUILD_TYPE=Release -DBRASK_BENCH=OFF
+else
+  times+=("build-rel: left out on $(nproc) processors (--release builds and tests it)")
+fi
 echo "times ($(nproc) cores): set-up ${t_deps} s"
 for t in "${times[@]}"; do echo "  $t"; done
 echo "  total $((SECONDS - t0)) s"

@@ -23,6 +23,7 @@
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
 #include "ui/uilistview.h"
+#include "ui/uimetrics.h"
 #include "win/codepage.h"
 
 namespace PropUserColor_detail {
@@ -106,6 +107,8 @@ void CPropUserColorCells::Init(const std::vector<std::pair<CString, int>>& colum
   m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   m_pList->SetItemHeight(-4);
   m_pList->SetFocusEdit(TRUE);
+  // The palette drop-down shows a scroll-bar arrow's height plus 128 pixels of entries.
+  m_pList->SetDroppedHeight(GetSystemMetrics(SM_CYVSCROLL) + 128);
   const int width = std::max(m_pList->GetClientWidth() - 2, 160);
   for (size_t c = 0; c < columns.size(); ++c)
     m_pList->InsertColumn(static_cast<int>(c), columns[c].first, LVCFMT_LEFT, width * columns[c].second / 100);

@@ -22,10 +22,11 @@ using sysenv::Str;
 CPropUserStyleCells::CPropUserStyleCells() : m_pGdi(std::make_unique<CRoGdi>()) {
   m_pGdi->SetColor(0, GetSysColor(COLOR_WINDOWTEXT));
   m_pGdi->SetColor(1, GetSysColor(COLOR_WINDOW));
-  m_pGdi->SetColor(2, GetSysColor(COLOR_GRAYTEXT));
 }
 
 CPropUserStyleCells::~CPropUserStyleCells() = default;
+
+void CPropUserStyleCells::SetDisabledColor(COLORREF color) { m_pGdi->SetColor(2, color); }
 
 CRoListCtrlEx* CPropUserStyleCells::Create(int id) {
   m_pList = new CRoListCtrlEx;
@@ -98,6 +99,7 @@ QWidget* CPropSystemUserNaviStyle::Create() {
   auto* layout = new QVBoxLayout(m_pWidget);
   layout->addWidget(new QLabel("マーカースタイル:"));
   layout->addWidget(m_styles.Create(idStyleList), 1);
+  m_styles.SetDisabledColor(GetSysColor(COLOR_GRAYTEXT));
   m_styles.onChanged = [this] { SetModified(); };
   return m_pWidget;
 }

@@ -44,6 +44,8 @@ class CPropUserStyleCells {
   // Columns "名称" and "スタイル" at half the width each, a row per name.
   void Init(const std::vector<CString>& names);
   CRoListCtrlEx* List() const { return m_pList; }
+  // The colour of a disabled entry's marker; the drawing device's own until set.
+  void SetDisabledColor(COLORREF color);
 
   // The style of each row; -1 until read.
   std::vector<int> styles;

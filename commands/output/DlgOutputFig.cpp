@@ -359,10 +359,7 @@ void CDlgOutputFig::RestoreWindowState() {
 
 void CDlgOutputFig::AddOpen() {
   ClearSort();
-  const int before = GetCount();
-  const int added = AddOpenFigs();
-  for (int i = before; i < before + added; ++i)
-    if (auto* print = dynamic_cast<CFilePrintItem*>(GetItem(i))) print->m_nOrientation = -1;
+  AddOpenFigs();
   Refresh();
 }
 

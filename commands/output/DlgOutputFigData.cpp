@@ -12,21 +12,6 @@
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 
-void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list) {
-  HGLOBAL names = CRoPrinterInfo::ToHandle(item->m_info.hDevNames != 0 ? item->m_info.hDevNames : list.hDevNames);
-  HGLOBAL mode = CRoPrinterInfo::ToHandle(item->m_info.hDevMode != 0 ? item->m_info.hDevMode : list.hDevMode);
-  int paper = -1, orientation = -1;
-  CString name;
-  DSize size{};
-  if (CRoPrinterInfo::GetPaperInfo(names, mode, &paper, &orientation, &name, &size)) {
-    item->m_nPaperCode = paper;
-    item->m_nOrientation = orientation;
-    item->m_strPaperName = name;
-    item->m_nPaperWidth = int(size.cx);
-    item->m_nPaperHeight = int(size.cy);
-  }
-}
-
 CDlgOutputFig::CDlgOutputFig(int nMode) : COutputFigList(nMode) {}
 
 void CDlgOutputFig::InitSettings() {

@@ -18,6 +18,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileTerm.h"
+#include "gdi/winspool.h"
 #include "ole/oleauto.h"
 #include "printer/RoMakeImage.h"
 #include "settings/RoSystemEnv.h"
@@ -77,6 +78,47 @@ void SizeDetail(const CString& format, const DRect& area, double k, int paperWid
 }  // namespace DlgOutputFigItems_detail
 
 using namespace DlgOutputFigItems_detail;
+
+void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list, CRoFig* pFig) {
+  HGLOBAL names = CRoPrinterInfo::ToHandle(item->m_info.hDevNames != 0 ? item->m_info.hDevNames : list.hDevNames);
+  HGLOBAL mode = CRoPrinterInfo::ToHandle(item->m_info.hDevMode != 0 ? item->m_info.hDevMode : list.hDevMode);
+  CRoFig* fig = pFig != nullptr ? pFig : item->m_pFig;
+  if (fig != nullptr && fig->GetFigInt() == nullptr) fig = nullptr;
+  DRect area = item->m_area;
+  if (fig != nullptr) fig->GetFigInt()->GetArea(&area);
+  // Automatic orientation follows the drawing's shape, in the device mode too.
+  const int iOrientation = item->m_info.iOrientation;
+  if (iOrientation != -1 && (iOrientation & CRoPrinterInfo::kAutoOrientation) != 0) {
+    item->m_nOrientation = CRoPrinterInfo::GetOrientation(&area);
+    if (mode != nullptr && GlobalSize(mode) >= sizeof(DEVMODEA)) {
+      if (auto* dm = static_cast<DEVMODEA*>(GlobalLock(mode))) {
+        dm->dmOrientation = static_cast<short>(item->m_nOrientation);
+        dm->dmFields |= DM_ORIENTATION;
+        GlobalUnlock(mode);
+      }
+    }
+  }
+  int paper = -1, orientation = -1;
+  CString name;
+  DSize size{};
+  int found = 0;
+  if (item->m_info.iScaleMode == CRoPrinterInfo::ScaleFigPaper) {
+    if (fig != nullptr) {
+      found = CRoPrinterInfo::FindPaperInfo(names, mode, fig, &paper, &orientation, &name, &size);
+    } else {
+      const double k = ScaleValue(*item) * item->m_dSizeFactor;
+      const DSize wanted{(area.maxX - area.minX) * k, (area.maxY - area.minY) * k};
+      found = CRoPrinterInfo::FindPaperInfo(names, mode, &wanted, 0.025, &paper, &orientation, &name, &size);
+    }
+  }
+  if (!found) found = CRoPrinterInfo::GetPaperInfo(names, mode, &paper, &orientation, &name, &size);
+  if (!found) return;
+  item->m_nPaperCode = paper;
+  item->m_nOrientation = orientation;
+  item->m_strPaperName = name;
+  item->m_nPaperWidth = int(size.cx);
+  item->m_nPaperHeight = int(size.cy);
+}
 
 CFileItem::~CFileItem() {
   if (m_hThumbnail != nullptr) DeleteObject(m_hThumbnail);
@@ -181,6 +223,7 @@ int COutputFigList::AddOpenFigs() {
     CFileItem* item = NewItem();
     item->m_pFig = fig;
     item->m_figHold.Reset(fig, [this, item] { return DropItem(item); });
+    if (auto* print = dynamic_cast<CFilePrintItem*>(item)) roChoosePrintPaper(print, m_printer, fig);
     m_items.push_back(item);
     ++added;
   }
@@ -252,6 +295,9 @@ void COutputFigList::LoadItemInfo(int nRow, SIZE thumbSize) {
     item->m_strFigNumber = text("Number");
     item->m_strDesigner = text("Designer");
   }
+  // A print item without a paper takes one now, while its drawing is at hand.
+  if (auto* print = dynamic_cast<CFilePrintItem*>(item); print != nullptr && print->m_nOrientation == -1)
+    roChoosePrintPaper(print, m_printer, fig);
   // The drawing read here is not kept: a list of many files holds one at a time.
   delete loaded;
   item->m_bInfoLoaded = 1;

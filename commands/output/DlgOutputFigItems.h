@@ -83,8 +83,12 @@ class CFilePrintItem : public CFileItem {
   int m_nOrientation = -1;
 };
 
-// Chooses a print item's paper from its device (the list's blocks where it has none).
-void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list);
+// Chooses a print item's paper from its device (the list's blocks where it
+// has none): with automatic orientation the drawing's shape sets the
+// orientation, also in the device mode; when the scale follows the paper, the
+// paper that fits the drawing (pFig, else the item's own drawing, else its
+// area and scale), else the device's paper. pFig: a drawing read for the item.
+void roChoosePrintPaper(CFilePrintItem* item, const CRoPrinterInfo& list, CRoFig* pFig = nullptr);
 
 class CFilePlotterItem : public CFileItem {
   DECLARE_DYNCREATE(CFilePlotterItem)

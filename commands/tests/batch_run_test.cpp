@@ -11,13 +11,16 @@
 
 #include "ArchiveWriters.h"
 #include "BatchOutputKit.h"
+#include "CupsTestServer.h"
 #include "PdfOutputKit.h"
 #include "ServerTestKit.h"
 #include "output/DlgOutputFigItems.h"
 #include "base/RoSyncUI.h"
 #include "base/roStrHelper.h"
 #include "figure/RoFigHold.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "gdi/winspool.h"
 
 namespace batch_run_test {
 
@@ -406,6 +409,85 @@ TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {
   EXPECT_EQ(image(0)->m_param.format, 1);
   EXPECT_EQ(image(1)->m_param.format, 4);
   EXPECT_EQ(image(2)->m_param.format, 1);
+}
+
+// A print item takes its paper as it is listed: an open drawing when it is
+// added, a file when its information is read. The queue offers A4 (code 9)
+// and A3 (code 8); the drawings are at 1/10.
+class BatchPaper : public brask_test::CupsTest {
+ protected:
+  void SetUp() override {
+    CupsTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    std::strcpy(printer_.szDeviceName, "q");
+    ASSERT_EQ(printer_.Rebuild(), 1);
+  }
+  void TearDown() override {
+    roGlobalFree(printer_.DevNames());
+    roGlobalFree(printer_.DevMode());
+    CupsTest::TearDown();
+  }
+  CRoPrinterInfo printer_;
+  BatchFolder dir;
+};
+
+TEST_F(BatchPaper, PrintItemsTakeTheirPaperWhenListed) {
+  struct Case {
+    const char* what;
+    int scaleMode, orientation;
+    double width, height;  // drawing units
+    int code, wantOrientation, paperWidth, paperHeight;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"the device's paper", CRoPrinterInfo::ScaleFitPaper, 1, 2900, 2050, 9, 1, 210, 297, "A4"},
+      {"automatic orientation, wide", CRoPrinterInfo::ScaleFitPaper, 1 | 4, 2900, 2050, 9, 2, 297, 210, "A4"},
+      {"automatic orientation, tall", CRoPrinterInfo::ScaleGiven, 2 | 4, 2050, 2900, 9, 1, 210, 297, "A4"},
+      {"the paper that fits", CRoPrinterInfo::ScaleFigPaper, 1, 4000, 2900, 8, 2, 420, 297, "A3"},
+      {"none fits: the device's", CRoPrinterInfo::ScaleFigPaper, 1, 9000, 9000, 9, 1, 210, 297, "A4"},
+  };
+  for (const Case& c : cases) {
+    for (bool open : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (open ? ", open drawing" : ", file"));
+      auto* fig = new CRoFig(-1);
+      const DRect extent{0, 0, c.width, c.height};
+      fig->GetFigInt()->SetArea(&extent, 1);
+      fig->GetFigInt()->SetFigScale(1, 10, 0, nullptr);
+      const std::string path = dir.Path(std::string(open ? "open-" : "file-") + c.what + ".zpw");
+      ASSERT_EQ(fig->Save(path.c_str(), 0, nullptr), 1);
+      RecordingList list(COutputFigList::MODE_PRINT);
+      static_cast<PrinterInfo&>(list.m_printer) = printer_;
+      list.m_printer.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(printer_.DevNames()));
+      list.m_printer.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(printer_.DevMode()));
+      list.m_printer.iScaleMode = c.scaleMode;
+      list.m_printer.iOrientation = c.orientation;
+      CRoFigManager* manager = roGetFigManager();
+      if (open) {
+        ASSERT_GE(manager->Add(fig, -1), 0);
+        ASSERT_EQ(list.AddOpenFigs(), 1);
+      } else {
+        delete fig;
+        fig = nullptr;
+        ASSERT_EQ(list.AddPaths({CString(path.c_str())}), 1);
+        EXPECT_EQ(static_cast<CFilePrintItem*>(list.GetItem(0))->m_nPaperCode, -1) << "nothing read yet";
+        list.LoadItemInfo(0, SIZE{0, 0});
+      }
+      const auto* item = static_cast<CFilePrintItem*>(list.GetItem(0));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->m_nPaperCode, c.code);
+      EXPECT_EQ(item->m_nOrientation, c.wantOrientation);
+      EXPECT_EQ(item->m_strPaperName, CString(c.name));
+      EXPECT_NEAR(item->m_nPaperWidth, c.paperWidth, 1);
+      EXPECT_NEAR(item->m_nPaperHeight, c.paperHeight, 1);
+      EXPECT_EQ(item->m_info.hDevNames, 0u) << "the list's blocks stand in";
+      const auto* dm = static_cast<const DEVMODEA*>(GlobalLock(list.m_printer.DevMode()));
+      ASSERT_NE(dm, nullptr);
+      EXPECT_EQ(dm->dmOrientation, (c.orientation & 4) != 0 ? c.wantOrientation : 1) << "the device mode follows";
+      GlobalUnlock(list.m_printer.DevMode());
+      list.RemoveAll();
+      if (open) manager->Remove(fig);
+    }
+  }
 }
 
 }  // namespace batch_run_test

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "SystemUserDialogKit.h"
+#include "view/RoGdi.h"
 
 namespace system_user_dialog_test {
 
@@ -221,6 +224,60 @@ TEST_F(SystemUserDialogTest, StyleDropDownEntriesShowTheirMarkers) {
     EXPECT_GT(centre, 0) << "a marker at the centre";
     EXPECT_EQ(left, 0) << "nothing at the sides";
   }
+}
+
+// A style drop-down's entry draws its marker in the window-text colour, or
+// when disabled in the page's colour for that state: the navigation page's is
+// the grey-text colour, the general page keeps its drawing device's own.
+TEST_F(SystemUserDialogTest, StyleEntriesDrawTheirMarkersInTheColourOfTheirState) {
+  struct Case {
+    const char* page;
+    int idd;
+    bool enabled;
+    COLORREF ink;
+  };
+  const Case cases[] = {
+      {nullptr, G::IDD, true, GetSysColor(COLOR_WINDOWTEXT)},
+      {nullptr, G::IDD, false, CRoGdi::GetDefaultColor(2)},
+      {"ナビゲーション", CPropSystemUserNaviStyle::IDD, true, GetSysColor(COLOR_WINDOWTEXT)},
+      {"ナビゲーション", CPropSystemUserNaviStyle::IDD, false, GetSysColor(COLOR_GRAYTEXT)},
+  };
+  auto rgb = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).rgb(); };
+  std::vector<QRgb> inks;
+  const int result = Run([&](QDialog* d) {
+    for (const Case& c : cases) {
+      if (c.page != nullptr) Choose(d, c.page);
+      auto* combo = qobject_cast<QComboBox*>(ClickCell(Styles(d, c.idd), 0, 1));
+      ASSERT_NE(combo, nullptr);
+      QStyleOptionViewItem option;
+      option.rect = QRect(0, 0, 60, 24);
+      option.state = c.enabled ? QStyle::State_Enabled : QStyle::State_None;
+      QImage image(60, 24, QImage::Format_RGB32);
+      QPainter painter(&image);
+      combo->view()->itemDelegate()->paint(&painter, option, combo->model()->index(1, 0));
+      painter.end();
+      // The colour most pixels of the marker take.
+      std::map<QRgb, int> count;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixel(x, y) != rgb(GetSysColor(COLOR_WINDOW))) ++count[image.pixel(x, y)];
+      QRgb most = 0;
+      int best = 0;
+      for (const auto& [colour, n] : count)
+        if (n > best) {
+          most = colour;
+          best = n;
+        }
+      inks.push_back(most);
+      QTest::keyClick(combo, Qt::Key_Escape);
+      Settle();
+    }
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_EQ(inks.size(), std::size(cases));
+  for (size_t i = 0; i < inks.size(); ++i) EXPECT_EQ(QColor(inks[i]), QColor(rgb(cases[i].ink))) << i;
+  EXPECT_NE(rgb(CRoGdi::GetDefaultColor(2)), rgb(GetSysColor(COLOR_GRAYTEXT)));
 }
 
 TEST_F(SystemUserDialogTest, OptionsAreStoredAndTheUserColourModeKeptAsRead) {

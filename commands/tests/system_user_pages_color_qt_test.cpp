@@ -14,6 +14,7 @@
 
 #include "SystemUserDialogKit.h"
 #include "figure/roFigCtrl.h"
+#include "ui/uimetrics.h"
 
 namespace system_user_pages_color_test {
 
@@ -219,6 +220,38 @@ TEST_F(SystemUserColorPagesTest, DropDownEntriesShowTheirColoursAndTheRubberBand
     PressButton(d, IDCANCEL);
   });
   EXPECT_EQ(result, IDCANCEL);
+}
+
+// The open list of a colour drop-down is a scroll-bar arrow's height plus
+// 128 pixels high, on the pen page and on the system colour page alike.
+TEST_F(SystemUserColorPagesTest, ColourDropDownListsHaveTheirOwnHeight) {
+  const int wanted = GetSystemMetrics(SM_CYVSCROLL) + 128;
+  EXPECT_GT(wanted, 128) << "the arrow's height";
+  struct Cell {
+    const char* page;
+    int idd, list, row, col;
+  };
+  const Cell cells[] = {{"ペン表示色", Pen::IDD, Pen::idList, 4, 2},
+                        {"システム色", Sys::IDD, Sys::idDrawList, 0, 1},
+                        {"システム色", Sys::IDD, Sys::idInputList, 3, 1}};
+  std::vector<int> heights;
+  const int result = Run([&](QDialog* d) {
+    for (const Cell& c : cells) {
+      Choose(d, c.page);
+      auto* combo = qobject_cast<QComboBox*>(ClickCell(PageList(d, c.idd, c.list), c.row, c.col));
+      ASSERT_NE(combo, nullptr) << c.page << " " << c.row;
+      combo->showPopup();
+      Settle();
+      heights.push_back(combo->view()->isVisible() ? combo->view()->window()->height() : -1);
+      combo->hidePopup();
+      Settle();
+      QTest::keyClick(combo, Qt::Key_Escape);
+      Settle();
+    }
+    PressButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(heights, std::vector<int>(std::size(cells), wanted));
 }
 
 TEST_F(SystemUserColorPagesTest, SystemColourListsEditTheirPensAndFollowPaletteChanges) {

@@ -42,6 +42,7 @@ int GetSystemMetrics(int nIndex) {
       qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? QApplication::style() : nullptr;
   switch (nIndex) {
     case SM_CXVSCROLL:
+    case SM_CYVSCROLL:
     case SM_CYHSCROLL:
     case SM_CXHSCROLL: return style != nullptr ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 17;
     case SM_CYCAPTION: return style != nullptr ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 23;

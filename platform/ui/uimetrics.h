@@ -9,6 +9,7 @@
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
 #define SM_CYCAPTION 4
+#define SM_CYVSCROLL 20
 #define SM_CXHSCROLL 21
 
 #define GWL_STYLE (-16)

@@ -99,7 +99,7 @@ class RoReportModel : public QAbstractTableModel {
 // Paints one item of the list or of its open drop-down through the owner's
 // drawing: a record of the control type for the item, drawn on a memory
 // context of the rectangle's size; false when the owner drew nothing.
-static bool OwnerDraw(CRoListCtrlEx* list, QPainter* painter, const QRect& rect, UINT type, int item, bool selected,
+static bool OwnerDraw(CRoListCtrlEx* list, QPainter* painter, const QRect& rect, UINT type, int item, UINT state,
                       ULONG_PTR data, const std::function<bool(DRAWITEMSTRUCT*)>& draw) {
   if (rect.width() <= 0 || rect.height() <= 0) return false;
   DRAWITEMSTRUCT record{};
@@ -107,7 +107,7 @@ static bool OwnerDraw(CRoListCtrlEx* list, QPainter* painter, const QRect& rect,
   record.CtlID = list->GetDlgCtrlID();
   record.itemID = static_cast<UINT>(item);
   record.itemAction = ODA_DRAWENTIRE;
-  record.itemState = selected ? ODS_SELECTED : 0;
+  record.itemState = state;
   record.itemData = data;
   bool drawn = false;
   HFONT font = brask::ui::GdiFontOf(list->font());
@@ -139,7 +139,8 @@ class RoReportDelegate : public QStyledItemDelegate {
     if (index.column() == 0) opt.rect.setLeft(opt.rect.left() + kIndentWidth * m_pList->GetItemIndent(index.row()));
     const bool drawn =
         m_pList->onDrawCell &&
-        OwnerDraw(m_pList, painter, option.rect, ODT_LISTVIEW, index.row(), (option.state & QStyle::State_Selected) != 0,
+        OwnerDraw(m_pList, painter, option.rect, ODT_LISTVIEW, index.row(),
+                  (option.state & QStyle::State_Selected) != 0 ? UINT{ODS_SELECTED} : 0u,
                   static_cast<ULONG_PTR>(m_pList->GetItemData(index.row())),
                   [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawCell(r, index.column()); });
     if (!drawn) QStyledItemDelegate::paint(painter, opt, index);
@@ -164,7 +165,9 @@ class RoEntryDelegate : public QStyledItemDelegate {
     const bool drawn =
         m_pList->onDrawEntry &&
         OwnerDraw(m_pList, painter, option.rect, ODT_COMBOBOX, index.row(),
-                  (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) != 0, 0,
+                  ((option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) != 0 ? UINT{ODS_SELECTED} : 0u) |
+                      ((option.state & QStyle::State_Enabled) == 0 ? UINT{ODS_DISABLED} : 0u),
+                  0,
                   [&](DRAWITEMSTRUCT* r) { return m_pList->onDrawEntry(r, m_nCol); });
     if (!drawn) QStyledItemDelegate::paint(painter, option, index);
   }
@@ -177,6 +180,28 @@ class RoEntryDelegate : public QStyledItemDelegate {
  private:
   CRoListCtrlEx* m_pList;
   int m_nCol;
+};
+
+// A drop-down cell's editor whose open list may have a given height.
+class RoDropCombo : public QComboBox {
+ public:
+  RoDropCombo(QWidget* parent, int droppedHeight) : QComboBox(parent), m_nDroppedHeight(droppedHeight) {}
+  void showPopup() override {
+    QComboBox::showPopup();
+    QWidget* popup = view()->window();
+    if (m_nDroppedHeight <= 0 || popup == window()) return;
+    // The list keeps the edge it shows next to the cell.
+    QRect r = popup->geometry();
+    if (r.bottom() < mapToGlobal(QPoint(0, 0)).y())
+      r.setTop(r.bottom() + 1 - m_nDroppedHeight);
+    else
+      r.setHeight(m_nDroppedHeight);
+    popup->setGeometry(r);
+    view()->scrollTo(view()->currentIndex());
+  }
+
+ private:
+  int m_nDroppedHeight;
 };
 
 CRoListCtrlEx::CRoListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(new RoReportModel(this)) {
@@ -573,7 +598,7 @@ BOOL CRoListCtrlEx::EditLabelEx(int row, int col, const std::vector<CString>* ch
   m_strEditInitial = CellText(row, col);
   m_nEditInitialChoice = -1;
   if (choices != nullptr) {
-    auto* combo = new QComboBox(viewport());
+    auto* combo = new RoDropCombo(viewport(), m_nDroppedHeight);
     for (const CString& c : *choices) combo->addItem(brask::ui::QtString(c));
     if (current < 0) current = combo->findText(brask::ui::QtString(m_strEditInitial));
     combo->setCurrentIndex(current);

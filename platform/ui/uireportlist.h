@@ -165,6 +165,10 @@ class CRoListCtrlEx : public QTreeView {
   // stepped by step (arrows, Up and Down) within minimum and maximum. Its end
   // reports its text as the edit box does.
   BOOL EditLabelNumber(int row, int col, double value, int decimals, double step, double minimum, double maximum);
+  // The height in pixels of the list that a drop-down cell opens; 0 (the
+  // default) leaves it to the toolkit.
+  void SetDroppedHeight(int height) { m_nDroppedHeight = height > 0 ? height : 0; }
+  int GetDroppedHeight() const { return m_nDroppedHeight; }
   // The open editor's widget; null when none is open.
   QWidget* GetEditor() const { return m_pEditor; }
 
@@ -219,6 +223,7 @@ class CRoListCtrlEx : public QTreeView {
   DWORD m_dwStyle = 0;
   DWORD m_dwExStyle = 0;
   int m_nItemHeight = 0;
+  int m_nDroppedHeight = 0;
   bool m_bFocusEdit = false;
   bool m_bOwnerData = false;
   int m_nVirtualCount = 0;

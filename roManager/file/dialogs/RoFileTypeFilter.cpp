@@ -304,11 +304,11 @@ void CRoFileTypeFilter::OnSelectConverter() {
   m_buttons.helpEnabled = pConv != nullptr && pConv->IsHelpEnable() ? 1 : 0;
 }
 
-void CRoFileTypeFilter::AddKnownExt(const CString& piece) {
+void CRoFileTypeFilter::AddKnownExt(const CString& piece, bool bCutAtParen) {
   const int dot = piece.ReverseFind('.');
   if (dot < 0) return;
   CString ext = piece.Mid(dot + 1);
-  const int close = ext.Find(')');
+  const int close = bCutAtParen ? ext.Find(')') : -1;
   if (close >= 0) ext = ext.Left(close);
   ext.MakeLower();
   if (ext.IsEmpty()) return;
@@ -323,7 +323,7 @@ void CRoFileTypeFilter::BuildKnownExts() {
   if (pieces.size() == 1) {
     AddKnownExt(pieces[0]);
   } else {
-    for (size_t i = 1; i < pieces.size(); i += 2) AddKnownExt(pieces[i]);
+    for (size_t i = 1; i < pieces.size(); i += 2) AddKnownExt(pieces[i], !m_bWholePatternExts);
   }
   CString u;
   if (m_regKey == "FigOpenSave") {

@@ -103,6 +103,8 @@ class CRoFileTypeFilter {
   int FindExtPos(const char* lpszName);
   // The known-extension list (".ext.ext." form).
   const CString& GetKnownExts() const { return m_knownExts; }
+  // The filter's patterns give their whole extensions, nothing cut at a ")".
+  void SetWholePatternExts(bool bWhole) { m_bWholePatternExts = bWhole; }
 
   // Explorer style: the name given the selected type's extension (save only).
   CString GetFileName2(int bFull, const char* lpszName);
@@ -129,7 +131,7 @@ class CRoFileTypeFilter {
   void PreselectConverter(const CString& fileName);
   void PreselectSaveVersion(int nItem);
   void BuildKnownExts();
-  void AddKnownExt(const CString& piece);
+  void AddKnownExt(const CString& piece, bool bCutAtParen = true);
 
   Style m_style;
   int m_bSave = 0;
@@ -143,6 +145,7 @@ class CRoFileTypeFilter {
   CRoConverter* m_pConvByExt = nullptr;
   CRoConverter* m_pConvByType = nullptr;
   CString m_userExts, m_regKey, m_knownExts;
+  bool m_bWholePatternExts = false;
   std::vector<std::pair<CString, CString>> m_docTypes;
   std::vector<CString> m_docExts;
   ConverterButtons m_buttons;

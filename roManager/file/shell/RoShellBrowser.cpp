@@ -31,6 +31,7 @@ tagBrowserWindowAttr& CRoShellBrowser::WindowAttr() {
 }
 
 CRoShellBrowser::CRoShellBrowser(CWnd* pParentWnd) : m_pParent(pParentWnd) {
+  m_types.SetWholePatternExts(true);
   // No record loaded or built in this process yet: the details view.
   if (WindowAttr().nVersion != 7) WindowAttr().nViewStyle = 4;
 }
@@ -80,13 +81,15 @@ int CRoShellBrowser::SetFileName(const char* lpszPath, int bSelect) {
   // With the window the folder part is shown and the name matched in the list.
   const int split = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
   CString name = path;
+  // A search result's items carry their folders; other lists are matched by the name alone.
+  CString match = path;
   if (split >= 0 && !IsFileListShown()) {
     SetFolder(path.Left(split + 1));
-    name = path.Mid(split + 1);
+    name = match = path.Mid(split + 1);
   }
   m_strFileName = name;
   ShowNameInBar(name);
-  return bSelect && !path.IsEmpty() ? SelectListFile(path) : 0;
+  return bSelect && !path.IsEmpty() ? SelectListFile(match) : 0;
 }
 
 int CRoShellBrowser::SetDefExt(const char* lpszExt) {

@@ -254,7 +254,8 @@ class CRoShellBrowser {
   const CString& GetResultFolder() const { return m_strResultFolder; }
   void SetForReadOnly(int bReadOnly) { m_bReadOnlyBox = bReadOnly; }
   int IsForReadOnly() const { return m_bOpenReadOnly; }
-  int IsArchiveFolder() const { return m_bArchiveAtClose; }
+  // The list's archive flag while the list exists, else the one it had at the end.
+  int IsArchiveFolder() const;
   int IsShellListedAtClose() const { return m_bShellAtClose; }
   CRoConverter* GetConverter();
   CRoConvItem* GetConvItem();
@@ -398,8 +399,8 @@ class CRoShellBrowser {
   void ResetNameBar(const CString& text);
   // The file-name field's text selected.
   void SelectNameText();
-  // A typed name chosen in the list, as SetFileName(name, 1) does.
-  void SelectNameInList(const CString& name) { SetFileName(name, 1); }
+  // Selects the name's item as the one to act on: focused, in view, with the list focused.
+  int SelectNameInList(const CString& name);
   // The list shows search results (a file list).
   bool IsFileListShown() const;
   void WriteSettings(int bOk);

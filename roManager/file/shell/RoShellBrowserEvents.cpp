@@ -20,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/RoTimePrint.h"
+#include "base/roStrHelper.h"
 #include "command/RoManagerModule.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/archive/RoArchive.h"
@@ -73,6 +75,8 @@ enum : UINT {
   IDC_READONLY = 10023,
 };
 constexpr int kVkF2 = 0x71, kVkF3 = 0x72, kVkF6 = 0x75;
+// The list's own columns whose texts stand in for a missing record.
+constexpr int kSizeColumn = 2, kTypeColumn = 3, kDateColumn = 4;
 
 bool EndsWithSeparator(const CString& s) { return !s.IsEmpty() && (s.Right(1) == "/" || s.Right(1) == "\\"); }
 
@@ -108,11 +112,11 @@ double ColumnNumber(const CString& text) {
   return std::atof(digits.c_str());
 }
 
-// The tooltip's line of a modification time, in local time.
-CString TimeLine(const FILETIME& time) {
-  FILETIME local{};
+// The tooltip's line of a modification time, in local time; a list record's time is local already.
+CString TimeLine(const FILETIME& time, bool bLocal) {
+  FILETIME local = time;
   SYSTEMTIME st{};
-  if (!::FileTimeToLocalFileTime(&time, &local) || !::FileTimeToSystemTime(&local, &st)) return CString();
+  if ((!bLocal && !::FileTimeToLocalFileTime(&time, &local)) || !::FileTimeToSystemTime(&local, &st)) return CString();
   CString line;
   line.Format(roManagerString(IDS_TIP_TIME), st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute);
   return line;
@@ -145,12 +149,9 @@ BOOL CRoShellBrowser::PreTranslateMessage(MSG* pMsg) {
       QWidget* w = keys[i].pWnd;
       if (!WidgetUsable(w)) return TRUE;
       w->setFocus(Qt::ShortcutFocusReason);
-      // Check boxes and radio buttons change their state and say so.
-      if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr) {
-        auto* button = static_cast<QAbstractButton*>(w);
-        button->setChecked(!button->isChecked());
-        if (keys[i].nOwner == 1 || keys[i].nOwner == 0) ::SendMessageA(m_hWnd, WM_COMMAND, WPARAM(keys[i].nID), 0);
-      }
+      // A button is pressed: a check box or radio button changes its state, and
+      // its owner (the bar, the search tab or the tree view) takes its command.
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) button->click();
       return TRUE;
     }
     return FALSE;
@@ -198,6 +199,9 @@ BOOL CRoShellBrowser::PreTranslateMessage(MSG* pMsg) {
       QApplication::sendEvent(view->viewport(), &wheel);
       return TRUE;
     }
+    // A combo box under the mouse takes it.
+    for (QWidget* w = under; w != nullptr; w = w->parentWidget())
+      if (qobject_cast<QComboBox*>(w) != nullptr) return FALSE;
     return focusTaken && under != nullptr && !focus->isAncestorOf(under) && focus != under ? TRUE : FALSE;
   }
   return FALSE;
@@ -246,12 +250,10 @@ BOOL CRoShellBrowser::OnCommand(UINT nID, UINT nCode) {
       if (nCode == CBN_KILLFOCUS) {
         // A name the code page cannot hold would come back as a "?" pattern.
         if (!roFileComboTextUsable(GetCbFilename())) return TRUE;
-        // Enter: a pattern or nothing is applied here; a name comes with the open button.
+        // Enter: the typed text decides; a final file name confirms.
         const CString text = GetCbFilename()->GetEditText();
-        if (text.IsEmpty() || text.FindOneOf("*?") >= 0) {
-          m_strFileName = text;
-          if (OnFileNameEditFixed(text) == 0) OnWindowOK();
-        }
+        m_strFileName = text;
+        if (OnFileNameEditFixed(text) == 0) OnWindowOK();
       }
       return TRUE;
     case CDlgBarShellFilename::IDC_BTN_OPEN: OnBtnOpen(); return TRUE;
@@ -369,6 +371,8 @@ void CRoShellBrowser::OnTreeItemchanged() {
   CRoShellTreeCtrl* tree = GetShellTreeCtrl();
   CRoShellListCtrl* list = GetShellListCtrl();
   if (tree == nullptr || list == nullptr) return;
+  // The time the folder change took goes to the debugger output.
+  const CRoTimePrint timing("<CRoShellBrowser::OnTreeItemchanged>");
   m_pDlg->update();
   list->ClearList();
   ShowStatusInfo();
@@ -513,8 +517,8 @@ void CRoShellBrowser::ApplyFilterWindow(const char* lpszText, int nIndex, int bR
   if (combo == nullptr || list == nullptr) return;
   if (nIndex == -1 || nIndex == -3) {
     const CString text(lpszText != nullptr ? lpszText : "");
+    // Only the combo's own handlers move the selected converter.
     const int found = FindFilterByName(text, m_bInitialising);
-    if (found >= 0) SetFilterIndex(found);
     if (bRefresh) list->RebuildList(text, m_strCurFolder);
     if (found < 0 && nIndex == -1 && !text.IsEmpty()) {
       // One extra entry holds a typed pattern.
@@ -522,7 +526,6 @@ void CRoShellBrowser::ApplyFilterWindow(const char* lpszText, int nIndex, int bR
       m_nFilterIndex = combo->AddItem(text, CRoFileComboBox::IMAGE_FILETYPE);
       m_bFilterExtra = m_nFilterIndex >= 0 ? 1 : 0;
       m_strPattern = text;
-      m_pSelConv = nullptr;
     } else {
       m_nFilterIndex = found;
     }
@@ -571,7 +574,9 @@ void CRoShellBrowser::OnSelchangeCbFilterlist() {
         if (end < 0) end = patterns.GetLength();
         CString part = patterns.Mid(start, end - start);
         if (part.Left(1) == "*") part = part.Mid(1);
-        matches = part == ".*" || part.IsEmpty() || part == ext;
+        part.Trim();
+        // "*.*" keeps names without an extension too, as it lists them.
+        matches = part == ".*" || part.IsEmpty() || roStrCompWildcard(part, ext) == 0;
         start = end + 1;
       }
       if (matches) names->AddItem(entry, CRoFileComboBox::IMAGE_FILETYPE);
@@ -634,8 +639,12 @@ void CRoShellBrowser::OnSelchangeCbFilename() {
   if (index < 0) return;
   CString entry;
   names->GetLBText(index, entry);
-  const int sep = std::max(entry.ReverseFind('/'), entry.ReverseFind('\\'));
-  const CString folder = sep >= 0 ? entry.Left(sep + 1) : CString();
+  // A typed text held below the history goes; the picked entry keeps its place.
+  while (names->count() > m_nHistoryCount && index < m_nHistoryCount) names->DeleteString(names->count() - 1);
+  // An archive member ("archive|member") is named after the bar, a file after its folder.
+  const int bar = entry.Find('|');
+  const int sep = bar >= 0 ? bar : std::max(entry.ReverseFind('/'), entry.ReverseFind('\\'));
+  const CString folder = sep >= 0 ? entry.Left(bar >= 0 ? sep : sep + 1) : CString();
   const CString name = entry.Mid(sep + 1);
   CRoShellTreeView* view = GetShellTreeView();
   const bool pattern = name.FindOneOf("*?") >= 0;
@@ -649,13 +658,15 @@ void CRoShellBrowser::OnSelchangeCbFilename() {
     RebuildWithPattern();
     SetFilterString(name, -1, 0);
   }
+  int found = -1;
   if (!pattern) {
     m_strFileName = name;
-    SelectListFile(name);
+    found = SelectNameInList(name);
   }
+  if (CDlgBarShellFilename* nameBar = GetFileNameDlg()) nameBar->UpdateFileName();
   names->setCurrentIndex(index);
   names->SetEditText(entry);
-  if (CDlgBarShellFilename* bar = GetFileNameDlg()) bar->UpdateFileName();
+  if (found >= 0 && names->lineEdit() != nullptr) names->lineEdit()->end(false);
 }
 
 void CRoShellBrowser::OnDropdownCbFilename() {
@@ -714,7 +725,21 @@ int CRoShellBrowser::SelectListFile(const char* lpszPath) {
   return -1;
 }
 
+int CRoShellBrowser::SelectNameInList(const CString& name) {
+  const int item = SetFileName(name, 1);
+  CRoShellListCtrl* list = GetShellListCtrl();
+  if (item < 0 || list == nullptr) return item;
+  list->FocusItem(item, true);
+  if (QAbstractItemView* view = list->GetCurrentView()) view->setFocus(Qt::OtherFocusReason);
+  return item;
+}
+
 // ---- the list
+
+int CRoShellBrowser::IsArchiveFolder() const {
+  const CRoShellListCtrl* list = GetShellListCtrl();
+  return list != nullptr ? (list->m_bArchiveMode ? 1 : 0) : m_bArchiveAtClose;
+}
 
 void CRoShellBrowser::TakeListState() {
   CRoShellListCtrl* list = GetShellListCtrl();
@@ -763,7 +788,7 @@ void CRoShellBrowser::OnBtnOpen() {
       SetFolder(path);
       return;
     }
-  } else if (!(m_dwCond & RO_SHBROWS_SAVE) || !bar->IsFileNameModified()) {
+  } else {
     for (int i = 0; i < list->GetItemCount(); ++i) {
       if (list->IsItemSelected(i) && list->IsFolderItem(i)) {
         SetFolder(list->GetItemPath(i));
@@ -940,14 +965,23 @@ void CRoShellBrowser::OnListItemInfotip(NMLVGETINFOTIPA* pTip) {
     if (rec != nullptr) list->FillDetails(rec);
     const char* type = rec != nullptr && rec->pszType != nullptr && *rec->pszType ? rec->pszType : nullptr;
     lines = Formatted(IDS_TIP_TYPE, type != nullptr ? type : roManagerString(IDS_UNKNOWN).GetString());
-    lines += TimeLine(data.ftLastWriteTime);
+    lines += TimeLine(data.ftLastWriteTime, false);
     const double size = double((ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     lines += Formatted(IDS_TIP_SIZE, SizeText(size));
-  } else if (rec != nullptr) {
-    list->FillDetails(rec);
-    if (rec->pszType != nullptr && *rec->pszType) lines = Formatted(IDS_TIP_TYPE, rec->pszType);
-    if (rec->ftModified.dwLowDateTime != 0 || rec->ftModified.dwHighDateTime != 0) lines += TimeLine(rec->ftModified);
-    lines += Formatted(IDS_TIP_SIZE, SizeText(double(rec->nSize)));
+  } else {
+    // An item without a file: its record, or the texts of its columns.
+    if (rec != nullptr) list->FillDetails(rec);
+    const CString type = rec != nullptr ? CString(rec->pszType != nullptr ? rec->pszType : "")
+                                        : list->GetDisplayText(item, kTypeColumn);
+    if (!type.IsEmpty()) lines = Formatted(IDS_TIP_TYPE, type);
+    if (rec != nullptr && (rec->ftModified.dwLowDateTime != 0 || rec->ftModified.dwHighDateTime != 0)) {
+      lines += TimeLine(rec->ftModified, true);
+    } else {
+      const CString date = list->GetDisplayText(item, kDateColumn);
+      if (!date.IsEmpty()) lines += Formatted(IDS_TIP_TIME_TEXT, date);
+    }
+    const double size = rec != nullptr ? double(rec->nSize) : ColumnNumber(list->GetDisplayText(item, kSizeColumn));
+    lines += Formatted(IDS_TIP_SIZE, SizeText(size));
   }
   if (lines.IsEmpty()) return;
   CString folder = list->m_bFileListMode ? list->GetItemLocation(item) : list->GetCurrentFolder();
@@ -1023,7 +1057,7 @@ void CRoShellBrowser::ShowStatusInfo() {
     for (int i = 0; i < list->GetItemCount(); ++i) {
       if (!list->IsItemSelected(i)) continue;
       _tLISTFILEINFO* rec = list->GetRecord(i);
-      total += rec != nullptr ? double(rec->nSize) : ColumnNumber(list->GetDisplayText(i, 1));
+      total += rec != nullptr ? double(rec->nSize) : ColumnNumber(list->GetDisplayText(i, kSizeColumn));
     }
   } else {
     total = double(list->m_nTotalSize);

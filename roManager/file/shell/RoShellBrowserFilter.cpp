@@ -71,7 +71,10 @@ int CRoShellBrowser::MakeFigFilterString() {
   for (int pos = text.Find('|', 1); pos >= 0; pos = text.Find('|', pos + 1)) ++bars;
   m_nFirstConv = bars / 2;
   const CString native = CRoFileTypeFilter::GetHostNativeExt();
-  if (!native.IsEmpty() && text.Find(native) < 0) {
+  CString lowerText = text, lowerNative = native;
+  lowerText.MakeLower();
+  lowerNative.MakeLower();
+  if (!native.IsEmpty() && lowerText.Find(lowerNative) < 0) {
     CString entry;
     entry.Format("%s (*%s)|*%s|", CRoFileTypeFilter::GetHostProductName().GetString(), native.GetString(),
                  native.GetString());
@@ -298,10 +301,14 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
     m_strFileName = text;
     return 0;
   }
+  bool extended = false;
   if (save) {
     const int sep = LastSeparator(text);
     CString name = text.Mid(sep + 1);
-    if (!HasWildcard(name) && SetFileExtension(&name)) text = text.Left(sep + 1) + name;
+    if (!HasWildcard(name) && SetFileExtension(&name)) {
+      text = text.Left(sep + 1) + name;
+      extended = true;
+    }
   }
   HWND owner = m_hWnd != nullptr ? m_hWnd : m_pParent != nullptr ? m_pParent->GetSafeHwnd() : nullptr;
   const CString warning = CheckTypedName(text);
@@ -314,9 +321,10 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
                         (text.GetLength() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/'));
   CString full;
   if (absolute || !CRoPathString::GetFullPath(text, m_strCurFolder, &full)) full = text;
-  // A server name alone ("\\\\server") makes the tree show the server.
+  // A server name alone ("\\\\server") makes the tree show the server; where
+  // the tree holds no such server the list shows its mounted shares.
   if (full.Left(2) == "\\\\" && full.Find('\\', 2) < 0) {
-    TunnelTo(full);
+    SetFolder(full);
     return 1;
   }
   // An existing folder is the new folder with no name; otherwise the text
@@ -332,7 +340,7 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
   if (!isFolder && Attributes(full) != INVALID_FILE_ATTRIBUTES) {
     m_strFileName = name;
     m_strCurFolder = folder;
-    if (text != lpszText) ShowNameInBar(name);
+    if (extended) ShowNameInBar(name);
     return 0;
   }
   if (isFolder || name.IsEmpty() || typedPattern || folderChanged) {

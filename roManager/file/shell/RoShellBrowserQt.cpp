@@ -144,11 +144,8 @@ bool CRoShellBrowserDlg::eventFilter(QObject* watched, QEvent* event) {
   }
   CRoFileComboBox* names = m_pBrowser->GetCbFilename();
   if (names != nullptr && (widget == names || names->isAncestorOf(widget))) {
-    // A pattern or nothing is applied by the browser, a name opened.
-    const CString text = names->GetEditText();
+    // The browser takes the typed text as the field's Enter.
     m_pBrowser->OnCommand(CDlgBarShellFilename::IDC_CB_FILENAME, CBN_KILLFOCUS);
-    if (!text.IsEmpty() && text.FindOneOf("*?") < 0 && m_pBrowser->GetDialog() != nullptr)
-      m_pBrowser->OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
     return true;
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

@@ -98,7 +98,10 @@ int CRoShellBrowser::OnOK() {
     if (!CheckSaveTarget()) return 0;
   } else if (m_list.selected.empty()) {
     const CString path = IsAbsolute(m_strFileName) ? m_strFileName : Joined(m_list.folder, m_strFileName);
-    if (m_strFileName.IsEmpty() || IsFolder(path)) return 0;
+    if (m_strFileName.IsEmpty() || IsFolder(path)) {
+      SelectNameText();
+      return 0;
+    }
   }
   SaveResult(1);
   return 1;

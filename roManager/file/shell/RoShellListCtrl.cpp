@@ -271,7 +271,6 @@ CRoShellListCtrl::CRoShellListCtrl()
       m_pWatch(new FolderWatch) {}
 
 CRoShellListCtrl::~CRoShellListCtrl() {
-  StopListing();
   m_pWnd.reset();
   StopDetailThread();
   for (CRoShellListColumnBase* column : m_arrColumnExt) delete column;
@@ -345,8 +344,7 @@ CString CRoShellListCtrl::GetItemPath(int index) const {
 }
 
 int CRoShellListCtrl::AddListFile(const char* path) {
-  // The workers build paths by the listing mode: they stop before the mode changes.
-  StopListing();
+  // The worker builds paths by the listing mode: it stops before the mode changes.
   StopDetailThread();
   if (path == nullptr || *path == '\0') {
     m_bFileListMode = FALSE;
@@ -393,7 +391,6 @@ void CRoShellListCtrl::DeleteAllRecords() {
 }
 
 void CRoShellListCtrl::ClearList() {
-  StopListing();
   StopDetailThread();
   m_pModel->BeginReset();
   DeleteAllRecords();
@@ -542,31 +539,6 @@ struct CRoShellListCtrl::FoundEntry {
   bool archive = false;
 };
 
-// A walk of the shown folder that goes on beside the user-interface thread:
-// the worker reads entries and hands them over in batches; the records are
-// made on the user-interface thread.
-struct CRoShellListCtrl::Listing {
-  std::thread thread;
-  std::mutex lock;
-  std::vector<FoundEntry> ready;
-  bool done = false;
-  bool posted = false;
-  std::atomic<bool> stop{false};
-  unsigned generation = 0;
-  size_t first = 0;  // the first record of this listing
-  ListingRules rules;
-};
-
-namespace {
-
-// Entries the walk lists before the rest goes on beside the window.
-constexpr int kFirstRows = 256;
-// A batch is handed over at this size, or after this time.
-constexpr size_t kBatchEntries = 4096;
-constexpr auto kBatchTime = std::chrono::milliseconds(20);
-
-}  // namespace
-
 CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
   ListingRules rules;
   rules.patterns = SplitPatterns(m_strFilter);
@@ -630,22 +602,17 @@ void CRoShellListCtrl::ListFolder() {
   // One walk of the folder: its own entry types tell folders from files, the
   // names are matched against the patterns as they come, and only the
   // entries listed have their status read, once each, relative to the open
-  // folder. Folders come first, then the files in the walk's order. Shown in
-  // a window, a long folder shows its first entries at once; the walk goes on
-  // beside the window and its entries follow in batches.
+  // folder. Folders come first, then the files in the walk's order.
   std::string osFolder = brask::OsPath(m_strFolder.GetString());
   if (osFolder.size() > 1 && osFolder.back() == '/') osFolder.pop_back();
   DIR* dir = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
   if (dir == nullptr) return;
   ListingRules rules = MakeListingRules();
   const size_t first = m_arrItems.size();
-  const bool goOn = m_pWnd != nullptr && QCoreApplication::instance() != nullptr;
   FoundEntry found;
-  int listed = 0;
   while (const dirent* entry = ::readdir(dir)) {
     if (!ReadEntry(rules, ::dirfd(dir), entry, &found)) continue;
     AddFound(found.name.c_str(), found.st, rules.zoneShift, found.archive);
-    if (goOn && ++listed >= kFirstRows && StartListing(dir, std::move(rules), first)) return;
   }
   ::closedir(dir);
   PutFoldersFirst(first);
@@ -656,98 +623,6 @@ void CRoShellListCtrl::PutFoldersFirst(size_t first) {
   std::stable_partition(m_arrItems.begin() + long(first), m_arrItems.end(), [](const _tLISTFILEINFO* rec) {
     return (rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
   });
-}
-
-bool CRoShellListCtrl::StartListing(DIR* dir, ListingRules rules, size_t first) {
-  auto job = std::make_unique<Listing>();
-  job->generation = ++m_nListingGeneration;
-  job->first = first;
-  job->rules = std::move(rules);
-  Listing* raw = job.get();
-  const unsigned generation = job->generation;
-  // Each batch is taken on the user-interface thread; a later listing or the
-  // list's end makes an older batch's call go nowhere.
-  auto hand = [this, generation] {
-    QMetaObject::invokeMethod(m_pModel, [this, generation] { OnListingReady(generation); }, Qt::QueuedConnection);
-  };
-  try {
-    job->thread = std::thread([raw, dir, hand] {
-      LowerThreadPriority();
-      std::vector<FoundEntry> batch;
-      FoundEntry found;
-      auto last = std::chrono::steady_clock::now();
-      auto flush = [&](bool done) {
-        std::lock_guard<std::mutex> guard(raw->lock);
-        for (FoundEntry& f : batch) raw->ready.push_back(std::move(f));
-        batch.clear();
-        raw->done = done;
-        if (!raw->posted) {
-          raw->posted = true;
-          hand();
-        }
-      };
-      while (!raw->stop) {
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) break;
-        if (!ReadEntry(raw->rules, ::dirfd(dir), entry, &found)) continue;
-        batch.push_back(std::move(found));
-        const auto now = std::chrono::steady_clock::now();
-        if (batch.size() >= kBatchEntries || now - last >= kBatchTime) {
-          flush(false);
-          last = now;
-        }
-      }
-      ::closedir(dir);
-      flush(true);
-    });
-  } catch (const std::system_error&) {
-    // Without a second thread the walk goes on here.
-    return false;
-  }
-  m_pListing = std::move(job);
-  return true;
-}
-
-void CRoShellListCtrl::OnListingReady(unsigned generation) {
-  if (m_pListing == nullptr || m_pListing->generation != generation) return;
-  std::vector<FoundEntry> taken;
-  bool done = false;
-  {
-    std::lock_guard<std::mutex> guard(m_pListing->lock);
-    taken.swap(m_pListing->ready);
-    done = m_pListing->done;
-    m_pListing->posted = false;
-  }
-  // The rows of a batch come to the views at once.
-  const int before = GetItemCount();
-  const BOOL wasBusy = m_bBusy;
-  m_bBusy = TRUE;
-  for (const FoundEntry& f : taken) AddFound(f.name.c_str(), f.st, m_pListing->rules.zoneShift, f.archive);
-  m_bBusy = wasBusy;
-  if (GetItemCount() > before) m_pModel->RowsAppended(before, GetItemCount() - 1);
-  if (!done) return;
-  if (m_pListing->thread.joinable()) m_pListing->thread.join();
-  const size_t first = m_pListing->first;
-  m_pListing.reset();
-  TimingMark(IDS_TIME_LISTED);
-  ReorderItems([this, first] { PutFoldersFirst(first); });
-  SortListed();
-  EndRebuild(true);
-}
-
-void CRoShellListCtrl::StopListing() {
-  if (m_pListing == nullptr) return;
-  m_pListing->stop = true;
-  m_pListing->thread.join();
-  m_pListing.reset();
-}
-
-void CRoShellListCtrl::CompleteListing() {
-  if (m_pListing == nullptr) return;
-  const unsigned generation = m_pListing->generation;
-  // The worker ends by itself; the rest of its entries are taken here.
-  m_pListing->thread.join();
-  OnListingReady(generation);
 }
 
 void CRoShellListCtrl::ListFiles() {
@@ -792,31 +667,36 @@ void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
                m_bOwnerData ? "OwnerData\n" : "Non-OwnerData\n");
   ::OutputDebugStringA(trace);
   m_pTiming->SetStop(0);
-  StopListing();
   StopDetailThread();
-  // Columns first: the rows are reset below.
-  InitList();
-  m_pModel->BeginReset();
-  bool listed = false;
+  // Nothing raised inside reaches the caller; whatever was listed so far stays.
+  bool listed = false, reset = false;
   try {
+    // Columns first: the rows are reset below.
+    InitList();
+    m_pModel->BeginReset();
+    reset = true;
     listed = RebuildBody(filter, path);
   } catch (...) {
-    // Whatever was listed so far stays.
     listed = true;
   }
-  m_bBusy = FALSE;
-  m_pModel->EndReset();
-  SyncColumns();
-  // A folder still being walked is sorted, filled and announced when its walk ends.
-  if (m_pListing != nullptr) return;
-  EndRebuild(listed);
+  try {
+    if (reset) m_pModel->EndReset();
+    SyncColumns();
+    EndRebuild(listed);
+  } catch (...) {
+    m_bBusy = FALSE;
+    m_pTiming.reset();
+  }
 }
 
 void CRoShellListCtrl::EndRebuild(bool bListed) {
-  // The owner learns of every rebuild that listed.
+  if (GetItemCount() > 0)
+    if (QAbstractItemView* view = GetCurrentView()) view->scrollTo(m_pModel->index(0, 0));
+  // The owner learns of every rebuild that listed, while the list still counts as busy.
   TimingMark(IDS_TIME_NOTIFY);
   if (bListed) NotifyOwner(int(LVN_ITEMCHANGED), -2, LVIF_STATE);
   TimingMark(IDS_TIME_NOTIFIED);
+  m_bBusy = FALSE;
   if (QAbstractItemView* view = GetCurrentView(); view != nullptr && view->isVisible()) view->viewport()->update();
   TimingMark(IDS_TIME_UPDATED);
   if (!m_arrDetailItems.empty() && !m_pWorker->thread.joinable()) StartDetailThread();
@@ -844,11 +724,29 @@ bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
 
   // A last folder named in other letters' case is listed as it stands on disk.
   CRoPathString folder(*path != '\0' ? CRoSHFileInfo::ExistingPathOf(path).GetString() : path);
+  // A network path below a share is listed at the share's mount point.
+  const bool server = IsServerPath(path);
+  if (!server && folder.IsUncPath()) {
+    CRoPathString local;
+    if (local.SetLocalPath(path)) folder = local;
+  }
   if (*path != '\0') folder.FolderString();
   m_strFolder = folder;
   NormaliseFilter(filter);
   if (!m_strFolder.IsEmpty()) m_bFileListMode = FALSE;
   m_bBusy = TRUE;
+
+  if (server && m_bShowShares) {
+    m_bArchiveMode = m_bNamespaceMode = FALSE;
+    m_bShellListed = ListShares(path) > 0 ? TRUE : FALSE;
+    ShowLocationColumn();
+    for (CRoShellListColumnBase* column : m_arrColumnExt) column->OnSelectFolder(m_strFolder);
+    TimingMark(IDS_TIME_START);
+    m_archive.CloseArchive();
+    TimingMark(IDS_TIME_LISTED);
+    SortListed();
+    return true;
+  }
 
   // A file opened as a folder is an archive.
   bool archive = false;
@@ -879,11 +777,41 @@ bool CRoShellListCtrl::RebuildBody(const char* filter, const char* path) {
     ListFolder();
   }
   if (!m_bArchiveMode) m_archive.CloseArchive();
-  if (m_pListing == nullptr) {
-    TimingMark(IDS_TIME_LISTED);
-    SortListed();
-  }
+  TimingMark(IDS_TIME_LISTED);
+  SortListed();
   return true;
+}
+
+bool CRoShellListCtrl::IsServerPath(const char* path) {
+  if (path == nullptr || path[0] != '\\' || path[1] != '\\' || path[2] == '\0' || path[2] == '\\') return false;
+  const char* sep = ::strchr(path + 2, '\\');
+  return sep == nullptr || sep[1] == '\0';
+}
+
+int CRoShellListCtrl::ListShares(const char* server) {
+  // The server's shares are those of its SMB and NFS mounts ("\\server\share").
+  CString prefix(server);
+  if (prefix.Right(1) != "\\") prefix += "\\";
+  const CRoUNC mounts;
+  std::vector<CString> shares;
+  for (DWORD i = 0; i < mounts.m_nCount; ++i) {
+    const CString remote(mounts.m_pRemoteName[i]);
+    if (remote.GetLength() <= prefix.GetLength() || remote.Left(prefix.GetLength()).CompareNoCase(prefix) != 0) continue;
+    CString share = remote.Mid(prefix.GetLength());
+    while (share.Right(1) == "\\") share = share.Left(share.GetLength() - 1);
+    if (share.IsEmpty() || share.CompareNoCase("print$") == 0) continue;
+    if (std::any_of(shares.begin(), shares.end(), [&share](const CString& s) { return s.CompareNoCase(share) == 0; }))
+      continue;
+    shares.push_back(share);
+  }
+  for (const CString& share : shares) {
+    _tLISTFILEINFO scratch{};
+    scratch.pszName = const_cast<char*>(share.GetString());
+    scratch.dwAttributes = FILE_ATTRIBUTE_DIRECTORY | _tLISTFILEINFO::FOLDER_MARK;
+    scratch.nImage = -1;
+    AddFileItem(&scratch, -1);
+  }
+  return int(shares.size());
 }
 
 void CRoShellListCtrl::SortListed() {
@@ -1224,8 +1152,6 @@ int CRoShellListCtrl::AddChanged(const CString& reference, const char* name, int
 
 void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char* path2) {
   if (m_bBusy || path1 == nullptr) return;
-  // A change meets the whole folder, not the part walked so far.
-  CompleteListing();
   event &= ~SHCNE_INTERRUPT;
   CString reference = m_strFolder;
   if (m_bFileListMode) {
@@ -1454,8 +1380,6 @@ int CRoShellListCtrl::CompareItems(const _tLISTFILEINFO* a, const _tLISTFILEINFO
 
 void CRoShellListCtrl::SortByColumn(int column, int direction) {
   if (column < 0 || column >= GetColumnCount() || column > LAST_PLUGIN_COLUMN) return;
-  // A sort orders the whole folder, not the part walked so far.
-  CompleteListing();
   const BOOL wasBusy = m_bBusy;
   m_bBusy = TRUE;
   const Column& info = m_arrColumns[size_t(column)];

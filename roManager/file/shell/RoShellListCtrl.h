@@ -115,15 +115,12 @@ class CRoShellListCtrl {
   int FillAllDetails();
   void StopDetailThread();
   bool IsDetailRunning() const { return !m_bDetailDone.load(); }
-  // A long folder shown in the window is still being walked: its entries
-  // follow in batches, then it is sorted, its details filled and the owner told.
-  bool IsListing() const { return m_pListing != nullptr; }
-  // Waits for the walk and takes the rest of its entries now.
-  void CompleteListing();
   // The worker's result once it ended: 0 done, 99 stopped; -1 while it runs.
   int GetDetailExitCode() const { return m_nDetailExit.load(); }
 
   CRoShellListModel* GetModel() { return m_pModel; }
+  // The archive reader of the archive listing; it stays open while the archive is shown.
+  const CRoArchive& GetArchive() const { return m_archive; }
 
   // ---- the window: views, thumbnails, selection and keys
   enum : int { VIEW_THUMBNAILS = 0, VIEW_LARGE_ICONS, VIEW_SMALL_ICONS, VIEW_LIST, VIEW_DETAILS, VIEW_COUNT };
@@ -141,8 +138,6 @@ class CRoShellListCtrl {
   QWidget* Create(QWidget* parent, DWORD dwStyle, UINT nID);
   QWidget* GetWidget() const;
   HWND GetSafeHwnd() const { return m_hWnd; }
-  // The archive of the archive listing.
-  const CRoArchive& GetArchive() const { return m_archive; }
   UINT GetDlgCtrlID() const { return m_nID; }
   DWORD GetStyle() const { return m_dwStyle; }
   // The view shown now and the details view's header; null without a window.
@@ -157,6 +152,8 @@ class CRoShellListCtrl {
   bool IsItemSelected(int index) const;
   // Selects or deselects one item as the user would (the order follows).
   void SetItemSelected(int index, bool selected);
+  // The item takes the focus mark and is scrolled into view (wholly, or when not visible at all).
+  void FocusItem(int item, bool wholly);
   CString GetSelectedName(int n) const;
   CString GetSelectedPath(int n) const;
   CString GetLastSelectedName() const;
@@ -285,15 +282,14 @@ class CRoShellListCtrl {
   void ListFolder();
   struct ListingRules;
   struct FoundEntry;
-  struct Listing;
   ListingRules MakeListingRules() const;
   // Whether the walk lists the entry, and what it keeps of it.
   static bool ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out);
   void PutFoldersFirst(size_t first);
-  // The walk goes on beside the window from where it is; false without a thread.
-  bool StartListing(DIR* dir, ListingRules rules, size_t first);
-  void OnListingReady(unsigned generation);
-  void StopListing();
+  // "\\server" alone (a trailing separator allowed) names a server.
+  static bool IsServerPath(const char* path);
+  // The server's shares mounted here, as folder items; their number.
+  int ListShares(const char* server);
   // Sorts a finished listing by the sort state and takes its details' snapshot.
   void SortListed();
   // The rebuild's end: the owner is told, the window updated, the details' worker started.
@@ -335,7 +331,6 @@ class CRoShellListCtrl {
   // Selects the selection order's items again and focuses the item.
   void RestoreSelection(int focus);
   void SelectAll();
-  void FocusItem(int item, bool wholly);
   int FindTyped(bool firstLetter, UINT ch) const;
   void CopyToClipboard();
   void SyncColumns();
@@ -375,8 +370,6 @@ class CRoShellListCtrl {
   // The shown folder's change watch.
   struct FolderWatch;
   std::unique_ptr<FolderWatch> m_pWatch;
-  std::unique_ptr<Listing> m_pListing;
-  unsigned m_nListingGeneration = 0;
   // The rebuild's stopwatch: the time of each step goes to the debugger output.
   std::unique_ptr<CRoTimePrintEx> m_pTiming;
   void TimingMark(UINT nLabelID);

@@ -416,6 +416,8 @@ QWidget* CRoShellListCtrl::Create(QWidget* parent, DWORD dwStyle, UINT nID) {
   m_dwStyle = dwStyle | LVS_OWNERDATA;
   m_nID = nID;
   m_pWnd->Build(parent);
+  // The archive shown is closed with the window.
+  QObject::connect(m_pWnd->stack, &QObject::destroyed, m_pModel, [this] { m_archive.CloseArchive(); });
   if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current())) m_hWnd = qt->Attach(m_pWnd->stack);
   if (m_bInitialized) InitWindow();
   ApplyViewStyle();

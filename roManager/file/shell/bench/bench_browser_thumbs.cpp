@@ -115,8 +115,6 @@ struct Screen {
   ~Screen() { browser.SetThumbnailWindows(nullptr, nullptr, nullptr); }
   void List(const std::string& folder) {
     list.RebuildList("*.zpw", folder.c_str());
-    // The whole folder, as a long one walked beside the window ends.
-    list.CompleteListing();
     QApplication::processEvents();
   }
   QAbstractItemView* View() { return list.GetCurrentView(); }

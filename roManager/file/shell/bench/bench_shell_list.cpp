@@ -106,11 +106,10 @@ double RunList(const std::string& folder, int count, int phase, double* bytesPer
   WaitFor([&paint] { return paint.At() >= 0; });
   double ms = paint.At() - start;
   if (phase >= 1) {
-    WaitFor([list] { return !list->IsListing() && !list->IsDetailRunning(); });
+    WaitFor([list] { return !list->IsDetailRunning(); });
     if (phase == 1) ms = Now() - start;
   }
   *bytesPerItem = double(HeapInUse() - heap) / count;
-  list->CompleteListing();
   if (phase == 2) {
     static const int kColumn[] = {2, 3, 0};  // size, type, name
     for (int i = 0; i < 3; ++i) {

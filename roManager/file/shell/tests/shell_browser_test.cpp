@@ -17,6 +17,7 @@
 #include "SfcVersionConverter.h"
 #include "command/RoManagerModule.h"
 #include "figure/RoFigManager.h"
+#include "file/dialogs/RoFileTypeFilter.h"
 #include "file/shell/RoShellBrowser.h"
 #include "settings/RoMultiFolder.h"
 #include "settings/RoRegistry.h"
@@ -108,6 +109,39 @@ TEST_F(ShellBrowserTest, OpenFiltersOfferAllDrawingsTheConvertersAndAllFiles) {
   EXPECT_EQ(b.GetConverter(nullptr), nullptr);
   b.SetFilterIndex(0);
   EXPECT_EQ(b.GetConverter(), nullptr) << "entries before the converters have none";
+}
+
+// An application's own entry for the native extension is the native entry,
+// whatever case the host gives the extension in.
+TEST_F(ShellBrowserTest, TheNativeEntryIsNotRepeatedForAnotherCase) {
+  CRoRegistry reg(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(reg.Create("CLSID\\{4D1B00A8-7A4C-4E15-B2D8-3F91C60E7B25}"));
+  reg.Write("", "Drawing");
+  reg.Write("FileExtention", ".zpw");
+  reg.Close();
+  const CString name = CRoFileTypeFilter::GetHostProductName(), ext = CRoFileTypeFilter::GetHostNativeExt();
+  CRoFileTypeFilter::SetHostProduct("Brask", ".ZPW");
+  CRoShellBrowser b;
+  b.SetFileTypeFilter(kDxfNameKind);
+  b.MakeFigFilterString();
+  CRoFileTypeFilter::SetHostProduct(name, ext);
+  const auto entries = b.GetFilterEntries();
+  int native = 0;
+  for (const auto& entry : entries)
+    if (entry.second.CompareNoCase("*.zpw") == 0) ++native;
+  EXPECT_EQ(native, 1) << b.GetFilterString().GetString();
+  EXPECT_EQ(b.GetFirstConvEntry(), 2) << "the combined entry and the application's entry";
+}
+
+// The browser's known extensions are its patterns' whole extensions.
+TEST_F(ShellBrowserTest, KnownExtensionsAreThePatternsWholeExtensions) {
+  CRoShellBrowser b;
+  b.SetFilterString("Odd (*.a)b)|*.a)b|Plans (*.zpw)|*.zpw||", 0);
+  const struct {
+    const char* name;
+    int pos;
+  } cases[] = {{"x.a)b", 1}, {"plan.ZPW", 4}, {"x.a", -1}, {"plan.b", -1}};
+  for (const auto& c : cases) EXPECT_EQ(b.FindKnownExtPos(c.name), c.pos) << c.name;
 }
 
 TEST_F(ShellBrowserTest, SaveFiltersEndTheListAndChooseTheFirstMatchWhileStarting) {

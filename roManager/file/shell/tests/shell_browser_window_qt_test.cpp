@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -20,10 +21,12 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,6 +59,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uilistview.h"
 #include "win/codepage.h"
+#include "win/winsys.h"
 
 // Tooltip lines of the browser's detailed mode: drawings get an empty
 // answer, every file a line of its own.
@@ -296,6 +300,45 @@ TEST_F(BrowserWindowTest, AltKeysFocusTheirControlsAndToggleTheReadOnlyBox) {
   EXPECT_EQ(readOnly, 1);
 }
 
+// Alt keys press push buttons too: Alt+I the tree view's preview button,
+// Alt+O the open button.
+TEST_F(BrowserWindowTest, AltKeysPressTheirPushButtons) {
+  auto b = Browser();
+  int previewBefore = -1, previewAfter = -1;
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    previewBefore = br.GetShellTreeView()->m_bPreview;
+    Alt(br.GetShellListCtrl()->GetWidget(), Qt::Key_I);
+    QApplication::processEvents();
+    previewAfter = br.GetShellTreeView()->m_bPreview;
+    br.GetCbFilename()->SetEditText("b.zpw");
+    Alt(br.GetShellListCtrl()->GetWidget(), Qt::Key_O);
+  });
+  EXPECT_NE(previewBefore, previewAfter);
+  ASSERT_EQ(result, IDOK);
+  EXPECT_STREQ(b->GetFilePath(0), Work("b.zpw").c_str());
+}
+
+// The wheel over a combo box turns that box, wherever the focus is.
+TEST_F(BrowserWindowTest, TheWheelTurnsTheComboBoxUnderTheMouse) {
+  auto b = Browser();
+  int before = -1, after = -1;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->setFocus();
+    QApplication::processEvents();
+    QComboBox* filters = br.GetCbFilterList();
+    before = filters->currentIndex();
+    const QPoint local = filters->rect().center();
+    const QPoint global = filters->mapToGlobal(local);
+    QWheelEvent wheel(QPointF(local), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(filters, &wheel);
+    QApplication::processEvents();
+    after = filters->currentIndex();
+  });
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 1);
+}
+
 TEST_F(BrowserWindowTest, TabGoesRoundTheControlsSkippingHiddenOnes) {
   auto b = Browser();
   std::vector<UINT> order;
@@ -515,6 +558,52 @@ TEST_F(BrowserWindowTest, TheFoldersMenuOffersTheViewStyles) {
   EXPECT_EQ(view, CRoShellListCtrl::VIEW_LIST);
 }
 
+// In an archive folder the right click shows the browser's own menu, whose
+// view submenu has no image reset; the folder-up button leaves the archive.
+TEST_F(BrowserWindowTest, AnArchiveFoldersMenuHasNoImageResetAndFolderUpLeavesIt) {
+  {
+    std::ofstream out(Work("pack.zip"), std::ios::binary);
+    const auto bytes = brask_test::WriteStoredZip({{"in.zpw", "12345"}});
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  auto b = Browser(RO_SHBROWS_ARCHIVE);
+  std::vector<std::string> texts;
+  int archive = -1;
+  std::string up;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.SetFolder(Work("pack.zip").c_str());
+    QApplication::processEvents();
+    archive = br.GetShellListCtrl()->m_bArchiveMode;
+    WhenMenuShown(&texts, nullptr);
+    NMLISTVIEW nm{};
+    nm.hdr = {br.GetShellListCtrl()->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_RCLICK};
+    nm.iItem = -1;
+    br.OnNotify(&nm.hdr);
+    br.OnCommand(CRoShellListFrame::ID_LIST_UP, 0);
+    up = br.GetShellListCtrl()->GetCurrentFolder().GetString();
+  });
+  ASSERT_EQ(archive, 1);
+  ASSERT_GE(texts.size(), 6u);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "  イメージのリセット(&R)"), 0);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "表示(&V)>"), texts.end());
+  EXPECT_EQ(up, Work()) << "the folder that holds the archive";
+}
+
+// A folder chosen in the tree leaves a timing line in the debugger output.
+std::string g_debugOutput;
+void KeepDebugOutput(const char* text) { g_debugOutput += text; }
+
+TEST_F(BrowserWindowTest, AFolderChosenInTheTreeWritesATimingLine) {
+  auto b = Browser();
+  g_debugOutput.clear();
+  Run(*b, [&](CRoShellBrowser& br) {
+    const brask::DebugOutputSink previous = brask::SetDebugOutputSink(KeepDebugOutput);
+    br.OnTreeItemchanged();
+    brask::SetDebugOutputSink(previous);
+  });
+  EXPECT_NE(g_debugOutput.find("<CRoShellBrowser::OnTreeItemchanged>"), std::string::npos) << g_debugOutput;
+}
+
 TEST_F(BrowserWindowTest, TwoSelectedFilesShowTheirCountAndSize) {
   auto b = Browser(RO_SHBROWS_MULTI);
   std::string pane0, pane3, nameAfterOne;
@@ -603,6 +692,40 @@ TEST_F(BrowserWindowTest, TheListsWindowOwnsTheArchiveItLists) {
   EXPECT_EQ(members, 1);
   ASSERT_NE(listWindow, nullptr);
   EXPECT_EQ(owner, listWindow);
+}
+
+// An item without a file (an archive member, a search result gone since)
+// shows its record's time, which the list keeps in local time already.
+TEST_F(BrowserWindowTest, AnItemWithoutAFileShowsItsRecordsTimeAsListed) {
+  const std::string zone = ::getenv("TZ") != nullptr ? ::getenv("TZ") : "";
+  ::setenv("TZ", "JST-9", 1);
+  ::tzset();
+  auto b = Browser();
+  std::string tip;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    const int row = Row(br, "a.zpw");
+    _tLISTFILEINFO* rec = list->GetRecord(row);
+    ASSERT_NE(rec, nullptr);
+    const SYSTEMTIME local{2024, 1, 2, 2, 12, 4, 0, 0};
+    ASSERT_TRUE(::SystemTimeToFileTime(&local, &rec->ftModified));
+    std::filesystem::remove(Work("a.zpw"));
+    char text[1024] = {};
+    NMLVGETINFOTIPA nm{};
+    nm.hdr = {list->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, LVN_GETINFOTIPA};
+    nm.pszText = text;
+    nm.cchTextMax = int(sizeof text);
+    nm.iItem = row;
+    br.OnNotify(&nm.hdr);
+    tip = brask::Cp932ToUtf8(text);
+  });
+  if (zone.empty())
+    ::unsetenv("TZ");
+  else
+    ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  EXPECT_NE(tip.find("\n更新日時: 2024/01/02 12:04"), std::string::npos) << tip;
+  EXPECT_NE(tip.find("\nサイズ: 1.5 KB"), std::string::npos) << tip;
 }
 
 TEST_F(BrowserWindowTest, DoubleClickEntersAFolderAndOpensAFile) {
@@ -719,6 +842,190 @@ TEST_F(BrowserWindowTest, TheConverterReachesTheListAndARefusedSaveSelectsTheNam
   EXPECT_EQ(selected, "*.zpw");
 }
 
+// Choosing a filter leaves in the history the names its patterns match.
+TEST_F(BrowserWindowTest, TheHistoryKeepsTheNamesTheChosenPatternsMatch) {
+  auto b = Browser();
+  b->SetFilterString("Z (*.z*)|*.z*|D (*.DXF;*.sfc)|*.DXF;*.sfc|All (*.*)|*.*||", 0);
+  CStringArray history;
+  for (const char* name : {"a.zpw", "c.dxf", "d.ZIP", "plan"}) history.Add(Work(name).c_str());
+  b->SetFileHistory(history);
+  std::vector<std::vector<std::string>> shown;
+  Run(*b, [&](CRoShellBrowser& br) {
+    for (int entry : {0, 1, 2}) {
+      br.GetCbFilterList()->setCurrentIndex(entry);
+      br.OnSelchangeCbFilterlist();
+      std::vector<std::string> names;
+      for (int i = 0; i < br.GetCbFilename()->count(); ++i)
+        names.push_back(br.GetCbFilename()->itemText(i).toStdString().substr(Work().size()));
+      shown.push_back(names);
+    }
+  });
+  using Names = std::vector<std::string>;
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], (Names{"a.zpw", "d.ZIP"}));
+  EXPECT_EQ(shown[1], (Names{"c.dxf"}));
+  EXPECT_EQ(shown[2], (Names{"a.zpw", "c.dxf", "d.ZIP", "plan"}));
+}
+
+// Picking a history entry of another folder enters that folder and selects
+// the file there, focused; the field shows the whole entry with the caret at its end.
+TEST_F(BrowserWindowTest, PickingAHistoryEntryOfAnotherFolderSelectsTheFileThere) {
+  Write("sub/old.zpw", 10);
+  auto b = Browser();
+  CStringArray history;
+  history.Add(Work("a.zpw").c_str());
+  history.Add(Work("sub/old.zpw").c_str());
+  b->SetFileHistory(history);
+  std::string folder, selected, field;
+  int focused = -2, caret = -1;
+  bool listFocused = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->setCurrentIndex(1);
+    br.OnSelchangeCbFilename();
+    QApplication::processEvents();
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    folder = list->GetCurrentFolder().GetString();
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      if (list->IsItemSelected(i)) selected += list->GetItemName(i).GetString();
+    focused = list->GetFocusedItem() - Row(br, "old.zpw");
+    field = br.GetCbFilename()->currentText().toStdString();
+    caret = br.GetCbFilename()->lineEdit()->cursorPosition();
+    QWidget* focus = QApplication::focusWidget();
+    listFocused = focus != nullptr && list->GetWidget()->isAncestorOf(focus);
+  });
+  EXPECT_EQ(folder.rfind(Work("sub"), 0), 0u) << folder;
+  EXPECT_EQ(selected, "old.zpw");
+  EXPECT_EQ(focused, 0) << "the selected item has the focus";
+  EXPECT_TRUE(listFocused);
+  EXPECT_EQ(field, Work("sub/old.zpw"));
+  EXPECT_EQ(caret, int(field.size()));
+}
+
+// The button enters a selected folder, also when a name to save was typed;
+// the name is saved there with the next press.
+TEST_F(BrowserWindowTest, TheButtonEntersASelectedFolderAlsoWhenSaving) {
+  auto b = Browser(RO_SHBROWS_SAVE);
+  std::string entered;
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    br.GetShellListCtrl()->SetItemSelected(Row(br, "sub"), true);
+    br.GetCbFilename()->SetEditText("new.zpw");
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+    entered = br.GetShellListCtrl()->GetCurrentFolder().GetString();
+    br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
+  });
+  EXPECT_EQ(entered.rfind(Work("sub"), 0), 0u) << entered;
+  ASSERT_EQ(result, IDOK);
+  EXPECT_STREQ(b->GetFilePath(), Work("sub/new.zpw").c_str());
+}
+
+// Opening a name that is a folder keeps the dialog open with the name selected;
+// the archive state is the list's own while the dialog shows.
+TEST_F(BrowserWindowTest, OpeningAFolderNameSelectsItAndTheArchiveStateIsTheLists) {
+  auto b = Browser();
+  std::string selected;
+  int ok = -1, archiveWhileShown = -1;
+  Run(*b, [&](CRoShellBrowser& br) {
+    br.GetCbFilename()->SetEditText("sub");
+    br.GetCbFilename()->lineEdit()->deselect();
+    br.OnWindowOK();
+    ok = br.GetDialog()->isVisible() ? 0 : 1;
+    selected = br.GetCbFilename()->lineEdit()->selectedText().toStdString();
+    br.GetShellListCtrl()->m_bArchiveMode = TRUE;
+    archiveWhileShown = br.IsArchiveFolder();
+    br.GetShellListCtrl()->m_bArchiveMode = FALSE;
+  });
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(selected, "sub");
+  EXPECT_EQ(archiveWhileShown, 1);
+}
+
+// Enter takes the field's text as typed, whatever the list has selected: the
+// name of a file confirms with that file although a folder is selected too.
+TEST_F(BrowserWindowTest, EnterTakesTheFieldsTextOverTheListsSelection) {
+  auto b = Browser(RO_SHBROWS_MULTI);
+  std::string field;
+  const int result = Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    list->SetItemSelected(Row(br, "a.zpw"), true);
+    list->SetItemSelected(Row(br, "sub"), true);
+    field = br.GetCbFilename()->currentText().toStdString();
+    QTest::keyClick(br.GetCbFilename()->lineEdit(), Qt::Key_Return);
+  });
+  EXPECT_EQ(field, "a.zpw");
+  ASSERT_EQ(result, IDOK);
+  ASSERT_EQ(b->GetFileCount(), 1);
+  EXPECT_STREQ(b->GetFilePath(0), Work("a.zpw").c_str());
+}
+
+// A pattern chosen by its text selects the filter entry but leaves the
+// selected converter to the filter combo's own choice.
+TEST_F(BrowserWindowTest, APatternChosenByTextLeavesTheSelectedConverter) {
+  CRoShellBrowser b;
+  b.SetBrowsCondition(RO_SHBROWS_MULTI);
+  b.SetFileTypeFilter(int(kDxfNameKind));
+  b.SetFolder(Work().c_str());
+  int entry = -1, dxfEntry = -2;
+  CRoConverter* handed = &dxf_;
+  Run(b, [&](CRoShellBrowser& br) {
+    br.SetConverter(nullptr);
+    br.SetFilterString("*.dxf", -1, 0);
+    entry = br.GetFilterIndex();
+    dxfEntry = br.GetFirstConvEntry();
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    const int rows[] = {Row(br, "c.dxf"), Row(br, "sub")};
+    ASSERT_GE(rows[0], 0);
+    ASSERT_GE(rows[1], 0);
+    for (int row : rows) list->SetItemSelected(row, true);
+    handed = br.GetListFrame()->m_pConverter;
+  });
+  EXPECT_EQ(entry, dxfEntry);
+  EXPECT_EQ(handed, nullptr);
+}
+
+// A typed name of an existing file is shown anew only when saving gave it
+// the type's extension; trimming or quoting alone leaves the field alone.
+TEST_F(BrowserWindowTest, TheFieldShowsAnExistingFilesNameOnlyWhenItsExtensionWasAdded) {
+  const struct {
+    DWORD cond;
+    const char* typed;
+    const char* field;
+  } cases[] = {
+      {0, "  b.zpw ", "as typed"},
+      {0, "\"b.zpw\"", "as typed"},
+      {RO_SHBROWS_SAVE, "b", "b.zpw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto b = Browser(c.cond);
+    std::string field;
+    int result = -1;
+    Run(*b, [&](CRoShellBrowser& br) {
+      br.GetCbFilterList()->setCurrentIndex(1);
+      br.OnSelchangeCbFilterlist();
+      br.GetCbFilename()->SetEditText("as typed");
+      result = br.OnFileNameEditFixed(c.typed);
+      field = br.GetCbFilename()->currentText().toStdString();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(field, c.field);
+  }
+}
+
+// A filter entry chosen by its index, as the combo's handler does: the
+// list shows that entry's files.
+TEST_F(BrowserWindowTest, AFilterEntryChosenByIndexListsItsFiles) {
+  auto b = Browser();
+  int answer = 0, used = -1, dxf = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    answer = br.OnComboSelChanged(CDlgBarShellFilename::IDC_CB_FILTERLIST, 1);
+    used = br.GetFilterIndex();
+    dxf = Row(br, "c.dxf");
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(dxf, -1) << "only *.zpw is listed";
+}
+
 TEST_F(BrowserWindowTest, EnterInTheNameFieldOpensAndEscapeCancels) {
   auto b = Browser();
   const int opened = Run(*b, [&](CRoShellBrowser& br) {
@@ -790,6 +1097,30 @@ void ConfirmName(QDialog* dialog) {
   for (QAbstractButton* button : buttons->buttons())
     if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) return button->click();
   ADD_FAILURE() << "no OK button";
+}
+
+// The settings button: hidden files shown from then on (the list and the
+// common record), a new list image size taken by the list.
+TEST_F(BrowserWindowTest, TheSettingsShowHiddenFilesAndTakeTheListImageSize) {
+  Write(".secret.zpw", 10);
+  auto b = Browser();
+  int before = -2, after = -2, cx = 0;
+  Run(*b, [&](CRoShellBrowser& br) {
+    before = Row(br, ".secret.zpw");
+    brask_test::WhenModalNamed("IDD_SHELLBROWSER_SETTING", [](QDialog* d) {
+      d->findChild<QCheckBox*>("13081")->click();
+      d->findChild<QLineEdit*>("13084")->setText("120");
+      d->findChild<QAbstractButton*>("ok")->click();
+    });
+    br.OnCommand(CRoShellListFrame::ID_LIST_SETTINGS, 0);
+    QApplication::processEvents();
+    after = Row(br, ".secret.zpw");
+    cx = br.GetListImageSize().cx;
+  });
+  EXPECT_EQ(before, -1);
+  EXPECT_GE(after, 0);
+  EXPECT_EQ(CRoShellBrowser::CommonAttr().bHiddenFiles, 1);
+  EXPECT_EQ(cx, 120);
 }
 
 TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {

@@ -2,6 +2,8 @@
 // The archive listing and the list following changes of the shown folder:
 // each create, delete, rename and folder change shown once, and a burst of
 // changes while the detail worker runs.
+#include <QWidget>
+
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "ArchiveWriters.h"
 #include "ScratchDir.h"
 #include "file/shell/RoShellListCtrl.h"
+#include "ui/uilistview.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +65,23 @@ TEST(ShellListArchive, MembersListedWithTheirFoldersAsLocations) {
   list.RebuildList("*.*", bad.c_str());
   EXPECT_EQ(list.GetItemCount(), 0);
   EXPECT_TRUE(list.m_bArchiveMode);
+}
+
+// The archive shown stays open while its members are listed and closes with the window.
+TEST(ShellListArchive, TheArchiveClosesWithTheWindow) {
+  brask_test::QtTestApp();
+  brask_test::ScratchDir dir("shell-arc-close");
+  const std::string zip = dir.Path("pack.zip");
+  Write(zip, brask_test::WriteStoredZip({{"top.dxf", "12345"}}));
+  CRoShellListCtrl list;
+  list.m_bArchiveFolders = TRUE;
+  QWidget* window = list.Create(nullptr, LVS_REPORT, 10011);
+  ASSERT_NE(window, nullptr);
+  list.RebuildList("*.*", zip.c_str());
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_NE(list.GetArchive().IsOpened(), 0);
+  delete window;
+  EXPECT_EQ(list.GetArchive().IsOpened(), 0);
 }
 
 class ShellListChanges : public ::testing::Test {

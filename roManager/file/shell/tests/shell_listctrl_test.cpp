@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "base/RoPathString.h"
 #include "base/roShellFileType.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "win/codepage.h"
@@ -34,6 +35,53 @@ std::vector<std::string> Names(const CRoShellListCtrl& list) {
   for (int i = 0; i < list.GetItemCount(); ++i) names.emplace_back(list.GetItemName(i).GetString());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The network mounts the shares test sees: two shares of one server (one a
+// deeper NFS export), its printer share, a share of another server.
+std::string g_mountPoint;
+int FourMounts(int index, CString& local, CString& remote) {
+  static const char* const kRemote[] = {"\\\\srv\\docs", "\\\\SRV\\export\\cad", "\\\\srv\\print$", "\\\\other\\x"};
+  if (index >= 4) return 0;
+  local = index == 0 ? g_mountPoint.c_str() : ("/mnt/m" + std::to_string(index)).c_str();
+  remote = kRemote[index];
+  return 1;
+}
+
+// A server's name alone lists its mounted shares as folders when the owner
+// asks for shares; a path below a share lists the share's mount point.
+TEST(ShellListShares, AServerListsItsMountedSharesWhenAsked) {
+  brask_test::ScratchDir dir("shell-shares");
+  ASSERT_TRUE(dir.ok());
+  Touch(dir.Path("plan.dxf"), 3);
+  g_mountPoint = dir.path();
+  RoSetUncConnectionSource(FourMounts);
+  const struct {
+    const char* path;
+    BOOL shares;
+    std::vector<std::string> names;
+    BOOL shellListed;
+  } cases[] = {
+      {"\\\\srv", TRUE, {"docs", "export\\cad"}, TRUE},
+      {"\\\\Srv\\", TRUE, {"docs", "export\\cad"}, TRUE},
+      {"\\\\nobody", TRUE, {}, FALSE},
+      {"\\\\srv", FALSE, {}, FALSE},
+      {"\\\\srv\\docs", TRUE, {"plan.dxf"}, FALSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CRoShellListCtrl list;
+    list.m_bShowShares = c.shares;
+    list.RebuildList("*.*", c.path);
+    EXPECT_EQ(Names(list), c.names);
+    EXPECT_EQ(list.m_bShellListed, c.shellListed);
+    for (int i = 0; i < list.GetItemCount(); ++i)
+      if (list.GetItemName(i) == "docs") {
+        EXPECT_TRUE(list.IsFolderItem(i));
+        EXPECT_EQ(list.GetItemPath(i).CompareNoCase("\\\\srv\\docs"), 0) << list.GetItemPath(i).GetString();
+      }
+  }
+  RoSetUncConnectionSource(nullptr);
 }
 
 struct FilterCase {

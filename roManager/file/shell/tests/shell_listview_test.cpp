@@ -16,6 +16,8 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -85,6 +87,11 @@ class ShellListView : public ::testing::Test {
       EXPECT_EQ(wParam, 10011u);
       EXPECT_EQ(nm->hdr.idFrom, 10011u);
       self->notices_.push_back({nm->hdr.code, nm->iItem, nm->uChanged});
+      if (nm->hdr.code == UINT(LVN_ITEMCHANGED) && nm->iItem == -2) {
+        // What the owner meets when told of a rebuild.
+        self->rebuilt_.push_back({self->list_.m_bBusy != FALSE, self->list_.GetItemCount()});
+        if (self->throwOnRebuild_) throw std::runtime_error("owner failed");
+      }
     } else if (msg == CRoShellListCtrl::WM_RO_THUMBNAILRANGE) {
       const int* range = reinterpret_cast<const int*>(lParam);
       self->ranges_.emplace_back(range[0], range[1]);
@@ -116,13 +123,6 @@ class ShellListView : public ::testing::Test {
       if (list_.IsItemSelected(i)) names.emplace_back(list_.GetItemName(i).GetString());
     return names;
   }
-  // Handles the events until the list's folder walk has ended (30 s at most).
-  void WaitWhileListing() {
-    for (int waited = 0; list_.IsListing() && waited < 30000; ++waited) {
-      QApplication::processEvents();
-      ::usleep(1000);
-    }
-  }
   std::vector<std::string> OrderNames() const {
     std::vector<std::string> names;
     for (int entry : list_.GetSelectionOrder()) names.emplace_back(list_.GetItemName(entry).GetString());
@@ -138,6 +138,12 @@ class ShellListView : public ::testing::Test {
   QWidget* widget_ = nullptr;
   std::vector<Notice> notices_;
   std::vector<std::pair<int, int>> ranges_;
+  struct Rebuilt {
+    bool busy;
+    int items;
+  };
+  std::vector<Rebuilt> rebuilt_;
+  bool throwOnRebuild_ = false;
 };
 
 TEST_F(ShellListView, FiveViewStylesKeepTheFocusedItemAndTellTheOwner) {
@@ -318,62 +324,47 @@ TEST_F(ShellListView, SelectionOrderSurvivesSortsAndShiftClicks) {
   EXPECT_EQ(OrderNames(), span);
 }
 
-// A long folder shows its first rows at once; the rest follows in batches
-// from the walk beside the window, then the folder is sorted (a selection
-// made meanwhile kept), its details filled and the owner told once. A change
-// met meanwhile, or a new rebuild, never leaves an entry twice.
-TEST_F(ShellListView, ALongFolderShowsItsFirstRowsAndTheRestFollows) {
+// A long folder is listed whole, sorted and announced before the rebuild
+// returns, so that a caller can select any of its items at once; the owner is
+// told while the list still ignores changes, and an owner that fails does
+// not reach the caller.
+TEST_F(ShellListView, ALongFolderIsListedWholeBeforeTheRebuildReturns) {
   brask_test::ScratchDir big("shell-long");
   constexpr int kFiles = 3000;
   for (int i = 0; i < kFiles; ++i) Write(big.Path("f" + std::to_string(i) + ".dxf"), 1);
   fs::create_directory(big.Path("zfolder"));
   list_.SetViewStyle(CRoShellListCtrl::VIEW_DETAILS);
-  notices_.clear();
+  rebuilt_.clear();
   list_.RebuildList("*.*", big.path().c_str());
-  ASSERT_TRUE(list_.IsListing());
-  const int first = list_.GetItemCount();
-  EXPECT_GT(first, 0);
-  EXPECT_LT(first, kFiles);
-  EXPECT_EQ(list_.GetModel()->rowCount(), first);
-  EXPECT_EQ(Count(LVN_ITEMCHANGED), 0) << "told only when the walk ends";
-  // A row chosen while the rest comes stays chosen through the final order.
-  const std::string chosen = list_.GetItemName(first - 1).GetString();
-  list_.SetItemSelected(first - 1, true);
-  WaitWhileListing();
-  ASSERT_FALSE(list_.IsListing());
   ASSERT_EQ(list_.GetItemCount(), kFiles + 1);
   EXPECT_EQ(list_.GetModel()->rowCount(), kFiles + 1);
   EXPECT_EQ(list_.m_nFileCount, kFiles);
   EXPECT_EQ(list_.GetItemName(0), "zfolder");
   EXPECT_EQ(list_.GetItemName(1), "f0.dxf");
   EXPECT_EQ(std::string(list_.GetItemName(kFiles).GetString()), "f" + std::to_string(kFiles - 1) + ".dxf");
-  EXPECT_EQ(Selected(), (std::vector<std::string>{chosen}));
-  const auto rebuilt = [this] {
-    return std::count_if(notices_.begin(), notices_.end(),
-                         [](const Notice& n) { return n.code == UINT(LVN_ITEMCHANGED) && n.item == -2; });
-  };
-  EXPECT_EQ(rebuilt(), 1);
+  ASSERT_EQ(rebuilt_.size(), 1u);
+  EXPECT_TRUE(rebuilt_[0].busy);
+  EXPECT_EQ(rebuilt_[0].items, kFiles + 1);
+  EXPECT_FALSE(list_.m_bBusy);
   EXPECT_TRUE(list_.IsDetailRunning() || list_.GetDetailExitCode() == 0);
+  // The last item can be chosen at once.
+  list_.SetItemSelected(kFiles, true);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"f" + std::to_string(kFiles - 1) + ".dxf"}));
 
-  // A change while the walk goes on meets the whole folder.
-  list_.RebuildList("*.*", big.path().c_str());
-  ASSERT_TRUE(list_.IsListing());
+  // A change after the rebuild meets the whole folder.
   Write(big.Path("late.dxf"), 1);
   list_.OnChangeNotify(CRoShellListCtrl::SHCNE_CREATE, big.Path("late.dxf").c_str(), nullptr);
-  EXPECT_FALSE(list_.IsListing());
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   std::vector<std::string> names;
   for (int i = 0; i < list_.GetItemCount(); ++i) names.emplace_back(list_.GetItemName(i).GetString());
   EXPECT_EQ(std::count(names.begin(), names.end(), "late.dxf"), 1);
   EXPECT_EQ(list_.GetItemCount(), kFiles + 2);
 
-  // A rebuild while the walk goes on drops the older walk's entries.
-  list_.RebuildList("*.*", big.path().c_str());
-  ASSERT_TRUE(list_.IsListing());
-  list_.RebuildList("*.*", dir_.path().c_str());
-  WaitWhileListing();
-  EXPECT_FALSE(list_.IsListing());
+  throwOnRebuild_ = true;
+  EXPECT_NO_THROW(list_.RebuildList("*.*", dir_.path().c_str()));
+  throwOnRebuild_ = false;
   EXPECT_EQ(list_.GetItemCount(), 7);
+  EXPECT_FALSE(list_.m_bBusy);
 }
 
 TEST_F(ShellListView, OwnerHearsOfShellChangesClicksAndRebuilds) {
