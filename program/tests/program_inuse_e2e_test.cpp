@@ -155,8 +155,14 @@ TEST_F(ProgramInUseE2E, TheBatchPrintListKeepsItsDrawingsWhileAClientClosesThem)
       << jobs() << " jobs\n" << program_test::ReadBytes(log) << program_->Log();
   // The run's progress window (titled as the list) goes; 終了, the last button, ends the list.
   ASSERT_TRUE(display_.WaitForNoWindow("連続印刷", 30000, 1));
-  ASSERT_TRUE(display_.Click(list, -80, -22));
-  ASSERT_TRUE(display_.WaitForNoWindow("連続印刷", 30000));
+  // The list takes clicks again only once the run has let it go; on a slow
+  // machine a click right after the progress window went is repeated.
+  bool ended = false;
+  for (int i = 0; i < 6 && !ended; ++i) {
+    display_.Click(list, -80, -22);
+    ended = display_.WaitForNoWindow("連続印刷", 10000);
+  }
+  ASSERT_TRUE(ended) << program_->Log();
   ASSERT_EQ(Count(), 2);
   CloseAll();
   Quit();
