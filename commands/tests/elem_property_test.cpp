@@ -315,6 +315,29 @@ TEST_F(ElemPropertyTest, APictureMovedByItsMarkerIsCommittedWithItsWholeInformat
   EXPECT_DOUBLE_EQ(StoredPicture().Pos.x, 120);
 }
 
+// A picture stored in the older, 88-byte form moves without reading or
+// writing past its block, and keeps that form.
+TEST_F(ElemPropertyTest, APictureOfTheOlderFormMovesWithinItsBlock) {
+  CRoDtbRecord older;
+  picture_fixture::PictureRecord(older, picture_fixture::InfoBlock(PICTINFO_OLD_SIZE, 0, 11, {70, 50}, 30, 20), 0);
+  const DWORD record = static_cast<DWORD>(set_->Write(std_, older));
+  ASSERT_NO_FATAL_FAILURE(StartOn(record, CCadElemProperty::modePictureChoose));
+  Pick(70, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modePictureMove);
+  Pick(90, 65);
+  ASSERT_EQ(Current(), CCadElemProperty::modePictureChoose);
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, record, &rec), 0);
+  EXPECT_EQ(CRoPicture::GetInfoSize(&rec), PICTINFO_OLD_SIZE);
+  const _PictureInfo* moved = CRoPicture::GetInfo(&rec, 0);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_DOUBLE_EQ(moved->Pos.x, 90);
+  EXPECT_DOUBLE_EQ(moved->Pos.y, 65);
+  EXPECT_DOUBLE_EQ(moved->Width, 30);
+  EXPECT_DOUBLE_EQ(moved->Height, 20);
+}
+
 TEST_F(ElemPropertyTest, ATextMovedFromANewBasePointKeepsItsSettings) {
   const DWORD text = PickText();
   ASSERT_EQ(Current(), CCadElemProperty::modeTextChoose);

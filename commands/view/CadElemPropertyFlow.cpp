@@ -1,6 +1,7 @@
 // CCadElemProperty: the pick (mode 0), the point flow (1, 2), the line flow
 // (3 to 7), the text (28 to 30) and picture (35 to 37) position flows, the
 // base-point set-up they share and the markers they write.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -294,11 +295,13 @@ int CCadElemProperty::OnCoord(const DPoint& point) {
       const CRoDtbRecord* current = GetCurrentRecord();
       const _PictureInfo* shown = current != nullptr ? CRoPicture::GetInfo(current, 0) : nullptr;
       if (shown == nullptr) break;
-      _PictureInfo moved = *shown;
+      // Either block may be of the older, shorter form: copy only what both hold.
+      _PictureInfo moved{};
+      std::memcpy(&moved, shown, std::min<size_t>(CRoPicture::GetInfoSize(current), sizeof moved));
       moved.Pos = DPoint{moved.Pos.x + move.x, moved.Pos.y + move.y};
       _PictureInfo* own = CRoPicture::GetInfo(&m_edit, 0);
       if (own == nullptr) break;
-      *own = moved;
+      std::memcpy(own, &moved, std::min<size_t>(CRoPicture::GetInfoSize(&m_edit), sizeof moved));
       Apply(modePictureChoose);
       break;
     }

@@ -135,6 +135,13 @@ _PictureInfo* CRoPicture::GetInfo(const CRoDtbRecord* pRec, int nVersion) {
   return info;
 }
 
+DWORD CRoPicture::GetInfoSize(const CRoDtbRecord* pRec) {
+  if (GetInfo(pRec, 0) == nullptr) return 0;
+  DWORD size = 0;
+  pRec->GetExAttr(kPictureProc, &size);
+  return size;
+}
+
 int CRoPicture::SetParam(const _PictureParam* p) {
   if (p == nullptr) return 0;
   std::memcpy(&m_info, p, sizeof m_info);

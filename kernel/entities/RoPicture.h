@@ -36,6 +36,9 @@ class CRoPicture : public CObject {
   // The record's information block; version 110 upgrades an 88-byte block in
   // the record. Null when the record is no picture.
   static _PictureInfo* GetInfo(const CRoDtbRecord* pRec, int nVersion);
+  // The bytes the record's information block holds: 88 for the older form,
+  // 108 or more for the current one; 0 when GetInfo finds none.
+  static DWORD GetInfoSize(const CRoDtbRecord* pRec);
   // Binds the variable to the drawing's "CRoPicture" data; 0 when none.
   static int GetExtraData(CRoFig* pFig, CRoExtraDataVariable* pVar);
   // The information's image entry: 0; -2 no such entry; -9 no extra data.

@@ -323,11 +323,12 @@ int CRoPropertyPicture::SetValue(const CRoDtbRecord& record, const DPoint* base)
   Fill(9, info->Angle);
   Fill(10, static_cast<int>(info->HAnchor));
   Fill(11, 2 - static_cast<int>(info->VAnchor));
-  ShowColours(info, header != nullptr ? PictureHandle(header->Handle) : nullptr);
+  ShowColours(info, header != nullptr ? PictureHandle(header->Handle) : nullptr,
+              CRoPicture::GetInfoSize(&record) >= sizeof(_PictureInfo));
   return 1;
 }
 
-void CRoPropertyPicture::ShowColours(_PictureInfo* info, HGDIOBJ image) {
+void CRoPropertyPicture::ShowColours(_PictureInfo* info, HGDIOBJ image, bool full) {
   BITMAP bm;
   const bool bitmap = BitmapOf(image, &bm);
   const int bits = bitmap ? bm.bmBitsPixel : 0;
@@ -336,7 +337,7 @@ void CRoPropertyPicture::ShowColours(_PictureInfo* info, HGDIOBJ image) {
     if (bits > 0) size.Format(RoText(18062), static_cast<int>(bm.bmWidth), static_cast<int>(bm.bmHeight), bits);
     input->SetComment(size);
   }
-  const int depth = info->Version > 109 ? bits : 0;
+  const int depth = full && info->Version > 109 ? bits : 0;
   m_nDepth = depth;
   // Each fill starts from the standard colours; a 16-colour or grey image brings its own.
   std::memcpy(m_colors, kStandardColours, sizeof m_colors);
@@ -357,7 +358,7 @@ void CRoPropertyPicture::ShowColours(_PictureInfo* info, HGDIOBJ image) {
   }
   if (auto* transparent = dynamic_cast<CRoPropertyItemColorList*>(GetItem(17)))
     transparent->SetColorList(m_colors, 16);
-  const int mode = info->Stretch & 0xF;
+  const int mode = depth >= 1 ? info->Stretch & 0xF : 0;
   const int on = info->Flags & PICTINFO_TRANSPARENT ? 1 : 0;
   if (depth >= 1) {
     if (depth == 1 && !(info->Flags & PICTINFO_COLORS) && BitmapColours(image, palette, 2) == 2) {
@@ -423,7 +424,7 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
   got |= Take(9, &info->Angle);
   if (Take(10, &value) && value >= 0 && value <= 2) info->HAnchor = static_cast<uint16_t>(value), got = 1;
   if (Take(11, &value) && value >= 0 && value <= 2) info->VAnchor = static_cast<uint16_t>(2 - value), got = 1;
-  TakeColours(info);
+  if (CRoPicture::GetInfoSize(record) >= sizeof(_PictureInfo)) TakeColours(info);
   return got;
 }
 

@@ -40,7 +40,9 @@ class CRoPropertyPicture : public CRoPropertyFigBlock {
   // colour depth of the last fill.
   void TakeColours(_PictureInfo* info) const;
   // Rows 1 and 12 to 17 from the image: its size, colour depth and palette.
-  void ShowColours(_PictureInfo* info, HGDIOBJ image);
+  // full: the record holds the current form of the block (the older, 88-byte
+  // one ends before the colours and the stretch mode).
+  void ShowColours(_PictureInfo* info, HGDIOBJ image, bool full);
 
   // The colours the table starts from at each fill.
   static const COLORREF kStandardColours[16];
