@@ -21,6 +21,7 @@
 #include "base/RoNumString.h"
 #include "base/RoPathString.h"
 #include "base/roCalBase.h"
+#include "base/RoWinUtil.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/DlgPaperInfoEdit.h"
 #include "dialogs/PropSystemEnv.h"
@@ -36,6 +37,7 @@
 #include "settings/RoSystemEnv.h"
 #include "win/winmodule.h"
 #include "win/winreg.h"
+#include "win/winres.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 
@@ -559,9 +561,13 @@ QWidget* CPropSystemEnvConv::Create() {
 
 namespace PropSystemEnv_detail {
 
-// The marks of disabled (0) and enabled (1) converters: an empty and a ticked box.
+// The marks of disabled (0) and enabled (1) converters, drawn as an empty and
+// a ticked box when the bitmap of the tick lists cannot be loaded.
+constexpr UINT idbMarks = 10339;
+constexpr int kMarkSize = 12;
+
 void MakeMarks(CImageList& images) {
-  constexpr int kSize = 12;
+  constexpr int kSize = kMarkSize;
   images.Create(kSize, kSize, ILC_COLOR24 | ILC_MASK, 2, 2);
   for (int ticked = 0; ticked < 2; ++ticked) {
     std::vector<uint32_t> pixels(kSize * kSize, 0x00FFFFFFu);
@@ -600,7 +606,9 @@ BOOL CPropSystemEnvConv::OnInitDialog() {
   m_pList->SetColumnWidth(1, width - width / 6 * 5);
   // The name column takes what the list's final width leaves.
   m_pList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  MakeMarks(*m_pImages);
+  // The tick lists' bitmap: image 0 a disabled converter, image 1 an enabled one.
+  m_pImages->m_hImageList = roLoadImageList(MAKEINTRESOURCEA(idbMarks), kMarkSize, 3, RGB(255, 0, 0));
+  if (m_pImages->m_hImageList == nullptr) MakeMarks(*m_pImages);
   m_pList->SetImageList(m_pImages.get(), LVSIL_SMALL);
   m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   Fill();

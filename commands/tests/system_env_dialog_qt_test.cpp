@@ -31,14 +31,18 @@
 #include "figure/RoConvItem.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
+#include "base/RoWinUtil.h"
 #include "base/roShellFileType.h"
 #include "settings/RoRegistry.h"
 #include "win/winreg.h"
+#include "win/winres.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include "dialogs/DlgSystemEnv.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uibarsqt.h"
+#include "ui/uiimagelist.h"
 #include "ui/uieditlist.h"
 #include "ui/uiheadless.h"
 #include "ui/uireportlist.h"
@@ -346,6 +350,12 @@ TEST_F(SystemEnvDialogTest, ConverterMarksAndOrderReachTheSettingsAndTheRunningL
     EXPECT_EQ(U(list->GetItemText(0, 1)), "R/W");
     EXPECT_EQ(U(list->GetItemText(1, 1)), "R");
     EXPECT_FALSE(Child<QPushButton>(d, 8814)->isEnabled()) << "the first row cannot go up";
+    // The marks are the tick lists' bitmap: 0 not ticked (disabled), 1 ticked (enabled).
+    CImageList ticks;
+    ticks.m_hImageList = roLoadImageList(MAKEINTRESOURCEA(10339), 12, 3, RGB(255, 0, 0));
+    ASSERT_NE(ticks.m_hImageList, nullptr);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(RoImageListImage(list->GetImageList(LVSIL_SMALL), i), RoImageListImage(&ticks, i)) << i;
     Settle();
     // A click on a mark disables; a double click leaves mark and converter agreeing.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 0));
