@@ -42,6 +42,8 @@
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoUserProperty.h"
 #include "view/RoGdi.h"
 #include "win/codepage.h"
 
@@ -234,6 +236,48 @@ TEST_F(LayerEditTest, OkWithoutTheFilterPageKeepsTheFiltersAddedLayers) {
   EXPECT_EQ(Names(Live()), (std::vector<std::string>{"Wall", "Door", "Text", "Win2", "Win10"}));
   EXPECT_TRUE(Live().GetFilter(3)->IsOptionalLayer(3));
   EXPECT_EQ(Live().GetFilterCount(), 4);
+}
+
+// A tick given in a layer dialog that was then cancelled is in the working
+// table only: the sheet's OK writes it when the filter page took the
+// filters, not when that page was never opened.
+TEST_F(LayerEditTest, ATickOfACancelledLayerDialogReachesTheDrawingOnlyThroughTheFilterPage) {
+  for (const bool filterPage : {false, true}) {
+    SCOPED_TRACE(filterPage);
+    Fill(Live());
+    ASSERT_FALSE(Live().GetFilter(3)->IsOptionalLayer(2));
+    RunSheet([&](QDialog* sheet) {
+      LayerList(sheet)->selectRow(1);
+      WhenModalShown([&](QDialog* d) {
+        emit Child<QTableWidget>(d, CDlgLayer::idFilters)->cellClicked(3, 0);
+        Press(d, IDCANCEL);
+      });
+      Child<QToolButton>(sheet, CPropLayer::cmdEdit)->click();
+      if (filterPage) Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
+      Press(sheet, IDOK);
+    });
+    EXPECT_EQ(Live().GetFilter(3)->IsOptionalLayer(2) != 0, filterPage);
+    EXPECT_TRUE(Live().GetFilter(3)->IsOptionalLayer(3)) << "the filters' own added layers stay";
+  }
+}
+
+// The sheet's and the layer page's window state is kept below the command's
+// application and class in the user settings.
+TEST_F(LayerEditTest, TheSheetKeepsItsStateUnderItsCommandsKey) {
+  RunSheet([&](QDialog* sheet) {
+    sheet->resize(sheet->width() + 40, sheet->height() + 30);
+    Press(sheet, IDCANCEL);
+  });
+  const CString key = CRoUserProperty::GetCommandRegistryPath(app_->GetRuntimeClass()->m_lpszClassName,
+                                                              "CCadLayerEdit", "PropSheetInfo");
+  CRoRegistry reg;
+  CRect sheet, page;
+  ASSERT_TRUE(reg.Open(key));
+  EXPECT_TRUE(reg.Read("SheetRect", sheet));
+  EXPECT_GT(sheet.Width(), 0);
+  CRoRegistry pageReg;
+  ASSERT_TRUE(pageReg.Open(key + "PageLayer\\"));
+  EXPECT_TRUE(pageReg.Read("PageRect", page));
 }
 
 TEST_F(LayerEditTest, OkWhileSortedAsksWhichOrderToWrite) {
