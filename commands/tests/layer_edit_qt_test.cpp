@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -364,15 +367,29 @@ TEST_F(LayerEditTest, FilterPageEditsAndRemembersItsListStyle) {
   });
   ASSERT_EQ(Live().GetFilterIndex("Walls"), 1);
   EXPECT_EQ(Live().GetFilter(1)->GetPrint(), 2);
-  // The next sheet opens the filter page in the previews.
+  // The next sheet opens the filter page in the previews, which take the
+  // list's keys and context menu.
   bool iconsShown = false;
+  int before = 0, after = 0;
   RunSheet([&](QDialog* sheet) {
     Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
-    auto* icons = sheet->findChild<QWidget*>(QString("%1-icons").arg(CPropFilter::idList));
-    iconsShown = icons != nullptr && !icons->isHidden() && Child<QTableView>(sheet, CPropFilter::idList)->isHidden();
+    auto* icons = sheet->findChild<QListView*>(QString("%1-icons").arg(CPropFilter::idList));
+    ASSERT_NE(icons, nullptr);
+    iconsShown = !icons->isHidden() && Child<QTableView>(sheet, CPropFilter::idList)->isHidden();
+    EXPECT_EQ(icons->contextMenuPolicy(), Qt::CustomContextMenu);
+    before = icons->model()->rowCount();
+    icons->selectionModel()->select(icons->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(icons, Qt::Key_Delete);
+    after = icons->model()->rowCount();
+    // A click on a preview selects its filter for the buttons.
+    QWidget* page = Child<QWidget>(sheet, CPropFilter::IDD);
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, icons->visualRect(icons->model()->index(1, 0)).center());
+    EXPECT_TRUE(Child<QToolButton>(page, CPropFilter::cmdEdit)->isEnabled());
     Press(sheet, IDCANCEL);
   });
   EXPECT_TRUE(iconsShown);
+  EXPECT_EQ(after, before - 1) << "Delete removes the selected filter";
+  EXPECT_EQ(Live().GetFilterCount(), 4) << "Cancel keeps the drawing's filters";
 }
 
 // ---- The dialogs alone
