@@ -499,8 +499,8 @@ void CPropSystemEnvParam1::OnOK() {
 
 // ---- converters
 
-CPropSystemEnvConv::CPropSystemEnvConv(CRoSystemEnv* env)
-    : CPropSystemEnvPage(IDD), m_pEnv(env), m_pItems(std::make_unique<CRoConvItemCtrl>()),
+CPropSystemEnvConv::CPropSystemEnvConv(CRoSystemEnv* env, CRoConvItemCtrl* working)
+    : CPropSystemEnvPage(IDD), m_pEnv(env), m_pWorking(working), m_pItems(std::make_unique<CRoConvItemCtrl>()),
       m_pImages(std::make_unique<CImageList>()) {}
 
 CPropSystemEnvConv::~CPropSystemEnvConv() {
@@ -592,13 +592,19 @@ BOOL CPropSystemEnvConv::OnInitDialog() {
   // File types are the user's own: writable unless the classes root refuses; nothing elevates.
   m_bCanWrite = CRoRegistry::GetReadOnly(HKEY_CLASSES_ROOT, "CRoRegistry_ReadTest") ? 0 : 1;
   m_pUserExt->setText(Q(m_pEnv->GetUserExt()));
-  // The running converters in the order and with the marks the working copy names.
-  if (CRoFigManager* manager = roPeekFigManager()) manager->GetConvItemCtrl()->GetWorker(*m_pItems, 0, 0, 1);
-  CStringArray order, disabled;
-  CCadSystemEnv::NamesToArray(m_pEnv->GetDispOrderConvNames(), order);
-  CCadSystemEnv::NamesToArray(m_pEnv->GetDisableConvNames(), disabled);
-  m_pItems->SetDispOrderConvName(order);
-  if (order.GetSize() > 0 || disabled.GetSize() > 0) m_pItems->SetDisableConvName(disabled);
+  // The working copy's own converter list when an earlier page made one (its
+  // sub-formats keep their marks); else the running converters in the order
+  // and with the marks the working copy names.
+  if (m_pWorking != nullptr && m_pWorking->GetSize() > 0) {
+    m_pWorking->GetWorker(*m_pItems, 0, 0, 1);
+  } else {
+    if (CRoFigManager* manager = roPeekFigManager()) manager->GetConvItemCtrl()->GetWorker(*m_pItems, 0, 0, 1);
+    CStringArray order, disabled;
+    CCadSystemEnv::NamesToArray(m_pEnv->GetDispOrderConvNames(), order);
+    CCadSystemEnv::NamesToArray(m_pEnv->GetDisableConvNames(), disabled);
+    m_pItems->SetDispOrderConvName(order);
+    if (order.GetSize() > 0 || disabled.GetSize() > 0) m_pItems->SetDisableConvName(disabled);
+  }
   m_pList->InsertColumn(0, Str(idsName), LVCFMT_LEFT, 0);
   m_pList->InsertColumn(1, Str(idsProcess), LVCFMT_CENTER, 0);
   const int width = std::max(m_pList->GetClientWidth(), m_pWidget->minimumWidth() - 140) - 4;
@@ -889,6 +895,8 @@ void CPropSystemEnvConv::OnOK() {
   m_pEnv->SetDiableConvName(disabled);
   m_pEnv->SetDispOrderConvName(order);
   m_pEnv->SetUserExt(FromQ(m_pUserExt->text()));
+  // The page's list, sub-formats and their marks included, becomes the working copy's.
+  if (m_pWorking != nullptr) m_pWorking->Copy(*m_pItems);
 }
 
 // ---- converter parameters
