@@ -298,6 +298,7 @@ TEST_F(MaskDialogTest, OnlyWhatTheBaseOffersHasARowAndTheRestKeepsItsState) {
   mask.SetNodeDimOFF(1);
   const int result = Run(&mask, [](QDialog* d) {
     EXPECT_EQ(List(d, D::idPenList)->count(), 15);
+    EXPECT_EQ(List(d, D::idPenList)->visualItemRect(List(d, D::idPenList)->item(0)).height(), 16) << "a pen row";
     EXPECT_EQ(Row(List(d, D::idPenList), "ペン 4"), nullptr);
     EXPECT_EQ(Row(List(d, D::idColorList), "カラー 9"), nullptr);
     EXPECT_EQ(List(d, D::idColorList)->count(), 255);
