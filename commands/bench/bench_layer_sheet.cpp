@@ -72,7 +72,7 @@ void BM_SheetOpenOK(benchmark::State& state) {
       state.SkipWithError("the sheet did not end with OK");
       return;
     }
-    CCadLayerEdit::FinishOK(&fig, work, layerPage);
+    CCadLayerEdit::FinishOK(&fig, work, layerPage, filterPage.m_bApplied);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "command/RoApp.h"
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
 #include "dialogs/PropFilter.h"
@@ -17,7 +18,13 @@ IMPLEMENT_DYNCREATE(CCadLayerEdit, CCadCommand)
 
 namespace CadLayerEdit_detail {
 
-CString RegistryPath(const char* sub) { return CRoUserProperty::GetRegistryPath(CString("CMD-CCadLayerEdit\\") + sub); }
+// The key of the command's saved window state: below its application and
+// class in the user settings.
+CString RegistryPath(CRoCommand* command, const char* sub) {
+  CRoApp* app = command->GetApp();
+  return CRoUserProperty::GetCommandRegistryPath(app != nullptr ? app->GetRuntimeClass()->m_lpszClassName : nullptr,
+                                                 command->GetRuntimeClass()->m_lpszClassName, sub);
+}
 
 }  // namespace CadLayerEdit_detail
 
@@ -68,25 +75,34 @@ int CCadLayerEdit::OnRun() {
     pages[i]->SetFig(fig);
     pages[i]->SetLayerCtrl(work.get());
     pages[i]->SetHelpID(GetMenuID());
-    pages[i]->SetRegistryPath(RegistryPath(subs[i]));
+    pages[i]->SetRegistryPath(RegistryPath(this, subs[i]));
   }
   sheet.AddPage(&layerPage, "レイヤ情報");
   sheet.AddPage(&filterPage, "フィルタ情報");
-  sheet.SetRegistryPath(RegistryPath("PropSheetInfo"));
+  sheet.SetRegistryPath(RegistryPath(this, "PropSheetInfo"));
   CPropFilter::s_nSortColumn = -1;
   CRoDtbCtrl* set = fig->GetDtbCtrl();
   if (set != nullptr) set->StartUndoBlock(GetCommandName());
-  if (sheet.DoModal() == IDOK) FinishOK(fig, *work, layerPage);
+  if (sheet.DoModal() == IDOK) FinishOK(fig, *work, layerPage, filterPage.m_bApplied);
   if (set != nullptr) set->EndUndoBlock(nullptr);
   return 0;
 }
 
-void CCadLayerEdit::FinishOK(CRoFig* pFig, const CRoLayerCtrl& work, const CPropLayer& layers) {
+void CCadLayerEdit::FinishOK(CRoFig* pFig, const CRoLayerCtrl& work, const CPropLayer& layers, int bFiltersApplied) {
   CRoLayerCtrl* live = pFig != nullptr ? pFig->GetLayerCtrl() : nullptr;
   if (live == nullptr) return;
-  // One write of layers and filters together: the layers alone would drop
-  // the filters' added layers, and one table record undoes it all.
-  live->Update(work, CRoLayerCtrl::COPY_LAYERS | CRoLayerCtrl::COPY_FILTERS);
+  // The filters are written when the filter page took them or a layer
+  // dialog's OK changed memberships; else the drawing keeps its own. Layers
+  // and filters go as one table record: the layers alone would drop the
+  // filters' added layers.
+  if (bFiltersApplied || layers.m_bMembershipChanged) {
+    live->Update(work, CRoLayerCtrl::COPY_LAYERS | CRoLayerCtrl::COPY_FILTERS);
+  } else {
+    CRoLayerCtrl layersOnly;
+    layersOnly.Copy(work, 0xFFFF);
+    layersOnly.Copy(*live, CRoLayerCtrl::COPY_FILTERS);
+    live->Update(layersOnly, CRoLayerCtrl::COPY_LAYERS | CRoLayerCtrl::COPY_FILTERS);
+  }
   if (layers.m_bScaleChanged)
     if (CRoDtbCtrl* set = pFig->GetDtbCtrl()) set->ResetSegmap();
   live->Modify(-1);

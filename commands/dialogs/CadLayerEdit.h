@@ -57,7 +57,9 @@ class CCadLayerEdit : public CCadCommand {
   int OnRun() override;
 
   // After the sheet's OK (the pages that were made have readied their part):
-  // the working table written into the drawing, the table recounted, the
-  // views redrawn, the applications told, the drawing marked.
-  static void FinishOK(CRoFig* pFig, const CRoLayerCtrl& work, const CPropLayer& layers);
+  // the working table's layers written into the drawing, its filters too when
+  // the filter page applied them or a layer dialog changed memberships, the
+  // table recounted, the views redrawn, the applications told, the drawing
+  // marked.
+  static void FinishOK(CRoFig* pFig, const CRoLayerCtrl& work, const CPropLayer& layers, int bFiltersApplied);
 };

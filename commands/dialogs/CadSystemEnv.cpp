@@ -19,6 +19,9 @@
 
 IMPLEMENT_DYNCREATE(CCadSystemEnv, CRoCommand)
 
+CCadSystemEnv::CCadSystemEnv() : m_pConvItems(std::make_unique<CRoConvItemCtrl>()) {}
+CCadSystemEnv::~CCadSystemEnv() = default;
+
 namespace CadSystemEnv_detail {
 constexpr UINT idsReadFailed = 12595, idsWriteFailed = 12596, idsFilter = 15182;
 
@@ -84,9 +87,16 @@ void CCadSystemEnv::NamesToArray(const std::vector<CString>& names, CStringArray
 
 void CCadSystemEnv::ApplyConverterOrder(const CRoSystemEnv& env) { roApplyConverterLists(env); }
 
+void CCadSystemEnv::ApplyConverterList(const CRoSystemEnv& env, const CRoConvItemCtrl& working) {
+  CRoFigManager* manager = roPeekFigManager();
+  CRoConvItemCtrl* running = manager != nullptr ? manager->GetConvItemCtrl() : nullptr;
+  if (running != nullptr && working.GetSize() > 0 && running->Copy(working)) return;
+  roApplyConverterLists(env);
+}
+
 int CCadSystemEnv::DoDialog(CRoSystemEnv* pEnv) {
   CRoCommandResource resource(this);
-  CDlgSystemEnv dlg(pEnv, static_cast<UINT>(GetMenuID()));
+  CDlgSystemEnv dlg(pEnv, static_cast<UINT>(GetMenuID()), m_pConvItems.get());
   return dlg.DoModal();
 }
 
@@ -107,7 +117,7 @@ int CCadSystemEnv::RunCycle(CRoSystemEnv& work) {
     if (result == IDOK) {
       work.WriteFile(nullptr, 1, 0);
       *roGetSystemEnv() = work;
-      ApplyConverterOrder(work);
+      ApplyConverterList(work, *m_pConvItems);
       return 1;
     }
     if (result == CDlgSystemEnv::idOpen) {
@@ -118,6 +128,8 @@ int CCadSystemEnv::RunCycle(CRoSystemEnv& work) {
         ReportFile(idsReadFailed, path);
         return 0;
       }
+      // The converter page starts again from the order and marks the file names.
+      m_pConvItems->RemoveAll();
       continue;
     }
     if (result == CDlgSystemEnv::idSave) {

@@ -4,6 +4,7 @@
 // settings and stores it in the registry.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "afx/afxcoll.h"
@@ -12,12 +13,15 @@
 
 class CCmdUI;
 class CRoCommandRuntime;
+class CRoConvItemCtrl;
 class CRoSystemEnv;
 
 class CCadSystemEnv : public CRoCommand {
   DECLARE_DYNCREATE(CCadSystemEnv)
 
  public:
+  CCadSystemEnv();
+  ~CCadSystemEnv() override;
   // Runs the whole edit cycle; the command ends with it.
   int OnRun() override;
   // The settings, set-up and batch-output commands' menu item: checked while
@@ -47,9 +51,18 @@ class CCadSystemEnv : public CRoCommand {
   static constexpr long long kMaxFileSize = 4 * 1024 * 1024;
   // The running converters take the settings' order and enable marks.
   static void ApplyConverterOrder(const CRoSystemEnv& env);
+  // The running converter list becomes a copy of the working one when the
+  // converter page made it (sub-formats keep their marks); else as above.
+  static void ApplyConverterList(const CRoSystemEnv& env, const CRoConvItemCtrl& working);
+  // The working copy's converter list, empty until the converter page takes
+  // its OK; a loaded settings file empties it again.
+  CRoConvItemCtrl& GetWorkingConvItems() { return *m_pConvItems; }
   static void NamesToArray(const std::vector<CString>& names, CStringArray& out);
 
  protected:
   // An application message box with a string of the table formatted with the path.
   void ReportFile(UINT nID, const char* path);
+
+ private:
+  std::unique_ptr<CRoConvItemCtrl> m_pConvItems;
 };

@@ -82,6 +82,8 @@ QListWidget* MaskList(QWidget* parent, int id, const char* label, const QRect& r
     COLORREF rgb = 0;
     const bool swatch = samples == 1 ? PenColor(fig, row.value, &rgb) : samples != 0 && PaletteColor(fig, row.value, &rgb);
     if (swatch) item->setIcon(Swatch(rgb));
+    // Pen rows are 16 pixels high.
+    if (samples == 1) item->setSizeHint(QSize(r.width(), 16));
     item->setSelected(row.selected != 0);
   }
   w->setEnabled(list.m_bEnabled != 0);

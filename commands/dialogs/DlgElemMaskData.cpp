@@ -156,11 +156,13 @@ void CDlgElemMask::OnInitDialog() {
 
 int CDlgElemMask::OnOK(UINT* pMessage) {
   if (m_pMask == nullptr) return 0;
-  // A list without rows offers nothing to choose: it cannot refuse.
+  // Without a kind or a pen nothing passes the mask, also when the base set
+  // offers none. Points pass without line and character styles: the style
+  // lists refuse only when they have rows to choose from.
   UINT refused = 0;
-  if (m_pKindList->GetCount() > 0 && m_pKindList->GetSelCount() == 0) {
+  if (m_pKindList->GetSelCount() == 0) {
     refused = idsKindsOff;
-  } else if (m_pPenList->GetCount() > 0 && m_pPenList->GetSelCount() == 0) {
+  } else if (m_pPenList->GetSelCount() == 0) {
     refused = idsPensOff;
   } else if (m_pColorList->GetCount() > 0 && m_pColorList->GetSelCount() == 0) {
     refused = idsColorsOff;

@@ -36,7 +36,7 @@ int CDlgSystemEnv::DoModal() {
 
   CPropSystemEnvPage* pages[] = {
       new CPropSystemEnvFig(&m_pEnv->m_dataFolder), new CPropSystemEnvParam(m_pEnv),
-      new CPropSystemEnvParam1(m_pEnv),          new CPropSystemEnvConv(m_pEnv),
+      new CPropSystemEnvParam1(m_pEnv),          new CPropSystemEnvConv(m_pEnv, m_pConvItems),
       new CPropSystemEnvConvParam(m_pEnv),
   };
   const UINT titles[] = {idsFolders, idsSettings, idsParams, idsConv, idsConvParam};

@@ -7,13 +7,17 @@
 
 #include "win/wintypes.h"
 
+class CRoConvItemCtrl;
 class CRoSystemEnv;
 class CRoTabPropCtrl;
 
 class CDlgSystemEnv {
  public:
   enum { IDD = 10390, idTab = 8734, idOpen = 8697, idSave = 8698 };
-  CDlgSystemEnv(CRoSystemEnv* pEnv, UINT nHelpID) : m_pEnv(pEnv), m_nHelpID(nHelpID) {}
+  // pConvItems (may be null): the working copy's converter list, which the
+  // converter page starts from when it holds entries and takes on OK.
+  CDlgSystemEnv(CRoSystemEnv* pEnv, UINT nHelpID, CRoConvItemCtrl* pConvItems = nullptr)
+      : m_pEnv(pEnv), m_nHelpID(nHelpID), m_pConvItems(pConvItems) {}
 
   // IDOK, IDCANCEL, idOpen or idSave; IDCANCEL at once without a running
   // QApplication or without settings.
@@ -23,4 +27,5 @@ class CDlgSystemEnv {
  private:
   CRoSystemEnv* m_pEnv;
   UINT m_nHelpID;
+  CRoConvItemCtrl* m_pConvItems;
 };

@@ -92,10 +92,13 @@ QWidget* CPropFilter::CreatePage(QWidget* parent) {
   (*icons)->setWrapping(true);
   (*icons)->setResizeMode(QListView::Adjust);
   (*icons)->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  (*icons)->setSelectionBehavior(QAbstractItemView::SelectRows);
   (*icons)->setEditTriggers(QAbstractItemView::NoEditTriggers);
   (*icons)->setModel((*view)->Model());
   (*icons)->setSelectionModel((*view)->List()->selectionModel());
   (*view)->layout()->addWidget(*icons);
+  // The previews take the list's keys and context menu.
+  (*view)->AttachView(*icons);
   // The previews share the list's selection and open the dialog alike.
   QObject::connect(*icons, &QListView::doubleClicked, *view, [this, view] {
     OnDoubleClick();

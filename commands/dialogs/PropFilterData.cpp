@@ -102,7 +102,8 @@ bool CPropFilter::IsEnabled(int id) const {
     case cmdDelete: return !m_selected.empty() && static_cast<int>(m_selected.size()) < GetRowCount();
     case cmdUp: return CanMove(-1);
     case cmdDown: return CanMove(1);
-    default: return id >= cmdToTop && id <= cmdDown10 && CanMove(0);
+    // The context menu's moves are grey only while the list is sorted.
+    default: return id >= cmdToTop && id <= cmdDown10 && GetSortColumn() < 0;
   }
 }
 

@@ -1,6 +1,8 @@
 // The widgets of the layer sheet's pages over Qt Widgets, and the layer
 // page's own. Qt's headers need UTF-8 literals: the texts here are UTF-8;
 // the pages' texts are code page 932.
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -108,8 +110,18 @@ SheetPageView::SheetPageView(CRoLayerSheetPage* page, int idd, int labelBarId, i
     hooks_.doubleClick();
     Refresh();
   });
-  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ContextMenu(at); });
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ContextMenu(list_->viewport()->mapToGlobal(at)); });
+  views_.push_back(list_);
   Refresh();
+}
+
+void SheetPageView::AttachView(QAbstractItemView* view) {
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  view->installEventFilter(this);
+  connect(view, &QWidget::customContextMenuRequested, this,
+          [this, view](const QPoint& at) { ContextMenu(view->viewport()->mapToGlobal(at)); });
+  views_.push_back(view);
 }
 
 void SheetPageView::resizeEvent(QResizeEvent* event) {
@@ -127,7 +139,8 @@ void SheetPageView::resizeEvent(QResizeEvent* event) {
 
 void SheetPageView::TakeSelection() {
   page_->m_selected.clear();
-  for (const QModelIndex& i : list_->selectionModel()->selectedRows()) page_->m_selected.insert(i.row());
+  // A row counts as selected with any of its cells: the previews select only the first.
+  for (const QModelIndex& i : list_->selectionModel()->selectedIndexes()) page_->m_selected.insert(i.row());
   const QModelIndex current = list_->currentIndex();
   page_->m_nFocus = current.isValid() ? current.row() : -1;
 }
@@ -158,7 +171,7 @@ void SheetPageView::UpdateButtons() {
   }
 }
 
-void SheetPageView::ContextMenu(const QPoint& at) {
+void SheetPageView::ContextMenu(const QPoint& global) {
   QMenu menu;
   const struct {
     int id;
@@ -173,14 +186,15 @@ void SheetPageView::ContextMenu(const QPoint& at) {
     a->setData(i.id);
     a->setEnabled(hooks_.enabled(i.id));
   }
-  QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(at));
+  QAction* chosen = menu.exec(global);
   if (chosen == nullptr) return;
   TakeSelection();
   Refresh(hooks_.command(chosen->data().toInt()));
 }
 
 bool SheetPageView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != list_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const bool ours = std::find(views_.begin(), views_.end(), watched) != views_.end();
+  if (!ours || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   TakeSelection();

@@ -234,7 +234,8 @@ bool CPropLayer::IsEnabled(int id) const {
     case cmdEdit: return !m_selected.empty();
     case cmdUp: return CanMove(-1);
     case cmdDown: return CanMove(1);
-    default: return id >= cmdToTop && id <= cmdDown10 && CanMove(0);
+    // The context menu's moves are grey only while the list is sorted.
+    default: return id >= cmdToTop && id <= cmdDown10 && GetSortColumn() < 0;
   }
 }
 

@@ -59,6 +59,9 @@ class SheetPageView : public QWidget {
 
   // The list shows the page again: rows, selection, sort mark and buttons.
   void Refresh(int scrollTo = -1);
+  // Another view of the page's rows (sharing the list's selection) takes the
+  // list's keys and context menu too.
+  void AttachView(QAbstractItemView* view);
   QTableView* List() const { return list_; }
   SheetModel* Model() const { return model_; }
 
@@ -69,7 +72,7 @@ class SheetPageView : public QWidget {
  private:
   void TakeSelection();
   void UpdateButtons();
-  void ContextMenu(const QPoint& at);
+  void ContextMenu(const QPoint& global);
 
   CRoLayerSheetPage* page_;
   Hooks hooks_;
@@ -77,6 +80,7 @@ class SheetPageView : public QWidget {
   SheetModel* model_ = nullptr;
   CRoLabelBar* bar_ = nullptr;
   std::vector<int> ids_;
+  std::vector<QAbstractItemView*> views_;  // the list and the attached views
   bool syncing_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "base/RoNumString.h"
 #include "base/RoPathString.h"
 #include "base/roCalBase.h"
+#include "base/RoWinUtil.h"
 #include "dialogs/CadSystemEnv.h"
 #include "dialogs/DlgPaperInfoEdit.h"
 #include "dialogs/PropSystemEnv.h"
@@ -36,6 +37,7 @@
 #include "settings/RoSystemEnv.h"
 #include "win/winmodule.h"
 #include "win/winreg.h"
+#include "win/winres.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 
@@ -497,8 +499,8 @@ void CPropSystemEnvParam1::OnOK() {
 
 // ---- converters
 
-CPropSystemEnvConv::CPropSystemEnvConv(CRoSystemEnv* env)
-    : CPropSystemEnvPage(IDD), m_pEnv(env), m_pItems(std::make_unique<CRoConvItemCtrl>()),
+CPropSystemEnvConv::CPropSystemEnvConv(CRoSystemEnv* env, CRoConvItemCtrl* working)
+    : CPropSystemEnvPage(IDD), m_pEnv(env), m_pWorking(working), m_pItems(std::make_unique<CRoConvItemCtrl>()),
       m_pImages(std::make_unique<CImageList>()) {}
 
 CPropSystemEnvConv::~CPropSystemEnvConv() {
@@ -559,9 +561,13 @@ QWidget* CPropSystemEnvConv::Create() {
 
 namespace PropSystemEnv_detail {
 
-// The marks of disabled (0) and enabled (1) converters: an empty and a ticked box.
+// The marks of disabled (0) and enabled (1) converters, drawn as an empty and
+// a ticked box when the bitmap of the tick lists cannot be loaded.
+constexpr UINT idbMarks = 10339;
+constexpr int kMarkSize = 12;
+
 void MakeMarks(CImageList& images) {
-  constexpr int kSize = 12;
+  constexpr int kSize = kMarkSize;
   images.Create(kSize, kSize, ILC_COLOR24 | ILC_MASK, 2, 2);
   for (int ticked = 0; ticked < 2; ++ticked) {
     std::vector<uint32_t> pixels(kSize * kSize, 0x00FFFFFFu);
@@ -586,13 +592,19 @@ BOOL CPropSystemEnvConv::OnInitDialog() {
   // File types are the user's own: writable unless the classes root refuses; nothing elevates.
   m_bCanWrite = CRoRegistry::GetReadOnly(HKEY_CLASSES_ROOT, "CRoRegistry_ReadTest") ? 0 : 1;
   m_pUserExt->setText(Q(m_pEnv->GetUserExt()));
-  // The running converters in the order and with the marks the working copy names.
-  if (CRoFigManager* manager = roPeekFigManager()) manager->GetConvItemCtrl()->GetWorker(*m_pItems, 0, 0, 1);
-  CStringArray order, disabled;
-  CCadSystemEnv::NamesToArray(m_pEnv->GetDispOrderConvNames(), order);
-  CCadSystemEnv::NamesToArray(m_pEnv->GetDisableConvNames(), disabled);
-  m_pItems->SetDispOrderConvName(order);
-  if (order.GetSize() > 0 || disabled.GetSize() > 0) m_pItems->SetDisableConvName(disabled);
+  // The working copy's own converter list when an earlier page made one (its
+  // sub-formats keep their marks); else the running converters in the order
+  // and with the marks the working copy names.
+  if (m_pWorking != nullptr && m_pWorking->GetSize() > 0) {
+    m_pWorking->GetWorker(*m_pItems, 0, 0, 1);
+  } else {
+    if (CRoFigManager* manager = roPeekFigManager()) manager->GetConvItemCtrl()->GetWorker(*m_pItems, 0, 0, 1);
+    CStringArray order, disabled;
+    CCadSystemEnv::NamesToArray(m_pEnv->GetDispOrderConvNames(), order);
+    CCadSystemEnv::NamesToArray(m_pEnv->GetDisableConvNames(), disabled);
+    m_pItems->SetDispOrderConvName(order);
+    if (order.GetSize() > 0 || disabled.GetSize() > 0) m_pItems->SetDisableConvName(disabled);
+  }
   m_pList->InsertColumn(0, Str(idsName), LVCFMT_LEFT, 0);
   m_pList->InsertColumn(1, Str(idsProcess), LVCFMT_CENTER, 0);
   const int width = std::max(m_pList->GetClientWidth(), m_pWidget->minimumWidth() - 140) - 4;
@@ -600,7 +612,9 @@ BOOL CPropSystemEnvConv::OnInitDialog() {
   m_pList->SetColumnWidth(1, width - width / 6 * 5);
   // The name column takes what the list's final width leaves.
   m_pList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  MakeMarks(*m_pImages);
+  // The tick lists' bitmap: image 0 a disabled converter, image 1 an enabled one.
+  m_pImages->m_hImageList = roLoadImageList(MAKEINTRESOURCEA(idbMarks), kMarkSize, 3, RGB(255, 0, 0));
+  if (m_pImages->m_hImageList == nullptr) MakeMarks(*m_pImages);
   m_pList->SetImageList(m_pImages.get(), LVSIL_SMALL);
   m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   Fill();
@@ -881,6 +895,8 @@ void CPropSystemEnvConv::OnOK() {
   m_pEnv->SetDiableConvName(disabled);
   m_pEnv->SetDispOrderConvName(order);
   m_pEnv->SetUserExt(FromQ(m_pUserExt->text()));
+  // The page's list, sub-formats and their marks included, becomes the working copy's.
+  if (m_pWorking != nullptr) m_pWorking->Copy(*m_pItems);
 }
 
 // ---- converter parameters

@@ -167,7 +167,9 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
  public:
   enum { IDD = 10411, idList = 8813, idUp = 8814, idDown = 8815, idProperty = 8816, idHelp = 8817,
          idAssociate = 8818, idRemove = 8819, idFileType = 8860, idUserExt = 8874 };
-  explicit CPropSystemEnvConv(CRoSystemEnv* env);
+  // working (may be null): the working copy's converter list; the page starts
+  // from it when it holds entries and copies its own list into it on OK.
+  explicit CPropSystemEnvConv(CRoSystemEnv* env, class CRoConvItemCtrl* working = nullptr);
   ~CPropSystemEnvConv() override;
   QWidget* Create() override;
   BOOL OnInitDialog() override;
@@ -202,6 +204,7 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
   LRESULT OnNotify(NMHDR* hdr);
   void OnSelect(int row);
   CRoSystemEnv* m_pEnv;
+  class CRoConvItemCtrl* m_pWorking = nullptr;
   std::unique_ptr<class CRoConvItemCtrl> m_pItems;
   std::unique_ptr<class CImageList> m_pImages;
   std::vector<int> m_rowMap;

@@ -156,16 +156,19 @@ BOOL CPropSystemUserGeneral::OnInitDialog() {
 
 void CPropSystemUserGeneral::StepField(int i, int delta) {
   const Field& f = kField[i];
+  // A step that would leave the range changes nothing and leaves the page as it was.
   if (f.real) {
     double v = 0;
     if (!ReadReal(m_pField[i]->text(), v)) return;
     v -= delta * f.step;
-    if (InRange(f, v)) m_pField[i]->setText(Q(RealText(v)));
+    if (!InRange(f, v)) return;
+    m_pField[i]->setText(Q(RealText(v)));
   } else {
     long v = 0;
     if (!ReadWhole(m_pField[i]->text(), v)) return;
     v -= delta;
-    if (InRange(f, static_cast<double>(v))) m_pField[i]->setText(QString::number(v));
+    if (!InRange(f, static_cast<double>(v))) return;
+    m_pField[i]->setText(QString::number(v));
   }
   SetModified();
 }

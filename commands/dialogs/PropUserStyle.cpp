@@ -435,9 +435,8 @@ LRESULT CPropSystemUserPenDspWidth::OnNotify(NMHDR* hdr) {
       m_pList->viewport()->update();
       SetModified();
     } else if (hit.iSubItem == 1 && !(EnabledRows() > 0 && hit.iItem == HighestEnabled())) {
-      m_pList->EditLabelEx(hit.iItem, 1);
-      if (auto* edit = qobject_cast<QLineEdit*>(m_pList->GetEditor()))
-        edit->setText(QString::number(std::fabs(m_table[hit.iItem].width), 'f', 2));
+      // A number editor: 2 decimals, step 0.1, from 0 to 99.99.
+      m_pList->EditLabelNumber(hit.iItem, 1, std::fabs(m_table[hit.iItem].width), 2, 0.1, 0.0, 99.99);
     }
     return 0;
   }

@@ -235,6 +235,45 @@ TEST_F(MaskDialogTest, ASelectionThatRecognisesNothingIsRefusedAndTheDialogStays
   }
 }
 
+// A base set that offers no kind, or no pen, leaves nothing recognisable: OK
+// is refused although the list has no row to choose.
+TEST_F(MaskDialogTest, ABaseSetWithoutKindsOrPensIsRefused) {
+  struct Case {
+    const char* what;
+    void (*base)(CRoElemMask&);
+    int emptyList;
+    UINT message;
+  } cases[] = {
+      {"no kind offered",
+       [](CRoElemMask& m) {
+         m.SetCommonOFF(1);
+         for (int k = 0; k < kRoMaskNodeKinds; ++k) (m.*roMaskNodeKinds()[k].off)(1);
+       },
+       D::idKindList, D::idsKindsOff},
+      {"no pen offered",
+       [](CRoElemMask& m) {
+         for (int pen = 0; pen < 16; ++pen) m.SetPenOFF(pen, 1);
+       },
+       D::idPenList, D::idsPensOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoElemMask mask = Open();
+    c.base(mask);
+    ui_.ClearBoxes();
+    const int result = Run(&mask, [&](QDialog* d) {
+      EXPECT_EQ(List(d, c.emptyList)->count(), 0);
+      Press(d, IDOK);
+      Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    ASSERT_EQ(ui_.Boxes().size(), 1u);
+    CString expected;
+    expected.LoadString(c.message);
+    EXPECT_EQ(ui_.Boxes()[0].text, std::string(expected.GetString()));
+  }
+}
+
 TEST_F(MaskDialogTest, AMaskWithoutLineTypesOrTextCanStillBeConfirmed) {
   CRoElemMask mask = Open();
   mask.SetEtype(DTB_ETYPE_POINT, 1);
@@ -259,6 +298,7 @@ TEST_F(MaskDialogTest, OnlyWhatTheBaseOffersHasARowAndTheRestKeepsItsState) {
   mask.SetNodeDimOFF(1);
   const int result = Run(&mask, [](QDialog* d) {
     EXPECT_EQ(List(d, D::idPenList)->count(), 15);
+    EXPECT_EQ(List(d, D::idPenList)->visualItemRect(List(d, D::idPenList)->item(0)).height(), 16) << "a pen row";
     EXPECT_EQ(Row(List(d, D::idPenList), "ペン 4"), nullptr);
     EXPECT_EQ(Row(List(d, D::idColorList), "カラー 9"), nullptr);
     EXPECT_EQ(List(d, D::idColorList)->count(), 255);

@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,6 +45,8 @@
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoUserProperty.h"
 #include "view/RoGdi.h"
 #include "win/codepage.h"
 
@@ -236,6 +241,48 @@ TEST_F(LayerEditTest, OkWithoutTheFilterPageKeepsTheFiltersAddedLayers) {
   EXPECT_EQ(Live().GetFilterCount(), 4);
 }
 
+// A tick given in a layer dialog that was then cancelled is in the working
+// table only: the sheet's OK writes it when the filter page took the
+// filters, not when that page was never opened.
+TEST_F(LayerEditTest, ATickOfACancelledLayerDialogReachesTheDrawingOnlyThroughTheFilterPage) {
+  for (const bool filterPage : {false, true}) {
+    SCOPED_TRACE(filterPage);
+    Fill(Live());
+    ASSERT_FALSE(Live().GetFilter(3)->IsOptionalLayer(2));
+    RunSheet([&](QDialog* sheet) {
+      LayerList(sheet)->selectRow(1);
+      WhenModalShown([&](QDialog* d) {
+        emit Child<QTableWidget>(d, CDlgLayer::idFilters)->cellClicked(3, 0);
+        Press(d, IDCANCEL);
+      });
+      Child<QToolButton>(sheet, CPropLayer::cmdEdit)->click();
+      if (filterPage) Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
+      Press(sheet, IDOK);
+    });
+    EXPECT_EQ(Live().GetFilter(3)->IsOptionalLayer(2) != 0, filterPage);
+    EXPECT_TRUE(Live().GetFilter(3)->IsOptionalLayer(3)) << "the filters' own added layers stay";
+  }
+}
+
+// The sheet's and the layer page's window state is kept below the command's
+// application and class in the user settings.
+TEST_F(LayerEditTest, TheSheetKeepsItsStateUnderItsCommandsKey) {
+  RunSheet([&](QDialog* sheet) {
+    sheet->resize(sheet->width() + 40, sheet->height() + 30);
+    Press(sheet, IDCANCEL);
+  });
+  const CString key = CRoUserProperty::GetCommandRegistryPath(app_->GetRuntimeClass()->m_lpszClassName,
+                                                              "CCadLayerEdit", "PropSheetInfo");
+  CRoRegistry reg;
+  CRect sheet, page;
+  ASSERT_TRUE(reg.Open(key));
+  EXPECT_TRUE(reg.Read("SheetRect", sheet));
+  EXPECT_GT(sheet.Width(), 0);
+  CRoRegistry pageReg;
+  ASSERT_TRUE(pageReg.Open(key + "PageLayer\\"));
+  EXPECT_TRUE(pageReg.Read("PageRect", page));
+}
+
 TEST_F(LayerEditTest, OkWhileSortedAsksWhichOrderToWrite) {
   const struct {
     int answer;
@@ -320,15 +367,29 @@ TEST_F(LayerEditTest, FilterPageEditsAndRemembersItsListStyle) {
   });
   ASSERT_EQ(Live().GetFilterIndex("Walls"), 1);
   EXPECT_EQ(Live().GetFilter(1)->GetPrint(), 2);
-  // The next sheet opens the filter page in the previews.
+  // The next sheet opens the filter page in the previews, which take the
+  // list's keys and context menu.
   bool iconsShown = false;
+  int before = 0, after = 0;
   RunSheet([&](QDialog* sheet) {
     Child<QTabWidget>(sheet, 0x3020)->setCurrentIndex(1);
-    auto* icons = sheet->findChild<QWidget*>(QString("%1-icons").arg(CPropFilter::idList));
-    iconsShown = icons != nullptr && !icons->isHidden() && Child<QTableView>(sheet, CPropFilter::idList)->isHidden();
+    auto* icons = sheet->findChild<QListView*>(QString("%1-icons").arg(CPropFilter::idList));
+    ASSERT_NE(icons, nullptr);
+    iconsShown = !icons->isHidden() && Child<QTableView>(sheet, CPropFilter::idList)->isHidden();
+    EXPECT_EQ(icons->contextMenuPolicy(), Qt::CustomContextMenu);
+    before = icons->model()->rowCount();
+    icons->selectionModel()->select(icons->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(icons, Qt::Key_Delete);
+    after = icons->model()->rowCount();
+    // A click on a preview selects its filter for the buttons.
+    QWidget* page = Child<QWidget>(sheet, CPropFilter::IDD);
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, {}, icons->visualRect(icons->model()->index(1, 0)).center());
+    EXPECT_TRUE(Child<QToolButton>(page, CPropFilter::cmdEdit)->isEnabled());
     Press(sheet, IDCANCEL);
   });
   EXPECT_TRUE(iconsShown);
+  EXPECT_EQ(after, before - 1) << "Delete removes the selected filter";
+  EXPECT_EQ(Live().GetFilterCount(), 4) << "Cancel keeps the drawing's filters";
 }
 
 // ---- The dialogs alone

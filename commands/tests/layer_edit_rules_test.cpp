@@ -209,6 +209,11 @@ TEST_F(LayerRulesTest, ButtonsFollowSelectionAndSort) {
     EXPECT_EQ(page.IsEnabled(CPropLayer::cmdUp), c.up);
     EXPECT_EQ(page.IsEnabled(CPropLayer::cmdDown), c.down);
   }
+  // The context menu's moves are offered, with a selection or without, until the list is sorted.
+  for (const std::set<int>& rows : {std::set<int>{}, std::set<int>{2}}) {
+    page.m_selected = rows;
+    for (int id : {200, 201, 202, 203}) EXPECT_TRUE(page.IsEnabled(id)) << id;
+  }
   page.m_selected = {2};
   page.OnColumnClick(0);
   for (int id : {101, 102, 200, 201, 202, 203}) EXPECT_FALSE(page.IsEnabled(id)) << id;

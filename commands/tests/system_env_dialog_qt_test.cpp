@@ -23,6 +23,7 @@
 #include <string>
 
 #include "QtModal.h"
+#include "SfcVersionConverter.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "dialogs/CadSystemEnv.h"
@@ -31,14 +32,18 @@
 #include "figure/RoConvItem.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
+#include "base/RoWinUtil.h"
 #include "base/roShellFileType.h"
 #include "settings/RoRegistry.h"
 #include "win/winreg.h"
+#include "win/winres.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include "dialogs/DlgSystemEnv.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uibarsqt.h"
+#include "ui/uiimagelist.h"
 #include "ui/uieditlist.h"
 #include "ui/uiheadless.h"
 #include "ui/uireportlist.h"
@@ -346,6 +351,12 @@ TEST_F(SystemEnvDialogTest, ConverterMarksAndOrderReachTheSettingsAndTheRunningL
     EXPECT_EQ(U(list->GetItemText(0, 1)), "R/W");
     EXPECT_EQ(U(list->GetItemText(1, 1)), "R");
     EXPECT_FALSE(Child<QPushButton>(d, 8814)->isEnabled()) << "the first row cannot go up";
+    // The marks are the tick lists' bitmap: 0 not ticked (disabled), 1 ticked (enabled).
+    CImageList ticks;
+    ticks.m_hImageList = roLoadImageList(MAKEINTRESOURCEA(10339), 12, 3, RGB(255, 0, 0));
+    ASSERT_NE(ticks.m_hImageList, nullptr);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(RoImageListImage(list->GetImageList(LVSIL_SMALL), i), RoImageListImage(&ticks, i)) << i;
     Settle();
     // A click on a mark disables; a double click leaves mark and converter agreeing.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 0));
@@ -378,6 +389,54 @@ TEST_F(SystemEnvDialogTest, ConverterMarksAndOrderReachTheSettingsAndTheRunningL
     EXPECT_EQ(list->GetItemData(1), 0);
     Press(d, IDCANCEL);
   });
+  roGetFigManager()->InitConvItemCtrl();
+}
+
+// A sub-format (a fixed write version) of a converter keeps the mark the
+// user gave it: the page's list becomes the working copy's, the next opening
+// shows it, and OK's converter list puts it into the running list, so the
+// save dialogs no longer offer it.
+TEST_F(SystemEnvDialogTest, ASubFormatsMarkReachesTheRunningConverterList) {
+  CRoSfcConv sfc;
+  roGetFigManager()->InitConvItemCtrl();
+  CRoConvItemCtrl working;
+  auto run = [&](std::function<void(QDialog*)> action) {
+    WhenModalShown(std::move(action));
+    D dlg(&env_, 20100, &working);
+    return dlg.DoModal();
+  };
+  const std::string child = "SXF(SFC) Ver2 (*.sfc)";
+  auto rowOf = [&](CRoListCtrlEx* list) {
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      if (U(list->GetItemText(row, 0)) == child) return row;
+    return -1;
+  };
+  EXPECT_EQ(run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    const int row = rowOf(list);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(list->GetItemData(row), 1);
+    Settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, row));
+    EXPECT_EQ(list->GetItemData(row), 0);
+    Press(d, IDOK);
+  }), IDOK);
+  EXPECT_TRUE(env_.GetDisableConvNames().empty()) << "the parent stays enabled";
+  run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    const int row = rowOf(list);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->GetItemData(row), 0) << "the next opening keeps the mark";
+    Press(d, IDCANCEL);
+  });
+  CCadSystemEnv::ApplyConverterList(env_, working);
+  CRoConvItemCtrl saving;
+  roGetFigManager()->GetConvItemCtrl()->GetWorker(saving, CRoConvItemCtrl::KIND_SAVE_VERSIONS);
+  bool offered = false;
+  for (int i = 0; i < saving.GetSize(); ++i) offered = offered || U(saving.GetFilterNameString(i)) == child;
+  EXPECT_FALSE(offered);
   roGetFigManager()->InitConvItemCtrl();
 }
 

@@ -91,6 +91,7 @@ TEST_F(SystemUserDialogTest, OutOfRangeFieldsKeepThePageAndFocusTheFirstBadOne) 
   }
 }
 
+// An arrow that would leave the range changes nothing, and so does not enable Apply.
 TEST_F(SystemUserDialogTest, ArrowsStepWithinTheFieldsRanges) {
   Run([](QDialog* d) {
     struct Step {
@@ -103,10 +104,13 @@ TEST_F(SystemUserDialogTest, ArrowsStepWithinTheFieldsRanges) {
         {G::idFigure, 8146, "8", "up", "8"},           {G::idDispFigure, 8194, "0", "down", "0"},
         {G::idTipDot, 8178, "x", "up", "x"},
     };
+    auto* apply = DialogChild<QPushButton>(d, D::idApply);
     for (const Step& s : steps) {
       SetText(d, s.field, s.start);
+      apply->setEnabled(false);
       Arrow(d, s.arrows, s.which);
       EXPECT_EQ(Text(d, s.field), s.expect) << s.field << " " << s.start << " " << s.which;
+      EXPECT_EQ(apply->isEnabled(), std::string(s.start) != s.expect) << s.field << " " << s.start << " " << s.which;
     }
   });
 }

@@ -3,12 +3,17 @@
 // registry checked after OK, Apply and Cancel.
 // Literals here are UTF-8 (the file is compiled as Qt code).
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "SystemUserDialogKit.h"
 #include "figure/RoLineStyle.h"
@@ -195,14 +200,27 @@ class SystemUserPenWidthPageTest : public SystemUserDialogTest {
   }
   static CRoListCtrlEx* Widths(QDialog* d) { return PageList(d, P::IDD, P::idList); }
   static std::string Cell(QDialog* d, int row) { return U(Widths(d)->GetItemText(row, 1)); }
-  // Types the width into the row's editor; false when the row opens none.
+  // Types the width into the row's number editor (2 decimals, step 0.1, 0 to
+  // 99.99, opened on the width); false when the row opens none.
   static bool EditWidth(QDialog* d, int row, const char* text) {
-    auto* edit = qobject_cast<QLineEdit*>(ClickCell(Widths(d), row, 1));
+    const double shown = std::fabs(ShownWidth(d, row));
+    auto* edit = qobject_cast<QDoubleSpinBox*>(ClickCell(Widths(d), row, 1));
     if (edit == nullptr) return false;
-    edit->setText(text);
+    EXPECT_EQ(edit->decimals(), 2);
+    EXPECT_DOUBLE_EQ(edit->singleStep(), 0.1);
+    EXPECT_DOUBLE_EQ(edit->minimum(), 0.0);
+    EXPECT_DOUBLE_EQ(edit->maximum(), 99.99);
+    EXPECT_NEAR(edit->value(), shown, 1e-6);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
     Settle();
     return true;
+  }
+  // The width a row's cell shows ("0.30" or "～ 0.30").
+  static double ShownWidth(QDialog* d, int row) {
+    const std::string cell = Cell(d, row);
+    return std::atof(cell.substr(cell.rfind(' ') == std::string::npos ? 0 : cell.rfind(' ') + 1).c_str());
   }
   std::string LastBox() const {
     return windows_.Boxes().empty() ? std::string() : brask::Cp932ToUtf8(windows_.Boxes().back().text);
