@@ -12,6 +12,7 @@
 #include "command/RoNavi.h"
 #include "win/winhandle.h"
 #include "database/RoUndoCtrl.h"
+#include "ui/uiframe.h"
 #include "view/QoCmdInsExpandDtb.h"
 
 namespace {
@@ -226,6 +227,25 @@ TEST_F(InsExpandCommandTest, AChangeOfDrawingTakesThePickToTheNewDrawing) {
   ASSERT_NE(cmd->GetNavi()->GetSchPtr(), nullptr);
   EXPECT_EQ(cmd->GetNavi()->GetSchPtr()->GetFig(), other.fig);
   M()->TerminateAll();
+  roGetFigManager()->SetActive(fig_);
+}
+
+// The item is checked while the command runs and enabled only while a drawing is active.
+TEST_F(InsExpandCommandTest, TheItemNeedsAnActiveDrawingAndIsCheckedWhileItRuns) {
+  CRoCommandRuntime* runtime = M()->GetRuntime("CQoCmdInsExpandDtb");
+  ASSERT_NE(runtime, nullptr);
+  auto item = [&] {
+    CCmdUI ui;
+    ui.m_nID = static_cast<UINT>(runtime->GetMenuID());
+    CQoCmdInsExpandDtb::OnUpdateUIStatic(runtime, &ui);
+    return std::make_pair(ui.m_bEnabled != 0, ui.m_nCheck);
+  };
+  EXPECT_EQ(item(), std::make_pair(true, 0));
+  ASSERT_EQ(M()->Launch("CQoCmdInsExpandDtb", 0, 0), 1);
+  EXPECT_EQ(item(), std::make_pair(true, 1));
+  M()->TerminateAll();
+  roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
+  EXPECT_EQ(item(), std::make_pair(false, 0));
   roGetFigManager()->SetActive(fig_);
 }
 
