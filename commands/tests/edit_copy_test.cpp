@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -318,6 +320,30 @@ TEST_F(EditCopyTest, AnImageMadeForAFileLeavesTheClipboardAsItWas) {
   if (text != nullptr) GlobalUnlock(text);
   CloseClipboard();
   EXPECT_EQ(ClipboardImage().width, 0);
+}
+
+// While another thread holds the clipboard nothing can be placed: the copy
+// answers that nothing was copied, and the command still ends normally.
+TEST_F(EditCopyTest, AClipboardHeldElsewhereTakesNothingAndTheCopySaysSo) {
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    OpenClipboard(nullptr);
+    held.set_value();
+    release.get_future().wait();
+    CloseClipboard();
+  });
+  held.get_future().wait();
+  CCadEditCopy* copy = static_cast<CCadEditCopy*>(RUNTIME_CLASS(CCadEditCopy)->CreateObject());
+  copy->SetCadFig(fig_);
+  const DRect all{0, 0, double(kW), double(kH)};
+  EXPECT_EQ(copy->CopyViewToClipboard(&view_, all), 0);
+  delete copy;
+  M()->Launch("CCadEditCopy", 0, -1);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(ClipboardImage().width, 0);
+  EXPECT_FALSE(ClipboardHasMetafile());
 }
 
 TEST_F(EditCopyTest, WithoutAViewOfTheDrawingNothingIsCopied) {
