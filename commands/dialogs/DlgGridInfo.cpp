@@ -218,9 +218,10 @@ int CDlgGridInfo::DoModal() {
   roInitLineStyleCombo(c.lineStyle, -1, GetLineStyleCount());
   // Entry i shows the style of entry i of the drawing's table, by its number.
   if (styles != nullptr)
-    c.lineStyle->setItemDelegate(roOwnerDrawDelegate(
+    roSetOwnerDrawCombo(
+        c.lineStyle,
         [this, styles](DRAWITEMSTRUCT* d, int entry) { roDrawLineStyleItem(d, GetLineStyleNo(entry), styles); },
-        roOwnerDrawItemHeight(), c.lineStyle));
+        roOwnerDrawItemHeight());
   styleLayout->addWidget(c.points, 0, 0);
   styleLayout->addWidget(c.pointStyle, 0, 1);
   styleLayout->addWidget(c.lines, 1, 0);

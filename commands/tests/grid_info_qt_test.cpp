@@ -500,4 +500,26 @@ TEST_F(GridCommandTest, LineStyleEntriesShowTheDrawingsStylesInTableOrder) {
   styles->Swap(1, 3);
 }
 
+// A closed style list shows its chosen entry drawn, as the list draws it.
+TEST_F(GridCommandTest, TheClosedStyleListsShowTheChosenStyle) {
+  std::vector<std::pair<QImage, QImage>> fields;  // two choices of each list
+  WhenModalShown([&](QDialog* d) {
+    for (int id : {D::idPointStyle, D::idLineStyle}) {
+      auto* combo = Child<QComboBox>(d, id);
+      combo->setEnabled(true);
+      combo->setCurrentIndex(1);
+      const QImage first = combo->grab().toImage();
+      combo->setCurrentIndex(3);
+      fields.emplace_back(first, combo->grab().toImage());
+    }
+    Press(d, IDCANCEL);
+  });
+  tagDtGrid g = Grid();
+  D dlg(fig_, &g);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_FALSE(fields[0].first == fields[0].second) << "point styles 1 and 3";
+  EXPECT_FALSE(fields[1].first == fields[1].second) << "line styles 1 and 3";
+}
+
 }  // namespace grid_info_test
