@@ -215,7 +215,13 @@ int CDlgGridInfo::DoModal() {
   // The entries show the point marks and the drawing's line styles.
   CRoGdi* styles = roSetupItemGdi(&gdi, m_pFig) ? &gdi : nullptr;
   roInitMarkCombo(c.pointStyle, -1, styles);
-  roInitLineStyleCombo(c.lineStyle, -1, GetLineStyleCount(), styles);
+  roInitLineStyleCombo(c.lineStyle, -1, GetLineStyleCount());
+  // Entry i shows the style of entry i of the drawing's table, by its number.
+  if (styles != nullptr)
+    roSetOwnerDrawCombo(
+        c.lineStyle,
+        [this, styles](DRAWITEMSTRUCT* d, int entry) { roDrawLineStyleItem(d, GetLineStyleNo(entry), styles); },
+        roOwnerDrawItemHeight());
   styleLayout->addWidget(c.points, 0, 0);
   styleLayout->addWidget(c.pointStyle, 0, 1);
   styleLayout->addWidget(c.lines, 1, 0);

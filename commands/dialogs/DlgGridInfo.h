@@ -72,6 +72,9 @@ class CDlgGridInfo {
   static CString StepSeparator(const CString& text, int delta);
   // Entries of the line-style list: the drawing's line styles, or 256.
   int GetLineStyleCount() const;
+  // The line style that entry nItem of the list shows: the style number of
+  // that entry of the drawing's line-style table, or nItem without one.
+  int GetLineStyleNo(int nItem) const;
 
   // The controls' values, in the dialog's order.
   int m_bBaseCoord = 0;  // checked: the base point is typed

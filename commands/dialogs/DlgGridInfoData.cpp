@@ -136,3 +136,10 @@ int CDlgGridInfo::GetLineStyleCount() const {
   const int n = styles != nullptr ? styles->GetCount() : 0;
   return n > 0 ? n : 256;
 }
+
+int CDlgGridInfo::GetLineStyleNo(int nItem) const {
+  const CRoLineStyleCtrl* styles = m_pFig != nullptr ? m_pFig->GetLineStyleCtrl() : nullptr;
+  const CRoLineStyle* style =
+      styles != nullptr && nItem >= 0 && nItem < styles->GetCount() ? styles->GetAt(nItem) : nullptr;
+  return style != nullptr ? style->GetStyleNo() : nItem;
+}

@@ -1,6 +1,9 @@
 // Qt side of the owner-drawn combo boxes. Qt's headers need UTF-8 literals.
 #include <QComboBox>
+#include <QEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -38,12 +41,44 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
   int height_;
 };
 
+// Paints a closed drop-down list's field with its chosen entry as its owner
+// draws it, as the selection field of an owner-drawn list is drawn.
+class OwnerDrawField : public QObject {
+ public:
+  OwnerDrawField(QComboBox* combo, Draw draw) : QObject(combo), combo_(combo), draw_(std::move(draw)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != combo_ || e->type() != QEvent::Paint || combo_->isEditable()) return false;
+    QStylePainter painter(combo_);
+    QStyleOptionComboBox option;
+    option.initFrom(combo_);
+    option.frame = combo_->hasFrame();
+    option.subControls = QStyle::SC_All;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const int entry = combo_->currentIndex();
+    if (entry < 0) return true;
+    const QRect field =
+        combo_->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo_);
+    UINT state = ODS_COMBOBOXEDIT;
+    if (combo_->hasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+    if (!combo_->isEnabled()) state |= ODS_DISABLED;
+    const DRAWITEMSTRUCT record{ODT_COMBOBOX, 0, static_cast<UINT>(entry), ODA_DRAWENTIRE, state, nullptr, nullptr,
+                                RECT{}, 0};
+    painter.drawImage(field.topLeft(), brask::ui::OwnerDrawnImage(field.width(), field.height(), record, nullptr,
+                                                                  [&](DRAWITEMSTRUCT* d) { draw_(d, entry); }));
+    return true;
+  }
+
+ private:
+  QComboBox* combo_;
+  Draw draw_;
+};
+
 int Fill(QComboBox* combo, int count, int sel, const Draw& draw) {
   if (combo == nullptr) return 0;
   const int height = roOwnerDrawItemHeight();
   combo->clear();
   for (int i = 0; i < count; ++i) combo->addItem(QString());
-  if (draw) combo->setItemDelegate(roOwnerDrawDelegate(draw, height, combo));
+  if (draw) roSetOwnerDrawCombo(combo, draw, height);
   combo->setMinimumHeight(height);
   combo->setCurrentIndex(sel >= 0 && sel < count ? sel : -1);
   return count;
@@ -56,6 +91,19 @@ using namespace roOwnerDrawCombo_detail;
 QAbstractItemDelegate* roOwnerDrawDelegate(std::function<void(DRAWITEMSTRUCT*, int)> draw, int nHeight,
                                            QObject* pParent) {
   return new OwnerDrawDelegate(std::move(draw), nHeight, pParent);
+}
+
+void roSetOwnerDrawCombo(QComboBox* pCombo, std::function<void(DRAWITEMSTRUCT*, int)> draw, int nHeight) {
+  if (pCombo == nullptr || !draw) return;
+  pCombo->setItemDelegate(roOwnerDrawDelegate(draw, nHeight, pCombo));
+  const QObjectList children = pCombo->children();
+  for (QObject* child : children)
+    if (auto* old = dynamic_cast<OwnerDrawField*>(child)) {
+      pCombo->removeEventFilter(old);
+      delete old;
+    }
+  pCombo->installEventFilter(new OwnerDrawField(pCombo, std::move(draw)));
+  pCombo->update();
 }
 
 int roOwnerDrawItemHeight() {

@@ -17,6 +17,10 @@ class QObject;
 QAbstractItemDelegate* roOwnerDrawDelegate(std::function<void(DRAWITEMSTRUCT*, int)> draw, int nHeight,
                                            QObject* pParent);
 
+// Entries and the closed field with the chosen entry are drawn as draw
+// paints them in a device context, entries nHeight pixels high.
+void roSetOwnerDrawCombo(QComboBox* pCombo, std::function<void(DRAWITEMSTRUCT*, int)> draw, int nHeight);
+
 // The height of every entry and of the selection field: the system's UI
 // font's height plus 2.
 int roOwnerDrawItemHeight();

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -232,6 +234,11 @@ TEST_F(EditCopyTest, TheMetafileFrameIsTheBitmapInHundredthsOfAMillimetre) {
   DeleteObject(bm);
   // Nothing asked for, or no document: nothing rendered.
   EXPECT_EQ(copy->RenderView(&view_, 0, all), nullptr);
+  // A range narrower than a pixel of the view has no picture; the views stay as they were.
+  const int views = vc_->GetCount();
+  EXPECT_EQ(copy->RenderView(&view_, CCadEditCopy::renderBitmap, DRect{10, 10, 10.2, 60}), nullptr);
+  EXPECT_EQ(vc_->GetCount(), views);
+  EXPECT_EQ(vc_->GetActive(), 0);
   view_.m_pDocument = nullptr;
   EXPECT_EQ(copy->RenderView(&view_, CCadEditCopy::renderBitmap, all), nullptr);
   EXPECT_EQ(copy->CopyViewToClipboard(&view_, all), 0);
@@ -285,6 +292,58 @@ TEST_F(EditCopyTest, ApplicationsPutTheirOwnDataOfTheDocumentBesideTheImage) {
   CloseClipboard();
   EXPECT_EQ(ClipboardImage().width, kW + 1);
   EXPECT_TRUE(ClipboardHasMetafile());
+}
+
+// An image made for its caller, as for a file, leaves the clipboard to the
+// user: the applications are not asked for their data, nothing is emptied.
+TEST_F(EditCopyTest, AnImageMadeForAFileLeavesTheClipboardAsItWas) {
+  ClipApp clip;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const char mine[] = "ユーザーの文字";
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof mine);
+  std::memcpy(GlobalLock(h), mine, sizeof mine);
+  GlobalUnlock(h);
+  ASSERT_NE(SetClipboardData(CF_TEXT, h), nullptr);
+  CloseClipboard();
+  CCadEditCopy* copy = static_cast<CCadEditCopy*>(RUNTIME_CLASS(CCadEditCopy)->CreateObject());
+  copy->SetCadFig(fig_);
+  const DRect all{0, 0, double(kW), double(kH)};
+  auto* bm = static_cast<HBITMAP>(copy->RenderView(&view_, CCadEditCopy::renderBitmap, all));
+  ASSERT_NE(bm, nullptr);
+  DeleteObject(bm);
+  delete copy;
+  EXPECT_TRUE(clip.asked.empty());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE text = GetClipboardData(CF_TEXT);
+  EXPECT_STREQ(text != nullptr ? static_cast<const char*>(GlobalLock(text)) : "", mine);
+  if (text != nullptr) GlobalUnlock(text);
+  CloseClipboard();
+  EXPECT_EQ(ClipboardImage().width, 0);
+}
+
+// While another thread holds the clipboard nothing can be placed: the copy
+// answers that nothing was copied, and the command still ends normally.
+TEST_F(EditCopyTest, AClipboardHeldElsewhereTakesNothingAndTheCopySaysSo) {
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    OpenClipboard(nullptr);
+    held.set_value();
+    release.get_future().wait();
+    CloseClipboard();
+  });
+  held.get_future().wait();
+  CCadEditCopy* copy = static_cast<CCadEditCopy*>(RUNTIME_CLASS(CCadEditCopy)->CreateObject());
+  copy->SetCadFig(fig_);
+  const DRect all{0, 0, double(kW), double(kH)};
+  EXPECT_EQ(copy->CopyViewToClipboard(&view_, all), 0);
+  delete copy;
+  M()->Launch("CCadEditCopy", 0, -1);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(ClipboardImage().width, 0);
+  EXPECT_FALSE(ClipboardHasMetafile());
 }
 
 TEST_F(EditCopyTest, WithoutAViewOfTheDrawingNothingIsCopied) {

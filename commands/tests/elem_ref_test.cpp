@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "ServerTestKit.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "ui/uiframe.h"
 #include "view/CadElemRef.h"
 
@@ -79,6 +81,38 @@ TEST_F(ElemRefTest, TheReferencedPointReachesTheCommandBelowAsItsInput) {
   EXPECT_EQ(Log(), (Strings{"3000 30,80"}));
   EXPECT_EQ(M()->GetActiveCommand(), below);
   EXPECT_EQ(Item(), std::make_pair(true, 0));
+}
+
+// The point comes with the layer of the element it snapped to: the command
+// below takes it as a click on that layer, in that layer's scale, whatever
+// layer its own last input was on.
+TEST_F(ElemRefTest, ThePointComesInTheScaleOfTheLayerItSnappedTo) {
+  CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+  ASSERT_NE(layers, nullptr);
+  CRoLayer added;
+  added.SetName("縮尺");
+  ASSERT_GE(layers->Add(added, 7), 0);
+  ASSERT_EQ(layers->GetLayer(7)->SetScale(1, 2, 1, 2), 1);
+  const DPoint scale = layers->GetScale(7);
+  ASSERT_NE(scale.x, 1.0);
+  CmdLauncher* below = Launch(CCadCommand::opPoint);
+  ASSERT_NE(below, nullptr);
+  Move(150, 60);  // its last input: the active layer, away from any element
+  ASSERT_EQ(M()->Launch("CCadElemRef", 0, 0), 1);
+  CCadElemRef* ref = Ref();
+  ASSERT_NE(ref, nullptr);
+  // The reference server snapped to (30, 40) of the sheet, on layer 7.
+  SchPoint& snap = ref->RefSnap();
+  snap = SchPoint{};
+  snap.nKind = SCHPOINT_TIP;
+  snap.nLayNo = 7;
+  snap.pt = DPoint{30 / scale.x, 40 / scale.y};
+  Log().clear();
+  ref->OnServerEvent(eventOperationFixed, 0);
+  M()->RemoveZombis();
+  std::erase_if(Log(), [](const std::string& e) { return e.rfind("5002 ", 0) == 0; });
+  EXPECT_EQ(Log(), (Strings{"3000 30,40"}));
+  EXPECT_EQ(M()->GetActiveCommand(), below);
 }
 
 TEST_F(ElemRefTest, EndsWithoutEffectOnEveryStopAndWithoutACommandBelow) {

@@ -7,7 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QAbstractItemView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -29,9 +32,11 @@
 #include "database/RoUndoCtrl.h"
 #include "figure/RoLayer.h"
 #include "dialogs/DlgGridInfo.h"
+#include "dialogs/roOwnerDrawCombo.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoLineStyle.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
 #include "view/CadGridInfo.h"
@@ -446,6 +451,75 @@ TEST_F(GridCommandTest, RestartAtThePickShowsTheDialogAgain) {
   EXPECT_TRUE(shownAgain);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
   EXPECT_FALSE(Shown());
+}
+
+// Entry i of the line-style list shows the style of entry i of the drawing's
+// table, found by its number, also when the table's order is not the numbers'.
+TEST_F(GridCommandTest, LineStyleEntriesShowTheDrawingsStylesInTableOrder) {
+  CRoLineStyleCtrl* styles = fig_->GetLineStyleCtrl();
+  ASSERT_NE(styles, nullptr);
+  ASSERT_GE(styles->GetCount(), 4);
+  ASSERT_EQ(styles->GetAt(1)->GetStyleNo(), 1);
+  ASSERT_EQ(styles->GetAt(3)->GetStyleNo(), 3);
+  // Entries 1 and 3 as the dialog paints them.
+  auto paintEntries = [&] {
+    std::vector<QImage> images;
+    WhenModalShown([&](QDialog* d) {
+      auto* combo = Child<QComboBox>(d, D::idLineStyle);
+      for (int entry : {1, 3}) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 120, roOwnerDrawItemHeight());
+        option.state = QStyle::State_Enabled;
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        combo->view()->itemDelegate()->paint(&painter, option, combo->model()->index(entry, 0));
+        painter.end();
+        images.push_back(image);
+      }
+      Press(d, IDCANCEL);
+    });
+    tagDtGrid g = Grid();
+    D dlg(fig_, &g);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    return images;
+  };
+  const std::vector<QImage> inOrder = paintEntries();
+  ASSERT_EQ(inOrder.size(), 2u);
+  ASSERT_FALSE(inOrder[0] == inOrder[1]) << "styles 1 and 3 are drawn apart";
+
+  ASSERT_NE(styles->Swap(1, 3), 0);
+  tagDtGrid g = Grid();
+  const D withTable(fig_, &g), without(nullptr, &g);
+  const std::pair<int, int> numbers[] = {{0, 0}, {1, 3}, {3, 1}, {styles->GetCount() + 5, styles->GetCount() + 5}};
+  for (const auto& [entry, number] : numbers) EXPECT_EQ(withTable.GetLineStyleNo(entry), number) << entry;
+  EXPECT_EQ(without.GetLineStyleNo(3), 3);
+  const std::vector<QImage> swapped = paintEntries();
+  ASSERT_EQ(swapped.size(), 2u);
+  EXPECT_TRUE(swapped[0] == inOrder[1]) << "entry 1 shows style 3";
+  EXPECT_TRUE(swapped[1] == inOrder[0]) << "entry 3 shows style 1";
+  styles->Swap(1, 3);
+}
+
+// A closed style list shows its chosen entry drawn, as the list draws it.
+TEST_F(GridCommandTest, TheClosedStyleListsShowTheChosenStyle) {
+  std::vector<std::pair<QImage, QImage>> fields;  // two choices of each list
+  WhenModalShown([&](QDialog* d) {
+    for (int id : {D::idPointStyle, D::idLineStyle}) {
+      auto* combo = Child<QComboBox>(d, id);
+      combo->setEnabled(true);
+      combo->setCurrentIndex(1);
+      const QImage first = combo->grab().toImage();
+      combo->setCurrentIndex(3);
+      fields.emplace_back(first, combo->grab().toImage());
+    }
+    Press(d, IDCANCEL);
+  });
+  tagDtGrid g = Grid();
+  D dlg(fig_, &g);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_FALSE(fields[0].first == fields[0].second) << "point styles 1 and 3";
+  EXPECT_FALSE(fields[1].first == fields[1].second) << "line styles 1 and 3";
 }
 
 }  // namespace grid_info_test

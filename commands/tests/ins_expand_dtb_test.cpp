@@ -12,6 +12,7 @@
 #include "command/RoNavi.h"
 #include "win/winhandle.h"
 #include "database/RoUndoCtrl.h"
+#include "ui/uiframe.h"
 #include "view/QoCmdInsExpandDtb.h"
 
 namespace {
@@ -76,6 +77,52 @@ TEST(InsExpandDtbTest, OpensAPartOnceThenOnlyShowsIt) {
   const int stores = StoreCount(d);
   EXPECT_EQ(CQoCmdInsExpandDtb::OpenDefinition(d.fig, &placement, &definition), 0);
   EXPECT_EQ(StoreCount(d), stores);
+}
+
+// Lines of a store's records, by layer, in record order.
+std::vector<int> LineLayers(PartDrawing& d, int no) {
+  std::vector<int> layers;
+  for (DWORD a = 1; a <= static_cast<DWORD>(d.set->GetRecordCount(no)); ++a) {
+    CRoDtbRecord r;
+    if (d.set->Read(no, a, &r) >= 0 && !r.IsDelete() && r.IsLineType()) layers.push_back(r.GetLayNo());
+  }
+  return layers;
+}
+
+TEST(InsExpandDtbTest, ASymbolGoesOntoItsPlacementsLayerAndAPartKeepsItsOwnLayers) {
+  struct Case {
+    const char* node;
+    std::vector<int> layers;  // of the copied lines
+  };
+  const Case cases[] = {
+      {"BaseModule::Symbol::Bolt", {3, 3}},
+      {"BaseModule::Figure::Plate", {1, 0xFFFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    PartDrawing d;
+    _ArrangeExAttr e{};
+    e.Zoom = DPoint{1, 1};
+    const DWORD def = d.arr.WriteBegin(d.arrNo, -1, c.node, 0, &e, nullptr);
+    const LinAttr ink{1, 0, 0, 0, 0, 0};
+    const DtLine onOne{{0, 0}, {10, 0}}, onNone{{0, 0}, {0, 10}};
+    ASSERT_GT(d.set->Write(d.arrNo, 1, &onOne, &ink), 0);
+    ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &onNone, &ink), 0);
+    d.arr.WriteEnd(d.arrNo);
+    _ArrangeExAttr at{};
+    at.Zoom = DPoint{1, 1};
+    at.Pos = DPoint{50, 50};
+    at.Link = def;
+    ASSERT_GT(d.arr.WriteBegin(d.std, 3, c.node, 0, &at, nullptr), 0u);
+    d.arr.WriteEnd(d.std);
+    CRoDtbRecord placement = PlacementOf(d, d.std, def);
+    ASSERT_EQ(placement.GetLayNo(), 3);
+    CRoDtbRecord definition = Record(d, d.arrNo, def);
+    ASSERT_EQ(CQoCmdInsExpandDtb::OpenDefinition(d.fig, &placement, &definition), 1);
+    const int store = d.Store(c.node);
+    ASSERT_GT(store, 0);
+    EXPECT_EQ(LineLayers(d, store), c.layers);
+  }
 }
 
 TEST(InsExpandDtbTest, RefusalsOpenNothingAndRestoreUndo) {
@@ -163,6 +210,43 @@ TEST_F(InsExpandCommandTest, APickOpensThePartUnderTheHourglassAndShowsIt) {
   EXPECT_GT(log_->shown[0].second, 0) << "the hourglass while the definition opens";
   EXPECT_EQ(app.m_nWaitCursorCount, 0);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr) << "the command ended";
+}
+
+// After a change of drawing the pick searches the drawing the command now works on.
+TEST_F(InsExpandCommandTest, AChangeOfDrawingTakesThePickToTheNewDrawing) {
+  ASSERT_EQ(M()->Launch("CQoCmdInsExpandDtb", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CQoCmdInsExpandDtb, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(cmd->GetNavi()->GetFig(), fig_);
+  PartDrawing other;
+  roGetFigManager()->SetActive(other.fig);
+  M()->OnChangedDocument(nullptr);
+  EXPECT_EQ(cmd->GetCadFig(), other.fig);
+  EXPECT_EQ(cmd->GetOpIndex(), 0);
+  EXPECT_EQ(cmd->GetNavi()->GetFig(), other.fig);
+  ASSERT_NE(cmd->GetNavi()->GetSchPtr(), nullptr);
+  EXPECT_EQ(cmd->GetNavi()->GetSchPtr()->GetFig(), other.fig);
+  M()->TerminateAll();
+  roGetFigManager()->SetActive(fig_);
+}
+
+// The item is checked while the command runs and enabled only while a drawing is active.
+TEST_F(InsExpandCommandTest, TheItemNeedsAnActiveDrawingAndIsCheckedWhileItRuns) {
+  CRoCommandRuntime* runtime = M()->GetRuntime("CQoCmdInsExpandDtb");
+  ASSERT_NE(runtime, nullptr);
+  auto item = [&] {
+    CCmdUI ui;
+    ui.m_nID = static_cast<UINT>(runtime->GetMenuID());
+    CQoCmdInsExpandDtb::OnUpdateUIStatic(runtime, &ui);
+    return std::make_pair(ui.m_bEnabled != 0, ui.m_nCheck);
+  };
+  EXPECT_EQ(item(), std::make_pair(true, 0));
+  ASSERT_EQ(M()->Launch("CQoCmdInsExpandDtb", 0, 0), 1);
+  EXPECT_EQ(item(), std::make_pair(true, 1));
+  M()->TerminateAll();
+  roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
+  EXPECT_EQ(item(), std::make_pair(false, 0));
+  roGetFigManager()->SetActive(fig_);
 }
 
 }  // namespace

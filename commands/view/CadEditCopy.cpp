@@ -392,14 +392,19 @@ HANDLE CCadEditCopy::RenderView(CWnd* pView, int nFlags, const DRect& range) {
         }
       }
       if (made == nullptr) continue;
-      last = made;
-      if ((nFlags & renderToClipboard) == 0) break;
-      if (!place(clip, made)) {
-        if (clip == CF_BITMAP)
-          DeleteObject(static_cast<HGDIOBJ>(made));
-        else
-          DeleteEnhMetaFile(static_cast<HENHMETAFILE>(made));
+      if ((nFlags & renderToClipboard) == 0) {
+        last = made;
+        break;
       }
+      if (place(clip, made)) {
+        last = made;
+        continue;
+      }
+      // A handle the clipboard does not take is deleted, and not answered as made.
+      if (clip == CF_BITMAP)
+        DeleteObject(static_cast<HGDIOBJ>(made));
+      else
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(made));
     }
     ::ReleaseDC(nullptr, screen);
   }

@@ -93,10 +93,14 @@ int CCadElemRef::ReturnPoint() {
   if (fig != nullptr && fig->GetViewCtrl() != nullptr) receiver->GetInputCoord()->SetViewNo(fig->GetViewCtrl()->GetActive());
   // The receiver takes it as a click in the active view of its drawing, as the
   // fixed result of a reference: it needs no snap of its own navigation there.
+  // It reads a click in the layer and store of its own last input, which
+  // need not be the snapped element's: hand it the point in those.
+  DPoint click = receiver->GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, receiver->GetInputLayNo(),
+                                                     receiver->GetInputDtbNo());
   int (CCadCommand::*feed)(CWnd*, UINT, DPoint&) = &CCadElemRef::SendCadEvent;
   const int wasRef = receiver->IsRefServer();
   receiver->SetRefServer(1);
-  (receiver->*feed)(nullptr, 0, pt);
+  (receiver->*feed)(nullptr, 0, click);
   receiver->SetRefServer(wasRef);
   return 1;
 }

@@ -178,10 +178,14 @@ int CCadMouseDrawZoomOut2::OnRun() {
   return CCadMouseDrawZoomOut::OnRun();
 }
 
+bool CCadMouseDrawZoomSpot::FindViewAtCursor(CadViewAt* pAt, POINT* pScreen) {
+  return roFindViewAtCursor(pAt, pScreen);
+}
+
 int CCadMouseDrawZoomSpot::OnRun() {
   CadViewAt at;
   POINT cursor{0, 0};
-  if (!roFindViewAtCursor(&at, &cursor)) return 0;
+  if (!FindViewAtCursor(&at, &cursor)) return 0;
   CRoView* view = at.pViews->GetView(at.nView);
   if (view == nullptr) return 0;
   DRect spot{};

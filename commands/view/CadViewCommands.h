@@ -235,6 +235,8 @@ class CCadMouseDrawZoomSpot : public CCadMouseDrawZoomIn {
   DECLARE_DYNCREATE(CCadMouseDrawZoomSpot)
  public:
   int OnRun() override;
+  // The view under the mouse cursor (roFindViewAtCursor).
+  static bool FindViewAtCursor(CadViewAt* pAt, POINT* pScreen);
 };
 
 // Wheel backward: zoom out at the cursor, only over a drawing window.

@@ -100,10 +100,10 @@ int CQoCmdInsExpandDtb::InitOperation(int nIndex) {
   TermOperation();
   const int index = SetOpIndex(nIndex);
   if (index == 0) {
-    CRoNavi* navi = GetNavi();
-    navi->Reset();
+    // The rubber band, drag and navigation follow the command's drawing, which a change of drawing replaced.
+    Reset();
     SetOperation(2, static_cast<int>(0x80000000u), 0x20000);
-    navi->SetSchElemEntryCheckFunc(&SchElemEntryCheckFunc);
+    GetNavi()->SetSchElemEntryCheckFunc(&SchElemEntryCheckFunc);
     SetStatusString(kPrompt);
   }
   return index;
