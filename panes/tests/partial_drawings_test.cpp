@@ -37,6 +37,7 @@
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 
 namespace partial_drawings_test {
 
@@ -240,6 +241,41 @@ TEST_F(PartialDrawingsTest, ClosingTabsAndStores) {
       int);
 }
 
+// Only the standard store and the shown partial drawings can be made active;
+// any other number is refused and leaves every store as it was.
+TEST_F(PartialDrawingsTest, ActivatingAStoreOutsideTheListIsRefusedAndChangesNothing) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear), axle = d.Store(kAxle);
+  ASSERT_EQ(app_->ActivatePartialDrawing(d.fig, gear, 0), 1);
+  ASSERT_EQ(app_->ShowPartialDrawing(axle, d.fig, 1), 1);
+  const int sheet = d.set->Create("Sheet 2");
+  const int work = d.set->Create("Pellis::BaseModule::Figure::Work");
+  d.set->GetPtr(work)->SetCondition(d.set->GetPtr(work)->GetCondition() | pellis_partial::kCondWork);
+  struct Look {
+    DWORD condition;
+    int colour;
+    bool operator==(const Look&) const = default;
+  };
+  auto looks = [&] {
+    std::vector<Look> out;
+    for (int no : {d.std, gear, axle, sheet, work})
+      out.push_back({d.set->GetPtr(no)->GetCondition(), d.set->GetPtr(no)->GetColorNo()});
+    return out;
+  };
+  const std::vector<Look> before = looks();
+  const int current = bar_->GetCurrentStore();
+  for (int no : {axle, sheet, work, 999, -5}) {
+    SCOPED_TRACE(no);
+    EXPECT_EQ(app_->ActivatePartialDrawing(d.fig, no, 1), 0);
+    EXPECT_EQ(d.set->GetActiveDtbNo(), gear);
+    EXPECT_TRUE(looks() == before);
+    EXPECT_EQ(bar_->GetCurrentStore(), current);
+  }
+  EXPECT_EQ(app_->ActivatePartialDrawing(d.fig, d.std, 1), 1);
+  EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+}
+
 TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
   ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
   QMdiSubWindow sub;
@@ -434,13 +470,17 @@ TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
       {"Pellis::BaseModule::Figure::Bolt", "Bolt"},
       {"Pellis::BaseModule::Symbol::Arrow", "Arrow"},
       {"Pellis::BaseModule::Figure::[#3]_A&B", "A&&B"},
+      {"Pellis::BaseModule::Figure::[#12]_表&", "表&&"},
+      {"Pellis::BaseModule::Figure::[#]_Plate", "Plate"},
+      {"Pellis::BaseModule::Figure::[#a]b]_c", "[#a]b]_c"},
+      {"Pellis::BaseModule::Figure::[#3]_", ""},
       {"Pellis::BaseModule::Figure::DXF_Model_Space", "モデル"},
       {"Pellis::Nothing", ""},
       {"Other::BaseModule::Figure::Bolt", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.store);
-    const int no = d.set->Create(c.store);
+    const int no = d.set->Create(brask::Utf8ToCp932(c.store).c_str());  // store names are code page 932
     ASSERT_GE(no, 0);
     EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, no)), c.caption);
   }
