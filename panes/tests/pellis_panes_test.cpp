@@ -440,6 +440,53 @@ TEST_F(PellisTest, TheBarsButtonsFollowTheActiveDrawingAtIdleTime) {
   EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
 }
 
+// The toolkit's large-icon setting, changed while the program runs, reaches
+// both bars at their next update: buttons scaled by the ratio of the heights
+// (gaps kept), the large-image style, the bars' fixed sizes; and back.
+TEST_F(PellisTest, TheBarsFollowTheLargeIconSettingAtIdleTime) {
+  auto f = MakeFrame();
+  auto* snap = dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR)));
+  auto* layers = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
+  ASSERT_NE(snap, nullptr);
+  ASSERT_NE(layers, nullptr);
+  roShowControlBar(Bar(CRoPellis::PANE_LAYERBAR), TRUE, FALSE, FALSE);
+  QApplication::processEvents();
+  struct Width {
+    CRoBCGControlBar* bar;
+    int id, small, large;
+  };
+  const Width widths[] = {{snap, ID_SNAP_FREE, 21, 32},          {snap, ID_SNAP_SEPARATOR, 8, 8},
+                          {snap, ID_SNAP_GRID, 21, 32},          {layers, ID_LAYERBAR_FILTER, 90, 137},
+                          {layers, ID_LAYERBAR_GAP1, 8, 8},      {layers, ID_LAYERBAR_LAYER, 160, 244},
+                          {layers, ID_LAYERBAR_SETTINGS, 21, 32}};
+  auto check = [&](bool large) {
+    for (const Width& w : widths) {
+      SCOPED_TRACE(w.id);
+      CRoButton* b = w.bar->GetButton(w.id);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->GetBarWidth(), large ? w.large : w.small);
+      EXPECT_EQ((b->GetStyle() & RBS_LARGE) != 0, large && !b->IsGap());
+      EXPECT_EQ(b->height(), large ? 32 : 21);
+    }
+    for (CRoBCGControlBar* bar : {static_cast<CRoBCGControlBar*>(snap), static_cast<CRoBCGControlBar*>(layers)}) {
+      int sum = 0;
+      for (CRoButton* b : bar->Buttons()) sum += b->GetBarWidth();
+      EXPECT_EQ(bar->sizeHint(), QSize(sum, large ? 32 : 21));
+    }
+  };
+  check(false);
+  struct Small {
+    ~Small() { RoSetLargeIcons(0); }
+  } small;  // the next tests start with small icons whatever happens here
+  RoSetLargeIcons(1);
+  EXPECT_EQ(CRoPellis::GetBarButtonSize(-1), 32);
+  app_->OnIdle(0);
+  check(true);
+  RoSetLargeIcons(0);
+  app_->OnIdle(0);
+  check(false);
+}
+
 TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsList) {
   auto f = MakeFrame();
   auto* bar = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
