@@ -682,6 +682,41 @@ TEST_F(SyncViewsTest, TwoOrMoreWindowsTurnSynchronisedDisplayOn) {
   }
 }
 
+// The pane's own commands, as a menu or key sends them to its window: 32814
+// switches the synchronised display while a drawing is shown, 32810 and
+// 32812 do nothing; their update enables them while a drawing is shown.
+TEST_F(SyncViewsTest, ThePanesCommandsSwitchTheSynchronisedDisplay) {
+  const HWND pane = box_->GetSafeHwnd();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(system_->Handle(box_), pane);
+  auto update = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    return box_->OnUpdateCommand(&ui) ? int(ui.m_bEnabled) : -1;
+  };
+  EXPECT_EQ(update(ID_OVERVIEW_RECORD), 0);
+  EXPECT_EQ(update(ID_OVERVIEW_PRESET), 0);
+  EXPECT_EQ(update(ID_OVERVIEW_SYNC), -1);
+  EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, ID_OVERVIEW_SYNC, 0), 1);
+  EXPECT_EQ(View()->IsSync(), 0) << "no drawing shown";
+
+  View()->SetFig(a_->fig);
+  Sync({a_->fig, b_->fig});
+  ASSERT_EQ(View()->IsSync(), 1);
+  EXPECT_EQ(update(ID_OVERVIEW_RECORD), 1);
+  EXPECT_EQ(update(ID_OVERVIEW_PRESET), 1);
+  const int presets = View()->Presets().GetCount();
+  for (UINT id : {ID_OVERVIEW_RECORD, ID_OVERVIEW_PRESET}) EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, id, 0), 1);
+  EXPECT_EQ(View()->Presets().GetCount(), presets) << "record and preset do nothing from a menu";
+  ::PostMessageA(pane, WM_COMMAND, ID_OVERVIEW_SYNC, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(View()->IsSync(), 0);
+  EXPECT_EQ(View()->GetSyncWindows(), (std::vector<HWND>{a_->window, b_->window})) << "the windows stay registered";
+  EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, ID_OVERVIEW_SYNC, 0), 1);
+  EXPECT_EQ(View()->IsSync(), 1);
+  EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, 32815, 0), 0) << "not the pane's";
+}
+
 TEST_F(SyncViewsTest, BadTokensAndForeignObjectsAreRefusedAndChangeNothing) {
   Sync({a_->fig, b_->fig});
   const std::vector<HWND> before{a_->window, b_->window};
