@@ -312,7 +312,7 @@ int CRoLayerBar::OpenPopup(int id, int imageView, int placement, const QRect* re
   CRoButton* button = GetButton(id);
   CRoLayerCtrl* ctrl = GetLayerCtrl();
   if ((id != ID_LAYERBAR_FILTER && id != ID_LAYERBAR_LAYER) || button == nullptr || button->IsGap() ||
-      !button->isEnabled() || ctrl == nullptr)
+      button->isHidden() || !button->isEnabled() || ctrl == nullptr)
     return 0;
   const CRoUserProperty* up = roGetUserProperty();
   m_pPopup->m_nView = imageView ? 1 : 0;

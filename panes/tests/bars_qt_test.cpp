@@ -472,6 +472,10 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   bar.GetButton(ID_LAYERBAR_FILTER)->Click(0, 0);
   EXPECT_NE(ctrl->GetActiveFilter(), filter);
   EXPECT_EQ(bar.OpenPopup(ID_LAYERBAR_GAP1, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 0);
+  bar.GetButton(ID_LAYERBAR_LAYER)->hide();  // a hidden button opens nothing
+  EXPECT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 0);
+  EXPECT_FALSE(bar.GetPopup()->IsOpen());
+  bar.GetButton(ID_LAYERBAR_LAYER)->show();
   ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
   EXPECT_TRUE(bar.GetButton(ID_LAYERBAR_LAYER)->IsLockedPressed());
   EXPECT_EQ(bar.GetPopup()->Geometry().count, ctrl->GetFilteringCount());
