@@ -32,6 +32,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoTip.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 #include "settings/RoUserProperty.h"
@@ -274,6 +275,46 @@ TEST_F(PartialDrawingsTest, ActivatingAStoreOutsideTheListIsRefusedAndChangesNot
   }
   EXPECT_EQ(app_->ActivatePartialDrawing(d.fig, d.std, 1), 1);
   EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+}
+
+// Selecting a partial drawing's tab gives the drawing the scale of the part's
+// placement and tip sizes divided by it; the paper tab brings back the saved
+// ones. An active store without a tab leaves the window's area alone.
+TEST_F(PartialDrawingsTest, ATabsStoreSetsTheScaleAndTipSizesAndAStoreWithoutATabLeavesTheArea) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear);
+  CRoTipInfoCtrl* tips = d.fig->GetTipInfoCtrl();  // sizes kept as floats
+  ASSERT_NE(tips, nullptr);
+  pellis_partial::SaveOrgSize org{1, 50, 0.02, 3 * 0.02, 4 * 0.02, 2 * 0.02};
+  d.set->GetPtr(d.std)->SetAttr(pellis_partial::kSaveOrgSize, &org, sizeof org);
+  _ArrangeExAttr placed{};
+  placed.Zoom = DPoint{0.25, 0.5};  // the larger factor, 1/2, is the part's scale
+  d.set->GetPtr(gear)->SetAttr(pellis_partial::kNodeLocateData, &placed, sizeof placed);
+  Click(gear);
+  int n = 0, den = 0;
+  EXPECT_DOUBLE_EQ(d.fig->GetFigInt()->GetFigScale(&n, &den), 0.5);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(den, 2);
+  DSize arrow{0, 0};
+  tips->GetTipSize(&arrow);
+  EXPECT_NEAR(tips->GetTipSize(), 0.12, 1e-6);
+  EXPECT_NEAR(arrow.cx, 0.16, 1e-6);
+  EXPECT_NEAR(arrow.cy, 0.08, 1e-6);
+  Click(d.std);
+  EXPECT_DOUBLE_EQ(d.fig->GetFigInt()->GetFigScale(&n, &den), 0.02);
+  EXPECT_EQ(den, 50);
+  EXPECT_NEAR(tips->GetTipSize(), 3, 1e-6);
+
+  const int sheet = d.set->Create("Sheet 2");
+  ASSERT_EQ(d.set->SetActiveDtbNo(sheet), 1);
+  const DRect before = d.ViewArea();
+  bar_->SetFig(d.fig);
+  EXPECT_EQ(bar_->FindTab(sheet), -1);
+  const DRect after = d.ViewArea();
+  EXPECT_DOUBLE_EQ(after.minX, before.minX);
+  EXPECT_DOUBLE_EQ(after.maxX, before.maxX);
+  EXPECT_DOUBLE_EQ(after.maxY, before.maxY);
 }
 
 TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
