@@ -279,7 +279,8 @@ TEST_F(PartialDrawingsTest, ActivatingAStoreOutsideTheListIsRefusedAndChangesNot
 
 // Selecting a partial drawing's tab gives the drawing the scale of the part's
 // placement and tip sizes divided by it; the paper tab brings back the saved
-// ones. An active store without a tab leaves the window's area alone.
+// ones. A tab without a second area and an active store without a tab leave
+// the drawing's and the window's areas alone.
 TEST_F(PartialDrawingsTest, ATabsStoreSetsTheScaleAndTipSizesAndAStoreWithoutATabLeavesTheArea) {
   Open();
   PartDrawing& d = *d_;
@@ -305,6 +306,19 @@ TEST_F(PartialDrawingsTest, ATabsStoreSetsTheScaleAndTipSizesAndAStoreWithoutATa
   EXPECT_DOUBLE_EQ(d.fig->GetFigInt()->GetFigScale(&n, &den), 0.02);
   EXPECT_EQ(den, 50);
   EXPECT_NEAR(tips->GetTipSize(), 3, 1e-6);
+
+  // A tab added again (hidden, then shown) has no second area: selecting it
+  // leaves the drawing's own area, which is saved with it, as it was.
+  ASSERT_EQ(app_->ShowPartialDrawing(gear, d.fig, 1), 1);
+  ASSERT_EQ(app_->ShowPartialDrawing(gear, d.fig, 0), 1);
+  DRect area{}, now{};
+  d.fig->GetFigInt()->GetArea(&area);
+  ASSERT_GT(area.maxX, area.minX);
+  EXPECT_EQ(bar_->SelectStore(gear, 1), 1);
+  d.fig->GetFigInt()->GetArea(&now);
+  EXPECT_DOUBLE_EQ(now.minX, area.minX);
+  EXPECT_DOUBLE_EQ(now.maxX, area.maxX);
+  EXPECT_DOUBLE_EQ(now.maxY, area.maxY);
 
   const int sheet = d.set->Create("Sheet 2");
   ASSERT_EQ(d.set->SetActiveDtbNo(sheet), 1);
