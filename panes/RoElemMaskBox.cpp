@@ -73,7 +73,14 @@ Criterion EtypeCriterion() {
   };
   c.test = [](const CRoElemMask& m, int key, int bInit) { return m.TestEtype(key, bInit) != 0; };
   c.set = [](CRoElemMask& m, int key, bool on) { on ? m.SetEtypeON(key, 0) : m.SetEtypeOFF(key, 0); };
+  // The current kinds become the bits of the selected entries.
+  c.setAll = [](CRoElemMask& m, const std::vector<int>& selected) {
+    DWORD bits = 0;
+    for (int key : selected) bits |= static_cast<DWORD>(key);
+    m.SetEtype(bits, 0);
+  };
   c.needsMaskOnly = true;
+  c.fontItems = true;
   return c;
 }
 
@@ -107,6 +114,7 @@ Criterion NodeCriterion() {
     const NodeKind& kind = kNodeKinds[key];
     (m.*(on ? kind.on : kind.off))(0);
   };
+  c.fontItems = true;
   return c;
 }
 
@@ -334,7 +342,7 @@ void CMaskListPage::SetMask(CRoElemMask* pMask, CRoFig* pFig) {
     if (pMask != nullptr && e.key >= 0 && !m_criterion.test(*pMask, e.key, 1)) continue;
     auto* item = new QListWidgetItem(e.text, m_pList);
     item->setData(Qt::UserRole, e.key);
-    item->setSizeHint(QSize(0, kListItemHeight));
+    item->setSizeHint(QSize(0, ItemHeight()));
     item->setSelected(pMask != nullptr && e.key >= 0 && m_criterion.test(*pMask, e.key, 0));
   }
   m_pList->scrollToTop();
@@ -357,6 +365,10 @@ void CMaskListPage::UpdateFromMask() {
   m_bFilling = false;
 }
 
+int CMaskListPage::ItemHeight() const {
+  return m_criterion.fontItems ? m_pList->fontMetrics().height() + 6 : kListItemHeight;
+}
+
 std::vector<int> CMaskListPage::Selected() const {
   std::vector<int> keys;
   for (int i = 0; i < m_pList->count(); ++i) {
@@ -369,12 +381,16 @@ void CMaskListPage::ApplySelection() {
   // Without a mask (or, but for the element kinds, a drawing) nothing is applied.
   if (m_pMask == nullptr || (!m_criterion.needsMaskOnly && m_pFig == nullptr)) return;
   if (m_onChanging) m_onChanging();
-  for (int i = 0; i < m_pList->count(); ++i) {
-    QListWidgetItem* item = m_pList->item(i);
-    const int key = item->data(Qt::UserRole).toInt();
-    if (key >= 0) m_criterion.set(*m_pMask, key, item->isSelected());
-  }
   std::vector<int> now = Selected();
+  if (m_criterion.setAll) {
+    m_criterion.setAll(*m_pMask, now);
+  } else {
+    for (int i = 0; i < m_pList->count(); ++i) {
+      QListWidgetItem* item = m_pList->item(i);
+      const int key = item->data(Qt::UserRole).toInt();
+      if (key >= 0) m_criterion.set(*m_pMask, key, item->isSelected());
+    }
+  }
   if (now == m_applied || m_pFig == nullptr) return;
   m_applied = std::move(now);
   if (m_onChanged) m_onChanged();
@@ -457,7 +473,10 @@ CRoElemMaskBox::CRoElemMaskBox(QWidget* parent) : QWidget(parent) {
                           {"\x83\x4A\x83\x89\x81\x5B", ColorCriterion, 11, 46}};
   for (int i = 0; i < PAGE_OPTIONS; ++i) {
     auto* page = new CMaskListPage(nullptr, defs[i].criterion());
-    page->setMaximumHeight(kListItemHeight * defs[i].rows + defs[i].extra);
+    // The element, node and line-style pages count in the page's item height
+    // (the font's height + 6), the pen and colour pages in their lists' 16 pixels.
+    const int item = i <= PAGE_LSTYLE ? page->GetList()->fontMetrics().height() + 6 : kListItemHeight;
+    page->setMaximumHeight(item * defs[i].rows + defs[i].extra);
     m_pages[i] = page;
     m_pToolBox->AddPage(defs[i].caption, page);
   }
@@ -503,9 +522,7 @@ void CRoElemMaskBox::SaveState() const {
 void CRoElemMaskBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void CRoElemMaskBox::SetDocument(CDocument* pDoc) {
-  CRoFig* fig = pDoc != nullptr && roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
-  if (pDoc != nullptr && fig == nullptr) return;
-  SetFigure(fig);
+  SetFigure(pDoc != nullptr && roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr);
 }
 
 bool CRoElemMaskBox::HasFigure() const {

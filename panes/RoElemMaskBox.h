@@ -132,12 +132,18 @@ class CMaskListPage : public CMaskPageBase {
     bool needsMaskOnly = false;  // enabled with a mask even without a drawing
     // The page's list (none: a plain list).
     std::function<CListElemMask*(QWidget*)> makeList;
+    // Writes the selected keys as a whole instead of key by key (none: by key).
+    std::function<void(CRoElemMask&, const std::vector<int>& selected)> setAll;
+    // Items of the font's height + 6 pixels instead of the 16 of the drawn lists.
+    bool fontItems = false;
   };
   CMaskListPage(QWidget* parent, Criterion criterion);
   void SetMask(CRoElemMask* pMask, CRoFig* pFig) override;
   void UpdateFromMask() override;
   // Writes the list's selection into the current set; redraws when it differs from the last applied.
   void ApplySelection();
+  // The height of the page's items.
+  int ItemHeight() const;
 
  private:
   std::vector<int> Selected() const;

@@ -13,6 +13,7 @@
 #include "PellisRes.h"
 #include "RoLayerBar.h"
 #include "RoLayerPaneLogic.h"
+#include "RoPellis.h"
 #include "base/RoLocaleHelper.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr int kTextRows = 24;
+// The band of a preview cell that holds the state icon and the name: the
+// button height, 21 pixels scaled with large icons.
 constexpr int kStateBand = 21;
 
 struct Modifiers {
@@ -64,7 +67,7 @@ CRoLayerPopup::CRoLayerPopup(CRoLayerBar* bar)
 
 QRect CRoLayerPopup::StateIconRect(int item) const {
   const QRect r = ItemRect(item);
-  const int band = std::min(r.height(), kStateBand * std::max(1, m_pBar->GetButtonHeight() / 21));
+  const int band = std::min(r.height(), m_pBar->GetButtonHeight());
   QRect icon(r.left(), r.bottom() - band + 1, r.width(), band);
   if (m_bStateByIcon) icon.setWidth(20);
   return icon;
@@ -147,8 +150,9 @@ CRoLayerBar::CRoLayerBar(QWidget* parent) : CRoBCGControlBar(parent) {
     return RoQString(GetTipText(id));
   };
 
-  const int h = GetButtonHeight();
+  const int h = CRoPellis::GetBarButtonSize(-1);
   const int k = std::max(1, h / 21);
+  SetButtonHeight(h);
   struct {
     int id, width;
     DWORD style;
@@ -161,7 +165,7 @@ CRoLayerBar::CRoLayerBar(QWidget* parent) : CRoBCGControlBar(parent) {
       {ID_LAYERBAR_SETTINGS, h, RBS_BASE, RoPaneText(PANETEXT_LAYER_SETTINGS)},
   };
   for (const auto& b : buttons) {
-    CRoButton* button = AddButton(b.id, b.width, b.style);
+    CRoButton* button = AddButton(b.id, b.width, b.style | ((b.style & RBS_GAP) == 0 && h > 21 ? RBS_LARGE : 0));
     if (b.tip != nullptr) button->SetTip(b.tip);
     if (b.id == ID_LAYERBAR_FILTER) button->SetImages(&m_images, 4, 5);
     if (b.id == ID_LAYERBAR_SETTINGS) button->SetImages(&m_images, 0, 0);
@@ -257,6 +261,8 @@ void CRoLayerBar::Refresh() {
 }
 
 void CRoLayerBar::UpdateButtons() {
+  // A changed large-icon setting resizes the buttons, the gaps kept.
+  SetButtonSize(CRoPellis::GetBarButtonSize(-1));
   const bool drawing = ActiveFig() != nullptr;
   for (CRoButton* b : Buttons()) b->setEnabled(drawing);
   // The settings button: enabled while the layer settings may run, pushed
@@ -306,7 +312,7 @@ int CRoLayerBar::OpenPopup(int id, int imageView, int placement, const QRect* re
   CRoButton* button = GetButton(id);
   CRoLayerCtrl* ctrl = GetLayerCtrl();
   if ((id != ID_LAYERBAR_FILTER && id != ID_LAYERBAR_LAYER) || button == nullptr || button->IsGap() ||
-      !button->isEnabled() || ctrl == nullptr)
+      button->isHidden() || !button->isEnabled() || ctrl == nullptr)
     return 0;
   const CRoUserProperty* up = roGetUserProperty();
   m_pPopup->m_nView = imageView ? 1 : 0;
@@ -427,9 +433,9 @@ void CRoLayerBar::OnPopupLiveSelect(int item) {
 void CRoLayerBar::DrawLayer(QPainter& p, const QRect& r, const CRoLayer* layer, int textList) {
   if (layer == nullptr) return;
   const int state = layer->GetCondition();
-  const QRect icon(r.left() + 2,
-                   r.top() + (std::min(r.height(), kStateBand) - 15) / 2 + (textList ? 0 : r.height() - kStateBand), 16,
-                   15);
+  const int band = textList ? kStateBand : GetButtonHeight();
+  const QRect icon(r.left() + 2, r.top() + (std::min(r.height(), band) - 15) / 2 + (textList ? 0 : r.height() - band),
+                   16, 15);
   QImage image = RoImageListImage(&m_images, state + 1);
   if (!image.isNull()) {
     p.drawImage(icon.topLeft(), image);
@@ -495,7 +501,7 @@ void CRoLayerBar::OnDrawItem(const RoBarDrawRecord& record) {
     if (!textList) {
       drawPreview(filter->GetName(), record.item);
       // The name and the number of the filter's layers in the band below.
-      text.setTop(r.bottom() - kStateBand);
+      text.setTop(r.bottom() - GetButtonHeight());
       CString count;
       count.Format("(%d)", ctrl->GetCount(const_cast<CRoFilter*>(filter), 0));
       p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, RoQString(count));

@@ -21,6 +21,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
+#include "ui/uiqt.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -413,7 +414,14 @@ int COverviewView::DoPreset(int action, int index) {
     OvPresetInfo* preset = m_presets.GetPreset(index);
     CRoFigManager* manager = roPeekFigManager();
     CRoFig* fig = preset != nullptr && manager != nullptr ? manager->GetFig(preset->nFig) : nullptr;
-    if (fig == nullptr) return 0;
+    // Only a drawing that a document shows is gone back to.
+    if (fig == nullptr || manager->GetDocument(fig) == nullptr) return 0;
+    // A preset without its window takes the drawing's active view's.
+    if (!ShowsIn(fig, preset->hWnd)) {
+      CRoViewCtrl* views = fig->GetViewCtrl();
+      CRoView* active = views != nullptr ? views->GetView(views->GetActive()) : nullptr;
+      preset->hWnd = active != nullptr ? active->GetWindow() : nullptr;
+    }
     // The preset's drawing window takes the focus and its record store, with
     // its tab, becomes the active one.
     if (ShowsIn(fig, preset->hWnd)) ::SetFocus(preset->hWnd);
@@ -554,17 +562,20 @@ COverviewToolbar::COverviewToolbar(QWidget* parent, COverviewView* view)
     DWORD style;
     int image;
     const char* tip;
+    const char* prompt;  // the pane's own prompt of the command, in the status line
   } buttons[] = {
-      {ID_OVERVIEW_RECORD, 21, RBS_BASE, 0, RoPaneText(PANETEXT_OV_RECORD)},
-      {ID_OVERVIEW_GAP1, 8, RBS_BASE | RBS_GAP, -1, nullptr},
-      {ID_OVERVIEW_PRESET, 90, RBS_BASE | RBS_DROPDOWN, -1, RoPaneText(PANETEXT_OV_SELECT)},
-      {ID_OVERVIEW_GAP2, 8, RBS_BASE | RBS_GAP, -1, nullptr},
-      {ID_OVERVIEW_SYNC, 21, RBS_BASE, 2, RoPaneText(PANETEXT_OV_SYNC)},
+      {ID_OVERVIEW_RECORD, 21, RBS_BASE, 0, RoPaneText(PANETEXT_OV_RECORD), RoPaneText(PANETEXT_OV_RECORD_PROMPT)},
+      {ID_OVERVIEW_GAP1, 8, RBS_BASE | RBS_GAP, -1, nullptr, nullptr},
+      {ID_OVERVIEW_PRESET, 90, RBS_BASE | RBS_DROPDOWN, -1, RoPaneText(PANETEXT_OV_SELECT),
+       RoPaneText(PANETEXT_OV_PRESET_PROMPT)},
+      {ID_OVERVIEW_GAP2, 8, RBS_BASE | RBS_GAP, -1, nullptr, nullptr},
+      {ID_OVERVIEW_SYNC, 21, RBS_BASE, 2, RoPaneText(PANETEXT_OV_SYNC), RoPaneText(PANETEXT_OV_SYNC_PROMPT)},
   };
   for (const auto& b : buttons) {
     CRoButton* button = AddButton(b.id, b.width, b.style);
     if (b.image >= 0) button->SetImages(&m_images, b.image, b.image);
     if (b.tip != nullptr) button->SetTip(b.tip);
+    if (b.prompt != nullptr) button->setStatusTip(RoQString(b.prompt));
   }
   onClick = [this](const RoButtonClick& c) { OnClick(c); };
   m_pPopup->onDraw = [this](const RoBarDrawRecord& r) {
@@ -633,6 +644,13 @@ void COverviewToolbar::ShowPreset(int index) {
 void COverviewToolbar::UpdateButtons() {
   const bool drawing = m_pView->GetFig() != nullptr;
   for (CRoButton* b : Buttons()) b->setEnabled(drawing);
+  // The pane's own update of its record and preset commands comes first.
+  if (auto* box = dynamic_cast<CRoOverviewBox*>(parentWidget()))
+    for (int id : {ID_OVERVIEW_RECORD, ID_OVERVIEW_PRESET}) {
+      CCmdUI ui;
+      ui.m_nID = static_cast<UINT>(id);
+      if (CRoButton* b = GetButton(id); b != nullptr && box->OnUpdateCommand(&ui)) b->setEnabled(ui.m_bEnabled != 0);
+    }
   if (CRoButton* b = GetButton(ID_OVERVIEW_RECORD)) b->setEnabled(drawing && !m_pView->IsAtPreset());
   CRoFigManager* manager = roPeekFigManager();
   if (CRoButton* b = GetButton(ID_OVERVIEW_SYNC)) {
@@ -744,6 +762,48 @@ CRoOverviewBox::CRoOverviewBox(QWidget* parent) : QWidget(parent) {
   m_pView = new COverviewView(this);
   m_pToolbar = new COverviewToolbar(this, m_pView);
   m_pView->SetToolbar(m_pToolbar);
+  // The pane is a window of its own: commands sent or posted to it reach OnCommand.
+  if (auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current())) {
+    m_hWnd = qt->Attach(this);
+    if (m_hWnd != nullptr) {
+      qt->SetSendHandler(m_hWnd, &CRoOverviewBox::WindowProc, this);
+      qt->SetPostHandler(m_hWnd, &CRoOverviewBox::WindowProc, this);
+    }
+  }
+}
+
+CRoOverviewBox::~CRoOverviewBox() {
+  auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current());
+  if (qt == nullptr || m_hWnd == nullptr) return;
+  qt->SetSendHandler(m_hWnd, nullptr, nullptr);
+  qt->SetPostHandler(m_hWnd, nullptr, nullptr);
+}
+
+LRESULT CRoOverviewBox::WindowProc(void* context, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* box = static_cast<CRoOverviewBox*>(context);
+  if (msg == WM_COMMAND) return box->OnCommand(LOWORD(wParam)) ? 1 : 0;
+  auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current());
+  return qt != nullptr ? qt->DefaultSend(hWnd, msg, wParam, lParam) : 0;
+}
+
+BOOL CRoOverviewBox::OnCommand(UINT nID) {
+  switch (nID) {
+    case ID_OVERVIEW_RECORD:
+    case ID_OVERVIEW_GAP1:
+    case ID_OVERVIEW_PRESET:
+    case ID_OVERVIEW_GAP2: return TRUE;
+    case ID_OVERVIEW_SYNC:
+      if (m_pView->GetFig() != nullptr) m_pView->SetSync(!m_pView->IsSync());
+      m_pToolbar->UpdateButtons();
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+BOOL CRoOverviewBox::OnUpdateCommand(CCmdUI* pCmdUI) {
+  if (pCmdUI == nullptr || (pCmdUI->m_nID != ID_OVERVIEW_RECORD && pCmdUI->m_nID != ID_OVERVIEW_PRESET)) return FALSE;
+  pCmdUI->Enable(m_pView->GetFig() != nullptr);
+  return TRUE;
 }
 
 void CRoOverviewBox::resizeEvent(QResizeEvent*) {

@@ -12,6 +12,7 @@
 
 #include "OverviewLogic.h"
 #include "ui/uibarsqt.h"
+#include "ui/uiframe.h"
 #include "ui/uiimagelist.h"
 
 class CRoFig;
@@ -159,6 +160,7 @@ class COverviewView : public QWidget {
 class CRoOverviewBox : public QWidget {
  public:
   explicit CRoOverviewBox(QWidget* parent);
+  ~CRoOverviewBox() override;
 
   // Requests of the application plug-in (pane type 7): 8 view frame, 101
   // synchronised views, 201 next preset, 202 previous preset.
@@ -170,12 +172,24 @@ class CRoOverviewBox : public QWidget {
   int SyncViews(long token);
   COverviewView* GetView() const { return m_pView; }
   COverviewToolbar* GetToolbar() const { return m_pToolbar; }
+  // The pane's commands from menus or keys (WM_COMMAND sent or posted to its
+  // window): 32810 and 32812 do nothing, 32814 switches the synchronised
+  // display while a drawing is shown; FALSE for ids not the pane's.
+  BOOL OnCommand(UINT nID);
+  // Their update: 32810 and 32812 are enabled while a drawing is shown;
+  // FALSE for the ids it does not update.
+  BOOL OnUpdateCommand(CCmdUI* pCmdUI);
+  // The pane's window; null without a window system of Qt.
+  HWND GetSafeHwnd() const { return m_hWnd; }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  static LRESULT WindowProc(void* context, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
   COverviewView* m_pView;
   COverviewToolbar* m_pToolbar;
   int m_nPendingCommand = -1;
+  HWND m_hWnd = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "RoPellis.h"
 #include "base/roCharWidth.h"
+#include "base/roStrHelper.h"
 #include "command/RoCommandManager.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
@@ -25,6 +26,7 @@
 #include "figure/RoTip.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 #include "win/wintime.h"
 
 namespace pellis_partial {
@@ -116,23 +118,19 @@ CString GetTabCaption(CRoFig* fig, int no) {
   if (kind <= 0) return CString();
   std::string caption(node + kind);
   // "[#a]_b" shows as b, every "&" doubled (a double-byte character's trail byte is never one).
-  if (caption.size() > 2 && caption[0] == '[' && caption[1] == '#') {
-    const size_t close = caption.find("]_", 2);
-    if (close != std::string::npos && close > 2 && close + 2 < caption.size()) {
-      const std::string rest = caption.substr(close + 2);
-      std::string doubled;
-      for (size_t i = 0; i < rest.size(); ++i) {
-        const auto c = static_cast<unsigned char>(rest[i]);
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (lead && i + 1 < rest.size()) {
-          doubled += rest.substr(i++, 2);
-          continue;
-        }
+  std::vector<char> number(caption.size() + 1), rest(caption.size() + 1);
+  if (roSscanf(caption.c_str(), "[#%s]_%s", number.data(), rest.data()) == 2) {
+    std::string doubled;
+    for (size_t i = 0; rest[i] != 0; ++i) {
+      if (_ismbblead(static_cast<unsigned char>(rest[i])) && rest[i + 1] != 0) {
         doubled += rest[i];
-        if (rest[i] == '&') doubled += '&';
+        doubled += rest[++i];
+        continue;
       }
-      caption = doubled;
+      doubled += rest[i];
+      if (rest[i] == '&') doubled += '&';
     }
+    caption = doubled;
   }
   if (caption == "DXF_Model_Space") caption = "モデル";
   return CString(caption.c_str());
@@ -327,6 +325,9 @@ int CRoPellis::ActivatePartialDrawing(CRoFig* pFig, int nDtbNo, int bWithTabs) {
   if (GetPartialDrawings(pFig, &list) < 0) return 0;
   CRoDtbCtrl* set = SetOf(pFig);
   if (nDtbNo == -1) nDtbNo = set->GetActiveDtbNo();
+  // A store outside the list (a work store, a hidden or closed partial
+  // drawing, no store at all) is refused before anything changes.
+  if (std::find(list.begin(), list.end(), nDtbNo) == list.end()) return 0;
   const int standard = list.front();
   const CString arrangeSave = CString(kFigurePrefix) + "ArrangeSave";
   for (int no : list) {

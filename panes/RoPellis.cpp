@@ -306,12 +306,8 @@ CRoLayerBar* CRoPellis::GetLayerBar() {
 }
 
 int CRoPellis::GetBarButtonSize(int nLarge) {
-  constexpr int kButton = 21;
-  // The toolkit shows no large icons and its large-image ratio is 1.5.
-  constexpr bool kLargeIcons = false;
-  constexpr double kLargeRatio = 1.5;
-  if (nLarge == 1 || (nLarge < 0 && kLargeIcons)) return static_cast<int>(std::lround(kButton * kLargeRatio));
-  return kButton;
+  const bool large = nLarge == 1 || (nLarge < 0 && RoGetLargeIcons());
+  return RoBarButtonHeight(large ? 1 : 0, RoGetLargeImageRatio());
 }
 
 // ---------------------------------------------------------------------------

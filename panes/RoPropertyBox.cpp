@@ -251,11 +251,13 @@ void CRoPropertyBox::ShowContextMenu(const QPoint& global) {
   const UINT style = m_pGrid->GetStyle();
   CRoCommandManager* manager = roGetCommandManager();
   HMENU menu = ::CreatePopupMenu();
-  auto add = [](HMENU to, UINT id, UINT text, bool checked) {
-    ::AppendMenuA(to, MF_STRING | (checked ? MF_CHECKED : 0), id, roPellisString(text));
+  auto add = [](HMENU to, UINT id, UINT text, bool checked, UINT kind = 0) {
+    ::AppendMenuA(to, MF_STRING | kind | (checked ? MF_CHECKED : 0), id, roPellisString(text));
   };
+  // The sizes are choices: the current one has the radio mark.
   for (int size = 4; size >= 0; --size)
-    add(menu, ID_SIZE_SMALL - size, IDS_PROPBOX_SIZE_LARGEST + 4 - size, m_pGrid->GetFontSize() == size);
+    add(menu, ID_SIZE_SMALL - size, IDS_PROPBOX_SIZE_LARGEST + 4 - size, m_pGrid->GetFontSize() == size,
+        MFT_RADIOCHECK);
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   HMENU group = ::CreatePopupMenu();
   add(group, ID_GROUP_BUTTONS, IDS_PROPBOX_GROUP_BUTTONS, (style & kGroupButtons) != 0);

@@ -3,6 +3,7 @@
 // Platform and kernel headers after Qt's.
 #include "PaneTexts.h"
 #include "PellisRes.h"
+#include "RoPellis.h"
 #include "ViewerSnapBar.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
@@ -40,14 +41,14 @@ const SnapButton kButtons[] = {
 
 }  // namespace
 
-CViewerSnapBar::CViewerSnapBar(QWidget* parent, int largeIcons, double largeRatio) : CRoBCGControlBar(parent) {
+CViewerSnapBar::CViewerSnapBar(QWidget* parent) : CRoBCGControlBar(parent) {
   setWindowTitle(RoQString(RoPaneText(PANETEXT_SNAPBAR)));
   roPellisLoadImages(m_images, IDB_PELLIS_SNAPBAR, 16, 15);
-  const int h = RoBarButtonHeight(largeIcons, largeRatio);
+  const int h = CRoPellis::GetBarButtonSize(-1);
   SetButtonHeight(h);
   for (const SnapButton& b : kButtons) {
     const bool gap = b.id == ID_SNAP_SEPARATOR;
-    CRoButton* button = AddButton(b.id, gap ? 8 : h, RBS_BASE | (gap ? RBS_GAP : 0) | (largeIcons ? RBS_LARGE : 0));
+    CRoButton* button = AddButton(b.id, gap ? 8 : h, RBS_BASE | (gap ? RBS_GAP : 0) | (!gap && h > 21 ? RBS_LARGE : 0));
     if (gap) continue;
     button->SetImages(&m_images, b.image, b.hot);
     button->SetTip(GetTipText(b.id));
@@ -135,6 +136,8 @@ void CViewerSnapBar::OnButtonClick(const RoButtonClick& click) {
 }
 
 void CViewerSnapBar::UpdateButtons() {
+  // A changed large-icon setting resizes the buttons, the separator kept.
+  SetButtonSize(CRoPellis::GetBarButtonSize(-1));
   for (CRoButton* b : Buttons()) {
     if (b->IsGap()) continue;
     const SnapButtonState s = m_logic.Update(b->GetID());

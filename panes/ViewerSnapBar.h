@@ -12,10 +12,12 @@ class CRoFig;
 
 class CViewerSnapBar : public CRoBCGControlBar, public CViewerSnapBarHost {
  public:
-  explicit CViewerSnapBar(QWidget* parent, int largeIcons = 0, double largeRatio = 1.0);
+  // Buttons of the size the toolkit's large-icon setting gives.
+  explicit CViewerSnapBar(QWidget* parent);
 
   CViewerSnapBarLogic& Logic() { return m_logic; }
-  // The command-UI update of every button.
+  // The command-UI update of every button; the buttons take a changed
+  // large-icon setting first.
   void UpdateButtons();
   // The tool tip of a button ("要素認識 (On)" ...).
   CString GetTipText(int id);

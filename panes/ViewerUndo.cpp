@@ -28,17 +28,13 @@ int CViewerUndo::Apply(bool bRedo) {
   Data data;
   std::memcpy(&data, bytes, sizeof data);
   if (data.guard != kGuard || data.guardEnd != kGuard) return 0;
+  // A store that is gone (or no longer a partial drawing) is not applied.
   switch (data.kind) {
-    case KIND_SHOWN:
-      app->ShowPartialDrawing(data.store, fig, bRedo ? 0 : 1);
-      return 1;
-    case KIND_HIDDEN:
-      app->ShowPartialDrawing(data.store, fig, bRedo ? 1 : 0);
-      return 1;
+    case KIND_SHOWN: return app->ShowPartialDrawing(data.store, fig, bRedo ? 0 : 1);
+    case KIND_HIDDEN: return app->ShowPartialDrawing(data.store, fig, bRedo ? 1 : 0);
     case KIND_ACTIVATED: {
       const int target = bRedo ? data.store : data.previous;
-      if (target >= 0) app->ActivatePartialDrawing(fig, target, 1);
-      return 1;
+      return target >= 0 ? app->ActivatePartialDrawing(fig, target, 1) : 1;
     }
     default:
       return 0;

@@ -161,6 +161,11 @@ int CDlgCustomize::DoModal() {
   barRow->addLayout(barButtons);
   layout->addLayout(barRow);
 
+  auto* largeIcons = new QCheckBox("大きいアイコン(&L)");
+  largeIcons->setObjectName("largeIcons");
+  largeIcons->setChecked(m_bLargeIcons != 0);
+  layout->addWidget(largeIcons);
+
   c.status = new QLabel;
   c.status->setObjectName("status");
   c.status->setWordWrap(true);
@@ -209,12 +214,13 @@ int CDlgCustomize::DoModal() {
     ShowButtons(m_toolBar, c);
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [this, &c, &dlg] {
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [this, &c, &dlg, largeIcons] {
     CString error;
     if (!m_keys.Save(m_strKeyFile, &error) || !m_toolBar.Save(m_strMenuFile, &error)) {
       c.status->setText(Q(error));
       return;
     }
+    m_bLargeIcons = largeIcons->isChecked() ? 1 : 0;
     if (m_hSaved != nullptr) DestroyAcceleratorTable(m_hSaved);
     m_hSaved = m_keys.Build();
     dlg.accept();

@@ -84,10 +84,15 @@ class CDlgCustomize {
 
   CCustomizeKeys& Keys() { return m_keys; }
   CCustomizeToolBar& ToolBar() { return m_toolBar; }
+  // The bars' large icons as the dialog shows them first (the toolkit's
+  // setting) and as OK leaves them.
+  int GetLargeIcons() const { return m_bLargeIcons; }
+  void SetLargeIcons(int on) { m_bLargeIcons = on != 0; }
 
  private:
   CCustomizeKeys m_keys;
   CCustomizeToolBar m_toolBar;
+  int m_bLargeIcons = 0;
   CString m_strKeyFile;
   CString m_strMenuFile;
   HACCEL m_hSaved = nullptr;

@@ -6,6 +6,7 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uibars.h"
 #include "ui/uiwnd.h"
 
 namespace DlgCustomizeKeys_detail {
@@ -135,7 +136,7 @@ int CCustomizeToolBar::Save(LPCSTR lpszPath, CString* pError) const {
 }
 
 CDlgCustomize::CDlgCustomize(HACCEL current, LPCSTR lpszKeyFile, LPCSTR lpszMenuFile)
-    : m_keys(current), m_strKeyFile(lpszKeyFile), m_strMenuFile(lpszMenuFile) {
+    : m_keys(current), m_strKeyFile(lpszKeyFile), m_strMenuFile(lpszMenuFile), m_bLargeIcons(RoGetLargeIcons()) {
   m_toolBar.Load(m_strMenuFile);
 }
 

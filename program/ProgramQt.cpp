@@ -762,6 +762,12 @@ BOOL CMainFrame::OnCommand(UINT nID) {
     default:
       break;
   }
+  // A docking pane that holds the keyboard focus takes its own commands first.
+  if (m_pSystem != nullptr)
+    if (CRoControlBar* bar = roControlBarOf(QApplication::focusWidget()))
+      if (HWND pane = m_pSystem->Handle(roControlBarBody(bar));
+          pane != nullptr && m_pSystem->SendMessage(pane, WM_COMMAND, nID, 0) != 0)
+        return TRUE;
   auto* app = dynamic_cast<CViewerOcxBase*>(AfxGetApp());
   return app != nullptr && app->OnCommand(nID);
 }

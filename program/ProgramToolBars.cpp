@@ -8,6 +8,8 @@
 
 #include "ProgramToolBars.h"
 
+#include <cmath>
+
 #include "DlgCustomize.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -34,7 +36,12 @@ QIcon dravelin::CommandIcon(CRoCommandRuntime* pRuntime) {
   const int index = list.Add(bitmap, kImageMask);
   ::DeleteObject(bitmap);
   const QImage image = RoImageListImage(&list, index);
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+  if (image.isNull()) return QIcon();
+  // The large form for the toolkit's large icons: icons are never scaled up by themselves.
+  QIcon icon(QPixmap::fromImage(image));
+  icon.addPixmap(QPixmap::fromImage(
+      image.scaled(image.size() * RoGetLargeImageRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  return icon;
 }
 
 namespace {
@@ -154,7 +161,15 @@ COLORREF CDravelinToolBars::GetBackColor() {
 }
 
 void CDravelinToolBars::UpdateButtons() {
-  for (const Bar& b : m_bars) brask::ui::UpdateQActions(roControlBarBody(b.bar), &UpdateFromManager);
+  // The images follow the toolkit's large-icon setting.
+  const double scale = RoGetLargeIcons() ? RoGetLargeImageRatio() : 1.0;
+  const QSize icons(static_cast<int>(std::lround(kImageWidth * scale)), static_cast<int>(std::lround(kImageHeight * scale)));
+  for (const Bar& b : m_bars) {
+    QWidget* body = roControlBarBody(b.bar);
+    if (auto* tools = qobject_cast<QToolBar*>(body); tools != nullptr && tools->iconSize() != icons)
+      tools->setIconSize(icons);
+    brask::ui::UpdateQActions(body, &UpdateFromManager);
+  }
 }
 
 std::vector<CRoControlBar*> CDravelinToolBars::GetBars(CRoApp* pApp, CFrameWnd* pFrame) const {

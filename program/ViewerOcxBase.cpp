@@ -41,6 +41,7 @@
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
+#include "ui/uibars.h"
 #include "ui/uiclipboard.h"
 #include "ui/uiole.h"
 #include "view/RoImageStretch.h"
@@ -322,7 +323,28 @@ int CViewerOcxBase::InstallDocTemplate() {
   return 1;
 }
 
+namespace {
+
+// The bars' large icons, kept with the main frame's layout.
+constexpr LPCSTR kLargeIconsSection = "Workspace";
+constexpr LPCSTR kLargeIconsValue = "LargeIcons";
+
+void ReadLargeIcons() {
+  CRoRegistry reg;
+  int on = 0;
+  if (reg.Open(roGetRegistryRoot() + kLargeIconsSection) && reg.Read(kLargeIconsValue, on)) RoSetLargeIcons(on);
+}
+
+void WriteLargeIcons(int on) {
+  RoSetLargeIcons(on);
+  CRoRegistry reg;
+  if (reg.Create(roGetRegistryRoot() + kLargeIconsSection)) reg.Write(kLargeIconsValue, RoGetLargeIcons());
+}
+
+}  // namespace
+
 int CViewerOcxBase::CreateMainFrame() {
+  ReadLargeIcons();  // before the bars are made
   auto frame = std::make_unique<CMainFrame>();
   if (!frame->Create(m_pWindowSystem)) return 0;
   m_pMainFrame = frame.release();
@@ -472,6 +494,8 @@ void CViewerOcxBase::OnCustomize() {
   if (m_pMainFrame == nullptr) return;
   CDlgCustomize dlg(m_pMainFrame->m_hAccelTable, roCustomizeFile(".kmf"), roCustomizeFile(".tmf"));
   if (dlg.DoModal() != IDOK) return;
+  // The bars take the large icons at their next update.
+  WriteLargeIcons(dlg.GetLargeIcons());
   if (HACCEL table = dlg.TakeAccel()) {
     if (m_pMainFrame->m_hAccelTable) DestroyAcceleratorTable(m_pMainFrame->m_hAccelTable);
     m_pMainFrame->m_hAccelTable = table;

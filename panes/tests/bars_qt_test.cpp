@@ -203,9 +203,20 @@ TEST(PaneImages, EveryImageHasInkAndAMaskedBackground) {
 
 // The panes on a drawing of the figure manager.
 
+// One document without windows: it shows the active drawing.
+struct ActiveDocumentHost : CRoFigManagerHost {
+  CDocument doc;
+  void GetDocuments(std::vector<CDocument*>& out) override { out = {&doc}; }
+  void GetViewWindows(CDocument*, std::vector<HWND>& out) override { out.clear(); }
+  CString GetDocumentPath(CDocument*) override { return CString(); }
+  CRoFig* GetFigOfWindow(HWND) override { return nullptr; }
+  HWND GetWindowHandle(CWnd*) override { return nullptr; }
+};
+
 class PaneFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    CRoFigManager::SetHost(&host_);
     brask_test::QtTestApp();
     // The layer bar keeps its setting in the registry: a scratch one per test.
     ASSERT_TRUE(dir_.ok());
@@ -226,6 +237,7 @@ class PaneFixture : public ::testing::Test {
   void TearDown() override {
     CRoFigManager* manager = roGetFigManager();
     manager->Remove(fig);
+    CRoFigManager::SetHost(nullptr);
     ::unsetenv("BRASK_REGISTRY_DIR");
   }
   DRect MainArea() {
@@ -264,6 +276,7 @@ class PaneFixture : public ::testing::Test {
     box.GetView()->SetFig(fig);
     return box.GetView();
   }
+  ActiveDocumentHost host_;
   CRoFig* fig = nullptr;
   brask_test::ScratchDir dir_{"panes"};
 };
@@ -297,6 +310,18 @@ TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
   box.OnNotify(202, 0);  // previous wraps to the last
   EXPECT_EQ(view->Presets().GetCurrent(), 2);
   ExpectNear(MainArea(), view->Presets().GetPreset(2)->shown);
+  // A preset of a drawing no document shows is not gone back to.
+  CRoFigManager* manager = roGetFigManager();
+  CRoFig* other = manager->GetAt(manager->Add(nullptr, -1));
+  const int stray = view->Presets().Record(-1, DRect{0, 0, 10, 10}, other->GetNo(), 0, nullptr);
+  ASSERT_GE(stray, 0);
+  view->Presets().SetCurrent(2);
+  const DRect before = MainArea();
+  EXPECT_EQ(view->DoPreset(0, stray), 0);
+  ExpectNear(MainArea(), before);
+  EXPECT_EQ(view->Presets().GetCurrent(), 2);
+  view->DoPreset(2, stray);
+  manager->Remove(other);
   box.OnNotify(202, 0);
   EXPECT_EQ(view->Presets().GetCurrent(), 1);
   EXPECT_EQ(box.GetToolbar()->GetShownPreset(), 1);
@@ -447,6 +472,10 @@ TEST_F(PaneFixture, LayerBarStepsTheFilterAndOpensItsLists) {
   bar.GetButton(ID_LAYERBAR_FILTER)->Click(0, 0);
   EXPECT_NE(ctrl->GetActiveFilter(), filter);
   EXPECT_EQ(bar.OpenPopup(ID_LAYERBAR_GAP1, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 0);
+  bar.GetButton(ID_LAYERBAR_LAYER)->hide();  // a hidden button opens nothing
+  EXPECT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 0);
+  EXPECT_FALSE(bar.GetPopup()->IsOpen());
+  bar.GetButton(ID_LAYERBAR_LAYER)->show();
   ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 0, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
   EXPECT_TRUE(bar.GetButton(ID_LAYERBAR_LAYER)->IsLockedPressed());
   EXPECT_EQ(bar.GetPopup()->Geometry().count, ctrl->GetFilteringCount());

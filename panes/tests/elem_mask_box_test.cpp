@@ -37,6 +37,7 @@
 #include "figure/RoLineStyle.h"
 #include "gdi/wingdi.h"
 #include "ui/uidockqt.h"
+#include "ui/uiframe.h"
 #include "ui/uiheadless.h"
 #include "ui/uiinplace.h"
 #include "ui/uiqt.h"
@@ -177,6 +178,32 @@ TEST_F(ElemMaskBoxTest, TheSameSelectionAgainCausesNoRedraw) {
   Button(CRoElemMaskBox::PAGE_ETYPE, "全選択")->click();
   Button(CRoElemMaskBox::PAGE_ETYPE, "全選択")->click();
   EXPECT_EQ(box_->GetRedrawCount(), 2);
+}
+
+// The element page makes the current kinds the bits of its selected entries
+// (within the base set); its items and the node page's are the font's height
+// + 6 high, the drawn lists' 16; a document without a drawing empties the pages.
+TEST_F(ElemMaskBoxTest, TheElementPageSetsTheKindsOfItsSelectionAndPagesFollowTheDocument) {
+  Drawing d;
+  ElemMask m = d.Mask();
+  m.etype = 0xFFFF;  // every kind current, the record kinds the page does not list too
+  d.SetMask(m);
+  box_->SetFigure(d.fig);
+  List(CRoElemMaskBox::PAGE_ETYPE)->item(1)->setSelected(false);  // "線"
+  EXPECT_EQ(d.Mask().etype, 0x3Du & d.fig->GetFigInt()->GetElemMask()->GetEtype(1));
+  EXPECT_EQ(box_->GetRedrawCount(), 1);
+
+  for (int page : {CRoElemMaskBox::PAGE_ETYPE, CRoElemMaskBox::PAGE_NODE, CRoElemMaskBox::PAGE_PEN}) {
+    SCOPED_TRACE(page);
+    QListWidget* list = List(page);
+    const int wanted = page == CRoElemMaskBox::PAGE_PEN ? 16 : list->fontMetrics().height() + 6;
+    EXPECT_EQ(list->item(0)->sizeHint().height(), wanted);
+  }
+
+  CDocument none;
+  box_->SetDocument(&none);
+  EXPECT_EQ(box_->GetFigure(), nullptr);
+  EXPECT_FALSE(List(CRoElemMaskBox::PAGE_PEN)->isEnabled());
 }
 
 // A change made to the drawing's mask elsewhere (a script) without telling

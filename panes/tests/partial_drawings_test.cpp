@@ -32,11 +32,13 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/RoTip.h"
 #include "afx/afxarchive.h"
 #include "afx/afxfile.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 
 namespace partial_drawings_test {
 
@@ -240,6 +242,95 @@ TEST_F(PartialDrawingsTest, ClosingTabsAndStores) {
       int);
 }
 
+// Only the standard store and the shown partial drawings can be made active;
+// any other number is refused and leaves every store as it was.
+TEST_F(PartialDrawingsTest, ActivatingAStoreOutsideTheListIsRefusedAndChangesNothing) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear), axle = d.Store(kAxle);
+  ASSERT_EQ(app_->ActivatePartialDrawing(d.fig, gear, 0), 1);
+  ASSERT_EQ(app_->ShowPartialDrawing(axle, d.fig, 1), 1);
+  const int sheet = d.set->Create("Sheet 2");
+  const int work = d.set->Create("Pellis::BaseModule::Figure::Work");
+  d.set->GetPtr(work)->SetCondition(d.set->GetPtr(work)->GetCondition() | pellis_partial::kCondWork);
+  struct Look {
+    DWORD condition;
+    int colour;
+    bool operator==(const Look&) const = default;
+  };
+  auto looks = [&] {
+    std::vector<Look> out;
+    for (int no : {d.std, gear, axle, sheet, work})
+      out.push_back({d.set->GetPtr(no)->GetCondition(), d.set->GetPtr(no)->GetColorNo()});
+    return out;
+  };
+  const std::vector<Look> before = looks();
+  const int current = bar_->GetCurrentStore();
+  for (int no : {axle, sheet, work, 999, -5}) {
+    SCOPED_TRACE(no);
+    EXPECT_EQ(app_->ActivatePartialDrawing(d.fig, no, 1), 0);
+    EXPECT_EQ(d.set->GetActiveDtbNo(), gear);
+    EXPECT_TRUE(looks() == before);
+    EXPECT_EQ(bar_->GetCurrentStore(), current);
+  }
+  EXPECT_EQ(app_->ActivatePartialDrawing(d.fig, d.std, 1), 1);
+  EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+}
+
+// Selecting a partial drawing's tab gives the drawing the scale of the part's
+// placement and tip sizes divided by it; the paper tab brings back the saved
+// ones. A tab without a second area and an active store without a tab leave
+// the drawing's and the window's areas alone.
+TEST_F(PartialDrawingsTest, ATabsStoreSetsTheScaleAndTipSizesAndAStoreWithoutATabLeavesTheArea) {
+  Open();
+  PartDrawing& d = *d_;
+  const int gear = d.Store(kGear);
+  CRoTipInfoCtrl* tips = d.fig->GetTipInfoCtrl();  // sizes kept as floats
+  ASSERT_NE(tips, nullptr);
+  pellis_partial::SaveOrgSize org{1, 50, 0.02, 3 * 0.02, 4 * 0.02, 2 * 0.02};
+  d.set->GetPtr(d.std)->SetAttr(pellis_partial::kSaveOrgSize, &org, sizeof org);
+  _ArrangeExAttr placed{};
+  placed.Zoom = DPoint{0.25, 0.5};  // the larger factor, 1/2, is the part's scale
+  d.set->GetPtr(gear)->SetAttr(pellis_partial::kNodeLocateData, &placed, sizeof placed);
+  Click(gear);
+  int n = 0, den = 0;
+  EXPECT_DOUBLE_EQ(d.fig->GetFigInt()->GetFigScale(&n, &den), 0.5);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(den, 2);
+  DSize arrow{0, 0};
+  tips->GetTipSize(&arrow);
+  EXPECT_NEAR(tips->GetTipSize(), 0.12, 1e-6);
+  EXPECT_NEAR(arrow.cx, 0.16, 1e-6);
+  EXPECT_NEAR(arrow.cy, 0.08, 1e-6);
+  Click(d.std);
+  EXPECT_DOUBLE_EQ(d.fig->GetFigInt()->GetFigScale(&n, &den), 0.02);
+  EXPECT_EQ(den, 50);
+  EXPECT_NEAR(tips->GetTipSize(), 3, 1e-6);
+
+  // A tab added again (hidden, then shown) has no second area: selecting it
+  // leaves the drawing's own area, which is saved with it, as it was.
+  ASSERT_EQ(app_->ShowPartialDrawing(gear, d.fig, 1), 1);
+  ASSERT_EQ(app_->ShowPartialDrawing(gear, d.fig, 0), 1);
+  DRect area{}, now{};
+  d.fig->GetFigInt()->GetArea(&area);
+  ASSERT_GT(area.maxX, area.minX);
+  EXPECT_EQ(bar_->SelectStore(gear, 1), 1);
+  d.fig->GetFigInt()->GetArea(&now);
+  EXPECT_DOUBLE_EQ(now.minX, area.minX);
+  EXPECT_DOUBLE_EQ(now.maxX, area.maxX);
+  EXPECT_DOUBLE_EQ(now.maxY, area.maxY);
+
+  const int sheet = d.set->Create("Sheet 2");
+  ASSERT_EQ(d.set->SetActiveDtbNo(sheet), 1);
+  const DRect before = d.ViewArea();
+  bar_->SetFig(d.fig);
+  EXPECT_EQ(bar_->FindTab(sheet), -1);
+  const DRect after = d.ViewArea();
+  EXPECT_DOUBLE_EQ(after.minX, before.minX);
+  EXPECT_DOUBLE_EQ(after.maxX, before.maxX);
+  EXPECT_DOUBLE_EQ(after.maxY, before.maxY);
+}
+
 TEST_F(PartialDrawingsTest, TheBarSitsAtTheTopOfTheDrawingWindow) {
   ASSERT_EQ(CRoPellis::CreatePartialDrawings(d_->fig), 1);
   QMdiSubWindow sub;
@@ -434,13 +525,17 @@ TEST_F(PartialDrawingsTest, CaptionsFromStoreNames) {
       {"Pellis::BaseModule::Figure::Bolt", "Bolt"},
       {"Pellis::BaseModule::Symbol::Arrow", "Arrow"},
       {"Pellis::BaseModule::Figure::[#3]_A&B", "A&&B"},
+      {"Pellis::BaseModule::Figure::[#12]_表&", "表&&"},
+      {"Pellis::BaseModule::Figure::[#]_Plate", "Plate"},
+      {"Pellis::BaseModule::Figure::[#a]b]_c", "[#a]b]_c"},
+      {"Pellis::BaseModule::Figure::[#3]_", ""},
       {"Pellis::BaseModule::Figure::DXF_Model_Space", "モデル"},
       {"Pellis::Nothing", ""},
       {"Other::BaseModule::Figure::Bolt", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.store);
-    const int no = d.set->Create(c.store);
+    const int no = d.set->Create(brask::Utf8ToCp932(c.store).c_str());  // store names are code page 932
     ASSERT_GE(no, 0);
     EXPECT_EQ(Shown(pellis_partial::GetTabCaption(d.fig, no)), c.caption);
   }

@@ -440,6 +440,53 @@ TEST_F(PellisTest, TheBarsButtonsFollowTheActiveDrawingAtIdleTime) {
   EXPECT_FALSE(layers->GetButton(ID_LAYERBAR_LAYER)->isEnabled());
 }
 
+// The toolkit's large-icon setting, changed while the program runs, reaches
+// both bars at their next update: buttons scaled by the ratio of the heights
+// (gaps kept), the large-image style, the bars' fixed sizes; and back.
+TEST_F(PellisTest, TheBarsFollowTheLargeIconSettingAtIdleTime) {
+  auto f = MakeFrame();
+  auto* snap = dynamic_cast<CViewerSnapBar*>(roControlBarBody(Bar(CRoPellis::PANE_SNAPBAR)));
+  auto* layers = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
+  ASSERT_NE(snap, nullptr);
+  ASSERT_NE(layers, nullptr);
+  roShowControlBar(Bar(CRoPellis::PANE_LAYERBAR), TRUE, FALSE, FALSE);
+  QApplication::processEvents();
+  struct Width {
+    CRoBCGControlBar* bar;
+    int id, small, large;
+  };
+  const Width widths[] = {{snap, ID_SNAP_FREE, 21, 32},          {snap, ID_SNAP_SEPARATOR, 8, 8},
+                          {snap, ID_SNAP_GRID, 21, 32},          {layers, ID_LAYERBAR_FILTER, 90, 137},
+                          {layers, ID_LAYERBAR_GAP1, 8, 8},      {layers, ID_LAYERBAR_LAYER, 160, 244},
+                          {layers, ID_LAYERBAR_SETTINGS, 21, 32}};
+  auto check = [&](bool large) {
+    for (const Width& w : widths) {
+      SCOPED_TRACE(w.id);
+      CRoButton* b = w.bar->GetButton(w.id);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->GetBarWidth(), large ? w.large : w.small);
+      EXPECT_EQ((b->GetStyle() & RBS_LARGE) != 0, large && !b->IsGap());
+      EXPECT_EQ(b->height(), large ? 32 : 21);
+    }
+    for (CRoBCGControlBar* bar : {static_cast<CRoBCGControlBar*>(snap), static_cast<CRoBCGControlBar*>(layers)}) {
+      int sum = 0;
+      for (CRoButton* b : bar->Buttons()) sum += b->GetBarWidth();
+      EXPECT_EQ(bar->sizeHint(), QSize(sum, large ? 32 : 21));
+    }
+  };
+  check(false);
+  struct Small {
+    ~Small() { RoSetLargeIcons(0); }
+  } small;  // the next tests start with small icons whatever happens here
+  RoSetLargeIcons(1);
+  EXPECT_EQ(CRoPellis::GetBarButtonSize(-1), 32);
+  app_->OnIdle(0);
+  check(true);
+  RoSetLargeIcons(0);
+  app_->OnIdle(0);
+  check(false);
+}
+
 TEST_F(PellisTest, TheLayerBarsModeRequestAndTheLayerPanesImageListOpenTheBarsList) {
   auto f = MakeFrame();
   auto* bar = dynamic_cast<CRoLayerBar*>(roControlBarBody(Bar(CRoPellis::PANE_LAYERBAR)));
@@ -633,6 +680,41 @@ TEST_F(SyncViewsTest, TwoOrMoreWindowsTurnSynchronisedDisplayOn) {
     EXPECT_EQ(View()->GetSyncWindows(), c.windows);
     EXPECT_EQ(View()->IsSync(), c.sync);
   }
+}
+
+// The pane's own commands, as a menu or key sends them to its window: 32814
+// switches the synchronised display while a drawing is shown, 32810 and
+// 32812 do nothing; their update enables them while a drawing is shown.
+TEST_F(SyncViewsTest, ThePanesCommandsSwitchTheSynchronisedDisplay) {
+  const HWND pane = box_->GetSafeHwnd();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(system_->Handle(box_), pane);
+  auto update = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    return box_->OnUpdateCommand(&ui) ? int(ui.m_bEnabled) : -1;
+  };
+  EXPECT_EQ(update(ID_OVERVIEW_RECORD), 0);
+  EXPECT_EQ(update(ID_OVERVIEW_PRESET), 0);
+  EXPECT_EQ(update(ID_OVERVIEW_SYNC), -1);
+  EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, ID_OVERVIEW_SYNC, 0), 1);
+  EXPECT_EQ(View()->IsSync(), 0) << "no drawing shown";
+
+  View()->SetFig(a_->fig);
+  Sync({a_->fig, b_->fig});
+  ASSERT_EQ(View()->IsSync(), 1);
+  EXPECT_EQ(update(ID_OVERVIEW_RECORD), 1);
+  EXPECT_EQ(update(ID_OVERVIEW_PRESET), 1);
+  const int presets = View()->Presets().GetCount();
+  for (UINT id : {ID_OVERVIEW_RECORD, ID_OVERVIEW_PRESET}) EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, id, 0), 1);
+  EXPECT_EQ(View()->Presets().GetCount(), presets) << "record and preset do nothing from a menu";
+  ::PostMessageA(pane, WM_COMMAND, ID_OVERVIEW_SYNC, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(View()->IsSync(), 0);
+  EXPECT_EQ(View()->GetSyncWindows(), (std::vector<HWND>{a_->window, b_->window})) << "the windows stay registered";
+  EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, ID_OVERVIEW_SYNC, 0), 1);
+  EXPECT_EQ(View()->IsSync(), 1);
+  EXPECT_EQ(system_->SendMessage(pane, WM_COMMAND, 32815, 0), 0) << "not the pane's";
 }
 
 TEST_F(SyncViewsTest, BadTokensAndForeignObjectsAreRefusedAndChangeNothing) {

@@ -360,6 +360,7 @@ TEST_F(PropertyBoxMenuTest, TheMenuOffersSizesGroupAndListOptionsWithTheirChecks
     std::string fitText;
     int groups = -1, lists = -1;
     bool customize = false;
+    int radio = 0;
   } seen;
   peek_.onShow = [&](HMENU menu) {
     seen.count = ::GetMenuItemCount(menu);
@@ -374,6 +375,8 @@ TEST_F(PropertyBoxMenuTest, TheMenuOffersSizesGroupAndListOptionsWithTheirChecks
     char text[128] = {};
     ::GetMenuStringA(menu, 400, text, sizeof text, MF_BYCOMMAND);
     seen.fitText = text;
+    for (UINT id = 100; id <= 104; ++id)
+      if ((::GetMenuState(menu, id, MF_BYCOMMAND) & MFT_RADIOCHECK) != 0) ++seen.radio;
     seen.customize = ::GetMenuState(menu, 300, MF_BYCOMMAND) != 0xFFFFFFFFu ||
                      ::GetMenuState(menu, 301, MF_BYCOMMAND) != 0xFFFFFFFFu;
   };
@@ -386,6 +389,7 @@ TEST_F(PropertyBoxMenuTest, TheMenuOffersSizesGroupAndListOptionsWithTheirChecks
   // Size 2 is "中" (102); left-click closing (0x8) and list opening (0x40 of 0x240) are on.
   std::sort(seen.checked.begin(), seen.checked.end());
   EXPECT_EQ(seen.checked, (std::vector<UINT>{102, 204, 215}));
+  EXPECT_EQ(seen.radio, 5) << "the sizes are radio choices";
   EXPECT_EQ(seen.fitText, brask::Utf8ToCp932("フローティング中はウィンドウ高さをフィットさせる"));
   // No plug-in registered the customizing commands.
   EXPECT_FALSE(seen.customize);

@@ -409,6 +409,16 @@ TEST_F(VwFigSubEntProcTest, ViewerUndoShowsHidesAndSwitches) {
   CViewerUndo noFigure;
   noFigure.SetData(CViewerUndo::KIND_HIDDEN, gear, d.std);
   EXPECT_EQ(noFigure.DoUndo(), 0);
+  // A record whose store is gone is not applied.
+  const int closed = d.set->Create("Sheet 2");
+  for (int kind : {CViewerUndo::KIND_SHOWN, CViewerUndo::KIND_HIDDEN, CViewerUndo::KIND_ACTIVATED}) {
+    SCOPED_TRACE(kind);
+    CViewerUndo stale(d.fig);
+    stale.SetData(kind, closed, closed);
+    EXPECT_EQ(stale.DoUndo(), 0);
+    EXPECT_EQ(stale.DoRedo(), 0);
+    EXPECT_EQ(d.set->GetActiveDtbNo(), d.std);
+  }
   ASSERT_NE(CRuntimeClass::FromName("CViewerUndo"), nullptr);
   EXPECT_EQ(CRuntimeClass::FromName("CViewerUndo")->m_wSchema, 1u);
 }

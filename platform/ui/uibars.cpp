@@ -31,6 +31,16 @@ int RoBarButtonHeight(int largeIcons, double largeRatio) {
   return largeIcons ? static_cast<int>(std::lround(21 * largeRatio)) : 21;
 }
 
+namespace {
+int g_largeIcons = 0;  // bars live on the user-interface thread only
+}  // namespace
+
+int RoGetLargeIcons() { return g_largeIcons; }
+
+void RoSetLargeIcons(int on) { g_largeIcons = on != 0 ? 1 : 0; }
+
+double RoGetLargeImageRatio() { return 1.5; }
+
 int RoPopupGeometry::TotalRows() const {
   const int cols = std::max(1, columns);
   return count <= 0 ? 0 : (count + cols - 1) / cols;

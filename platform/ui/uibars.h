@@ -50,6 +50,12 @@ int RoLayoutBar(const std::vector<RoBarItem>& items, int height, int spacing, in
 void RoScaleBar(std::vector<RoBarItem>* items, int oldHeight, int newHeight);
 // 21 pixels, or 21 x the large-image ratio rounded.
 int RoBarButtonHeight(int largeIcons, double largeRatio);
+// The toolkit's large-icon setting, one for every bar of the process (off at
+// start); bars take a change at their next user-interface update.
+int RoGetLargeIcons();
+void RoSetLargeIcons(int on);
+// How many times larger than the small images the large ones are drawn.
+double RoGetLargeImageRatio();
 
 // Cells of a popup list: count items in columns; rows 0 means unlimited
 // (as many as the items need). Visible rows are the rows asked for or fewer.

@@ -147,6 +147,8 @@ void CRoButton::DrawDefault(QPainter& p, const QRect& r) {
   int x = r.left() + 2;
   const int index = (m_bHot || m_bChecked) && m_nHotImage >= 0 ? m_nHotImage : m_nImage;
   QImage image = RoImageListImage(m_pImages, index);
+  if (!image.isNull() && (m_dwStyle & RBS_LARGE) != 0)
+    image = image.scaled(image.size() * RoGetLargeImageRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   if (!image.isNull()) {
     if (!isEnabled()) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
     p.drawImage(QPoint(r.left() + (m_strText.isEmpty() ? (r.width() - image.width()) / 2 : 2),
@@ -224,6 +226,21 @@ int CRoBCGControlBar::RecalcLayout(int spacing, int stretchId) {
     setMinimumSize(fixed, m_nHeight);
   updateGeometry();
   return fixed;
+}
+
+int CRoBCGControlBar::SetButtonSize(int height) {
+  if (height <= 0 || height == m_nHeight) return 0;
+  std::vector<RoBarItem> items;
+  for (CRoButton* b : m_buttons) items.push_back(RoBarItem{b->GetID(), b->GetBarWidth(), b->GetStyle()});
+  RoScaleBar(&items, m_nHeight, height);
+  for (size_t i = 0; i < m_buttons.size(); ++i) {
+    CRoButton* b = m_buttons[i];
+    b->SetBarWidth(items[i].width);
+    if (!b->IsGap()) b->ModifyStyle(RBS_LARGE, height > 21 ? RBS_LARGE : 0);
+  }
+  m_nHeight = height;
+  RecalcLayout(m_nSpacing, m_nStretch);
+  return 1;
 }
 
 void CRoBCGControlBar::resizeEvent(QResizeEvent*) {

@@ -106,6 +106,10 @@ class CRoBCGControlBar : public QWidget {
   int RecalcLayout(int spacing = 0, int stretchId = -1);
   int GetButtonHeight() const { return m_nHeight; }
   void SetButtonHeight(int height) { m_nHeight = height; }
+  // Takes a new button height: the widths of all but the gaps scaled by the
+  // ratio of the heights, the large-image style above 21 pixels, the buttons
+  // laid out again; 0 when the bar has that height already.
+  int SetButtonSize(int height);
 
   std::function<void(const RoButtonClick&)> onClick;
   std::function<void(const RoBarDrawRecord&)> onDraw;

@@ -48,7 +48,7 @@ int Find(const MenuObject& m, UINT uPosition, UINT uFlags) {
 
 MenuObject::Item MakeItem(UINT uFlags, UINT_PTR id, LPCSTR text) {
   MenuObject::Item item;
-  item.flags = uFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+  item.flags = uFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK | MF_POPUP | MF_SEPARATOR);
   if (uFlags & MF_POPUP)
     item.popup = reinterpret_cast<HMENU>(id);
   else if (!(uFlags & MF_SEPARATOR))

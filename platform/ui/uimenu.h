@@ -19,6 +19,7 @@ class CImageList;
 #define MF_GRAYED 0x00000001u
 #define MF_DISABLED 0x00000002u
 #define MF_CHECKED 0x00000008u
+#define MFT_RADIOCHECK 0x00000200u  // checked with a bullet, one of a group of choices
 #define MF_POPUP 0x00000010u
 #define MF_BYPOSITION 0x00000400u
 #define MF_SEPARATOR 0x00000800u

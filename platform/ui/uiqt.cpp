@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QSignalBlocker>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBasicTimer>
 #include <QCursor>
@@ -810,6 +811,16 @@ void FillMenu(Target* target, HMENU hMenu, HWND hTarget, const std::function<voi
     const int image = GetMenuCommandImage(id, &images);
     if (image >= 0) action->setIcon(QIcon(QPixmap::fromImage(RoImageListImage(images, image))));
     action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+    if (state & MFT_RADIOCHECK) {
+      // The choices of one menu are shown as radio buttons, the checked one set.
+      auto* choices = target->template findChild<QActionGroup*>(QStringLiteral("RadioChoices"), Qt::FindDirectChildrenOnly);
+      if (choices == nullptr) {
+        choices = new QActionGroup(target);
+        choices->setObjectName(QStringLiteral("RadioChoices"));
+      }
+      action->setCheckable(true);
+      choices->addAction(action);
+    }
     if (state & MF_CHECKED) {
       action->setCheckable(true);
       action->setChecked(true);

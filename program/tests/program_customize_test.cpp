@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include "QtModal.h"
@@ -28,7 +29,9 @@
 #include "command/RoApp.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandRuntime.h"
+#include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
+#include "ui/uibars.h"
 #include "ui/uidock.h"
 #include "ui/uidockqt.h"
 #include "ui/uimenu.h"
@@ -219,6 +222,109 @@ TEST_F(CustomizeTest, ASaveThatFailsKeepsTheDialogOpenWithItsReason) {
   EXPECT_TRUE(open);
   EXPECT_FALSE(status.empty());
   EXPECT_EQ(app_->GetMainFrame()->m_hAccelTable, before) << "cancelled: the frame keeps its keys";
+}
+
+// "大きいアイコン" of the customisation is the toolkit's large-icon setting:
+// shown as it is, kept with the layout after OK and read at the next start;
+// the tool bars take the large images at their next update.
+TEST_F(CustomizeTest, LargeIconsAreSetHereKeptAndTakenByTheToolBars) {
+  struct Small {
+    ~Small() { RoSetLargeIcons(0); }
+  } small;
+  RoSetLargeIcons(0);
+  CustomizeApp app;
+  roGetCommandManager()->BindApp(&app, Module(), nullptr);
+  Register(&app);
+  CCustomizeToolBar user;
+  user.Buttons() = {static_cast<UINT>(runtime_->GetMenuID())};
+  CString error;
+  ASSERT_EQ(user.Save(roCustomizeFile(".tmf"), &error), 1) << error.GetString();
+  CMainFrame* frame = app_->GetMainFrame();
+  dravelin::ToolBars().OnCreateFrame(&app, frame, frame, 0);
+  const std::vector<CRoControlBar*> bars = dravelin::ToolBars().GetBars(&app, frame);
+  ASSERT_FALSE(bars.empty());
+  auto* body = qobject_cast<QToolBar*>(roControlBarBody(bars[0]));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->iconSize(), QSize(16, 15));
+  int shown = -1;
+  WhenModalShown([&](QDialog* d) {
+    auto* large = d->findChild<QCheckBox*>("largeIcons");
+    shown = large != nullptr ? large->isChecked() : -1;
+    if (large != nullptr) large->setChecked(true);
+    d->findChild<QPushButton*>("ok")->click();
+  });
+  ASSERT_TRUE(::PostMessageA(frame->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(RoGetLargeIcons(), 1);
+  int stored = 0;
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Open(roGetRegistryRoot() + "Workspace"));
+  EXPECT_TRUE(reg.Read("LargeIcons", stored));
+  EXPECT_EQ(stored, 1);
+  dravelin::ToolBars().UpdateButtons();
+  EXPECT_EQ(body->iconSize(), QSize(24, 23));
+  // A cancelled dialog leaves the setting; the next start reads it back.
+  WhenModalShown([&](QDialog* d) {
+    shown = d->findChild<QCheckBox*>("largeIcons")->isChecked();
+    d->findChild<QCheckBox*>("largeIcons")->setChecked(false);
+    d->findChild<QPushButton*>("cancel")->click();
+  });
+  ASSERT_TRUE(::PostMessageA(frame->m_hWnd, WM_COMMAND, ID_CMD_CUSTOMIZE, 0));
+  Pump();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(RoGetLargeIcons(), 1);
+  dravelin::ToolBars().OnDestroyFrame(&app, frame);
+  Unregister();
+  app_->ExitInstance();
+  app_.reset();
+  Pump();
+  roDeleteCommandManager();
+  RoSetLargeIcons(0);
+  app_ = std::make_unique<program_test::RecordingApp>();
+  ASSERT_TRUE(app_->InitInstance());
+  EXPECT_EQ(RoGetLargeIcons(), 1);
+}
+
+// A command that reaches the main frame while a docking pane holds the
+// keyboard focus goes to that pane's window first; what the pane does not
+// take goes on as before.
+TEST_F(ProgramTest, APaneWithTheFocusTakesItsCommandsFirst) {
+  CMainFrame* frame = app_->GetMainFrame();
+  CRoDockManager* dock = roGetDockManager(frame);
+  ASSERT_NE(dock, nullptr);
+  auto* body = new QWidget;
+  auto* field = new QLineEdit(body);
+  CRoControlBar* bar = roCreateDockingBar(dock, "Probe", "Probe", 59640, body, CBRS_ALIGN_ANY, CSize(100, 100),
+                                          CSize(20, 20));
+  ASSERT_NE(bar, nullptr);
+  dock->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+  bar->ShowControlBar(TRUE);
+  brask::ui::QtWindowSystem* system = frame->GetWindowSystem();
+  const HWND pane = system->Attach(body);
+  static std::vector<UINT> taken;
+  taken.clear();
+  system->SetSendHandler(
+      pane,
+      [](void*, HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
+        if (msg != WM_COMMAND || LOWORD(wParam) != 32814) return 0;
+        taken.push_back(LOWORD(wParam));
+        return 1;
+      },
+      nullptr);
+  frame->GetWindow()->show();
+  field->setFocus();
+  Pump();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  EXPECT_TRUE(frame->OnCommand(32814));
+  EXPECT_EQ(taken, std::vector<UINT>{32814});
+  EXPECT_FALSE(frame->OnCommand(32815)) << "not the pane's, nobody else's either";
+  // Without the focus in the pane the frame does not ask it.
+  field->clearFocus();
+  Pump();
+  frame->OnCommand(32814);
+  EXPECT_EQ(taken, std::vector<UINT>{32814});
+  system->SetSendHandler(pane, nullptr, nullptr);
 }
 
 TEST_F(CustomizeTest, TheUserToolBarFileRoundTripsAndADamagedOneGivesNoButtons) {

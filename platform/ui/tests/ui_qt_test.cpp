@@ -2,6 +2,7 @@
 // The Qt window system: menus built from the menu model with their updates,
 // and a view widget showing XOR feedback drawn on its overlay.
 // Qt headers first: the Windows macros must never precede them.
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -727,6 +728,30 @@ TEST_F(QtUiTest, MenuItemsShowTheKeyThatLaunchesTheirCommand) {
   EXPECT_EQ(texts()[1], QString("y\tShift+Insert"));
   SetMenuCommandKeys(nullptr);
   EXPECT_TRUE(GetMenuCommandKey(40200).IsEmpty());
+  DestroyMenu(menu);
+}
+
+// Items with MFT_RADIOCHECK are one exclusive group of the menu: the checked
+// one is set, the others are choices; plain checks stay check boxes.
+TEST_F(QtUiTest, RadioCheckItemsAreTheChoicesOfOneGroup) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING | MFT_RADIOCHECK, 100, "a");
+  AppendMenuA(menu, MF_STRING | MFT_RADIOCHECK | MF_CHECKED, 101, "b");
+  AppendMenuA(menu, MF_STRING | MFT_RADIOCHECK, 102, "c");
+  AppendMenuA(menu, MF_STRING | MF_CHECKED, 103, "d");
+  EXPECT_NE(GetMenuState(menu, 101, MF_BYCOMMAND) & MFT_RADIOCHECK, 0u);
+  QMenu shown;
+  brask::ui::BuildQMenu(&shown, menu, nullptr, {});
+  const QList<QAction*> actions = shown.actions();
+  ASSERT_EQ(actions.size(), 4);
+  QActionGroup* group = actions[0]->actionGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isExclusive());
+  EXPECT_EQ(actions[1]->actionGroup(), group);
+  EXPECT_EQ(actions[2]->actionGroup(), group);
+  EXPECT_EQ(group->checkedAction(), actions[1]);
+  EXPECT_EQ(actions[3]->actionGroup(), nullptr);
+  EXPECT_TRUE(actions[3]->isChecked());
   DestroyMenu(menu);
 }
 
