@@ -193,8 +193,6 @@ class CCadElemProperty : public CCadCommand {
   void InitHatchLoop();
   int OnHatchChoose(int nDtb, DWORD dwRecord);
   void OnHatchCoord(const DPoint& point);
-  // 1 for a hatching with a loop of no boundary elements.
-  static int HasEmptyHatchingLoop(const CRoDtbRecord& record);
   // The active layer's scale of the command's drawing.
   DPoint ActiveScale() const;
   // The handlers of the inputs.

@@ -65,7 +65,7 @@ int CCadElemProperty::FixElement() {
       message = "要素を最適化しました。\n";
     Info(message);
   }
-  if (!copy.Normalize() || HasEmptyHatchingLoop(copy)) {
+  if (!copy.Normalize()) {
     Info("要素のパラメータが間違っています。\n");
     return 0;
   }
