@@ -268,25 +268,25 @@ TEST_F(ElemPropertyTest, ADegenerateElementIsStoredAsTheSimplerKindItBecame) {
   EXPECT_DOUBLE_EQ(StoredLine().start.x, 20);
 }
 
-TEST_F(ElemPropertyTest, ARefusedCommitLeavesTheCommandWholeAndTheDrawingUnchanged) {
+// A commit the record-level set refuses writes nothing and keeps the work in
+// the edit record; the markers and the edit copy are already cleared.
+TEST_F(ElemPropertyTest, ARefusedCommitWritesNothingAndKeepsTheWork) {
   ASSERT_NE(Start("RefusingElemProperty"), nullptr);
   WidenPickMask();
   MoveLineEnd(70, 50);
   ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
-  const size_t markers = Markers().size();
-  ASSERT_EQ(markers, 3u);
+  ASSERT_EQ(Markers().size(), 3u);
   const int blocks = UndoBlocks();
 
   EXPECT_EQ(cmd_->FixElement(), 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+  EXPECT_EQ(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  DtLine edited{};
+  ASSERT_TRUE(cmd_->GetEditRecord().GetDtLine(&edited));
+  EXPECT_DOUBLE_EQ(edited.end.x, 70);
   cmd_->OnCadEvent(eventOperationFixed, 0);
   EXPECT_EQ(Current(), CCadElemProperty::modeLineChoose);
-  EXPECT_EQ(Markers().size(), markers);
-  ASSERT_NE(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
-  CRoDtbRecord* shown = cmd_->GetCurrentRecord();
-  ASSERT_NE(shown, nullptr);
-  DtLine edited{};
-  shown->GetDtLine(&edited);
-  EXPECT_DOUBLE_EQ(edited.end.x, 70);
   EXPECT_EQ(UndoBlocks(), blocks);
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }

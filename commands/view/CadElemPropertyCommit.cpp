@@ -84,13 +84,11 @@ int CCadElemProperty::FixElement() {
       return 0;
     }
   }
-  // Asked before anything is torn down: a refused commit leaves the markers,
-  // the feedback and the edit copy as they are.
-  if (!PreUpdate(&copy)) return 0;
-
   ResetFeedback();
   ClearMarkers();
   m_copy.Close();
+  // A refused update writes nothing; the edit record keeps the work.
+  if (!PreUpdate(&copy)) return 0;
 
   set->StartUndoBlock(GetCommandName());
   if (m_bParamEdited && m_param.GetCount() > 0) RebuildParametricPart(copy);
