@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ElemPropertyKit.h"
+#include "database/RoArrangeExAttr.h"
 #include "elements/RoAreaElemArray.h"
 #include "elements/RoElem.h"
 #include "entities/RoArrangeCtrl.h"
@@ -245,6 +246,35 @@ TEST_F(ElemPropertySymbolTest, RefusedChangesLeaveTheCommandAndTheDrawingWhole) 
   EXPECT_DOUBLE_EQ(Edited().pos.x, 160);
   EXPECT_EQ(UndoBlocks(), blocks);
   EXPECT_EQ(Stored(part), before);
+}
+
+// ---- Damaged placement settings
+
+// A part whose settings carry the flag of the longer form without its bytes,
+// as a damaged drawing may hold them, is moved within the bytes it holds.
+TEST_F(ElemPropertySymbolTest, SettingsFlaggedLongerThanHeldAreMovedWithinTheirBytes) {
+  const DWORD part = PlacePart({150, 60});
+  {
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, part, &rec), 0);
+    _ArrangeExAttr settings = *CRoArrangeProc::GetArrangeExAttr(&rec);
+    settings.Cond |= 0x200;
+    ASSERT_TRUE(rec.SetExAttr(ARRANGE_PROC_NAME, &settings, sizeof settings));
+    rec.ConditionON(DTB_COND_PROCEDURE);
+    ASSERT_GE(set_->Update(rec), 0);
+  }
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  Pick(150, 60);
+  ASSERT_EQ(Current(), 32);
+  Pick(155, 70);
+  ASSERT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+  EXPECT_DOUBLE_EQ(Edited().pos.x, 155);
+  EXPECT_DOUBLE_EQ(Edited().pos.y, 70);
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, part, &rec), 0);
+  EXPECT_EQ(rec.GetDtbRecordPtr()->exAttr.length, sizeof(_ArrangeExAttr));
+  EXPECT_DOUBLE_EQ(Stored(part).pos.x, 155);
 }
 
 // ---- Renaming a part

@@ -193,6 +193,9 @@ class CCadElemProperty : public CCadCommand {
   void InitHatchLoop();
   int OnHatchChoose(int nDtb, DWORD dwRecord);
   void OnHatchCoord(const DPoint& point);
+  // The bytes of placement settings the record holds: the longer form only
+  // when it is flagged and held; 0 for a record without settings.
+  static size_t ArrangeAttrSize(CRoDtbRecord* pRecord);
   // The active layer's scale of the command's drawing.
   DPoint ActiveScale() const;
   // The handlers of the inputs.

@@ -1,5 +1,6 @@
 // CCadElemProperty: the commit, the reset, a changed drawing, and the answers
 // to the property panel and to the command servers.
+#include <algorithm>
 #include <cstring>
 
 #include "command/RoCommandManager.h"
@@ -217,7 +218,8 @@ int CCadElemProperty::OnUpdateRecordValue(CRoPropertyItem* pItem) {
     if (own != nullptr && m_symbolCopy.Read(1, &shown, nullptr, nullptr, nullptr, nullptr) >= 0) {
       _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(&shown);
       if (attr != nullptr) {
-        std::memcpy(attr, own, (own->Cond & 0x200) != 0 ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr));
+        // Only the bytes both records hold are copied.
+        std::memcpy(attr, own, std::min(ArrangeAttrSize(&m_edit), ArrangeAttrSize(&shown)));
         attr->Cond &= ~0x800u;
         m_symbolCopy.Update(shown, nullptr, nullptr, nullptr);
       }

@@ -34,10 +34,6 @@ enum { modeSymbolMove = 32, modeSymbolCorner = 34 };
 // not layer-scaled.
 constexpr uint32_t kCondArea = 0x800, kCondLong = 0x200, kCondUnscaled = 0x4000;
 
-size_t AttrSize(const _ArrangeExAttr& a) {
-  return (a.Cond & kCondLong) != 0 ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
-}
-
 // The corners of the area's first element when it is a polyline of at least
 // four points, in drawing units; 0 otherwise.
 int AreaCorners(CRoDtbRecord* record, const DPoint& scale, DPoint corners[4]) {
@@ -61,6 +57,14 @@ int AreaCorners(CRoDtbRecord* record, const DPoint& scale, DPoint corners[4]) {
 using namespace CadElemPropertySymbol_detail;
 using CadElemPropertyFlow_detail::MarkerPoint;
 using CadElemPropertyFlow_detail::Place;
+
+size_t CCadElemProperty::ArrangeAttrSize(CRoDtbRecord* pRecord) {
+  const _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(pRecord);
+  if (attr == nullptr) return 0;
+  // A damaged record may carry the flag of the longer form without its bytes.
+  const bool longer = (attr->Cond & kCondLong) != 0 && pRecord->GetDtbRecordPtr()->exAttr.length >= sizeof(_ArrangeExAttr2);
+  return longer ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
+}
 
 DPoint CCadElemProperty::ActiveScale() const {
   CRoFig* fig = const_cast<CCadElemProperty*>(this)->GetCadFig();
@@ -142,14 +146,16 @@ void CCadElemProperty::OnSymbolCoord(const DPoint& point) {
   const _ArrangeExAttr* shown = current != nullptr ? CRoArrangeProc::GetArrangeExAttr(current) : nullptr;
   _ArrangeExAttr* own = CRoArrangeProc::GetArrangeExAttr(&m_edit);
   if (shown == nullptr || own == nullptr) return;
+  // Only the bytes both records hold are copied.
+  const size_t size = std::min(ArrangeAttrSize(current), ArrangeAttrSize(&m_edit));
   _ArrangeExAttr2 attr{};
-  std::memcpy(&attr, shown, AttrSize(*shown));
+  std::memcpy(&attr, shown, size);
   const DPoint scale = ActiveScale();
   if (GetOpIndex() == modeSymbolMove) {
     const bool scaled = (attr.ExAttr.Cond & kCondUnscaled) == 0;
     attr.ExAttr.Pos.x += (point.x - m_base.x) * (scaled ? scale.x : 1);
     attr.ExAttr.Pos.y += (point.y - m_base.y) * (scaled ? scale.y : 1);
-    std::memcpy(own, &attr, AttrSize(*own));
+    std::memcpy(own, &attr, size);
     if (m_bSymbolArea) own->Cond |= kCondArea;
     Apply(modeSymbolChoose);
     return;
@@ -167,7 +173,7 @@ void CCadElemProperty::OnSymbolCoord(const DPoint& point) {
     InitOperation(modeSymbolChoose);
     return;
   }
-  std::memcpy(own, &attr, AttrSize(*own));
+  std::memcpy(own, &attr, size);
   if (m_bSymbolArea) own->Cond |= kCondArea;
   const double u0 = std::min(0.0, du), u1 = std::max(0.0, du), v0 = std::min(0.0, dv), v1 = std::max(0.0, dv);
   const double local[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
