@@ -250,6 +250,22 @@ TEST_F(ElemPropertySymbolTest, MarkersAreToldByKindAndThePickShowsTheOutline) {
   }
 }
 
+// The dragged copy of a part with an area loses the area at the first move
+// of the pointer, so the area is not dragged along with it.
+TEST_F(ElemPropertySymbolTest, TheDraggedCopyLosesItsAreaAtTheFirstPointerMove) {
+  const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  Pick(150, 60);
+  ASSERT_EQ(Current(), 32);
+  CRoDtbRecord shown;
+  ASSERT_GE(cmd_->GetEditCopyDtb().Read(1, &shown, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_NE(CRoArrangeProc::GetArrangeExAttr(&shown)->Cond & 0x800, 0u);
+  Move(152, 61);
+  ASSERT_GE(cmd_->GetEditCopyDtb().Read(1, &shown, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(CRoArrangeProc::GetArrangeExAttr(&shown)->Cond & 0x800, 0u);
+  EXPECT_EQ(Edited().cond & 0x800, 0x800u);
+}
+
 // ---- Back, Restart and refusals
 
 TEST_F(ElemPropertySymbolTest, BackAndRestartPerMode) {

@@ -439,6 +439,44 @@ TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
 
+// ---- Lifecycle
+
+// The marker and edit-copy stores sleep only from level 3 and wake when the
+// command resumes; a changed layer or drawing and Restart drop the edit and
+// wait for a pick.
+TEST_F(ElemPropertyTest, StoresSleepFromLevelThreeAndChangesOfLayerOrDrawingDropTheEdit) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  MoveLineEnd(70, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  CRoWorkDtb& markers = cmd_->GetMarkerDtb();
+  CRoWorkDtb& copy = cmd_->GetEditCopyDtb();
+  ASSERT_NE(markers.GetDtbTemp(), nullptr);
+  ASSERT_NE(copy.GetDtbTemp(), nullptr);
+  cmd_->Sleep(2);
+  EXPECT_FALSE(markers.GetDtbTemp()->IsSleep());
+  EXPECT_FALSE(copy.GetDtbTemp()->IsSleep());
+  cmd_->Resume(0);
+  cmd_->Sleep(3);
+  EXPECT_TRUE(markers.GetDtbTemp()->IsSleep());
+  EXPECT_TRUE(copy.GetDtbTemp()->IsSleep());
+  cmd_->Resume(0);
+  EXPECT_FALSE(markers.GetDtbTemp()->IsSleep());
+  EXPECT_FALSE(copy.GetDtbTemp()->IsSleep());
+
+  for (CadEvent event : {eventChangedLayer, eventChangedFigure, eventOperationRestart}) {
+    SCOPED_TRACE(int(event));
+    Move(0, 0);
+    Pick(40, 20);
+    ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+    EXPECT_EQ(cmd_->OnCadEvent(event, 0), 1);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+    EXPECT_EQ(markers.GetDtbTemp(), nullptr);
+  }
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+}
+
 // ---- Point flow
 
 TEST_F(ElemPropertyTest, APointMovedByItsMarkerEndsWithOneFreshMarker) {
