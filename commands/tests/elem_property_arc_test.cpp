@@ -1,7 +1,7 @@
 // Tests commands/view/CadElemPropertyArc.cpp: circles, arcs and ellipses
 // edited through their markers in a headless view, each change shown in the
-// edit copy and the panel, committed as one undo step and refused when it
-// would leave an element without extent.
+// edit copy and the panel, committed as one undo step; a change that leaves
+// an element without extent is taken and repaired by the commit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,24 +223,28 @@ TEST_F(ElemPropertyArcTest, AMoveIsMeasuredFromTheBasePointAndTheSamePointLeaves
   }
 }
 
-TEST_F(ElemPropertyArcTest, AZeroRadiusIsRefusedAndTheCommandAndDrawingStayWhole) {
-  const DtArc original = StoredArc(arc_);
+// A radius given at the centre is taken as given; the commit stores the
+// point the arc became and tells the user.
+TEST_F(ElemPropertyArcTest, AZeroRadiusIsTakenAndTheCommitStoresThePointItBecame) {
   Pick(58.66, 55);
   const double m = 50 + 5 * std::sqrt(0.5);
   Pick(m, m);
   ASSERT_EQ(Current(), CCadElemProperty::modeArcRadius);
   info_->lines.clear();
   Pick(50, 50);
-  EXPECT_EQ(info_->lines, std::vector<std::string>{"要素のパラメータが間違っています。\n"});
-  EXPECT_EQ(Current(), CCadElemProperty::modeArcRadius);
+  EXPECT_TRUE(info_->lines.empty());
+  EXPECT_EQ(Current(), CCadElemProperty::modeArcChoose);
   DtArc edited{};
   ASSERT_TRUE(cmd_->GetEditRecord().GetDtArc(&edited));
-  ExpectSame(edited, original);
-  // Another point is still taken.
-  Pick(50, 70);
-  ASSERT_EQ(Current(), CCadElemProperty::modeArcChoose);
+  EXPECT_NEAR(edited.radius, 0, kEps);
   cmd_->OnCadEvent(eventOperationFixed, 0);
-  EXPECT_NEAR(StoredArc(arc_).radius, 20, kEps);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"要素を点タイプに最適化しました。\n"});
+  EXPECT_EQ(LastUndo(), cmd_->GetCommandName());
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, arc_, &rec), 0);
+  DPoint at{};
+  ASSERT_TRUE(rec.GetDtPoint(&at));
+  ExpectNear(at, 50, 50);
 }
 
 TEST_F(ElemPropertyArcTest, BackReturnsToTheChooseModeAndRestartToThePick) {
@@ -366,22 +370,25 @@ TEST_F(ElemPropertyArcTest, AnEllipseStartPointMovesAlongTheEllipse) {
   ExpectNear(e, 80, 114);
 }
 
-TEST_F(ElemPropertyArcTest, AMinorRadiusAboveTheMajorIsRefusedAndNothingChanges) {
-  const DtEllipse original = StoredEllipse(ellipse_);
+// A minor radius dragged beyond the major one is the ellipse the rubber band
+// showed, and is stored so.
+TEST_F(ElemPropertyArcTest, AMinorRadiusAboveTheMajorIsTakenAsShown) {
   Pick(160, 126);
   Pick(160, 123);
   ASSERT_EQ(Current(), CCadElemProperty::modeEllipseMinor);
   info_->lines.clear();
   Pick(160, 140);
-  EXPECT_EQ(info_->lines, std::vector<std::string>{"要素のパラメータが間違っています。\n"});
-  EXPECT_EQ(Current(), CCadElemProperty::modeEllipseMinor);
+  EXPECT_TRUE(info_->lines.empty());
+  ASSERT_EQ(Current(), CCadElemProperty::modeEllipseChoose);
   DtEllipse edited{};
   ASSERT_TRUE(cmd_->GetEditRecord().GetDtEllipse(&edited));
-  ExpectSame(edited, original);
-  cmd_->OnCadEvent(eventOperationBack, 0);
-  EXPECT_EQ(Current(), CCadElemProperty::modeEllipseChoose);
+  EXPECT_NEAR(edited.radius1, 12, 1e-6);
+  EXPECT_NEAR(edited.radius2, 20, 1e-6);
   cmd_->OnCadEvent(eventOperationFixed, 0);
-  ExpectSame(StoredEllipse(ellipse_), original);
+  EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  const DtEllipse stored = StoredEllipse(ellipse_);
+  EXPECT_NEAR(stored.radius1, 12, 1e-6);
+  EXPECT_NEAR(stored.radius2, 20, 1e-6);
 }
 
 TEST_F(ElemPropertyArcTest, WithoutAnEllipseFromTheRubberBandAPointChangesNothing) {

@@ -2,10 +2,11 @@
 // point moved by its marker, and a loop's frame style changed through the
 // loop rows while the yes/no prompt waits; each committed as one undo step
 // that undo and redo restore byte for byte; Back, Restart and the prompt's
-// answers; a hatching with an empty loop refused.
+// answers; a hatching with an empty loop; a second reference move.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ElemPropertyKit.h"
@@ -184,9 +185,9 @@ TEST_F(ElemPropertyHatchingTest, BackRestartAndThePromptsAnswers) {
   EXPECT_EQ(Block(hatching), before);
 }
 
-// A hatching with a loop of no boundary elements is not written, and the
-// command keeps its work.
-TEST_F(ElemPropertyHatchingTest, AnEmptyLoopIsRefusedAndTheRecordStays) {
+// A hatching with a loop of no boundary elements, as a drawing may hold it,
+// is edited and written like any other.
+TEST_F(ElemPropertyHatchingTest, AHatchingWithAnEmptyLoopIsCommittedWithItsChange) {
   const DWORD hatching = WriteHatching(true);
   const std::vector<uint8_t> before = Block(hatching);
   ASSERT_FALSE(before.empty());
@@ -194,14 +195,63 @@ TEST_F(ElemPropertyHatchingTest, AnEmptyLoopIsRefusedAndTheRecordStays) {
   Pick(120, 60);
   Pick(125, 60);
   ASSERT_EQ(Current(), CCadElemProperty::modeHatchChoose);
-  const int blocks = UndoBlocks();
-  cmd_->OnCadEvent(eventOperationFixed, 0);
+  info_->lines.clear();
+  std::vector<uint8_t> expected = before;
+  const DPoint moved{125, 60};
+  std::memcpy(&expected[kBaseAt], &moved, sizeof moved);
+  Commit(before, expected, hatching);
+  EXPECT_TRUE(info_->lines.empty());
+}
+
+// The second move of the reference point starts where the first one put it,
+// where its marker stands, and keeps a loop's frame changed before.
+TEST_F(ElemPropertyHatchingTest, ASecondReferenceMoveStartsWhereTheFirstLeftIt) {
+  const DWORD hatching = WriteHatching();
+  const std::vector<uint8_t> before = Block(hatching);
+  StartOn(hatching, CCadElemProperty::modeHatchChoose);
+  Pick(120, 40);
+  ASSERT_EQ(Current(), 40);
+  ASSERT_EQ(Rows()->SetValue(BorderRow(), 0), 1);
+  Notify(PE_UPDATEVALUE, BorderRow());
+  // No to the prompt, with the right button.
+  CCadCommand* prompt = Server(cmd_);
+  ASSERT_NE(prompt, nullptr);
+  prompt->OnRButtonUp(wnd_.get(), 0, Pix(10, 10));
+  ASSERT_EQ(Server(cmd_), nullptr);
+  ASSERT_EQ(Current(), CCadElemProperty::modeHatchChoose);
+  Pick(120, 60);
+  ASSERT_EQ(Current(), 39);
+  Pick(125, 65);
+  ASSERT_EQ(Current(), CCadElemProperty::modeHatchChoose);
+  ASSERT_EQ(Markers().size(), 2u);
+  EXPECT_DOUBLE_EQ(Markers()[0].pt.x, 125);
+  Move(10, 10);  // away first: the next pick is a new one
+  Pick(125, 65);
+  ASSERT_EQ(Current(), 39);
+  Pick(130, 75);
+  ASSERT_EQ(Current(), CCadElemProperty::modeHatchChoose);
+  EXPECT_DOUBLE_EQ(EditedBase().x, 130);
+  EXPECT_DOUBLE_EQ(EditedBase().y, 75);
+  std::vector<uint8_t> expected = before;
+  const DPoint moved{130, 75};
+  std::memcpy(&expected[kBaseAt], &moved, sizeof moved);
+  expected[343] &= ~1u;  // loop 0's outline flag
+  Commit(before, expected, hatching);
+}
+
+// A picked record that cannot be read is reported and the mode stays.
+TEST_F(ElemPropertyHatchingTest, APickedRecordThatCannotBeReadIsReported) {
+  StartOn(WriteHatching(), CCadElemProperty::modeHatchChoose);
+  SchPoint gone{};
+  gone.nKind = SCHPOINT_ELEM;
+  gone.elem1.pDtb = cmd_->GetMarkerDtb().GetDtb();
+  gone.elem1.dwElemNo = 9999;
+  cmd_->GetNavi()->SetOldInfo(&gone, fig_, 0);
+  info_->lines.clear();
+  cmd_->OnCadEvent(eventInputElement, 0);
+  EXPECT_EQ(info_->lines, std::vector<std::string>{"Error Massage: ElemNo指定が間違っています\n"});
   EXPECT_EQ(Current(), CCadElemProperty::modeHatchChoose);
-  ASSERT_FALSE(info_->lines.empty());
-  EXPECT_EQ(info_->lines.back(), "要素のパラメータが間違っています。\n");
-  EXPECT_EQ(UndoBlocks(), blocks);
-  EXPECT_EQ(Block(hatching), before);
-  EXPECT_DOUBLE_EQ(EditedBase().x, 125);
+  EXPECT_EQ(Markers().size(), 2u);
 }
 
 }  // namespace elem_property_hatching_test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ElemPropertyKit.h"
+#include "database/RoArrangeExAttr.h"
 #include "elements/RoAreaElemArray.h"
 #include "elements/RoElem.h"
 #include "entities/RoArrangeCtrl.h"
@@ -135,8 +136,9 @@ TEST_F(ElemPropertySymbolTest, MovesAndResizesAreCommittedAsOneUndoStep) {
       {"moved with its area", Rect(140, 50, 180, 70), 5, {150, 60}, 32, {145, 62}, {{145, 62}, 0x800, Rect(140, 50, 180, 70)}},
       {"corner dragged outwards", Rect(140, 50, 180, 70), 5, {180, 70}, 34, {190, 80},
        {{150, 60}, 0x800, Rect(140, 50, 190, 80)}},
+      // The corners in the order the rubber band shows them, from the fixed one.
       {"corner dragged across its opposite corner", Rect(140, 50, 180, 70), 5, {180, 70}, 34, {130, 40},
-       {{150, 60}, 0x800, Rect(130, 40, 140, 50)}},
+       {{150, 60}, 0x800, {{140, 50}, {130, 50}, {130, 40}, {140, 40}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +192,80 @@ TEST_F(ElemPropertySymbolTest, TheLayerScaleTurnsDrawingPointsIntoStoredOnes) {
   }
 }
 
+// The corner markers are copies of the position marker of another kind, and
+// picking one or the other is told by that kind. While the part is moved or
+// resized its area's outline is shown in the area's own line attributes,
+// unless the area shows its outline itself.
+TEST_F(ElemPropertySymbolTest, MarkersAreToldByKindAndThePickShowsTheOutline) {
+  struct Case {
+    const char* name;
+    int visible;
+    DPoint marker;
+    int mode;
+    int outlines;
+  };
+  const Case cases[] = {
+      {"position", 0, {150, 60}, 32, 1},
+      {"corner", 0, {140, 50}, 34, 1},
+      {"outline shown by the area", 1, {150, 60}, 32, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
+    {
+      CRoDtbRecord rec;
+      ASSERT_GE(set_->Read(std_, part, &rec), 0);
+      CRoAreaElemArray area;
+      ASSERT_TRUE(CRoArrangeProc::GetAreaElemArray(&rec, &area));
+      area.SetVisible(c.visible);
+      area.SetLinAttr(LinAttr{3, 4, 2, 0, 0, 0});
+      ASSERT_TRUE(CRoArrangeProc::SetAreaElemArray(&rec, area));
+      ASSERT_GE(set_->Update(rec), 0);
+    }
+    StartOn(part, CCadElemProperty::modeSymbolChoose);
+    const std::vector<SchPoint> markers = Markers();
+    ASSERT_EQ(markers.size(), 5u);
+    for (size_t i = 0; i < markers.size(); ++i) {
+      EXPECT_EQ(markers[i].nKind, i == 0 ? 0x80 : 0x800) << i;
+      EXPECT_EQ(markers[i].dDist, 3) << i;
+    }
+    Pick(c.marker.x, c.marker.y);
+    ASSERT_EQ(Current(), c.mode);
+    CRoWorkDtb& outline = cmd_->GetSymbolOutlineDtb();
+    if (c.outlines == 0) {
+      EXPECT_EQ(outline.GetDtbTemp(), nullptr);
+    } else {
+      std::vector<LinAttr> shown;  // the line attributes of the records the store holds
+      for (int slot = 1; slot <= outline.GetCount(); ++slot) {
+        CRoDtbRecord rec;
+        LinAttr attr{};
+        if (outline.Read(slot, &rec, nullptr, nullptr, nullptr, nullptr) >= 0 && rec.GetLineAttr(&attr)) shown.push_back(attr);
+      }
+      ASSERT_EQ(shown.size(), size_t(c.outlines));
+      EXPECT_EQ(shown[0].pen, 3);
+      EXPECT_EQ(shown[0].color, 4);
+      EXPECT_EQ(shown[0].style, 2);
+    }
+    cmd_->OnCadEvent(eventOperationCancel, 0);
+  }
+}
+
+// The dragged copy of a part with an area loses the area at the first move
+// of the pointer, so the area is not dragged along with it.
+TEST_F(ElemPropertySymbolTest, TheDraggedCopyLosesItsAreaAtTheFirstPointerMove) {
+  const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  Pick(150, 60);
+  ASSERT_EQ(Current(), 32);
+  CRoDtbRecord shown;
+  ASSERT_GE(cmd_->GetEditCopyDtb().Read(1, &shown, nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_NE(CRoArrangeProc::GetArrangeExAttr(&shown)->Cond & 0x800, 0u);
+  Move(152, 61);
+  ASSERT_GE(cmd_->GetEditCopyDtb().Read(1, &shown, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(CRoArrangeProc::GetArrangeExAttr(&shown)->Cond & 0x800, 0u);
+  EXPECT_EQ(Edited().cond & 0x800, 0x800u);
+}
+
 // ---- Back, Restart and refusals
 
 TEST_F(ElemPropertySymbolTest, BackAndRestartPerMode) {
@@ -223,14 +299,19 @@ TEST_F(ElemPropertySymbolTest, RefusedChangesLeaveTheCommandAndTheDrawingWhole) 
   const DWORD part = PlacePart({150, 60}, Rect(140, 50, 180, 70));
   const Placed before = Stored(part);
   StartOn(part, CCadElemProperty::modeSymbolChoose);
-  // A corner dragged onto the line of its opposite corner gives no area.
+  // A corner dragged onto the line of its opposite corner shows no
+  // rectangle: the point changes nothing and another one is awaited.
   Pick(180, 70);
   ASSERT_EQ(Current(), 34);
+  info_->lines.clear();
   Pick(190, 50);
-  EXPECT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
-  ASSERT_FALSE(info_->lines.empty());
-  EXPECT_EQ(info_->lines.back(), "要素のパラメータが間違っています。\n");
+  EXPECT_EQ(Current(), 34);
+  EXPECT_TRUE(info_->lines.empty());
   EXPECT_EQ(Edited(), before);
+  Pick(190, 80);
+  EXPECT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+  EXPECT_EQ(Edited(), (Placed{{150, 60}, 0x800, Rect(140, 50, 190, 80)}));
+  cmd_->OnCadEvent(eventOperationRestart, 0);
 
   // A commit the record-level set refuses keeps the move in the command.
   cmd_->OnCadEvent(eventOperationCancel, 0);
@@ -245,6 +326,35 @@ TEST_F(ElemPropertySymbolTest, RefusedChangesLeaveTheCommandAndTheDrawingWhole) 
   EXPECT_DOUBLE_EQ(Edited().pos.x, 160);
   EXPECT_EQ(UndoBlocks(), blocks);
   EXPECT_EQ(Stored(part), before);
+}
+
+// ---- Damaged placement settings
+
+// A part whose settings carry the flag of the longer form without its bytes,
+// as a damaged drawing may hold them, is moved within the bytes it holds.
+TEST_F(ElemPropertySymbolTest, SettingsFlaggedLongerThanHeldAreMovedWithinTheirBytes) {
+  const DWORD part = PlacePart({150, 60});
+  {
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, part, &rec), 0);
+    _ArrangeExAttr settings = *CRoArrangeProc::GetArrangeExAttr(&rec);
+    settings.Cond |= 0x200;
+    ASSERT_TRUE(rec.SetExAttr(ARRANGE_PROC_NAME, &settings, sizeof settings));
+    rec.ConditionON(DTB_COND_PROCEDURE);
+    ASSERT_GE(set_->Update(rec), 0);
+  }
+  StartOn(part, CCadElemProperty::modeSymbolChoose);
+  Pick(150, 60);
+  ASSERT_EQ(Current(), 32);
+  Pick(155, 70);
+  ASSERT_EQ(Current(), CCadElemProperty::modeSymbolChoose);
+  EXPECT_DOUBLE_EQ(Edited().pos.x, 155);
+  EXPECT_DOUBLE_EQ(Edited().pos.y, 70);
+  cmd_->OnCadEvent(eventOperationFixed, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(set_->Read(std_, part, &rec), 0);
+  EXPECT_EQ(rec.GetDtbRecordPtr()->exAttr.length, sizeof(_ArrangeExAttr));
+  EXPECT_DOUBLE_EQ(Stored(part).pos.x, 155);
 }
 
 // ---- Renaming a part

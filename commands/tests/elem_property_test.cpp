@@ -268,25 +268,25 @@ TEST_F(ElemPropertyTest, ADegenerateElementIsStoredAsTheSimplerKindItBecame) {
   EXPECT_DOUBLE_EQ(StoredLine().start.x, 20);
 }
 
-TEST_F(ElemPropertyTest, ARefusedCommitLeavesTheCommandWholeAndTheDrawingUnchanged) {
+// A commit the record-level set refuses writes nothing and keeps the work in
+// the edit record; the markers and the edit copy are already cleared.
+TEST_F(ElemPropertyTest, ARefusedCommitWritesNothingAndKeepsTheWork) {
   ASSERT_NE(Start("RefusingElemProperty"), nullptr);
   WidenPickMask();
   MoveLineEnd(70, 50);
   ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
-  const size_t markers = Markers().size();
-  ASSERT_EQ(markers, 3u);
+  ASSERT_EQ(Markers().size(), 3u);
   const int blocks = UndoBlocks();
 
   EXPECT_EQ(cmd_->FixElement(), 0);
+  EXPECT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  EXPECT_EQ(cmd_->GetMarkerDtb().GetDtbTemp(), nullptr);
+  EXPECT_EQ(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
+  DtLine edited{};
+  ASSERT_TRUE(cmd_->GetEditRecord().GetDtLine(&edited));
+  EXPECT_DOUBLE_EQ(edited.end.x, 70);
   cmd_->OnCadEvent(eventOperationFixed, 0);
   EXPECT_EQ(Current(), CCadElemProperty::modeLineChoose);
-  EXPECT_EQ(Markers().size(), markers);
-  ASSERT_NE(cmd_->GetEditCopyDtb().GetDtbTemp(), nullptr);
-  CRoDtbRecord* shown = cmd_->GetCurrentRecord();
-  ASSERT_NE(shown, nullptr);
-  DtLine edited{};
-  shown->GetDtLine(&edited);
-  EXPECT_DOUBLE_EQ(edited.end.x, 70);
   EXPECT_EQ(UndoBlocks(), blocks);
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
@@ -436,6 +436,44 @@ TEST_F(ElemPropertyTest, RestartAfterAnEditDropsItAndTheDrawingKeepsTheLine) {
   // Markers and copies leave nothing in the drawing's history.
   EXPECT_EQ(UndoBlocks(), blocks);
   EXPECT_EQ(fig_->GetUndoCtrl()->CanUndo(), 0);
+  EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+}
+
+// ---- Lifecycle
+
+// The marker and edit-copy stores sleep only from level 3 and wake when the
+// command resumes; a changed layer or drawing and Restart drop the edit and
+// wait for a pick.
+TEST_F(ElemPropertyTest, StoresSleepFromLevelThreeAndChangesOfLayerOrDrawingDropTheEdit) {
+  ASSERT_NE(Start(), nullptr);
+  WidenPickMask();
+  MoveLineEnd(70, 50);
+  ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+  CRoWorkDtb& markers = cmd_->GetMarkerDtb();
+  CRoWorkDtb& copy = cmd_->GetEditCopyDtb();
+  ASSERT_NE(markers.GetDtbTemp(), nullptr);
+  ASSERT_NE(copy.GetDtbTemp(), nullptr);
+  cmd_->Sleep(2);
+  EXPECT_FALSE(markers.GetDtbTemp()->IsSleep());
+  EXPECT_FALSE(copy.GetDtbTemp()->IsSleep());
+  cmd_->Resume(0);
+  cmd_->Sleep(3);
+  EXPECT_TRUE(markers.GetDtbTemp()->IsSleep());
+  EXPECT_TRUE(copy.GetDtbTemp()->IsSleep());
+  cmd_->Resume(0);
+  EXPECT_FALSE(markers.GetDtbTemp()->IsSleep());
+  EXPECT_FALSE(copy.GetDtbTemp()->IsSleep());
+
+  for (CadEvent event : {eventChangedLayer, eventChangedFigure, eventOperationRestart}) {
+    SCOPED_TRACE(int(event));
+    Move(0, 0);
+    Pick(40, 20);
+    ASSERT_EQ(Current(), CCadElemProperty::modeLineChoose);
+    EXPECT_EQ(cmd_->OnCadEvent(event, 0), 1);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+    EXPECT_EQ(cmd_->GetEditRecord().GetEtype(), 0);
+    EXPECT_EQ(markers.GetDtbTemp(), nullptr);
+  }
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
 }
 

@@ -143,6 +143,7 @@ class CCadElemProperty : public CCadCommand {
   CRoPropertyParamOpCtrl& GetParameterProperty() { return m_paramRows; }
   CRoWorkDtb& GetMarkerDtb() { return m_marker; }
   CRoWorkDtb& GetEditCopyDtb() { return m_copy; }
+  CRoWorkDtb& GetSymbolOutlineDtb() { return m_symbolOutline; }
   const CDtPoint& GetBasePoint() const { return m_base; }
   DWORD GetSearchLevel() const { return m_dwSchLevel; }
   int GetPointEditMode() const { return m_nPointEdit; }
@@ -187,14 +188,17 @@ class CCadElemProperty : public CCadCommand {
   void InitSymbolCorner();
   int OnSymbolChoose(int nDtb, DWORD dwRecord);
   void OnSymbolCoord(const DPoint& point);
+  // Shows the elements of a placed part's area in the symbol outline store.
+  void WriteSymbolOutline(const CRoAreaElemArray& area);
   // The hatching flow (modes 38 to 40).
   void InitHatchChoose();
   void InitHatchPoint();
   void InitHatchLoop();
   int OnHatchChoose(int nDtb, DWORD dwRecord);
   void OnHatchCoord(const DPoint& point);
-  // 1 for a hatching with a loop of no boundary elements.
-  static int HasEmptyHatchingLoop(const CRoDtbRecord& record);
+  // The bytes of placement settings the record holds: the longer form only
+  // when it is flagged and held; 0 for a record without settings.
+  static size_t ArrangeAttrSize(CRoDtbRecord* pRecord);
   // The active layer's scale of the command's drawing.
   DPoint ActiveScale() const;
   // The handlers of the inputs.
@@ -216,8 +220,9 @@ class CCadElemProperty : public CCadCommand {
   DPoint LayerOrigin() const;
   // The layer scale of the edit record's layer times the point.
   DPoint Scaled(const DPoint& p) const;
-  // The marker's place number and point; 0 when the record is no marker.
-  int ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* pPoint);
+  // The marker's place number, point and, when asked, search kind; 0 when
+  // the record is no marker.
+  int ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* pPoint, int* pKind = nullptr);
   void ResetFeedback();
   void ReopenInputDtb();
   void RedrawViews(CRoFig* pFig);
@@ -253,10 +258,6 @@ class CCadElemProperty : public CCadCommand {
   int m_nPointEdit = 0;
   int m_nLoopIndex = 0;
   int m_bSymbolArea = 0;
-  // The area corner opposite the picked one and the angle of the area's
-  // first side, while a corner is dragged.
-  DPoint m_symbolAnchor{0, 0};
-  double m_dSymbolAngle = 0;
   int m_nYesNo = 0;
   // 1 once a flow has changed the edit record since the pick.
   int m_bEdited = 0;

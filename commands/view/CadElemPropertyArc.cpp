@@ -2,7 +2,6 @@
 // flow (modes 14 to 21). Markers on the characteristic points lead to moving
 // the element, moving its start or end point, or setting its radii and
 // inclination; each change goes into the edit record and its copy.
-#include "base/roCalBase.h"
 #include "figure/RoFig.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
@@ -33,13 +32,6 @@ DPoint NearerEnd(const CDtEllipse& e, double first, double second) {
   e.GetPoint(first, &a);
   e.GetPoint(second, &b);
   return e.GetDistance(&b) < e.GetDistance(&a) ? b : a;
-}
-
-// Radii the element can be drawn with: positive and, where the radii were
-// just given, the minor not above the major.
-bool SoundEllipse(const DtEllipse& e, bool radiiGiven) {
-  const double tol = roCalErrDistGet();
-  return e.radius1 > tol && e.radius2 > tol && (!radiiGiven || e.radius2 <= e.radius1 + tol);
 }
 
 }  // namespace CadElemPropertyArc_detail
@@ -171,6 +163,8 @@ int CCadElemProperty::OnArcCoord(const DPoint& point) {
   if (mode < modeArcMove || mode > modeEllipseSlant || mode == modeArcBase || mode == modeEllipseChoose ||
       mode == modeEllipseBase)
     return 0;
+  // A change is taken as given, also one that leaves no extent or turns the
+  // axes: the commit repairs the element into a simpler kind or refuses it.
   if (mode <= modeArcRadius) {
     if (mode == modeArcMove) TakePanel(&m_edit);
     DtArc raw{};
@@ -181,13 +175,8 @@ int CCadElemProperty::OnArcCoord(const DPoint& point) {
     } else if (mode == modeArcRadius) {
       const DPoint centre = raw.center;
       arc.radius = CDtPoint(centre).GetDistance(&point);
-    } else if (!arc.SetTipPoint(mode == modeArcStart ? &point : nullptr, mode == modeArcEnd ? &point : nullptr)) {
-      arc.radius = 0;
-    }
-    // A circle without extent is refused; the edit record stays as it was.
-    if (arc.radius <= roCalErrDistGet() || arc.IsZero()) {
-      Info("要素のパラメータが間違っています。\n");
-      return 1;
+    } else {
+      arc.SetTipPoint(mode == modeArcStart ? &point : nullptr, mode == modeArcEnd ? &point : nullptr);
     }
     const DtArc changed = arc.GetDt();
     m_edit.SetDtArc(&changed);
@@ -202,8 +191,7 @@ int CCadElemProperty::OnArcCoord(const DPoint& point) {
     case modeEllipseMove: ellipse += DPoint{point.x - m_base.x, point.y - m_base.y}; break;
     case modeEllipseStart:
     case modeEllipseEnd:
-      if (!ellipse.SetTipPoint(mode == modeEllipseStart ? &point : nullptr, mode == modeEllipseEnd ? &point : nullptr))
-        ellipse.radius1 = 0;
+      ellipse.SetTipPoint(mode == modeEllipseStart ? &point : nullptr, mode == modeEllipseEnd ? &point : nullptr);
       break;
     default: {
       // The rubber band has already turned the cursor into the new shape.
@@ -214,10 +202,6 @@ int CCadElemProperty::OnArcCoord(const DPoint& point) {
     }
   }
   const DtEllipse changed = ellipse.GetDt();
-  if (!SoundEllipse(changed, mode >= modeEllipseMajor)) {
-    Info("要素のパラメータが間違っています。\n");
-    return 1;
-  }
   m_edit.SetDtEllipse(&changed);
   Apply(modeEllipseChoose);
   return 1;

@@ -1,5 +1,6 @@
 // CCadElemProperty: the commit, the reset, a changed drawing, and the answers
 // to the property panel and to the command servers.
+#include <algorithm>
 #include <cstring>
 
 #include "command/RoCommandManager.h"
@@ -65,7 +66,7 @@ int CCadElemProperty::FixElement() {
       message = "要素を最適化しました。\n";
     Info(message);
   }
-  if (!copy.Normalize() || HasEmptyHatchingLoop(copy)) {
+  if (!copy.Normalize()) {
     Info("要素のパラメータが間違っています。\n");
     return 0;
   }
@@ -84,13 +85,11 @@ int CCadElemProperty::FixElement() {
       return 0;
     }
   }
-  // Asked before anything is torn down: a refused commit leaves the markers,
-  // the feedback and the edit copy as they are.
-  if (!PreUpdate(&copy)) return 0;
-
   ResetFeedback();
   ClearMarkers();
   m_copy.Close();
+  // A refused update writes nothing; the edit record keeps the work.
+  if (!PreUpdate(&copy)) return 0;
 
   set->StartUndoBlock(GetCommandName());
   if (m_bParamEdited && m_param.GetCount() > 0) RebuildParametricPart(copy);
@@ -219,7 +218,8 @@ int CCadElemProperty::OnUpdateRecordValue(CRoPropertyItem* pItem) {
     if (own != nullptr && m_symbolCopy.Read(1, &shown, nullptr, nullptr, nullptr, nullptr) >= 0) {
       _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(&shown);
       if (attr != nullptr) {
-        std::memcpy(attr, own, (own->Cond & 0x200) != 0 ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr));
+        // Only the bytes both records hold are copied.
+        std::memcpy(attr, own, std::min(ArrangeAttrSize(&m_edit), ArrangeAttrSize(&shown)));
         attr->Cond &= ~0x800u;
         m_symbolCopy.Update(shown, nullptr, nullptr, nullptr);
       }

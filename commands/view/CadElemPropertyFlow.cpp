@@ -200,7 +200,7 @@ int CCadElemProperty::OnPick(int nDtb, DWORD dwRecord) {
   return 0;
 }
 
-int CCadElemProperty::ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* pPoint) {
+int CCadElemProperty::ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* pPoint, int* pKind) {
   CRoFig* fig = m_edit.GetFig();
   CRoDtbRecord marker;
   if (fig == nullptr || fig->GetDtbCtrl()->Read(nDtb, dwRecord, &marker) < 0) {
@@ -214,6 +214,7 @@ int CCadElemProperty::ReadMarker(int nDtb, DWORD dwRecord, int* pPlace, DPoint* 
   std::memcpy(&p, data, sizeof p);
   *pPlace = static_cast<int>(std::trunc(p.dDist));
   *pPoint = p.pt;
+  if (pKind != nullptr) *pKind = p.nKind;
   return 1;
 }
 

@@ -32,14 +32,6 @@ using namespace CadElemPropertyHatching_detail;
 using CadElemPropertyFlow_detail::MarkerPoint;
 using CadElemPropertyFlow_detail::Place;
 
-int CCadElemProperty::HasEmptyHatchingLoop(const CRoDtbRecord& record) {
-  _HatchInfo info;
-  if (!CRoHatching::GetInfo(&record, 0, &info) || info.Loops == nullptr) return 0;
-  for (int i = 0; i < info.LoopCount(); ++i)
-    if (info.Loops[i].Count <= 0) return 1;
-  return 0;
-}
-
 void CCadElemProperty::InitHatchChoose() {
   InitChoose(modeHatchChoose);
   m_loop.SetHide(1, -1);
@@ -61,7 +53,10 @@ void CCadElemProperty::InitHatchChoose() {
 int CCadElemProperty::OnHatchChoose(int nDtb, DWORD dwRecord) {
   CRoFig* fig = m_edit.GetFig();
   CRoDtbRecord picked;
-  if (fig == nullptr || fig->GetDtbCtrl()->Read(nDtb, dwRecord, &picked) < 0) return 0;
+  if (fig == nullptr || fig->GetDtbCtrl()->Read(nDtb, dwRecord, &picked) < 0) {
+    Info("Error Massage: ElemNo指定が間違っています\n");
+    return 0;
+  }
   // A side of a loop marker stands for its node.
   DWORD size = 0;
   if (!picked.IsNodeType() && picked.GetExAttr(kMarkerName, &size) == nullptr && picked.GetDtbRecordPtr() != nullptr &&
@@ -84,11 +79,7 @@ int CCadElemProperty::OnHatchChoose(int nDtb, DWORD dwRecord) {
     InitOperation(modeHatchReference);
     return 0;
   }
-  // A loop without boundary elements has no frame to style.
-  if (place < 0 || place >= hatching.GetLoopCount() || hatching.GetLoopCount(place) <= 0) {
-    Info("要素のパラメータが間違っています。\n");
-    return 0;
-  }
+  if (place < 0 || place >= hatching.GetLoopCount()) return 0;
   work->Close();
   work->Open(m_edit.GetFig());
   m_nLoopIndex = place;
@@ -131,15 +122,13 @@ void CCadElemProperty::InitHatchLoop() {
 void CCadElemProperty::OnHatchCoord(const DPoint& point) {
   if (!TakePanel(&m_edit) && m_edit.GetEtype() == 0) return;
   CRoDtbRecord* current = GetCurrentRecord();
-  if (current == nullptr) return;
-  CRoHatching shown(current);
-  DPoint reference{0, 0};
-  if (!shown.IsAttached()) return;
-  const int hasReference = shown.GetBasePoint(&reference);
+  if (current == nullptr || !CRoHatching(current).IsAttached()) return;
   CRoHatching own(&m_edit);
   if (!own.IsAttached()) return;
-  // Only the reference point changes: the loops and the rest of the
-  // information stay as the edit record holds them.
-  if (hasReference) own.SetBasePoint(DPoint{reference.x + point.x - m_base.x, reference.y + point.y - m_base.y});
+  // Only the reference point changes, and from where the edit record and its
+  // marker have it: the loops, the rows taken and an earlier move stay.
+  DPoint reference{0, 0};
+  if (own.GetBasePoint(&reference))
+    own.SetBasePoint(DPoint{reference.x + point.x - m_base.x, reference.y + point.y - m_base.y});
   Apply(modeHatchChoose);
 }

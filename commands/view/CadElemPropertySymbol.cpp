@@ -26,17 +26,13 @@ SchPoint& Place(SchPoint& p, int kind, const DPoint& at, int place);
 
 namespace CadElemPropertySymbol_detail {
 
-constexpr int kSymbolKindTip = 0x80;
-// The position marker's place; the area's markers carry place 0.
-constexpr int kSymbolPlacePosition = 3, kSymbolPlaceArea = 0;
+// The position marker: an end point at place 3. The area's corner markers
+// are copies of it of another kind.
+constexpr int kSymbolKindTip = 0x80, kSymbolPlacePosition = 3;
 enum { modeSymbolMove = 32, modeSymbolCorner = 34 };
 // Placement flags: the part has an area; the longer form; the position is
 // not layer-scaled.
 constexpr uint32_t kCondArea = 0x800, kCondLong = 0x200, kCondUnscaled = 0x4000;
-
-size_t AttrSize(const _ArrangeExAttr& a) {
-  return (a.Cond & kCondLong) != 0 ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
-}
 
 // The corners of the area's first element when it is a polyline of at least
 // four points, in drawing units; 0 otherwise.
@@ -62,6 +58,14 @@ using namespace CadElemPropertySymbol_detail;
 using CadElemPropertyFlow_detail::MarkerPoint;
 using CadElemPropertyFlow_detail::Place;
 
+size_t CCadElemProperty::ArrangeAttrSize(CRoDtbRecord* pRecord) {
+  const _ArrangeExAttr* attr = CRoArrangeProc::GetArrangeExAttr(pRecord);
+  if (attr == nullptr) return 0;
+  // A damaged record may carry the flag of the longer form without its bytes.
+  const bool longer = (attr->Cond & kCondLong) != 0 && pRecord->GetDtbRecordPtr()->exAttr.length >= sizeof(_ArrangeExAttr2);
+  return longer ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
+}
+
 DPoint CCadElemProperty::ActiveScale() const {
   CRoFig* fig = const_cast<CCadElemProperty*>(this)->GetCadFig();
   DPoint s = fig != nullptr ? fig->GetLayerCtrl()->GetScale(fig->GetLayerCtrl()->GetActive()) : DPoint{1, 1};
@@ -84,19 +88,44 @@ void CCadElemProperty::InitSymbolChoose() {
   CRoFig* fig = GetCadFig();
   if (fig != nullptr) p.nLayNo = fig->GetLayerCtrl()->GetActive();
   AddPointMarker(&Place(p, kSymbolKindTip, at, kSymbolPlacePosition));
-  if (m_bSymbolArea) AddSymbolArea(area, &Place(p, kSymbolKindTip, at, kSymbolPlaceArea));
+  if (m_bSymbolArea) AddSymbolArea(area, &p);
 }
 
 int CCadElemProperty::OnSymbolChoose(int nDtb, DWORD dwRecord) {
-  int place = 0;
+  m_symbolOutline.Close();
+  int place = 0, kind = 0;
   DPoint at{0, 0};
-  if (!ReadMarker(nDtb, dwRecord, &place, &at)) return 0;
-  // The area outline written at the choose entry stays shown while the part
-  // is moved or its area resized.
+  if (!ReadMarker(nDtb, dwRecord, &place, &at, &kind)) return 0;
   ClearMarkers();
+  // The area's outline is shown while the part is moved or its area resized,
+  // unless the area shows its outline itself.
+  CRoAreaElemArray area;
+  if (m_bSymbolArea && CRoArrangeProc::GetAreaElemArray(&m_edit, &area) && area.IsVisible() == 0)
+    WriteSymbolOutline(area);
   m_base = at;
-  InitOperation(place == kSymbolPlacePosition ? modeSymbolMove : modeSymbolCorner);
+  InitOperation(kind == kSymbolKindTip ? modeSymbolMove : modeSymbolCorner);
   return 0;
+}
+
+void CCadElemProperty::WriteSymbolOutline(const CRoAreaElemArray& area) {
+  CRoFig* fig = GetCadFig();
+  if (fig == nullptr) return;
+  m_symbolOutline.Open(fig, 5, 0x10002, 1);
+  const int layer = fig->GetLayerCtrl()->GetActive();
+  const LinAttr attr = area.GetLinAttr();
+  const DPoint scale = fig->GetLayerCtrl()->GetScale(layer);
+  const bool scaled = scale.x != 1 || scale.y != 1;
+  const DPoint factors{scaled ? 1 / scale.x : 1, scaled ? 1 / scale.y : 1};
+  const DPoint origin{0, 0};
+  for (int i = 0; i < area.GetCount(); ++i) {
+    CRoElem elem;
+    CRoDtbRecord outline;
+    if (!area.GetElem(i, &elem) || !outline.SetElem(elem)) continue;
+    outline.SetLayNo(layer);
+    outline.SetLineAttr(&attr);
+    if (scaled) outline.MoveZoom(&origin, &factors, 1);
+    m_symbolOutline.Write(outline, -1, 0, 1);
+  }
 }
 
 void CCadElemProperty::InitSymbolMove() {
@@ -122,16 +151,16 @@ void CCadElemProperty::InitSymbolCorner() {
   DPoint corners[4];
   if (current != nullptr && CRoArrangeProc::GetArrangeExAttr(current) != nullptr && m_bSymbolArea &&
       AreaCorners(&m_edit, ActiveScale(), corners)) {
-    // The corner farthest from the picked one is its opposite.
+    // The corner on neither side of the picked one: of a rectangle, the one
+    // farthest from it.
     int opposite = 0;
     double best = -1;
     for (int i = 0; i < 4; ++i) {
       const double d = std::hypot(corners[i].x - m_base.x, corners[i].y - m_base.y);
       if (d > best) best = d, opposite = i;
     }
-    m_symbolAnchor = corners[opposite];
-    m_dSymbolAngle = std::atan2(corners[1].y - corners[0].y, corners[1].x - corners[0].x) * 180 / std::numbers::pi;
-    GetRubber()->SetRect(GetCadFig(), &m_symbolAnchor, m_dSymbolAngle, 0.0, 0.0, 0);
+    const double angle = std::atan2(corners[1].y - corners[0].y, corners[1].x - corners[0].x) * 180 / std::numbers::pi;
+    GetRubber()->SetRect(GetCadFig(), &corners[opposite], angle, 0.0, 0.0, 0);
     return;
   }
   InitOperation(modeSymbolChoose);
@@ -142,41 +171,28 @@ void CCadElemProperty::OnSymbolCoord(const DPoint& point) {
   const _ArrangeExAttr* shown = current != nullptr ? CRoArrangeProc::GetArrangeExAttr(current) : nullptr;
   _ArrangeExAttr* own = CRoArrangeProc::GetArrangeExAttr(&m_edit);
   if (shown == nullptr || own == nullptr) return;
+  // Only the bytes both records hold are copied.
+  const size_t size = std::min(ArrangeAttrSize(current), ArrangeAttrSize(&m_edit));
   _ArrangeExAttr2 attr{};
-  std::memcpy(&attr, shown, AttrSize(*shown));
+  std::memcpy(&attr, shown, size);
   const DPoint scale = ActiveScale();
   if (GetOpIndex() == modeSymbolMove) {
     const bool scaled = (attr.ExAttr.Cond & kCondUnscaled) == 0;
     attr.ExAttr.Pos.x += (point.x - m_base.x) * (scaled ? scale.x : 1);
     attr.ExAttr.Pos.y += (point.y - m_base.y) * (scaled ? scale.y : 1);
-    std::memcpy(own, &attr, AttrSize(*own));
+    std::memcpy(own, &attr, size);
     if (m_bSymbolArea) own->Cond |= kCondArea;
     Apply(modeSymbolChoose);
     return;
   }
-  // The rectangle from the anchor to the point along the area's first side,
-  // always counter-clockwise from its lowest corner in that frame, so that a
-  // corner dragged across the anchor does not turn the area inside out.
-  GetRubber()->Reset(1);
-  const double a = m_dSymbolAngle * std::numbers::pi / 180;
-  const DPoint u{std::cos(a), std::sin(a)}, v{-std::sin(a), std::cos(a)};
-  const DPoint d{point.x - m_symbolAnchor.x, point.y - m_symbolAnchor.y};
-  const double du = d.x * u.x + d.y * u.y, dv = d.x * v.x + d.y * v.y;
-  if (std::fabs(du) < 1e-9 || std::fabs(dv) < 1e-9) {
-    Info("要素のパラメータが間違っています。\n");
-    InitOperation(modeSymbolChoose);
-    return;
-  }
-  std::memcpy(own, &attr, AttrSize(*own));
-  if (m_bSymbolArea) own->Cond |= kCondArea;
-  const double u0 = std::min(0.0, du), u1 = std::max(0.0, du), v0 = std::min(0.0, dv), v1 = std::max(0.0, dv);
-  const double local[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  // The rectangle the rubber band shows; none while the point gives it no
+  // extent, and the mode waits for another point.
   DPoint corners[4];
-  for (int i = 0; i < 4; ++i) {
-    const DPoint at{m_symbolAnchor.x + local[i][0] * u.x + local[i][1] * v.x,
-                    m_symbolAnchor.y + local[i][0] * u.y + local[i][1] * v.y};
-    corners[i] = DPoint{at.x * scale.x, at.y * scale.y};
-  }
+  if (!GetRubber()->GetDispData(corners)) return;
+  GetRubber()->Reset(1);
+  std::memcpy(own, &attr, size);
+  if (m_bSymbolArea) own->Cond |= kCondArea;
+  for (DPoint& corner : corners) corner = DPoint{corner.x * scale.x, corner.y * scale.y};
   CDtPolyLine poly(corners, 4, 1);
   CRoAreaElemArray area;
   CRoArrangeProc::GetAreaElemArray(&m_edit, &area);
