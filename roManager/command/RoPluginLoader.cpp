@@ -220,6 +220,7 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
       continue;
     }
     if (GetModuleHandleA(path.c_str())) continue;
+    // The application this library registers, if any, is listed after these.
     const size_t listed = m_apps.size();
     ListMarks marks{m_apps, m_groups, m_runtimes, m_plugins, m_byName, m_byID};
     if (hasPath) SetEnvironmentVariableA("Path", (WithoutExtension(path) + ";" + savedPath).c_str());

@@ -29,7 +29,9 @@
 #include "entities/RoCurveRec.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/roFigCtrl.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "geometry/DtPolyLine.h"
@@ -836,6 +838,31 @@ TEST_F(CadCommandTest, TheMarkerOfAPointInAPlacedStoreShowsWhereThePlacementPuts
   // The input is the end where it is shown.
   Click(30.4, 90.4);
   EXPECT_EQ(Log(), (Strings{"3000 30,90"}));
+}
+
+// With inactive layers coloured, every change of the active layer shows in
+// the views: they are redrawn also when both layers are shown.
+TEST_F(CadCommandTest, ACurrentLayerStyleThatChangesTheActiveLayerRedrawsTheViews) {
+  CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+  for (int number : {1, 2}) {
+    CRoLayer layer;
+    layer.SetName(std::to_string(number).c_str());
+    layer.SetCondition(2);
+    ASSERT_GE(layers->Add(layer, number), 0);
+  }
+  layers->SetActive(1);
+  layers->SetCurLayer(1, 1);
+  layers->SetCurLayer(2, 2);
+  layers->SetActiveStyle(1);
+  fig_->GetFigInt()->GetFigCtrlBlock()->drawInfo.flags |= DRAWINFO_INACTIVE2;
+  roGetUserProperty()->CurLayer(1);
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Paint();
+  RECT pending{};
+  ASSERT_FALSE(GetUpdateRect(hwnd_, &pending, FALSE));
+  EXPECT_EQ(cmd->SetCurLayer(2), 1);
+  EXPECT_EQ(layers->GetActive(), 2);
+  EXPECT_TRUE(GetUpdateRect(hwnd_, &pending, FALSE));
 }
 
 TEST_F(CadCommandTest, CadEventsReachTheDrawingCommandWithoutAnInstalledAnswer) {

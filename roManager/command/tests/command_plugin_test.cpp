@@ -193,6 +193,27 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   roDeleteCommandManager();
 }
 
+TEST_F(PluginTest, EachApplicationLibraryOfAFolderBindsItsOwnApplication) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App");
+  Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
+  Copy(built + "/App/CmdTestApp2.so", app + "/CmdTestApp2.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  EXPECT_EQ(m->LoadApp(app.c_str(), nullptr), 2);
+  CRoApp* first = m->GetApp("試験");
+  CRoApp* second = m->GetApp("第二");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetInstance(), GetModuleHandleA((app + "/CmdTestApp2.so").c_str()));
+  EXPECT_GE(second->GetID(), 46000);
+  EXPECT_NE(second->GetID(), first->GetID());
+  CRoCommandRuntime* own = m->GetRuntime("CCmdTestSecond");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetApp(), second);
+  roDeleteCommandManager();
+}
+
 TEST_F(PluginTest, ALibraryWhoseEntryPointFailsIsNotLoadedAndLeavesNothingListed) {
   const std::string built = CMDTEST_PLUGIN_DIR;
   const std::string app = dir_.Path("App"), plugin = dir_.Path("Plugin");
