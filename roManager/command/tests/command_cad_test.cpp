@@ -865,6 +865,44 @@ TEST_F(CadCommandTest, ACurrentLayerStyleThatChangesTheActiveLayerRedrawsTheView
   EXPECT_TRUE(GetUpdateRect(hwnd_, &pending, FALSE));
 }
 
+TEST_F(CadCommandTest, DefaultLevelsAndSearchModesFollowTheTargetAndThePointMode) {
+  const struct {
+    unsigned long kinds, level;
+  } levels[] = {{0, 0x20000}, {0x10000, 0x10000}, {0x100000, 0x50000}, {0x800000, 0x20000}, {0x1000000, 0x10000}};
+  for (const auto& l : levels) EXPECT_EQ(CRoNavi::GetDefaultSchLevel(l.kinds), l.level) << std::hex << l.kinds;
+  CRoNavi navi(fig_, nullptr);
+  unsigned long kinds = 0, level = 0;
+  navi.SetTarget(NAVI_CORNER, 0x10000, 0);
+  navi.GetTarget(&kinds, &level);
+  EXPECT_EQ(level, 0x20000ul) << "corners move the default off 0x10000";
+  navi.SetTarget(NAVI_CORNER, 0x10000, 0x123);
+  navi.GetTarget(&kinds, &level);
+  EXPECT_EQ(level, 0x123ul) << "a level given is kept";
+
+  PointMode plain = Mode(SCHPOINT_TIP | SCHPOINT_ORIGIN | SCHPOINT_ELEM), ref = Mode(SCHPOINT_TIP, 1);
+  const struct {
+    unsigned short target;
+    const PointMode* mode;
+    unsigned long expected;
+  } modes[] = {
+      {0x1, &plain, 0x20000 | SCHPOINT_TIP | SCHPOINT_ORIGIN},
+      {0x9, &plain, 0x20000 | SCHPOINT_ORIGIN | 0x1},  // free input: origin and frame corner only
+      {0x9, &ref, 0},                                  // a reference entry searches nothing
+      {0x11, &plain, 0x20000 | 0x1},                  // elements only with target 0x2
+      {0x2, &plain, 0x20000 | SCHPOINT_ELEM},          // elements without points
+      {0x5, &plain, 0x20000 | SCHPOINT_TIP | SCHPOINT_ORIGIN | 0x800},
+      {0x41, &plain, 0x20000 | SCHPOINT_TIP | SCHPOINT_ORIGIN | 0x2000000},
+  };
+  for (const auto& m : modes) {
+    navi.SetTarget(m.target, 0, 0);
+    EXPECT_EQ(navi.GetSchMode(0, const_cast<PointMode*>(m.mode)), m.expected) << std::hex << m.target;
+  }
+  // With target 0x9 and a reference entry the search finds nothing.
+  navi.SetTarget(0x9, 0, 0);
+  navi.UsePointModeLocal(&ref);
+  EXPECT_EQ(navi.Search(fig_, 0, 4, DPoint{10, 80}, 0, 0), 0);
+}
+
 TEST_F(CadCommandTest, CadEventsReachTheDrawingCommandWithoutAnInstalledAnswer) {
   CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
   EXPECT_EQ(roIsCadCommand(cmd), 1);
