@@ -1,14 +1,12 @@
 // The command plug-in's module: its resources, its version keys and its
 // registrations, made while the host loads the library from Pellis's command
 // folder so that the loader binds them to this library.
-#include <cstdio>
-#include <cstdlib>
-
 #include "TandleTable.h"
 #include "base/RoLocalResource.h"
 #include "command/RoCommandManager.h"
 #include "view/CadDrawLayerStatus.h"
 #include "gdi/wingdi.h"
+#include "win/winattach.h"
 #include "win/winmodule.h"
 #include "win/winres.h"
 #include "win/winversion.h"
@@ -24,8 +22,8 @@ AFX_EXTENSION_MODULE TandleDLL = {};
 __attribute__((constructor)) void TandleAttach() {
   HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&TandleAttach));
   if (!AfxInitExtensionModule(TandleDLL, self)) {
-    std::fputs("<TandleAttach> Tandle: extension module registration failed\n", stderr);
-    std::abort();
+    brask::FailModuleLoad("<TandleAttach> Tandle: extension module registration failed");
+    return;
   }
   roTandleAddRegistrations();
   // A drawing opened may take the layer states saved last.

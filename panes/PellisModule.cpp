@@ -10,6 +10,7 @@
 #include "base/RoLocalResource.h"
 #include "gdi/wingdi.h"
 #include "ui/uiimagelist.h"
+#include "win/winattach.h"
 #include "win/winmodule.h"
 #include "win/winversion.h"
 
@@ -24,10 +25,8 @@ AFX_EXTENSION_MODULE PellisDLL = {};
 
 __attribute__((constructor)) void PellisAttach() {
   HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&PellisAttach));
-  if (!AfxInitExtensionModule(PellisDLL, self)) {
-    std::fputs("<PellisAttach> Pellis: extension module registration failed\n", stderr);
-    std::abort();
-  }
+  if (!AfxInitExtensionModule(PellisDLL, self))
+    brask::FailModuleLoad("<PellisAttach> Pellis: extension module registration failed");
 }
 
 __attribute__((destructor)) void PellisDetach() { AfxTermExtensionModule(PellisDLL); }

@@ -44,6 +44,7 @@
 #include "ViewerOcxBase.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "command/RoOverlapFrame.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
@@ -103,6 +104,12 @@ class MainWindow : public QMainWindow {
   }
   void closeEvent(QCloseEvent* e) override {
     if (!owner_) return QMainWindow::closeEvent(e);
+    // While a preview covers the frame, closing the window closes the preview.
+    if (CRoOverlapFrame::GetCurrentOverlap() != nullptr) {
+      e->ignore();
+      CRoOverlapFrame::OverlapCloseProc(owner_);
+      return;
+    }
     inClose = true;
     const BOOL close = owner_->OnClose();
     if (close) {

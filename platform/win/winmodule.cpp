@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "win/winattach.h"
 #include "win/winfile.h"
 
 namespace winmodule_detail {
@@ -116,7 +118,23 @@ bool FileExists(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
+// The entry-point failures of the libraries that a LoadLibrary call of this
+// thread is loading (dependencies included); depth 0: no call runs.
+thread_local int g_loadDepth = 0;
+thread_local bool g_attachFailed = false;
+
 }  // namespace winmodule_detail
+
+void brask::FailModuleLoad(const char* lpszWhy) {
+  using namespace winmodule_detail;
+  std::fprintf(stderr, "%s\n", lpszWhy != nullptr ? lpszWhy : "library entry point failed");
+  if (g_loadDepth > 0) {
+    g_attachFailed = true;
+    return;
+  }
+  std::fflush(stderr);
+  std::_Exit(127);
+}
 
 HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD flags) {
   using namespace winmodule_detail;
@@ -133,7 +151,19 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD flags) {
     bool bare = c.find('/') == std::string::npos;
     if (!bare && !FileExists(c)) continue;
     anyFile = anyFile || !bare;
+    // A library whose entry point fails while it loads is unloaded again.
+    const bool outerFailed = g_attachFailed;
+    g_attachFailed = false;
+    ++g_loadDepth;
     dl = ::dlopen(c.c_str(), (dataFile ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+    --g_loadDepth;
+    const bool failed = g_attachFailed;
+    g_attachFailed = outerFailed;
+    if (dl && failed) {
+      ::dlclose(dl);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
     if (dl) break;
   }
   if (!dl) {

@@ -16,6 +16,7 @@
 #include "ViewerEXEView.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandRuntime.h"
+#include "command/RoOverlapFrame.h"
 #include "figure/RoFig.h"
 #include "figure/RoConvItem.h"
 #include "figure/RoFigManager.h"
@@ -632,6 +633,34 @@ TEST_F(ProgramCommandTest, ExitCommandClosesTheMainWindowWithItsDocuments) {
   app_->steps.clear();
   app_->ExitInstance();
   EXPECT_EQ(app_->steps.size(), 6u) << "the exit steps still run";
+}
+
+// A preview covering the main frame.
+class CoveringOverlap : public CRoOverlapFrame {
+ public:
+  explicit CoveringOverlap(int* pClosed) : m_pClosed(pClosed) { m_bDeleteOnClose = 1; }
+  int OnCreateOverlap(CFrameWnd*) override { return 1; }
+  void OnCloseOverlap(CFrameWnd*) override { ++*m_pClosed; }
+  int* m_pClosed;
+};
+
+TEST_F(ProgramCommandTest, ClosingTheWindowDuringAPreviewClosesThePreviewOnly) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "a.zpw")}), 1);
+  int closed = 0;
+  auto* overlap = new CoveringOverlap(&closed);
+  ASSERT_EQ(overlap->DoCreate(), 1);
+  app_->GetMainFrame()->GetWindow()->close();
+  Pump();
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(CRoOverlapFrame::GetCurrentOverlap(), nullptr);
+  ASSERT_NE(app_->GetMainFrame(), nullptr);
+  EXPECT_EQ(DocumentCount(), 1);
+  // Without a preview the window closes with its drawing.
+  app_->GetMainFrame()->GetWindow()->close();
+  Pump();
+  EXPECT_EQ(app_->GetMainFrame(), nullptr);
+  EXPECT_EQ(DocumentCount(), 0);
 }
 
 }  // namespace program_test

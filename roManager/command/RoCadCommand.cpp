@@ -439,6 +439,8 @@ int CCadCommand::SetCurLayer(int nStyle) {
   }
   const int oldActive = layers->GetActive(), oldFilter = layers->GetActiveFilter();
   layers->SetActiveStyle(nStyle);
+  // Any change of the active layer or filter is redrawn: with inactive layers
+  // coloured, two shown layers change their colours too.
   if (layers->GetActive() != oldActive || layers->GetActiveFilter() != oldFilter)
     m_pFig->GetViewCtrl()->Redraw(-2, 0, 1);
   if (nStyle != 0) roGetCommandManager()->OnNotifyUIControl(2, 8, 0);

@@ -416,9 +416,9 @@ HCURSOR CRoCommandManager::GetCursor() {
       own = true;
       m_pCrossCursor->Erase();
       m_pCrossCursor->SetEnabled(0);
-    } else if (type == kCursorTypeColor) {
-      color = cmd->GetCursorColor();
     }
+    // The colour also tints a cursor of the command's own.
+    if (type == kCursorTypeColor) color = cmd->GetCursorColor();
   } else if (type == kCursorTypeColor) {
     DWORD asked = 0;
     // Asked through a token of the answer, never by its address.

@@ -1,7 +1,6 @@
 // Creating, launching, stacking, sleeping, ending and sweeping commands; the
 // launch history; notifications of the applications; the fatal trap.
 #include <algorithm>
-#include <cfenv>
 #include <cstring>
 
 #include "RoApp.h"
@@ -12,6 +11,7 @@
 #include "figure/RoFigManager.h"
 #include "ui/uiwnd.h"
 #include "win/winhandle.h"
+#include "win/winsys.h"
 #include "RoCommandRuntime.h"
 #include "RoManagerModule.h"
 #include "RoCommandGuard.h"
@@ -89,7 +89,7 @@ int CRoCommandManager::SwitchTo(CRoCommand* pCommand) {
 }
 
 int CRoCommandManager::Launch(CRoCommand* pCommand, long lArg) {
-  std::feclearexcept(FE_ALL_EXCEPT);
+  _fpreset();
   RemoveZombis();
   for (CRoCommand* c : m_ended) c->SetKeepAlive(0);
   if (!pCommand) return 0;

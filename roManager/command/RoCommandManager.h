@@ -299,10 +299,9 @@ class CRoCommandManager : public CObject {
   int InitInstance();
   int ExitInstance();
 
-  // The registered message that asks a frame which control-bar ids it uses.
   // The registered message that asks a frame which bar ids it uses: wParam
-  // 1000, lParam a token (kind kTokenKindBarIdTable) of 8 DWORDs, one bit per
-  // id 0xE800 + i that the frame marks.
+  // 1000, lParam a token (kind kTokenKindBarIdTable) of a table of 64 DWORDs,
+  // one bit per id 0xE800 + i that the frame marks.
   static UINT GetInquireToolbarInfoMessage();
   static constexpr const char* kTokenKindBarIdTable = "BarIdTable";
 

@@ -146,7 +146,8 @@ int CRoCommandManager::GetBarID(LPCSTR lpszName) {
   if (lpszName) return GetFixedID(m_barIDs, lpszName, ROID_BAR_FIRST, ROID_BAR_LAST);
   CWnd* frame = GetActiveFrame(0);
   if (!frame) return -1;
-  DWORD table[8] = {};
+  // 64 DWORDs, as frames that answer the message expect; ids use the first 8.
+  DWORD table[64] = {};
   // The frame keeps no control-bar list of the class library here; it is
   // asked by message, the table passed as a token.
   const brask::ScopedToken token(table, kTokenKindBarIdTable);

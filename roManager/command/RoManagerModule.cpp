@@ -1,13 +1,12 @@
 #include "RoManagerModule.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "RoCommandManager.h"
 #include "RoOverlapFrame.h"
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
+#include "win/winattach.h"
 #include "win/winmodule.h"
 
 AFX_EXTENSION_MODULE MerrowDLL = {};
@@ -20,8 +19,8 @@ __attribute__((constructor)) void ManagerAttach() {
   HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&ManagerAttach));
   if (!AfxInitExtensionModule(MerrowDLL, self)) {
     // The manager cannot serve without its module record: the load fails.
-    std::fputs("<ManagerAttach> Merrow: extension module registration failed\n", stderr);
-    std::abort();
+    brask::FailModuleLoad("<ManagerAttach> Merrow: extension module registration failed");
+    return;
   }
   ROMANAGER_INQUIRETOOLBARINFO = CRoCommandManager::GetInquireToolbarInfoMessage();
 }

@@ -7,6 +7,7 @@
 #include "base/roCalBase.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCrossCursor.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -43,8 +44,21 @@ CRoNavi::CRoNavi(CRoFig* pFig, CCadCommand* pOwner) : m_pOwner(pOwner) {
   HWND popup = brask::ui::Current().CreatePopupWindow();
   if (popup != nullptr) m_pPopup->Create(popup, CPoint(0, 0));
   m_pSch = new CRoSch(pFig, -1);
+  // All kinds on; the mask's initial set opens with it, so that points of
+  // every style and curves of every form are recognised.
   m_pElemMask = new CRoElemMask;
   m_pElemMask->SetBitAllOn(1);
+  // Fill elements: filled arcs, ellipses and polylines and picture nodes.
+  // The mask's node list holds one pattern per node kind: none passes but
+  // hatchings and pictures.
+  m_fillMask.SetBitAllOn(1);
+  m_fillMask.SetEtype(DTB_ETYPE_ARC | DTB_ETYPE_ELLIPSE | DTB_ETYPE_POLYLINE, 1);
+  m_fillMask.AllNodeOFF(1);
+  m_fillMask.SetNodeHatON(1);
+  m_fillMask.SetNodePicON(1);
+  m_nonFillMask = m_fillMask;
+  m_nonFillMask.SetNodePicOFF(1);
+  m_nonFillMask.SetEtcStyleOFF(ELEMMASK_ETC_FILL, 1);
   int first = 0, second = 0;
   if (CRoUserProperty* user = NaviUser()) user->GetNavigationLockTime(&first, &second);
   m_nTipShow = static_cast<UINT>(first);
@@ -238,15 +252,26 @@ int CRoNavi::Search(CRoFig* pFig, int nView, int nLimitDots, const DPoint& point
     m_pSch->SetSchElemEntryCheckFunc(nullptr);
     m_pSch->SetSchPointEntryCheckFunc(nullptr);
   }
-  // The point in the coordinates of the layer the search walks with.
-  int layer = -1;
+  // The point in the coordinates of the record store the search works on
+  // (its own, else the active one unless it walks every store): through the
+  // placement of a placed store, else divided by the layer's scale.
+  const int layer = (m_wTarget & NAVI_SHEET) ? -2 : -1;
+  DPoint scale{1.0, 1.0};
+  if (layer == -1)
+    if (CRoLayerCtrl* layers = pFig->GetLayerCtrl()) scale = layers->GetScale(layers->GetActive());
+  CRoDtbCtrl* stores = pFig->GetDtbCtrl();
+  CRoDtb* store = nullptr;
+  if (m_pSch->GetDtbNo() > 0)
+    store = m_pSch->GetDtb();
+  else if (!(sch & SCHMODE_ALLDTB) && stores != nullptr)
+    store = stores->GetPtr(stores->GetActiveDtbNo());
   DPoint p = point;
-  if (m_wTarget & NAVI_SHEET) {
-    layer = -2;
-  } else if (CRoLayerCtrl* layers = pFig->GetLayerCtrl()) {
-    const DPoint s = layers->GetScale(layers->GetActive());
-    if (s.x != 0 && s.y != 0) p = DPoint{p.x / s.x, p.y / s.y};
-  }
+  CRoArrangeParam placement;
+  if (store != nullptr && store->GetArrangeParam() != nullptr) placement = CRoArrangeParam(*store->GetArrangeParam());
+  if (store != nullptr && placement.IsTranslate())
+    placement.Translate(&p, &scale, 1);
+  else if (scale.x != 0 && scale.y != 0)
+    p = DPoint{p.x / scale.x, p.y / scale.y};
   const int ok = m_pSch->SchElem(layer, &p, tol, static_cast<DWORD>(user->GetSerchCount()));
   if (ref) {
     m_pSch->SetElemMask(savedMask);
@@ -380,18 +405,33 @@ void CRoNavi::GetTipDelay(UINT* pShow, UINT* pHide) const {
   if (pHide) *pHide = m_nTipHide;
 }
 
+// A temporary point record of the store, so that the marker takes the
+// store's placement and the layer's scale as the store's points do. The
+// marker shows whatever the display mask hides, at the user's marker size.
 int CRoNavi::DrawMarker(CRoFig* pFig, int nView, int nDtb, int nLayer, int nStyle, int bEmphasis,
                         const DPoint* pPoint) {
-  (void)nDtb;
   if (pFig == nullptr || pPoint == nullptr) return 0;
   CRoViewCtrl* vc = pFig->GetViewCtrl();
   if (vc->DrawBegin(nView, nullptr, 0) != 1) return 0;
-  const int oldLayer = vc->DrawGetLayer();
-  vc->DrawSetLayer(nLayer < 0 || nLayer >= 0xFFFF ? -1 : nLayer);
+  CRoDtbCtrl* stores = pFig->GetDtbCtrl();
+  CRoDtbRecord rec;
+  rec.SetFig(pFig);
+  rec.SetDtb(stores != nullptr && nDtb >= 0 ? stores->GetPtr(nDtb) : nullptr);
+  rec.SetDtPoint(pPoint);
+  rec.SetLayNo(nLayer < 0 ? 0xFFFF : nLayer);
+  rec.SetPointStyle(nStyle);
   CRoUserProperty* user = NaviUser();
-  const int size = user != nullptr ? user->GetSerchMarkerDot() : 5;
-  vc->Draw(pPoint, size, bEmphasis ? kMarkerEmphasis : kMarker, nStyle);
-  vc->DrawSetLayer(oldLayer);
+  const int size = CRoViewCtrl::GetElementMarkerSize();
+  CRoViewCtrl::SetElementMarkerSize(user != nullptr ? user->GetSerchMarkerDot() : 5);
+  // The store's placement holds for the record only.
+  ArrangeParam placement{};
+  vc->GetArrangeParam(&placement);
+  {
+    const CRoIgnoreDrawMask shown(vc, 1);
+    vc->Draw(&rec, bEmphasis ? kMarkerEmphasis : kMarker);
+  }
+  vc->SetArrangeParam(&placement);
+  CRoViewCtrl::SetElementMarkerSize(size);
   vc->DrawEnd();
   return 1;
 }
@@ -509,13 +549,32 @@ int CRoNavi::BuildPointElem(SchPoint* pPoint) {
   return static_cast<int>(m_pointElems.size());
 }
 
+int CRoNavi::IsFillElem(CRoDtb* pDtb, unsigned long dwElemNo) const {
+  if (pDtb == nullptr || dwElemNo == 0) return 0;
+  CRoDtbRecord rec;
+  if (pDtb->GetRecord(static_cast<DWORD>(dwElemNo), rec.GetDtbRecordPtr()) < 0) return 0;
+  const DtbRecord* r = rec.GetDtbRecordPtr();
+  return m_fillMask.Test(r) && !m_nonFillMask.Test(r) ? 1 : 0;
+}
+
+// Drawn with exclusive-or on the view's overlay: drawing the elements again
+// in the colours they were shown in removes them (a colour of 0 or less).
+// Fill elements take the marker's colour, emphasised or not, whatever the
+// colour of the others.
 int CRoNavi::DispPointElem(int nColour) {
   CRoFig* fig = GetFig();
   if (fig == nullptr) return 0;
-  if (nColour > 0) m_nElemColour = nColour;
-  const int colour = nColour > 0 ? nColour : m_nElemColour;
+  if (nColour > 0) {
+    m_nElemColour = nColour;
+    m_nFillColour = m_bEmphasis ? kMarkerEmphasis : kMarker;
+  }
   CRoViewCtrl* vc = fig->GetViewCtrl();
-  for (const SchElem& e : m_pointElems) vc->Draw(e.pDtb->GetDtbNo(), static_cast<int>(e.dwElemNo), colour);
+  ArrangeParam placement{};
+  vc->GetArrangeParam(&placement);
+  for (const SchElem& e : m_pointElems)
+    vc->Draw(e.pDtb->GetDtbNo(), static_cast<int>(e.dwElemNo),
+             IsFillElem(e.pDtb, e.dwElemNo) ? m_nFillColour : m_nElemColour);
+  vc->SetArrangeParam(&placement);
   return 1;
 }
 

@@ -111,6 +111,8 @@ class CRoNavi : public CRoFigBase {
   int AddPointElem(const SchElem* pElem);
   int AddPointElem(const SchPoint* pPoint);
   int BuildPointElem(SchPoint* pPoint);
+  // A filled area or a picture: passes the fill mask and not the non-fill mask.
+  int IsFillElem(CRoDtb* pDtb, unsigned long dwElemNo) const;
   int DispPointElem(int nColour);
   int GetSchPointElemCount() const { return static_cast<int>(m_pointElems.size()); }
   int GetSchPointElem(int i, SchElem* pOut) const;
@@ -150,8 +152,11 @@ class CRoNavi : public CRoFigBase {
   SchPoint m_shown{};
   int m_nLock = 0;
   int m_nElemColour = 0x30007;  // the colour the point elements were last shown in
+  int m_nFillColour = 0x30002;  // and the colour of the fill elements among them
   PointMode* m_pPointMode = nullptr;
   std::vector<SchElem> m_pointElems;
   std::vector<SchPoint> m_coincident;
+  CRoElemMask m_fillMask;
+  CRoElemMask m_nonFillMask;
   CCadCommand* m_pOwner = nullptr;
 };

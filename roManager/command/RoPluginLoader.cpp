@@ -1,12 +1,14 @@
 // Loading of application, command and plug-in libraries from the folders
 // beside the program. Libraries are loaded by full path and find their
-// neighbours through their own run paths; while an application's commands
-// load, its command folder stands in front of "Path", restored afterwards.
+// neighbours through their own run paths; while the application libraries of
+// a folder load, each one's command folder stands in front of "Path", which
+// is restored afterwards. A library whose load fails leaves nothing listed.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,31 @@ HINSTANCE LoadLibrary(const std::string& path, HINSTANCE* pLang) {
   return h;
 }
 
+// The lengths of the registration lists before a library loads. When the
+// load fails (its entry point refused), what the library registered goes from
+// the lists again, so that no later binding takes it.
+struct ListMarks {
+  std::vector<CRoApp*>& apps;
+  std::vector<CRoGroup*>& groups;
+  std::vector<CRoCommandRuntime*>& runtimes;
+  std::vector<CRoPluginRuntime*>& plugins;
+  std::map<std::string, CRoCommandRuntime*>& byName;
+  std::map<int, CRoCommandRuntime*>& byID;
+  size_t nApps = apps.size(), nGroups = groups.size(), nRuntimes = runtimes.size(), nPlugins = plugins.size();
+
+  void DropAdded() {
+    for (size_t i = nRuntimes; i < runtimes.size(); ++i) {
+      CRoCommandRuntime* r = runtimes[i];
+      std::erase_if(byName, [&](const auto& e) { return e.second == r; });
+      std::erase_if(byID, [&](const auto& e) { return e.second == r; });
+    }
+    if (apps.size() > nApps) apps.resize(nApps);
+    if (groups.size() > nGroups) groups.resize(nGroups);
+    if (runtimes.size() > nRuntimes) runtimes.resize(nRuntimes);
+    if (plugins.size() > nPlugins) plugins.resize(nPlugins);
+  }
+};
+
 std::string WithoutExtension(const std::string& path) {
   std::filesystem::path p(path);
   return (p.parent_path() / p.stem()).string();
@@ -193,11 +220,16 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
       continue;
     }
     if (GetModuleHandleA(path.c_str())) continue;
-    size_t listed = m_apps.size();
+    // The application this library registers, if any, is listed after these.
+    const size_t listed = m_apps.size();
+    ListMarks marks{m_apps, m_groups, m_runtimes, m_plugins, m_byName, m_byID};
     if (hasPath) SetEnvironmentVariableA("Path", (WithoutExtension(path) + ";" + savedPath).c_str());
     HINSTANCE lang = nullptr;
     HINSTANCE module = LoadLibrary(path, &lang);
-    if (!module) continue;
+    if (!module) {
+      marks.DropAdded();
+      continue;
+    }
     CRoApp* app = m_apps.size() > listed ? m_apps[listed] : nullptr;
     if (app && !app->m_hModule) {
       app->m_hModule = module;
@@ -252,9 +284,13 @@ int CRoCommandManager::LoadCommand(LPCSTR lpszFolder, CRoApp* pApp, CString* pRe
     }
     if (GetModuleHandleA(path.c_str())) continue;
     int groupsBefore = GetGroupCount(), runtimesBefore = GetRuntimeCount();
+    ListMarks marks{m_apps, m_groups, m_runtimes, m_plugins, m_byName, m_byID};
     HINSTANCE lang = nullptr;
     HINSTANCE module = LoadLibrary(path, &lang);
-    if (!module) continue;
+    if (!module) {
+      marks.DropAdded();
+      continue;
+    }
     InitCommandGroup(groupsBefore, module, pApp, lang);
     bound += InitCommand(runtimesBefore, module, pApp, lang);
   }
@@ -271,9 +307,13 @@ int CRoCommandManager::LoadPlugin(LPCSTR lpszFolder) {
     if (!info.GetValue("QoPluginVersion", 0, nullptr)) continue;
     if (GetModuleHandleA(path.c_str())) continue;
     size_t before = m_plugins.size();
+    ListMarks marks{m_apps, m_groups, m_runtimes, m_plugins, m_byName, m_byID};
     HINSTANCE lang = nullptr;
     HINSTANCE module = LoadLibrary(path, &lang);
-    if (!module) continue;
+    if (!module) {
+      marks.DropAdded();
+      continue;
+    }
     for (size_t i = before; i < m_plugins.size(); ++i) {
       m_plugins[i]->SetInstance(module);
       m_plugins[i]->SetResourceHandle(lang);

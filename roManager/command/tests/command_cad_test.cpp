@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,16 @@
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
 #include "command/RoRoutingHooks.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "entities/RoCurveRec.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/roFigCtrl.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "geometry/DtPolyLine.h"
@@ -733,6 +737,170 @@ TEST_F(CadCommandTest, AfterARepaintTheWindowShowsMarkerAndRubberAgain) {
   EXPECT_NE(Shown(), reference);
   cmd->GetNavi()->Disp(0, &cand, 0, 0);
   EXPECT_EQ(Shown(), reference);
+}
+
+// Feedback drawn by the test with exclusive-or over the window's drawing, as
+// the navigation draws it on the overlay.
+std::vector<COLORREF> XorOver(CRoViewCtrl* vc, const std::vector<COLORREF>& back,
+                              const std::function<void()>& draw) {
+  std::vector<COLORREF> out = back;
+  HDC mem = brask::CreateMemoryDC(kW, kH);
+  const RECT all{0, 0, kW, kH};
+  HBRUSH black = CreateSolidBrush(0);
+  FillRect(mem, &all, black);
+  DeleteObject(black);
+  vc->DrawBegin(0, mem, 0);
+  draw();
+  vc->DrawEnd();
+  const COLORREF* ink = brask::GetDCPixels(mem, nullptr, nullptr);
+  for (int i = 0; i < kW * kH; ++i) out[size_t(i)] ^= ink[i] & 0xFFFFFF;
+  DeleteDC(mem);
+  return out;
+}
+
+// A filled area among the snapped point's elements shows in the marker's
+// colour, emphasised or not, whatever colour the other elements take.
+TEST_F(CadCommandTest, FilledAreasAmongThePointElementsShowInTheMarkersColour) {
+  const DPoint corners[] = {{170, 60}, {190, 60}, {190, 90}, {170, 90}};
+  CDtPolyLine square(corners, 4, 0);
+  square.SetClose(1);
+  square.SetArea(1);
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  const int filled = set_->Write(std_, 0, square, &a);
+  ASSERT_GT(filled, 0);
+  Paint();
+  const std::vector<COLORREF> back = Back();
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  CRoNavi* navi = cmd->GetNavi();
+  EXPECT_EQ(navi->IsFillElem(set_->GetPtr(std_), static_cast<unsigned long>(filled)), 1);
+  EXPECT_EQ(navi->IsFillElem(set_->GetPtr(std_), 1), 0) << "a line";
+  Move(170.4, 60.4);
+  ASSERT_TRUE(navi->IsSnapped());
+  ASSERT_EQ(Pt(navi->GetSnappedPoint()), "170,60");
+  ASSERT_EQ(navi->GetSchPointElemCount(), 1);
+  const DPoint corner{170, 60};
+  SchPoint shown{};
+  navi->GetSchPoint(&shown);
+  const int style = roGetUserProperty()->GetNavigationMarker(roSchKindIndexGet(shown.nKind));
+  EXPECT_EQ(Shown(), XorOver(vc_, back, [&] {
+              vc_->Draw(std_, filled, 0x30002);
+              vc_->Draw(&corner, roGetUserProperty()->GetSerchMarkerDot(), 0x30002, style);
+            }));
+  // Shown again and taken away, it leaves the overlay as it was.
+  navi->Erase();
+  EXPECT_EQ(Shown(), back);
+}
+
+// The marker of a point of a placed store is drawn through a record of that
+// store: where the placement puts the point, also when the display mask hides points.
+TEST_F(CadCommandTest, TheMarkerOfAPointInAPlacedStoreShowsWhereThePlacementPutsIt) {
+  ArrangeParam ap{};
+  CRoArrangeParam::SetIdentity(&ap);
+  ap.Pos = DPoint{100, 10};
+  ap.Zoom = DPoint{2, 2};
+  ASSERT_TRUE(set_->GetPtr(std_)->SetArrangeParam(&ap));
+  Paint();
+  const std::vector<COLORREF> back = Back();
+  const DPoint local{20, 20}, sheet{140, 50};
+  const int size = roGetUserProperty()->GetSerchMarkerDot();
+  const std::vector<COLORREF> reference =
+      XorOver(vc_, back, [&] { vc_->Draw(&sheet, size, 0x30002, 3); });
+  for (bool pointsHidden : {false, true}) {
+    SCOPED_TRACE(pointsHidden ? "points hidden" : "points shown");
+    if (pointsHidden) fig_->GetFigInt()->GetElemMask()->SetPointStyle(0, 0);
+    ASSERT_EQ(CRoNavi::DrawMarker(fig_, 0, std_, 0, 3, 0, &local), 1);
+    EXPECT_EQ(Shown(), reference);
+    CRoNavi::DrawMarker(fig_, 0, std_, 0, 3, 0, &local);
+    EXPECT_EQ(Shown(), back);
+  }
+  // The view's own placement is left as it was.
+  ArrangeParam after{};
+  vc_->GetArrangeParam(&after);
+  EXPECT_EQ(after.Zoom.x, 1.0);
+  // A snapped end of a placed line: the marker at the end as the placement shows it.
+  ap.Zoom = DPoint{1, 1};
+  ap.Pos = DPoint{20, 10};
+  ASSERT_TRUE(set_->GetPtr(std_)->SetArrangeParam(&ap));
+  fig_->GetFigInt()->GetElemMask()->SetBitAllOn(1);
+  Paint();
+  const std::vector<COLORREF> placed = Back();
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Move(30.4, 90.4);
+  ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+  EXPECT_EQ(Pt(cmd->GetNavi()->GetSnappedPoint()), "10,80") << "in the store's own coordinates";
+  const DPoint end{30, 90};
+  const int style = roGetUserProperty()->GetNavigationMarker(roSchKindIndexGet(SCHPOINT_TIP));
+  // The marker first: a store record drawn leaves the pass in its placement.
+  EXPECT_EQ(Shown(), XorOver(vc_, placed, [&] {
+              vc_->Draw(&end, size, 0x30002, style);
+              vc_->Draw(std_, 1, 0x30007);
+            }));
+  // The input is the end where it is shown.
+  Click(30.4, 90.4);
+  EXPECT_EQ(Log(), (Strings{"3000 30,90"}));
+}
+
+// With inactive layers coloured, every change of the active layer shows in
+// the views: they are redrawn also when both layers are shown.
+TEST_F(CadCommandTest, ACurrentLayerStyleThatChangesTheActiveLayerRedrawsTheViews) {
+  CRoLayerCtrl* layers = fig_->GetLayerCtrl();
+  for (int number : {1, 2}) {
+    CRoLayer layer;
+    layer.SetName(std::to_string(number).c_str());
+    layer.SetCondition(2);
+    ASSERT_GE(layers->Add(layer, number), 0);
+  }
+  layers->SetActive(1);
+  layers->SetCurLayer(1, 1);
+  layers->SetCurLayer(2, 2);
+  layers->SetActiveStyle(1);
+  fig_->GetFigInt()->GetFigCtrlBlock()->drawInfo.flags |= DRAWINFO_INACTIVE2;
+  roGetUserProperty()->CurLayer(1);
+  CmdSampleDraw* cmd = Launch(CCadCommand::opPoint);
+  Paint();
+  RECT pending{};
+  ASSERT_FALSE(GetUpdateRect(hwnd_, &pending, FALSE));
+  EXPECT_EQ(cmd->SetCurLayer(2), 1);
+  EXPECT_EQ(layers->GetActive(), 2);
+  EXPECT_TRUE(GetUpdateRect(hwnd_, &pending, FALSE));
+}
+
+TEST_F(CadCommandTest, DefaultLevelsAndSearchModesFollowTheTargetAndThePointMode) {
+  const struct {
+    unsigned long kinds, level;
+  } levels[] = {{0, 0x20000}, {0x10000, 0x10000}, {0x100000, 0x50000}, {0x800000, 0x20000}, {0x1000000, 0x10000}};
+  for (const auto& l : levels) EXPECT_EQ(CRoNavi::GetDefaultSchLevel(l.kinds), l.level) << std::hex << l.kinds;
+  CRoNavi navi(fig_, nullptr);
+  unsigned long kinds = 0, level = 0;
+  navi.SetTarget(NAVI_CORNER, 0x10000, 0);
+  navi.GetTarget(&kinds, &level);
+  EXPECT_EQ(level, 0x20000ul) << "corners move the default off 0x10000";
+  navi.SetTarget(NAVI_CORNER, 0x10000, 0x123);
+  navi.GetTarget(&kinds, &level);
+  EXPECT_EQ(level, 0x123ul) << "a level given is kept";
+
+  PointMode plain = Mode(SCHPOINT_TIP | SCHPOINT_ORIGIN | SCHPOINT_ELEM), ref = Mode(SCHPOINT_TIP, 1);
+  const struct {
+    unsigned short target;
+    const PointMode* mode;
+    unsigned long expected;
+  } modes[] = {
+      {0x1, &plain, 0x20000 | SCHPOINT_TIP | SCHPOINT_ORIGIN},
+      {0x9, &plain, 0x20000 | SCHPOINT_ORIGIN | 0x1},  // free input: origin and frame corner only
+      {0x9, &ref, 0},                                  // a reference entry searches nothing
+      {0x11, &plain, 0x20000 | 0x1},                  // elements only with target 0x2
+      {0x2, &plain, 0x20000 | SCHPOINT_ELEM},          // elements without points
+      {0x5, &plain, 0x20000 | SCHPOINT_TIP | SCHPOINT_ORIGIN | 0x800},
+      {0x41, &plain, 0x20000 | SCHPOINT_TIP | SCHPOINT_ORIGIN | 0x2000000},
+  };
+  for (const auto& m : modes) {
+    navi.SetTarget(m.target, 0, 0);
+    EXPECT_EQ(navi.GetSchMode(0, const_cast<PointMode*>(m.mode)), m.expected) << std::hex << m.target;
+  }
+  // With target 0x9 and a reference entry the search finds nothing.
+  navi.SetTarget(0x9, 0, 0);
+  navi.UsePointModeLocal(&ref);
+  EXPECT_EQ(navi.Search(fig_, 0, 4, DPoint{10, 80}, 0, 0), 0);
 }
 
 TEST_F(CadCommandTest, CadEventsReachTheDrawingCommandWithoutAnInstalledAnswer) {

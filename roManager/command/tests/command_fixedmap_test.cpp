@@ -128,6 +128,9 @@ TEST_F(FixedMapTest, FreeBarIdAsksTheActiveFrame) {
   EXPECT_EQ(M()->GetBarID(nullptr), 0xE800 + 40);
   marks = 256;
   EXPECT_EQ(M()->GetBarID(nullptr), -1);
+  // A frame may mark the whole table of 64 DWORDs.
+  marks = 64 * 32;
+  EXPECT_EQ(M()->GetBarID(nullptr), -1);
   M()->RemoveFrame(&frame);
 }
 

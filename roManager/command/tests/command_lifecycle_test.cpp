@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 
 #include "CommandTestKit.h"
 #include "command/RoOverlapFrame.h"
@@ -103,6 +104,13 @@ TEST_F(LifecycleTest, RunResultsDecideWhatHappensToTheCommand) {
     EXPECT_EQ(M()->GetRuntime("CmdA")->GetLaunchCount(), count + (c.told ? 1 : 0));
     EXPECT_EQ(M()->GetMenuID_History(0), c.history ? IdOf("CmdA") : 0);
   }
+}
+
+TEST_F(LifecycleTest, ALaunchStartsFromTheDefaultFloatingPointState) {
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  ASSERT_EQ(Launch("CmdA"), 1);
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  std::fesetround(FE_TONEAREST);
 }
 
 TEST_F(LifecycleTest, HistoryKeepsFiftyNewestFirstAndSkipsDeepServerAndHidden) {

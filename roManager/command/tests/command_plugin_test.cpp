@@ -15,6 +15,7 @@
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "gdi/wingdi.h"
+#include "win/winattach.h"
 #include "win/winmodule.h"
 
 namespace command_test {
@@ -189,6 +190,61 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   EXPECT_EQ(m->Launch("CCmdTestOpen", 0, 0), 1);
   EXPECT_TRUE(m->IsRunningCommand("CCmdTestOpen"));
   m->TerminateAll();
+  roDeleteCommandManager();
+}
+
+TEST_F(PluginTest, EachApplicationLibraryOfAFolderBindsItsOwnApplication) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App");
+  Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
+  Copy(built + "/App/CmdTestApp2.so", app + "/CmdTestApp2.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  EXPECT_EQ(m->LoadApp(app.c_str(), nullptr), 2);
+  CRoApp* first = m->GetApp("試験");
+  CRoApp* second = m->GetApp("第二");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetInstance(), GetModuleHandleA((app + "/CmdTestApp2.so").c_str()));
+  EXPECT_GE(second->GetID(), 46000);
+  EXPECT_NE(second->GetID(), first->GetID());
+  CRoCommandRuntime* own = m->GetRuntime("CCmdTestSecond");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetApp(), second);
+  roDeleteCommandManager();
+}
+
+TEST_F(PluginTest, ALibraryWhoseEntryPointFailsIsNotLoadedAndLeavesNothingListed) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App"), plugin = dir_.Path("Plugin");
+  // The failing library comes first in the folder; the good one after it binds only its own.
+  Copy(built + "/App/CmdTestAFail.so", app + "/CmdTestAFail.so");
+  Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
+  Copy(built + "/App/CmdTestApp/CmdTestCmds.so", app + "/CmdTestApp/CmdTestCmds.so");
+  Copy(built + "/App/CmdTestAFail.so", plugin + "/CmdTestAFail.so");
+
+  // Loaded directly, the load fails and the library goes again.
+  EXPECT_EQ(LoadLibraryExA((app + "/CmdTestAFail.so").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadApp(app.c_str(), &report), 1);
+  EXPECT_TRUE(report.IsEmpty()) << report.GetString();
+  EXPECT_EQ(GetModuleHandleA((app + "/CmdTestAFail.so").c_str()), nullptr);
+  EXPECT_EQ(m->GetApp("失敗"), nullptr);
+  EXPECT_EQ(m->GetRuntime("CCmdTestFailCmd"), nullptr);
+  EXPECT_EQ(m->GetGroup(m->GetApp("試験"), "@FailGroup::001"), nullptr);
+  CRoApp* good = m->GetApp("試験");
+  ASSERT_NE(good, nullptr);
+  CRoCommandRuntime* open = m->GetRuntime("CCmdTestOpen");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->GetApp(), good);
+
+  EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 0);
+  CObArray plugins;
+  EXPECT_EQ(m->GetPluginRuntimeArray(RUNTIME_CLASS(CObject), plugins, 0x1), 0);
   roDeleteCommandManager();
 }
 

@@ -423,6 +423,30 @@ TEST_F(ComposedCursorTest, ColourCursorAsksTheApplicationsAndTheDrawingCommands)
   EXPECT_EQ(M()->GetCursor(), nullptr);
 }
 
+// A command with a cursor of its own, shown without the cross-hair.
+class CmdOwnCursor : public CRoCommand {
+ public:
+  HCURSOR GetCursor() override { return cursor; }
+  int OnRun() override { return 1; }
+  HCURSOR cursor = ComposedCursorHost::MakeIcon(RGB(10, 20, 30));
+  ~CmdOwnCursor() override { ::DestroyCursor(cursor); }
+};
+
+TEST_F(ComposedCursorTest, TheColourSettingTintsACommandsOwnCursorToo) {
+  auto* cmd = new CmdOwnCursor;
+  ASSERT_EQ(M()->Launch(cmd, 0), 1);
+  roGetUserProperty()->SetCursorType(1);
+  EXPECT_EQ(M()->GetCursor(), cmd->cursor);
+  EXPECT_FALSE(M()->GetCrossCursor()->IsEnabled());
+  roGetUserProperty()->SetCursorType(4);
+  cmd->SetCursorColor(RGB(255, 0, 0));
+  HCURSOR tinted = M()->GetCursor();
+  ASSERT_NE(tinted, nullptr);
+  EXPECT_NE(tinted, cmd->cursor);
+  EXPECT_FALSE(M()->GetCrossCursor()->IsEnabled());
+  M()->TerminateAll();
+}
+
 TEST_F(ComposedCursorTest, SetCursorFollowsTheCommandsAnswer) {
   roGetUserProperty()->SetCursorType(1);
   ASSERT_EQ(M()->Launch("CmdA", 0, 0), 1);
