@@ -59,6 +59,17 @@ TEST(PropertyOwnerDraw, TextEntriesAroundTheOwnerDrawnBlock) {
   EXPECT_EQ(list.GetListCount(), 1);
   list.PExConditionON(0x6);
   EXPECT_EQ(list.GetPExCondition(), 0x1u);
+
+  // Before the block exists every entry leads, however it is added.
+  CRoPropertyItemColorList empty(0, static_cast<const DWORD*>(nullptr), 0);
+  EXPECT_EQ(empty.AddHead("未使用"), 1);
+  EXPECT_EQ(empty.GetStringCount(), 1);
+  EXPECT_EQ(empty.InsertList(9, "なし"), 1);
+  EXPECT_EQ(empty.GetStringCount(), 2);
+  EXPECT_EQ(empty.InsertListItem(-1, "無し", 0), 1);
+  EXPECT_EQ(empty.GetStringCount(), 3);
+  EXPECT_EQ(empty.GetListCount(), 3);
+  EXPECT_EQ(empty.IsOwnerDraw(2), 0);
 }
 
 TEST(PropertyOwnerDraw, ColourListFromADrawingAndItsChoice) {
@@ -107,6 +118,8 @@ TEST(PropertyOwnerDraw, PenListsNameNumberAndWidth) {
   }
   EXPECT_EQ(coloured.GetPenColor(0), static_cast<long>(RGB(1, 1, 2)));
   EXPECT_EQ(uncoloured.GetPenColor(0), -1);
+  coloured.SetPenList(static_cast<CRoFig*>(nullptr));  // no drawing: no pen colours of the one before
+  EXPECT_EQ(coloured.GetPenColor(0), -1);
   CRoPropertyItemFillStyleList fill;
   EXPECT_EQ(fill.GetListCount(), 7);
   EXPECT_EQ(fill.GetType(), PCT_LIST);
