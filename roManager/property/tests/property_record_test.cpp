@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "geometry/DtArc.h"
 #include "database/RoUnionProc.h"
 #include "PropertyTestKit.h"
 #include "RecordKinds.h"
@@ -164,6 +165,29 @@ TEST_F(RecordSet, ArcAngleRowsTakeALeadingLetter) {
     EXPECT_NEAR(out.start, c.start, 1e-5) << c.typed << " shown " << own.GetData(block.GetFirstItem() + c.row)->GetValue();
     EXPECT_NEAR(out.end, c.end, 1e-5) << c.typed << " shown " << own.GetData(block.GetFirstItem() + c.row)->GetValue();
   }
+}
+
+// The arc a leading letter works on is the one the rows give, its direction included.
+TEST_F(RecordSet, ArcAngleLetterWorksOnTheDirectionTheRowGives) {
+  CRoProperties own;
+  CRoPropertyDtArc block;
+  block.Add(&own, 0, 0, 0, 0);
+  const DtArc arc{{0, 0}, 10, 0, 90, 0};
+  block.SetValue(&arc);
+  own.SetValue(block.GetFirstItem() + 6, 1);  // CW
+  own.SetValue(block.GetFirstItem() + 4, "O45");
+  CDtArc clockwise(DtArc{{0, 0}, 10, 0, 90, DTARC_CW});
+  clockwise.SetOpenAngle(45, 1);
+  clockwise.Normalize();
+  ASSERT_GT(std::abs(clockwise.start - 45), 1) << "the direction makes a difference";
+  DtArc out = arc;
+  block.GetValue(&out);
+  EXPECT_NEAR(out.start, clockwise.start, 1e-5);
+  EXPECT_NEAR(out.end, clockwise.end, 1e-5);
+  EXPECT_EQ(out.flags & DTARC_CW, DTARC_CW);
+  double number = 0;  // the row's own number is the angle it shows
+  ASSERT_EQ(own.GetValue(block.GetFirstItem() + 4, &number), 1);
+  EXPECT_NEAR(number, clockwise.start, 1e-5);
 }
 
 TEST_F(RecordSet, ArcInDiameterModeShowsAndTakesTheDiameter) {
