@@ -378,7 +378,8 @@ TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
     int count;
     double second;
   };
-  for (const Case& c : {Case{"2,3", 2, 3}, Case{"2", 1, 0}, Case{"1,2,3,4,5", 4, 2}}) {
+  // A row left empty keeps the pitches: a line hatching needs one.
+  for (const Case& c : {Case{"2,3", 2, 3}, Case{"2", 1, 0}, Case{"1,2,3,4,5", 4, 2}, Case{"", 1, 0}}) {
     CRoDtbRecord written(line);
     rows.GetData(pitch)->CRoPropertyItem::SetValue(c.typed);
     record.GetValue(&written, nullptr);
@@ -386,7 +387,41 @@ TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
     ASSERT_TRUE(CRoHatching::GetInfo(&written, 1, &info));
     EXPECT_EQ(V(info.Param().Line.PitchCount), c.count) << c.typed;
     EXPECT_EQ(V(info.Param().Line.Pitch[1]), c.second) << c.typed;
+    EXPECT_GT(V(info.Param().Line.Pitch[0]), 0) << c.typed;
   }
+}
+
+// A fill's own rows count as a change of the hatching: the brush alone is
+// written back and reported.
+TEST_F(HatchingSwitch, AFillsBrushAloneIsWrittenBack) {
+  CRoDtbRecord fill = drawing->Get("fill hatching");
+  ASSERT_EQ(Kind(fill), 0u);
+  record.SetValue(fill, nullptr);
+  rows.SetValue(Shown("塗りブラシ"), 4);
+  CRoDtbRecord written(fill);
+  EXPECT_EQ(record.GetValue(&written, nullptr), 1);
+  _HatchInfo info;
+  ASSERT_TRUE(CRoHatching::GetInfo(&written, 1, &info));
+  EXPECT_EQ(V(info.Param().Fill.FillType), 4);
+}
+
+// Both fill kinds are 塗り潰し: choosing it for a fill of kind 5 keeps the
+// fill as it is, brush and transparency included.
+TEST_F(HatchingSwitch, ChoosingTheFillTypeOfAFillKeepsItsSettings) {
+  CRoDtbRecord fill = drawing->Get("fill hatching");
+  _HatchInfo info;
+  ASSERT_TRUE(CRoHatching::GetInfo(&fill, 1, &info));
+  info.Param().Kind = 5;
+  info.Param().Fill.FillType = 0;
+  info.Param().Fill.Transparency = 40;
+  CRoDtbRecord untouched(fill);  // a copy serialises as a copy
+  const std::string before = brask_test::Save(untouched);
+  record.SetValue(fill, nullptr);
+  EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0);
+  rows.SetValue(TypeRow(), 0);  // 塗り潰し again
+  CRoDtbRecord written(fill);
+  record.GetValue(&written, nullptr);
+  EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
 }
 
 TEST_F(HatchingSwitch, FourStyleLinesShowTheirStyles) {
