@@ -402,17 +402,24 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
   double v = 0;
   if (Take(4, &v)) info->Pos.x = v + b.x, got = 1;
   if (Take(5, &v)) info->Pos.y = v + b.y, got = 1;
-  int aspect = info->Flags & PICTINFO_KEEP_ASPECT;
-  // The aspect row always holds a choice; it counts when it differs from the one shown.
-  if (Take(6, &value) && value != m_nAspect) {
-    NodeSetFlag(&info->Flags, PICTINFO_KEEP_ASPECT, value);
-    info->Flags |= PICTINFO_ASPECT_VALID;
+  const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
+  // The aspect in force: the row's, else the settings' when they hold one, else the image's.
+  int aspect = (info->Flags & PICTINFO_ASPECT_VALID) ? (info->Flags & PICTINFO_KEEP_ASPECT)
+               : header != nullptr                  ? (header->Flags & 0x1)
+                                                    : 0;
+  // The aspect row always holds a choice; it counts when it differs from the
+  // one shown. The Y size row is locked while the aspect is fixed.
+  if (Take(6, &value)) {
+    if (value != m_nAspect) {
+      NodeSetFlag(&info->Flags, PICTINFO_KEEP_ASPECT, value);
+      info->Flags |= PICTINFO_ASPECT_VALID;
+      got = 1;
+    }
     aspect = value;
-    got = 1;
+    if (m_pProperties != nullptr && Row(8) >= 0) m_pProperties->SetItemDisable(Row(8), value ? 1 : 0, 1);
   }
   if (Take(7, &v)) info->Width = v / k, got = 1;
   // A fixed aspect follows the image's proportions.
-  const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
   double w = 0, h = 0;
   if (aspect && header != nullptr && ImageProportions(PictureHandle(header->Handle), *info, &w, &h)) {
     const double height = h * info->Width / w;
@@ -451,6 +458,8 @@ void CRoPropertyPicture::TakeColours(_PictureInfo* info) const {
     mode(15, &info->Stretch);
     info->Flags &= ~(PICTINFO_COLORS | PICTINFO_TRANSPARENT);
     if (shown && transparent) info->Flags |= PICTINFO_TRANSPARENT;
+    if (shown && m_pProperties != nullptr && Row(17) >= 0)
+      m_pProperties->SetItemDisable(Row(17), transparent ? 0 : 1, 1);
     colour(17, &info->Color1);
   }
 }

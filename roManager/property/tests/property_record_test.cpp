@@ -530,6 +530,11 @@ class BitmapPicture {
     info[offsetof(_PictureInfo, Stretch)] = stretch;
     picture_fixture::PictureRecord(record, info, 0);
   }
+  void SetHeaderFlags(uint32_t flags) {
+    CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
+    DWORD size = 0;
+    if (auto* entry = static_cast<_PictureExtraHeader*>(var.GetData(id_, &size))) entry->Flags = flags;
+  }
   // The entry lets go of the bitmap, so that closing the drawing does not delete it again.
   ~BitmapPicture() {
     CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
@@ -633,23 +638,45 @@ TEST_F(RecordSet, PictureColourRowsWithoutAKnownDepth) {
   EXPECT_EQ(own.GetData(block.GetFirstItem() + 1)->GetComment(), "");
 }
 
-// With the aspect fixed the Y size follows the bitmap's proportions and is shown.
+// With the aspect fixed the Y size follows the bitmap's proportions and is
+// shown; the image's own aspect holds where the settings give none.
 TEST_F(RecordSet, PictureHeightFollowsTheBitmapWhenTheAspectIsFixed) {
   LoggedProperties own;
   own.SetCommand(&command_);
   CRoPropertyPicture block;
   block.Add(&own, 0, &drawing->fig);
   struct Case {
-    uint32_t flags;
+    uint32_t flags, header;
     double height;
-  } cases[] = {{PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, 30}, {PICTINFO_ASPECT_VALID, 10}};
+  } cases[] = {{PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, PICTHEAD_EMBEDDED, 30},
+               {PICTINFO_ASPECT_VALID, PICTHEAD_EMBEDDED, 10},
+               {PICTINFO_KEEP_ASPECT, PICTHEAD_EMBEDDED, 10},
+               {0, PICTHEAD_EMBEDDED | 0x1, 30}};
   for (const Case& c : cases) {
     BitmapPicture picture(drawing->fig, 8, 6, 24, {}, 110, c.flags);
+    picture.SetHeaderFlags(c.header);
     ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
     own.SetValue(block.GetFirstItem() + 7, 40.0);
     ASSERT_EQ(block.GetValue(&picture.record, nullptr), 1);
     EXPECT_EQ(CRoPicture::GetInfo(&picture.record, 0)->Height, c.height) << c.flags;
     EXPECT_EQ(std::atof(own.GetData(block.GetFirstItem() + 8)->GetValue()), c.height) << c.flags;
+  }
+}
+
+// The aspect chosen in the panel locks or frees the Y size row when the picture is read back.
+TEST_F(RecordSet, PictureYSizeRowFollowsTheChosenAspect) {
+  LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyPicture block;
+  block.Add(&own, 0, &drawing->fig);
+  BitmapPicture picture(drawing->fig, 8, 6, 24, {}, 110, PICTINFO_ASPECT_VALID);
+  ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
+  CRoPropertyItem* ySize = own.GetData(block.GetFirstItem() + 8);
+  ASSERT_EQ(ySize->GetDisable(), 0);
+  for (int fixed : {1, 0}) {
+    own.SetValue(block.GetFirstItem() + 6, fixed);
+    block.GetValue(&picture.record, nullptr);
+    EXPECT_EQ(ySize->GetDisable(), fixed);
   }
 }
 
