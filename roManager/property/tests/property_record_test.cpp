@@ -831,6 +831,30 @@ TEST_F(RecordSet, PenColourKeepsTheColourAcrossDrawings) {
   EXPECT_EQ(index, 10);  // "未使用", then palette entries 0 to 9
 }
 
+// In pen-colour mode the pen row drives the colour row of a drawing that
+// does not keep colours apart from pens, also one given after the rows were
+// made and after the mode was switched off again.
+TEST_F(RecordSet, PenColourModeColourFollowsThePen) {
+  CRoFig apart, pens;
+  apart.GetFigInt()->SetUsedPenAndColor(1);
+  pens.GetFigInt()->SetUsedPenAndColor(0);
+  CRoPropertyPenColor::SetPenColor(1);
+  CRoProperties own;
+  CRoPropertyPenColor block;
+  block.Add(&own, 0, &apart);
+  block.SetFig(&pens, 1);
+  CRoPropertyItem* colour = own.GetData(block.GetFirstItem() + 1);
+  EXPECT_EQ(colour->GetReadOnly(), 1);
+  own.SetValue(block.GetFirstItem(), 5);
+  int value = -1;
+  EXPECT_EQ(colour->CRoPropertyItem::GetValue(&value), 1);
+  EXPECT_EQ(value, 5);
+  CRoPropertyPenColor::SetPenColor(0);
+  own.SetValue(block.GetFirstItem(), 3);
+  EXPECT_EQ(colour->CRoPropertyItem::GetValue(&value), 1);
+  EXPECT_EQ(value, 3);
+}
+
 // A character style of the drawing that fixes the height.
 int AddHeightStyle(CRoFig& fig, double height) {
   CRoCharStyle style;
