@@ -581,6 +581,48 @@ TEST(PropertyStyleLists, FontAndCharacterStylesByName) {
   EXPECT_EQ(value, 0);
 }
 
+// Another table chooses the style of the same name, else one of the same
+// base number (the one at the old place first), whether the entries are
+// samples or names.
+TEST(PropertyStyleLists, LineStylesChooseTheSameNameOrBaseAgain) {
+  auto add = [](CRoFig& fig, const char* name, int number, WORD base) {
+    CRoLineStyle style;
+    style.SetName(name);
+    style.SetBaseNo(base);
+    ASSERT_GE(fig.GetLineStyleCtrl()->Add(style, number), 0);
+  };
+  // After the drawing's own styles, the same number of them in each drawing.
+  CRoFig first, second, third;
+  add(first, "甲", 20, 4);
+  add(first, "乙", 21, 5);
+  add(second, "丙", 40, 4);
+  add(second, "丁", 41, 5);
+  add(second, "甲", 42, 5);
+  add(third, "戊", 60, 5);
+  add(third, "己", 61, 4);
+  const CRoLineStyleCtrl* thirds = third.GetLineStyleCtrl();
+  int firstOfBase4 = 0;
+  while (thirds->GetAt(firstOfBase4)->GetBaseNo() != 4) ++firstOfBase4;
+  for (int ownerDraw : {0, 1}) {
+    SCOPED_TRACE(ownerDraw);
+    CRoPropertyItemLineStyle row(first.GetLineStyleCtrl(), ownerDraw, 0, "線種", "");
+    CString chosen;
+    ASSERT_EQ(row.SetValue(row.FindListString("乙")), 1);
+    ASSERT_EQ(row.ChangeList(second.GetLineStyleCtrl(), ownerDraw), 1);
+    row.GetListString(-1, &chosen);
+    EXPECT_STREQ(chosen, "丁") << "same base, at the old place";
+    ASSERT_EQ(row.SetValue(row.FindListString("丙")), 1);
+    ASSERT_EQ(row.ChangeList(third.GetLineStyleCtrl(), ownerDraw), 1);
+    row.GetListString(-1, &chosen);
+    EXPECT_STREQ(chosen, thirds->GetAt(firstOfBase4)->GetName()) << "same base, the first in the table";
+    ASSERT_EQ(row.ChangeList(first.GetLineStyleCtrl(), ownerDraw), 1);
+    ASSERT_EQ(row.SetValue(row.FindListString("甲")), 1);
+    ASSERT_EQ(row.ChangeList(second.GetLineStyleCtrl(), ownerDraw), 1);
+    row.GetListString(-1, &chosen);
+    EXPECT_STREQ(chosen, "甲") << "the same name, wherever it stands";
+  }
+}
+
 TEST_F(PropertyTest, AUserLineStyleFillsItsSiblingRows) {
   CRoFig fig;
   CRoLineStyleCtrl* styles = fig.GetLineStyleCtrl();
