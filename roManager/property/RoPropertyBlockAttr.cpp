@@ -254,8 +254,8 @@ int CRoPropertyAttrLine::GetValue(LinAttr* attr) const {
   const auto* style = dynamic_cast<const CRoPropertyItemStyle*>(GetItem(4));
   const int number = style != nullptr ? style->GetStyleNo(-1) : -1;
   if (number >= 0 && number <= 0xFF) {
-    if (number != attr->style) got = 1;
     attr->style = static_cast<uint8_t>(number);
+    got = 1;
   }
   uint8_t* tips[] = {&attr->startTip, &attr->endTip};
   for (int i = 0; i < 2; ++i) {

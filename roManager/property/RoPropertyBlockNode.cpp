@@ -85,10 +85,12 @@ void CRoPropertyArrange::SetFig(CRoFig* fig) {
 int CRoPropertyArrange::SetValue(const CRoDtbRecord& record, const DPoint* base) {
   CRoDtbRecord placement(record);
   const _ArrangeExAttr* settings = CRoArrangeProc::GetArrangeExAttr(&placement);
-  if (settings == nullptr || m_pFig == nullptr || m_pFig->GetDtbCtrl() == nullptr) return 0;
-  CRoArrangeCtrl arrange(m_pFig);
+  // The definition is read from the arrangement store of the record's drawing.
+  CRoFig* fig = record.GetFig() != nullptr ? record.GetFig() : m_pFig;
+  if (settings == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
+  CRoArrangeCtrl arrange(fig);
   CRoDtbRecord definition;
-  if (arrange.GetDtbNo() < 0 || m_pFig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0)
+  if (arrange.GetDtbNo() < 0 || fig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0)
     return 0;
   const char* name = record.GetDtNode();
   if (name == nullptr) return 0;
@@ -315,8 +317,7 @@ int CRoPropertyPicture::SetValue(const CRoDtbRecord& record, const DPoint* base)
   const DPoint b = BaseOf(base);
   Fill(4, info->Pos.x - b.x);
   Fill(5, info->Pos.y - b.y);
-  m_nAspect = aspect ? 1 : 0;
-  Fill(6, m_nAspect);
+  Fill(6, aspect ? 1 : 0);
   Fill(7, info->Width * k);
   Fill(8, info->Height * k);
   SetDisable(aspect ? 1 : 0, 8);
@@ -407,15 +408,15 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
   int aspect = (info->Flags & PICTINFO_ASPECT_VALID) ? (info->Flags & PICTINFO_KEEP_ASPECT)
                : header != nullptr                  ? (header->Flags & 0x1)
                                                     : 0;
-  // The aspect row always holds a choice; it counts when it differs from the
-  // one shown. The Y size row is locked while the aspect is fixed.
+  // The aspect row always holds a choice, which the settings take as their
+  // own from then on; the Y size row is locked while it is fixed. The image's
+  // entry in the drawing's picture data is left alone: it lies outside the
+  // record, where the command's undo step does not reach.
   if (Take(6, &value)) {
-    if (value != m_nAspect) {
-      NodeSetFlag(&info->Flags, PICTINFO_KEEP_ASPECT, value);
-      info->Flags |= PICTINFO_ASPECT_VALID;
-      got = 1;
-    }
+    NodeSetFlag(&info->Flags, PICTINFO_KEEP_ASPECT, value);
+    info->Flags |= PICTINFO_ASPECT_VALID;
     aspect = value;
+    got = 1;
     if (m_pProperties != nullptr && Row(8) >= 0) m_pProperties->SetItemDisable(Row(8), value ? 1 : 0, 1);
   }
   if (Take(7, &v)) info->Width = v / k, got = 1;

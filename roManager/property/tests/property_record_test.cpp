@@ -67,15 +67,22 @@ class RecordSet : public PropertyTest {
   CRoPropertyDtbRecord record;
 };
 
-// Every record kind shown and written back with no row touched is stored as it was.
+// Every record kind shown and written back with no row touched is stored as
+// it was; a picture only makes the aspect it showed its settings' own.
 TEST_F(RecordSet, EveryRecordKindIsWrittenBackUnchanged) {
   const DPoint base{10, 10};
   ASSERT_GE(drawing->Kinds().size(), 20u);
   for (const record_kinds::Kind& kind : drawing->Kinds()) {
     CRoDtbRecord original = drawing->Rec(drawing->std, kind.address);
     CRoDtbRecord untouched(original);  // a copy serialises as a copy
-    const std::string before = brask_test::Save(untouched);
     EXPECT_EQ(record.SetValue(original, &base), 1) << kind.name;
+    if (_PictureInfo* shown = CRoPicture::GetInfo(&untouched, 0)) {
+      const int aspect = Shown("アスペクト比");
+      ASSERT_GE(aspect, 0);
+      shown->Flags = (shown->Flags & ~PICTINFO_KEEP_ASPECT) | PICTINFO_ASPECT_VALID |
+                     static_cast<uint32_t>(rows.GetData(aspect)->GetCurSel() == 1);
+    }
+    const std::string before = brask_test::Save(untouched);
     CRoDtbRecord back(original);
     record.GetValue(&back, &base);
     EXPECT_EQ(FirstDifference(brask_test::Save(back), before), before.size()) << kind.name;
@@ -290,6 +297,32 @@ TEST_F(RecordSet, UnionPenAndColourAtTheEndsOfTheirRangeAreKept) {
     EXPECT_EQ(after->pen, c[0] < 0 ? -1 : c[0]) << c[0];
     EXPECT_EQ(after->color, c[1] < 0 ? -1 : c[1]) << c[1];
   }
+}
+
+// The definition of a placement is read from the record's own drawing.
+TEST_F(RecordSet, SymbolDefinitionComesFromTheRecordsDrawing) {
+  CRoProperties own;
+  CRoPropertyArrange block;
+  block.Add(&own, 0, nullptr);
+  CRoDtbRecord symbol = drawing->Get("symbol");
+  ASSERT_EQ(symbol.GetFig(), &drawing->fig);
+  EXPECT_EQ(block.SetValue(symbol, nullptr), 1);
+  EXPECT_EQ(std::atof(own.GetData(block.GetFirstItem() + 2)->GetValue()), 30);
+}
+
+// The line style row always gives the style, shown or pending.
+TEST_F(RecordSet, LineAttributesReportTheStyleRow) {
+  CRoProperties own;
+  CRoPropertyAttrLine block;
+  block.Add(&own, 0, &drawing->fig);
+  LinAttr attr{};
+  attr.pen = 200, attr.color = 999, attr.style = 1, attr.fill = 0xFFFF;  // pen, colour and fill it cannot show
+  block.SetValue(&attr, 1);
+  LinAttr back = attr;
+  EXPECT_EQ(block.GetValue(&back), 1);
+  EXPECT_EQ(back.style, 1);
+  EXPECT_EQ(back.pen, 200);
+  EXPECT_EQ(back.fill, 0xFFFF);
 }
 
 TEST_F(RecordSet, SymbolScalesAndOverride) {
@@ -530,6 +563,12 @@ class BitmapPicture {
     info[offsetof(_PictureInfo, Stretch)] = stretch;
     picture_fixture::PictureRecord(record, info, 0);
   }
+  uint32_t HeaderFlags() const {
+    CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
+    DWORD size = 0;
+    const auto* entry = static_cast<const _PictureExtraHeader*>(var.GetData(id_, &size));
+    return entry != nullptr ? entry->Flags : 0;
+  }
   void SetHeaderFlags(uint32_t flags) {
     CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
     DWORD size = 0;
@@ -673,11 +712,22 @@ TEST_F(RecordSet, PictureYSizeRowFollowsTheChosenAspect) {
   ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
   CRoPropertyItem* ySize = own.GetData(block.GetFirstItem() + 8);
   ASSERT_EQ(ySize->GetDisable(), 0);
+  const uint32_t header = picture.HeaderFlags();
   for (int fixed : {1, 0}) {
     own.SetValue(block.GetFirstItem() + 6, fixed);
     block.GetValue(&picture.record, nullptr);
     EXPECT_EQ(ySize->GetDisable(), fixed);
+    const uint32_t flags = CRoPicture::GetInfo(&picture.record, 0)->Flags;
+    EXPECT_EQ(flags & (PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT), PICTINFO_ASPECT_VALID | fixed);
+    // The image's entry, outside the record and its undo step, stays as it was.
+    EXPECT_EQ(picture.HeaderFlags(), header);
   }
+  // The aspect the image gives becomes the settings' own.
+  BitmapPicture byImage(drawing->fig, 8, 6, 24, {}, 110, 0);
+  byImage.SetHeaderFlags(PICTHEAD_EMBEDDED | 0x1);
+  ASSERT_EQ(block.SetValue(byImage.record, nullptr), 1);
+  EXPECT_EQ(block.GetValue(&byImage.record, nullptr), 1);
+  EXPECT_EQ(CRoPicture::GetInfo(&byImage.record, 0)->Flags & 0x41u, 0x41u);
 }
 
 TEST_F(RecordSet, CurveRowsByType) {
