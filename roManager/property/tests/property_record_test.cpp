@@ -745,6 +745,23 @@ TEST_F(RecordSet, CurveRowsByType) {
   EXPECT_EQ(rows.GetData(smooth)->GetDisable(), 0);
 }
 
+// A text the panel shows in another form keeps its stored bytes unless the
+// user changes it: written back from the panel's form it would lose them.
+TEST_F(RecordSet, ATextLeftAsShownKeepsItsStoredBytes) {
+  alignas(8) ChrInfo chr{};
+  chr.Height = 3.5, chr.Width = 3;
+  const DPoint at{5, 5};
+  const char stored[] = "\\U+0041 mm";  // shown as the character it escapes
+  CRoDtbRecord text = drawing->Rec(drawing->std, drawing->set->Write(drawing->std, 0, &at, &chr, stored));
+  record.SetValue(text, nullptr);
+  ASSERT_NE(Value("文字列"), CString(stored));
+  CRoDtbRecord back(text);
+  record.GetValue(&back, nullptr);
+  CString kept;
+  ASSERT_TRUE(back.GetDtCharString(&kept));
+  EXPECT_STREQ(kept, stored);
+}
+
 TEST_F(RecordSet, TextBasesAreShownFromTheTopAndWrittenBack) {
   CRoDtbRecord text = drawing->Get("text");
   record.SetValue(text, nullptr);
