@@ -191,6 +191,19 @@ TEST(PropertyItemEx, RealRowsTakeDoublesAndIntegerRowsRefuseWhatAnIntCannotHold)
   list.SetType(PCT_LIST);
   EXPECT_EQ(list.SetInitValue(3e9), 0);
   EXPECT_EQ(integer.SetValue(2147483647.0), 1);
+
+  // The float and char forms are the base row's: they read the value string,
+  // entered or not.
+  CRoPropertyItemEx shown(PIT_FLOAT);
+  ASSERT_EQ(shown.SetInitValue(2.5), 1);
+  float f = 0;
+  EXPECT_EQ(shown.GetValue(&f), 1);
+  EXPECT_FLOAT_EQ(f, 2.5f);
+  CRoPropertyItemEx code(PIT_INT);
+  ASSERT_EQ(code.SetInitValue(65), 1);
+  char c = 0;
+  EXPECT_EQ(code.GetValue(&c), 1);
+  EXPECT_EQ(c, 'A');
 }
 
 TEST(PropertyItemEx, NumberListsRespectTheLimits) {
