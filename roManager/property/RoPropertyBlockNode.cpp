@@ -90,8 +90,7 @@ int CRoPropertyArrange::SetValue(const CRoDtbRecord& record, const DPoint* base)
   if (settings == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
   CRoArrangeCtrl arrange(fig);
   CRoDtbRecord definition;
-  if (arrange.GetDtbNo() < 0 || fig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0)
-    return 0;
+  if (arrange.GetDtbNo() < 0 || fig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0) return 0;
   const char* name = record.GetDtNode();
   if (name == nullptr) return 0;
   if (CRoPropertyItem* head = Data(0)) head->SetTitle(RoText(CRoDtbRecord::IsNodeTypeFig(name) > 0 ? 19535u : 19532u));
@@ -406,8 +405,8 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
   const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
   // The aspect in force: the row's, else the settings' when they hold one, else the image's.
   int aspect = (info->Flags & PICTINFO_ASPECT_VALID) ? (info->Flags & PICTINFO_KEEP_ASPECT)
-               : header != nullptr                  ? (header->Flags & 0x1)
-                                                    : 0;
+               : header != nullptr                   ? (header->Flags & 0x1)
+                                                     : 0;
   // The aspect row always holds a choice, which the settings take as their
   // own from then on; the Y size row is locked while it is fixed. The image's
   // entry in the drawing's picture data is left alone: it lies outside the
