@@ -25,7 +25,9 @@ CRoProperties::CRoProperties(CCadCommand* command) : CRoProperties() { m_pComman
 CRoProperties::~CRoProperties() {
   for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
   m_items.RemoveAll();
-  if (m_bActive && m_pActiveProperties == this) {
+  // A set that gave up the pane: no set is named as shown, so one that took
+  // the pane over meanwhile takes it back on its Resume.
+  if (m_bActive) {
     m_pActiveProperties = nullptr;
     OnNotifyUIControl(0, PN_ACTIVE, 0);
   }
@@ -302,7 +304,7 @@ void CRoProperties::Resume() {
 
 void CRoProperties::Reset() {
   if (m_bActive) {
-    if (m_pActiveProperties == this) m_pActiveProperties = nullptr;
+    m_pActiveProperties = nullptr;
     OnNotifyUIControl(0, PN_ACTIVE, 0);
   }
   m_bActive = 0;

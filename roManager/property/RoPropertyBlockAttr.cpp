@@ -45,7 +45,9 @@ int CRoPropertyPenColor::Add(CRoProperties* properties, unsigned int flags, CRoF
   m_pFig = fig;
   Begin(properties);
   auto* pens = new CRoPropertyItemPenList(Plain(flags), fig);
-  if (PenColours()) pens->SetOnPropertyEventUpdateValue(OnPropertyEventUpdateValuePen, reinterpret_cast<long>(this));
+  // In pen-colour mode the pen drives the colour row of every drawing given
+  // later that does not keep colours apart from pens.
+  if (m_bPenColor) pens->SetOnPropertyEventUpdateValue(OnPropertyEventUpdateValuePen, reinterpret_cast<long>(this));
   Append(pens);
   Append(new CRoPropertyItemColorList(Plain(flags), static_cast<const DWORD*>(nullptr), 0));
   FillColourRow(1);
@@ -151,8 +153,9 @@ void CRoPropertyPenColor::SetFig(CRoFig* fig, int all) {
 
 int CRoPropertyPenColor::OnPropertyEventUpdateValuePen(CRoPropertyItem* item, long block) {
   auto* self = reinterpret_cast<CRoPropertyPenColor*>(block);
+  const CRoFigInt* figInt = self != nullptr && self->m_pFig != nullptr ? self->m_pFig->GetFigInt() : nullptr;
   int pen = 0;
-  if (self == nullptr || item == nullptr || !self->PenColours() || !item->GetValue(&pen)) return 0;
+  if (figInt == nullptr || figInt->IsUsedPenAndColor() || item == nullptr || !item->GetValue(&pen)) return 0;
   if (CRoPropertyItemEx* colours = self->GetItem(1)) {
     colours->SetValue(pen);
     if (self->m_nCount == 2) self->Update(1);
@@ -251,8 +254,8 @@ int CRoPropertyAttrLine::GetValue(LinAttr* attr) const {
   const auto* style = dynamic_cast<const CRoPropertyItemStyle*>(GetItem(4));
   const int number = style != nullptr ? style->GetStyleNo(-1) : -1;
   if (number >= 0 && number <= 0xFF) {
-    if (number != attr->style) got = 1;
     attr->style = static_cast<uint8_t>(number);
+    got = 1;
   }
   uint8_t* tips[] = {&attr->startTip, &attr->endTip};
   for (int i = 0; i < 2; ++i) {

@@ -150,7 +150,6 @@ void CRoPropertyDtArc::SetDiameter(int diameter) {
 int CRoPropertyDtArc::SetValue(const DtArc* arc, int diameter, int angleText) {
   if (arc == nullptr) return 0;
   m_arc = *arc;
-  m_nLetterRow = -1;
   if (diameter >= 0) SetDiameter(diameter);
   if (angleText >= 0) m_bAngle60 = angleText;
   Fill(1, arc->center.x);
@@ -172,18 +171,9 @@ int CRoPropertyDtArc::GetValue(DtArc* arc) const {
     got = 1;
   }
   double angle = 0;
-  if (TakeAngle(4, &angle)) arc->start = angle, got = 1;
-  if (TakeAngle(5, &angle)) arc->end = angle, got = 1;
+  if (Take(4, &angle)) arc->start = angle, got = 1;
+  if (Take(5, &angle)) arc->end = angle, got = 1;
   return TakeBits(6, &arc->flags, kGeomArcBits, 3) | got;
-}
-
-int CRoPropertyDtArc::TakeAngle(int index, double* value) const {
-  const CRoPropertyItemEx* item = GetItem(index);
-  if (index == m_nLetterRow && item != nullptr && !item->IsEmptyValue() && m_strLetterText == item->GetValue()) {
-    *value = m_dLetterAngle;
-    return 1;
-  }
-  return Take(index, value);
 }
 
 int CRoPropertyDtArc::OnPropertyEventUpdateValueAngleAs(CRoPropertyItem* item, long block) {
@@ -209,14 +199,16 @@ int CRoPropertyDtArc::OnAngleLetter(CRoPropertyItem* item, int startRow) {
   number = text.Mid(1);
   double value = 0;
   if (number.GetNum(&value, 1, nullptr) != 1) return 0;
-  // The arc as the other rows give it; the row being typed holds the letter.
+  // The arc as the other rows give it, its direction, kind and fill included;
+  // the row being typed holds the letter.
   CDtArc arc(m_arc);
   Take(1, &arc.center.x);
   Take(2, &arc.center.y);
   double radius = 0;
   if (Take(3, &radius)) arc.radius = m_bDiameter ? radius * 0.5 : radius;
   double other = 0;
-  if (TakeAngle(startRow ? 5 : 4, &other)) (startRow ? arc.end : arc.start) = other;
+  if (Take(startRow ? 5 : 4, &other)) (startRow ? arc.end : arc.start) = other;
+  TakeBits(6, &arc.flags, kGeomArcBits, 3);
   if (length)
     arc.SetLength(value, startRow);
   else
@@ -224,11 +216,10 @@ int CRoPropertyDtArc::OnAngleLetter(CRoPropertyItem* item, int startRow) {
   arc.Normalize();
   m_arc = arc;
   const double angle = startRow ? arc.start : arc.end;
-  // The row is still taking the typed text; its number is kept here.
-  m_nLetterRow = startRow ? 4 : 5;
-  m_dLetterAngle = angle;
-  SetValue(m_nLetterRow, angle, 1);
-  if (const CRoPropertyItemEx* row = GetItem(m_nLetterRow)) m_strLetterText = row->GetValue();
+  SetValue(startRow ? 4 : 5, angle, 1);
+  // The row is still taking the typed text as a text, which leaves its
+  // number alone: the angle becomes its number here.
+  if (auto* row = dynamic_cast<CRoPropertyItemEx*>(item)) row->m_dNumber = angle;
   return 0;
 }
 

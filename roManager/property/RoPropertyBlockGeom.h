@@ -67,14 +67,8 @@ class CRoPropertyDtArc : public CRoPropertyDtCurve {
 
  protected:
   int OnAngleLetter(CRoPropertyItem* item, int startRow);
-  // An angle row's value; the angle a leading letter computed while the row
-  // still shows it.
-  int TakeAngle(int index, double* value) const;
 
   DtArc m_arc{};
-  int m_nLetterRow = -1;
-  double m_dLetterAngle = 0;
-  CString m_strLetterText;
 };
 
 class CRoPropertyDtEllipse : public CRoPropertyDtCurve {

@@ -85,11 +85,12 @@ void CRoPropertyArrange::SetFig(CRoFig* fig) {
 int CRoPropertyArrange::SetValue(const CRoDtbRecord& record, const DPoint* base) {
   CRoDtbRecord placement(record);
   const _ArrangeExAttr* settings = CRoArrangeProc::GetArrangeExAttr(&placement);
-  if (settings == nullptr || m_pFig == nullptr || m_pFig->GetDtbCtrl() == nullptr) return 0;
-  CRoArrangeCtrl arrange(m_pFig);
+  // The definition is read from the arrangement store of the record's drawing.
+  CRoFig* fig = record.GetFig() != nullptr ? record.GetFig() : m_pFig;
+  if (settings == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
+  CRoArrangeCtrl arrange(fig);
   CRoDtbRecord definition;
-  if (arrange.GetDtbNo() < 0 || m_pFig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0)
-    return 0;
+  if (arrange.GetDtbNo() < 0 || fig->GetDtbCtrl()->Read(arrange.GetDtbNo(), settings->Link, &definition) < 0) return 0;
   const char* name = record.GetDtNode();
   if (name == nullptr) return 0;
   if (CRoPropertyItem* head = Data(0)) head->SetTitle(RoText(CRoDtbRecord::IsNodeTypeFig(name) > 0 ? 19535u : 19532u));
@@ -315,8 +316,7 @@ int CRoPropertyPicture::SetValue(const CRoDtbRecord& record, const DPoint* base)
   const DPoint b = BaseOf(base);
   Fill(4, info->Pos.x - b.x);
   Fill(5, info->Pos.y - b.y);
-  m_nAspect = aspect ? 1 : 0;
-  Fill(6, m_nAspect);
+  Fill(6, aspect ? 1 : 0);
   Fill(7, info->Width * k);
   Fill(8, info->Height * k);
   SetDisable(aspect ? 1 : 0, 8);
@@ -402,17 +402,24 @@ int CRoPropertyPicture::GetValue(CRoDtbRecord* record, const DPoint* base) const
   double v = 0;
   if (Take(4, &v)) info->Pos.x = v + b.x, got = 1;
   if (Take(5, &v)) info->Pos.y = v + b.y, got = 1;
-  int aspect = info->Flags & PICTINFO_KEEP_ASPECT;
-  // The aspect row always holds a choice; it counts when it differs from the one shown.
-  if (Take(6, &value) && value != m_nAspect) {
+  const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
+  // The aspect in force: the row's, else the settings' when they hold one, else the image's.
+  int aspect = (info->Flags & PICTINFO_ASPECT_VALID) ? (info->Flags & PICTINFO_KEEP_ASPECT)
+               : header != nullptr                   ? (header->Flags & 0x1)
+                                                     : 0;
+  // The aspect row always holds a choice, which the settings take as their
+  // own from then on; the Y size row is locked while it is fixed. The image's
+  // entry in the drawing's picture data is left alone: it lies outside the
+  // record, where the command's undo step does not reach.
+  if (Take(6, &value)) {
     NodeSetFlag(&info->Flags, PICTINFO_KEEP_ASPECT, value);
     info->Flags |= PICTINFO_ASPECT_VALID;
     aspect = value;
     got = 1;
+    if (m_pProperties != nullptr && Row(8) >= 0) m_pProperties->SetItemDisable(Row(8), value ? 1 : 0, 1);
   }
   if (Take(7, &v)) info->Width = v / k, got = 1;
   // A fixed aspect follows the image's proportions.
-  const _PictureExtraHeader* header = NodePictureHeader(m_pFig, info);
   double w = 0, h = 0;
   if (aspect && header != nullptr && ImageProportions(PictureHandle(header->Handle), *info, &w, &h)) {
     const double height = h * info->Width / w;
@@ -451,6 +458,8 @@ void CRoPropertyPicture::TakeColours(_PictureInfo* info) const {
     mode(15, &info->Stretch);
     info->Flags &= ~(PICTINFO_COLORS | PICTINFO_TRANSPARENT);
     if (shown && transparent) info->Flags |= PICTINFO_TRANSPARENT;
+    if (shown && m_pProperties != nullptr && Row(17) >= 0)
+      m_pProperties->SetItemDisable(Row(17), transparent ? 0 : 1, 1);
     colour(17, &info->Color1);
   }
 }

@@ -49,7 +49,6 @@ class CRoPropertyPicture : public CRoPropertyFigBlock {
 
   CRoExtraData* m_pPictures = nullptr;
   int m_nDepth = 0;
-  int m_nAspect = 0;  // the aspect shown at the last fill
   COLORREF m_colors[16];
 };
 

@@ -66,7 +66,10 @@ int CRoPropertyDtbRecord::Add(CRoProperties* properties, unsigned int flags, CRo
   Adopt(m_attrPoint.Add(properties, flags, fig));
   Adopt(m_attrLine.Add(properties, flags, fig));
   Adopt(m_charInfo.Add(properties, flags, fig, 1));
-  Adopt(AddEntityBlock(fig));
+  AddEntityBlock(fig);
+  // Every row appended, the procedures' rows included, those of a procedure
+  // that then declined too: each is hidden for a record that is not its own.
+  m_nCount = m_pProperties != nullptr ? m_pProperties->GetCount() - m_nFirst : m_nCount;
   const long self = reinterpret_cast<long>(this);
   if (CRoPropertyItemEx* style = m_char.GetItem(4)) style->SetOnPropertyEventUpdateValue(OnPropertyEventUpdateValueCharStyle, self);
   const std::pair<CRoPropertyBlock*, int> fills[] = {{&m_arc, 8}, {&m_ellipse, 10}, {&m_polyline, 4}, {&m_curve, 13}};

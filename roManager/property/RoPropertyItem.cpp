@@ -215,9 +215,10 @@ int CRoPropertyItem::GetValue(double* value) const {
   return 1;
 }
 
+// The float and char forms read the value string whatever a kind makes of the others.
 int CRoPropertyItem::GetValue(float* value) const {
   double d = 0;
-  if (value == nullptr || !GetValue(&d)) return 0;
+  if (value == nullptr || !CRoPropertyItem::GetValue(&d)) return 0;
   *value = static_cast<float>(d);
   return 1;
 }
@@ -232,7 +233,7 @@ int CRoPropertyItem::GetValue(int* value) const {
 
 int CRoPropertyItem::GetValue(char* value) const {
   int i = 0;
-  if (value == nullptr || !GetValue(&i)) return 0;
+  if (value == nullptr || !CRoPropertyItem::GetValue(&i)) return 0;
   *value = static_cast<char>(i);
   return 1;
 }

@@ -324,16 +324,17 @@ int CRoPropertyItemEx::SetInitValue(int value) {
   }
 }
 
-// The number and the base row's value; a float row keeps its value type.
+// The number and the base row's double value.
 int CRoPropertyItemEx::SetInitNumber(double value) {
-  const int valueType = GetValueType();
   m_dNumber = value;
   CRoPropertyItem::SetValue(value);
-  if (valueType == PVT_FLOAT || valueType == PVT_CHAR) SetValueType(valueType);
   return 1;
 }
 
 int CRoPropertyItemEx::SetInitValue(double value) {
+  // Cut to an integer only what an int holds.
+  const bool integral = GetValueType() == PVT_INT || ExIsListRow(GetType());
+  if (integral && !(value > -2147483649.0 && value < 2147483648.0)) return 0;
   if (ExIsListRow(GetType())) return SetInitValue(static_cast<int>(value));
   if (!LimitTest(value)) return 0;
   m_bEntered = 0;

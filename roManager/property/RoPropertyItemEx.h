@@ -163,6 +163,9 @@ class CRoPropertyItemEx : public CRoPropertyItem {
   long m_lClickData = 0;
 
  private:
+  // An angle row's leading-letter entry sets the row's number while the row
+  // takes the typed text.
+  friend class CRoPropertyDtArc;
   void CopyEx(const CRoPropertyItemEx& other);
   // The launch record of the running reference server and its token.
   struct RefLaunch;

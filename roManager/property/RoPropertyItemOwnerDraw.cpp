@@ -64,9 +64,10 @@ int CRoPropertyItemOwnerDrawList::AddListItem(const char* text, long data) {
 
 int CRoPropertyItemOwnerDrawList::InsertListItem(int index, const char* text, long data) {
   if (index > m_nStringCount && index < m_nStringCount + m_nItemCount) return 0;
-  const int at = index < 0 || index >= GetListCount() ? GetListCount() : index;
+  // Past the end the entry is appended, and appending counts it itself.
+  if (index < 0 || index >= GetListCount()) return AddListItem(text, data);
   if (!CRoPropertyItemList::InsertListItem(index, text, data)) return 0;
-  if (at <= m_nStringCount) ++m_nStringCount;
+  if (index <= m_nStringCount) ++m_nStringCount;
   return 1;
 }
 
@@ -252,11 +253,11 @@ int CRoPropertyItemPenList::AddPenList(int count) {
 
 int CRoPropertyItemPenList::SetPenList(CRoFig* figure) {
   CRoFigInt* fig = figure != nullptr ? figure->GetFigInt() : nullptr;
+  m_penColors.clear();
   if (fig == nullptr) return SetPenList(static_cast<const ColorInfo*>(nullptr));
   ColorInfo info;
   std::memset(&info, 0, sizeof(info));
   fig->GetColorInfo(&info);
-  m_penColors.clear();
   if (!fig->IsUsedPenAndColor())
     for (const ColorPen& pen : info.pen) m_penColors.push_back(pen.color < 256 ? info.palette[pen.color] : 0);
   return SetPenList(&info);

@@ -72,6 +72,11 @@ class CRoPropertyItemOwnerDrawList : public CRoPropertyItemList {
   static void DrawEntryText(HDC dc, const char* text, const RECT& rect);
   // The list entry a draw record stands for; -1 when none.
   int EntryOf(const DRAWITEMSTRUCT* dis) const;
+  // Draws an image of a list at x, centred in the rectangle's height; fit:
+  // not drawn when taller than the rectangle. Greyed when disabled; with a
+  // tint every opaque pixel takes that colour. The image width drawn (0 when none).
+  static int DrawImage(HDC dc, CImageList* list, int image, int x, const RECT& rect, bool disabled, bool fit,
+                       const COLORREF* tint = nullptr);
 
  protected:
   void SetItemCount(int count) { m_nItemCount = count; }
@@ -85,11 +90,6 @@ class CRoPropertyItemOwnerDrawList : public CRoPropertyItemList {
   static HBITMAP LoadBitmapOf(HINSTANCE instance, UINT id);
   // Adds a copy of the bitmap to the list (made with its size); its index or -1.
   static int AddBitmap(CRoSharedImageList& list, HBITMAP bitmap);
-  // Draws an image of a list at x, centred in the rectangle's height; fit:
-  // not drawn when taller than the rectangle. Greyed when disabled; with a
-  // tint every opaque pixel takes that colour. The image width drawn (0 when none).
-  static int DrawImage(HDC dc, CImageList* list, int image, int x, const RECT& rect, bool disabled, bool fit,
-                       const COLORREF* tint = nullptr);
 
   int m_nStringCount = 0;
   int m_nItemCount = 0;

@@ -83,14 +83,21 @@ int CRoPropertyItemLineStyle::AddList(CRoLineStyleCtrl* styles, int ownerDraw) {
 
 int CRoPropertyItemLineStyle::ChangeList(CRoLineStyleCtrl* styles, int ownerDraw) {
   if (GetListCount() < m_nStringCount + m_nItemCount) return 0;
+  // Where the table's first style stands in the list: the owner-drawn block,
+  // or the names that the plain form appends after the leading texts.
+  const auto firstStyle = [this](const CRoLineStyleCtrl* table) {
+    if (m_nItemCount > 0) return m_nStringCount;
+    return table != nullptr ? GetListCount() - table->GetCount() : GetListCount();
+  };
   CString name;
   int base = -1;
   int old = -1;
   if (CRoPropertyItem::GetValue(&old) && old >= 0 && m_pStyles != nullptr) {
     GetListString(old, &name);
-    const int at = StyleIndexOf(GetStyleNo(old));
+    const int at = IsOwnerDraw(old) ? StyleIndexOf(GetStyleNo(old)) : old - firstStyle(m_pStyles);
     if (const CRoLineStyle* style = at >= 0 ? m_pStyles->GetAt(at) : nullptr) base = style->GetBaseNo();
   }
+  const int oldAt = old >= 0 ? old - firstStyle(m_pStyles) : -1;
   if (ownerDraw)
     RemoveListAllItem();
   else
@@ -102,12 +109,12 @@ int CRoPropertyItemLineStyle::ChangeList(CRoLineStyleCtrl* styles, int ownerDraw
       const CRoLineStyle* style = styles->GetAt(index);
       return style != nullptr && style->GetBaseNo() == base;
     };
-    const int oldAt = old - m_nStringCount;
+    const int offset = firstStyle(styles);
     if (oldAt >= 0 && oldAt < styles->GetCount() && baseAt(oldAt))
-      choice = old;
+      choice = offset + oldAt;
     else
       for (int i = 0; i < styles->GetCount() && choice < 0; ++i)
-        if (baseAt(i)) choice = m_nStringCount + i;
+        if (baseAt(i)) choice = offset + i;
   }
   return SetInitValue(choice >= 0 ? choice : 0);
 }

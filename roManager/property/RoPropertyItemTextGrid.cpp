@@ -10,6 +10,7 @@
 #include "base/RoLocalResource.h"
 #include "base/RoNumString.h"
 #include "gdi/winownerdraw.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 #include "ui/uiframe.h"
 #include "ui/uiimagelist.h"
 #include "win/winres.h"
@@ -477,10 +478,7 @@ void CRoPropertyItemTextGrid::DrawItem(void* drawItem) {
   int x = dis->rcItem.left;
   SIZE image{};
   if (GetImageSize(&image)) {
-    const int index = GetGridImage(entry);
-    const int y = dis->rcItem.top + (dis->rcItem.bottom - dis->rcItem.top - image.cy) / 2;
-    if (index >= 0)
-      ImageList_Draw(m_pImages->GetSafeHandle(), index, hdc, x + 2, y, ILD_TRANSPARENT);
+    CRoPropertyItemOwnerDrawList::DrawImage(hdc, m_pImages, GetGridImage(entry), x + 2, dis->rcItem, disabled, false);
     x += 2 + image.cx;
   }
   x += 2;

@@ -176,6 +176,10 @@ TEST_F(EntityBlocks, OtherRecordsAreNotTheBlocks) {
   EXPECT_EQ(block->SetValue(line), 0);
   record.SetValue(line, nullptr);
   EXPECT_EQ(block->GetHide(-1), 1);
+  // The set counts every row appended, the procedures' rows included, so
+  // another record hides each of them.
+  EXPECT_EQ(record.GetCountItem(), rows.GetCount() - record.GetFirstItem());
+  for (int i = 0; i < block->GetCountItem(); ++i) EXPECT_EQ(rows.GetData(block->GetFirstItem() + i)->GetHide(), 1) << i;
   CRoPropertyEntityRecord none;
   EXPECT_EQ(none.Add(&rows, nullptr), -1);
   EXPECT_EQ(none.SetValue(PlateRecord(1, 1)), 0);

@@ -4,6 +4,7 @@
 // group headings, and the edit menu's insertions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/roCalBase.h"
@@ -161,6 +162,48 @@ TEST(PropertyItemEx, TypedTextBecomesTheNumberAndCountsAsEntered) {
   CRoPropertyItemEx emptyList(PIT_INT);
   emptyList.SetType(PCT_LIST);
   EXPECT_EQ(emptyList.SetInitValue(3), 1);
+}
+
+// A number a row takes is written as the base row's double value, so the
+// row's value type becomes double; an integer row refuses a number beyond
+// the int range instead of wrapping it.
+TEST(PropertyItemEx, RealRowsTakeDoublesAndIntegerRowsRefuseWhatAnIntCannotHold) {
+  for (int type : {PIT_FLOAT, PIT_SIZE, PIT_DOUBLE, PIT_LENGTH}) {
+    SCOPED_TRACE(type);
+    CRoPropertyItemEx row(type);
+    ASSERT_EQ(row.SetValue(2.5), 1);
+    EXPECT_EQ(row.GetValueType(), PVT_DOUBLE);
+    CRoPropertyItemEx typed(type);
+    ASSERT_EQ(typed.SetValue("3.25"), 1);
+    EXPECT_EQ(typed.GetValueType(), PVT_DOUBLE);
+  }
+  CRoPropertyItemEx integer(PIT_INT);
+  ASSERT_EQ(integer.SetValue(7), 1);
+  for (double huge : {1e10, -1e10, std::nan("")}) {
+    SCOPED_TRACE(huge);
+    EXPECT_EQ(integer.SetValue(huge), 0);
+    int i = 0;
+    ASSERT_EQ(integer.GetValue(&i), 1);
+    EXPECT_EQ(i, 7);
+    EXPECT_STREQ(integer.GetStr(), "7");
+  }
+  CRoPropertyItemEx list(PIT_INT);
+  list.SetType(PCT_LIST);
+  EXPECT_EQ(list.SetInitValue(3e9), 0);
+  EXPECT_EQ(integer.SetValue(2147483647.0), 1);
+
+  // The float and char forms are the base row's: they read the value string,
+  // entered or not.
+  CRoPropertyItemEx shown(PIT_FLOAT);
+  ASSERT_EQ(shown.SetInitValue(2.5), 1);
+  float f = 0;
+  EXPECT_EQ(shown.GetValue(&f), 1);
+  EXPECT_FLOAT_EQ(f, 2.5f);
+  CRoPropertyItemEx code(PIT_INT);
+  ASSERT_EQ(code.SetInitValue(65), 1);
+  char c = 0;
+  EXPECT_EQ(code.GetValue(&c), 1);
+  EXPECT_EQ(c, 'A');
 }
 
 TEST(PropertyItemEx, NumberListsRespectTheLimits) {

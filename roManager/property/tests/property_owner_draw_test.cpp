@@ -59,6 +59,17 @@ TEST(PropertyOwnerDraw, TextEntriesAroundTheOwnerDrawnBlock) {
   EXPECT_EQ(list.GetListCount(), 1);
   list.PExConditionON(0x6);
   EXPECT_EQ(list.GetPExCondition(), 0x1u);
+
+  // Before the block exists every entry leads, however it is added.
+  CRoPropertyItemColorList empty(0, static_cast<const DWORD*>(nullptr), 0);
+  EXPECT_EQ(empty.AddHead("未使用"), 1);
+  EXPECT_EQ(empty.GetStringCount(), 1);
+  EXPECT_EQ(empty.InsertList(9, "なし"), 1);
+  EXPECT_EQ(empty.GetStringCount(), 2);
+  EXPECT_EQ(empty.InsertListItem(-1, "無し", 0), 1);
+  EXPECT_EQ(empty.GetStringCount(), 3);
+  EXPECT_EQ(empty.GetListCount(), 3);
+  EXPECT_EQ(empty.IsOwnerDraw(2), 0);
 }
 
 TEST(PropertyOwnerDraw, ColourListFromADrawingAndItsChoice) {
@@ -107,6 +118,8 @@ TEST(PropertyOwnerDraw, PenListsNameNumberAndWidth) {
   }
   EXPECT_EQ(coloured.GetPenColor(0), static_cast<long>(RGB(1, 1, 2)));
   EXPECT_EQ(uncoloured.GetPenColor(0), -1);
+  coloured.SetPenList(static_cast<CRoFig*>(nullptr));  // no drawing: no pen colours of the one before
+  EXPECT_EQ(coloured.GetPenColor(0), -1);
   CRoPropertyItemFillStyleList fill;
   EXPECT_EQ(fill.GetListCount(), 7);
   EXPECT_EQ(fill.GetType(), PCT_LIST);
@@ -566,6 +579,48 @@ TEST(PropertyStyleLists, FontAndCharacterStylesByName) {
   chars.ChangeList(third.get());
   chars.GetValue(&value);
   EXPECT_EQ(value, 0);
+}
+
+// Another table chooses the style of the same name, else one of the same
+// base number (the one at the old place first), whether the entries are
+// samples or names.
+TEST(PropertyStyleLists, LineStylesChooseTheSameNameOrBaseAgain) {
+  auto add = [](CRoFig& fig, const char* name, int number, WORD base) {
+    CRoLineStyle style;
+    style.SetName(name);
+    style.SetBaseNo(base);
+    ASSERT_GE(fig.GetLineStyleCtrl()->Add(style, number), 0);
+  };
+  // After the drawing's own styles, the same number of them in each drawing.
+  CRoFig first, second, third;
+  add(first, "甲", 20, 4);
+  add(first, "乙", 21, 5);
+  add(second, "丙", 40, 4);
+  add(second, "丁", 41, 5);
+  add(second, "甲", 42, 5);
+  add(third, "戊", 60, 5);
+  add(third, "己", 61, 4);
+  const CRoLineStyleCtrl* thirds = third.GetLineStyleCtrl();
+  int firstOfBase4 = 0;
+  while (thirds->GetAt(firstOfBase4)->GetBaseNo() != 4) ++firstOfBase4;
+  for (int ownerDraw : {0, 1}) {
+    SCOPED_TRACE(ownerDraw);
+    CRoPropertyItemLineStyle row(first.GetLineStyleCtrl(), ownerDraw, 0, "線種", "");
+    CString chosen;
+    ASSERT_EQ(row.SetValue(row.FindListString("乙")), 1);
+    ASSERT_EQ(row.ChangeList(second.GetLineStyleCtrl(), ownerDraw), 1);
+    row.GetListString(-1, &chosen);
+    EXPECT_STREQ(chosen, "丁") << "same base, at the old place";
+    ASSERT_EQ(row.SetValue(row.FindListString("丙")), 1);
+    ASSERT_EQ(row.ChangeList(third.GetLineStyleCtrl(), ownerDraw), 1);
+    row.GetListString(-1, &chosen);
+    EXPECT_STREQ(chosen, thirds->GetAt(firstOfBase4)->GetName()) << "same base, the first in the table";
+    ASSERT_EQ(row.ChangeList(first.GetLineStyleCtrl(), ownerDraw), 1);
+    ASSERT_EQ(row.SetValue(row.FindListString("甲")), 1);
+    ASSERT_EQ(row.ChangeList(second.GetLineStyleCtrl(), ownerDraw), 1);
+    row.GetListString(-1, &chosen);
+    EXPECT_STREQ(chosen, "甲") << "the same name, wherever it stands";
+  }
 }
 
 TEST_F(PropertyTest, AUserLineStyleFillsItsSiblingRows) {

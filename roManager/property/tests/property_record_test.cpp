@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ArchiveBytes.h"
+#include "geometry/DtArc.h"
 #include "database/RoUnionProc.h"
 #include "PropertyTestKit.h"
 #include "RecordKinds.h"
@@ -66,15 +67,22 @@ class RecordSet : public PropertyTest {
   CRoPropertyDtbRecord record;
 };
 
-// Every record kind shown and written back with no row touched is stored as it was.
+// Every record kind shown and written back with no row touched is stored as
+// it was; a picture only makes the aspect it showed its settings' own.
 TEST_F(RecordSet, EveryRecordKindIsWrittenBackUnchanged) {
   const DPoint base{10, 10};
   ASSERT_GE(drawing->Kinds().size(), 20u);
   for (const record_kinds::Kind& kind : drawing->Kinds()) {
     CRoDtbRecord original = drawing->Rec(drawing->std, kind.address);
     CRoDtbRecord untouched(original);  // a copy serialises as a copy
-    const std::string before = brask_test::Save(untouched);
     EXPECT_EQ(record.SetValue(original, &base), 1) << kind.name;
+    if (_PictureInfo* shown = CRoPicture::GetInfo(&untouched, 0)) {
+      const int aspect = Shown("アスペクト比");
+      ASSERT_GE(aspect, 0);
+      shown->Flags = (shown->Flags & ~PICTINFO_KEEP_ASPECT) | PICTINFO_ASPECT_VALID |
+                     static_cast<uint32_t>(rows.GetData(aspect)->GetCurSel() == 1);
+    }
+    const std::string before = brask_test::Save(untouched);
     CRoDtbRecord back(original);
     record.GetValue(&back, &base);
     EXPECT_EQ(FirstDifference(brask_test::Save(back), before), before.size()) << kind.name;
@@ -164,6 +172,29 @@ TEST_F(RecordSet, ArcAngleRowsTakeALeadingLetter) {
     EXPECT_NEAR(out.start, c.start, 1e-5) << c.typed << " shown " << own.GetData(block.GetFirstItem() + c.row)->GetValue();
     EXPECT_NEAR(out.end, c.end, 1e-5) << c.typed << " shown " << own.GetData(block.GetFirstItem() + c.row)->GetValue();
   }
+}
+
+// The arc a leading letter works on is the one the rows give, its direction included.
+TEST_F(RecordSet, ArcAngleLetterWorksOnTheDirectionTheRowGives) {
+  CRoProperties own;
+  CRoPropertyDtArc block;
+  block.Add(&own, 0, 0, 0, 0);
+  const DtArc arc{{0, 0}, 10, 0, 90, 0};
+  block.SetValue(&arc);
+  own.SetValue(block.GetFirstItem() + 6, 1);  // CW
+  own.SetValue(block.GetFirstItem() + 4, "O45");
+  CDtArc clockwise(DtArc{{0, 0}, 10, 0, 90, DTARC_CW});
+  clockwise.SetOpenAngle(45, 1);
+  clockwise.Normalize();
+  ASSERT_GT(std::abs(clockwise.start - 45), 1) << "the direction makes a difference";
+  DtArc out = arc;
+  block.GetValue(&out);
+  EXPECT_NEAR(out.start, clockwise.start, 1e-5);
+  EXPECT_NEAR(out.end, clockwise.end, 1e-5);
+  EXPECT_EQ(out.flags & DTARC_CW, DTARC_CW);
+  double number = 0;  // the row's own number is the angle it shows
+  ASSERT_EQ(own.GetValue(block.GetFirstItem() + 4, &number), 1);
+  EXPECT_NEAR(number, clockwise.start, 1e-5);
 }
 
 TEST_F(RecordSet, ArcInDiameterModeShowsAndTakesTheDiameter) {
@@ -268,6 +299,32 @@ TEST_F(RecordSet, UnionPenAndColourAtTheEndsOfTheirRangeAreKept) {
   }
 }
 
+// The definition of a placement is read from the record's own drawing.
+TEST_F(RecordSet, SymbolDefinitionComesFromTheRecordsDrawing) {
+  CRoProperties own;
+  CRoPropertyArrange block;
+  block.Add(&own, 0, nullptr);
+  CRoDtbRecord symbol = drawing->Get("symbol");
+  ASSERT_EQ(symbol.GetFig(), &drawing->fig);
+  EXPECT_EQ(block.SetValue(symbol, nullptr), 1);
+  EXPECT_EQ(std::atof(own.GetData(block.GetFirstItem() + 2)->GetValue()), 30);
+}
+
+// The line style row always gives the style, shown or pending.
+TEST_F(RecordSet, LineAttributesReportTheStyleRow) {
+  CRoProperties own;
+  CRoPropertyAttrLine block;
+  block.Add(&own, 0, &drawing->fig);
+  LinAttr attr{};
+  attr.pen = 200, attr.color = 999, attr.style = 1, attr.fill = 0xFFFF;  // pen, colour and fill it cannot show
+  block.SetValue(&attr, 1);
+  LinAttr back = attr;
+  EXPECT_EQ(block.GetValue(&back), 1);
+  EXPECT_EQ(back.style, 1);
+  EXPECT_EQ(back.pen, 200);
+  EXPECT_EQ(back.fill, 0xFFFF);
+}
+
 TEST_F(RecordSet, SymbolScalesAndOverride) {
   CRoDtbRecord symbol = drawing->Get("symbol");
   record.SetValue(symbol, nullptr);
@@ -354,7 +411,8 @@ TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
     int count;
     double second;
   };
-  for (const Case& c : {Case{"2,3", 2, 3}, Case{"2", 1, 0}, Case{"1,2,3,4,5", 4, 2}}) {
+  // A row left empty keeps the pitches: a line hatching needs one.
+  for (const Case& c : {Case{"2,3", 2, 3}, Case{"2", 1, 0}, Case{"1,2,3,4,5", 4, 2}, Case{"", 1, 0}}) {
     CRoDtbRecord written(line);
     rows.GetData(pitch)->CRoPropertyItem::SetValue(c.typed);
     record.GetValue(&written, nullptr);
@@ -362,7 +420,41 @@ TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
     ASSERT_TRUE(CRoHatching::GetInfo(&written, 1, &info));
     EXPECT_EQ(V(info.Param().Line.PitchCount), c.count) << c.typed;
     EXPECT_EQ(V(info.Param().Line.Pitch[1]), c.second) << c.typed;
+    EXPECT_GT(V(info.Param().Line.Pitch[0]), 0) << c.typed;
   }
+}
+
+// A fill's own rows count as a change of the hatching: the brush alone is
+// written back and reported.
+TEST_F(HatchingSwitch, AFillsBrushAloneIsWrittenBack) {
+  CRoDtbRecord fill = drawing->Get("fill hatching");
+  ASSERT_EQ(Kind(fill), 0u);
+  record.SetValue(fill, nullptr);
+  rows.SetValue(Shown("塗りブラシ"), 4);
+  CRoDtbRecord written(fill);
+  EXPECT_EQ(record.GetValue(&written, nullptr), 1);
+  _HatchInfo info;
+  ASSERT_TRUE(CRoHatching::GetInfo(&written, 1, &info));
+  EXPECT_EQ(V(info.Param().Fill.FillType), 4);
+}
+
+// Both fill kinds are 塗り潰し: choosing it for a fill of kind 5 keeps the
+// fill as it is, brush and transparency included.
+TEST_F(HatchingSwitch, ChoosingTheFillTypeOfAFillKeepsItsSettings) {
+  CRoDtbRecord fill = drawing->Get("fill hatching");
+  _HatchInfo info;
+  ASSERT_TRUE(CRoHatching::GetInfo(&fill, 1, &info));
+  info.Param().Kind = 5;
+  info.Param().Fill.FillType = 0;
+  info.Param().Fill.Transparency = 40;
+  CRoDtbRecord untouched(fill);  // a copy serialises as a copy
+  const std::string before = brask_test::Save(untouched);
+  record.SetValue(fill, nullptr);
+  EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 0);
+  rows.SetValue(TypeRow(), 0);  // 塗り潰し again
+  CRoDtbRecord written(fill);
+  record.GetValue(&written, nullptr);
+  EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
 }
 
 TEST_F(HatchingSwitch, FourStyleLinesShowTheirStyles) {
@@ -471,6 +563,17 @@ class BitmapPicture {
     info[offsetof(_PictureInfo, Stretch)] = stretch;
     picture_fixture::PictureRecord(record, info, 0);
   }
+  uint32_t HeaderFlags() const {
+    CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
+    DWORD size = 0;
+    const auto* entry = static_cast<const _PictureExtraHeader*>(var.GetData(id_, &size));
+    return entry != nullptr ? entry->Flags : 0;
+  }
+  void SetHeaderFlags(uint32_t flags) {
+    CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
+    DWORD size = 0;
+    if (auto* entry = static_cast<_PictureExtraHeader*>(var.GetData(id_, &size))) entry->Flags = flags;
+  }
   // The entry lets go of the bitmap, so that closing the drawing does not delete it again.
   ~BitmapPicture() {
     CRoExtraDataVariable var(fig_.GetExtraDataCtrl()->GetDataEx("CRoPicture"));
@@ -574,24 +677,57 @@ TEST_F(RecordSet, PictureColourRowsWithoutAKnownDepth) {
   EXPECT_EQ(own.GetData(block.GetFirstItem() + 1)->GetComment(), "");
 }
 
-// With the aspect fixed the Y size follows the bitmap's proportions and is shown.
+// With the aspect fixed the Y size follows the bitmap's proportions and is
+// shown; the image's own aspect holds where the settings give none.
 TEST_F(RecordSet, PictureHeightFollowsTheBitmapWhenTheAspectIsFixed) {
   LoggedProperties own;
   own.SetCommand(&command_);
   CRoPropertyPicture block;
   block.Add(&own, 0, &drawing->fig);
   struct Case {
-    uint32_t flags;
+    uint32_t flags, header;
     double height;
-  } cases[] = {{PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, 30}, {PICTINFO_ASPECT_VALID, 10}};
+  } cases[] = {{PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, PICTHEAD_EMBEDDED, 30},
+               {PICTINFO_ASPECT_VALID, PICTHEAD_EMBEDDED, 10},
+               {PICTINFO_KEEP_ASPECT, PICTHEAD_EMBEDDED, 10},
+               {0, PICTHEAD_EMBEDDED | 0x1, 30}};
   for (const Case& c : cases) {
     BitmapPicture picture(drawing->fig, 8, 6, 24, {}, 110, c.flags);
+    picture.SetHeaderFlags(c.header);
     ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
     own.SetValue(block.GetFirstItem() + 7, 40.0);
     ASSERT_EQ(block.GetValue(&picture.record, nullptr), 1);
     EXPECT_EQ(CRoPicture::GetInfo(&picture.record, 0)->Height, c.height) << c.flags;
     EXPECT_EQ(std::atof(own.GetData(block.GetFirstItem() + 8)->GetValue()), c.height) << c.flags;
   }
+}
+
+// The aspect chosen in the panel locks or frees the Y size row when the picture is read back.
+TEST_F(RecordSet, PictureYSizeRowFollowsTheChosenAspect) {
+  LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyPicture block;
+  block.Add(&own, 0, &drawing->fig);
+  BitmapPicture picture(drawing->fig, 8, 6, 24, {}, 110, PICTINFO_ASPECT_VALID);
+  ASSERT_EQ(block.SetValue(picture.record, nullptr), 1);
+  CRoPropertyItem* ySize = own.GetData(block.GetFirstItem() + 8);
+  ASSERT_EQ(ySize->GetDisable(), 0);
+  const uint32_t header = picture.HeaderFlags();
+  for (int fixed : {1, 0}) {
+    own.SetValue(block.GetFirstItem() + 6, fixed);
+    block.GetValue(&picture.record, nullptr);
+    EXPECT_EQ(ySize->GetDisable(), fixed);
+    const uint32_t flags = CRoPicture::GetInfo(&picture.record, 0)->Flags;
+    EXPECT_EQ(flags & (PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT), PICTINFO_ASPECT_VALID | fixed);
+    // The image's entry, outside the record and its undo step, stays as it was.
+    EXPECT_EQ(picture.HeaderFlags(), header);
+  }
+  // The aspect the image gives becomes the settings' own.
+  BitmapPicture byImage(drawing->fig, 8, 6, 24, {}, 110, 0);
+  byImage.SetHeaderFlags(PICTHEAD_EMBEDDED | 0x1);
+  ASSERT_EQ(block.SetValue(byImage.record, nullptr), 1);
+  EXPECT_EQ(block.GetValue(&byImage.record, nullptr), 1);
+  EXPECT_EQ(CRoPicture::GetInfo(&byImage.record, 0)->Flags & 0x41u, 0x41u);
 }
 
 TEST_F(RecordSet, CurveRowsByType) {
@@ -607,6 +743,23 @@ TEST_F(RecordSet, CurveRowsByType) {
   EXPECT_EQ(rows.GetData(smooth)->GetDisable(), 1);
   rows.SetValue(Shown("曲線種別"), 1);  // ベジェ
   EXPECT_EQ(rows.GetData(smooth)->GetDisable(), 0);
+}
+
+// A text the panel shows in another form keeps its stored bytes unless the
+// user changes it: written back from the panel's form it would lose them.
+TEST_F(RecordSet, ATextLeftAsShownKeepsItsStoredBytes) {
+  alignas(8) ChrInfo chr{};
+  chr.Height = 3.5, chr.Width = 3;
+  const DPoint at{5, 5};
+  const char stored[] = "\\U+0041 mm";  // shown as the character it escapes
+  CRoDtbRecord text = drawing->Rec(drawing->std, drawing->set->Write(drawing->std, 0, &at, &chr, stored));
+  record.SetValue(text, nullptr);
+  ASSERT_NE(Value("文字列"), CString(stored));
+  CRoDtbRecord back(text);
+  record.GetValue(&back, nullptr);
+  CString kept;
+  ASSERT_TRUE(back.GetDtCharString(&kept));
+  EXPECT_STREQ(kept, stored);
 }
 
 TEST_F(RecordSet, TextBasesAreShownFromTheTopAndWrittenBack) {
@@ -743,6 +896,30 @@ TEST_F(RecordSet, PenColourKeepsTheColourAcrossDrawings) {
   int index = -1;
   row->CRoPropertyItem::GetValue(&index);
   EXPECT_EQ(index, 10);  // "未使用", then palette entries 0 to 9
+}
+
+// In pen-colour mode the pen row drives the colour row of a drawing that
+// does not keep colours apart from pens, also one given after the rows were
+// made and after the mode was switched off again.
+TEST_F(RecordSet, PenColourModeColourFollowsThePen) {
+  CRoFig apart, pens;
+  apart.GetFigInt()->SetUsedPenAndColor(1);
+  pens.GetFigInt()->SetUsedPenAndColor(0);
+  CRoPropertyPenColor::SetPenColor(1);
+  CRoProperties own;
+  CRoPropertyPenColor block;
+  block.Add(&own, 0, &apart);
+  block.SetFig(&pens, 1);
+  CRoPropertyItem* colour = own.GetData(block.GetFirstItem() + 1);
+  EXPECT_EQ(colour->GetReadOnly(), 1);
+  own.SetValue(block.GetFirstItem(), 5);
+  int value = -1;
+  EXPECT_EQ(colour->CRoPropertyItem::GetValue(&value), 1);
+  EXPECT_EQ(value, 5);
+  CRoPropertyPenColor::SetPenColor(0);
+  own.SetValue(block.GetFirstItem(), 3);
+  EXPECT_EQ(colour->CRoPropertyItem::GetValue(&value), 1);
+  EXPECT_EQ(value, 3);
 }
 
 // A character style of the drawing that fixes the height.

@@ -51,6 +51,33 @@ TEST_F(PropertyTest, ShowingASetTellsThePaneByToken) {
   EXPECT_EQ(CRoProperties::FromToken(token), nullptr);
 }
 
+// A set that gives the pane up, while another set has taken it over, leaves
+// no set named as shown: the other set can take the pane back.
+TEST_F(PropertyTest, GivingThePaneUpLetsTheOtherSetTakeItBack) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "reset");
+    auto* a = new LoggedProperties(&command_);
+    LoggedProperties b;
+    a->Modify();
+    b.Modify();
+    a->notes.clear();
+    if (destroy) {
+      delete a;
+      a = nullptr;
+    } else {
+      a->Reset();
+      EXPECT_EQ(a->notes, (Notes{"0,8,0"}));
+      EXPECT_EQ(a->IsActive(), 0);
+    }
+    EXPECT_EQ(CRoProperties::m_pActiveProperties, nullptr);
+    b.notes.clear();
+    b.Resume();
+    EXPECT_EQ(CRoProperties::m_pActiveProperties, &b);
+    EXPECT_EQ(b.notes, (Notes{"0,8," + std::to_string(b.GetToken())}));
+    delete a;
+  }
+}
+
 TEST_F(PropertyTest, AddingGivesTheUsersNumberForm) {
   LoggedProperties set(&command_);
   auto* row = new CRoPropertyItemEx(PIT_DOUBLE);

@@ -14,6 +14,7 @@
 #include "gdi/wingdi.h"
 #include "gdi/winownerdraw.h"
 #include "property/RoPropertyItemTextGrid.h"
+#include "ui/uiimagelist.h"
 #include "ui/uiframe.h"
 
 namespace property_text_grid_test {
@@ -302,6 +303,38 @@ TEST_F(GridCanvas, EntriesShowTheirColumnsShadingAndTheHook) {
   Draw(g, 0, ODS_COMBOBOXEDIT);
   EXPECT_GT(Ink(0, kW), 0);
   EXPECT_EQ(At(kW - 1, 0), GetSysColor(COLOR_WINDOW));
+}
+
+// An entry's image, 2 pixels from the left; a disabled entry's looks disabled.
+TEST_F(GridCanvas, AnEntrysImageIsGreyedWhenTheEntryIsDisabled) {
+  CImageList images;
+  ASSERT_TRUE(images.Create(8, 8, ILC_COLOR24 | ILC_MASK, 0, 1));
+  HDC cell = brask::CreateMemoryDC(8, 8);
+  HBITMAP red = CreateCompatibleBitmap(cell, 8, 8);
+  HGDIOBJ old = SelectObject(cell, red);
+  HBRUSH brush = CreateSolidBrush(RGB(220, 0, 0));
+  const RECT all{0, 0, 8, 8};
+  FillRect(cell, &all, brush);
+  DeleteObject(brush);
+  SelectObject(cell, old);
+  ASSERT_GE(images.Add(red, RGB(192, 192, 192)), 0);
+  DeleteObject(red);
+  DeleteDC(cell);
+  Grid g;
+  g.SetImageList(&images);
+  g.AddGrid("MMMM", '|', 0, 0);
+  g.SetAlternateShading(0);
+  auto count = [this](COLORREF colour) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 2; x < 10; ++x) n += At(x, y) == colour;
+    return n;
+  };
+  Draw(g, 0);
+  EXPECT_EQ(count(RGB(220, 0, 0)), 64);
+  Draw(g, 0, ODS_DISABLED);
+  EXPECT_EQ(count(RGB(220, 0, 0)), 0);
+  EXPECT_EQ(count(GetSysColor(COLOR_BTNSHADOW)), 64);
 }
 
 // A host's helper gives odd entries its own background.
