@@ -1,7 +1,5 @@
 #include "DunmoreModule.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "AutApplication.h"
@@ -9,6 +7,7 @@
 #include "afx/afxexcept.h"
 #include "automation/AutRoCollection.h"
 #include "base/RoLocalResource.h"
+#include "win/winattach.h"
 #include "win/winmodule.h"
 
 AFX_EXTENSION_MODULE DunmoreDLL = {};
@@ -19,8 +18,9 @@ __attribute__((constructor)) void DunmoreAttach() {
   std::memset(&DunmoreDLL, 0, sizeof DunmoreDLL);
   HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&DunmoreAttach));
   if (!AfxInitExtensionModule(DunmoreDLL, self)) {
-    std::fputs("<DunmoreAttach> Dunmore: extension module registration failed\n", stderr);
-    std::abort();
+    // The automation library cannot serve without its module record: the load fails.
+    brask::FailModuleLoad("<DunmoreAttach> Dunmore: extension module registration failed");
+    return;
   }
   // The script names of the library's creatable objects.
   CAutRoCollection::AddAutRuntime(RUNTIME_CLASS(CAutApplication), "AutApplication");
