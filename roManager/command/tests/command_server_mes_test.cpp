@@ -142,6 +142,10 @@ TEST_F(MesServerTest, MeasuresOfTheFixtureForEachScaleMode) {
       {"CCadsvMesRad", "arc at 130 degrees", {{3, {a130[0], a130[1]}}}, {10, 20, 10}},
       {"CCadsvMesDia", "arc at 130 degrees", {{3, {a130[0], a130[1]}}}, {20, 40, 20}},
       {"CCadsvMesRad", "ellipse at 0", {{4, {88, 15}}}, {8, 32, 16}},
+      // Below the centre the angle is 270 degrees, the nearest multiple of 90.
+      {"CCadsvMesRad", "ellipse at 270", {{4, {80, 11}}}, {4, 8, 4}},
+      {"CCadsvMesDia", "ellipse at 270", {{4, {80, 11}}}, {8, 16, 8}},
+      {"CCadsvMesRad", "ellipse at 180", {{4, {72, 15}}}, {8, 32, 16}},
       {"CCadsvMesRad", "two points", {{0, {5, 80}}, {0, {45, 80}}}, {40, 160, 80}},
       // Angles: through the layer scale in both modes.
       {"CCadsvMesAngle",
