@@ -297,10 +297,11 @@ void CCadsvGroup::SetUpRange(int nState) {
   unsigned long useLevel = m_param.SchLevel;
   if (kinds == m_param.ProcType && (kinds & 0x300000)) useLevel = (useLevel & ~0x70000ul) | (level & 0x70000);
   navi->UnusePointModeLocal();
+  SetStatusString(m_prompts[prompt]);
+  // The operation retargets the navigation, which drops its search's checks: they follow it.
+  SetOperation(flags, static_cast<int>(m_param.ProcType), static_cast<int>(useLevel));
   navi->GetSchPtr()->SetSchElemEntryCheckFunc(m_param.SchElemEntryCheck);
   navi->ElemMaskEnable(1);
-  SetStatusString(m_prompts[prompt]);
-  SetOperation(flags, static_cast<int>(m_param.ProcType), static_cast<int>(useLevel));
   if (IsPolygonRange()) {
     m_pPolyDtb->Open(GetCadFig(), 4, 0x10003, 1);
   } else if (!IsCircleRange() && roGetUserProperty()->IsRect1Cross()) {
@@ -351,11 +352,11 @@ void CCadsvGroup::SetUpState(int nState) {
     for (PointKey& key : mode.Key) key = PointKey{0, 0x90, 0, 0};
     navi->UsePointModeLocal(&mode);
   }
-  navi->GetSchPtr()->SetSchElemEntryCheckFunc(m_param.SchElemEntryCheck);
-  navi->ElemMaskEnable(1);
   SetStatusString(m_prompts[kPrompt[nState]]);
   const DWORD mode = m_param.ProcType != 0 ? m_param.ProcType : 0x10000;
   SetOperation(flags, static_cast<int>(mode), static_cast<int>(m_param.SchLevel));
+  navi->GetSchPtr()->SetSchElemEntryCheckFunc(m_param.SchElemEntryCheck);
+  navi->ElemMaskEnable(1);
 }
 
 // ---- Events

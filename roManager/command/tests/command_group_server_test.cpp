@@ -27,6 +27,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
+#include "search/RoSch.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uimenu.h"
 #include "view/RoView.h"
@@ -110,6 +111,32 @@ TEST_F(GroupServerTest, UnknownOrMissingBlocksAreRefused) {
   // A block without its store is refused too.
   brask::ScopedToken noStore(&p, kTokenKindGroupParam);
   EXPECT_EQ(launcher_->LaunchServer(1, "CCadsvGroup", noStore.get()), 0);
+}
+
+DWORD& Rejected() {
+  static DWORD elem = 0;
+  return elem;
+}
+int RejectOne(CRoSch*, CRoDtb*, DWORD dwElemNo, const DtbRecord*) { return dwElemNo == Rejected() ? 0 : 1; }
+
+TEST_F(GroupServerTest, TheLaunchersEntryCheckHoldsInEveryState) {
+  Rejected() = lone_;
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CadsvGroupParam& p = Block();
+  p.Operation = CCadsvGroup::opCoord | CCadsvGroup::opElem;
+  p.SchElemEntryCheck = &RejectOne;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  CRoSch* sch = s->GetNavi()->GetSchPtr();
+  EXPECT_EQ(sch->GetSchElemEntryCheckFunc(), &RejectOne) << "state 0";
+  Move(60, 10);  // over the lone line, which the check refuses
+  EXPECT_NE(s->GetNavi()->GetNaviElemNo(), lone_);
+  Move(20, 10);  // over the square's side, which it lets through
+  EXPECT_EQ(s->GetNavi()->GetNaviElemNo(), square_[0]);
+  Coord(s, 0, 0);
+  EXPECT_EQ(s->GetOpIndex(), 2);
+  EXPECT_EQ(sch->GetSchElemEntryCheckFunc(), &RejectOne) << "state 2";
+  s->OnCadEvent(eventOperationCancel, 0);
 }
 
 TEST_F(GroupServerTest, RangesPickTheirElements) {
