@@ -438,7 +438,7 @@ int CCadsvRefMode::Terminate() {
   Name::~Name() {                                         \
     if (m_hCursor != nullptr) ::DestroyCursor(m_hCursor); \
   }                                                       \
-  HCURSOR Name::GetCursor() { return m_hCursor != nullptr ? m_hCursor : GetCadCursor(kCursorRef); }
+  HCURSOR Name::GetCursor() { return m_hCursor; }
 RO_IMPLEMENT_REF_VALUE(CCadsvRefLength, CCadsvMesLength, 7021)
 RO_IMPLEMENT_REF_VALUE(CCadsvRefAngle, CCadsvMesAngle, 7018)
 RO_IMPLEMENT_REF_VALUE(CCadsvRefRad, CCadsvMesRad, 7019)
@@ -453,7 +453,7 @@ CCadsvRefText::~CCadsvRefText() {
   if (m_hCursor != nullptr) ::DestroyCursor(m_hCursor);
 }
 
-HCURSOR CCadsvRefText::GetCursor() { return m_hCursor != nullptr ? m_hCursor : GetCadCursor(kCursorRef); }
+HCURSOR CCadsvRefText::GetCursor() { return m_hCursor; }
 
 int CCadsvRefText::Initialize(long lArg) {
   if (!CCadCommand::Initialize(lArg)) return 0;

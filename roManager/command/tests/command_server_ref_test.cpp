@@ -18,6 +18,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
 #include "win/winhandle.h"
@@ -303,6 +304,40 @@ TEST_F(RefServerTest, ValueServersMeasureWithTheirOwnCursor) {
     const std::string n = name;
     const double expected = n == "CCadsvRefAngle" ? 0 : 40;  // the radius of a line is the line
     EXPECT_NEAR(value, expected, 1e-9);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(RefServerTest, EachReferenceServerShowsACursorPictureOfItsOwn) {
+  double value = 0;
+  CadsvMesParam param;
+  param.Result = &value;
+  brask::ScopedToken mes(&param, kTokenKindMesParam);
+  CString text;
+  brask::ScopedToken str(&text, kTokenKindString);
+  SchPoint point{};
+  point.nKind = SCHPOINT_FREE;
+  brask::ScopedToken ref(&point, kTokenKindSchPoint);
+  const struct {
+    const char* name;
+    long token;
+  } servers[] = {{"CCadsvRefMode", ref.get()},    {"CCadsvRefAngle", mes.get()}, {"CCadsvRefRad", mes.get()},
+                 {"CCadsvRefDia", mes.get()},     {"CCadsvRefLength", mes.get()}, {"CCadsvRefText", str.get()}};
+  std::vector<std::vector<uint8_t>> masks;
+  for (const auto& server : servers) {
+    SCOPED_TRACE(server.name);
+    CmdLauncher* l = Launch();
+    ASSERT_NE(l->LaunchServer(0, server.name, server.token), 0);
+    HCURSOR cursor = static_cast<CCadCommand*>(l->GetCommandServer())->GetCursor();
+    brask::IconImage image;
+    ASSERT_TRUE(brask::GetIconImage(cursor, &image));
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.height, 32);
+    EXPECT_FALSE(image.isIcon);
+    EXPECT_EQ(image.hotspot.x, 15);
+    EXPECT_EQ(image.hotspot.y, 15);
+    for (const std::vector<uint8_t>& other : masks) EXPECT_NE(image.mask, other) << "a picture of its own";
+    masks.push_back(image.mask);
     M()->TerminateAll();
   }
 }
