@@ -17,6 +17,7 @@
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
 #include "gdi/winicon.h"
 #include "search/RoDrag.h"
 #include "database/RoElemMask.h"
@@ -56,9 +57,12 @@ bool ReadSchElem(CRoFig* pFig, const SchElem& e, CRoDtbRecord* pRec) {
 
 bool IsElementRef(const SchPoint& r) { return (r.nKind & SCHPOINT_ELEM) != 0 && r.elem1.dwElemNo != 0; }
 
-// The segment of a polyline nearest to p, as a line record.
+// The segment of a polyline nearest to p, as a line record; an approximated
+// curve stays whole.
 void NearestSegment(CRoDtbRecord* pRec, const DPoint& p) {
   if (!pRec->IsPolyLineType()) return;
+  CDtPolyLine whole;
+  if (pRec->GetDtPolyLine(&whole) && whole.IsApprox()) return;
   const int n = pRec->GetPolyLineCount();
   double best = -1;
   DtLine bestLine{};

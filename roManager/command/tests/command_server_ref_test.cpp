@@ -198,6 +198,44 @@ TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
   EXPECT_TRUE(Log().empty());
 }
 
+// An approximated curve is no polyline of segments: it stands for itself.
+TEST_F(RefServerTest, AnApproximatedCurveCrossesAsAWhole) {
+  const DPoint pts[4] = {{110, 60}, {120, 90}, {140, 90}, {145, 60}};
+  const DtPolyLine curve{4, const_cast<DPoint*>(pts), DTPOLY_APPROX};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(set_->Write(std_, 0, &curve, &a), 0);
+  Line(105, 80, 150, 80);  // E: crosses the curve's first and last pieces
+  Paint();
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  ASSERT_NE(s, nullptr);
+  Pick(128, 80.5);  // E
+  Pick(130, 90.5);  // the curve's top, which does not reach E
+  EXPECT_EQ(l->GetCommandServer(), nullptr) << "the crossing of the whole curve ends the server";
+  EXPECT_EQ(Pt(result_.pt), "141.667,80") << "the crossing nearest the pick";
+}
+
+// A repaint shows both references' rubber bands and the candidate's marker as they were.
+TEST_F(RefServerTest, ARepaintShowsTheReferencesAndTheMarkerAsBefore) {
+  const DtArc quarter{{30, 40}, 20, 0, 90, 0};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(set_->Write(std_, 0, &quarter, &ink), 0);
+  Paint();
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(11, 80);  // the tip of A
+  Move(30 + 20 * std::cos(M_PI / 4) + 0.2, 40 + 20 * std::sin(M_PI / 4) + 0.2);  // the arc
+  ASSERT_TRUE(s->IsMarkerShown());
+  ASSERT_GE(s->GetRubber()->GetViewNo(), 0);
+  ASSERT_GE(s->GetRubber2()->GetViewNo(), 0);
+  const COLORREF* shown = brask::ComposeWindow(hwnd_, nullptr, nullptr);
+  const std::vector<COLORREF> before(shown, shown + kW * kH);
+  Paint();
+  shown = brask::ComposeWindow(hwnd_, nullptr, nullptr);
+  EXPECT_EQ(std::vector<COLORREF>(shown, shown + kW * kH), before);
+  M()->TerminateAll();
+}
+
 // The launcher's reference mode takes reference 1 as its store keeps it: a
 // polyline by the segment nearest its pick; the Ex form the whole polyline.
 TEST_F(RefServerTest, AStoredPolylineReferenceIsItsNearestSegment) {
