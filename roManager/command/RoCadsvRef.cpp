@@ -16,6 +16,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtPolyLine.h"
 #include "gdi/winicon.h"
@@ -23,6 +24,7 @@
 #include "database/RoElemMask.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
+#include "view/RoViewCtrl.h"
 #include "win/winhandle.h"
 #include "win/winres.h"
 
@@ -422,12 +424,22 @@ int CCadsvRefMode::Resume(DWORD dwLevel) {
   return m_bEx ? 3 : 1;
 }
 
+// The base shows the first reference's rubber band; the second one and the
+// marker are shown again only in the view they stand in, on the screen.
 void CCadsvRefMode::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   CCadCommandServer::OnDraw(pWnd, pDC, order);
-  if (order != 1) return;
-  GetRubber()->Disp(0);
-  m_pRubber2->Disp(0);
-  if (m_bMarker) DrawCandMarker();
+  CRoFig* fig = GetCadFig();
+  if (order != 1 || fig == nullptr || pWnd == nullptr || (pDC != nullptr && pDC->IsPrinting())) return;
+  if (roGetFigManager()->GetFig(pWnd) != fig) return;
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  const int view = vc->GetNo(pWnd->GetSafeHwnd());
+  if (view < 0) return;
+  if (m_pRubber2->GetViewNo() == view && m_pRubber2->GetFig() == fig &&
+      vc->DrawBegin(view, pDC != nullptr ? pDC->GetSafeHdc() : nullptr, 0) == 1) {
+    m_pRubber2->Disp(0);
+    vc->DrawEnd();
+  }
+  if (m_bMarker && m_nCandView == view) DrawCandMarker();
 }
 
 int CCadsvRefMode::Terminate() {
