@@ -13,6 +13,7 @@
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -211,6 +212,28 @@ TEST_F(MesServerTest, DistanceBetweenElementsAndItsLength) {
     EXPECT_EQ(l->GetCommandServer(), nullptr);
     M()->TerminateAll();
   }
+}
+
+TEST_F(MesServerTest, AGivenFirstElementStaysWhenTheSecondOneFails) {
+  CRoDtbRecord given;
+  ASSERT_GE(set_->Read(std_, lineA_, &given), 0);
+  DtLine line{};
+  param_ = CadsvMesParam{};
+  param_.Result = &line;
+  param_.Record1 = &given;
+  token_ = std::make_unique<brask::ScopedToken>(&param_, kTokenKindMesParam);
+  CmdLauncher* l = Launch();
+  ASSERT_NE(l->LaunchServer(1, "CCadsvMesDistLine", token_->get()), 0);
+  ASSERT_EQ(Running(l)->GetOpIndex(), 1) << "the given element is element 1";
+  Log().clear();
+  PickElem(l, lineA_, 20, 80);  // the same element: state 0, which takes the given one again
+  ASSERT_NE(Running(l), nullptr);
+  EXPECT_EQ(Running(l)->GetOpIndex(), 1);
+  EXPECT_TRUE(Log().empty());
+  PickElem(l, lineB_, 40, 50);
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+  EXPECT_EQ(Pt(line.end), "40,50") << "measured from the given element";
+  EXPECT_EQ(given.GetElemNo(), lineA_) << "element 1 is copied back";
 }
 
 TEST_F(MesServerTest, BackAndCancelReachTheLauncherAfterTheServerEnds) {
