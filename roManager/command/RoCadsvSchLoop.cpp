@@ -191,6 +191,8 @@ int CCadsvSchLoop::StartApplies() const {
 
 int CCadsvSchLoop::InitOperation(int nIndex) {
   TermOperation();
+  // A new state shows its own feedback from the next move on.
+  m_lastHover = SchPoint{};
   const int state = CCadCommand::InitOperation(nIndex);
   switch (state) {
     case 0: InitOperationStartPointelem(); break;
@@ -493,13 +495,22 @@ void CCadsvSchLoop::ClearFeedback() {
   m_pDisp->RemoveAll();
 }
 
-int CCadsvSchLoop::OnCadEventMouseMoveFirstElem(int nView, const DPoint& pt) {
+// Whether the element under the pointer is the one hovered last, whose
+// feedback then stays; otherwise the feedback goes and the element (or
+// nothing) is remembered.
+bool CCadsvSchLoop::SameHover(const SchPoint& shown, bool bElement) {
+  if (bElement && m_lastHover.elem1.pDtb == shown.elem1.pDtb && m_lastHover.elem1.dwElemNo == shown.elem1.dwElemNo)
+    return true;
   ClearFeedback();
+  m_lastHover = bElement ? shown : SchPoint{};
+  return false;
+}
+
+int CCadsvSchLoop::OnCadEventMouseMoveFirstElem(int nView, const DPoint& pt) {
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
-  if (!LoopEmpty() || shown.nKind != SCHPOINT_ELEM || shown.elem1.pDtb == nullptr) return 1;
-  if (m_lastHover.elem1.pDtb == shown.elem1.pDtb && m_lastHover.elem1.dwElemNo == shown.elem1.dwElemNo) return 1;
-  m_lastHover = shown;
+  const bool element = LoopEmpty() && shown.nKind == SCHPOINT_ELEM && shown.elem1.pDtb != nullptr;
+  if (SameHover(shown, element) || !element) return 1;
   CRoDtbRecord rec;
   if (GetCadFig()->GetDtbCtrl()->Read(shown.elem1.pDtb->GetDtbNo(), shown.elem1.dwElemNo, &rec) < 0) return 1;
   ShowSplit(nView, pt, rec);
@@ -508,12 +519,10 @@ int CCadsvSchLoop::OnCadEventMouseMoveFirstElem(int nView, const DPoint& pt) {
 
 int CCadsvSchLoop::OnCadEventMouseMoveSpToElem(int nView, const DPoint& pt) {
   (void)nView;
-  ClearFeedback();
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
-  if (!m_bStart || shown.nKind != SCHPOINT_ELEM || shown.elem1.pDtb == nullptr) return 1;
-  if (m_lastHover.elem1.pDtb == shown.elem1.pDtb && m_lastHover.elem1.dwElemNo == shown.elem1.dwElemNo) return 1;
-  m_lastHover = shown;
+  const bool element = m_bStart && shown.nKind == SCHPOINT_ELEM && shown.elem1.pDtb != nullptr;
+  if (SameHover(shown, element) || !element) return 1;
   CRoDtbRecord rec;
   if (GetCadFig()->GetDtbCtrl()->Read(shown.elem1.pDtb->GetDtbNo(), shown.elem1.dwElemNo, &rec) < 0) return 1;
   // The element as the start point extends it; nothing when it cannot be.
