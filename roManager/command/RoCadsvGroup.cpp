@@ -12,6 +12,7 @@
 #include "command/RoInputCoord.h"
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
+#include "command/RoWaitCursor.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -421,6 +422,7 @@ int CCadsvGroup::OnCadEventInputCoordRectEnd(int nView, const DPoint& pt) {
   CRoSch* sch = GetNavi()->GetSchPtr();
   CRoFig* fig = GetCadFig();
   const int toggle = Toggle();
+  CRoWaitCursor wait;
   if (m_param.Flags & fPoint) {
     DWORD kinds = m_param.PointSchMode;
     if (kinds == 0) {
@@ -624,6 +626,7 @@ int CCadsvGroup::FinishPolygon() {
   CRoSch* sch = GetNavi()->GetSchPtr();
   CRoFig* fig = GetCadFig();
   const int toggle = Toggle();
+  CRoWaitCursor wait;
   if (m_param.Flags & fPoint) {
     DWORD kinds = m_param.PointSchMode;
     if (kinds == 0) {

@@ -9,6 +9,7 @@
 #include "command/RoInputCoord.h"
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
+#include "command/RoWaitCursor.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -346,6 +347,7 @@ int CCadsvSchLoop::OnCadEventInputCoordStartPoint(int nView, const DPoint& pt) {
       int r = 1;
       CRoSch* sch = GetNavi()->GetSchPtr();
       if (m_nAreaMode == 1) {
+        CRoWaitCursor wait;
         r = loop->AreaSch2(fig, sch->GetDtb() != nullptr ? sch->GetDtb()->GetDtbNo() : -1, InputLayer(), &pt, 1);
       } else if (m_nAreaMode == 2) {
         m_corner = pt;
@@ -431,6 +433,7 @@ void CCadsvSchLoop::ShowSplit(int nView, const DPoint& pt, const CRoDtbRecord& r
 int CCadsvSchLoop::OnCadEventInputElement(int nView, const DPoint& pt, int nDtb, DWORD dwElemNo) {
   CRoSchLoop* loop = Loop();
   CRoFig* fig = GetCadFig();
+  CRoWaitCursor wait;
   CRoDtbRecord rec;
   if (fig == nullptr || dwElemNo == 0 || fig->GetDtbCtrl()->Read(nDtb, dwElemNo, &rec) < 0) return 1;
   int r;
@@ -586,6 +589,7 @@ int CCadsvSchLoop::OnCadEventInputCoord2(int nView, const DPoint& pt) {
                    std::max(m_corner.y, pt.y)};
   GetRubber()->Reset(1);
   CRoFig* fig = GetCadFig();
+  CRoWaitCursor wait;
   CRoWorkDtb found;
   found.Open(fig, 5, 0x10002, 512);
   CRoSch* sch = GetNavi()->GetSchPtr();

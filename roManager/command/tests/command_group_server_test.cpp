@@ -29,6 +29,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -136,6 +137,30 @@ TEST_F(GroupServerTest, TheLaunchersEntryCheckHoldsInEveryState) {
   Coord(s, 0, 0);
   EXPECT_EQ(s->GetOpIndex(), 2);
   EXPECT_EQ(sch->GetSchElemEntryCheckFunc(), &RejectOne) << "state 2";
+  s->OnCadEvent(eventOperationCancel, 0);
+}
+
+int& WaitSeen() {
+  static int count = -1;
+  return count;
+}
+int SeeWait(CRoSch*, long) {
+  WaitSeen() = AfxGetApp() != nullptr ? AfxGetApp()->m_nWaitCursorCount : -1;
+  return 1;
+}
+
+TEST_F(GroupServerTest, ARangeIsSearchedUnderTheWaitCursor) {
+  CWinApp app;  // the program's wait count
+  CadsvGroupParam& p = Block();
+  p.Operation = CCadsvGroup::opCoord | CCadsvGroup::opElem;
+  p.SchRectEntryCheck = &SeeWait;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  WaitSeen() = -1;
+  Coord(s, 0, 0);
+  Coord(s, 35, 35);
+  EXPECT_EQ(WaitSeen(), 1) << "raised while the range is searched";
+  EXPECT_EQ(app.m_nWaitCursorCount, 0) << "and lowered after";
   s->OnCadEvent(eventOperationCancel, 0);
 }
 
