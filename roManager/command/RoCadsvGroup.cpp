@@ -261,6 +261,18 @@ void CCadsvGroup::TermOperation() {
   CCadCommandServer::TermOperation();
 }
 
+// The kinds of point picking: the block's, else (0) the low 13 bits of the
+// user's current point mode; false without either.
+bool CCadsvGroup::PointKinds(DWORD* pKinds) const {
+  *pKinds = m_param.PointSchMode;
+  if (*pKinds != 0) return true;
+  PointMode mode{};
+  const CRoUserProperty* user = roGetUserProperty();
+  if (user == nullptr || user->GetSelectIndex() < 0 || !user->GetPointMode(user->GetSelectIndex(), &mode)) return false;
+  *pKinds = static_cast<DWORD>(mode.Key[0].SchMode) & 0x1FFF;
+  return true;
+}
+
 int CCadsvGroup::PointModeOf(DWORD dwKinds, PointMode* pMode) const {
   const CRoUserProperty* user = roGetUserProperty();
   const int index = user->GetSelectIndex();
@@ -340,7 +352,8 @@ void CCadsvGroup::SetUpState(int nState) {
   if (nState == 3) navi->UnusePointModeLocal();
   if (nState == 4) {
     PointMode mode{};
-    DWORD kinds = m_param.PointSchMode;
+    DWORD kinds = 0;
+    PointKinds(&kinds);
     if (kinds & 0x8)
       kinds |= 0x800000;
     else
@@ -424,13 +437,8 @@ int CCadsvGroup::OnCadEventInputCoordRectEnd(int nView, const DPoint& pt) {
   const int toggle = Toggle();
   CRoWaitCursor wait;
   if (m_param.Flags & fPoint) {
-    DWORD kinds = m_param.PointSchMode;
-    if (kinds == 0) {
-      PointMode mode{};
-      const CRoUserProperty* user = roGetUserProperty();
-      if (user->GetSelectIndex() < 0 || !user->GetPointMode(user->GetSelectIndex(), &mode)) return 0;
-      kinds = static_cast<DWORD>(mode.Key[0].SchMode) & 0x1FFF;
-    }
+    DWORD kinds = 0;
+    if (!PointKinds(&kinds)) return 0;
     m_group.SchPointRect(sch, fig, SchLayer(), &rect, kinds, (m_param.Flags & fPointOption) ? 1 : 0, 0, toggle);
     InitOperation(4);
   } else if (m_param.Flags & fTransform) {
@@ -628,13 +636,8 @@ int CCadsvGroup::FinishPolygon() {
   const int toggle = Toggle();
   CRoWaitCursor wait;
   if (m_param.Flags & fPoint) {
-    DWORD kinds = m_param.PointSchMode;
-    if (kinds == 0) {
-      PointMode mode{};
-      const CRoUserProperty* user = roGetUserProperty();
-      if (user->GetSelectIndex() < 0 || !user->GetPointMode(user->GetSelectIndex(), &mode)) return 0;
-      kinds = static_cast<DWORD>(mode.Key[0].SchMode) & 0x1FFF;
-    }
+    DWORD kinds = 0;
+    if (!PointKinds(&kinds)) return 0;
     m_group.SchPointPolygon(sch, fig, SchLayer(), &poly, kinds, (m_param.Flags & fPointOption) ? 1 : 0, 0, toggle);
     InitOperation(4);
   } else if (m_param.Flags & fTransform) {

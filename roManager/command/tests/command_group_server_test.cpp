@@ -353,6 +353,24 @@ TEST_F(GroupServerTest, PointAndStretchModes) {
   EXPECT_EQ(s->GetGroupSch()->GetCount(), 0);
 }
 
+// Without kinds of its own the point picking takes the user's point mode's, also when snapping in state 4.
+TEST_F(GroupServerTest, PointPickingWithoutKindsTakesTheUsersPointMode) {
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_MIDDLE));
+  CadsvGroupParam& p = Block();
+  p.Operation = CCadsvGroup::opCoord;
+  p.Flags = CCadsvGroup::fPoint;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Coord(s, 0, 0);
+  Coord(s, 35, 35);
+  ASSERT_EQ(s->GetOpIndex(), 4);
+  EXPECT_GT(s->GetGroupSch()->GetCount(), 0);
+  PointMode local{};
+  ASSERT_TRUE(s->GetNavi()->GetPointModeLocal(&local));
+  EXPECT_EQ(local.Key[0].SchMode & 0x1FFF, SCHPOINT_TIP | SCHPOINT_MIDDLE);
+  s->OnCadEvent(eventOperationCancel, 0);
+}
+
 TEST_F(GroupServerTest, RestartAndTheContextMenu) {
   CadsvGroupParam& p = Block();
   p.Operation = CCadsvGroup::opCoord | CCadsvGroup::opElem | CCadsvGroup::opRestartEnds;
