@@ -2,6 +2,8 @@
 // points (CCadsvMesDistLine) and its length (CCadsvMesDist).
 #include <cmath>
 
+#include "base/roCalBase.h"
+
 #include "command/RoCadsvMes.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
@@ -257,7 +259,7 @@ double CCadsvMesDistLine::Measure(const CRoDtbRecord& to, const DPoint* pPick, D
     DtArc a{}, b{};
     m_elem1.GetDtArc(&a);
     to.GetDtArc(&b);
-    if (std::hypot(a.center.x - b.center.x, a.center.y - b.center.y) <= 1e-6)
+    if (ZERO(a.center.x - b.center.x) && ZERO(a.center.y - b.center.y))
       *pLine = DtLine{OnArcToward(a, *pPick), OnArcToward(b, *pPick)};
   }
   return d;

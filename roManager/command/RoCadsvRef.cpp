@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/RoLocalResource.h"
+#include "base/roCalBase.h"
 #include "base/roStrHelper.h"
 #include "command/RoCommandManager.h"
 #include "command/RoInputCoord.h"
@@ -39,7 +40,6 @@ IMPLEMENT_DYNCREATE(CCadsvRefText, CCadCommandServer)
 namespace {
 
 constexpr int kKindFoot = 4, kKindMiddle = 64, kKindCross = 256;
-constexpr double kSamePoint = 1e-6;
 
 HCURSOR LoadRefCursor(int nId) {
   return static_cast<HCURSOR>(CRoLocalResource::LoadImage(MerrowDLL, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 32, 32, 0));
@@ -242,8 +242,8 @@ int CCadsvRefMode::OnInput(const DPoint& point) {
   TakeReference(&r2, &dtb2, point);
   const bool sameRecord = IsElementRef(r2) && IsElementRef(m_ref1) && r2.elem1.pDtb == m_ref1.elem1.pDtb &&
                           r2.elem1.dwElemNo == m_ref1.elem1.dwElemNo;
-  const bool samePoint = !IsElementRef(r2) && !IsElementRef(m_ref1) &&
-                         std::hypot(r2.pt.x - m_ref1.pt.x, r2.pt.y - m_ref1.pt.y) <= kSamePoint;
+  const bool samePoint =
+      !IsElementRef(r2) && !IsElementRef(m_ref1) && ZERO(r2.pt.x - m_ref1.pt.x) && ZERO(r2.pt.y - m_ref1.pt.y);
   if (sameRecord || samePoint) {
     Clear();
     return OnCadEventOperationBack();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ServerTestKit.h"
+#include "base/roCalBase.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemEx.h"
 #include "command/RoCadsvRef.h"
@@ -254,6 +255,23 @@ TEST_F(RefServerTest, AStoredPolylineReferenceIsItsNearestSegment) {
   Pick(65.3, 25);
   Pick(92, 30.4);
   EXPECT_EQ(Pt(result_.pt), "91.6667,30") << "the crossing nearest the pick";
+}
+
+// Two bare points count as one within the geometry library's error distance.
+TEST_F(RefServerTest, TwoPointsWithinTheErrorDistanceAreTheSameReference) {
+  SetPointMode(Mode(SCHPOINT_FREE));
+  struct Tolerance {
+    double saved = roCalErrDistGet();
+    ~Tolerance() { roCalErrDistSet(saved); }
+  } restore;
+  roCalErrDistSet(1.5);
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(150, 70);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(151, 70);
+  EXPECT_EQ(l->GetCommandServer(), s);
+  EXPECT_EQ(s->GetOpIndex(), 0) << "the Ex form returns to its first state";
 }
 
 TEST_F(RefServerTest, ReferenceOneAgainStepsBack) {
