@@ -420,12 +420,31 @@ HWND QtWindowSystem::AttachView(QWidget* widget) {
 
 void QtWindowSystem::FlushUpdates() { d->FlushUpdates(); }
 
+namespace {
+
+// A tip window: the pointer moving over it is posted to it as WM_MOUSEMOVE
+// (the framework's event filter leaves tip windows to themselves).
+class PopupWidget : public QWidget {
+ public:
+  PopupWidget() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) { setMouseTracking(true); }
+  HWND handle = nullptr;
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (handle != nullptr) ::PostMessageA(handle, WM_MOUSEMOVE, MouseKeys(e->buttons(), e->modifiers()), PointParam(e->position()));
+    QWidget::mouseMoveEvent(e);
+  }
+};
+
+}  // namespace
+
 HWND QtWindowSystem::CreatePopupWindow() {
-  auto* w = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+  auto* w = new PopupWidget;
   w->setAttribute(Qt::WA_ShowWithoutActivating);
   w->resize(1, 1);
   HWND h = AttachView(w);
   if (!h) delete w;
+  else w->handle = h;
   return h;
 }
 
@@ -434,6 +453,8 @@ void QtWindowSystem::DestroyPopupWindow(HWND hWnd) {
   if (it == d->windows.end()) return;
   QWidget* w = it->second.widget.data();
   d->windows.erase(it);
+  d->posters.erase(hWnd);
+  d->senders.erase(hWnd);
   brask::DestroyWindowSurface(hWnd);
   delete w;
 }

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "base/RoLocalResource.h"
 #include "command/RoApp.h"
 #include "command/RoCommandGuard.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoCrossCursor.h"
 #include "command/RoInputCoord.h"
+#include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoCtrl.h"
@@ -27,36 +29,11 @@
 #include "view/RoRubber.h"
 #include "view/RoViewCtrl.h"
 #include "win/winhandle.h"
+#include "win/winres.h"
 
 IMPLEMENT_DYNCREATE(CCadCommand, CRoCommand)
 
 namespace {
-
-// The three cursors of a drawing command, drawn at 32 x 32 pixels: a cross
-// (input), a cross with a ring (reference) and a cross with a finger mark
-// (touch drag); hot spot in the middle.
-HCURSOR MakeCadCursor(int nId) {
-  brask::IconImage image;
-  image.width = image.height = 32;
-  image.isIcon = FALSE;
-  image.hotspot = POINT{15, 15};
-  image.colors.assign(32 * 32, RGB(0, 0, 0));
-  image.mask.assign(32 * 32, 1);
-  auto ink = [&](int x, int y) {
-    if (x >= 0 && x < 32 && y >= 0 && y < 32) image.mask[y * 32 + x] = 0;
-  };
-  for (int i = 4; i < 27; ++i) ink(i, 15), ink(15, i);
-  if (nId == CCadCommand::kCursorRef) {
-    for (int a = 0; a < 360; a += 5) {
-      const double r = a * 3.14159265358979 / 180;
-      ink(15 + int(std::lround(6 * std::cos(r))), 15 + int(std::lround(6 * std::sin(r))));
-    }
-  } else if (nId == CCadCommand::kCursorTouch) {
-    for (int y = 22; y < 30; ++y)
-      for (int x = 22; x < 30; ++x) ink(x, y);
-  }
-  return brask::CreateIconFromImage(image);
-}
 
 // Sends each active application (or one that always listens) a notification.
 void NotifyApps(int nKind, int nCode, long lValue) {
@@ -113,7 +90,9 @@ CRoCommandProj* CCadCommand::CreateCommandProj() {
 HCURSOR CCadCommand::GetCadCursor(int nId) {
   const int i = nId == kCursorInput ? 0 : nId == kCursorRef ? 1 : nId == kCursorTouch ? 2 : -1;
   if (i < 0) return nullptr;
-  if (m_hCursors[i] == nullptr) m_hCursors[i] = MakeCadCursor(nId);
+  if (m_hCursors[i] == nullptr)
+    m_hCursors[i] =
+        static_cast<HCURSOR>(CRoLocalResource::LoadImage(MerrowDLL, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 32, 32, 0));
   return m_hCursors[i];
 }
 

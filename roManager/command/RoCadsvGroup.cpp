@@ -12,6 +12,7 @@
 #include "command/RoInputCoord.h"
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
+#include "command/RoWaitCursor.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -260,6 +261,18 @@ void CCadsvGroup::TermOperation() {
   CCadCommandServer::TermOperation();
 }
 
+// The kinds of point picking: the block's, else (0) the low 13 bits of the
+// user's current point mode; false without either.
+bool CCadsvGroup::PointKinds(DWORD* pKinds) const {
+  *pKinds = m_param.PointSchMode;
+  if (*pKinds != 0) return true;
+  PointMode mode{};
+  const CRoUserProperty* user = roGetUserProperty();
+  if (user == nullptr || user->GetSelectIndex() < 0 || !user->GetPointMode(user->GetSelectIndex(), &mode)) return false;
+  *pKinds = static_cast<DWORD>(mode.Key[0].SchMode) & 0x1FFF;
+  return true;
+}
+
 int CCadsvGroup::PointModeOf(DWORD dwKinds, PointMode* pMode) const {
   const CRoUserProperty* user = roGetUserProperty();
   const int index = user->GetSelectIndex();
@@ -297,10 +310,11 @@ void CCadsvGroup::SetUpRange(int nState) {
   unsigned long useLevel = m_param.SchLevel;
   if (kinds == m_param.ProcType && (kinds & 0x300000)) useLevel = (useLevel & ~0x70000ul) | (level & 0x70000);
   navi->UnusePointModeLocal();
+  SetStatusString(m_prompts[prompt]);
+  // The operation retargets the navigation, which drops its search's checks: they follow it.
+  SetOperation(flags, static_cast<int>(m_param.ProcType), static_cast<int>(useLevel));
   navi->GetSchPtr()->SetSchElemEntryCheckFunc(m_param.SchElemEntryCheck);
   navi->ElemMaskEnable(1);
-  SetStatusString(m_prompts[prompt]);
-  SetOperation(flags, static_cast<int>(m_param.ProcType), static_cast<int>(useLevel));
   if (IsPolygonRange()) {
     m_pPolyDtb->Open(GetCadFig(), 4, 0x10003, 1);
   } else if (!IsCircleRange() && roGetUserProperty()->IsRect1Cross()) {
@@ -338,7 +352,8 @@ void CCadsvGroup::SetUpState(int nState) {
   if (nState == 3) navi->UnusePointModeLocal();
   if (nState == 4) {
     PointMode mode{};
-    DWORD kinds = m_param.PointSchMode;
+    DWORD kinds = 0;
+    PointKinds(&kinds);
     if (kinds & 0x8)
       kinds |= 0x800000;
     else
@@ -351,11 +366,11 @@ void CCadsvGroup::SetUpState(int nState) {
     for (PointKey& key : mode.Key) key = PointKey{0, 0x90, 0, 0};
     navi->UsePointModeLocal(&mode);
   }
-  navi->GetSchPtr()->SetSchElemEntryCheckFunc(m_param.SchElemEntryCheck);
-  navi->ElemMaskEnable(1);
   SetStatusString(m_prompts[kPrompt[nState]]);
   const DWORD mode = m_param.ProcType != 0 ? m_param.ProcType : 0x10000;
   SetOperation(flags, static_cast<int>(mode), static_cast<int>(m_param.SchLevel));
+  navi->GetSchPtr()->SetSchElemEntryCheckFunc(m_param.SchElemEntryCheck);
+  navi->ElemMaskEnable(1);
 }
 
 // ---- Events
@@ -420,14 +435,10 @@ int CCadsvGroup::OnCadEventInputCoordRectEnd(int nView, const DPoint& pt) {
   CRoSch* sch = GetNavi()->GetSchPtr();
   CRoFig* fig = GetCadFig();
   const int toggle = Toggle();
+  CRoWaitCursor wait;
   if (m_param.Flags & fPoint) {
-    DWORD kinds = m_param.PointSchMode;
-    if (kinds == 0) {
-      PointMode mode{};
-      const CRoUserProperty* user = roGetUserProperty();
-      if (user->GetSelectIndex() < 0 || !user->GetPointMode(user->GetSelectIndex(), &mode)) return 0;
-      kinds = static_cast<DWORD>(mode.Key[0].SchMode) & 0x1FFF;
-    }
+    DWORD kinds = 0;
+    if (!PointKinds(&kinds)) return 0;
     m_group.SchPointRect(sch, fig, SchLayer(), &rect, kinds, (m_param.Flags & fPointOption) ? 1 : 0, 0, toggle);
     InitOperation(4);
   } else if (m_param.Flags & fTransform) {
@@ -623,14 +634,10 @@ int CCadsvGroup::FinishPolygon() {
   CRoSch* sch = GetNavi()->GetSchPtr();
   CRoFig* fig = GetCadFig();
   const int toggle = Toggle();
+  CRoWaitCursor wait;
   if (m_param.Flags & fPoint) {
-    DWORD kinds = m_param.PointSchMode;
-    if (kinds == 0) {
-      PointMode mode{};
-      const CRoUserProperty* user = roGetUserProperty();
-      if (user->GetSelectIndex() < 0 || !user->GetPointMode(user->GetSelectIndex(), &mode)) return 0;
-      kinds = static_cast<DWORD>(mode.Key[0].SchMode) & 0x1FFF;
-    }
+    DWORD kinds = 0;
+    if (!PointKinds(&kinds)) return 0;
     m_group.SchPointPolygon(sch, fig, SchLayer(), &poly, kinds, (m_param.Flags & fPointOption) ? 1 : 0, 0, toggle);
     InitOperation(4);
   } else if (m_param.Flags & fTransform) {

@@ -140,6 +140,7 @@ class CCadsvGroup : public CCadCommandServer {
   void FlipCut();
   int SetRangeElem(const CRoElem& elem);
   int PointModeOf(DWORD dwKinds, PointMode* pMode) const;
+  bool PointKinds(DWORD* pKinds) const;
 
   CadsvGroupParam m_param;
   CadsvGroupParam* m_pBlock = nullptr;

@@ -2,9 +2,12 @@
 // points (CCadsvMesDistLine) and its length (CCadsvMesDist).
 #include <cmath>
 
+#include "base/roCalBase.h"
+
 #include "command/RoCadsvMes.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "geometry/DtLine.h"
@@ -113,8 +116,11 @@ int CCadsvMesDistLine::TakeElem1FromLauncher() {
     return 0;
   }
   if (m_elem1.GetElemNo() != 0) {
+    // Taken as a click on it: highlighted as an element of the active record store.
     CRoDtbRecord copy = m_elem1;
-    if (GetWorkDtb()->Write(copy, GetInputDtbNo(), static_cast<int>(m_elem1.GetElemNo()), 0) <= 0) {
+    CRoFig* fig = GetCadFig();
+    const int dtb = fig != nullptr ? fig->GetDtbCtrl()->GetActiveDtbNo() : GetInputDtbNo();
+    if (GetWorkDtb()->Write(copy, dtb, static_cast<int>(m_elem1.GetElemNo()), 0) <= 0) {
       SetOperation(static_cast<int>(m_param.OpFlags | 3), 0, 0);
       Prompt(18117);
       return 0;
@@ -207,11 +213,8 @@ int CCadsvMesDistLine::OnCadEventInputCoordElem2() {
   GetInputDtb()->Add(&p, layer, 0);
   DtLine line{};
   const DPoint pick = PickPoint(layer);
-  if (Measure(m_elem2, &pick, &line) < 0) {
-    m_elem1 = CRoDtbRecord();
-    InitOperation(0);
-    return 1;
-  }
+  // State 0 asks for element 1 again, unless the launcher gave it.
+  if (Measure(m_elem2, &pick, &line) < 0) return InitOperation(0), 1;
   SetResultLine(line);
   return ExitAndSend(eventOperationFixed);
 }
@@ -219,11 +222,7 @@ int CCadsvMesDistLine::OnCadEventInputCoordElem2() {
 int CCadsvMesDistLine::OnCadEventInputElementElem2() {
   CRoDtbRecord rec;
   if (!ReadClicked(&rec)) return 1;
-  if (InWorkStore(rec)) {
-    m_elem1 = CRoDtbRecord();
-    InitOperation(0);
-    return 1;
-  }
+  if (InWorkStore(rec)) return InitOperation(0), 1;
   SchPoint sp{};
   GetNavi()->GetSchPoint(&sp);
   const int dtb = GetNavi()->GetSchPtr()->GetSchPointDtbNo(&sp);
@@ -232,11 +231,7 @@ int CCadsvMesDistLine::OnCadEventInputElementElem2() {
   m_elem2 = rec;
   DtLine line{};
   const DPoint pick = PickPoint(rec.GetLayNo());
-  if (Measure(m_elem2, &pick, &line) < 0) {
-    m_elem1 = CRoDtbRecord();
-    InitOperation(0);
-    return 1;
-  }
+  if (Measure(m_elem2, &pick, &line) < 0) return InitOperation(0), 1;
   SetResultLine(line);
   return ExitAndSend(eventOperationFixed);
 }
@@ -264,7 +259,7 @@ double CCadsvMesDistLine::Measure(const CRoDtbRecord& to, const DPoint* pPick, D
     DtArc a{}, b{};
     m_elem1.GetDtArc(&a);
     to.GetDtArc(&b);
-    if (std::hypot(a.center.x - b.center.x, a.center.y - b.center.y) <= 1e-6)
+    if (ZERO(a.center.x - b.center.x) && ZERO(a.center.y - b.center.y))
       *pLine = DtLine{OnArcToward(a, *pPick), OnArcToward(b, *pPick)};
   }
   return d;

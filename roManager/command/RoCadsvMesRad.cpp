@@ -1,6 +1,8 @@
 // The radius and diameter servers (CCadsvMesRad, CCadsvMesDia).
 #include <cmath>
 
+#include "base/roCalBase.h"
+
 #include "command/RoCadsvMes.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
@@ -17,7 +19,7 @@ namespace {
 constexpr double kRadPi = 3.14159265358979323846;
 constexpr int kRadColor = 0x10003;
 
-// The angle taken to the nearest multiple of 90 degrees, in 0-360.
+// An angle of [0, 360) taken to the nearest multiple of 90 degrees, in 0-360.
 double Quadrant(double angle) {
   double q = std::trunc((angle + 45) / 90) * 90;
   while (q < 0) q += 360;
@@ -38,12 +40,12 @@ DPoint OnEllipse(const DtEllipse& e, double t) {
   return DPoint{e.center.x + x * std::cos(r) - y * std::sin(r), e.center.y + x * std::sin(r) + y * std::cos(r)};
 }
 
-// The parameter angle (degrees) of a point of the ellipse's plane.
+// The parameter angle (degrees, [0, 360)) of a point of the ellipse's plane.
 double EllipseParam(const DtEllipse& e, const DPoint& p) {
   const double r = -e.rotation * kRadPi / 180;
   const double dx = p.x - e.center.x, dy = p.y - e.center.y;
   const double x = dx * std::cos(r) - dy * std::sin(r), y = dx * std::sin(r) + dy * std::cos(r);
-  return std::atan2(e.radius1 != 0 ? y / e.radius2 : 0, e.radius1 != 0 ? x / e.radius1 : 0) * 180 / kRadPi;
+  return atan2d(e.radius2 != 0 ? y / e.radius2 : 0, e.radius1 != 0 ? x / e.radius1 : 0);
 }
 
 }  // namespace
@@ -89,7 +91,7 @@ int CCadsvMesRad::RadiusLine(const CRoDtbRecord& rec, const DPoint& pick, DtLine
     DPoint foot{};
     double dist = 0;
     if (rec.Perln(&pick, &foot, &dist) < 0) foot = pick;
-    const double q = Quadrant(std::atan2(foot.y - a.center.y, foot.x - a.center.x) * 180 / kRadPi);
+    const double q = Quadrant(atan2d(foot.y - a.center.y, foot.x - a.center.x));
     line = m_bDiameter ? CDtLine(OnArc(a, q + 180).x, OnArc(a, q + 180).y, OnArc(a, q).x, OnArc(a, q).y)
                        : CDtLine(&a.center, &a.center);
     if (!m_bDiameter) line.end = OnArc(a, q);

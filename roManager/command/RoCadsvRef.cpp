@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/RoLocalResource.h"
+#include "base/roCalBase.h"
 #include "base/roStrHelper.h"
 #include "command/RoCommandManager.h"
 #include "command/RoInputCoord.h"
@@ -16,12 +17,15 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/DtPolyLine.h"
 #include "gdi/winicon.h"
 #include "search/RoDrag.h"
 #include "database/RoElemMask.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
+#include "view/RoViewCtrl.h"
 #include "win/winhandle.h"
 #include "win/winres.h"
 
@@ -36,7 +40,6 @@ IMPLEMENT_DYNCREATE(CCadsvRefText, CCadCommandServer)
 namespace {
 
 constexpr int kKindFoot = 4, kKindMiddle = 64, kKindCross = 256;
-constexpr double kSamePoint = 1e-6;
 
 HCURSOR LoadRefCursor(int nId) {
   return static_cast<HCURSOR>(CRoLocalResource::LoadImage(MerrowDLL, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 32, 32, 0));
@@ -56,9 +59,12 @@ bool ReadSchElem(CRoFig* pFig, const SchElem& e, CRoDtbRecord* pRec) {
 
 bool IsElementRef(const SchPoint& r) { return (r.nKind & SCHPOINT_ELEM) != 0 && r.elem1.dwElemNo != 0; }
 
-// The segment of a polyline nearest to p, as a line record.
+// The segment of a polyline nearest to p, as a line record; an approximated
+// curve stays whole.
 void NearestSegment(CRoDtbRecord* pRec, const DPoint& p) {
   if (!pRec->IsPolyLineType()) return;
+  CDtPolyLine whole;
+  if (pRec->GetDtPolyLine(&whole) && whole.IsApprox()) return;
   const int n = pRec->GetPolyLineCount();
   double best = -1;
   DtLine bestLine{};
@@ -236,8 +242,8 @@ int CCadsvRefMode::OnInput(const DPoint& point) {
   TakeReference(&r2, &dtb2, point);
   const bool sameRecord = IsElementRef(r2) && IsElementRef(m_ref1) && r2.elem1.pDtb == m_ref1.elem1.pDtb &&
                           r2.elem1.dwElemNo == m_ref1.elem1.dwElemNo;
-  const bool samePoint = !IsElementRef(r2) && !IsElementRef(m_ref1) &&
-                         std::hypot(r2.pt.x - m_ref1.pt.x, r2.pt.y - m_ref1.pt.y) <= kSamePoint;
+  const bool samePoint =
+      !IsElementRef(r2) && !IsElementRef(m_ref1) && ZERO(r2.pt.x - m_ref1.pt.x) && ZERO(r2.pt.y - m_ref1.pt.y);
   if (sameRecord || samePoint) {
     Clear();
     return OnCadEventOperationBack();
@@ -418,12 +424,22 @@ int CCadsvRefMode::Resume(DWORD dwLevel) {
   return m_bEx ? 3 : 1;
 }
 
+// The base shows the first reference's rubber band; the second one and the
+// marker are shown again only in the view they stand in, on the screen.
 void CCadsvRefMode::OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) {
   CCadCommandServer::OnDraw(pWnd, pDC, order);
-  if (order != 1) return;
-  GetRubber()->Disp(0);
-  m_pRubber2->Disp(0);
-  if (m_bMarker) DrawCandMarker();
+  CRoFig* fig = GetCadFig();
+  if (order != 1 || fig == nullptr || pWnd == nullptr || (pDC != nullptr && pDC->IsPrinting())) return;
+  if (roGetFigManager()->GetFig(pWnd) != fig) return;
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  const int view = vc->GetNo(pWnd->GetSafeHwnd());
+  if (view < 0) return;
+  if (m_pRubber2->GetViewNo() == view && m_pRubber2->GetFig() == fig &&
+      vc->DrawBegin(view, pDC != nullptr ? pDC->GetSafeHdc() : nullptr, 0) == 1) {
+    m_pRubber2->Disp(0);
+    vc->DrawEnd();
+  }
+  if (m_bMarker && m_nCandView == view) DrawCandMarker();
 }
 
 int CCadsvRefMode::Terminate() {
@@ -438,7 +454,7 @@ int CCadsvRefMode::Terminate() {
   Name::~Name() {                                         \
     if (m_hCursor != nullptr) ::DestroyCursor(m_hCursor); \
   }                                                       \
-  HCURSOR Name::GetCursor() { return m_hCursor != nullptr ? m_hCursor : GetCadCursor(kCursorRef); }
+  HCURSOR Name::GetCursor() { return m_hCursor; }
 RO_IMPLEMENT_REF_VALUE(CCadsvRefLength, CCadsvMesLength, 7021)
 RO_IMPLEMENT_REF_VALUE(CCadsvRefAngle, CCadsvMesAngle, 7018)
 RO_IMPLEMENT_REF_VALUE(CCadsvRefRad, CCadsvMesRad, 7019)
@@ -453,7 +469,7 @@ CCadsvRefText::~CCadsvRefText() {
   if (m_hCursor != nullptr) ::DestroyCursor(m_hCursor);
 }
 
-HCURSOR CCadsvRefText::GetCursor() { return m_hCursor != nullptr ? m_hCursor : GetCadCursor(kCursorRef); }
+HCURSOR CCadsvRefText::GetCursor() { return m_hCursor; }
 
 int CCadsvRefText::Initialize(long lArg) {
   if (!CCadCommand::Initialize(lArg)) return 0;

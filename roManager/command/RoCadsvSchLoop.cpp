@@ -9,6 +9,7 @@
 #include "command/RoInputCoord.h"
 #include "command/RoManagerModule.h"
 #include "command/RoNavi.h"
+#include "command/RoWaitCursor.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -191,6 +192,8 @@ int CCadsvSchLoop::StartApplies() const {
 
 int CCadsvSchLoop::InitOperation(int nIndex) {
   TermOperation();
+  // A new state shows its own feedback from the next move on.
+  m_lastHover = SchPoint{};
   const int state = CCadCommand::InitOperation(nIndex);
   switch (state) {
     case 0: InitOperationStartPointelem(); break;
@@ -344,6 +347,7 @@ int CCadsvSchLoop::OnCadEventInputCoordStartPoint(int nView, const DPoint& pt) {
       int r = 1;
       CRoSch* sch = GetNavi()->GetSchPtr();
       if (m_nAreaMode == 1) {
+        CRoWaitCursor wait;
         r = loop->AreaSch2(fig, sch->GetDtb() != nullptr ? sch->GetDtb()->GetDtbNo() : -1, InputLayer(), &pt, 1);
       } else if (m_nAreaMode == 2) {
         m_corner = pt;
@@ -429,6 +433,7 @@ void CCadsvSchLoop::ShowSplit(int nView, const DPoint& pt, const CRoDtbRecord& r
 int CCadsvSchLoop::OnCadEventInputElement(int nView, const DPoint& pt, int nDtb, DWORD dwElemNo) {
   CRoSchLoop* loop = Loop();
   CRoFig* fig = GetCadFig();
+  CRoWaitCursor wait;
   CRoDtbRecord rec;
   if (fig == nullptr || dwElemNo == 0 || fig->GetDtbCtrl()->Read(nDtb, dwElemNo, &rec) < 0) return 1;
   int r;
@@ -493,13 +498,22 @@ void CCadsvSchLoop::ClearFeedback() {
   m_pDisp->RemoveAll();
 }
 
-int CCadsvSchLoop::OnCadEventMouseMoveFirstElem(int nView, const DPoint& pt) {
+// Whether the element under the pointer is the one hovered last, whose
+// feedback then stays; otherwise the feedback goes and the element (or
+// nothing) is remembered.
+bool CCadsvSchLoop::SameHover(const SchPoint& shown, bool bElement) {
+  if (bElement && m_lastHover.elem1.pDtb == shown.elem1.pDtb && m_lastHover.elem1.dwElemNo == shown.elem1.dwElemNo)
+    return true;
   ClearFeedback();
+  m_lastHover = bElement ? shown : SchPoint{};
+  return false;
+}
+
+int CCadsvSchLoop::OnCadEventMouseMoveFirstElem(int nView, const DPoint& pt) {
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
-  if (!LoopEmpty() || shown.nKind != SCHPOINT_ELEM || shown.elem1.pDtb == nullptr) return 1;
-  if (m_lastHover.elem1.pDtb == shown.elem1.pDtb && m_lastHover.elem1.dwElemNo == shown.elem1.dwElemNo) return 1;
-  m_lastHover = shown;
+  const bool element = LoopEmpty() && shown.nKind == SCHPOINT_ELEM && shown.elem1.pDtb != nullptr;
+  if (SameHover(shown, element) || !element) return 1;
   CRoDtbRecord rec;
   if (GetCadFig()->GetDtbCtrl()->Read(shown.elem1.pDtb->GetDtbNo(), shown.elem1.dwElemNo, &rec) < 0) return 1;
   ShowSplit(nView, pt, rec);
@@ -508,12 +522,10 @@ int CCadsvSchLoop::OnCadEventMouseMoveFirstElem(int nView, const DPoint& pt) {
 
 int CCadsvSchLoop::OnCadEventMouseMoveSpToElem(int nView, const DPoint& pt) {
   (void)nView;
-  ClearFeedback();
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
-  if (!m_bStart || shown.nKind != SCHPOINT_ELEM || shown.elem1.pDtb == nullptr) return 1;
-  if (m_lastHover.elem1.pDtb == shown.elem1.pDtb && m_lastHover.elem1.dwElemNo == shown.elem1.dwElemNo) return 1;
-  m_lastHover = shown;
+  const bool element = m_bStart && shown.nKind == SCHPOINT_ELEM && shown.elem1.pDtb != nullptr;
+  if (SameHover(shown, element) || !element) return 1;
   CRoDtbRecord rec;
   if (GetCadFig()->GetDtbCtrl()->Read(shown.elem1.pDtb->GetDtbNo(), shown.elem1.dwElemNo, &rec) < 0) return 1;
   // The element as the start point extends it; nothing when it cannot be.
@@ -577,6 +589,7 @@ int CCadsvSchLoop::OnCadEventInputCoord2(int nView, const DPoint& pt) {
                    std::max(m_corner.y, pt.y)};
   GetRubber()->Reset(1);
   CRoFig* fig = GetCadFig();
+  CRoWaitCursor wait;
   CRoWorkDtb found;
   found.Open(fig, 5, 0x10002, 512);
   CRoSch* sch = GetNavi()->GetSchPtr();

@@ -106,6 +106,7 @@ class CCadsvSchLoop : public CCadCommandServer {
   int ElementAt(const DPoint& pt, CRoDtbRecord* pRec, int nDtb, DWORD dwElemNo);
   int GoOn(int nResult);
   void ClearFeedback();
+  bool SameHover(const SchPoint& shown, bool bElement);
   void ShowSplit(int nView, const DPoint& pt, const CRoDtbRecord& rec);
 
   CadsvSchLoopParam* m_pParam = nullptr;

@@ -303,8 +303,8 @@ int CCadsvYesNo::ShowBalloon(CWnd* pWnd, int x, int y) {
   if (!::GetWindowRect(hwnd, &rc)) return 0;
   const LONG style = ::GetWindowLongA(hwnd, GWL_STYLE);
   if (style & WS_VSCROLL) rc.right -= ::GetSystemMetrics(SM_CXVSCROLL);
-  // The horizontal bar's height, not the width of its arrows.
-  if (style & WS_HSCROLL) rc.bottom -= ::GetSystemMetrics(SM_CYHSCROLL);
+  // The arrow width of a horizontal bar, which is its height.
+  if (style & WS_HSCROLL) rc.bottom -= ::GetSystemMetrics(SM_CXHSCROLL);
   if (x <= rc.left) x = rc.left + 1;
   if (x >= rc.right) x = rc.right - 1;
   if (y <= rc.top) y = rc.top + 1;

@@ -6,6 +6,7 @@
 #include "base/roWideText.h"
 #include "gdi/winfont.h"
 #include "gdi/wingdi.h"
+#include "ui/uiqt.h"
 
 // ---- cross cursor ----
 
@@ -71,8 +72,25 @@ void CRoCrossCursor::Erase() {
 
 // ---- popup text ----
 
+namespace {
+
+// The popup's own messages: its show and hide timers and the pointer moving over it.
+LRESULT PopupProc(void* context, HWND, UINT msg, WPARAM wParam, LPARAM) {
+  auto* popup = static_cast<CRoPopupText*>(context);
+  if (msg == WM_TIMER)
+    popup->OnTimer(static_cast<UINT_PTR>(wParam));
+  else if (msg == WM_MOUSEMOVE)
+    popup->OnMouseMove();
+  return 0;
+}
+
+brask::ui::QtWindowSystem* QtSystem() { return dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current()); }
+
+}  // namespace
+
 CRoPopupText::~CRoPopupText() {
   if (m_hWnd) Hide();
+  if (m_hWnd != nullptr && m_pPoster != nullptr && m_pPoster == QtSystem()) m_pPoster->SetPostHandler(m_hWnd, nullptr, nullptr);
   ForgetPainted();
   if (m_hFont) ::DeleteObject(m_hFont);
 }
@@ -246,6 +264,8 @@ void CRoPopupText::PaintText(const RECT& rc) {
 BOOL CRoPopupText::Create(HWND hWnd, CPoint pt) {
   if (!::IsWindow(hWnd)) return FALSE;
   m_hWnd = hWnd;
+  // The window's timers and pointer moves come to the popup, whoever runs the message loop.
+  if ((m_pPoster = QtSystem()) != nullptr) m_pPoster->SetPostHandler(hWnd, &PopupProc, this);
   ::SetWindowPos(hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(hWnd, SW_HIDE);
   return TRUE;

@@ -10,6 +10,10 @@
 #include "afx/afxstr.h"
 #include "ui/uiframe.h"
 
+namespace brask::ui {
+class QtWindowSystem;
+}
+
 class CRoCrossCursor {
  public:
   CRoCrossCursor() = default;
@@ -93,6 +97,7 @@ class CRoPopupText : public CWnd {
  private:
   void ShowNow();
 
+  brask::ui::QtWindowSystem* m_pPoster = nullptr;  // delivers the window's timers and moves here
   int m_nPlacement = 0;
   CPoint m_ptAnchor{0, 0};
   BOOL m_bAnchor = FALSE;

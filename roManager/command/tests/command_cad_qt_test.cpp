@@ -5,11 +5,13 @@
 // popup window.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,51 @@ TEST_F(CadQtTest, QtMouseEventsSnapAndClickThroughTheEventFilter) {
   Mouse(QEvent::MouseButtonRelease, nearMiddle, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(Inputs(), (std::vector<std::string>{"70,50"}));
   EXPECT_FALSE(popup->IsShown()) << "the input hides the tip";
+}
+
+// Runs the event loop until the condition holds or the time is up.
+bool Within(int ms, const std::function<bool()>& condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+TEST_F(CadQtTest, TheTipShowsAfterItsDelayAndGoesAfterItsHideDelay) {
+  // The navigation takes its show delay from the user's first lock time.
+  roGetUserProperty()->SetNavigationLockTime(120, 500);
+  ASSERT_EQ(M()->Launch("CmdQtDraw", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  UINT show = 0, hide = 0;
+  cmd->GetNavi()->GetTipDelay(&show, &hide);
+  EXPECT_EQ(show, 120u);
+  EXPECT_EQ(hide, 15000u);
+  cmd->GetNavi()->SetTipDelay(120, 600);
+  CRoPopupText* popup = cmd->GetNavi()->GetPopup();
+  Mouse(QEvent::MouseMove, Pix(71, 51), Qt::NoButton, Qt::NoButton);
+  ASSERT_TRUE(cmd->GetNavi()->IsSnapped());
+  EXPECT_FALSE(popup->IsShown()) << "the tip waits for its delay";
+  EXPECT_TRUE(Within(3000, [&] { return popup->IsShown(); })) << "the popup's show timer reaches it";
+  EXPECT_TRUE(Within(3000, [&] { return !popup->IsShown(); })) << "the popup's hide timer reaches it";
+}
+
+TEST_F(CadQtTest, ThePointerOverTheTipHidesIt) {
+  ASSERT_EQ(M()->Launch("CmdQtDraw", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  Mouse(QEvent::MouseMove, Pix(71, 51), Qt::NoButton, Qt::NoButton);
+  CRoPopupText* popup = cmd->GetNavi()->GetPopup();
+  ASSERT_TRUE(popup->IsShown());
+  QWidget* tip = system_->Widget(popup->m_hWnd);
+  ASSERT_NE(tip, nullptr);
+  const QPointF p(1, 1);
+  QMouseEvent e(QEvent::MouseMove, p, tip->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tip, &e);
+  EXPECT_TRUE(Within(3000, [&] { return !popup->IsShown(); }));
 }
 
 }  // namespace cad_qt_test

@@ -388,6 +388,20 @@ TEST_F(CadCommandTest, ReferenceEntryShowsItsCursorAndLaunchesTheServerWithAToke
   EXPECT_EQ(cmd->GetCommandServer(), nullptr);
 }
 
+// A reference entry starts the reference server only for a command that
+// takes points: one that takes elements alone keeps its moves and its picks.
+TEST_F(CadCommandTest, AReferenceEntryLeavesACommandWithoutPointsItsMoves) {
+  SetPointMode(Mode(kSnaps | SCHPOINT_ELEM, 1));
+  CmdSampleDraw* cmd = Launch(CCadCommand::opElement);
+  Move(30, 80.4);
+  Move(31, 80.4);
+  EXPECT_EQ(cmd->moves, 2) << "its feedback follows the pointer";
+  Click(31, 80.4);
+  EXPECT_EQ(cmd->GetCommandServer(), nullptr);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log()[0].substr(0, 5), "3001 ");
+}
+
 TEST_F(CadCommandTest, TheModifiersChooseThePointModesEntry) {
   PointMode m = Mode(kSnaps);
   m.Key[1] = PointKey{1, kSnaps, 0, 0};  // Shift: a reference entry

@@ -27,7 +27,9 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoLayerCtrl.h"
+#include "search/RoSch.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -110,6 +112,56 @@ TEST_F(GroupServerTest, UnknownOrMissingBlocksAreRefused) {
   // A block without its store is refused too.
   brask::ScopedToken noStore(&p, kTokenKindGroupParam);
   EXPECT_EQ(launcher_->LaunchServer(1, "CCadsvGroup", noStore.get()), 0);
+}
+
+DWORD& Rejected() {
+  static DWORD elem = 0;
+  return elem;
+}
+int RejectOne(CRoSch*, CRoDtb*, DWORD dwElemNo, const DtbRecord*) { return dwElemNo == Rejected() ? 0 : 1; }
+
+TEST_F(GroupServerTest, TheLaunchersEntryCheckHoldsInEveryState) {
+  Rejected() = lone_;
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CadsvGroupParam& p = Block();
+  p.Operation = CCadsvGroup::opCoord | CCadsvGroup::opElem;
+  p.SchElemEntryCheck = &RejectOne;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  CRoSch* sch = s->GetNavi()->GetSchPtr();
+  EXPECT_EQ(sch->GetSchElemEntryCheckFunc(), &RejectOne) << "state 0";
+  Move(60, 10);  // over the lone line, which the check refuses
+  EXPECT_NE(s->GetNavi()->GetNaviElemNo(), lone_);
+  Move(20, 10);  // over the square's side, which it lets through
+  EXPECT_EQ(s->GetNavi()->GetNaviElemNo(), square_[0]);
+  Coord(s, 0, 0);
+  EXPECT_EQ(s->GetOpIndex(), 2);
+  EXPECT_EQ(sch->GetSchElemEntryCheckFunc(), &RejectOne) << "state 2";
+  s->OnCadEvent(eventOperationCancel, 0);
+}
+
+int& WaitSeen() {
+  static int count = -1;
+  return count;
+}
+int SeeWait(CRoSch*, long) {
+  WaitSeen() = AfxGetApp() != nullptr ? AfxGetApp()->m_nWaitCursorCount : -1;
+  return 1;
+}
+
+TEST_F(GroupServerTest, ARangeIsSearchedUnderTheWaitCursor) {
+  CWinApp app;  // the program's wait count
+  CadsvGroupParam& p = Block();
+  p.Operation = CCadsvGroup::opCoord | CCadsvGroup::opElem;
+  p.SchRectEntryCheck = &SeeWait;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  WaitSeen() = -1;
+  Coord(s, 0, 0);
+  Coord(s, 35, 35);
+  EXPECT_EQ(WaitSeen(), 1) << "raised while the range is searched";
+  EXPECT_EQ(app.m_nWaitCursorCount, 0) << "and lowered after";
+  s->OnCadEvent(eventOperationCancel, 0);
 }
 
 TEST_F(GroupServerTest, RangesPickTheirElements) {
@@ -299,6 +351,24 @@ TEST_F(GroupServerTest, PointAndStretchModes) {
   // Back in state 5 empties and returns to the start.
   s->OnCadEvent(eventOperationBack, 0);
   EXPECT_EQ(s->GetGroupSch()->GetCount(), 0);
+}
+
+// Without kinds of its own the point picking takes the user's point mode's, also when snapping in state 4.
+TEST_F(GroupServerTest, PointPickingWithoutKindsTakesTheUsersPointMode) {
+  SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_MIDDLE));
+  CadsvGroupParam& p = Block();
+  p.Operation = CCadsvGroup::opCoord;
+  p.Flags = CCadsvGroup::fPoint;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Coord(s, 0, 0);
+  Coord(s, 35, 35);
+  ASSERT_EQ(s->GetOpIndex(), 4);
+  EXPECT_GT(s->GetGroupSch()->GetCount(), 0);
+  PointMode local{};
+  ASSERT_TRUE(s->GetNavi()->GetPointModeLocal(&local));
+  EXPECT_EQ(local.Key[0].SchMode & 0x1FFF, SCHPOINT_TIP | SCHPOINT_MIDDLE);
+  s->OnCadEvent(eventOperationCancel, 0);
 }
 
 TEST_F(GroupServerTest, RestartAndTheContextMenu) {

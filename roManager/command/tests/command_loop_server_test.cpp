@@ -143,6 +143,24 @@ TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
 
 // While the mouse moves towards an end point, the last element is shown as
 // the end point would cut or extend it; nothing where it cannot reach.
+// The split of a hovered first element stays while the pointer moves along it.
+TEST_F(LoopServerTest, TheHoveredFirstElementKeepsItsFeedback) {
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CadsvSchLoopParam& p = Block(0x1, 0);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetOpIndex(), 0);
+  Move(28, 10.3);
+  ASSERT_NE(s->GetDispDtb(), nullptr);
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 2) << "both parts of the split";
+  Move(32, 10.3);  // still over the same side
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 2);
+  Move(80, 80);  // over nothing
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 0);
+  Move(30, 10.3);  // back over the side: shown again
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 2);
+}
+
 TEST_F(LoopServerTest, EndPointFeedbackShowsTheElementAsTheEndPointLeavesIt) {
   CadsvSchLoopParam& p = Block(0, 0x1000);
   CCadsvSchLoop* s = Start(p);

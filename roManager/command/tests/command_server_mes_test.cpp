@@ -13,6 +13,7 @@
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -142,6 +143,10 @@ TEST_F(MesServerTest, MeasuresOfTheFixtureForEachScaleMode) {
       {"CCadsvMesRad", "arc at 130 degrees", {{3, {a130[0], a130[1]}}}, {10, 20, 10}},
       {"CCadsvMesDia", "arc at 130 degrees", {{3, {a130[0], a130[1]}}}, {20, 40, 20}},
       {"CCadsvMesRad", "ellipse at 0", {{4, {88, 15}}}, {8, 32, 16}},
+      // Below the centre the angle is 270 degrees, the nearest multiple of 90.
+      {"CCadsvMesRad", "ellipse at 270", {{4, {80, 11}}}, {4, 8, 4}},
+      {"CCadsvMesDia", "ellipse at 270", {{4, {80, 11}}}, {8, 16, 8}},
+      {"CCadsvMesRad", "ellipse at 180", {{4, {72, 15}}}, {8, 32, 16}},
       {"CCadsvMesRad", "two points", {{0, {5, 80}}, {0, {45, 80}}}, {40, 160, 80}},
       // Angles: through the layer scale in both modes.
       {"CCadsvMesAngle",
@@ -207,6 +212,28 @@ TEST_F(MesServerTest, DistanceBetweenElementsAndItsLength) {
     EXPECT_EQ(l->GetCommandServer(), nullptr);
     M()->TerminateAll();
   }
+}
+
+TEST_F(MesServerTest, AGivenFirstElementStaysWhenTheSecondOneFails) {
+  CRoDtbRecord given;
+  ASSERT_GE(set_->Read(std_, lineA_, &given), 0);
+  DtLine line{};
+  param_ = CadsvMesParam{};
+  param_.Result = &line;
+  param_.Record1 = &given;
+  token_ = std::make_unique<brask::ScopedToken>(&param_, kTokenKindMesParam);
+  CmdLauncher* l = Launch();
+  ASSERT_NE(l->LaunchServer(1, "CCadsvMesDistLine", token_->get()), 0);
+  ASSERT_EQ(Running(l)->GetOpIndex(), 1) << "the given element is element 1";
+  Log().clear();
+  PickElem(l, lineA_, 20, 80);  // the same element: state 0, which takes the given one again
+  ASSERT_NE(Running(l), nullptr);
+  EXPECT_EQ(Running(l)->GetOpIndex(), 1);
+  EXPECT_TRUE(Log().empty());
+  PickElem(l, lineB_, 40, 50);
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+  EXPECT_EQ(Pt(line.end), "40,50") << "measured from the given element";
+  EXPECT_EQ(given.GetElemNo(), lineA_) << "element 1 is copied back";
 }
 
 TEST_F(MesServerTest, BackAndCancelReachTheLauncherAfterTheServerEnds) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ServerTestKit.h"
+#include "base/roCalBase.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemEx.h"
 #include "command/RoCadsvRef.h"
@@ -18,6 +19,7 @@
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
 #include "win/winhandle.h"
@@ -197,6 +199,44 @@ TEST_F(RefServerTest, APolylineStandsForItsSegmentNearestThePick) {
   EXPECT_TRUE(Log().empty());
 }
 
+// An approximated curve is no polyline of segments: it stands for itself.
+TEST_F(RefServerTest, AnApproximatedCurveCrossesAsAWhole) {
+  const DPoint pts[4] = {{110, 60}, {120, 90}, {140, 90}, {145, 60}};
+  const DtPolyLine curve{4, const_cast<DPoint*>(pts), DTPOLY_APPROX};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(set_->Write(std_, 0, &curve, &a), 0);
+  Line(105, 80, 150, 80);  // E: crosses the curve's first and last pieces
+  Paint();
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  ASSERT_NE(s, nullptr);
+  Pick(128, 80.5);  // E
+  Pick(130, 90.5);  // the curve's top, which does not reach E
+  EXPECT_EQ(l->GetCommandServer(), nullptr) << "the crossing of the whole curve ends the server";
+  EXPECT_EQ(Pt(result_.pt), "141.667,80") << "the crossing nearest the pick";
+}
+
+// A repaint shows both references' rubber bands and the candidate's marker as they were.
+TEST_F(RefServerTest, ARepaintShowsTheReferencesAndTheMarkerAsBefore) {
+  const DtArc quarter{{30, 40}, 20, 0, 90, 0};
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  ASSERT_GT(set_->Write(std_, 0, &quarter, &ink), 0);
+  Paint();
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(11, 80);  // the tip of A
+  Move(30 + 20 * std::cos(M_PI / 4) + 0.2, 40 + 20 * std::sin(M_PI / 4) + 0.2);  // the arc
+  ASSERT_TRUE(s->IsMarkerShown());
+  ASSERT_GE(s->GetRubber()->GetViewNo(), 0);
+  ASSERT_GE(s->GetRubber2()->GetViewNo(), 0);
+  const COLORREF* shown = brask::ComposeWindow(hwnd_, nullptr, nullptr);
+  const std::vector<COLORREF> before(shown, shown + kW * kH);
+  Paint();
+  shown = brask::ComposeWindow(hwnd_, nullptr, nullptr);
+  EXPECT_EQ(std::vector<COLORREF>(shown, shown + kW * kH), before);
+  M()->TerminateAll();
+}
+
 // The launcher's reference mode takes reference 1 as its store keeps it: a
 // polyline by the segment nearest its pick; the Ex form the whole polyline.
 TEST_F(RefServerTest, AStoredPolylineReferenceIsItsNearestSegment) {
@@ -215,6 +255,23 @@ TEST_F(RefServerTest, AStoredPolylineReferenceIsItsNearestSegment) {
   Pick(65.3, 25);
   Pick(92, 30.4);
   EXPECT_EQ(Pt(result_.pt), "91.6667,30") << "the crossing nearest the pick";
+}
+
+// Two bare points count as one within the geometry library's error distance.
+TEST_F(RefServerTest, TwoPointsWithinTheErrorDistanceAreTheSameReference) {
+  SetPointMode(Mode(SCHPOINT_FREE));
+  struct Tolerance {
+    double saved = roCalErrDistGet();
+    ~Tolerance() { roCalErrDistSet(saved); }
+  } restore;
+  roCalErrDistSet(1.5);
+  CmdLauncher* l = Launch(CCadCommand::opPoint);
+  CCadsvRefMode* s = StartEx(l);
+  Pick(150, 70);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(151, 70);
+  EXPECT_EQ(l->GetCommandServer(), s);
+  EXPECT_EQ(s->GetOpIndex(), 0) << "the Ex form returns to its first state";
 }
 
 TEST_F(RefServerTest, ReferenceOneAgainStepsBack) {
@@ -303,6 +360,40 @@ TEST_F(RefServerTest, ValueServersMeasureWithTheirOwnCursor) {
     const std::string n = name;
     const double expected = n == "CCadsvRefAngle" ? 0 : 40;  // the radius of a line is the line
     EXPECT_NEAR(value, expected, 1e-9);
+    M()->TerminateAll();
+  }
+}
+
+TEST_F(RefServerTest, EachReferenceServerShowsACursorPictureOfItsOwn) {
+  double value = 0;
+  CadsvMesParam param;
+  param.Result = &value;
+  brask::ScopedToken mes(&param, kTokenKindMesParam);
+  CString text;
+  brask::ScopedToken str(&text, kTokenKindString);
+  SchPoint point{};
+  point.nKind = SCHPOINT_FREE;
+  brask::ScopedToken ref(&point, kTokenKindSchPoint);
+  const struct {
+    const char* name;
+    long token;
+  } servers[] = {{"CCadsvRefMode", ref.get()},    {"CCadsvRefAngle", mes.get()}, {"CCadsvRefRad", mes.get()},
+                 {"CCadsvRefDia", mes.get()},     {"CCadsvRefLength", mes.get()}, {"CCadsvRefText", str.get()}};
+  std::vector<std::vector<uint8_t>> masks;
+  for (const auto& server : servers) {
+    SCOPED_TRACE(server.name);
+    CmdLauncher* l = Launch();
+    ASSERT_NE(l->LaunchServer(0, server.name, server.token), 0);
+    HCURSOR cursor = static_cast<CCadCommand*>(l->GetCommandServer())->GetCursor();
+    brask::IconImage image;
+    ASSERT_TRUE(brask::GetIconImage(cursor, &image));
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.height, 32);
+    EXPECT_FALSE(image.isIcon);
+    EXPECT_EQ(image.hotspot.x, 15);
+    EXPECT_EQ(image.hotspot.y, 15);
+    for (const std::vector<uint8_t>& other : masks) EXPECT_NE(image.mask, other) << "a picture of its own";
+    masks.push_back(image.mask);
     M()->TerminateAll();
   }
 }

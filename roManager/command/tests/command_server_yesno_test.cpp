@@ -118,8 +118,8 @@ TEST_F(YesNoTest, KeysAnswerByTheAnswerKeys) {
   } cases[] = {
       {nullptr, 'y', "server 4014"}, {nullptr, 'Y', "server 4014"}, {nullptr, 'n', "server 4015"},
       {nullptr, 'N', "server 4015"}, {nullptr, 'x', nullptr},       {"1Yy", '1', "server 4015"},
-      {"1Yy", 'a', nullptr},  // a letter is no keypad digit
-      {"1Yy", '`', nullptr},
+      // A letter is no keypad digit: it answers only as an answer key of its own.
+      {"1Yy", 'a', nullptr},  {"1Yy", '`', nullptr},  {"aYy", 'a', "server 4015"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys ? c.keys : "default") + " " + char(c.ch));
@@ -422,7 +422,7 @@ TEST_F(YesNoTest, TheBalloonTurnsAtTheEdgesAndKeepsAboveTheHorizontalScrollBar) 
   // With a horizontal scroll bar the point is kept above the bar's height.
   ::SetWindowLongA(hwnd_, GWL_STYLE, WS_HSCROLL);
   ASSERT_EQ(s->ShowBalloon(wnd_.get(), view.left + 100, view.bottom + 50), 1);
-  const int y = view.bottom - ::GetSystemMetrics(SM_CYHSCROLL) - 1;
+  const int y = view.bottom - ::GetSystemMetrics(SM_CXHSCROLL) - 1;
   EXPECT_EQ(s->GetBalloonRect().bottom - 1, y) << "the tail's point is the lowest pixel";
   ::SetWindowLongA(hwnd_, GWL_STYLE, 0);
 }

@@ -497,6 +497,17 @@ TEST_F(TenKeyPadTest, SignColumnsFollowTheUserSigns) {
   EXPECT_FALSE(Key(17251)->isEnabled());
 }
 
+// A profile that never set its signs shows the pad's own ten.
+TEST_F(TenKeyPadTest, AProfileWithoutSignsShowsThePadsOwn) {
+  SetSigns({});
+  Open();
+  pad_->SetExtKey(CRoDlgTenKey::kModeSign);
+  Show("");
+  EXPECT_EQ(pad_->GetArrangeLayout(), 2);
+  EXPECT_EQ(Key(17250)->text(), QString("R"));
+  EXPECT_EQ(Key(17259)->text(), QString("_"));
+}
+
 TEST_F(TenKeyPadTest, PlacedBesideTheFieldWithinTheWorkArea) {
   Open();
   Show("");
