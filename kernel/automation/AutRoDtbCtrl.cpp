@@ -314,10 +314,10 @@ LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {
     // script's to set.
     return no >= 0 ? picture->Write(c, no, 1) : -1;
   }
-  if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtHatching))) {
-    const CRoHatching* hatching = static_cast<CAutRoDtHatching*>(t)->pGetData();
-    return no >= 0 ? hatching->Build(c, no, 1, 1) : -1;
-  }
+  // The hatching object writes itself: it lets go of a pattern drawing that
+  // has closed first.
+  if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtHatching)))
+    return no >= 0 ? static_cast<CAutRoDtHatching*>(t)->Build(c, no) : -1;
   return -1;
 }
 
@@ -340,12 +340,7 @@ LONG CAutRoDtbCtrl::mUpdateRecord(LONG nDbNo, LONG nElemNo, IDispatch* lpDtbReco
   }
   // A hatching object: its own record, in the drawing it belongs to while
   // that drawing is open.
-  if (auto* h = brask::aut::Arg<CAutRoDtHatching>(lpDtbRecord)) {
-    CRoDtbRecord* own = h->pGetData()->GetRecord();
-    CRoFig* fig = own != nullptr ? own->GetFig() : nullptr;
-    if (!CAutFigLink::IsOpen(fig) || fig->GetDtbCtrl() == nullptr) return 0;
-    return fig->GetDtbCtrl()->UpdateRecord(*own, 1, 1);
-  }
+  if (auto* h = brask::aut::Arg<CAutRoDtHatching>(lpDtbRecord)) return h->Update();
   return -1;
 }
 
