@@ -450,8 +450,10 @@ TEST_F(HatchingInDrawing, AnAttachedHatchingShowsAndEditsItsRecord) {
   DispClient(loopAttr.Dispatch()).Put("Pen", Var(6));
 
   // The update is one undo step; undoing it brings the old record back.
+  // Through the store set object, as a script updates it (store and number unused).
+  Var set = Var::Taken(brask::aut::HandOut(new CAutRoDtbCtrl(sheet.set)));
   sheet.set->StartUndoBlock("hatch");
-  EXPECT_GT(Obj<CAutRoDtHatching>(h)->Update(), 0);
+  EXPECT_GT(DispClient(set.Dispatch()).Call("UpdateRecord", {Var(LONG(7)), Var(LONG(0)), h}).Long(), 0);
   sheet.set->EndUndoBlock("hatch");
   auto stored = [&](double* pitch, int* pen) {
     CRoDtbRecord r;
