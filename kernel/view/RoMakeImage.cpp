@@ -56,7 +56,7 @@ class DrawStateGuard {
  public:
   explicit DrawStateGuard(CRoFig* fig) : fig_(fig) {
     fig_->GetFigInt()->GetColorInfo(&colors_);
-    fig_->GetFigInt()->GetDrawInfo(&draw_);
+    flags_ = fig_->GetFigInt()->GetDrawFlags();
     paper_ = CRoViewCtrl::GetPaperColor();
     textLimit_ = CRoView::GetTextDrawLimit();
     pen_[0] = CRoViewCtrl::IsDisplayPenWidth();
@@ -65,7 +65,7 @@ class DrawStateGuard {
   }
   ~DrawStateGuard() {
     fig_->GetFigInt()->SetColorInfo(&colors_);
-    fig_->GetFigInt()->SetDrawInfo(&draw_);
+    fig_->GetFigInt()->SetDrawFlags(flags_);
     CRoViewCtrl::SetPaperColor(paper_);
     CRoView::SetTextDrawLimit(textLimit_);
     CRoViewCtrl::SetDisplayPenWidth(pen_[0]);
@@ -74,12 +74,12 @@ class DrawStateGuard {
   }
   DrawStateGuard(const DrawStateGuard&) = delete;
   DrawStateGuard& operator=(const DrawStateGuard&) = delete;
-  const DrawInfo& draw() const { return draw_; }
+  DWORD flags() const { return flags_; }
 
  private:
   CRoFig* fig_;
   ColorInfo colors_{};
-  DrawInfo draw_{};
+  DWORD flags_ = 0;
   COLORREF paper_;
   int textLimit_;
   int pen_[3];
@@ -210,9 +210,7 @@ int MakeMetafile(CRoFig* fig, bool wmf, int cx, int cy, int nMode, int penMode, 
     fig->GetFigInt()->GetColorInfo(&colors);
     colors.palette[colors.systemPen[0].color & 0xFF] = 0xFFFFFF;
     fig->GetFigInt()->SetColorInfo(&colors);
-    DrawInfo draw = guard.draw();
-    draw.flags &= ~(DRAWINFO_GRID | DRAWINFO_BACK);
-    fig->GetFigInt()->SetDrawInfo(&draw);
+    fig->GetFigInt()->SetDrawFlags(guard.flags() & ~DWORD(DRAWINFO_GRID | DRAWINFO_BACK));
     EnhFactors factors(pitch, widthFactor);
     emf = RecordFig(fig, cx, cy, nMode);
   }
@@ -327,9 +325,7 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
       CRoViewCtrl::SetPenWidthInDots(0);
     }
     CRoView::SetTextDrawLimit(0);
-    DrawInfo draw = guard.draw();
-    draw.flags &= ~DRAWINFO_GRID;
-    pFig->GetFigInt()->SetDrawInfo(&draw);
+    pFig->GetFigInt()->SetDrawFlags(guard.flags() & ~DWORD(DRAWINFO_GRID));
     bmp = RenderFig(pFig, cx, cy, int(mode));
   }
   if (bmp == nullptr) return ROMAKEIMAGE_NO_IMAGE;

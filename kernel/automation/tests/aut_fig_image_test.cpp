@@ -414,6 +414,20 @@ TEST_F(MakeImage, DrawingAndSwitchesAreTheSameAfterwards) {
 }
 
 
+TEST_F(MakeImage, ADisplayMaskThatShowsNoTypeStaysSoAfterwards) {
+  fig.GetFigInt()->GetElemMask()->SetEtype(0, 1);
+  fig.GetFigInt()->GetElemMask()->SetEtype(0, 0);
+  DrawInfo before{};
+  fig.GetFigInt()->GetDrawInfo(&before);
+  for (const char* type : {"PNG", "EMF"}) {
+    const std::string path = Path(std::string("masked.").append(type).c_str());
+    roMakeFigImage(&fig, type, 64, 48, path.c_str(), "");
+    DrawInfo after{};
+    fig.GetFigInt()->GetDrawInfo(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << type;
+  }
+}
+
 TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
   // No clipboard: a failure, not a success.
   ASSERT_EQ(RoGetHostHooks().pfnSetClipboardImage, nullptr);

@@ -310,6 +310,17 @@ TEST(AutFigInt, PropertiesActOnTheDrawing) {
   DrawInfo draw{};
   drawing->GetDrawInfo(&draw);
   EXPECT_EQ(draw.flags, DRAWINFO_FRAME | DRAWINFO_GRID);
+  // The flag word alone: a display mask that shows no element type stays so.
+  drawing->GetElemMask()->SetEtype(0, 1);
+  drawing->GetElemMask()->SetEtype(0, 0);
+  uint32_t shown = 1;
+  std::memcpy(&shown, drawing->GetDrawMask(), sizeof shown);
+  ASSERT_EQ(shown, 0u);
+  c.Put("DrawMask", Var(LONG(DRAWINFO_FRAME)));
+  std::memcpy(&shown, drawing->GetDrawMask(), sizeof shown);
+  EXPECT_EQ(shown, 0u);
+  drawing->GetDrawInfo(&draw);
+  EXPECT_EQ(draw.flags, DRAWINFO_FRAME);
   c.Put("ErrorDistColumn", Var(LONG(3)));
   EXPECT_EQ(drawing->GetErrorDistCol(), 3);
   EXPECT_DOUBLE_EQ(c.Get("ErrorDist").Double(), drawing->GetErrorDist());
