@@ -40,14 +40,16 @@ constexpr unsigned kWorldViewArea = 0xA5A50006u;
 
 auto Clipboard() { return RoGetHostHooks().pfnSetClipboardImage; }
 
-// The number after the keyword anywhere in the options, or fallback.
+// The number after the keyword anywhere in the options (negative ones
+// included; each caller has its rule for them), or fallback when there is
+// none or it lies beyond a million either way.
 int OptionNumber(const std::string& options, const char* key, int fallback) {
   const size_t at = options.find(key);
   if (at == std::string::npos) return fallback;
   const char* p = options.c_str() + at + std::strlen(key);
   char* end = nullptr;
   const long v = std::strtol(p, &end, 10);
-  if (end == p || v < 0 || v > 1000000) return fallback;
+  if (end == p || v < -1000000 || v > 1000000) return fallback;
   return int(v);
 }
 

@@ -382,6 +382,31 @@ TEST_F(MakeImage, AnEnhancedMetafileFromTheViewIsSixteenTimesItsSize) {
   vc->Remove(pos);
 }
 
+TEST_F(MakeImage, AWidthFactorFromTheOptionsNotAboveZeroIsSixteen) {
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  const int pos = vc->Add(nullptr, 0);
+  ASSERT_TRUE(vc->SetActive(0));
+  DRect area{};
+  fig.GetFigInt()->GetArea(&area);
+  const RECT client{0, 0, 800, 600};  // 12800 wide: a default factor of 6
+  vc->GetAt(pos)->SetArea(&client, &area, &area, 0);
+  const int display = CRoViewCtrl::IsDisplayPenWidth();
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  auto bytes = [&](const char* option) {
+    const std::string path = Path("width.emf");
+    EXPECT_EQ(roMakeFigImage(&fig, "EMF", 0, 0, path.c_str(), option), 0) << option;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string sixteen = bytes("PENWIDTHMODE=1 LINEWIDTH=16");
+  ASSERT_FALSE(sixteen.empty());
+  EXPECT_FALSE(bytes("PENWIDTHMODE=1 LINEWIDTH=6") == sixteen) << "the factor reaches the pens";
+  for (const char* option : {"PENWIDTHMODE=1 LINEWIDTH=0", "PENWIDTHMODE=1 LINEWIDTH=-5"})
+    EXPECT_TRUE(bytes(option) == sixteen) << option;
+  CRoViewCtrl::SetDisplayPenWidth(display);
+  vc->Remove(pos);
+}
+
 TEST(MakeImageSize, BoundWithoutOverflow) {
   struct Case {
     int64_t cx, cy;
