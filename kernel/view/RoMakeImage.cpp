@@ -1,5 +1,6 @@
 #include "view/RoMakeImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -136,7 +137,15 @@ void ToMono(std::vector<uint32_t>& pixels) {
 // nothing could be recorded. The page's outline is drawn with the null pen
 // first, so that the metafile's frame covers the whole page.
 HENHMETAFILE RecordFig(CRoFig* fig, int cx, int cy, int nMode) {
-  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, "Brask");
+  // The frame is the whole page, in hundredths of a millimetre at the
+  // resolution of the metafile's reference device.
+  HDC probe = CreateEnhMetaFileA(nullptr, nullptr, nullptr, "Brask");
+  if (probe == nullptr) return nullptr;
+  const int dpiX = std::max(1, GetDeviceCaps(probe, LOGPIXELSX));
+  const int dpiY = std::max(1, GetDeviceCaps(probe, LOGPIXELSY));
+  if (HENHMETAFILE none = CloseEnhMetaFile(probe)) DeleteEnhMetaFile(none);
+  const RECT frame{0, 0, int(std::lround(cx * 2540.0 / dpiX)), int(std::lround(cy * 2540.0 / dpiY))};
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Brask");
   if (dc == nullptr) return nullptr;
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
   const POINT outline[5] = {{0, 0}, {0, cy}, {cx, cy}, {cx, 0}, {0, 0}};

@@ -407,6 +407,23 @@ TEST_F(MakeImage, AWidthFactorFromTheOptionsNotAboveZeroIsSixteen) {
   vc->Remove(pos);
 }
 
+TEST_F(MakeImage, AnEnhancedMetafilesFrameIsTheWholePage) {
+  const std::string path = Path("page.emf");
+  ASSERT_EQ(roMakeFigImage(&fig, "EMF", 1000, 750, path.c_str(), ""), 0);
+  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
+  ASSERT_NE(emf, nullptr);
+  ENHMETAHEADER h{};
+  ASSERT_NE(GetEnhMetaFileHeader(emf, sizeof h, &h), 0u);
+  DeleteEnhMetaFile(emf);
+  // The frame in hundredths of a millimetre at the reference's resolution.
+  const double dpmmX = double(h.szlDevice.cx) / h.szlMillimeters.cx;
+  const double dpmmY = double(h.szlDevice.cy) / h.szlMillimeters.cy;
+  EXPECT_EQ(h.rclFrame.left, 0);
+  EXPECT_EQ(h.rclFrame.top, 0);
+  EXPECT_NEAR(h.rclFrame.right / 100.0 * dpmmX, 1000, 10);
+  EXPECT_NEAR(h.rclFrame.bottom / 100.0 * dpmmY, 750, 10);
+}
+
 TEST(MakeImageSize, BoundWithoutOverflow) {
   struct Case {
     int64_t cx, cy;
