@@ -176,7 +176,8 @@ int CViewerOcxBase::InitWindowSystem() {
 // What the kernel asks of the window side: the pointer's position (searches
 // break off when the mouse moves), pasted pictures from the clipboard
 // (bitmaps, and metafiles offered as "image/x-wmf" and "image/x-emf"), and
-// images a script makes without a file name put on the clipboard. The frame
+// images a script makes without a file name put on the clipboard, and the
+// application's wait count while the kernel keeps the user waiting. The frame
 // adds whether a drawing window is maximised.
 void CViewerOcxBase::InstallHostHooks() {
   RoHostHooks hooks = RoGetHostHooks();
@@ -195,6 +196,10 @@ void CViewerOcxBase::InstallHostHooks() {
     const int placed = ::SetClipboardData(format, image) != nullptr ? 1 : 0;
     ::CloseClipboard();
     return placed;
+  };
+  // The kernel's waits count as the application's, as its command's do.
+  hooks.pfnWaitCursor = [](int begin) {
+    if (CWinApp* app = AfxGetApp()) app->m_nWaitCursorCount += begin != 0 ? 1 : -1;
   };
   RoSetHostHooks(hooks);
 }

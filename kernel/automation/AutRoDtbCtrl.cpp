@@ -1,6 +1,5 @@
 #include "automation/AutRoDtbCtrl.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -104,29 +103,6 @@ std::string NodePath(const char* lpszName) {
   for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 2)) ++seps;
   std::string path = seps == 0 ? "BaseModule::Group::" + name : seps == 1 ? "BaseModule::" + name : name;
   return path.size() <= kNodePathMax ? path : std::string();
-}
-
-struct RectWalk {
-  DRect rect{1.0, 1.0, -1.0, -1.0};
-  int count = 0;
-  int level = 0;
-  int mode = 1;
-  CRoElemMask* mask = nullptr;
-};
-
-int RectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
-  auto* w = reinterpret_cast<RectWalk*>(lData);
-  DRect r{1.0, 1.0, -1.0, -1.0};
-  if (pRec->GetMaxRect(&r, w->level, w->mode, w->mask, nullptr) == 0) return 0;
-  if (w->count++ == 0) {
-    w->rect = r;
-  } else {
-    w->rect.minX = std::min(w->rect.minX, r.minX);
-    w->rect.minY = std::min(w->rect.minY, r.minY);
-    w->rect.maxX = std::max(w->rect.maxX, r.maxX);
-    w->rect.maxY = std::max(w->rect.maxY, r.maxY);
-  }
-  return 0;
 }
 
 struct TipScale {
@@ -338,10 +314,10 @@ LONG CAutRoDtbCtrl::mWriteRecord(LONG nDbNo, IDispatch* lpDtbRecord) {
     // script's to set.
     return no >= 0 ? picture->Write(c, no, 1) : -1;
   }
-  if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtHatching))) {
-    const CRoHatching* hatching = static_cast<CAutRoDtHatching*>(t)->pGetData();
-    return no >= 0 ? hatching->Build(c, no, 1, 1) : -1;
-  }
+  // The hatching object writes itself: it lets go of a pattern drawing that
+  // has closed first.
+  if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtHatching)))
+    return no >= 0 ? static_cast<CAutRoDtHatching*>(t)->Build(c, no) : -1;
   return -1;
 }
 
@@ -364,12 +340,7 @@ LONG CAutRoDtbCtrl::mUpdateRecord(LONG nDbNo, LONG nElemNo, IDispatch* lpDtbReco
   }
   // A hatching object: its own record, in the drawing it belongs to while
   // that drawing is open.
-  if (auto* h = brask::aut::Arg<CAutRoDtHatching>(lpDtbRecord)) {
-    CRoDtbRecord* own = h->pGetData()->GetRecord();
-    CRoFig* fig = own != nullptr ? own->GetFig() : nullptr;
-    if (!CAutFigLink::IsOpen(fig) || fig->GetDtbCtrl() == nullptr) return 0;
-    return fig->GetDtbCtrl()->UpdateRecord(*own, 1, 1);
-  }
+  if (auto* h = brask::aut::Arg<CAutRoDtHatching>(lpDtbRecord)) return h->Update();
   return -1;
 }
 
@@ -387,13 +358,11 @@ IDispatch* CAutRoDtbCtrl::mGetRecordRect(LONG nDtbNo, LONG nLayCondition, BOOL b
     mask.SetNodeHatOFF(1);
     mask.SetNodeDimOFF(1);
   }
-  RectWalk w;
-  w.level = int(nLayCondition);
-  w.mode = bNoLayScale ? 0 : 1;
-  w.mask = &mask;
-  c->LoopRead(no, 0, &RectFunc, reinterpret_cast<LONG_PTR>(&w), 1);
-  if (w.count == 0) return nullptr;
-  return brask::aut::NewDetached<CAutRoDRect>(w.rect);
+  // The store set measures its top-level records; a mode of 0 leaves the
+  // layer scale out.
+  DRect rect{1.0, 1.0, -1.0, -1.0};
+  if (c->GetMaxRect(no, &rect, int(nLayCondition), bNoLayScale ? 0 : 1, &mask, nullptr) == 0) return nullptr;
+  return brask::aut::NewDetached<CAutRoDRect>(rect);
 }
 
 LONG CAutRoDtbCtrl::mGetDtbNo(const char* lpszName) {

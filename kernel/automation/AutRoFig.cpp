@@ -387,19 +387,11 @@ void CAutRoFigInt::SetDrawOrder(LONG n) {
 
 LONG CAutRoFigInt::GetDrawMask() {
   CRoFigInt* fi = pGetData();
-  if (fi == nullptr) return 0;
-  DrawInfo draw{};
-  fi->GetDrawInfo(&draw);
-  return LONG(draw.flags);
+  return fi != nullptr ? LONG(fi->GetDrawFlags()) : 0;
 }
 
 void CAutRoFigInt::SetDrawMask(LONG n) {
-  CRoFigInt* fi = pGetData();
-  if (fi == nullptr) return;
-  DrawInfo draw{};
-  fi->GetDrawInfo(&draw);
-  draw.flags = uint32_t(n);
-  fi->SetDrawInfo(&draw);
+  if (CRoFigInt* fi = pGetData()) fi->SetDrawFlags(DWORD(n));
 }
 
 namespace {

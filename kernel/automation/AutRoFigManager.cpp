@@ -1,6 +1,7 @@
 #include "automation/AutRoFigManager.h"
 
 #include "automation/AutRoFig.h"
+#include "base/RoHostHooks.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFigManager.h"
 
@@ -76,6 +77,7 @@ BOOL CAutRoFigManager::mDoSave(const char* FigType, const char* Path, IDispatch*
   CAutRoFig* target = Arg<CAutRoFig>(roFig);
   if (m_pManager == nullptr || target == nullptr) return FALSE;
   // Saving through automation writes nothing: the converter is looked up only.
+  RoWaitCursor wait;
   (void)FindConverter(m_pManager, CRoFigManager::CONV_SAVE, FigType, Path);
   return FALSE;
 }
@@ -85,6 +87,7 @@ BOOL CAutRoFigManager::mDoLoad(const char* FigType, const char* Path, IDispatch*
   CRoFig* fig = target != nullptr ? target->pGetData() : nullptr;
   if (m_pManager == nullptr || fig == nullptr || Empty(Path)) return FALSE;
   CRoConverter* conv = FindConverter(m_pManager, CRoFigManager::CONV_LOAD, FigType, Path);
+  RoWaitCursor wait;
   return m_pManager->DoLoad(Path, fig, conv, nullptr) ? TRUE : FALSE;
 }
 

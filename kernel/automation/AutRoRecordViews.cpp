@@ -374,10 +374,12 @@ LONG CAutRoDtNode::GetType() {
 }
 
 void CAutRoDtNode::SetType(LONG v) {
-  // A symbol, hatching, picture or figure node is more than its name: a
-  // change of name cannot make one, nor may it turn one into a group.
-  if (v >= DTBREC_NODE_SYMBOL && v <= DTBREC_NODE_FIGURE) return;
   CRoDtbRecord* rec = GetRecord();
+  // A name cannot make a symbol, hatching, picture or figure node, so those
+  // kinds make a group; one that already is of the kind asked for keeps it
+  // (its name alone would otherwise turn it into a group).
+  const bool special = v >= DTBREC_NODE_SYMBOL && v <= DTBREC_NODE_FIGURE;
+  if (special && rec->IsNodeType() && brask::aut::NodeKind(*rec) == v) return;
   std::string name;
   if (rec->IsNodeType()) {
     const std::string path = brask::aut::NodePath(*rec);
@@ -386,7 +388,9 @@ void CAutRoDtNode::SetType(LONG v) {
     rec->SetEtype(DTB_ETYPE_NODE);
     roDtbRecordSetString(rec->GetDtbRecordPtr(), nullptr, 0);
   }
-  const int prefixKind = v == DTBREC_NODE_GROUP || v == DTBREC_NODE_DIMENSION || v == DTBREC_NODE_UNION ? int(v) : 0;
+  const int prefixKind = special ? DTBREC_NODE_GROUP
+                         : v == DTBREC_NODE_GROUP || v == DTBREC_NODE_DIMENSION || v == DTBREC_NODE_UNION ? int(v)
+                                                                                                        : 0;
   const std::string path = brask::aut::NodePrefix(prefixKind) + name;
   if (!path.empty()) rec->SetDtNode(path.c_str());
   brask::aut::KeepKindPointers(rec->GetDtbRecordPtr());

@@ -52,6 +52,8 @@ BOOL CCmdTargetPlus::GetExtraConnectionPoints(std::vector<IConnectionPoint*>* pP
 void* CCmdTargetPlus::GetInterfaceHook(REFIID riid) {
   if (IsEqualGUID(riid, IID_IProvideClassInfo) || IsEqualGUID(riid, IID_IProvideClassInfo2))
     return static_cast<IProvideClassInfo2*>(&m_xProvideClassInfo);
+  // The class's own dispatch interface.
+  if (IsEqualGUID(riid, IID_ICmdTargetPlus)) return GetIDispatch(FALSE);
   return nullptr;
 }
 

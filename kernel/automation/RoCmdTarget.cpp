@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ole/olectl.h"
 #include "win/codepage.h"
 
 const IID IID_IRoCmdTarget = {0x5B2E7C41, 0x3D6A, 0x4F1B, {0x9A, 0x42, 0x1C, 0x77, 0x0E, 0x51, 0x8D, 0x02}};
@@ -18,6 +19,8 @@ BEGIN_DISPATCH_MAP(CRoCmdTarget, CCmdTarget)
 END_DISPATCH_MAP()
 
 CRoCmdTarget::CRoCmdTarget() { EnableAutomation(); }
+
+BOOL CRoCmdTarget::GetDispatchIID(IID* pIID) { return brask::CopyNamedIID(&IID_IRoCmdTarget, pIID); }
 
 namespace {
 

@@ -12,6 +12,8 @@ class CRoCmdTarget : public CCmdTarget {
   DECLARE_DISPATCH_MAP()
  public:
   CRoCmdTarget();
+  // Its dispatch interface IRoCmdTarget.
+  BOOL GetDispatchIID(IID* pIID) override;
 
   // The property's value, or VT_EMPTY when the target's own table (not its
   // base tables) has no such member or it cannot be read. index: VT_EMPTY or

@@ -16,11 +16,30 @@ struct RoHostHooks {
   // format 3 metafile's extents are cx and cy). Non-zero when the clipboard
   // took the handle; otherwise it stays the caller's.
   int (*pfnSetClipboardImage)(UINT nFormat, HANDLE hImage, int cx, int cy, int bEmpty) = nullptr;
+  // Raises (bBegin 1) or lowers (0) the application's wait count, as its
+  // wait cursor does, around work that keeps the user waiting.
+  void (*pfnWaitCursor)(int bBegin) = nullptr;
 };
 
 // Installs a copy of the table (an empty table removes every hook).
 void RoSetHostHooks(const RoHostHooks& hooks);
 const RoHostHooks& RoGetHostHooks();
+
+// The application's wait cursor for a scope.
+class RoWaitCursor {
+ public:
+  RoWaitCursor() : m_pfn(RoGetHostHooks().pfnWaitCursor) {
+    if (m_pfn != nullptr) m_pfn(1);
+  }
+  ~RoWaitCursor() {
+    if (m_pfn != nullptr) m_pfn(0);
+  }
+  RoWaitCursor(const RoWaitCursor&) = delete;
+  RoWaitCursor& operator=(const RoWaitCursor&) = delete;
+
+ private:
+  void (*m_pfn)(int);
+};
 
 // Values of the running application's profile: the host installs the reader
 // of its settings at start; without one the defaults answer.

@@ -106,6 +106,9 @@ class CRoFigInt : public CRoFigEntity {
   // Display settings and grid.
   void GetDrawInfo(DrawInfo* pInfo) const;
   int SetDrawInfo(const DrawInfo* pInfo);
+  // The display flag word (DRAWINFO_*) alone; the display mask stays as it is.
+  DWORD GetDrawFlags() const { return m_ctrl.drawInfo.flags; }
+  void SetDrawFlags(DWORD dwFlags) { m_ctrl.drawInfo.flags = dwFlags; }
   void GetGridInfo(tagDtGrid* pGrid) const;
   int SetGridInfo(const tagDtGrid* pGrid);
   // The display mask: both sets with their node and procedure lists. The

@@ -1,5 +1,6 @@
 #include "view/RoMakeImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,14 +41,16 @@ constexpr unsigned kWorldViewArea = 0xA5A50006u;
 
 auto Clipboard() { return RoGetHostHooks().pfnSetClipboardImage; }
 
-// The number after the keyword anywhere in the options, or fallback.
+// The number after the keyword anywhere in the options (negative ones
+// included; each caller has its rule for them), or fallback when there is
+// none or it lies beyond a million either way.
 int OptionNumber(const std::string& options, const char* key, int fallback) {
   const size_t at = options.find(key);
   if (at == std::string::npos) return fallback;
   const char* p = options.c_str() + at + std::strlen(key);
   char* end = nullptr;
   const long v = std::strtol(p, &end, 10);
-  if (end == p || v < 0 || v > 1000000) return fallback;
+  if (end == p || v < -1000000 || v > 1000000) return fallback;
   return int(v);
 }
 
@@ -56,7 +59,7 @@ class DrawStateGuard {
  public:
   explicit DrawStateGuard(CRoFig* fig) : fig_(fig) {
     fig_->GetFigInt()->GetColorInfo(&colors_);
-    fig_->GetFigInt()->GetDrawInfo(&draw_);
+    flags_ = fig_->GetFigInt()->GetDrawFlags();
     paper_ = CRoViewCtrl::GetPaperColor();
     textLimit_ = CRoView::GetTextDrawLimit();
     pen_[0] = CRoViewCtrl::IsDisplayPenWidth();
@@ -65,7 +68,7 @@ class DrawStateGuard {
   }
   ~DrawStateGuard() {
     fig_->GetFigInt()->SetColorInfo(&colors_);
-    fig_->GetFigInt()->SetDrawInfo(&draw_);
+    fig_->GetFigInt()->SetDrawFlags(flags_);
     CRoViewCtrl::SetPaperColor(paper_);
     CRoView::SetTextDrawLimit(textLimit_);
     CRoViewCtrl::SetDisplayPenWidth(pen_[0]);
@@ -74,12 +77,12 @@ class DrawStateGuard {
   }
   DrawStateGuard(const DrawStateGuard&) = delete;
   DrawStateGuard& operator=(const DrawStateGuard&) = delete;
-  const DrawInfo& draw() const { return draw_; }
+  DWORD flags() const { return flags_; }
 
  private:
   CRoFig* fig_;
   ColorInfo colors_{};
-  DrawInfo draw_{};
+  DWORD flags_ = 0;
   COLORREF paper_;
   int textLimit_;
   int pen_[3];
@@ -134,7 +137,15 @@ void ToMono(std::vector<uint32_t>& pixels) {
 // nothing could be recorded. The page's outline is drawn with the null pen
 // first, so that the metafile's frame covers the whole page.
 HENHMETAFILE RecordFig(CRoFig* fig, int cx, int cy, int nMode) {
-  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, "Brask");
+  // The frame is the whole page, in hundredths of a millimetre at the
+  // resolution of the metafile's reference device.
+  HDC probe = CreateEnhMetaFileA(nullptr, nullptr, nullptr, "Brask");
+  if (probe == nullptr) return nullptr;
+  const int dpiX = std::max(1, GetDeviceCaps(probe, LOGPIXELSX));
+  const int dpiY = std::max(1, GetDeviceCaps(probe, LOGPIXELSY));
+  if (HENHMETAFILE none = CloseEnhMetaFile(probe)) DeleteEnhMetaFile(none);
+  const RECT frame{0, 0, int(std::lround(cx * 2540.0 / dpiX)), int(std::lround(cy * 2540.0 / dpiY))};
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Brask");
   if (dc == nullptr) return nullptr;
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
   const POINT outline[5] = {{0, 0}, {0, cy}, {cx, cy}, {cx, 0}, {0, 0}};
@@ -210,9 +221,7 @@ int MakeMetafile(CRoFig* fig, bool wmf, int cx, int cy, int nMode, int penMode, 
     fig->GetFigInt()->GetColorInfo(&colors);
     colors.palette[colors.systemPen[0].color & 0xFF] = 0xFFFFFF;
     fig->GetFigInt()->SetColorInfo(&colors);
-    DrawInfo draw = guard.draw();
-    draw.flags &= ~(DRAWINFO_GRID | DRAWINFO_BACK);
-    fig->GetFigInt()->SetDrawInfo(&draw);
+    fig->GetFigInt()->SetDrawFlags(guard.flags() & ~DWORD(DRAWINFO_GRID | DRAWINFO_BACK));
     EnhFactors factors(pitch, widthFactor);
     emf = RecordFig(fig, cx, cy, nMode);
   }
@@ -327,9 +336,7 @@ int roMakeFigImage(CRoFig* pFig, const char* lpszType, int cx, int cy, const cha
       CRoViewCtrl::SetPenWidthInDots(0);
     }
     CRoView::SetTextDrawLimit(0);
-    DrawInfo draw = guard.draw();
-    draw.flags &= ~DRAWINFO_GRID;
-    pFig->GetFigInt()->SetDrawInfo(&draw);
+    pFig->GetFigInt()->SetDrawFlags(guard.flags() & ~DWORD(DRAWINFO_GRID));
     bmp = RenderFig(pFig, cx, cy, int(mode));
   }
   if (bmp == nullptr) return ROMAKEIMAGE_NO_IMAGE;

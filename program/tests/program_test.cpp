@@ -100,6 +100,14 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   HBITMAP bmp = ::CreateBitmap(4, 3, 1, 32, nullptr);
   ASSERT_EQ(RoGetHostHooks().pfnSetClipboardImage(2, bmp, 4, 3, 1), 1);
   EXPECT_NE(brask::ui::GetClipboardBitmap(), nullptr);
+  // The kernel's waits (a script loading a drawing) count as the application's.
+  ASSERT_NE(RoGetHostHooks().pfnWaitCursor, nullptr);
+  const int waiting = app_->m_nWaitCursorCount;
+  {
+    RoWaitCursor wait;
+    EXPECT_EQ(app_->m_nWaitCursorCount, waiting + 1);
+  }
+  EXPECT_EQ(app_->m_nWaitCursorCount, waiting);
   // The kernel's picture settings come from the program's profile.
   {
     CRoRegistry reg;
@@ -119,6 +127,7 @@ TEST_F(ProgramTest, StartUpAndExitRunInOrder) {
   EXPECT_FALSE(roGetCommandManager()->IsFrame(const_cast<CFrameWnd*>(frame))) << "the frame left the manager";
   EXPECT_EQ(RoGetHostHooks().pfnGetCursorPos, nullptr);
   EXPECT_EQ(RoGetHostHooks().pfnSetClipboardImage, nullptr);
+  EXPECT_EQ(RoGetHostHooks().pfnWaitCursor, nullptr);
   EXPECT_EQ(roGetProfileInt("Picture", "nMonoToneBits", 8), 8) << "the reader left with the program";
   app_->steps.clear();
   app_->ExitInstance();

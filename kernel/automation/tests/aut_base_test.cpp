@@ -308,6 +308,9 @@ TEST(CmdTargetPlus, EventLookupClassIdAndClassInfo) {
   EXPECT_EQ(src->GetClassID(&g), S_OK);
   EXPECT_TRUE(IsEqualGUID(g, GUID{}));
   void* p = nullptr;
+  ASSERT_EQ(src->GetIDispatch(FALSE)->QueryInterface(IID_ICmdTargetPlus, &p), S_OK);  // its own dispinterface
+  EXPECT_EQ(p, src->GetIDispatch(FALSE));
+  static_cast<IDispatch*>(p)->Release();
   ASSERT_EQ(src->GetIDispatch(FALSE)->QueryInterface(IID_IProvideClassInfo2, &p), S_OK);
   auto* pci = static_cast<IProvideClassInfo2*>(p);
   GUID out{};
@@ -392,7 +395,8 @@ TEST_F(RoCmdTargetTest, GetAndSetPropertyByName) {
   EXPECT_EQ(CRoCmdTarget::sSetProperty(w, "Cell", Var(LONG(5)).v, Var(LONG(2)).v), TRUE);
   EXPECT_EQ(w->m_cell, 2005);
   EXPECT_EQ(CRoCmdTarget::sSetProperty(w, "ObjTypeName", Var("x").v, none.v), FALSE);
-  // Only the target's own table is searched.
+  // Only the target's own table is searched, also for a class that no call
+  // through IDispatch has resolved yet.
   auto* derived = new CTestWrap2;
   Var own(CRoCmdTarget::sGetProperty(derived, "Extra", none.v));
   EXPECT_EQ(own.v.lVal, 5);
@@ -403,6 +407,10 @@ TEST_F(RoCmdTargetTest, GetAndSetPropertyByName) {
 
 TEST(RoCmdTargetDispatch, OwnMembersByName) {
   auto* t = new CRoCmdTarget;
+  void* own = nullptr;
+  ASSERT_EQ(t->GetIDispatch(FALSE)->QueryInterface(IID_IRoCmdTarget, &own), S_OK);  // its dispinterface
+  EXPECT_EQ(own, t->GetIDispatch(FALSE));
+  static_cast<IDispatch*>(own)->Release();
   CRoDispatchDriver drv(t->GetIDispatch(FALSE), TRUE);
   EXPECT_EQ(drv.GetIDsOfName("mGetProperty"), 1);
   EXPECT_EQ(drv.GetIDsOfName("MSETPROPERTYINDEX"), 4);

@@ -382,6 +382,48 @@ TEST_F(MakeImage, AnEnhancedMetafileFromTheViewIsSixteenTimesItsSize) {
   vc->Remove(pos);
 }
 
+TEST_F(MakeImage, AWidthFactorFromTheOptionsNotAboveZeroIsSixteen) {
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  const int pos = vc->Add(nullptr, 0);
+  ASSERT_TRUE(vc->SetActive(0));
+  DRect area{};
+  fig.GetFigInt()->GetArea(&area);
+  const RECT client{0, 0, 800, 600};  // 12800 wide: a default factor of 6
+  vc->GetAt(pos)->SetArea(&client, &area, &area, 0);
+  const int display = CRoViewCtrl::IsDisplayPenWidth();
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  auto bytes = [&](const char* option) {
+    const std::string path = Path("width.emf");
+    EXPECT_EQ(roMakeFigImage(&fig, "EMF", 0, 0, path.c_str(), option), 0) << option;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string sixteen = bytes("PENWIDTHMODE=1 LINEWIDTH=16");
+  ASSERT_FALSE(sixteen.empty());
+  EXPECT_FALSE(bytes("PENWIDTHMODE=1 LINEWIDTH=6") == sixteen) << "the factor reaches the pens";
+  for (const char* option : {"PENWIDTHMODE=1 LINEWIDTH=0", "PENWIDTHMODE=1 LINEWIDTH=-5"})
+    EXPECT_TRUE(bytes(option) == sixteen) << option;
+  CRoViewCtrl::SetDisplayPenWidth(display);
+  vc->Remove(pos);
+}
+
+TEST_F(MakeImage, AnEnhancedMetafilesFrameIsTheWholePage) {
+  const std::string path = Path("page.emf");
+  ASSERT_EQ(roMakeFigImage(&fig, "EMF", 1000, 750, path.c_str(), ""), 0);
+  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
+  ASSERT_NE(emf, nullptr);
+  ENHMETAHEADER h{};
+  ASSERT_NE(GetEnhMetaFileHeader(emf, sizeof h, &h), 0u);
+  DeleteEnhMetaFile(emf);
+  // The frame in hundredths of a millimetre at the reference's resolution.
+  const double dpmmX = double(h.szlDevice.cx) / h.szlMillimeters.cx;
+  const double dpmmY = double(h.szlDevice.cy) / h.szlMillimeters.cy;
+  EXPECT_EQ(h.rclFrame.left, 0);
+  EXPECT_EQ(h.rclFrame.top, 0);
+  EXPECT_NEAR(h.rclFrame.right / 100.0 * dpmmX, 1000, 10);
+  EXPECT_NEAR(h.rclFrame.bottom / 100.0 * dpmmY, 750, 10);
+}
+
 TEST(MakeImageSize, BoundWithoutOverflow) {
   struct Case {
     int64_t cx, cy;
@@ -413,6 +455,20 @@ TEST_F(MakeImage, DrawingAndSwitchesAreTheSameAfterwards) {
   EXPECT_EQ(fig.GetViewCtrl()->GetCount(), views);
 }
 
+
+TEST_F(MakeImage, ADisplayMaskThatShowsNoTypeStaysSoAfterwards) {
+  fig.GetFigInt()->GetElemMask()->SetEtype(0, 1);
+  fig.GetFigInt()->GetElemMask()->SetEtype(0, 0);
+  DrawInfo before{};
+  fig.GetFigInt()->GetDrawInfo(&before);
+  for (const char* type : {"PNG", "EMF"}) {
+    const std::string path = Path(std::string("masked.").append(type).c_str());
+    roMakeFigImage(&fig, type, 64, 48, path.c_str(), "");
+    DrawInfo after{};
+    fig.GetFigInt()->GetDrawInfo(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << type;
+  }
+}
 
 TEST_F(MakeImage, WithoutAFileNameTheImageGoesToTheClipboard) {
   // No clipboard: a failure, not a success.

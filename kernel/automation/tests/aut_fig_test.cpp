@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DispatchClient.h"
+#include "HostHooks.h"
 #include "LineArcGrid.h"
 #include "ScratchDir.h"
 #include "automation/AutRoFig.h"
@@ -310,6 +311,17 @@ TEST(AutFigInt, PropertiesActOnTheDrawing) {
   DrawInfo draw{};
   drawing->GetDrawInfo(&draw);
   EXPECT_EQ(draw.flags, DRAWINFO_FRAME | DRAWINFO_GRID);
+  // The flag word alone: a display mask that shows no element type stays so.
+  drawing->GetElemMask()->SetEtype(0, 1);
+  drawing->GetElemMask()->SetEtype(0, 0);
+  uint32_t shown = 1;
+  std::memcpy(&shown, drawing->GetDrawMask(), sizeof shown);
+  ASSERT_EQ(shown, 0u);
+  c.Put("DrawMask", Var(LONG(DRAWINFO_FRAME)));
+  std::memcpy(&shown, drawing->GetDrawMask(), sizeof shown);
+  EXPECT_EQ(shown, 0u);
+  drawing->GetDrawInfo(&draw);
+  EXPECT_EQ(draw.flags, DRAWINFO_FRAME);
   c.Put("ErrorDistColumn", Var(LONG(3)));
   EXPECT_EQ(drawing->GetErrorDistCol(), 3);
   EXPECT_DOUBLE_EQ(c.Get("ErrorDist").Double(), drawing->GetErrorDist());
@@ -745,15 +757,24 @@ TEST_F(AutFigManager, LoadsAFileIntoAFigureThroughItsConverter) {
   DispClient c(manager.Dispatch());
   Var fig = Create("AutRoFig");
   Var point = Create("AutPoint");
+  // The application's wait cursor while a load or save runs.
+  static std::vector<int> waits;
+  waits.clear();
+  brask_test::SetHostHook(&RoHostHooks::pfnWaitCursor, [](int begin) { waits.push_back(begin); });
   EXPECT_EQ(c.Call("DoLoad", {Var(""), Var(path.c_str()), Var::Disp(point.Dispatch())}).Long(), 0);
   EXPECT_EQ(Records(FigOf(fig)), 0);
+  EXPECT_TRUE(waits.empty());
   EXPECT_EQ(c.Call("DoLoad", {Var(""), Var(path.c_str()), Var::Disp(fig.Dispatch())}).Long(), 1);
   EXPECT_EQ(Records(FigOf(fig)), 2);
+  EXPECT_EQ(waits, (std::vector<int>{1, 0}));
   EXPECT_EQ(c.Call("DoLoad", {Var(""), Var(dir.Path("missing.tcv").c_str()), Var::Disp(fig.Dispatch())}).Long(), 0);
   // Saving through automation writes nothing.
   const std::string out = dir.Path("out.tcv");
+  waits.clear();
   EXPECT_EQ(c.Call("DoSave", {Var(""), Var(out.c_str()), Var::Disp(fig.Dispatch())}).Long(), 0);
   EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(waits, (std::vector<int>{1, 0}));
+  brask_test::SetHostHook(&RoHostHooks::pfnWaitCursor, nullptr);
 }
 
 }  // namespace aut_fig_test

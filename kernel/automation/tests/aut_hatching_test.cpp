@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/AutRoDtPolyline.h"
+#include "automation/AutRoDtbCtrl.h"
 #include "automation/AutRoDtbRecord.h"
 #include "automation/AutRoGeometry.h"
 #include "automation/AutRoHatching.h"
@@ -246,6 +247,31 @@ TEST(AutHatching, APatternObjectWorksOnItsOwnCopy) {
   EXPECT_EQ(Obj<CAutRoHatchPattern>(got)->GetSource().nDtbNo, 5);  // kept after a failed load
 }
 
+// A pattern hatching whose source drawing has closed is written by the
+// store set object without it.
+TEST(AutHatching, AStoreSetWritesAPatternWhoseSourceDrawingHasClosed) {
+  brask_test::ViewSheet sheet(20, 20);
+  Var set = Var::Taken(brask::aut::HandOut(new CAutRoDtbCtrl(sheet.set)));
+  Var h = Create("AutRoDtHatching");
+  DispClient hc(h.Dispatch());
+  Obj<CAutRoDtHatching>(h)->Head()->Param.Kind = 2;
+  AddSquare(hc, 2, 2, 8, 8);
+  Var got = hc.Call("GetHatchData");
+  DispClient gc(got.Dispatch());
+  Var figObj = Create("AutRoFig");
+  CRoFig* src = Obj<CAutRoFig>(figObj)->pGetData();
+  const DtLine l{{0, 0}, {1, 1}};
+  src->GetDtbCtrl()->Write(src->GetDtbCtrl()->GetActiveDtbNo(), 0, &l, nullptr);
+  EXPECT_EQ(gc.Call("SetPattern", {figObj, Var(-1), Var(), Var(0)}).Long(), 1);
+  ASSERT_EQ(hc.Call("SetHatchData", {got}).Long(), 1);
+  figObj = Var();  // the drawing object deletes its drawing
+  got = Var();
+  DispClient(set.Dispatch()).Call("WriteRecord", {Var(LONG(-1)), h});
+  CRoFig* left = nullptr;
+  Obj<CAutRoDtHatching>(h)->pGetData()->GetPattern(&left, nullptr, nullptr, nullptr);
+  EXPECT_EQ(left, nullptr);
+}
+
 // A pattern drawing loaded from a file is used at 1:1 and lives as long as
 // a hatching that took it.
 TEST(AutHatching, APatternFileIsLoadedAtFullScale) {
@@ -424,8 +450,10 @@ TEST_F(HatchingInDrawing, AnAttachedHatchingShowsAndEditsItsRecord) {
   DispClient(loopAttr.Dispatch()).Put("Pen", Var(6));
 
   // The update is one undo step; undoing it brings the old record back.
+  // Through the store set object, as a script updates it (store and number unused).
+  Var set = Var::Taken(brask::aut::HandOut(new CAutRoDtbCtrl(sheet.set)));
   sheet.set->StartUndoBlock("hatch");
-  EXPECT_GT(Obj<CAutRoDtHatching>(h)->Update(), 0);
+  EXPECT_GT(DispClient(set.Dispatch()).Call("UpdateRecord", {Var(LONG(7)), Var(LONG(0)), h}).Long(), 0);
   sheet.set->EndUndoBlock("hatch");
   auto stored = [&](double* pitch, int* pen) {
     CRoDtbRecord r;

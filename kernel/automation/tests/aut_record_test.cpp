@@ -529,10 +529,11 @@ TEST_F(RecordTest, NodeKindsAndNames) {
   Var nodeV = DispClient(rec.Dispatch()).Get("Data");
   DispClient node(nodeV.Dispatch());
   auto path = [&] { return brask::aut::NodePath(*Rec(rec)->GetData()); };
-  // Symbol, hatching, picture and figure nodes are more than a name.
+  // Kinds that a name cannot make (symbol, hatching, picture, figure) make a group.
   for (LONG t : {3, 4, 5, 6}) {
     EXPECT_EQ(node.Put("Type", Var(t)), S_OK);
     EXPECT_EQ(path(), "BaseModule::Group::Unit::W") << t;
+    EXPECT_EQ(node.Get("Type").Long(), 1) << t;
   }
   EXPECT_EQ(node.Get("Pen").Long(), -1);  // a group has no union data
   node.Put("Type", Var(LONG(2)));
@@ -575,6 +576,45 @@ TEST_F(RecordTest, NodeKindsAndNames) {
   EXPECT_EQ(node.Get("Type").Long(), -1);
   EXPECT_EQ(node.Get("Name").v.vt, VT_BSTR);
   EXPECT_EQ(node.Get("Name").Text(), "");
+}
+
+TEST_F(RecordTest, NodeTypeRebuildsThePathFromTheKind) {
+  struct {
+    const char* kind;  // the record the node object shows
+    LONG first;        // a kind set before, 0 for none
+    LONG type;
+    const char* path;
+    LONG answer;
+  } cases[] = {
+      {"dimension", 0, 3, "BaseModule::Group::Linear", 1},
+      {"union", 0, 4, "BaseModule::Group::Unit::U", 1},
+      {"group", 2, 5, "BaseModule::Group::Unit::W", 1},
+      {"group", 7, 6, "BaseModule::Group::Unit::W", 1},
+      {"group", 0, 9, "Unit::W", -1},
+      // Asked for the kind it has, a symbol or a linked drawing stays what it is.
+      {"symbol", 0, 3, "BaseModule::Symbol::Bolt", 3},
+      {"linked drawing", 0, 6, "BaseModule::Figure::Sheet", 6},
+  };
+  for (const auto& k : cases) {
+    Var rec = Read(k.kind);
+    Var data = DispClient(rec.Dispatch()).Get("Data");
+    DispClient node(data.Dispatch());
+    if (k.first != 0) node.Put("Type", Var(k.first));
+    EXPECT_EQ(node.Put("Type", Var(k.type)), S_OK) << k.kind << " " << k.type;
+    EXPECT_EQ(brask::aut::NodePath(*Rec(rec)->GetData()), k.path) << k.kind << " " << k.type;
+    EXPECT_EQ(node.Get("Type").Long(), k.answer) << k.kind << " " << k.type;
+    if (k.type != 7) EXPECT_EQ(node.Get("Pen").Long(), -1) << k.kind << " " << k.type;
+  }
+  // A record that is no longer a node becomes one, links and name cleared first.
+  Var rec = Read("group");
+  Var data = DispClient(rec.Dispatch()).Get("Data");
+  DispClient node(data.Dispatch());
+  ASSERT_EQ(DispClient(rec.Dispatch()).Call("SetData", {ByName("AutRoDtPoint")}).Long(), 1);
+  EXPECT_EQ(node.Put("Type", Var(LONG(4))), S_OK);
+  EXPECT_EQ(brask::aut::NodePath(*Rec(rec)->GetData()), "BaseModule::Group::");
+  EXPECT_EQ(node.Get("Type").Long(), 1);
+  EXPECT_EQ(node.Get("ChildLink").Long(), 0);
+  EXPECT_EQ(node.Get("AttrLink").Long(), 0);
 }
 
 TEST(AutRecord, SetDataAndSetAttrByTheObjectsClass) {

@@ -494,6 +494,39 @@ TEST(AutStoreSet, RecordRectCoversTheStoreThroughTheTypeMask) {
   }
 }
 
+TEST(AutStoreSet, RecordRectLeavesGroupsOutUnlessTheMaskTakesNodes) {
+  Drawing d;
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  d.Line(d.empty, 0, 0, 10, 10);
+  const LONG group = c.Call("WriteNode", {Var(LONG(2)), Var("G"), Var(LONG(0))}).Long();
+  ASSERT_GT(group, 0);
+  c.Call("NodeBegin", {Var(LONG(2)), Var(group)});
+  const int member = d.Line(d.empty, 100, 100, 300, 200);
+  c.Call("NodeEnd", {Var(LONG(2)), Var(LONG(1))});
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.empty, DWORD(member), &r), 0);
+  ASSERT_EQ(r.GetLinkFather(), DWORD(group));
+  struct {
+    LONG etype;
+    DRect rect;
+  } cases[] = {
+      {0x2, {0, 0, 10, 10}},              // the group's line is a node member, not a line of the store
+      {0x1002, {0, 0, 300, 200}},         // with nodes the group counts, measured once
+      {LONG(0xFFFF), {0, 0, 300, 200}},
+  };
+  for (const auto& k : cases) {
+    Var v = c.Call("GetRecordRect", {Var(LONG(2)), Var(LONG(0)), Var(LONG(0)), Var(k.etype)});
+    Ref rect = Ref::From(v);
+    auto* w = brask::aut::Arg<CAutRoDRect>(rect.d);
+    ASSERT_NE(w, nullptr) << k.etype;
+    EXPECT_DOUBLE_EQ(w->pGetData()->minX, k.rect.minX) << k.etype;
+    EXPECT_DOUBLE_EQ(w->pGetData()->minY, k.rect.minY) << k.etype;
+    EXPECT_DOUBLE_EQ(w->pGetData()->maxX, k.rect.maxX) << k.etype;
+    EXPECT_DOUBLE_EQ(w->pGetData()->maxY, k.rect.maxY) << k.etype;
+  }
+}
+
 TEST(AutStoreSet, AnUndoBlockFramesTheScriptsChanges) {
   Drawing d;
   CRoUndoCtrl* undo = d.Undo();
