@@ -280,6 +280,12 @@ TEST_F(CalcTest, DistElemMeasuresAndWritesTheJoiningSegment) {
   EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Pt(0, 0), ByName("AutRoPntAttr"), seg}).Double(), -9.0);
   EXPECT_DOUBLE_EQ(Rec<CAutRoDtLine>(seg).start.x, 9.0);
   EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Var(), Pt(0, 0), seg}).Double(), -9.0);
+  // A polyline without points has nothing to measure.
+  for (bool closed : {false, true}) {
+    EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Poly({}, closed), Pt(0, 0), seg}).Double(), -9.0);
+    EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Ln(0, 0, 1, 0), Poly({}, closed), seg}).Double(), -9.0);
+  }
+  EXPECT_DOUBLE_EQ(Rec<CAutRoDtLine>(seg).start.x, 9.0);
   EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Pt(0, 0), Pt(0, 1), Var()}).Double(), 1.0);
 }
 
