@@ -368,6 +368,8 @@ double CAutRoCalc::mDistElem(IDispatch* Elem1, IDispatch* Elem2, IDispatch* dspL
   const Element a = ToElement(Elem1);
   const Element b = ToElement(Elem2);
   if (a.kind == kBad || b.kind == kBad) return -9.0;
+  // A polyline without points has no distance to anything.
+  if ((a.kind == kPoly && a.poly.count < 1) || (b.kind == kPoly && b.poly.count < 1)) return -9.0;
   DtLine seg{};
   const double d = Distance(a, b, &seg);
   if (d >= 0.0)

@@ -153,8 +153,9 @@ LONG CAutRoDimALSerial::mBuild() {
   if (!found) center = m_center;
   std::unique_ptr<CRoDimASerial> dim = NewDimension<CRoDimASerial>(fig, RefDimInfo(), true);
   dim->SetPointCenter(center);
-  // Lines through the centre are rays of their own; the kernel refuses others.
-  for (const DtElement& e : elems) dim->AddElemAndSort(e, 0);
+  // The point elements are measured; the lines only gave the centre.
+  for (const DtElement& e : elems)
+    if (e.kind == 0) dim->AddElemAndSort(e, 0);
   const DPoint scale = LayerScale();
   if (!dim->MakeDimension(points[0], &scale)) return AUTDIM_KERNEL_FAILED;
   CRoDimASerial* built = dim.release();

@@ -280,6 +280,12 @@ TEST_F(CalcTest, DistElemMeasuresAndWritesTheJoiningSegment) {
   EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Pt(0, 0), ByName("AutRoPntAttr"), seg}).Double(), -9.0);
   EXPECT_DOUBLE_EQ(Rec<CAutRoDtLine>(seg).start.x, 9.0);
   EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Var(), Pt(0, 0), seg}).Double(), -9.0);
+  // A polyline without points has nothing to measure.
+  for (bool closed : {false, true}) {
+    EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Poly({}, closed), Pt(0, 0), seg}).Double(), -9.0);
+    EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Ln(0, 0, 1, 0), Poly({}, closed), seg}).Double(), -9.0);
+  }
+  EXPECT_DOUBLE_EQ(Rec<CAutRoDtLine>(seg).start.x, 9.0);
   EXPECT_DOUBLE_EQ(calc.Call("DistElem", {Pt(0, 0), Pt(0, 1), Var()}).Double(), 1.0);
 }
 
@@ -317,6 +323,31 @@ TEST_F(CalcTest, ParallelOffsetsLinesAndArcsInPlace) {
   }
   for (const Var& other : {Pt(0, 0), Ell(0, 0, 2, 1), Poly({{0, 0}, {1, 0}}, false), Var()})
     EXPECT_EQ(calc.Call("Parallel", {other, Var(1.0), Var(LONG(1))}).Long(), 0);
+}
+
+// AskSide answers in Parallel's sides, for arcs as for lines: offsetting an
+// element to the side a point lies on brings the element nearer the point.
+TEST_F(CalcTest, OffsettingToTheSideAskSideGivesApproachesThePoint) {
+  struct {
+    const char* what;
+    Var elem;
+    DPoint point;
+  } cases[] = {
+      {"left of a line", Ln(0, 0, 4, 0), {2, 3}},
+      {"right of a line", Ln(0, 0, 4, 0), {2, -3}},
+      {"inside a counter-clockwise arc", Arc(0, 0, 4, 0, 90), {1, 1}},
+      {"outside a counter-clockwise arc", Arc(0, 0, 4, 0, 90), {5, 5}},
+      {"inside a clockwise arc", Arc(0, 0, 4, 90, 0, DTARC_CW), {1, 1}},
+      {"outside a clockwise arc", Arc(0, 0, 4, 90, 0, DTARC_CW), {5, 5}},
+  };
+  for (const auto& k : cases) {
+    Var p = Pt(k.point.x, k.point.y);
+    const LONG side = calc.Call("AskSide", {k.elem, p}).Long();
+    ASSERT_TRUE(side == 1 || side == -1) << k.what;
+    const double before = calc.Call("DistElem", {k.elem, p, Var()}).Double();
+    EXPECT_EQ(calc.Call("Parallel", {k.elem, Var(1.0), Var(side)}).Long(), 1) << k.what;
+    EXPECT_NEAR(calc.Call("DistElem", {k.elem, p, Var()}).Double(), before - 1.0, 1e-9) << k.what;
+  }
 }
 
 TEST_F(CalcTest, RotateTurnsEveryKindAboutTheCentre) {

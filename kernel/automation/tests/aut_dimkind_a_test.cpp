@@ -299,12 +299,19 @@ TEST_F(AutDimKindDrawing, LSerialParallelSlantAndFreeEnd) {
 }
 
 TEST_F(AutDimKindDrawing, ALSerialCentreFromLinesOrGiven) {
-  // Two lines crossing at (10, 10): their angle, without a centre given.
+  // Two lines crossing at (10, 10) give the centre, without one given; they
+  // are not measured themselves: alone they leave nothing to dimension.
   Var obj = Bound("AutRoDimALSerial");
   DispClient c(obj.Dispatch());
   EXPECT_EQ(c.Call("SetRefElem", {Var(LONG(-1)), Line(10, 10, 40, 10)}).Long(), 1);
   EXPECT_EQ(c.Call("SetRefElem", {Var(LONG(-1)), Line(10, 10, 10, 40)}).Long(), 2);
   c.Call("SetRefPoint", {Var(LONG(-1)), Point(30, 30)});
+  EXPECT_EQ(c.Call("Build").Long(), -7);
+  EXPECT_EQ(Of<CAutRoDimBase>(obj)->GetBuilt(), nullptr);
+  // The point elements are measured about that centre: 45 to 90 degrees,
+  // the lines' own directions (0 and 90) left out.
+  EXPECT_EQ(c.Call("SetRefElem", {Var(LONG(-1)), Point(40, 40)}).Long(), 3);
+  EXPECT_EQ(c.Call("SetRefElem", {Var(LONG(-1)), Point(10, 40)}).Long(), 4);
   ASSERT_EQ(c.Call("Build").Long(), 0);
   auto* built = dynamic_cast<CRoDimASerial*>(Of<CAutRoDimBase>(obj)->GetBuilt());
   ASSERT_NE(built, nullptr);
@@ -319,7 +326,7 @@ TEST_F(AutDimKindDrawing, ALSerialCentreFromLinesOrGiven) {
   Var held = c.Call("GetCenterPoint");
   ASSERT_NE(Of<CAutRoDtPoint>(held), nullptr);
   EXPECT_EQ(Of<CAutRoDtPoint>(held)->pGetData()->x, 0.0);
-  EXPECT_EQ(TextOf(c.Call("GetDimText", {Var(LONG(0))})), "90\xDF");  // the degree mark
+  EXPECT_EQ(TextOf(c.Call("GetDimText", {Var(LONG(0))})), "45\xDF");  // the degree mark
   const LONG node = c.Call("Write", {Var(LONG(-1))}).Long();
   ASSERT_GE(node, 1);
   CRoDimASerial back(fig.get());
@@ -520,7 +527,7 @@ struct KindRefs {
 std::vector<KindRefs> Buildable() {
   return {
       {"AutRoDimLSerial", {Point(0, 0), Point(20, 0), Point(50, 0)}},
-      {"AutRoDimALSerial", {Line(0, 0, 30, 0), Line(0, 0, 0, 30)}},
+      {"AutRoDimALSerial", {Line(0, 0, 30, 0), Line(0, 0, 0, 30), Point(30, 0), Point(0, 30)}},
       {"AutRoDimElem", {Line(0, 0, 30, 0)}},
       {"AutRoDimProg", {Point(0, 0), Point(20, 0), Point(50, 0)}},
   };
