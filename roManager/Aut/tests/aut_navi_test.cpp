@@ -388,7 +388,9 @@ TEST_F(AutNaviTest, LoopAndYesNoParameters) {
   EXPECT_EQ(l.Get("Msg", {Var(LONG(5))}).Text(), "ループ");
   EXPECT_EQ(l.Get("Msg", {Var(LONG(6))}).Text(), "");
   EXPECT_EQ(l.Call("GetCountFixedLoop").Long(), 0);
-  EXPECT_EQ(l.Call("IsClosed", {Var(LONG(-1))}).Long(), 0);
+  // Nothing sorted: a negative index asks the loop search about the loop it
+  // traces (none here, which the search answers as closed).
+  EXPECT_EQ(l.Call("IsClosed", {Var(LONG(-1))}).Long(), 1);
   EXPECT_EQ(l.Call("GetNodeFixedLoop", {Var(LONG(0))}).Dispatch(), nullptr);
   EXPECT_EQ(l.Call("GetOffsetData", {Var(LONG(0))}).Dispatch(), nullptr);
 
