@@ -309,6 +309,9 @@ TEST_F(AutNaviTest, UserSettingsHandOutTheirPointModes) {
   EXPECT_EQ(f.Get("Name").Text(), "追加");
   EXPECT_EQ(s.Call("SetPointMode", {Var(LONG(1000000)), mode}).Long(), 0) << "the list does not grow to the index";
   EXPECT_EQ(u->GetPointModeCount(), count + 1);
+  EXPECT_EQ(s.Call("SetPointMode", {Var(LONG(-1)), mode}).Long(), 1) << "a negative index adds the mode";
+  EXPECT_EQ(u->GetPointModeCount(), count + 2);
+  u->DelPointMode(count + 1);
 
   // A deleted entry leaves the object working on its copy.
   u->DelPointMode(count);
