@@ -397,8 +397,8 @@ BOOL CAutRoMenu::mRemoveMenu(LONG nPosition) {
   return nPosition >= 0 && ::RemoveMenu(m_hMenu, UINT(nPosition), MF_BYPOSITION) ? TRUE : FALSE;
 }
 
+// A position past the last item (also a negative one) appends, as the menu function does.
 BOOL CAutRoMenu::mInsertMenu(LONG nPosition, LONG MenuID, const char* String) {
-  if (nPosition < -1) return FALSE;
   if (MenuID <= 0) return ::InsertMenuA(m_hMenu, UINT(nPosition), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr) ? TRUE : FALSE;
   return ::InsertMenuA(m_hMenu, UINT(nPosition), MF_BYPOSITION | MF_STRING, UINT_PTR(MenuID), String != nullptr ? String : "")
              ? TRUE
@@ -421,7 +421,7 @@ BOOL CAutRoMenu::mCreatePopupMenu() { return Create(&::CreatePopupMenu); }
 
 BOOL CAutRoMenu::mInsertPopupMenu(LONG nPosition, IDispatch* dspPopupMenu, const char* String) {
   CAutRoMenu* popup = Arg<CAutRoMenu>(dspPopupMenu);
-  if (popup == nullptr || nPosition < -1) return FALSE;
+  if (popup == nullptr) return FALSE;
   if (popup->m_hMenu == nullptr || popup->m_hMenu == m_hMenu || !popup->m_bOwner) return FALSE;
   if (!::InsertMenuA(m_hMenu, UINT(nPosition), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup->m_hMenu),
                      String != nullptr ? String : ""))

@@ -326,8 +326,11 @@ TEST_F(AutCommandTest, MenusAreBuiltAndOwnedOnce) {
     EXPECT_EQ(s.Call("RemoveMenu", {Var(p)}).Long(), 0) << p;
     EXPECT_EQ(s.Call("GetMenuItemID", {Var(p)}).Long(), -1) << p;
   }
-  EXPECT_EQ(s.Call("InsertMenu", {Var(LONG(-7)), Var(LONG(5)), Var("x")}).Long(), 0);
-  EXPECT_EQ(s.Call("GetMenuItemCount").Long(), 2);
+  // A position past the last item appends, as the menu function does.
+  EXPECT_EQ(s.Call("InsertMenu", {Var(LONG(-7)), Var(LONG(5)), Var("x")}).Long(), 1);
+  EXPECT_EQ(s.Call("GetMenuItemCount").Long(), 3);
+  EXPECT_EQ(s.Call("GetMenuItemID", {Var(LONG(2))}).Long(), 5);
+  EXPECT_EQ(s.Call("RemoveMenu", {Var(LONG(2))}).Long(), 1);
   EXPECT_EQ(s.Call("RemoveMenu", {Var(LONG(1))}).Long(), 1);
   EXPECT_EQ(s.Call("GetMenuItemCount").Long(), 1);
 
