@@ -228,11 +228,17 @@ LONG CAutRoCommandManager::mLaunchCommandEx(const VARIANT& vtCommand, const VARI
   LONG id = -1;
   CString name;
   switch (v->vt) {
-    case VT_I1: id = v->cVal; break;
-    case VT_I2: id = v->iVal; break;
-    case VT_I4: id = v->lVal; break;
-    case VT_R4: id = LONG(v->fltVal); break;
-    case VT_R8: id = LONG(v->dblVal); break;
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8: {
+      // A number that no long can hold names no command.
+      VARIANT number;
+      VariantInit(&number);
+      if (SUCCEEDED(VariantChangeType(&number, v, 0, VT_I4))) id = number.lVal;
+      break;
+    }
     default:
       if (StringOf(*v, &name)) id = mGetCommandIDFromMenuString(name);
       break;
@@ -326,7 +332,7 @@ CAutRoCmdUI::~CAutRoCmdUI() { CAutRoCollection::Remove(this); }
 BSTR CAutRoCmdUI::GetTypeName() { return TypeName("AutRoCmdUI"); }
 LONG CAutRoCmdUI::mGetMenuID() { return m_pCmdUI != nullptr ? LONG(m_pCmdUI->m_nID) : kUnbound; }
 void CAutRoCmdUI::mSetCheck(LONG nCheck) {
-  if (m_pCmdUI != nullptr && nCheck >= 0 && nCheck <= 2) m_pCmdUI->SetCheck(int(nCheck));
+  if (m_pCmdUI != nullptr) m_pCmdUI->SetCheck(int(nCheck));
 }
 void CAutRoCmdUI::mEnable(BOOL bEnable) {
   if (m_pCmdUI != nullptr) m_pCmdUI->Enable(bEnable ? TRUE : FALSE);
@@ -391,8 +397,8 @@ BOOL CAutRoMenu::mRemoveMenu(LONG nPosition) {
   return nPosition >= 0 && ::RemoveMenu(m_hMenu, UINT(nPosition), MF_BYPOSITION) ? TRUE : FALSE;
 }
 
+// A position past the last item (also a negative one) appends, as the menu function does.
 BOOL CAutRoMenu::mInsertMenu(LONG nPosition, LONG MenuID, const char* String) {
-  if (nPosition < -1) return FALSE;
   if (MenuID <= 0) return ::InsertMenuA(m_hMenu, UINT(nPosition), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr) ? TRUE : FALSE;
   return ::InsertMenuA(m_hMenu, UINT(nPosition), MF_BYPOSITION | MF_STRING, UINT_PTR(MenuID), String != nullptr ? String : "")
              ? TRUE
@@ -415,7 +421,7 @@ BOOL CAutRoMenu::mCreatePopupMenu() { return Create(&::CreatePopupMenu); }
 
 BOOL CAutRoMenu::mInsertPopupMenu(LONG nPosition, IDispatch* dspPopupMenu, const char* String) {
   CAutRoMenu* popup = Arg<CAutRoMenu>(dspPopupMenu);
-  if (popup == nullptr || nPosition < -1) return FALSE;
+  if (popup == nullptr) return FALSE;
   if (popup->m_hMenu == nullptr || popup->m_hMenu == m_hMenu || !popup->m_bOwner) return FALSE;
   if (!::InsertMenuA(m_hMenu, UINT(nPosition), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup->m_hMenu),
                      String != nullptr ? String : ""))

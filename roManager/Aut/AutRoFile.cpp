@@ -353,8 +353,7 @@ void CAutRoFileBrowser::mSetFolder(const char* strFolder) {
 }
 
 void CAutRoFileBrowser::mSetFilterString(const char* strFilter, LONG iIndex) {
-  // A filter index below 0 names no entry of any list: nothing changes.
-  if (m_pBrowser != nullptr && iIndex >= 0) m_pBrowser->SetFilterString(strFilter, int(iIndex));
+  if (m_pBrowser != nullptr) m_pBrowser->SetFilterString(strFilter, int(iIndex));
 }
 
 CString CAutRoFileBrowser::mGetFilterString() {

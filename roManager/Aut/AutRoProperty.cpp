@@ -254,7 +254,7 @@ VARIANT CAutRoProperty::mGetValue(LONG nItem, const VARIANT& vtHistory) {
   return result;
 }
 
-// TRUE when the row took the value.
+// Answers FALSE whether or not the row took the value: scripts read it back with GetValue.
 BOOL CAutRoProperty::mSetValue(LONG nItem, const VARIANT& Value) {
   CRoPropertyItemEx* pRow = RowEx(nItem);
   if (pRow == nullptr) return FALSE;
@@ -291,7 +291,7 @@ BOOL CAutRoProperty::mSetValue(LONG nItem, const VARIANT& Value) {
   }
   VariantClear(&v);
   if (taken) Refresh(nItem);
-  return taken ? TRUE : FALSE;
+  return FALSE;
 }
 
 LONG CAutRoProperty::mGetColumn(LONG nItem) {

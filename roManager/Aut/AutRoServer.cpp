@@ -202,8 +202,11 @@ int CAutRoSvSchLoop::FixedIndexAt(LONG nLoopIdx) const {
   return pLoop != nullptr ? pLoop->m_nSource : -1;
 }
 
-// A position outside the loops answers FALSE rather than asking about the loop being traced.
+// Unsorted, the index goes to the loop search as it is (a negative one asks
+// about the loop being traced). A position outside the sorted loops answers
+// FALSE rather than what the loop being traced is.
 BOOL CAutRoSvSchLoop::mIsClosed(LONG nLoopIdx) {
+  if (m_sorted.GetCount() == 0) return m_loop.IsClosed(int(nLoopIdx)) ? TRUE : FALSE;
   const int index = FixedIndexAt(nLoopIdx);
   return index >= 0 && m_loop.IsClosed(index) ? TRUE : FALSE;
 }

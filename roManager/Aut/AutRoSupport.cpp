@@ -578,11 +578,10 @@ CString CAutRoSupport::mFtoA(double dValue, LONG nDigitsUnderDot, LONG nZeroUnde
 
 CString CAutRoSupport::mSprintf(const char* Format, const VARIANT& vtArg1, const VARIANT& vtArg2, const VARIANT& vtArg3,
                                 const VARIANT& vtArg4, const VARIANT& vtArg5, const VARIANT& vtArg6) {
+  // A missing argument contributes its error code, as any other does its value.
   const VARIANT* given[] = {&vtArg1, &vtArg2, &vtArg3, &vtArg4, &vtArg5, &vtArg6};
-  size_t count = 6;
-  while (count > 0 && IsMissing(Deref(*given[count - 1]))) --count;
   std::vector<brask::aut::FormatArg> args;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < 6; ++i) {
     brask::aut::FormatArg arg;
     if (FormatArgOf(*given[i], &arg)) args.push_back(std::move(arg));
   }

@@ -77,12 +77,17 @@ void CAutRoSystemEnv::SetAutoSaveTime(LONG n) {
     if (m_pEnv != nullptr) m_pEnv->Set##Prop(path);                                            \
   }
 AUT_ENV_PATH(SystemFolder)
-AUT_ENV_PATH(TemplateFolder)
 AUT_ENV_PATH(TempFolder)
 AUT_ENV_PATH(BackFolder)
 AUT_ENV_PATH(ScriptFolder)
 AUT_ENV_PATH(TextEditorPath)
 AUT_ENV_PATH(FilePath)
+// The template folder is made full against the settings file's folder; an
+// empty path leaves it as it is.
+BSTR CAutRoSystemEnv::GetTemplateFolder() { return Text(m_pEnv != nullptr ? m_pEnv->GetTemplateFolder() : nullptr); }
+void CAutRoSystemEnv::SetTemplateFolder(const char* path) {
+  if (m_pEnv != nullptr && path != nullptr && *path != '\0') m_pEnv->SetTemplateFolder(path);
+}
 BSTR CAutRoSystemEnv::GetDefaultFilePath() {
   return m_pEnv != nullptr ? Text(CRoSystemEnv::GetDefaultFilePath()) : Text(nullptr);
 }

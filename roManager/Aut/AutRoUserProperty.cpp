@@ -303,11 +303,11 @@ IDispatch* CAutRoUserProperty::mGetPointMode(LONG nIndex) {
   if (nIndex < 0 || nIndex >= m_pProp->GetPointModeCount()) return nullptr;
   return brask::aut::HandOutOr503(brask::aut::TryNew<CAutRoPointMode>(this, &PointModeEntry, nIndex));
 }
-// An entry is replaced, or one added at the end; an index further out is
-// refused rather than growing the list to it.
+// An entry is replaced, or one added at the end (also for a negative index);
+// an index further out is refused rather than growing the list to it.
 BOOL CAutRoUserProperty::mSetPointMode(LONG nIndex, IDispatch* dspPointMode) {
   CAutRoPointMode* pMode = brask::aut::Arg<CAutRoPointMode>(dspPointMode);
-  if (pMode == nullptr || nIndex < 0 || nIndex > m_pProp->GetPointModeCount()) return FALSE;
+  if (pMode == nullptr || nIndex > m_pProp->GetPointModeCount()) return FALSE;
   const PointMode mode = *pMode->pGetData();
   return m_pProp->SetPointMode(nIndex, &mode) >= 0 ? TRUE : FALSE;
 }

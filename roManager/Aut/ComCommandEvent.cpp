@@ -18,7 +18,6 @@
 #include "command/RoNavi.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
-#include "file/dialogs/RoFileTypeFilter.h"
 #include "search/RoDrag.h"
 #include "ui/uiole.h"
 #include "view/RoRubber.h"
@@ -673,8 +672,8 @@ LONG CComCommandEvent::mMsgBox(const char* prompt, const VARIANT& buttons, const
     caption = brask::MultiByteFromBstr(t->bstrVal).c_str();
   else if (t->vt == (VT_BYREF | VT_BSTR) && t->pbstrVal != nullptr)
     caption = brask::MultiByteFromBstr(*t->pbstrVal).c_str();
-  else
-    caption = CRoFileTypeFilter::GetHostProductName();
+  else if (const CWinApp* app = AfxGetApp(); app != nullptr && app->m_pszAppName != nullptr)
+    caption = app->m_pszAppName;
   CWnd* main = AfxGetMainWnd();
   return ::MessageBoxA(main != nullptr ? main->GetSafeHwnd() : nullptr, prompt != nullptr ? prompt : "", caption,
                        style);

@@ -1,7 +1,6 @@
 #include "Aut/ComCommandScript.h"
 
 #include <map>
-#include <vector>
 
 #include "Aut/ComCommandEvent.h"
 #include "Aut/ScriptEngine.h"
@@ -78,11 +77,9 @@ class CComCommandScript::Sink : public IDispatch {
     HRESULT hr = S_OK;
     const DISPID handler = Handler(id, event);
     if (handler != DISPID_UNKNOWN) {
-      std::vector<VARIANT> args(count);
-      for (UINT i = 0; i < count; ++i) args[i] = params->rgvarg[count - 1 - i];
       IDispatch* globals = m_pGlobals;
       globals->AddRef();
-      hr = CScriptEngine::InvokeEvent(globals, handler, args.data(), int(count));
+      hr = CScriptEngine::InvokeEvent(globals, handler, count > 0 ? params->rgvarg : nullptr, int(count));
       globals->Release();
     }
     engine->ExternalRelease();

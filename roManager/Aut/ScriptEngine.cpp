@@ -270,10 +270,9 @@ int CScriptEngine::LineInOwnFile(size_t record, int line) const {
 HRESULT CScriptEngine::InvokeEvent(IDispatch* pDispatch, DISPID dispid, VARIANT* args, int count) {
   if (pDispatch == nullptr) return E_POINTER;
   if (count < 0 || (count > 0 && args == nullptr)) return E_INVALIDARG;
-  // The dispatch convention keeps positional arguments last first.
-  std::vector<VARIANT> reversed(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) reversed[static_cast<size_t>(i)] = args[count - 1 - i];
-  DISPPARAMS params{count > 0 ? reversed.data() : nullptr, nullptr, static_cast<UINT>(count), 0};
+  // The array is the positional arguments as the dispatch convention keeps
+  // them: the last argument first.
+  DISPPARAMS params{count > 0 ? args : nullptr, nullptr, static_cast<UINT>(count), 0};
   return pDispatch->Invoke(dispid, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
 }
 
@@ -377,12 +376,11 @@ HRESULT CScriptEngine::OnGetWindow(HWND* phwnd) {
   } else if (CWnd* main = AfxGetMainWnd()) {
     hwnd = main->GetSafeHwnd();
   }
-  // Without a main window: a frame the command manager serves that has a window.
+  // Without a main window: a frame the command manager serves that has a
+  // window (the manager falls back on the main window itself), else none.
   if (hwnd == nullptr)
     if (CWnd* frame = roGetCommandManager()->GetActiveFrame(1); frame != nullptr && IsWindow(frame->m_hWnd))
       hwnd = frame->m_hWnd;
-  // Then the window in front for this program.
-  if (hwnd == nullptr) hwnd = GetForegroundWindow();
   *phwnd = hwnd;
   return S_OK;
 }

@@ -146,7 +146,8 @@ class CScriptEngine : public CCmdTarget {
   int GetScriptTextLine(int line, char* fileName, int* fileLine, int* hostLine) const;
   const std::vector<SourceFile>& GetSourceFiles() const { return m_sourceFiles; }
 
-  // Calls pDispatch's member with DISPATCH_METHOD and args in the order given.
+  // Calls pDispatch's member with DISPATCH_METHOD; args are the positional
+  // arguments in the dispatch convention's order, the last argument first.
   static HRESULT InvokeEvent(IDispatch* pDispatch, DISPID dispid, VARIANT* args, int count);
   // The type information of an interface and of a class from a library:
   // *ppTypeLib when given, else the registered library by id, version and

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "settings/RoUserProperty.h"
+#include "ui/uiframe.h"
 #include "win/codepage.h"
 
 namespace {
@@ -870,6 +871,19 @@ HRESULT CScriptGlobalDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPP
 
 // ---- CScriptEngine: the engine's operations
 
+namespace {
+
+// An OK box of the host's set-up, as the class library shows one: captioned
+// with the application's name and owned by its main window.
+void AppMessageBox(const char* text) {
+  const CWinApp* app = AfxGetApp();
+  CWnd* main = AfxGetMainWnd();
+  MessageBoxA(main != nullptr ? main->GetSafeHwnd() : nullptr, text,
+              app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "", MB_OK);
+}
+
+}  // namespace
+
 CScriptEngine::CScriptEngine() = default;
 
 CScriptEngine::CScriptEngine(REFCLSID clsid) { Create(clsid); }
@@ -879,17 +893,17 @@ CScriptEngine::~CScriptEngine() { ReleaseEngine(); }
 long CScriptEngine::Create(REFCLSID clsid) {
   ReleaseEngine();
   if (m_bDebugging && FAILED(CreateDebugger())) {
-    MessageBoxA(nullptr, "Failed to create script debugger.", "", MB_OK);
+    AppMessageBox("Failed to create script debugger.");
     return 0;
   }
   // The engine needs the program's Qt application object.
   if (!IsEqualGUID(clsid, CLSID_JScript) || QCoreApplication::instance() == nullptr) {
-    MessageBoxA(nullptr, "Failed to create script engine.", "", MB_OK);
+    AppMessageBox("Failed to create script engine.");
     return 0;
   }
   m_pEngine = std::make_unique<CScriptEngineJs>(*this);
   if (m_bDebugging && FAILED(SetDebugDocumentHost())) {
-    MessageBoxA(nullptr, "Failed to initialize debug document.", "", MB_OK);
+    AppMessageBox("Failed to initialize debug document.");
     m_pEngine.reset();
     return 0;
   }
@@ -962,6 +976,8 @@ HRESULT CScriptEngine::Pause() {
 
 HRESULT CScriptEngine::Close() {
   if (m_pEngine == nullptr) return S_OK;
+  // A connected engine is disconnected first, then closed.
+  if (m_pEngine->State() == SCRIPTSTATE_CONNECTED) m_pEngine->SetState(SCRIPTSTATE_DISCONNECTED);
   m_pEngine->DropPending();
   m_pEngine->SetState(SCRIPTSTATE_CLOSED);
   return S_OK;

@@ -258,6 +258,20 @@ TEST_F(ScriptCommandTest, ServerResultsArriveWithTheServerIdAndTheBlockIsHeldWhi
   EXPECT_EQ(brask::aut::HeldSvCommandCount(), 0u) << "the held object goes with the command";
 }
 
+// A server that cannot be made is reported, rather than answered TRUE as a
+// server that ended at once is.
+TEST_F(ScriptCommandTest, LaunchingAServerThatCannotBeMadeAnswersFalse) {
+  ASSERT_TRUE(M()->RemoveCommand("CCadsvYesNo"));
+  CCmdVBSForm* cmd = StartText(
+      "function Command_OnRun() {\n"
+      "  Command.MsgBox('launched ' + Command.LaunchServer(7, Command.CreateSvCommand('AutRoSvYesNo')));\n"
+      "}\n");
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(Boxes(), TextList{"launched false"});
+  EXPECT_FALSE(cmd->IsCmdServerRanning());
+  EXPECT_EQ(brask::aut::HeldSvCommandCount(), 0u);
+}
+
 TEST_F(ScriptCommandTest, TheCommandHandsOutItsNavigationBandsPanelAndServerObjects) {
   CCmdVBSForm* cmd = StartText(
       "function Name(o) { return o === null ? 'null' : o.ObjTypeName; }\n"
@@ -352,6 +366,37 @@ TEST_F(ScriptCommandTest, TipTextsAreReplacedOnlyByATextWithAnswerZero) {
     EXPECT_STREQ(text, k.text) << k.handler;
     M()->TerminateAll();
   }
+}
+
+TEST_F(ScriptCommandTest, MessageBoxesTakeTheirStyleAndTitleOrTheApplicationsName) {
+  winApp_.m_pszAppName = "図面ビューア";
+  CCmdVBSForm* cmd = StartText(
+      "function Command_OnRun() {\n"
+      "  Command.MsgBox('prompt only');\n"
+      "  Command.MsgBox('no number', 'yes');\n"
+      "  Command.MsgBox('both', 4, 'タイトル');\n"
+      "  Command.MsgBox('style', 1);\n"
+      "}\n");
+  winApp_.m_pszAppName = nullptr;
+  ASSERT_NE(cmd, nullptr);
+  struct Shown {
+    std::string text, caption;
+    UINT type;
+  };
+  std::vector<Shown> shown;
+  for (const auto& b : ui_.Boxes()) shown.push_back({b.text, b.caption, b.type});
+  ui_.ClearBoxes();
+  const std::vector<Shown> expected = {{"prompt only", "図面ビューア", MB_OK},
+                                       {"no number", "図面ビューア", MB_OK},
+                                       {"both", "タイトル", 4},
+                                       {"style", "図面ビューア", 1}};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].text, expected[i].text);
+    EXPECT_EQ(shown[i].caption, expected[i].caption) << shown[i].text;
+    EXPECT_EQ(shown[i].type, expected[i].type) << shown[i].text;
+  }
+  M()->TerminateAll();
 }
 
 TEST_F(ScriptCommandTest, TheFirstObjectIsTheActiveOneAndNewObjectsStartNeutral) {

@@ -219,6 +219,8 @@ TEST_F(AutCommandTest, LaunchCommandExTable) {
       {"unknown name", Var("NoSuchCommand"), -9, -1},
       {"unregistered id", Var(LONG(31997)), -9, -1},
       {"id as a double", Var(double(one)), 0, one},
+      {"a double converted as a long, to the nearest", Var(double(one) - 0.3), 0, one},
+      {"a double no long holds", Var(1e20), -9, -1},
       {"name", Var("CAutCmdOne"), 0, one},
       {"negative short", Var::I2(SHORT(-5)), -9, -1},
   };
@@ -275,6 +277,9 @@ TEST_F(AutCommandTest, UpdateRequestIsRefusedAfterItsUpdateEnded) {
     u.Call("SetCheck", {Var(LONG(1))});
     u.Call("Enable", {Var::Bool(false)});
     EXPECT_EQ(request.m_nCheck, 1);
+    // The state goes to the request as given; the request decides what it shows.
+    u.Call("SetCheck", {Var(LONG(3))});
+    EXPECT_EQ(request.m_nCheck, 3);
     EXPECT_FALSE(request.m_bEnabled);
   }
   // The request is gone: the kept wrapper answers as one without a request.
@@ -321,8 +326,11 @@ TEST_F(AutCommandTest, MenusAreBuiltAndOwnedOnce) {
     EXPECT_EQ(s.Call("RemoveMenu", {Var(p)}).Long(), 0) << p;
     EXPECT_EQ(s.Call("GetMenuItemID", {Var(p)}).Long(), -1) << p;
   }
-  EXPECT_EQ(s.Call("InsertMenu", {Var(LONG(-7)), Var(LONG(5)), Var("x")}).Long(), 0);
-  EXPECT_EQ(s.Call("GetMenuItemCount").Long(), 2);
+  // A position past the last item appends, as the menu function does.
+  EXPECT_EQ(s.Call("InsertMenu", {Var(LONG(-7)), Var(LONG(5)), Var("x")}).Long(), 1);
+  EXPECT_EQ(s.Call("GetMenuItemCount").Long(), 3);
+  EXPECT_EQ(s.Call("GetMenuItemID", {Var(LONG(2))}).Long(), 5);
+  EXPECT_EQ(s.Call("RemoveMenu", {Var(LONG(2))}).Long(), 1);
   EXPECT_EQ(s.Call("RemoveMenu", {Var(LONG(1))}).Long(), 1);
   EXPECT_EQ(s.Call("GetMenuItemCount").Long(), 1);
 

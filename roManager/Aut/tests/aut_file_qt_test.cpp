@@ -112,4 +112,19 @@ TEST_F(AutFileWindowTest, FileBrowserShowsItsFormAndGivesTheChoice) {
   EXPECT_EQ(b.Call("GetFileCount").Long(), 0);
 }
 
+TEST_F(AutFileWindowTest, AFilterGivenWithoutAFirstChoiceStillReachesTheBrowser) {
+  Var obj = Create("AutRoFileBrowser");
+  DispClient b(obj.Dispatch());
+  ASSERT_EQ(b.Call("SetBrowserType", {Var(LONG(2))}).Long(), 1);
+  b.Call("SetFolder", {Var(Data().c_str())});
+  b.Call("SetFilterString", {Var("Plans (*.plan)|*.plan||"), Var(LONG(-1))});
+  QStringList filters;
+  brask_test::WhenModalShown([&filters](QDialog* dlg) {
+    if (auto* files = dlg->findChild<QFileDialog*>("fileDialog")) filters = files->nameFilters();
+    dlg->reject();
+  });
+  EXPECT_EQ(b.Call("DoModal").Long(), 2);
+  EXPECT_TRUE(filters.join("|").contains("*.plan")) << filters.join("|").toStdString();
+}
+
 }  // namespace

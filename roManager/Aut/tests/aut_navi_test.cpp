@@ -309,6 +309,9 @@ TEST_F(AutNaviTest, UserSettingsHandOutTheirPointModes) {
   EXPECT_EQ(f.Get("Name").Text(), "追加");
   EXPECT_EQ(s.Call("SetPointMode", {Var(LONG(1000000)), mode}).Long(), 0) << "the list does not grow to the index";
   EXPECT_EQ(u->GetPointModeCount(), count + 1);
+  EXPECT_EQ(s.Call("SetPointMode", {Var(LONG(-1)), mode}).Long(), 1) << "a negative index adds the mode";
+  EXPECT_EQ(u->GetPointModeCount(), count + 2);
+  u->DelPointMode(count + 1);
 
   // A deleted entry leaves the object working on its copy.
   u->DelPointMode(count);
@@ -388,7 +391,9 @@ TEST_F(AutNaviTest, LoopAndYesNoParameters) {
   EXPECT_EQ(l.Get("Msg", {Var(LONG(5))}).Text(), "ループ");
   EXPECT_EQ(l.Get("Msg", {Var(LONG(6))}).Text(), "");
   EXPECT_EQ(l.Call("GetCountFixedLoop").Long(), 0);
-  EXPECT_EQ(l.Call("IsClosed", {Var(LONG(-1))}).Long(), 0);
+  // Nothing sorted: a negative index asks the loop search about the loop it
+  // traces (none here, which the search answers as closed).
+  EXPECT_EQ(l.Call("IsClosed", {Var(LONG(-1))}).Long(), 1);
   EXPECT_EQ(l.Call("GetNodeFixedLoop", {Var(LONG(0))}).Dispatch(), nullptr);
   EXPECT_EQ(l.Call("GetOffsetData", {Var(LONG(0))}).Dispatch(), nullptr);
 

@@ -127,7 +127,7 @@ TEST_F(AutPropertyTest, SeparatorIsNoExtendedRow) {
 TEST_F(AutPropertyTest, ValuesByKind) {
   DispClient p = P();
   const LONG n = p.Call("AddEdit", {Var("整数"), Var(""), Var(LONG(0)), Var(LONG(1)), Var(LONG(0))}).Long();
-  EXPECT_EQ(p.Call("SetValue", {Var(n), Var(LONG(42))}).Long(), 1) << "the value taken is reported";
+  EXPECT_EQ(p.Call("SetValue", {Var(n), Var(LONG(42))}).Long(), 0) << "FALSE even when the value is taken";
   Var asKind = p.Call("GetValue", {Var(n)});
   EXPECT_EQ(asKind.v.vt, VT_I4);
   EXPECT_EQ(asKind.Long(), 42);
@@ -135,9 +135,9 @@ TEST_F(AutPropertyTest, ValuesByKind) {
   EXPECT_EQ(asText.Text(), "42");
 
   const LONG d = p.Call("AddEdit", {Var("実数"), Var(""), Var(LONG(0)), Var(LONG(2)), Var(LONG(0))}).Long();
-  EXPECT_EQ(p.Call("SetValue", {Var(d), Var(2.5)}).Long(), 1);
-  EXPECT_EQ(p.Call("SetValue", {Var(d), Var::Taken(nullptr)}).Long(), 0) << "an object is no value";
-  EXPECT_DOUBLE_EQ(p.Call("GetValue", {Var(d)}).Double(), 2.5);
+  EXPECT_EQ(p.Call("SetValue", {Var(d), Var(2.5)}).Long(), 0);
+  EXPECT_EQ(p.Call("SetValue", {Var(d), Var::Taken(nullptr)}).Long(), 0);
+  EXPECT_DOUBLE_EQ(p.Call("GetValue", {Var(d)}).Double(), 2.5) << "an object is no value";
 
   const LONG list = AddList("赤,緑,青");
   p.Call("SetValue", {Var(list), Var("青")});

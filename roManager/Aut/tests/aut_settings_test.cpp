@@ -109,10 +109,14 @@ TEST_F(SystemEnvTest, WritesReachTheRunningSettings) {
   EXPECT_EQ(sys.Get("ScriptFolder").Text(), "/plans/scripts/");
   sys.Put("TextEditorPath", Var("/usr/bin/editor"));
   EXPECT_EQ(sys.Get("TextEditorPath").Text(), "/usr/bin/editor");
-  // An empty temporary folder is refused.
+  // An empty temporary or template folder changes nothing.
   const std::string temp = env->GetTempFolder();
   sys.Put("TempFolder", Var(""));
   EXPECT_EQ(sys.Get("TempFolder").Text(), temp);
+  sys.Put("TemplateFolder", Var("/plans/templates"));
+  EXPECT_EQ(sys.Get("TemplateFolder").Text(), "/plans/templates/");
+  sys.Put("TemplateFolder", Var(""));
+  EXPECT_STREQ(env->GetTemplateFolder(), "/plans/templates/");
   EXPECT_EQ(sys.Call("GetRegistryPath", {Var("Sub")}).Text(),
             std::string(CRoSystemEnv::GetRegistryPath("Sub")));
 }

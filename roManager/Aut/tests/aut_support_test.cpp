@@ -239,6 +239,8 @@ TEST_F(SupportTest, SprintfFormatsEachArgumentByItsOwnType) {
   Var empty;
   EXPECT_EQ(Format("%d", {empty}), "0");
   EXPECT_EQ(Format("%X %d", {Var::Missing(), Var(LONG(5))}), "80020004 5");
+  // Arguments left out count as missing ones.
+  EXPECT_EQ(Format("%d %X", {Var(LONG(1))}), "1 80020004");
   // Arguments of other types give nothing: the next one takes their place.
   Var date;
   date.v.vt = VT_DATE;
@@ -265,7 +267,6 @@ TEST_F(SupportTest, SprintfRefusesHostileFormatsWithAnEmptyText) {
       {"%d%n", {i, i}},
       {"%hn", {i}},
       {"%p", {i}},
-      {"%d %d", {i}},
       {"%s", {}},
       {"%s", {i}},
       {"%d", {s}},

@@ -199,9 +199,10 @@ TEST_F(ScriptBridgeTest, HandlersAreGlobalFunctionsNamedAfterItemAndEvent) {
   EXPECT_EQ(idOf("Obj_OnNothing", &none), DISP_E_UNKNOWNNAME);
   VARIANT args[2];
   for (VARIANT& a : args) VariantInit(&a);
+  // The positional arguments as the dispatch convention keeps them, last first.
   args[0].vt = args[1].vt = VT_I4;
-  args[0].lVal = 1;
-  args[1].lVal = 2;
+  args[0].lVal = 2;
+  args[1].lVal = 1;
   EXPECT_EQ(CScriptEngine::InvokeEvent(script, key, args, 2), S_OK);
   EXPECT_EQ(Eval("Obj.Name"), "k12");
   // A failing handler shows the box at its own line and does not reach the caller.

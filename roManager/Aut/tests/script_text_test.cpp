@@ -215,6 +215,10 @@ TEST_F(ScriptTextTest, RefusedIncludedLineNamesTheIncludedFile) {
 
 TEST_F(ScriptTextTest, BoxesWithoutAMainWindowBelongToAServedFrame) {
   ASSERT_EQ(AfxGetMainWnd(), nullptr);
+  // Without a main window or a served frame the boxes have no owner, even
+  // while another window is in front.
+  const HWND front = ws_.CreateWindow();
+  ASSERT_TRUE(::SetForegroundWindow(front));
   HWND owner = reinterpret_cast<HWND>(1);
   EXPECT_EQ(host_.OnGetWindow(&owner), S_OK);
   EXPECT_EQ(owner, nullptr);
@@ -236,10 +240,20 @@ TEST_F(ScriptTextTest, BoxesWithoutAMainWindowBelongToAServedFrame) {
 
 TEST_F(ScriptTextTest, CreateRefusesOtherLanguages) {
   const CLSID vbscript = {0xB54F3741, 0x5B07, 0x11CF, {0xA4, 0xB0, 0x00, 0xAA, 0x00, 0x4A, 0x55, 0xE8}};
+  // The box is the application's: its name as the caption, its main window as the owner.
+  CWinApp app;
+  app.m_pszAppName = "Dravelin";
+  CFrameWnd main;
+  main.m_hWnd = ws_.CreateWindow();
+  app.m_pMainWnd = &main;
   EXPECT_EQ(host_.Create(vbscript), 0);
+  app.m_pMainWnd = nullptr;
   EXPECT_FALSE(host_.IsCreated());
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0], "Failed to create script engine.");
+  EXPECT_EQ(ws_.Boxes()[0].caption, "Dravelin");
+  EXPECT_EQ(ws_.Boxes()[0].hwnd, main.m_hWnd);
+  EXPECT_EQ(ws_.Boxes()[0].type, UINT(MB_OK));
   EXPECT_EQ(host_.Run(), E_NOINTERFACE);
   EXPECT_EQ(host_.Parse("1"), E_NOINTERFACE);
   EXPECT_EQ(host_.GetScriptState(), SCRIPTSTATE_UNINITIALIZED);
@@ -293,6 +307,30 @@ TEST_F(ScriptTextTest, FailingScriptBoxNamesTheIncludedFileAndLine) {
   EXPECT_EQ(other.Run(), E_FAIL);
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0].substr(0, BoxTexts()[0].find('\n')), bad + " の 2 行目にエラーがあります。");
+}
+
+// The states the engine passes through, as a deriving host sees them.
+class StateHost : public TestHost {
+ public:
+  void OnStateChange(SCRIPTSTATE state) override {
+    states.push_back(state);
+    TestHost::OnStateChange(state);
+  }
+  std::vector<SCRIPTSTATE> states;
+};
+
+TEST_F(ScriptTextTest, CloseDisconnectsAConnectedEngineBeforeClosingIt) {
+  StateHost connected;
+  connected.Parse("var ok = 1;");
+  ASSERT_EQ(connected.Run(), S_OK);
+  connected.states.clear();
+  EXPECT_EQ(connected.Close(), S_OK);
+  EXPECT_EQ(connected.states, (std::vector<SCRIPTSTATE>{SCRIPTSTATE_DISCONNECTED, SCRIPTSTATE_CLOSED}));
+  // An engine that never ran is closed at once.
+  StateHost idle;
+  idle.states.clear();
+  EXPECT_EQ(idle.Close(), S_OK);
+  EXPECT_EQ(idle.states, std::vector<SCRIPTSTATE>{SCRIPTSTATE_CLOSED});
 }
 
 TEST_F(ScriptTextTest, InvalidStateShowsTwoWarnings) {
