@@ -634,7 +634,7 @@ namespace {
 CBraskPlotPreviewFrame* PlotFrame(CBraskPreviewFrame* frame) { return dynamic_cast<CBraskPlotPreviewFrame*>(frame); }
 
 // The preview's own copy of a drawing (views left out) without frame, grid
-// and background, in units of 1.0, with views 0 and 1.
+// and background, with views 0 and 1.
 CRoFig* PreviewCopy(const CRoFig* fig) {
   CRoFig* copy = fig->Duplicate(unsigned(-65));
   if (copy == nullptr) return nullptr;
@@ -643,18 +643,24 @@ CRoFig* PreviewCopy(const CRoFig* fig) {
   fi->GetDrawInfo(&draw);
   draw.flags &= ~(DRAWINFO_FRAME | DRAWINFO_GRID | DRAWINFO_BACK);
   fi->SetDrawInfo(&draw);
-  if (!EQSCALE(fi->GetUnit(), 1.0)) {
-    DRect area{};
-    fi->GetArea(&area);
-    const double u = fi->GetUnit();
-    const DRect scaled{area.minX * u, area.minY * u, area.maxX * u, area.maxY * u};
-    fi->SetArea(&scaled, 1);
-    fi->SetUnit(1.0, 0, nullptr);
-  }
   CRoViewCtrl* vc = copy->GetViewCtrl();
   for (int number = 0; number < 2; ++number)
     if (vc->GetView(number) == nullptr) vc->Add(nullptr, number);
   return copy;
+}
+
+// Brings the copy to the unit 1.0 (millimetres): its area, records and
+// element attributes are scaled by the former unit, as the output does.
+void NormaliseUnit(CRoFig* copy) {
+  CRoFigInt* fi = copy->GetFigInt();
+  if (EQSCALE(fi->GetUnit(), 1.0)) return;
+  CRoUndoDisable noUndo(copy);
+  DRect area{};
+  fi->GetArea(&area);
+  const double u = fi->GetUnit();
+  const DRect scaled{area.minX * u, area.minY * u, area.maxX * u, area.maxY * u};
+  fi->SetArea(&scaled, 0);
+  fi->SetUnit(1.0, 1, nullptr);
 }
 
 }  // namespace
@@ -669,11 +675,13 @@ bool CBraskPlotPreview::Create() {
   if (f == nullptr || f->m_pFig == nullptr || f->m_pPlotterInfo == nullptr) return false;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
-  // As for plotting: filled elements become hatchings, then the placed parts are resolved.
+  // As for plotting: filled elements become hatchings, the unit becomes 1.0,
+  // then the placed parts are resolved.
   {
     CRoUndoDisable noUndo(m_pCopy);
     if (!CRoConverter::TranslateHatching(m_pCopy->GetDtbCtrl(), -1, CRoConverter::HATCH_FILL)) return false;
   }
+  NormaliseUnit(m_pCopy);
   if (!CRoConverter::Resolve(m_pCopy, nullptr)) return false;
   m_pCopy->GetDtbCtrl()->UpdateUnionToGroup(m_pCopy->GetDtbCtrl()->GetActiveDtbNo());
   // Black on white, as the pens draw.
@@ -874,6 +882,7 @@ bool CBraskPdfPreview::Create() {
   m_nPage = GetPageCount() > 0 ? 0 : -1;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
+  NormaliseUnit(m_pCopy);
   m_nSavedBkReverse = CRoViewCtrl::IsDispBkReverse();
   m_savedDisplay = DisplaySettings::Current();
   kOutputDisplay.Apply();
@@ -884,10 +893,14 @@ void CBraskPdfPreview::Layout() {
   CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
   if (f == nullptr || m_pCopy == nullptr) return;
   DRect paper{};
-  if (f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount)
-    paper = f->m_pAreas[m_nPage];
-  else
+  if (f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount) {
+    // The page areas are in the drawing's units, the copy in millimetres.
+    const double u = f->m_pFig->GetFigInt()->GetUnit();
+    const DRect& a = f->m_pAreas[m_nPage];
+    paper = DRect{a.minX * u, a.minY * u, a.maxX * u, a.maxY * u};
+  } else {
     m_pCopy->GetFigInt()->GetArea(&paper);
+  }
   SetPaper(paper, paper);
   ApplyOptions();
 }

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -660,6 +662,60 @@ TEST_F(PreviewFrameTest, PdfAndPlotPreviewsShowWhatTheOutputShows) {
   CRoViewCtrl::SetDisplayPenWidth(pens);
   CRoViewCtrl::SetDetailPenWidth(detail);
   CRoViewCtrl::SetDisplayLinePitch(pitch);
+}
+
+// A drawing whose unit is not 1.0 is previewed as with unit 1.0: its lines
+// take the same part of the PDF page (of the whole drawing and of an area
+// given in drawing units) and of the plotter sheet.
+TEST_F(PreviewFrameTest, ADrawingInCentimetresIsPreviewedAtTheSameSizeAsInMillimetres) {
+  PdfOptions pdf;
+  pdf.options = {{"MonoCrome", 1}};
+  UseMarginedPlotter();
+  // The dark part of the paper as fractions of the paper rectangle.
+  auto inkBox = [&] {
+    Flush();
+    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT r = View()->GetPaperRect();
+    int x0 = r.right, y0 = r.bottom, x1 = r.left, y1 = r.top;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    return std::array<double, 4>{(x0 - r.left) / w, (y0 - r.top) / h, (x1 - r.left) / w, (y1 - r.top) / h};
+  };
+  std::array<double, 4> seen[2][3];
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k == 0 ? "millimetres" : "centimetres");
+    ASSERT_EQ(fig_->GetFigInt()->SetUnit(k == 0 ? 1.0 : 10.0, 0, nullptr), 1);
+    {
+      auto* frame = new CBraskPdfPreviewFrame;
+      frame->m_pFig = fig_;
+      ASSERT_EQ(frame->DoCreate(), 1);
+      seen[k][0] = inkBox();
+      frame->DoExit();
+      Flush();
+    }
+    DRect half{0, 0, 100, 100};
+    CBraskPdfPreviewFrame* frame = OpenPdfPreview(&half);
+    ASSERT_NE(frame, nullptr);
+    seen[k][1] = inkBox();
+    frame->DoExit();
+    Flush();
+    ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+    ASSERT_NE(dynamic_cast<CBraskPlotPreview*>(View()), nullptr);
+    seen[k][2] = inkBox();
+    Frame()->DoExit();
+    Flush();
+  }
+  fig_->GetFigInt()->SetUnit(1.0, 0, nullptr);
+  const char* what[3] = {"PDF, whole drawing", "PDF, area", "plot"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(what[i]);
+    EXPECT_GT(seen[0][i][2] - seen[0][i][0], 0.3) << "the lines cross the paper";
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(seen[1][i][c], seen[0][i][c], 0.02) << c;
+  }
 }
 
 TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {
