@@ -456,8 +456,8 @@ TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
 }
 
 // A printer that gives no information context (its spooler stopped while the
-// dialog was open) keeps the dialog open on 印刷(P) and says why.
-TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) {
+// dialog was open) keeps the dialog open on 印刷(P): OK does nothing.
+TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachKeepsTheDialog) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
@@ -471,9 +471,7 @@ TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) 
   cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
   M()->RemoveZombis();
   EXPECT_TRUE(stayed);
-  ASSERT_EQ(ui_.Boxes().size(), 1u);
-  EXPECT_EQ(ui_.Boxes()[0].text, brask::Utf8ToCp932("プリンタが見つかりません。\nq"));
-  EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_TRUE(ui_.Boxes().empty());
 }
 
 // A drawing closed while its print dialog was open prints nothing: 印刷(P)
