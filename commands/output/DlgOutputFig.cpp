@@ -26,7 +26,6 @@
 #include "base/RoPathString.h"
 #include "base/roStrHelper.h"
 #include "figure/RoFig.h"
-#include "file/dialogs/RoDlgProgress.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "output/DlgOutputFig.h"
@@ -363,26 +362,12 @@ void CDlgOutputFig::AddOpen() {
   Refresh();
 }
 
-namespace DlgOutputFigWindow_detail {
-struct RunArgs {
-  CDlgOutputFig* dlg;
-  const std::vector<int>* rows;
-};
-int RunProc(CRoSyncUI* sync, long data) {
-  auto* args = reinterpret_cast<RunArgs*>(data);
-  if (args->rows != nullptr)
-    args->dlg->RunRows(*args->rows, sync);
-  else
-    args->dlg->RunAll(sync);
-  return 1;
-}
-}  // namespace DlgOutputFigWindow_detail
-
 void CDlgOutputFig::Run(const std::vector<int>* pRows) {
-  RunArgs args{this, pRows};
-  CRoDlgProgress progress(nullptr);
-  const CString caption = Str(14664 + unsigned(GetMode()));
-  progress.DoModal(caption, &RunProc, reinterpret_cast<long>(&args), 0);
+  // In the handler, item after item: the edit is repainted as the log grows.
+  if (pRows != nullptr)
+    RunRows(*pRows);
+  else
+    RunAll();
 }
 
 void CDlgOutputFig::BuildListPane(QBoxLayout* outer) {

@@ -54,7 +54,7 @@ class CDlgOutputFig : public COutputFigList {
   // Adds files and refreshes the list.
   void AddFiles(const std::vector<CString>& paths);
   void AddOpen();
-  // Runs all rows or the selected ones under a progress window with a stop button.
+  // Runs all rows or the selected ones.
   void Run(const std::vector<int>* pRows);
 
   // Sorts the list by a column as a click on its header does: ascending

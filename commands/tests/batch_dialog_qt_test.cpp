@@ -3,6 +3,7 @@
 // sorting by the headers, the kept column widths, dropped files and the
 // size lines of the information.
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,7 +68,15 @@ TEST_F(BatchDialog, ListsItemsShowsInformationAndRunsWithALog) {
   EXPECT_EQ(model->columnCount(), 2);
   window->findChild<QToolButton*>("100")->click();
 
+  // The run goes on in the list itself: no other window, the list enabled.
+  int others = 0, disabled = 0;
+  dlg.onShowLog = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) others += w != window && w->isVisible();
+    disabled += !window->isEnabled();
+  };
   window->findChild<QPushButton*>("8786")->click();
+  EXPECT_EQ(others, 0);
+  EXPECT_EQ(disabled, 0);
   EXPECT_TRUE(info->toPlainText().startsWith("出図中・・・"));
   EXPECT_TRUE(info->toPlainText().trimmed().endsWith("完了")) << info->toPlainText().toStdString();
   EXPECT_TRUE(std::filesystem::exists(dir.Path("site/detail.png")));
