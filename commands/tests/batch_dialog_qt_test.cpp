@@ -20,6 +20,13 @@
 
 #include "BatchOutputKit.h"
 #include "QtTestApp.h"
+#include "output/DlgPrinterSetup.h"
+#include "settings/RoUserProperty.h"
+#include "settings/RoSystemEnv.h"
+#include "settings/RoRegistry.h"
+#include "output/DlgMakeImage.h"
+#include "QtModal.h"
+#include "QtDialogKit.h"
 #include "output/OutputQt.h"
 
 namespace batch_dialog_qt_test {
@@ -263,6 +270,78 @@ TEST_F(BatchDialog, SizeLinesShowTheDrawingOnPaperAndWarnWhenItDoesNotFit) {
     EXPECT_EQ(image.DescribeItem(m, desc, w, h, &text), 1);
     EXPECT_EQ(Q(text), c.detail) << c.mode;
   }
+}
+
+// "全出図条件" stores the list's conditions only when they were accepted, the
+// folder relative to the system's; an item's conversion conditions show the
+// list's overwrite choice.
+TEST_F(BatchDialog, ListConditionsAreStoredWhenAcceptedAndOneItemShowsTheListsOverwrite) {
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CString savedPath = env->GetFilePath();
+  env->SetFilePath(dir.Path("sys/Brask.slf").c_str());
+  {
+    CRoRegistry key;
+    ASSERT_TRUE(key.Create(CRoUserProperty::GetRegistryPath()));
+  }
+  auto stored = [](ImageParam* p, CString* folder) {
+    CRoRegistry reg;
+    DWORD read = 0;
+    return reg.Open(CRoUserProperty::GetRegistryPath()) && reg.Read("ImageParam", p, sizeof *p, &read) &&
+           read == sizeof *p && reg.Read("ImageDir", *folder);
+  };
+  batch_test::RecordingList images(COutputFigList::MODE_IMAGE);
+  int answer = IDCANCEL;
+  images.edit = [&](CFileItem* item, int all) {
+    EXPECT_EQ(all, 1);
+    auto* image = static_cast<CFileImageItem*>(item);
+    image->m_param.format = 3;
+    image->m_strFolder = dir.Path("sys/images/").c_str();
+    return answer;
+  };
+  EXPECT_NE(images.EditAllConditions(), 0);
+  ImageParam p{};
+  CString folder;
+  EXPECT_FALSE(stored(&p, &folder)) << "nothing stored after a cancel";
+  answer = 0;
+  EXPECT_EQ(images.EditAllConditions(), 0);
+  ASSERT_TRUE(stored(&p, &folder));
+  EXPECT_EQ(p.format, 3);
+  EXPECT_STREQ(folder, "images/");
+
+  batch_test::RecordingList convert(COutputFigList::MODE_CONVERT);
+  convert.m_conv.overwrite = 2;
+  convert.AddPaths({dir.Path("a.zpw").c_str()});
+  auto* item = static_cast<CFileConvertItem*>(convert.GetItem(0));
+  item->m_param.overwrite = 0;
+  bool shown = false;
+  brask_test::WhenModalShown([&](QDialog* d) {
+    auto* overwrite = brask_test::DialogChild<QAbstractButton>(d, CDlgConvParm::idOverwrite);
+    shown = overwrite != nullptr && overwrite->isChecked();
+    brask_test::PressButton(d, IDCANCEL);
+  });
+  convert.EditConditions(item, 0);
+  EXPECT_TRUE(shown);
+  env->SetFilePath(savedPath);
+}
+
+// A file's print conditions are edited with its drawing at hand: in the
+// drawing's paper mode the dialog looks for the drawing's paper ("***" only
+// without a drawing).
+TEST_F(BatchDialog, APrintItemsConditionsAreEditedWithItsDrawing) {
+  batch_test::RecordingList prints(COutputFigList::MODE_PRINT);
+  prints.AddPaths({dir.Drawing("plan.zpw").c_str()});
+  auto* item = static_cast<CFilePrintItem*>(prints.GetItem(0));
+  item->m_info.iScaleMode = CRoPrinterInfo::ScaleFigPaper;
+  QString paper;
+  brask_test::WhenModalNamed("603", [&](QDialog* d) {
+    if (auto* label = d->findChild<QLabel*>(QString::number(DlgPrinterSetup::idPaperName))) paper = label->text();
+    brask_test::PressButton(d, IDCANCEL);
+  });
+  const int figs = int(CRoFig::m_lstFig.GetCount());
+  EXPECT_NE(prints.EditConditions(item, 0), 0);
+  EXPECT_FALSE(paper.isEmpty());
+  EXPECT_NE(paper, "***") << paper.toStdString();
+  EXPECT_EQ(int(CRoFig::m_lstFig.GetCount()), figs) << "the drawing read for the dialog goes with it";
 }
 
 }  // namespace batch_dialog_qt_test
