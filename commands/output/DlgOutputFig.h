@@ -10,6 +10,7 @@
 #include "output/DlgOutputFigItems.h"
 
 class QBoxLayout;
+class QIcon;
 class QDialog;
 
 class CDlgOutputFig : public COutputFigList {
@@ -67,6 +68,9 @@ class CDlgOutputFig : public COutputFigList {
   void SaveWindowState();
   void RestoreWindowState();
 
+  // The running command's tool bar image as a window icon (the colour of its top-left pixel transparent).
+  static QIcon CommandIcon(HBITMAP hBitmap);
+
   int m_bSimpleList = 0;
   int m_bDetails = 1;
   // Thumbnail size of the information button.
@@ -77,6 +81,11 @@ class CDlgOutputFig : public COutputFigList {
   void OnItemsDropped() override { Refresh(); }
   void Refresh();
   void ShowItemInfo(int nRow);
+  // The label bar's buttons: 詳細情報 checked while the details show, 削除
+  // enabled while rows are selected.
+  void UpdateButtons();
+  void DeleteSelected();
+  void ToggleDetails();
   void ClearSort();
   void SaveImageParam();
   void SaveConvParam();

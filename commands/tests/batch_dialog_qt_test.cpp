@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -20,6 +22,11 @@
 
 #include "BatchOutputKit.h"
 #include "QtTestApp.h"
+#include "win/codepage.h"
+#include "figure/RoFigInt.h"
+#include "base/RoNumString.h"
+#include "command/RoCommandRuntime.h"
+#include "TandleTable.h"
 #include "output/DlgPrinterSetup.h"
 #include "settings/RoUserProperty.h"
 #include "settings/RoSystemEnv.h"
@@ -32,6 +39,23 @@
 namespace batch_dialog_qt_test {
 
 using batch_test::BatchFolder;
+
+// A drawing's area as the information text writes it.
+struct GridArea {
+  QString w, h, x0, y0, x1, y1;
+};
+GridArea AreaOf(const std::string& path) {
+  CRoFig fig;
+  EXPECT_EQ(fig.Load(path.c_str(), 0, 1), 1);
+  DRect a{};
+  fig.GetFigInt()->GetArea(&a);
+  auto n = [](double v) {
+    CRoNumString s(3, -1, 0);
+    s = v;
+    return QString::fromLatin1(s.GetString());
+  };
+  return {n(a.maxX - a.minX), n(a.maxY - a.minY), n(a.minX), n(a.minY), n(a.maxX), n(a.maxY)};
+}
 
 class BatchDialog : public ::testing::Test {
  protected:
@@ -59,21 +83,46 @@ TEST_F(BatchDialog, ListsItemsShowsInformationAndRunsWithALog) {
   EXPECT_EQ(model->data(model->index(0, 1)).toString(), QString::fromStdString(dir.Path("site")));
   EXPECT_EQ(model->data(model->index(0, 8)).toString(), "PNG 320 x 240");
   EXPECT_EQ(model->data(model->index(0, 7)).toString(), "1 / 1");
-  EXPECT_EQ(window->findChild<QLabel*>("8870")->text(), "出力ファイルリスト [Total 4]：");
+  auto* bar = window->findChild<QWidget*>("8870");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->findChild<QLabel*>("caption")->text(), "出力ファイルリスト [Total 4]：");
+  auto* details = bar->findChild<QToolButton*>("100");
+  auto* remove = bar->findChild<QToolButton*>("101");
+  ASSERT_TRUE(details != nullptr && remove != nullptr);
+  EXPECT_FALSE(details->icon().isNull());
+  EXPECT_FALSE(remove->icon().isNull());
+  EXPECT_TRUE(details->isChecked());
+  EXPECT_FALSE(remove->isEnabled()) << "nothing selected";
 
   table->selectRow(1);
   auto* info = window->findChild<QPlainTextEdit*>("8782");
   EXPECT_TRUE(info->toPlainText().startsWith("[ファイル]   " + QString::fromStdString(dir.Path("site/plan-b.zpw"))))
       << info->toPlainText().toStdString();
   EXPECT_TRUE(info->toPlainText().contains("[イメージ化] PNG 320 x 240"));
+  EXPECT_TRUE(remove->isEnabled());
+  // The drawing's area and scale as numbers are shown.
+  const GridArea grid = AreaOf(dir.Path("site/plan-b.zpw"));
+  EXPECT_TRUE(info->toPlainText().contains(QString("[図面領域]  %1 × %2").arg(grid.w).arg(grid.h)))
+      << info->toPlainText().toStdString();
+  EXPECT_TRUE(info->toPlainText().contains(QString("            (%1,%2)-(%3,%4)").arg(grid.x0, grid.y0, grid.x1, grid.y1)));
+  EXPECT_TRUE(info->toPlainText().contains("[図面縮尺]  1 / 1"));
   EXPECT_FALSE(window->findChild<QLabel*>("8789")->pixmap().isNull());
 
   if (const char* shot = ::getenv("BATCH_SCREENSHOT")) window->grab().save(QString::fromUtf8(shot));
 
-  // Hiding the details leaves two columns.
-  window->findChild<QToolButton*>("100")->click();
+  // Hiding the details leaves two columns; the button stays to bring them
+  // back, and the selected row stays selected.
+  details->click();
   EXPECT_EQ(model->columnCount(), 2);
-  window->findChild<QToolButton*>("100")->click();
+  EXPECT_TRUE(details->isEnabled());
+  EXPECT_FALSE(details->isChecked());
+  EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
+  details->click();
+  EXPECT_EQ(model->columnCount(), 9);
+  ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 1);
+  // The window never gets smaller than it opened.
+  EXPECT_EQ(window->minimumSize(), QSize(980, 560));
 
   // The run goes on in the list itself: no other window, the list enabled.
   int others = 0, disabled = 0;
@@ -173,7 +222,7 @@ TEST_F(BatchDialog, ClosingKeepsTheColumnWidthsAndTheSizeForTheNextOpening) {
   {
     batch_test::RecordingList dlg(COutputFigList::MODE_IMAGE);
     QDialog* window = dlg.Create();
-    window->resize(900, 500);
+    window->resize(1100, 640);
     window->show();
     window->findChild<QTableView*>("8780")->horizontalHeader()->resizeSection(3, 177);
     window->findChild<QPushButton*>("2")->click();
@@ -181,7 +230,7 @@ TEST_F(BatchDialog, ClosingKeepsTheColumnWidthsAndTheSizeForTheNextOpening) {
   batch_test::RecordingList again(COutputFigList::MODE_IMAGE);
   QDialog* window = again.Create();
   EXPECT_EQ(window->findChild<QTableView*>("8780")->horizontalHeader()->sectionSize(3), 177);
-  EXPECT_EQ(window->size(), QSize(900, 500));
+  EXPECT_EQ(window->size(), QSize(1100, 640));
 }
 
 TEST_F(BatchDialog, FilesDroppedOnTheListAreAddedOnce) {
@@ -342,6 +391,61 @@ TEST_F(BatchDialog, APrintItemsConditionsAreEditedWithItsDrawing) {
   EXPECT_FALSE(paper.isEmpty());
   EXPECT_NE(paper, "***") << paper.toStdString();
   EXPECT_EQ(int(CRoFig::m_lstFig.GetCount()), figs) << "the drawing read for the dialog goes with it";
+}
+
+// Delete in the list deletes the selected rows' items; a run of the
+// selected rows (これだけ出図) keeps the window state as it was.
+TEST_F(BatchDialog, DeleteRemovesTheSelectedRowsAndARunOfThemKeepsTheWindowState) {
+  batch_test::RecordingList dlg(COutputFigList::MODE_IMAGE);
+  dlg.m_image.format = 1;
+  dlg.m_image.width = 32;
+  dlg.m_image.height = 24;
+  dlg.AddPaths({dir.Drawing("d/a.zpw").c_str(), dir.Drawing("d/b.zpw").c_str(), dir.Drawing("d/c.zpw").c_str()});
+  QDialog* window = dlg.Create();
+  window->show();
+  auto* table = window->findChild<QTableView*>("8780");
+  table->setFocus();
+  table->selectionModel()->select(table->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  table->selectionModel()->select(table->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::keyClick(table, Qt::Key_Delete);
+  ASSERT_EQ(dlg.GetCount(), 1);
+  EXPECT_EQ(std::string(dlg.GetItemName(dlg.GetItem(0))), dir.Path("d/b.zpw"));
+  window->resize(1200, 700);
+  table->selectRow(0);
+  brask_test::WhenPopupShown([](QMenu* menu) {
+    menu->setActiveAction(menu->actions().front());
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  const QPoint at = table->visualRect(table->model()->index(0, 0)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  int asked = 0;
+  QObject::connect(table, &QWidget::customContextMenuRequested, [&asked] { ++asked; });
+  QCoreApplication::sendEvent(table->viewport(), &event);
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(std::string(dlg.m_strLog).find(brask::Utf8ToCp932("完了")), std::string::npos) << "the selected row ran";
+  CRoRegistry reg;
+  CRect saved;
+  EXPECT_FALSE(reg.Open(CRoUserProperty::GetRegistryPath("CDlgOutputFig")) && reg.Read("WindowRect", saved))
+      << "only the run of all rows keeps it";
+}
+
+// The running command's image becomes the list's icon, its surround (the
+// colour of the top-left pixel) transparent.
+TEST_F(BatchDialog, TheCommandsImageIsTheIconWithItsSurroundTransparent) {
+  std::vector<uint32_t> bits(16 * 15, 0xC0C0C0);  // the tool bar grey, top-down rows
+  for (int y = 4; y < 11; ++y)
+    for (int x = 4; x < 12; ++x) bits[size_t(y) * 16 + size_t(x)] = 0x000000;
+  HBITMAP image = CreateBitmap(16, 15, 1, 32, bits.data());
+  ASSERT_NE(image, nullptr);
+  const QIcon icon = CDlgOutputFig::CommandIcon(image);
+  DeleteObject(image);
+  ASSERT_FALSE(icon.isNull());
+  const QImage shown = icon.pixmap(16, 15).toImage();
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+  int ink = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) ink += qAlpha(shown.pixel(x, y)) != 0;
+  EXPECT_EQ(ink, 8 * 7);
 }
 
 }  // namespace batch_dialog_qt_test

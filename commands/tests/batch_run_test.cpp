@@ -14,6 +14,10 @@
 #include "CupsTestServer.h"
 #include "PdfOutputKit.h"
 #include "ServerTestKit.h"
+#include "CommandTestKit.h"
+#include "settings/RoUserProperty.h"
+#include "settings/RoRegistry.h"
+#include "output/CadMultiOutput.h"
 #include "output/DlgOutputFigItems.h"
 #include "base/roStrHelper.h"
 #include "figure/RoFigHold.h"
@@ -393,6 +397,35 @@ TEST_F(BatchRun, ConditionsGivenToOthersKeepWhatStaysTheirs) {
   prints.m_printer.iOrientation = 2 | CRoPrinterInfo::kAutoOrientation;
   prints.CopyConditions(print(0), {0, 1});
   EXPECT_EQ(print(1)->m_info.iOrientation, 1 | CRoPrinterInfo::kAutoOrientation);
+}
+
+// The batch command keeps whether the details were hidden under its own key:
+// the application's, then the command's, then "DlgOutputFig".
+class KeyedMultiImage : public CCadMultiImage {
+ public:
+  CRoApp* app = nullptr;
+  int shown = -1;  // the simple-list flag the dialog was given
+  CRoApp* GetApp() override { return app; }
+  void RunDialog(int, int& simple) override {
+    shown = simple;
+    simple = 1;
+  }
+};
+
+TEST_F(BatchRun, TheCommandKeepsTheSimpleListUnderItsApplicationsKey) {
+  command_test::TestApp app("試験\n試験", 0, 7);
+  KeyedMultiImage command;
+  command.app = &app;
+  EXPECT_EQ(command.OnRun(), 0);
+  EXPECT_EQ(command.shown, 0);
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Open(CRoUserProperty::GetCommandRegistryPath(app.GetRuntimeClass()->m_lpszClassName, "CCadMultiImage",
+                                                              "DlgOutputFig")));
+  int simple = 0;
+  EXPECT_TRUE(reg.Read("DefSimpleList", simple));
+  EXPECT_EQ(simple, 1);
+  command.OnRun();
+  EXPECT_EQ(command.shown, 1) << "read back at the next run";
 }
 
 TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {
