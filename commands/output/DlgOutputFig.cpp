@@ -510,25 +510,30 @@ void CDlgOutputFig::BuildButtons(QBoxLayout* outer) {
   outer->addLayout(right);
 }
 
+void CDlgOutputFig::PrepareFileBrowser(CRoFileBrowser& browser, const CString& folder, int nFilter) {
+  // The data folders followed by the symbol and pattern folders.
+  CRoMultiFolder folders;
+  if (CRoSystemEnv* env = roGetSystemEnv()) {
+    folders = env->m_dataFolder;
+    folders.Append(env->m_symbolFolder);
+    folders.Append(env->m_patternFolder);
+  }
+  browser.SetFolderList(&folders, -1);
+  browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+  browser.SetPluginMask(1);
+  browser.SetRegistryKey("FigOpenSave", 1);
+  browser.SetFolder(folder);
+  browser.SetFilterString(nullptr, nFilter);
+}
+
 void CDlgOutputFig::ConnectButtons() {
   Window& w = *m_pWindow;
   QDialog* dlg = w.dialog.get();
   QObject::connect(w.addFiles, &QPushButton::clicked, [this] {
     CRoFileBrowser browser(nullptr);
-    CRoMultiFolder folders;
-    if (CRoSystemEnv* env = roGetSystemEnv()) {
-      folders = env->m_dataFolder;
-      folders.Append(env->m_symbolFolder);
-      folders.Append(env->m_patternFolder);
-    }
-    browser.SetFolderList(&folders, -1);
-    browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
-    browser.SetPluginMask(1);
-    browser.SetRegistryKey("FigOpenSave", 1);
     static CString lastFolder;
     static int lastFilter = 0;
-    browser.SetFolder(lastFolder);
-    browser.SetFilterString(nullptr, lastFilter);
+    PrepareFileBrowser(browser, lastFolder, lastFilter);
     if (browser.DoModal() != IDOK) return;
     std::vector<CString> paths;
     for (int i = 0; i < browser.GetFileCount(); ++i)

@@ -11,6 +11,7 @@
 
 class QBoxLayout;
 class QIcon;
+class CRoFileBrowser;
 class QDialog;
 
 class CDlgOutputFig : public COutputFigList {
@@ -52,6 +53,9 @@ class CDlgOutputFig : public COutputFigList {
   // "全出図条件": edits the list's conditions and gives them to every item;
   // stores them in the registry.
   int EditAllConditions();
+  // The file browser of "ﾌｧｲﾙを追加": drawings of the data, symbol and
+  // pattern folders, opening at the folder with the filter entry.
+  static void PrepareFileBrowser(CRoFileBrowser& browser, const CString& folder, int nFilter);
   // Adds files and refreshes the list.
   void AddFiles(const std::vector<CString>& paths);
   void AddOpen();

@@ -22,6 +22,8 @@
 
 #include "BatchOutputKit.h"
 #include "QtTestApp.h"
+#include "settings/RoMultiFolder.h"
+#include "file/dialogs/RoFileBrowser.h"
 #include "win/codepage.h"
 #include "figure/RoFigInt.h"
 #include "base/RoNumString.h"
@@ -446,6 +448,32 @@ TEST_F(BatchDialog, TheCommandsImageIsTheIconWithItsSurroundTransparent) {
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x) ink += qAlpha(shown.pixel(x, y)) != 0;
   EXPECT_EQ(ink, 8 * 7);
+}
+
+// "ﾌｧｲﾙを追加" browses the data folders followed by the symbol and pattern folders.
+TEST_F(BatchDialog, AddingFilesBrowsesTheDataSymbolAndPatternFolders) {
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CRoMultiFolder data = env->m_dataFolder, symbols = env->m_symbolFolder, patterns = env->m_patternFolder;
+  env->m_dataFolder = CRoMultiFolder();
+  env->m_symbolFolder = CRoMultiFolder();
+  env->m_patternFolder = CRoMultiFolder();
+  env->m_dataFolder.SetFolder(0, "図面", dir.Path("data").c_str(), 1);
+  env->m_symbolFolder.SetFolder(0, "シンボル", dir.Path("symbols").c_str(), 1);
+  env->m_patternFolder.SetFolder(0, "パターン", dir.Path("patterns").c_str(), 1);
+  CRoFileBrowser browser(nullptr);
+  CDlgOutputFig::PrepareFileBrowser(browser, CString(), 0);
+  const CRoMultiFolder& listed = browser.GetFolderList();
+  ASSERT_EQ(listed.GetCount(), 3);
+  CString name, folder;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    listed.GetFolder(i, &name, &folder);
+    names.emplace_back(name.GetString());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"図面", "シンボル", "パターン"}));
+  env->m_dataFolder = data;
+  env->m_symbolFolder = symbols;
+  env->m_patternFolder = patterns;
 }
 
 }  // namespace batch_dialog_qt_test
