@@ -108,6 +108,13 @@ TEST_F(BatchDialog, ListsItemsShowsInformationAndRunsWithALog) {
       << info->toPlainText().toStdString();
   EXPECT_TRUE(info->toPlainText().contains(QString("            (%1,%2)-(%3,%4)").arg(grid.x0, grid.y0, grid.x1, grid.y1)));
   EXPECT_TRUE(info->toPlainText().contains("[図面縮尺]  1 / 1"));
+  // 全出図条件 accepted: the rows stay selected and the first one's information shows.
+  dlg.edit = [](CFileItem*, int) { return 0; };
+  window->findChild<QPushButton*>("8788")->click();
+  dlg.edit = nullptr;
+  ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 1);
+  EXPECT_TRUE(info->toPlainText().startsWith("[ファイル]   " + QString::fromStdString(dir.Path("site/plan-b.zpw"))));
   EXPECT_FALSE(window->findChild<QLabel*>("8789")->pixmap().isNull());
 
   if (const char* shot = ::getenv("BATCH_SCREENSHOT")) window->grab().save(QString::fromUtf8(shot));
