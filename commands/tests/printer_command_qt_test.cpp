@@ -207,6 +207,24 @@ TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
+// An orientation that was never set (-1) stays unset on OK without the
+// automatic check (clearing the automatic bit would make it -5), and becomes
+// the automatic value 4 with it.
+TEST_F(PrinterCommandTest, AnOrientationNeverSetStaysUnsetUnlessTheAutomaticOneIsChecked) {
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    P record = User();
+    record.iOrientation = -1;
+    WhenModalShown([automatic](QDialog* d) {
+      if (automatic) Check(d, D::idAutoOrientation)->click();
+      Press(d, IDOK);
+    });
+    DlgPrinterSetup dlg(1, &record, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(record.iOrientation, automatic ? int(P::kAutoOrientation) : -1);
+  }
+}
+
 TEST_F(PrinterCommandTest, CancelStoresNothing) {
   const P before = User();
   WhenModalShown([](QDialog* d) {
