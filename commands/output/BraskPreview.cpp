@@ -21,10 +21,14 @@
 
 #include "output/BraskPreview.h"
 
+#include "TandleTable.h"
+#include "gdi/winicon.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "base/RoNumString.h"
 #include "base/roCalBase.h"
 #include "command/RoCadCommand.h"
 #include "command/RoCommand.h"
@@ -62,6 +66,10 @@ constexpr int kBorder = 16;
 // The largest side of a page image drawn by the device layer.
 constexpr int kMaxPageImage = 2048;
 constexpr int kMaxStep = 3;
+// The print preview's magnifier cursor.
+constexpr int kMagnifierCursor = 30978;
+// The system colour of window frames.
+constexpr int kColorWindowFrame = 6;
 
 enum : UINT { idsPrintStatus = 12365, idsPortrait = 14671, idsLandscape = 14672, idsPdfStatus = 15390 };
 enum : UINT { idsMincho = 15387, idsMsMincho = 15388, idsMsPMincho = 15389 };
@@ -124,7 +132,10 @@ class BraskPreviewPaper : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override {
     if (view_ == nullptr) return;
     const bool over = OverPaper(e->position().toPoint());
-    setCursor(over ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (over && !magnifier_.pixmap().isNull())
+      setCursor(magnifier_);
+    else
+      unsetCursor();
   }
   void wheelEvent(QWheelEvent* e) override {
     e->accept();
@@ -152,6 +163,9 @@ class BraskPreviewPaper : public QWidget {
     if (e->button() == Qt::RightButton) view_->Zoom(-1, &p);
     if (e->button() == Qt::MiddleButton) view_->Zoom(0, &p);
   }
+
+ public:
+  QCursor magnifier_;
 };
 
 // Esc, Page Up and Page Down anywhere in the window the preview took over run
@@ -206,7 +220,11 @@ CBraskPreview::~CBraskPreview() {
   // The widgets may be in the middle of their own event (a button's click,
   // a key): they let go of the view now and go when Qt is back in its loop.
   for (QPushButton* b : m_pWidgets->buttons) b->disconnect();
-  if (m_pWidgets->paper != nullptr) m_pWidgets->paper->view_ = nullptr;
+  if (m_pWidgets->paper != nullptr) {
+    m_pWidgets->paper->view_ = nullptr;
+    m_pWidgets->paper->unsetCursor();
+  }
+  if (m_hMagnifier != nullptr) ::DestroyCursor(m_hMagnifier);
   if (m_pWidgets->keys != nullptr) {
     m_pWidgets->keys->view_ = nullptr;
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(m_pWidgets->keys);
@@ -268,6 +286,10 @@ bool CBraskPreview::Create() {
   row->addWidget(m_pWidgets->status, 1);
   layout->addWidget(bar);
   m_pWidgets->paper = new BraskPreviewPaper(this);
+  m_hMagnifier = roTandleLoadCursor(kMagnifierCursor);
+  brask::IconImage shape;
+  if (m_hMagnifier != nullptr && brask::GetIconImage(m_hMagnifier, &shape))
+    m_pWidgets->paper->magnifier_ = QCursor(brask::ui::IconPixmap(m_hMagnifier), shape.hotspot.x, shape.hotspot.y);
   layout->addWidget(m_pWidgets->paper, 1);
   auto* keys = new BraskPreviewKeys(this);
   keys->setParent(root);
@@ -333,6 +355,8 @@ void CBraskPreview::Zoom(int nDirection, const POINT* pPoint) {
   UpdateBar();
   if (m_pWidgets->paper != nullptr) m_pWidgets->paper->update();
 }
+
+RECT CBraskPreview::ContentClip() const { return ToScreen(m_printable); }
 
 bool CBraskPreview::IsAreaEnabled() const { return m_pFrame != nullptr && m_pFrame->m_nAreaOperation >= 0; }
 
@@ -428,7 +452,7 @@ void CBraskPreview::DisplaySettings::Apply() const {
 
 const CBraskPreview::DisplaySettings CBraskPreview::kOutputDisplay{0, 0, 1, 1, 1};
 
-void CBraskPreview::DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags, int lastArgument) {
+void CBraskPreview::DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags) {
   CRoFigInt* fi = copy->GetFigInt();
   CRoViewCtrl* vc = copy->GetViewCtrl();
   CRoLayerCtrl* layers = copy->GetLayerCtrl();
@@ -442,7 +466,7 @@ void CBraskPreview::DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags, int
   if ((flags & kOutPrintLayers) && layers != nullptr) layers->SetPrinting(1);
   if (vc->DrawBegin(view, hDC, 0)) {
     vc->DrawOrg(0x10008);
-    vc->Draw(-1, -1, lastArgument);
+    vc->Draw(-1, -1, -1);
     vc->DrawEnd();
   }
   fi->SetDrawInfo(&saved);
@@ -455,7 +479,7 @@ void BraskPreviewPaper::paintEvent(QPaintEvent*) {
   if (view_ == nullptr || width() <= 2 * kBorder || height() <= 2 * kBorder || !view_->m_bInitialised) return;
   const RECT pr = view_->GetPaperRect();
   QRect paper = ToQRect(pr).adjusted(-1, -1, 1, 1);
-  p.setPen(QPen(SysColor(COLOR_WINDOWTEXT), 2));
+  p.setPen(QPen(SysColor(kColorWindowFrame), 2));
   p.setBrush(Qt::NoBrush);
   p.drawRect(paper.translated(2, 2));
   p.setPen(QPen(SysColor(COLOR_ACTIVECAPTION), 1));
@@ -469,7 +493,7 @@ void BraskPreviewPaper::paintEvent(QPaintEvent*) {
   if (in.top > pr.top) p.drawLine(pr.left, in.top, pr.right, in.top);
   if (in.bottom < pr.bottom) p.drawLine(pr.left, in.bottom, pr.right, in.bottom);
   // The content, drawn by the device layer into an image of the visible printable part.
-  const QRect clip = ToQRect(in).intersected(rect());
+  const QRect clip = ToQRect(view_->ContentClip()).intersected(rect());
   if (clip.isEmpty()) return;
   HDC dc = brask::CreateMemoryDC(clip.width(), clip.height());
   if (dc == nullptr) return;
@@ -634,7 +658,7 @@ namespace {
 CBraskPlotPreviewFrame* PlotFrame(CBraskPreviewFrame* frame) { return dynamic_cast<CBraskPlotPreviewFrame*>(frame); }
 
 // The preview's own copy of a drawing (views left out) without frame, grid
-// and background, in units of 1.0, with views 0 and 1.
+// and background, with views 0 and 1.
 CRoFig* PreviewCopy(const CRoFig* fig) {
   CRoFig* copy = fig->Duplicate(unsigned(-65));
   if (copy == nullptr) return nullptr;
@@ -643,18 +667,24 @@ CRoFig* PreviewCopy(const CRoFig* fig) {
   fi->GetDrawInfo(&draw);
   draw.flags &= ~(DRAWINFO_FRAME | DRAWINFO_GRID | DRAWINFO_BACK);
   fi->SetDrawInfo(&draw);
-  if (!EQSCALE(fi->GetUnit(), 1.0)) {
-    DRect area{};
-    fi->GetArea(&area);
-    const double u = fi->GetUnit();
-    const DRect scaled{area.minX * u, area.minY * u, area.maxX * u, area.maxY * u};
-    fi->SetArea(&scaled, 1);
-    fi->SetUnit(1.0, 0, nullptr);
-  }
   CRoViewCtrl* vc = copy->GetViewCtrl();
   for (int number = 0; number < 2; ++number)
     if (vc->GetView(number) == nullptr) vc->Add(nullptr, number);
   return copy;
+}
+
+// Brings the copy to the unit 1.0 (millimetres): its area, records and
+// element attributes are scaled by the former unit, as the output does.
+void NormaliseUnit(CRoFig* copy) {
+  CRoFigInt* fi = copy->GetFigInt();
+  if (EQSCALE(fi->GetUnit(), 1.0)) return;
+  CRoUndoDisable noUndo(copy);
+  DRect area{};
+  fi->GetArea(&area);
+  const double u = fi->GetUnit();
+  const DRect scaled{area.minX * u, area.minY * u, area.maxX * u, area.maxY * u};
+  fi->SetArea(&scaled, 0);
+  fi->SetUnit(1.0, 1, nullptr);
 }
 
 }  // namespace
@@ -669,11 +699,13 @@ bool CBraskPlotPreview::Create() {
   if (f == nullptr || f->m_pFig == nullptr || f->m_pPlotterInfo == nullptr) return false;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
-  // As for plotting: filled elements become hatchings, then the placed parts are resolved.
+  // As for plotting: filled elements become hatchings, the unit becomes 1.0,
+  // then the placed parts are resolved.
   {
     CRoUndoDisable noUndo(m_pCopy);
     if (!CRoConverter::TranslateHatching(m_pCopy->GetDtbCtrl(), -1, CRoConverter::HATCH_FILL)) return false;
   }
+  NormaliseUnit(m_pCopy);
   if (!CRoConverter::Resolve(m_pCopy, nullptr)) return false;
   m_pCopy->GetDtbCtrl()->UpdateUnionToGroup(m_pCopy->GetDtbCtrl()->GetActiveDtbNo());
   // Black on white, as the pens draw.
@@ -713,12 +745,27 @@ void CBraskPlotPreview::Layout() {
     m_drawArea.maxY = std::min(m_drawArea.maxY, m_drawArea.minY + (m_plot.maxY - m_plot.minY) / m_dScale);
   }
   SetPaper(paper, paper);
-  m_printable = m_plot;
-  // Margins above 0.0001 mm only.
-  if (device.margin[0] <= 0.0001) m_printable.minX = offset.x;
-  if (device.margin[2] <= 0.0001) m_printable.maxX = sheet.Width;
-  if (device.margin[3] <= 0.0001) m_printable.minY = offset.y;
-  if (device.margin[1] <= 0.0001) m_printable.maxY = sheet.Height;
+  // The margin lines: the sheet's edges moved in by the margins above 0.0001 mm.
+  m_printable = paper;
+  if (device.margin[0] > 0.0001) m_printable.minX += device.margin[0];
+  if (device.margin[2] > 0.0001) m_printable.maxX -= device.margin[2];
+  if (device.margin[3] > 0.0001) m_printable.minY += device.margin[3];
+  if (device.margin[1] > 0.0001) m_printable.maxY -= device.margin[1];
+}
+
+RECT CBraskPlotPreview::ContentClip() const {
+  // The printable part less the offset (left and bottom edges), and the
+  // selected area's rectangle when there is one.
+  const DPoint offset = PlotFrame(m_pFrame) != nullptr ? PlotFrame(m_pFrame)->m_pPlotterInfo->GetOffset() : DPoint{0, 0};
+  DRect clip{m_printable.minX + offset.x, m_printable.minY + offset.y, m_printable.maxX, m_printable.maxY};
+  if (PlotFrame(m_pFrame) != nullptr && PlotFrame(m_pFrame)->m_pArea != nullptr && m_dScale > 0) {
+    const double aw = m_drawArea.maxX - m_drawArea.minX, ah = m_drawArea.maxY - m_drawArea.minY;
+    clip.maxX = std::min(clip.maxX, m_plot.minX + aw * m_dScale);
+    clip.maxY = std::min(clip.maxY, m_plot.minY + ah * m_dScale);
+    clip.minX = std::max(clip.minX, m_plot.minX);
+    clip.minY = std::max(clip.minY, m_plot.minY);
+  }
+  return ToScreen(clip);
 }
 
 CString CBraskPlotPreview::StatusText() {
@@ -748,7 +795,7 @@ void CBraskPlotPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip
   if (view == nullptr) return;
   view->SetArea(&rc, &area, &area, 0);
   // What the plot's options put on the sheet.
-  DrawAsOutput(m_pCopy, 1, hDC, int(f->m_pPlotterInfo->GetOption() & 0xFF), 0);
+  DrawAsOutput(m_pCopy, 1, hDC, int(f->m_pPlotterInfo->GetOption() & 0xFF));
 }
 
 void CBraskPlotPreview::OnSetup() {
@@ -874,6 +921,7 @@ bool CBraskPdfPreview::Create() {
   m_nPage = GetPageCount() > 0 ? 0 : -1;
   m_pCopy = PreviewCopy(f->m_pFig);
   if (m_pCopy == nullptr) return false;
+  NormaliseUnit(m_pCopy);
   m_nSavedBkReverse = CRoViewCtrl::IsDispBkReverse();
   m_savedDisplay = DisplaySettings::Current();
   kOutputDisplay.Apply();
@@ -884,22 +932,29 @@ void CBraskPdfPreview::Layout() {
   CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
   if (f == nullptr || m_pCopy == nullptr) return;
   DRect paper{};
-  if (f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount)
-    paper = f->m_pAreas[m_nPage];
-  else
+  if (f->m_pAreas != nullptr && m_nPage >= 0 && m_nPage < f->m_nAreaCount) {
+    // The page areas are in the drawing's units, the copy in millimetres.
+    const double u = f->m_pFig->GetFigInt()->GetUnit();
+    const DRect& a = f->m_pAreas[m_nPage];
+    paper = DRect{a.minX * u, a.minY * u, a.maxX * u, a.maxY * u};
+  } else {
     m_pCopy->GetFigInt()->GetArea(&paper);
+  }
   SetPaper(paper, paper);
   ApplyOptions();
 }
 
 CString CBraskPdfPreview::StatusText() {
   CBraskPdfPreviewFrame* f = PdfFrame(m_pFrame);
-  if (f == nullptr || f->m_pAreas == nullptr) return m_strStatus;
+  if (f == nullptr || f->m_pAreas == nullptr || f->m_nAreaCount <= 0) return m_strStatus;
+  const bool paged = m_nPage >= 0 && m_nPage < f->m_nAreaCount;
   if (m_nPage == -1) m_nPage = 0;
+  if (!paged) return m_strStatus;
   const DRect& a = f->m_pAreas[m_nPage];
-  CString w, h, text;
-  w.Format("%g", a.maxX - a.minX);
-  h.Format("%g", a.maxY - a.minY);
+  CRoNumString w, h;
+  w = a.maxX - a.minX;
+  h = a.maxY - a.minY;
+  CString text;
   const bool v16 = m_pConverter != nullptr && PdfOption(m_pConverter, "OutPDFVersion", 0) == 1;
   text.Format(LoadText(m_pFrame, idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
   return text;
@@ -912,7 +967,7 @@ void CBraskPdfPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip)
   if (view == nullptr) return;
   const RECT rc{paper.left - clip.left, paper.top - clip.top, paper.right - clip.left, paper.bottom - clip.top};
   view->SetArea(&rc, &m_paper, &m_paper, 0);
-  DrawAsOutput(m_pCopy, 0, hDC, m_nOutputFlags, -1);
+  DrawAsOutput(m_pCopy, 0, hDC, m_nOutputFlags);
 }
 
 void CBraskPdfPreview::OnSetup() {
@@ -924,8 +979,7 @@ void CBraskPdfPreview::OnSetup() {
     roPdfSetInt(m_pConverter, "FileMenuMode", 0);
   }
   UpdateStatus();
-  if (changed) Layout();
-  Refresh();
+  if (changed) Refresh();
 }
 
 // ---- The frames

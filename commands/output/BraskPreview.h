@@ -85,6 +85,8 @@ class CBraskPreview : public CView {
   virtual void Layout() = 0;
   virtual void OnSetup() = 0;
   virtual bool IsAreaEnabled() const;
+  // The part of the paper widget the content is drawn into: the printable part.
+  virtual RECT ContentClip() const;
   void UpdateStatus();
   void UpdateBar();
   // The screen rectangle of a drawing-unit rectangle inside the paper.
@@ -97,7 +99,7 @@ class CBraskPreview : public CView {
   enum : int { kOutOrigin = 1, kOutPoints = 2, kOutAuxLines = 4, kOutPrintLayers = 8 };
   // Draws a copy through one of its views as the output puts it: its display
   // settings narrowed by the output flags for the time of the drawing.
-  static void DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags, int lastArgument);
+  static void DrawAsOutput(CRoFig* copy, int view, HDC hDC, int flags);
   // The process-wide display settings the PDF and plot previews draw with
   // (texts of any size, no blank-text rectangles, pen widths, detailed pen
   // widths and line pitches shown), saved to be put back at the end.
@@ -116,6 +118,8 @@ class CBraskPreview : public CView {
   // The paper's middle point under the paper widget's centre at zoom steps other than 0.
   DPoint m_centre{0.5, 0.5};
   CString m_strStatus;
+  // The magnifier shown over the paper (cursor 30978 of the resources).
+  HCURSOR m_hMagnifier = nullptr;
 
  public:
   struct Widgets;
@@ -168,6 +172,8 @@ class CBraskPlotPreview : public CBraskPreview {
   // the millimetres per unit it is drawn at, as the plot puts them.
   const DRect& GetSheet() const { return m_paper; }
   const DRect& GetPlotRect() const { return m_plot; }
+  // Where the margin lines run: the sheet less the margins above 0.0001 mm.
+  const DRect& GetMarginLines() const { return m_printable; }
   const DRect& GetDrawArea() const { return m_drawArea; }
   double GetDrawScale() const { return m_dScale; }
   // The preview's own copy of the drawing.
@@ -178,6 +184,7 @@ class CBraskPlotPreview : public CBraskPreview {
   void DrawContent(HDC hDC, const RECT& paper, const RECT& clip) override;
   void Layout() override;
   void OnSetup() override;
+  RECT ContentClip() const override;
 
  private:
   CRoFig* m_pCopy = nullptr;

@@ -7,6 +7,7 @@
 #include "figure/RoFigManager.h"
 #include "output/CadOutputFile.h"
 #include "output/CadPDF.h"
+#include "property/RoProperties.h"
 #include "settings/RoMapiSession.h"
 #include "ui/uiframe.h"
 #include "ui/uiwnd.h"
@@ -31,6 +32,14 @@ bool mailMailReady(CRoCommand* pCommand, const CRoMapiSession& session) {
   if (session.MapiInstalled()) return true;
   ::MessageBoxA(nullptr, roCommandText(pCommand, mailIdsNoMapi), nullptr, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
   return false;
+}
+
+// The command's stored property values, its set made the panel's.
+void mailShowProperties(CCadCommand* pCommand) {
+  if (CRoProperties* props = pCommand->GetProperties()) {
+    props->Load(1, nullptr);
+    props->Modify();
+  }
 }
 
 void mailAttachAll(CRoMapiMessage* pMessage, const CStringArray& files) {
@@ -90,6 +99,7 @@ void CCadMailSend::OnUpdateUIStatic(CRoCommandRuntime*, CCmdUI* pCmdUI) {
 }
 
 int CCadMailSend::OnRun() {
+  mailShowProperties(this);
   CRoMapiSession session;
   if (!mailMailReady(this, session)) return 0;
   {
@@ -111,6 +121,7 @@ int CCadMailSend::OnRun() {
 // ---- CCadMailSendAll
 
 int CCadMailSendAll::OnRun() {
+  mailShowProperties(this);
   CRoMapiSession session;
   if (!mailMailReady(this, session)) return 0;
   {

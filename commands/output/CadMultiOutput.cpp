@@ -1,5 +1,6 @@
 #include "output/CadMultiOutput.h"
 
+#include "command/RoApp.h"
 #include "output/DlgOutputFig.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoUserProperty.h"
@@ -18,8 +19,10 @@ void CCadMultiPrint::RunDialog(int nMode, int& bSimpleList) {
 
 int CCadMultiPrint::OnRun() {
   CRoCommandResource resource(this);
-  const CString key =
-      CRoUserProperty::GetRegistryPath(CString("CMD-") + GetRuntimeClass()->m_lpszClassName + "\\DlgOutputFig");
+  CRoApp* app = GetApp();
+  const CString key = CRoUserProperty::GetCommandRegistryPath(
+      app != nullptr ? app->GetRuntimeClass()->m_lpszClassName : nullptr, GetRuntimeClass()->m_lpszClassName,
+      "DlgOutputFig");
   int simple = 0;
   {
     CRoRegistry reg;

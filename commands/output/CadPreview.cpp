@@ -22,6 +22,7 @@
 #include "ui/uimenu.h"
 #include "ui/uiwnd.h"
 #include "view/CadCommandEvents.h"
+#include "view/RoGdi.h"
 #include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -289,18 +290,17 @@ int CCadPreviewCommand::Terminate() {
 
 // ---- CCadPrinterPreview
 
-CCadPrinterPreview::CCadPrinterPreview() {
-  if (CRoUserProperty* user = pv::User()) user->GetPrinterInfo(&m_info);
+CCadPrinterPreview::CCadPrinterPreview() : CCadPrinterPreview(false) {}
+
+CCadPrinterPreview::CCadPrinterPreview(bool bPdf) : m_bPdf(bPdf) {
+  if (CRoUserProperty* user = pv::User(); user != nullptr && !bPdf) user->GetPrinterInfo(&m_info);
 }
 
 CCadPrinterPreview::~CCadPrinterPreview() { FreeBlocks(); }
 
 CCadPrinterPreviewSelArea::CCadPrinterPreviewSelArea() { m_nAreaSelect = 1; }
 
-CCadPdfPreviewSelArea::CCadPdfPreviewSelArea() {
-  m_bPdf = true;
-  m_nAreaSelect = 1;
-}
+CCadPdfPreviewSelArea::CCadPdfPreviewSelArea() : CCadPrinterPreview(true) { m_nAreaSelect = 1; }
 
 int CCadPdfPreviewSelArea::InitOperation(int nIndex) {
   if (nIndex != opOutput) return CCadPrinterPreview::InitOperation(nIndex);
@@ -340,7 +340,7 @@ void CCadPrinterPreview::TakePrinterInfo(const CRoPrinterInfo& info, int bAreaSe
   if (bAreaSelect) m_nAreaSelect = 1;
 }
 
-void CCadPrinterPreview::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI) {
+void CCadPdfPreviewSelArea::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI) {
   if (pRuntime == nullptr || pCmdUI == nullptr) return;
   CRoCommandManager* manager = roGetCommandManager();
   const int id = pRuntime->GetMenuID();
@@ -770,13 +770,31 @@ void CCadPrinterPreview::DrawAreas(HDC hDC, int nView, int nIndex, int nMode) {
       const DPoint corner{r.maxX, r.minY};
       POINT p{};
       view->Translate(&corner, &p);
-      LOGPEN pen{};
-      GetObjectA(GetCurrentObject(dc, OBJ_PEN), sizeof pen, &pen);
+      // The view's drawing colour (inverted where it carries the reverse flag).
+      int code = 0;
+      CRoGdi* gdi = view->GetGdi();
+      if (gdi != nullptr) gdi->GetModal(&code, nullptr, nullptr);
+      COLORREF colour = gdi != nullptr ? gdi->GetColor(code & 0xFF) : 0;
+      if (code & 0x4000) colour = CRoGdi::ReverseColor(colour);
       const int saved = SaveDC(dc);
       SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
       SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, pen.lopnColor);
+      SetTextColor(dc, colour);
       if (font != nullptr) SelectObject(dc, font);
+      if (code & 0x8000) {
+        // Exclusive-or: the digits as a filled path, so that drawing them twice removes them.
+        HBRUSH brush = CreateSolidBrush(colour);
+        BeginPath(dc);
+        TextOutA(dc, p.x - 4, p.y - 4, number, number.GetLength());
+        EndPath(dc);
+        SelectObject(dc, brush);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        FillPath(dc);
+        RestoreDC(dc, saved);
+        DeleteObject(brush);
+        continue;
+      }
+      SetROP2(dc, R2_COPYPEN);
       TextOutA(dc, p.x - 4, p.y - 4, number, number.GetLength());
       RestoreDC(dc, saved);
     }
@@ -819,7 +837,7 @@ CCadPlotterPreview::CCadPlotterPreview() = default;
 CCadPlotterPreviewSelArea::CCadPlotterPreviewSelArea() { m_nAreaSelect = 1; }
 
 void CCadPlotterPreviewSelArea::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI) {
-  CCadPrinterPreview::OnUpdateUIStatic(pRuntime, pCmdUI);
+  CCadPdfPreviewSelArea::OnUpdateUIStatic(pRuntime, pCmdUI);
 }
 
 double CCadPlotterPreview::CalcScale() const { return m_info.GetCalcScale(GetCadFig(), nullptr, -1); }

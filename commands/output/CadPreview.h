@@ -132,10 +132,9 @@ class CCadPrinterPreview : public CCadPreviewCommand {
   int GetOrderPosition() const { return m_nOrderPos; }
   int GetHotArea() const { return m_nHotArea; }
 
-  // Enabled while the command manager enables the command and no embedded item is active.
-  static void OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI);
-
  protected:
+  // The PDF member holds no printer settings.
+  explicit CCadPrinterPreview(bool bPdf);
   double CalcScale() const override;
   DSize PaperSize() const override;
   // Makes the preview frame; the tests give one of their own.
@@ -182,6 +181,9 @@ class CCadPdfPreviewSelArea : public CCadPrinterPreview {
  public:
   CCadPdfPreviewSelArea();
   int InitOperation(int nIndex) override;
+  // The preview commands' menu state: enabled while the command manager
+  // enables the command and no embedded item is active, checked while it runs.
+  static void OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI);
 
  protected:
   CRoOverlapFrame* CreateFrame() override;
@@ -222,6 +224,6 @@ class CCadPlotterPreviewSelArea : public CCadPlotterPreview {
 
  public:
   CCadPlotterPreviewSelArea();
-  // Forwards to CCadPrinterPreview's.
+  // Forwards to CCadPdfPreviewSelArea's.
   static void OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI);
 };

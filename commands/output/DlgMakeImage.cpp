@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,8 +19,10 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <functional>
 
+#include "file/dialogs/RoBrowseForFolder.h"
 #include "output/DlgMakeImage.h"
 #include "output/OutputQt.h"
 #include "ui/uiwnd.h"
@@ -47,13 +48,13 @@ QButtonGroup* Radios(QWidget* parent, QBoxLayout* layout, std::initializer_list<
   return group;
 }
 
-QString BrowseFolder(QWidget* parent, unsigned titleId, const QString& start) {
-  QFileDialog dlg(parent, Text(titleId), start);
-  const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
-  dlg.setFileMode(QFileDialog::Directory);
-  dlg.setOption(QFileDialog::ShowDirsOnly);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-  return dlg.selectedFiles().first();
+// The system's folder picker, starting at the folder text, with the new-folder button.
+QString BrowseFolder(unsigned titleId, const QString& start) {
+  char buffer[261] = {};
+  const CString text = FromQ(start);
+  std::strncpy(buffer, text, sizeof buffer - 2);
+  if (!roBrowseForFolder(nullptr, Str(titleId), buffer, 1)) return QString();
+  return Q(CString(buffer));
 }
 
 void Swatch(QPushButton* b, COLORREF c) {
@@ -79,7 +80,7 @@ FolderBox AddFolderBox(QDialog* dlg, QBoxLayout* layout, int folderMode, const C
   row->addWidget(f.browse);
   layout->addWidget(box);
   QObject::connect(f.browse, &QPushButton::clicked, [dlg, f, titleId] {
-    const QString chosen = BrowseFolder(dlg, titleId, f.folder->text());
+    const QString chosen = BrowseFolder(titleId, f.folder->text());
     if (!chosen.isEmpty()) f.folder->setText(chosen);
   });
   return f;

@@ -14,25 +14,33 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <memory>
 
+#include "base/RoNumString.h"
 #include "base/RoPathString.h"
 #include "base/roStrHelper.h"
 #include "figure/RoFig.h"
-#include "file/dialogs/RoDlgProgress.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoPreviewBmp.h"
 #include "output/DlgOutputFig.h"
+#include "command/RoApp.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "output/OutputQt.h"
+#include "dialogs/DlgLayerQt.h"
+#include "command/RoCommandRuntime.h"
+#include "ui/uilabelbar.h"
+#include "settings/RoMultiFolder.h"
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
@@ -65,6 +73,22 @@ QImage ImageOf(HBITMAP bitmap) {
     std::memcpy(image.scanLine(y), pixels.data() + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
   return image;
 }
+
+}  // namespace DlgOutputFigWindow_detail
+
+QIcon CDlgOutputFig::CommandIcon(HBITMAP hBitmap) {
+  // The image with the colour of its top-left pixel transparent.
+  QImage image = DlgOutputFigWindow_detail::ImageOf(hBitmap);
+  if (image.isNull()) return QIcon();
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb mask = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == mask) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+  return QIcon(QPixmap::fromImage(image));
+}
+
+namespace DlgOutputFigWindow_detail {
 
 // The rows of the list: row i shows item i; the texts are made on demand.
 class ItemModel : public QAbstractTableModel {
@@ -177,6 +201,24 @@ class FileDrop : public QObject {
   CDlgOutputFig* dlg_;
 };
 
+// The list's keys: Delete deletes the selected rows.
+class ListKeys : public QObject {
+ public:
+  explicit ListKeys(std::function<void()> onDelete) : onDelete_(std::move(onDelete)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+      onDelete_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> onDelete_;
+};
+
 }  // namespace DlgOutputFigWindow_detail
 
 using namespace DlgOutputFigWindow_detail;
@@ -187,9 +229,7 @@ struct CDlgOutputFig::Window {
   QTableView* table = nullptr;
   QPlainTextEdit* info = nullptr;
   QLabel* thumbnail = nullptr;
-  QLabel* label = nullptr;
-  QToolButton* details = nullptr;
-  QToolButton* remove = nullptr;
+  CRoLabelBar* label = nullptr;
   QPushButton* addFiles = nullptr;
   QPushButton* addOpen = nullptr;
   QPushButton* allConditions = nullptr;
@@ -228,7 +268,8 @@ void CDlgOutputFig::Refresh() {
     label.LoadString(14668);
   else
     label.Format(Str(14669), GetCount());
-  m_pWindow->label->setText(Q(label));
+  m_pWindow->label->SetCaption(label);
+  m_pWindow->label->RedrawAll();
   m_pWindow->model->Reset(0);
   if (m_bDetails) {
     // Each file is read once; its row shows as soon as it was read.
@@ -238,7 +279,35 @@ void CDlgOutputFig::Refresh() {
     }
   }
   m_pWindow->model->Reset(GetCount());
-  m_pWindow->remove->setEnabled(false);
+  UpdateButtons();
+}
+
+void CDlgOutputFig::UpdateButtons() {
+  if (m_pWindow == nullptr) return;
+  // 詳細情報 stays enabled (its check shows the details), else hidden details could never come back.
+  CRoLabelBar* bar = m_pWindow->label;
+  bar->SetButtonState(idDetails, m_bDetails ? RLBS_CHECKED : 0);
+  bar->SetButtonState(idDelete, GetCount() > 0 && !m_pWindow->SelectedRows().empty() ? 0 : RLBS_DISABLED);
+  bar->RedrawAll();
+}
+
+void CDlgOutputFig::DeleteSelected() {
+  if (m_pWindow == nullptr) return;
+  if (RemoveRows(m_pWindow->SelectedRows()) > 0) Refresh();
+  ShowItemInfo(-1);
+  UpdateButtons();
+}
+
+void CDlgOutputFig::ToggleDetails() {
+  if (m_pWindow == nullptr) return;
+  const std::vector<int> selected = m_pWindow->SelectedRows();
+  m_bDetails = m_bDetails ? 0 : 1;
+  m_pWindow->thumbnail->setVisible(m_bDetails != 0);
+  m_pWindow->model->Reset(0);
+  Refresh();
+  // The first row that was selected is selected again.
+  if (!selected.empty() && selected.front() < GetCount()) m_pWindow->table->selectRow(selected.front());
+  UpdateButtons();
 }
 
 void CDlgOutputFig::ShowItemInfo(int nRow) {
@@ -251,7 +320,8 @@ void CDlgOutputFig::ShowItemInfo(int nRow) {
   }
   if (m_bDetails) LoadItemInfo(nRow, m_thumbSize);
   CString text, line;
-  line.Format(Str(14679), (const char*)GetItemName(item));
+  // The stored path, or the drawing's own path name for an open drawing.
+  line.Format(Str(14679), (const char*)(item->m_pFig != nullptr ? item->m_pFig->GetPathName() : item->m_strPath));
   text += line;
   if (item->m_bInfoLoaded && m_bDetails) {
     line.Format(Str(14680), (const char*)item->m_strFigName);
@@ -259,6 +329,16 @@ void CDlgOutputFig::ShowItemInfo(int nRow) {
     line.Format(Str(14681), (const char*)item->m_strFigNumber);
     text += line;
     line.Format(Str(14682), (const char*)item->m_strDesigner);
+    text += line;
+    auto number = [](double v) {
+      CRoNumString n(3, -1, 0);
+      n = v;
+      return CString(n);
+    };
+    const DRect& a = item->m_area;
+    text += Str(14683) + number(a.maxX - a.minX) + Str(14588) + number(a.maxY - a.minY) + "\r\n            (" +
+            number(a.minX) + "," + number(a.minY) + ")-(" + number(a.maxX) + "," + number(a.maxY) + ")\r\n";
+    line.Format(Str(14685), item->m_nScaleNum, item->m_nScaleDen);
     text += line;
   }
   CString desc, detail;
@@ -304,7 +384,7 @@ void CDlgOutputFig::SortByColumn(int nColumn) {
     m_pWindow->model->Reset(GetCount());
     m_pWindow->info->clear();
     m_pWindow->thumbnail->clear();
-    m_pWindow->remove->setEnabled(false);
+    UpdateButtons();
   }
 }
 
@@ -332,9 +412,9 @@ namespace DlgOutputFigWindow_detail {
 CString WindowStateKey() {
   CRoCommand* command = roGetActiveCommand(1);
   if (command == nullptr) return CRoUserProperty::GetRegistryPath("CDlgOutputFig");
-  CString sub;
-  sub.Format("CMD-%s\\CDlgOutputFig", command->GetRuntimeClass()->m_lpszClassName);
-  return CRoUserProperty::GetRegistryPath(sub);
+  CRoApp* app = command->GetApp();
+  return CRoUserProperty::GetCommandRegistryPath(app != nullptr ? app->GetRuntimeClass()->m_lpszClassName : nullptr,
+                                                 command->GetRuntimeClass()->m_lpszClassName, "CDlgOutputFig");
 }
 }  // namespace DlgOutputFigWindow_detail
 
@@ -363,45 +443,31 @@ void CDlgOutputFig::AddOpen() {
   Refresh();
 }
 
-namespace DlgOutputFigWindow_detail {
-struct RunArgs {
-  CDlgOutputFig* dlg;
-  const std::vector<int>* rows;
-};
-int RunProc(CRoSyncUI* sync, long data) {
-  auto* args = reinterpret_cast<RunArgs*>(data);
-  if (args->rows != nullptr)
-    args->dlg->RunRows(*args->rows, sync);
-  else
-    args->dlg->RunAll(sync);
-  return 1;
-}
-}  // namespace DlgOutputFigWindow_detail
-
 void CDlgOutputFig::Run(const std::vector<int>* pRows) {
-  RunArgs args{this, pRows};
-  CRoDlgProgress progress(nullptr);
-  const CString caption = Str(14664 + unsigned(GetMode()));
-  progress.DoModal(caption, &RunProc, reinterpret_cast<long>(&args), 0);
+  // In the handler, item after item: the edit is repainted as the log grows.
+  if (pRows != nullptr)
+    RunRows(*pRows);
+  else
+    RunAll();
 }
 
 void CDlgOutputFig::BuildListPane(QBoxLayout* outer) {
   Window& w = *m_pWindow;
   auto* left = new QVBoxLayout;
-  auto* bar = new QHBoxLayout;
-  w.label = Named(new QLabel, idLabel);
-  w.details = Named(new QToolButton, idDetails);
-  w.details->setText(Text(14661));
-  w.details->setToolTip(Text(14661));
-  w.details->setCheckable(true);
-  w.details->setChecked(m_bDetails != 0);
-  w.remove = Named(new QToolButton, idDelete);
-  w.remove->setText("×");
-  w.remove->setToolTip(Text(14444));
-  bar->addWidget(w.label, 1);
-  bar->addWidget(w.details);
-  bar->addWidget(w.remove);
-  left->addLayout(bar);
+  // The label bar: the list's caption, 詳細情報 (image 11) and 削除 (image 1) of the commands' tool bar images.
+  w.label = Named(new CRoLabelBar, idLabel);
+  CImageList images;
+  layer_qt::LoadStrip(images, "BASECMD_IDB_TOOLBAR", 16, 15, RGB(192, 192, 192));
+  w.label->SetImageList(&images);
+  w.label->AddButton(idDetails, 11, Str(14661), Str(14661));
+  w.label->AddSeparator();
+  w.label->AddButton(idDelete, 1, nullptr, Str(14444));
+  w.label->SetImageList(nullptr);
+  w.label->onCommand = [this](UINT id) {
+    if (id == UINT(idDetails)) ToggleDetails();
+    if (id == UINT(idDelete)) DeleteSelected();
+  };
+  left->addWidget(w.label);
   w.table = Named(new QTableView, idList);
   w.model = new ItemModel(this);
   w.model->setParent(w.dialog.get());
@@ -444,18 +510,30 @@ void CDlgOutputFig::BuildButtons(QBoxLayout* outer) {
   outer->addLayout(right);
 }
 
+void CDlgOutputFig::PrepareFileBrowser(CRoFileBrowser& browser, const CString& folder, int nFilter) {
+  // The data folders followed by the symbol and pattern folders.
+  CRoMultiFolder folders;
+  if (CRoSystemEnv* env = roGetSystemEnv()) {
+    folders = env->m_dataFolder;
+    folders.Append(env->m_symbolFolder);
+    folders.Append(env->m_patternFolder);
+  }
+  browser.SetFolderList(&folders, -1);
+  browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
+  browser.SetPluginMask(1);
+  browser.SetRegistryKey("FigOpenSave", 1);
+  browser.SetFolder(folder);
+  browser.SetFilterString(nullptr, nFilter);
+}
+
 void CDlgOutputFig::ConnectButtons() {
   Window& w = *m_pWindow;
   QDialog* dlg = w.dialog.get();
   QObject::connect(w.addFiles, &QPushButton::clicked, [this] {
     CRoFileBrowser browser(nullptr);
-    browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
-    browser.SetPluginMask(1);
-    browser.SetRegistryKey("FigOpenSave", 1);
     static CString lastFolder;
     static int lastFilter = 0;
-    browser.SetFolder(lastFolder);
-    browser.SetFilterString(nullptr, lastFilter);
+    PrepareFileBrowser(browser, lastFolder, lastFilter);
     if (browser.DoModal() != IDOK) return;
     std::vector<CString> paths;
     for (int i = 0; i < browser.GetFileCount(); ++i)
@@ -466,8 +544,12 @@ void CDlgOutputFig::ConnectButtons() {
   });
   QObject::connect(w.addOpen, &QPushButton::clicked, [this] { AddOpen(); });
   QObject::connect(w.allConditions, &QPushButton::clicked, [this] {
-    EditAllConditions();
+    const std::vector<int> selected = m_pWindow->SelectedRows();
+    if (EditAllConditions() != 0) return;
     m_pWindow->model->Reset(GetCount());
+    for (int row : selected) m_pWindow->table->selectionModel()->select(
+        m_pWindow->model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ShowItemInfo(selected.empty() ? -1 : selected.front());
   });
   QObject::connect(w.run, &QPushButton::clicked, [this] {
     m_pWindow->thumbnail->clear();
@@ -494,21 +576,14 @@ void CDlgOutputFig::ConnectList() {
   w.table->viewport()->setAcceptDrops(true);
   dlg->installEventFilter(drop);
   w.table->viewport()->installEventFilter(drop);
-  QObject::connect(w.details, &QToolButton::toggled, [this](bool on) {
-    m_bDetails = on ? 1 : 0;
-    m_pWindow->thumbnail->setVisible(on);
-    m_pWindow->model->Reset(0);
-    Refresh();
-  });
-  QObject::connect(w.remove, &QToolButton::clicked, [this] {
-    RemoveRows(m_pWindow->SelectedRows());
-    Refresh();
-    ShowItemInfo(-1);
-  });
+  // Delete in the list deletes the selected rows' items.
+  auto* keys = new ListKeys([this] { DeleteSelected(); });
+  keys->setParent(w.table);
+  w.table->installEventFilter(keys);
   QObject::connect(w.table->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
     const std::vector<int> rows = m_pWindow->SelectedRows();
-    m_pWindow->remove->setEnabled(!rows.empty());
     if (!rows.empty()) ShowItemInfo(m_pWindow->table->currentIndex().row());
+    UpdateButtons();
   });
   QObject::connect(w.table, &QTableView::doubleClicked, [this](const QModelIndex& index) {
     EditRowConditions(index.row(), m_pWindow->SelectedRows());
@@ -527,7 +602,6 @@ void CDlgOutputFig::ConnectList() {
     const std::vector<int> rows = m_pWindow->SelectedRows();
     if (chosen == one) {
       Run(&rows);
-      SaveWindowState();
     } else if (chosen == cond) {
       EditRowConditions(row, rows);
       m_pWindow->model->Reset(GetCount());
@@ -536,6 +610,7 @@ void CDlgOutputFig::ConnectList() {
       Refresh();
       ShowItemInfo(-1);
     }
+    UpdateButtons();
   });
 }
 
@@ -552,6 +627,18 @@ QDialog* CDlgOutputFig::Create() {
   ConnectButtons();
   ConnectList();
   dlg->resize(980, 560);
+  // The window never gets smaller than it opened.
+  dlg->setMinimumSize(dlg->size());
+  // Without an icon of its own the dialog shows the running command's image.
+  if (dlg->windowIcon().isNull())
+    if (CRoCommandManager* manager = roGetCommandManager())
+      if (CRoCommand* command = manager->GetActiveCommand())
+        if (CRoCommandRuntime* runtime = command->GetCommandRuntime()) {
+          HBITMAP image = runtime->GetBitmap();
+          const QIcon icon = CommandIcon(image);
+          if (image != nullptr) DeleteObject(image);
+          if (!icon.isNull()) dlg->setWindowIcon(icon);
+        }
   Refresh();
   RestoreWindowState();
   return dlg;

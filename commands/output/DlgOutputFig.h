@@ -10,6 +10,8 @@
 #include "output/DlgOutputFigItems.h"
 
 class QBoxLayout;
+class QIcon;
+class CRoFileBrowser;
 class QDialog;
 
 class CDlgOutputFig : public COutputFigList {
@@ -51,10 +53,13 @@ class CDlgOutputFig : public COutputFigList {
   // "全出図条件": edits the list's conditions and gives them to every item;
   // stores them in the registry.
   int EditAllConditions();
+  // The file browser of "ﾌｧｲﾙを追加": drawings of the data, symbol and
+  // pattern folders, opening at the folder with the filter entry.
+  static void PrepareFileBrowser(CRoFileBrowser& browser, const CString& folder, int nFilter);
   // Adds files and refreshes the list.
   void AddFiles(const std::vector<CString>& paths);
   void AddOpen();
-  // Runs all rows or the selected ones under a progress window with a stop button.
+  // Runs all rows or the selected ones.
   void Run(const std::vector<int>* pRows);
 
   // Sorts the list by a column as a click on its header does: ascending
@@ -67,6 +72,9 @@ class CDlgOutputFig : public COutputFigList {
   void SaveWindowState();
   void RestoreWindowState();
 
+  // The running command's tool bar image as a window icon (the colour of its top-left pixel transparent).
+  static QIcon CommandIcon(HBITMAP hBitmap);
+
   int m_bSimpleList = 0;
   int m_bDetails = 1;
   // Thumbnail size of the information button.
@@ -77,6 +85,11 @@ class CDlgOutputFig : public COutputFigList {
   void OnItemsDropped() override { Refresh(); }
   void Refresh();
   void ShowItemInfo(int nRow);
+  // The label bar's buttons: 詳細情報 checked while the details show, 削除
+  // enabled while rows are selected.
+  void UpdateButtons();
+  void DeleteSelected();
+  void ToggleDetails();
   void ClearSort();
   void SaveImageParam();
   void SaveConvParam();

@@ -49,18 +49,26 @@ void CDlgOutputFig::InitSettings() {
   }
 }
 
+namespace DlgOutputFigData_detail {
+// A folder as the settings keep it: relative to the system folder where it lies below it.
+CString IncPath(const CString& folder) {
+  CRoSystemEnv* env = roGetSystemEnv();
+  return env != nullptr ? env->CnvIncPath(folder) : folder;
+}
+}  // namespace DlgOutputFigData_detail
+
 void CDlgOutputFig::SaveImageParam() {
   CRoRegistry reg;
-  if (!reg.Create(CRoUserProperty::GetRegistryPath())) return;
-  reg.Write("ImageParam", &m_image, DWORD(sizeof m_image));
-  reg.Write("ImageDir", m_strImageDir);
+  if (!reg.Open(CRoUserProperty::GetRegistryPath())) return;
+  if (reg.Write("ImageParam", &m_image, DWORD(sizeof m_image)))
+    reg.Write("ImageDir", DlgOutputFigData_detail::IncPath(m_strImageDir));
 }
 
 void CDlgOutputFig::SaveConvParam() {
   CRoRegistry reg;
-  if (!reg.Create(CRoUserProperty::GetRegistryPath())) return;
-  reg.Write("MultiConvParam", &m_conv, DWORD(sizeof m_conv));
-  reg.Write("MultiConvDir", m_strConvDir);
+  if (!reg.Open(CRoUserProperty::GetRegistryPath())) return;
+  if (reg.Write("MultiConvParam", &m_conv, DWORD(sizeof m_conv)))
+    reg.Write("MultiConvDir", DlgOutputFigData_detail::IncPath(m_strConvDir));
 }
 
 int CDlgOutputFig::EditConditions(CFileItem* pItem, int bAll) {
@@ -69,10 +77,15 @@ int CDlgOutputFig::EditConditions(CFileItem* pItem, int bAll) {
       print->m_info.hDevNames = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_printer.DevNames()));
     if (print->m_info.hDevMode == 0)
       print->m_info.hDevMode = CRoPrinterInfo::FromHandle(roDuplicateGlobalHandle(m_printer.DevMode()));
-    DlgPrinterSetup dlg(1, &print->m_info, nullptr, bAll ? nullptr : print->m_pFig, -1, -1);
-    if (dlg.DoModal() != IDOK) return -1;
-    roChoosePrintPaper(print, m_printer);
-    return 0;
+    // The item's drawing: an open one, else its file read for the dialog.
+    CRoFig* loaded = !bAll && print->m_pFig == nullptr && !print->m_strPath.IsEmpty() ? LoadFig(print->m_strPath, true)
+                                                                                       : nullptr;
+    CRoFig* fig = bAll ? nullptr : print->m_pFig != nullptr ? print->m_pFig : loaded;
+    DlgPrinterSetup dlg(1, &print->m_info, nullptr, fig, -1, -1);
+    const int answer = dlg.DoModal();
+    if (answer == IDOK) roChoosePrintPaper(print, m_printer, fig);
+    delete loaded;
+    return answer == IDOK ? 0 : -1;
   }
   if (auto* plot = dynamic_cast<CFilePlotterItem*>(pItem)) {
     int status = 2;
@@ -117,7 +130,7 @@ int CDlgOutputFig::EditConditions(CFileItem* pItem, int bAll) {
     dlg.m_nFormat = conv->m_param.format;
     dlg.m_nFolderMode = conv->m_param.folderMode;
     dlg.m_strFolder = conv->m_strFolder;
-    dlg.m_nOverwrite = conv->m_param.overwrite;
+    dlg.m_nOverwrite = m_conv.overwrite;  // the list's choice, not the item's copy
     dlg.m_bOverwriteEnabled = bAll;
     const int answer = dlg.DoModal();
     if (answer != IDOK) return answer;
@@ -177,9 +190,11 @@ int CDlgOutputFig::EditAllConditions() {
     if (auto* image = dynamic_cast<CFileImageItem*>(model)) {
       m_image = image->m_param;
       m_strImageDir = image->m_strFolder;
+      SaveImageParam();
     } else if (auto* conv = dynamic_cast<CFileConvertItem*>(model)) {
       m_conv = conv->m_param;
       m_strConvDir = conv->m_strFolder;
+      SaveConvParam();
     } else if (auto* plot = dynamic_cast<CFilePlotterItem*>(model)) {
       m_plotter.SetParam(plot->m_param);
     } else if (auto* print = dynamic_cast<CFilePrintItem*>(model)) {
@@ -195,7 +210,5 @@ int CDlgOutputFig::EditAllConditions() {
     CopyConditions(model, rows);
   }
   delete model;
-  if (GetMode() == MODE_IMAGE) SaveImageParam();
-  if (GetMode() == MODE_CONVERT) SaveConvParam();
   return result;
 }

@@ -38,7 +38,7 @@ IMPLEMENT_DYNCREATE(CFileConvertItem, CFileItem)
 namespace DlgOutputFigItems_detail {
 
 // The texts of the list and its run, read while the command's resources are
-// current: the run goes on under a progress window that makes others current.
+// current: the loaders and the printer's progress window make others current.
 const UINT kTextIds[] = {12351, 12352, 12353, 12354, 12356, 12357, 12704, 12705, 14636, 14670, 14671, 14672,
                          14673, 14674, 14675, 14676, 14689, 14690, 14691, 14692, 14693, 14694, 14695, 15359, 15360};
 
@@ -440,7 +440,8 @@ int COutputFigList::CompareItems(const CFileItem* a, const CFileItem* b, int nCo
 
 void COutputFigList::SortItems(int nColumn, int nDirection) {
   if (nColumn < 0 || nColumn > 8 || nDirection == 0) return;
-  std::sort(m_items.begin(), m_items.end(), [&](const CFileItem* a, const CFileItem* b) {
+  // Values within 1e-6 compare equal, which is no strict weak order: a stable sort copes with it.
+  std::stable_sort(m_items.begin(), m_items.end(), [&](const CFileItem* a, const CFileItem* b) {
     return CompareItems(a, b, nColumn) * nDirection < 0;
   });
 }
@@ -465,7 +466,7 @@ void COutputFigList::CopyConditions(const CFileItem* pFrom, const std::vector<in
         dp->m_strPaperName = sp->m_strPaperName;
         dp->m_nPaperCode = sp->m_nPaperCode;
         dp->m_nOrientation = sp->m_nOrientation;
-        const bool automatic = (m_printer.iOrientation & CRoPrinterInfo::kAutoOrientation) != 0;
+        const bool automatic = m_printer.IsAutoOrientation() != 0;
         if (automatic) dp->m_info.iOrientation |= CRoPrinterInfo::kAutoOrientation;
         if (automatic || m_printer.iScaleMode == CRoPrinterInfo::ScaleFigPaper) roChoosePrintPaper(dp, m_printer);
       }
@@ -473,7 +474,11 @@ void COutputFigList::CopyConditions(const CFileItem* pFrom, const std::vector<in
       if (const auto* sl = dynamic_cast<const CFilePlotterItem*>(pFrom)) dl->m_param = sl->m_param;
     } else if (auto* di = dynamic_cast<CFileImageItem*>(to)) {
       if (const auto* si = dynamic_cast<const CFileImageItem*>(pFrom)) {
+        // The size unit and the paper preset of the dialog stay the item's own.
+        const int32_t unit = di->m_param.unit, paper = di->m_param.paper;
         di->m_param = si->m_param;
+        di->m_param.unit = unit;
+        di->m_param.paper = paper;
         di->m_strFolder = si->m_strFolder;
       }
     } else if (auto* dc = dynamic_cast<CFileConvertItem*>(to)) {
@@ -534,7 +539,7 @@ struct RunningScope {
 };
 }  // namespace
 
-void COutputFigList::RunAll(CRoSyncUI* pSync) {
+void COutputFigList::RunAll() {
   const RunningScope running(m_nRunning);
   const int count = GetCount();
   if (count == 0) return;
@@ -563,21 +568,18 @@ void COutputFigList::RunAll(CRoSyncUI* pSync) {
   }
   m_strLog = Str(12704);
   ShowLog(true);
-  for (int i = 0; i < count; ++i) {
-    if (pSync != nullptr && pSync->IsAbort()) break;
+  for (int i = 0; i < count; ++i)
     if (CFileItem* item = GetItem(i)) RunItem(i + 1, item);
-  }
   m_strLog += Str(12705);
   ShowLog(true);
 }
 
-void COutputFigList::RunRows(const std::vector<int>& rows, CRoSyncUI* pSync) {
+void COutputFigList::RunRows(const std::vector<int>& rows) {
   const RunningScope running(m_nRunning);
   m_strLog = Str(12704);
   ShowLog(true);
   int number = 0;
   for (int row : rows) {
-    if (pSync != nullptr && pSync->IsAbort()) break;
     CFileItem* item = GetItem(row);
     if (item == nullptr) return;
     RunItem(++number, item);
@@ -766,13 +768,8 @@ int COutputFigList::ConvertItem(CString& result, CFileConvertItem* pItem) {
   if (exists) {
     // The list's overwrite choice decides, not the item's copy of it.
     switch (m_conv.overwrite) {
-      case 1:
-        save = false;
-        answer = IDNO;
-        break;
-      case 2:
-        answer = IDYES;
-        break;
+      case 1: save = false; break;
+      case 2: break;
       default: {
         CString text;
         text.Format(Str(12356), (const char*)name, (const char*)out);

@@ -169,10 +169,9 @@ class COutputFigList {
   const char* GetNativeExt() const { return m_strNativeExt; }
 
   // The run over every row (with the duplicate check), or over the given
-  // rows. pSync (may be null) is asked between items whether to stop.
-  // The log is the text of m_strLog.
-  void RunAll(CRoSyncUI* pSync);
-  void RunRows(const std::vector<int>& rows, CRoSyncUI* pSync);
+  // rows, item after item to the end. The log is the text of m_strLog.
+  void RunAll();
+  void RunRows(const std::vector<int>& rows);
   // The output procedures of one item; results as the run's log shows them.
   // A failed print leaves its reason in result.
   void PrintItem(CFilePrintItem* pItem, CString& result);

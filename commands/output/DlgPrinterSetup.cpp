@@ -37,9 +37,6 @@ constexpr UINT idsNoPaper = 12360, idsMarginAsk = 12359, idsWidthFactor = 12362,
                idsPrintTitle = 14593, idsPrintOk = 14705, idsAuto = 15377, idsPortrait = 14671,
                idsLandscape = 14672;
 constexpr UINT kYesNoCancel = 0x3;  // the message box style with yes, no and cancel
-// OK when the printer gives no information context (the spooler cannot be
-// reached); UTF-8 here, as every literal of this file.
-constexpr const char* kUnreachable = "プリンタが見つかりません。";
 
 QString Q(const CString& s) { return QString::fromStdString(brask::Cp932ToUtf8(s.GetString())); }
 CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.trimmed().toStdString()).c_str()); }
@@ -491,15 +488,8 @@ int Window::Run() {
   QObject::connect(Button(D::idPaperSelect), &QPushButton::clicked, &dlg_, [this] { ChoosePaper(); });
   int result = IDCANCEL;
   QObject::connect(Button(IDOK), &QPushButton::clicked, &dlg_, [this, &result] {
-    const int margins = CheckMargin();
-    if (margins == 2) {
-      // The dialog stays open, and says why.
-      CString device;
-      P::GetDeviceName(Names(), Mode(), device);
-      const CString text(brask::Utf8ToCp932(kUnreachable).c_str());
-      ::MessageBoxA(nullptr, text + "\n" + device, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    }
-    if (margins != 1) return;
+    // Without an information context of the printer (2) OK does nothing.
+    if (CheckMargin() != 1) return;
     if (!Save()) return;
     result = IDOK;
     dlg_.accept();

@@ -4,7 +4,8 @@
 Run once from this folder (python3 cursors.py); the files in cursors/ are committed.
 Black strokes with a white rim, the hot spot in the middle (15, 15):
 102-113 the directions of the scroll drag (106 the neutral one, also the move
-drag's and the scroll drag's origin mark), 7011 the zoom drag's magnifier.
+drag's and the scroll drag's origin mark), 7011 the zoom drag's magnifier,
+30978 the print preview's magnifier (hot spot in the lens).
 """
 import math
 import os
@@ -99,6 +100,7 @@ def main():
         cursors[nid] = direction(dx, dy)
     for nid, canvas in sorted(cursors.items()):
         write_cursor(os.path.join(folder, '%d.cur' % nid), canvas.rows(), (MID, MID))
+    write_cursor(os.path.join(folder, '30978.cur'), magnifier().rows(), (12, 12))
 
 
 if __name__ == '__main__':

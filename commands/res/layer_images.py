@@ -2,7 +2,8 @@
 """Draws the layer sheet's images as 8-bit BMP strips.
 
 Run once from this folder (python3 layer_images.py); the strips in layer/ are committed.
-toolbar.bmp: the sheet's bar buttons, 17 cells of 16 x 15, light grey (192, 192, 192) the mask.
+toolbar.bmp: the sheet's and the batch list's bar buttons, 17 cells of 16 x 15, light grey
+             (192, 192, 192) the mask; cell 11 the batch list's details.
 states.bmp:  the list's state images, 8 cells of 16 x 15, light grey the background.
 ticks.bmp:   the tick list's images, 3 cells of 12 x 12, red (255, 0, 0) the mask.
 """
@@ -74,6 +75,18 @@ def view_style():
     return c
 
 
+def details():
+    """A sheet with lines of text and a magnifier: the batch list's details."""
+    c = Cell()
+    page(c, 1, 1)
+    for y in (4, 6, 8):
+        c.line(3, y, 7, y, 'b')
+    for a, b in ((10, 8), (12, 8), (10, 12), (12, 12), (9, 10), (13, 10), (9, 9), (13, 11), (9, 11), (13, 9)):
+        c.dot(a, b, 'k')
+    c.line(13, 12, 15, 14, 'k')
+    return c
+
+
 def blank():
     return Cell()
 
@@ -113,7 +126,8 @@ def no_print():
     return c
 
 
-TOOLBAR = [new(), delete(), arrow(True), arrow(False)] + [blank()] * 4 + [edit()] + [blank()] * 7 + [view_style()]
+TOOLBAR = ([new(), delete(), arrow(True), arrow(False)] + [blank()] * 4 + [edit()] + [blank()] * 2 + [details()] +
+           [blank()] * 4 + [view_style()])
 STATES = [blank(), hidden(), eye('k', 'k'), eye('b', 'b'), blank(), blank(), prints(), no_print()]
 
 write_indexed(os.path.join(HERE, 'layer', 'toolbar.bmp'), TOOLBAR, GREY)

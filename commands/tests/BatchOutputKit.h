@@ -68,6 +68,7 @@ class RecordingList : public CDlgOutputFig {
   std::vector<CString> asked;
   std::vector<int> liveFigs;  // CRoFig count at each showing of the log
   std::function<int(CFileItem*, int)> edit;
+  std::function<void()> onShowLog;  // called each time the log is shown
 
   int EditConditions(CFileItem* pItem, int bAll) override {
     return edit ? edit(pItem, bAll) : CDlgOutputFig::EditConditions(pItem, bAll);
@@ -84,6 +85,7 @@ class RecordingList : public CDlgOutputFig {
   void ShowLog(bool repaint) override {
     liveFigs.push_back(int(CRoFig::m_lstFig.GetCount()));
     CDlgOutputFig::ShowLog(repaint);
+    if (onShowLog) onShowLog();
   }
 };
 

@@ -24,6 +24,8 @@
 #include "output/CadMail.h"
 #include "output/CadOutputFile.h"
 #include "output/CadPDF.h"
+#include "property/RoProperties.h"
+#include "command/RoCommandManager.h"
 #include "settings/RoMapiSession.h"
 #include "ui/uiframe.h"
 
@@ -54,8 +56,13 @@ struct TestUi : CadOutputUi {
   std::string pdfAnswer, figAnswer;
   CRoConverter* figConverter = nullptr;
   Strings asked, opened;
+  // Whether the panel showed the running command's property set when the browser opened.
+  bool ownPropertiesShown = false;
   bool ChooseFigFile(CRoFig*, UINT, FigFile* pChoice) override {
     asked.push_back("browser");
+    auto* running = dynamic_cast<CCadCommand*>(roGetActiveCommand(1));
+    ownPropertiesShown = running != nullptr && running->GetProperties() != nullptr &&
+                         CRoProperties::m_pActiveProperties == running->GetProperties();
     if (figAnswer.empty()) return false;
     pChoice->path = figAnswer.c_str();
     pChoice->pConverter = figConverter;

@@ -93,4 +93,54 @@ TEST_F(ConditionDialogs, ConversionOverwriteIsShownForTheListAndKeptForOneItem) 
   }
 }
 
+// The folder buttons of both dialogs open the system's folder picker with
+// their titles.
+TEST_F(ConditionDialogs, TheFolderButtonsOpenTheFolderPicker) {
+  QString picker, title;
+  auto answer = [&](QDialog* dlg) {
+    brask_test::WhenModalShown([&](QDialog* shown) {
+      picker = shown->objectName();
+      title = shown->windowTitle();
+      shown->reject();
+      brask_test::PressButton(dlg, IDCANCEL);
+    });
+    DialogChild<QAbstractButton>(dlg, CDlgMakeImage::idFolderGiven)->click();
+    DialogChild<QAbstractButton>(dlg, CDlgMakeImage::idBrowse)->click();
+  };
+  CDlgMakeImage image;
+  brask_test::WhenModalShown(answer);
+  image.DoModal();
+  EXPECT_EQ(picker, "CBrowseForFolder");
+  EXPECT_EQ(title, "イメージ書き出しフォルダ参照");
+  picker.clear();
+  CDlgConvParm conv;
+  conv.m_strFilter = "Brask図面ファイル(*.zpw)|*.zpw|";
+  conv.m_nLeading = 1;
+  brask_test::WhenModalShown(answer);
+  conv.DoModal();
+  EXPECT_EQ(picker, "CBrowseForFolder");
+  EXPECT_EQ(title, "図面書き出しフォルダ参照");
+}
+
+// A paper preset shown in whole centimetres keeps the paper's pixel size:
+// the texts the dialog writes itself are not read back as typed sizes
+// (A3 would otherwise be 1500 pixels high, from "30" cm, instead of 1485).
+TEST_F(ConditionDialogs, APaperShownInCentimetresKeepsItsPixelSize) {
+  CDlgMakeImage d;
+  d.m_nPaper = 4;  // A3
+  d.m_nUnit = 2;   // centimetres
+  d.m_nDpi = 127;
+  QString w, h;
+  brask_test::WhenModalShown([&](QDialog* dlg) {
+    w = DialogChild<QLineEdit>(dlg, CDlgMakeImage::idWidth)->text();
+    h = DialogChild<QLineEdit>(dlg, CDlgMakeImage::idHeight)->text();
+    brask_test::PressButton(dlg, IDOK);
+  });
+  ASSERT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(w, "42");
+  EXPECT_EQ(h, "30");
+  EXPECT_EQ(d.m_nPixelWidth, 2100);
+  EXPECT_EQ(d.m_nPixelHeight, 1485);
+}
+
 }  // namespace batch_condition_dialogs_qt_test

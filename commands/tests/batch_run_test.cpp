@@ -1,6 +1,6 @@
 // Tests of the batch output run (DlgOutputFigItems.cpp): the log lines of each
-// mode, failing entries logged while the run goes on, stopping between items,
-// one drawing in memory at a time, and the list's overwrite choice.
+// mode, failing entries logged while the run goes on to the last item, one
+// drawing in memory at a time, and the list's overwrite choice.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,8 +14,11 @@
 #include "CupsTestServer.h"
 #include "PdfOutputKit.h"
 #include "ServerTestKit.h"
+#include "CommandTestKit.h"
+#include "settings/RoUserProperty.h"
+#include "settings/RoRegistry.h"
+#include "output/CadMultiOutput.h"
 #include "output/DlgOutputFigItems.h"
-#include "base/RoSyncUI.h"
 #include "base/roStrHelper.h"
 #include "figure/RoFigHold.h"
 #include "figure/RoFigInt.h"
@@ -37,21 +40,6 @@ std::string Line(int n, const std::string& name) {
   return head + name;
 }
 std::string Result(const std::string& text) { return "\r\n       ===> " + text; }
-
-// Answers "stop" from its n-th question on.
-class StopAfter : public CRoSyncUI {
- public:
-  explicit StopAfter(int n) : left_(n) {}
-  int IsAbort() override { return left_-- <= 0 ? 1 : 0; }
-  int ShowProgress(const char*, int) override { return 1; }
-  int HideProgress() override { return 1; }
-  int StepProgress(int) override { return 1; }
-  CWnd* GetParentWindow() override { return nullptr; }
-  void OutputLog(int, const char*) override {}
-
- private:
-  int left_;
-};
 
 class BatchRun : public ::testing::Test {
  protected:
@@ -75,7 +63,7 @@ TEST_F(BatchRun, ImageModeLogsEveryItemAndGoesOnPastBadEntries) {
   list.m_image.height = 150;
   ASSERT_EQ(list.AddPaths({a.c_str(), missing.c_str(), damaged.c_str(), member.c_str(), c.c_str()}), 5);
   const int figs = int(CRoFig::m_lstFig.GetCount());
-  list.RunAll(nullptr);
+  list.RunAll();
 
   const std::string expected = kStart + Line(1, a) + Result(dir.Path("a.png")) + Line(2, missing) + Line(3, damaged) +
                                Line(4, member) + Result(fs::path(zip).parent_path().string() + "/b.png") + Line(5, c) +
@@ -96,7 +84,7 @@ TEST_F(BatchRun, ImageFailuresAreExplainedInTheLog) {
   list.m_image.width = 40000;  // beyond the bound
   list.m_image.height = 40000;
   list.AddPaths({a.c_str()});
-  list.RunAll(nullptr);
+  list.RunAll();
   const std::string expected = kStart + Line(1, a) + Result(dir.Path("a.jpg") + "  書込み不可" +
                                "\r\n       中間Bitmapが作成出来ません。ピクセル数指定を小さくしてみて下さい") + kEnd;
   EXPECT_EQ(std::string(list.m_strLog), expected);
@@ -113,10 +101,11 @@ TEST_F(BatchRun, ConvertFollowsTheListsOverwriteChoice) {
     std::vector<int> answers;  // to the questions asked
     const char* results[2];
     size_t asked;
+    int answer;  // the procedure's result for the first item: the question's answer, 0 when none was asked
   } cases[] = {
-      {1, {}, {"  ｷｬﾝｾﾙ", "  ｷｬﾝｾﾙ"}, 0},
-      {2, {}, {"  保存しました", "  保存しました"}, 0},
-      {0, {IDNO, IDYES}, {"  ｷｬﾝｾﾙ", "  保存しました"}, 2},
+      {1, {}, {"  ｷｬﾝｾﾙ", "  ｷｬﾝｾﾙ"}, 0, 0},
+      {2, {}, {"  保存しました", "  保存しました"}, 0, 0},
+      {0, {IDNO, IDYES}, {"  ｷｬﾝｾﾙ", "  保存しました"}, 2, IDNO},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
@@ -130,13 +119,17 @@ TEST_F(BatchRun, ConvertFollowsTheListsOverwriteChoice) {
     static_cast<CFileConvertItem*>(list.GetItem(1))->m_param.overwrite = (c.list + 2) % 3;
     list.m_conv.overwrite = c.list;
     list.answers = c.answers;
-    list.RunAll(nullptr);
+    list.RunAll();
     const std::string expected = kStart + Line(1, one) + Result(out + "/one.zpw   (上書き)" + c.results[0]) +
                                  Line(2, two) + Result(out + "/two.zpw   (上書き)" + c.results[1]) + kEnd;
     EXPECT_EQ(std::string(list.m_strLog), expected);
     EXPECT_EQ(list.asked.size(), c.asked);
     EXPECT_EQ(BatchFolder::Read(out + "/one.zpw") == "old", std::string(c.results[0]) == "  ｷｬﾝｾﾙ");
     EXPECT_EQ(BatchFolder::Read(out + "/two.zpw") == "old", std::string(c.results[1]) == "  ｷｬﾝｾﾙ");
+    for (const char* name : {"one.zpw", "two.zpw"}) dir.File("out/" + std::string(name), "old");
+    list.answers = c.answers;
+    CString result;
+    EXPECT_EQ(list.ConvertItem(result, static_cast<CFileConvertItem*>(list.GetItem(0))), c.answer);
   }
 }
 
@@ -161,7 +154,7 @@ TEST_F(BatchRun, ConvertOffersEverySavingConverterAndWritesFilesAsTheUserMakesTh
     list.m_conv = MultiConvParam{format, 1, 2};
     list.m_strConvDir = out.c_str();
     list.AddPaths({one.c_str()});
-    list.RunAll(nullptr);
+    list.RunAll();
   }
   ::umask(before);
   for (const char* name : {"/one.zpw", "/one.pdf"}) {
@@ -182,7 +175,7 @@ TEST_F(BatchRun, ModifiedOpenDrawingIsConvertedThroughACopy) {
   RecordingList list(COutputFigList::MODE_CONVERT);
   list.m_conv = MultiConvParam{0, 0, 0};
   EXPECT_EQ(list.AddOpenFigs(), manager->GetCount());
-  list.RunAll(nullptr);
+  list.RunAll();
   EXPECT_NE(std::string(list.m_strLog).find("open.zpw  保存しました"), std::string::npos) << list.m_strLog;
   EXPECT_TRUE(fs::exists(dir.Path("open.zpw")));
   EXPECT_EQ(fig->IsModified(), 1);
@@ -224,7 +217,7 @@ TEST_F(BatchRun, AnOpenDrawingLeavesTheListWhenItClosesButNotWhileTheListRuns) {
   ASSERT_EQ(list.AddOpenFigs(), 2);
   EXPECT_EQ(CRoFigHold::CountHolds(figs[0]), 1);
   list.probe = figs[0];
-  list.RunAll(nullptr);
+  list.RunAll();
   ASSERT_FALSE(list.letGo.empty());
   for (bool answer : list.letGo) EXPECT_FALSE(answer) << "the run keeps the drawing";
   EXPECT_EQ(list.GetCount(), 2);
@@ -241,21 +234,6 @@ TEST_F(BatchRun, AnOpenDrawingLeavesTheListWhenItClosesButNotWhileTheListRuns) {
   manager->Remove(figs[1]);
 }
 
-TEST_F(BatchRun, StopsBetweenItems) {
-  std::vector<CString> paths;
-  for (const char* name : {"a.zpw", "b.zpw", "c.zpw"}) paths.emplace_back(dir.Drawing(name).c_str());
-  RecordingList list(COutputFigList::MODE_IMAGE);
-  list.m_image.format = 1;
-  list.m_image.width = 64;
-  list.m_image.height = 48;
-  list.AddPaths(paths);
-  StopAfter stop(2);
-  list.RunAll(&stop);
-  EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, std::string(paths[0])) + Result(dir.Path("a.png")) +
-                                            Line(2, std::string(paths[1])) + Result(dir.Path("b.png")) + kEnd);
-  EXPECT_FALSE(fs::exists(dir.Path("c.png")));
-}
-
 TEST_F(BatchRun, SharedBaseNamesAreAskedAboutFirst) {
   const std::string a = dir.Drawing("one/plan.zpw");
   const std::string b = dir.Drawing("two/PLAN.dxf");
@@ -263,7 +241,7 @@ TEST_F(BatchRun, SharedBaseNamesAreAskedAboutFirst) {
   RecordingList list(COutputFigList::MODE_IMAGE);
   list.AddPaths({a.c_str(), b.c_str(), c.c_str()});
   list.answers = {IDCANCEL};
-  list.RunAll(nullptr);
+  list.RunAll();
   ASSERT_EQ(list.asked.size(), 1u);
   EXPECT_EQ(std::string(list.asked[0]),
             "名前部分が一致するファイルがあります　　\n    plan        \nこのまま続行しますか?");
@@ -280,7 +258,7 @@ TEST_F(BatchRun, SelectedRowsAreNumberedFromOne) {
   list.m_image.width = 32;
   list.m_image.height = 24;
   list.AddPaths(paths);
-  list.RunRows({1, 3}, nullptr);
+  list.RunRows({1, 3});
   EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, std::string(paths[1])) + Result(dir.Path("b.png")) +
                                             Line(2, std::string(paths[3])) + Result(dir.Path("d.png")) + kEnd);
 }
@@ -292,7 +270,7 @@ TEST_F(BatchRun, PrintAndPlotModesLogNameLinesAndGoOn) {
   for (int mode : {COutputFigList::MODE_PRINT, COutputFigList::MODE_PLOT}) {
     RecordingList list(mode);
     list.AddPaths({missing.c_str(), damaged.c_str()});
-    list.RunAll(nullptr);
+    list.RunAll();
     EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, missing) + Line(2, damaged) + kEnd) << mode;
   }
 }
@@ -302,13 +280,13 @@ TEST_F(BatchRun, APrintWithoutAPrinterLogsWhy) {
   const std::string a = dir.Drawing("a.zpw");
   RecordingList list(COutputFigList::MODE_PRINT);
   list.AddPaths({a.c_str()});
-  list.RunAll(nullptr);
+  list.RunAll();
   EXPECT_EQ(std::string(list.m_strLog), kStart + Line(1, a) + Result("プリンタが設定されていません。") + kEnd);
 }
 
 TEST_F(BatchRun, EmptyListWritesNothing) {
   RecordingList list(COutputFigList::MODE_CONVERT);
-  list.RunAll(nullptr);
+  list.RunAll();
   EXPECT_TRUE(list.m_strLog.IsEmpty());
 }
 
@@ -385,6 +363,69 @@ TEST_F(BatchRun, AChosenPrinterReachesTheOtherItemsDeviceBlocks) {
     EXPECT_EQ(print(row)->m_info.hDevNames, 0u);
     EXPECT_EQ(print(row)->m_info.hDevMode, 0u);
   }
+}
+
+// Conditions given to other items: an image item keeps its size unit and
+// paper preset; a print item takes the automatic orientation only when the
+// list's printer has it (not for an orientation that was never set, -1).
+TEST_F(BatchRun, ConditionsGivenToOthersKeepWhatStaysTheirs) {
+  std::vector<CString> paths;
+  for (const char* name : {"a.zpw", "b.zpw"}) paths.emplace_back(dir.Path(name).c_str());
+  RecordingList images(COutputFigList::MODE_IMAGE);
+  images.AddPaths(paths);
+  auto image = [&](int row) { return static_cast<CFileImageItem*>(images.GetItem(row)); };
+  image(0)->m_param.format = 1;
+  image(0)->m_param.width = 640;
+  image(0)->m_param.unit = 1;
+  image(0)->m_param.paper = 4;
+  image(1)->m_param.unit = 2;
+  image(1)->m_param.paper = 0;
+  images.CopyConditions(image(0), {0, 1});
+  EXPECT_EQ(image(1)->m_param.format, 1);
+  EXPECT_EQ(image(1)->m_param.width, 640);
+  EXPECT_EQ(image(1)->m_param.unit, 2);
+  EXPECT_EQ(image(1)->m_param.paper, 0);
+
+  RecordingList prints(COutputFigList::MODE_PRINT);
+  prints.m_printer.iOrientation = -1;
+  prints.m_printer.iScaleMode = CRoPrinterInfo::ScaleFitPaper;
+  prints.AddPaths(paths);
+  auto print = [&](int row) { return static_cast<CFilePrintItem*>(prints.GetItem(row)); };
+  print(0)->m_info.iOrientation = 1;
+  prints.CopyConditions(print(0), {0, 1});
+  EXPECT_EQ(print(1)->m_info.iOrientation, 1);
+  prints.m_printer.iOrientation = 2 | CRoPrinterInfo::kAutoOrientation;
+  prints.CopyConditions(print(0), {0, 1});
+  EXPECT_EQ(print(1)->m_info.iOrientation, 1 | CRoPrinterInfo::kAutoOrientation);
+}
+
+// The batch command keeps whether the details were hidden under its own key:
+// the application's, then the command's, then "DlgOutputFig".
+class KeyedMultiImage : public CCadMultiImage {
+ public:
+  CRoApp* app = nullptr;
+  int shown = -1;  // the simple-list flag the dialog was given
+  CRoApp* GetApp() override { return app; }
+  void RunDialog(int, int& simple) override {
+    shown = simple;
+    simple = 1;
+  }
+};
+
+TEST_F(BatchRun, TheCommandKeepsTheSimpleListUnderItsApplicationsKey) {
+  command_test::TestApp app("試験\n試験", 0, 7);
+  KeyedMultiImage command;
+  command.app = &app;
+  EXPECT_EQ(command.OnRun(), 0);
+  EXPECT_EQ(command.shown, 0);
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Open(CRoUserProperty::GetCommandRegistryPath(app.GetRuntimeClass()->m_lpszClassName, "CCadMultiImage",
+                                                              "DlgOutputFig")));
+  int simple = 0;
+  EXPECT_TRUE(reg.Read("DefSimpleList", simple));
+  EXPECT_EQ(simple, 1);
+  command.OnRun();
+  EXPECT_EQ(command.shown, 1) << "read back at the next run";
 }
 
 TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {

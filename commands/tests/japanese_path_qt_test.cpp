@@ -301,7 +301,7 @@ TEST_F(JapanesePathTest, PdfAndBatchOutputWriteBesideAndIntoJapaneseFolders) {
   images.m_image.width = 120;
   images.m_image.height = 90;
   ASSERT_EQ(images.AddPaths(drawings), 3);
-  images.RunAll(nullptr);
+  images.RunAll();
   for (const char* name : kNames) {
     const std::string png = In(fs::path(name).stem().string() + ".png");
     EXPECT_TRUE(IsFile(png)) << png << "\n" << images.m_strLog;
@@ -312,7 +312,7 @@ TEST_F(JapanesePathTest, PdfAndBatchOutputWriteBesideAndIntoJapaneseFolders) {
   convert.m_conv = MultiConvParam{0, 1, 0};  // into the given folder, asking before overwriting
   convert.m_strConvDir = Api(out).c_str();
   convert.AddPaths(drawings);
-  convert.RunAll(nullptr);
+  convert.RunAll();
   for (const char* name : kNames)
     EXPECT_TRUE(IsFile(out + "/" + name)) << name << "\n" << brask::OsPath(convert.m_strLog.GetString());
   for (const CString& q : convert.asked) ADD_FAILURE() << brask::OsPath(q.GetString());

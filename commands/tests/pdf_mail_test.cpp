@@ -253,6 +253,34 @@ TEST_F(OutputTest, MailToAllSendsTheOpenDrawingsInOneMail) {
   part.SetFigFather(nullptr, 0, 0, 0);
 }
 
+// Both mail commands show their own property set while they run; a drawing
+// whose save fails is not marked saved and nothing is sent.
+TEST_F(OutputTest, MailCommandsShowTheirPropertiesAndSendNothingAfterAFailedSave) {
+  for (const char* name : {"CCadMailSend", "CCadMailSendAll"}) {
+    SCOPED_TRACE(name);
+    brask_test::MailStub stub(true, false);
+    CWinApp app;
+    auto* kind = new CDocTemplate;
+    app.AddDocTemplate(kind);
+    kind->AddDocument(&docHost_.doc);
+    fig_->SetPathName("");
+    fig_->SetModifiedFlag(1);
+    docHost_.doc.SetModifiedFlag(TRUE);
+    out_.asked.clear();
+    out_.ownPropertiesShown = false;
+    out_.figAnswer = dir_.Path("gone/plan.zpw");
+    ui_.ClearBoxes();
+    M()->Launch(name, 0, -1);
+    kind->RemoveDocument(&docHost_.doc);
+    ASSERT_EQ(out_.asked, Strings{"browser"});
+    EXPECT_TRUE(out_.ownPropertiesShown) << "the command's set is the panel's";
+    EXPECT_TRUE(stub.Calls("xdg-email").empty());
+    EXPECT_TRUE(docHost_.doc.IsModified());
+    ASSERT_EQ(ui_.Boxes().size(), 1u);
+    EXPECT_EQ(ui_.Boxes()[0].text, "[" + dir_.Path("gone/plan.zpw") + "]\nへの書き込みに失敗しました。");
+  }
+}
+
 TEST_F(OutputTest, LinkedFilesGoOncePerMail) {
   const std::string a = dir_.Path("a.png"), b = dir_.Path("b.png");
   std::ofstream(a) << "a";

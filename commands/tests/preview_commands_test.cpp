@@ -7,6 +7,7 @@
 // the preview frame is a recording stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -21,6 +22,9 @@
 #include "output/CadPreview.h"
 #include "property/RoProperties.h"
 #include "ui/uiwnd.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+#include "figure/RoFig.h"
 
 namespace preview_commands_test {
 
@@ -248,6 +252,39 @@ TEST_F(PreviewCommandTest, OverlaysAreDrawnAndDeleteAllErasesThem) {
   EXPECT_EQ(cmd->GetOpIndex(), 1);
 }
 
+// An area's number is written in the area's own colour, 4 pixels left of and
+// above its corner (maximum x, minimum y).
+TEST_F(PreviewCommandTest, AnAreasNumberIsWrittenInItsColourBesideItsCorner) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  const std::vector<COLORREF> before = Screen();
+  Area(40, 40, 150, 90);
+  const std::vector<COLORREF> after = Screen();
+  int w = 0, h = 0;
+  HDC dc = GetDC(hwnd_);
+  brask::GetDCPixels(dc, &w, &h);
+  ReleaseDC(hwnd_, dc);
+  CRoView* view = fig_->GetViewCtrl()->GetAt(0);
+  ASSERT_NE(view, nullptr);
+  int cx = 0, cy = 0;
+  view->Translate(150.0, 40.0, &cx, &cy);
+  // The rectangle's colour: what its left edge was drawn in.
+  int lx = 0, ly = 0;
+  view->Translate(40.0, 65.0, &lx, &ly);
+  ASSERT_TRUE(lx >= 0 && lx < w && ly >= 0 && ly < h);
+  const COLORREF edge = after[size_t(ly) * size_t(w) + size_t(lx)] & 0xFFFFFF;
+  ASSERT_NE(edge, before[size_t(ly) * size_t(w) + size_t(lx)] & 0xFFFFFF);
+  int number = 0, other = 0;
+  for (int y = std::max(0, cy - 30); y < cy - 4 && y < h; ++y)
+    for (int x = std::max(0, cx - 30); x < cx - 4 && x < w; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if ((after[i] & 0xFFFFFF) == (before[i] & 0xFFFFFF)) continue;
+      ++((after[i] & 0xFFFFFF) == edge ? number : other);
+    }
+  EXPECT_GT(number, 5) << "the digit in the area's colour";
+  EXPECT_EQ(other, 0);
+}
+
 TEST_F(PreviewCommandTest, FixedOpensThePreviewWithTheAreasAndItsButtonsReturn) {
   CCadPrinterPreview* cmd = StartPrinter();
   ASSERT_NE(cmd, nullptr);
@@ -346,6 +383,17 @@ TEST_F(PreviewCommandTest, ThePdfAreaSelectionNeedsNoPrinterAndKeepsToFreeAreas)
   EXPECT_TRUE(Running());
   cmd->OnCadEvent(eventOperationRestart, 0);
   EXPECT_FALSE(Running());
+}
+
+// With a printer at hand the PDF member still takes none: it holds no
+// printer settings and no device blocks.
+TEST_F(PreviewCommandTest, ThePdfAreaSelectionHoldsNoPrinterSettings) {
+  ASSERT_EQ(M()->Launch("TestPdfPreview", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPdfPreviewSelArea, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_FALSE(cmd->GetPrinterInfo().IsValid());
+  EXPECT_EQ(cmd->GetPrinterInfo().hDevMode, 0u);
+  EXPECT_EQ(cmd->GetPrinterInfo().szDeviceName[0], '\0');
 }
 
 TEST_F(PreviewCommandTest, PaperSizeAreasFollowTheCursorAtTheScale) {

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,7 @@
 #include "property/RoProperties.h"
 #include "ui/uidockqt.h"
 #include "ui/uiframe.h"
+#include "win/codepage.h"
 
 namespace preview_frame_test {
 
@@ -660,6 +663,159 @@ TEST_F(PreviewFrameTest, PdfAndPlotPreviewsShowWhatTheOutputShows) {
   CRoViewCtrl::SetDisplayPenWidth(pens);
   CRoViewCtrl::SetDetailPenWidth(detail);
   CRoViewCtrl::SetDisplayLinePitch(pitch);
+}
+
+// A drawing whose unit is not 1.0 is previewed as with unit 1.0: its lines
+// take the same part of the PDF page (of the whole drawing and of an area
+// given in drawing units) and of the plotter sheet.
+TEST_F(PreviewFrameTest, ADrawingInCentimetresIsPreviewedAtTheSameSizeAsInMillimetres) {
+  PdfOptions pdf;
+  pdf.options = {{"MonoCrome", 1}};
+  UseMarginedPlotter();
+  // The dark part of the paper as fractions of the paper rectangle.
+  auto inkBox = [&] {
+    Flush();
+    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT r = View()->GetPaperRect();
+    int x0 = r.right, y0 = r.bottom, x1 = r.left, y1 = r.top;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    return std::array<double, 4>{(x0 - r.left) / w, (y0 - r.top) / h, (x1 - r.left) / w, (y1 - r.top) / h};
+  };
+  std::array<double, 4> seen[2][3];
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k == 0 ? "millimetres" : "centimetres");
+    ASSERT_EQ(fig_->GetFigInt()->SetUnit(k == 0 ? 1.0 : 10.0, 0, nullptr), 1);
+    {
+      auto* frame = new CBraskPdfPreviewFrame;
+      frame->m_pFig = fig_;
+      ASSERT_EQ(frame->DoCreate(), 1);
+      seen[k][0] = inkBox();
+      frame->DoExit();
+      Flush();
+    }
+    DRect half{0, 0, 100, 100};
+    CBraskPdfPreviewFrame* frame = OpenPdfPreview(&half);
+    ASSERT_NE(frame, nullptr);
+    seen[k][1] = inkBox();
+    frame->DoExit();
+    Flush();
+    ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+    ASSERT_NE(dynamic_cast<CBraskPlotPreview*>(View()), nullptr);
+    seen[k][2] = inkBox();
+    Frame()->DoExit();
+    Flush();
+  }
+  fig_->GetFigInt()->SetUnit(1.0, 0, nullptr);
+  const char* what[3] = {"PDF, whole drawing", "PDF, area", "plot"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(what[i]);
+    EXPECT_GT(seen[0][i][2] - seen[0][i][0], 0.3) << "the lines cross the paper";
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(seen[1][i][c], seen[0][i][c], 0.02) << c;
+  }
+}
+
+// Over the paper the pointer is the preview's magnifier; beside it, the arrow.
+TEST_F(PreviewFrameTest, TheMagnifierShowsOverThePaperOnly) {
+  ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+  Flush();
+  QWidget* paper = View()->GetPaperWidget();
+  const RECT r = View()->GetPaperRect();
+  QTest::mouseMove(paper, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  Flush();
+  EXPECT_EQ(paper->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_FALSE(paper->cursor().pixmap().isNull());
+  QTest::mouseMove(paper, QPoint(2, 2));
+  Flush();
+  EXPECT_EQ(paper->cursor().shape(), Qt::ArrowCursor);
+  Frame()->DoExit();
+  Flush();
+}
+
+// The PDF preview's settings: a dialog that reports no change keeps the
+// page as it is shown, zoomed in; the status gives the page area's size.
+TEST_F(PreviewFrameTest, PdfSettingsWithoutAChangeKeepTheZoomAndTheStatusGivesTheAreasSize) {
+  PdfOptions pdf;
+  DRect area{0, 0, 1234567, 100};
+  CBraskPdfPreviewFrame* frame = OpenPdfPreview(&area);
+  ASSERT_NE(frame, nullptr);
+  Flush();
+  EXPECT_NE(View()->GetStatusText().Find(brask::Utf8ToCp932("領域 1234567 x 100").c_str()), -1)
+      << View()->GetStatusText().GetString();
+  Button(IDC_PREVIEW_ZOOMIN)->click();
+  Button(IDC_PREVIEW_ZOOMIN)->click();
+  ASSERT_EQ(View()->GetZoomStep(), 2);
+  Button(IDC_PREVIEW_SETUP)->click();
+  Flush();
+  EXPECT_EQ(View()->GetZoomStep(), 2);
+  frame->DoExit();
+  Flush();
+}
+
+// The plot preview: margin lines at the sheet's edges moved in by the
+// margins, the drawing clipped to the part less the offset and, with a
+// selected area, to that area; drawn whatever palette entry the background is.
+TEST_F(PreviewFrameTest, ThePlotPreviewDrawsInsideItsMarginsOffsetAndArea) {
+  UseMarginedPlotter();
+  CRoPlotterInfo plotter;
+  ASSERT_TRUE(plotter.Load(nullptr, 3));
+  const DPoint offset{20, 5};
+  plotter.SetOffset(&offset);
+  ColorInfo colors{};
+  fig_->GetFigInt()->GetColorInfo(&colors);
+  colors.systemPen[0].color = 0;
+  fig_->GetFigInt()->SetColorInfo(&colors);
+  auto open = [&](DRect* area) {
+    auto* frame = new CBraskPlotPreviewFrame;
+    frame->m_pFig = fig_;
+    frame->m_pPlotterInfo = &plotter;
+    frame->m_pArea = area;
+    if (frame->DoCreate() == 1) return static_cast<CBraskPlotPreview*>(View());
+    delete frame;
+    return static_cast<CBraskPlotPreview*>(nullptr);
+  };
+  // Dark pixels inside and outside a rectangle of the sheet.
+  auto ink = [&](CBraskPlotPreview* view, const DRect& in, int* inside, int* outside) {
+    Flush();
+    const QImage image = view->GetPaperWidget()->grab().toImage();
+    const RECT p = view->GetPaperRect();
+    const double f = (p.right - p.left) / (view->GetSheet().maxX - view->GetSheet().minX);
+    const QRect box(QPoint(int(p.left + in.minX * f) - 1, int(p.bottom - in.maxY * f) - 1),
+                    QPoint(int(p.left + in.maxX * f) + 1, int(p.bottom - in.minY * f) + 1));
+    *inside = *outside = 0;
+    for (int y = p.top + 1; y < p.bottom - 1; ++y)
+      for (int x = p.left + 1; x < p.right - 1; ++x)
+        if (qGray(image.pixel(x, y)) < 100) ++(box.contains(x, y) ? *inside : *outside);
+  };
+  CBraskPlotPreview* view = open(nullptr);
+  ASSERT_NE(view, nullptr);
+  const DRect lines = view->GetMarginLines();
+  EXPECT_DOUBLE_EQ(lines.minX, 10.0);
+  EXPECT_DOUBLE_EQ(lines.minY, 10.0);
+  EXPECT_DOUBLE_EQ(lines.maxX, 287.0);
+  EXPECT_DOUBLE_EQ(lines.maxY, 200.0);
+  int inside = 0, outside = 0;
+  ink(view, DRect{30, 15, 287, 200}, &inside, &outside);
+  EXPECT_GT(inside, 100) << "the drawing, black on the white sheet";
+  EXPECT_EQ(outside, 0);
+  Frame()->DoExit();
+  Flush();
+  DRect part{10, 10, 100, 50};
+  view = open(&part);
+  ASSERT_NE(view, nullptr);
+  const DRect plot = view->GetPlotRect(), drawn = view->GetDrawArea();
+  const double k = view->GetDrawScale();
+  ink(view,
+      DRect{plot.minX, plot.minY, plot.minX + (drawn.maxX - drawn.minX) * k, plot.minY + (drawn.maxY - drawn.minY) * k},
+      &inside, &outside);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0) << "only the selected area";
+  Frame()->DoExit();
+  Flush();
 }
 
 TEST_F(PreviewFrameTest, PdfPreviewFailsCleanlyWithoutItsConverter) {

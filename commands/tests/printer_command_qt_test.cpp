@@ -207,6 +207,24 @@ TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
+// An orientation that was never set (-1) stays unset on OK without the
+// automatic check (clearing the automatic bit would make it -5), and becomes
+// the automatic value 4 with it.
+TEST_F(PrinterCommandTest, AnOrientationNeverSetStaysUnsetUnlessTheAutomaticOneIsChecked) {
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    P record = User();
+    record.iOrientation = -1;
+    WhenModalShown([automatic](QDialog* d) {
+      if (automatic) Check(d, D::idAutoOrientation)->click();
+      Press(d, IDOK);
+    });
+    DlgPrinterSetup dlg(1, &record, nullptr, nullptr, 0, 0);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(record.iOrientation, automatic ? int(P::kAutoOrientation) : -1);
+  }
+}
+
 TEST_F(PrinterCommandTest, CancelStoresNothing) {
   const P before = User();
   WhenModalShown([](QDialog* d) {
@@ -456,8 +474,8 @@ TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
 }
 
 // A printer that gives no information context (its spooler stopped while the
-// dialog was open) keeps the dialog open on 印刷(P) and says why.
-TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) {
+// dialog was open) keeps the dialog open on 印刷(P): OK does nothing.
+TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachKeepsTheDialog) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
@@ -471,9 +489,7 @@ TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) 
   cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
   M()->RemoveZombis();
   EXPECT_TRUE(stayed);
-  ASSERT_EQ(ui_.Boxes().size(), 1u);
-  EXPECT_EQ(ui_.Boxes()[0].text, brask::Utf8ToCp932("プリンタが見つかりません。\nq"));
-  EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_TRUE(ui_.Boxes().empty());
 }
 
 // A drawing closed while its print dialog was open prints nothing: 印刷(P)

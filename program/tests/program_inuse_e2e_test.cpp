@@ -153,10 +153,10 @@ TEST_F(ProgramInUseE2E, TheBatchPrintListKeepsItsDrawingsWhileAClientClosesThem)
   };
   EXPECT_TRUE(program_e2e::PumpUntil([&] { return jobs() == 2; }, 60000))
       << jobs() << " jobs\n" << program_test::ReadBytes(log) << program_->Log();
-  // The run's progress window (titled as the list) goes; 終了, the last button, ends the list.
+  // Only the list is titled 連続印刷; 終了, the last button, ends the list.
   ASSERT_TRUE(display_.WaitForNoWindow("連続印刷", 30000, 1));
-  // The list takes clicks again only once the run has let it go; on a slow
-  // machine a click right after the progress window went is repeated.
+  // The list takes clicks again only once its run has returned; on a slow
+  // machine a click made while the last print was still going is repeated.
   bool ended = false;
   for (int i = 0; i < 6 && !ended; ++i) {
     display_.Click(list, -80, -22);
