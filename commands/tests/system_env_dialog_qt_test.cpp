@@ -116,8 +116,16 @@ class SystemEnvDialogTest : public brask_test::ScratchDirTest {
     env_.m_paperInfo = {Paper("A4", 297, 210), Paper("A3", 420, 297)};
     env_.SetNoteLabel(0, J("工事名"));
     env_.SetTempFolder(Path("work").c_str());
+    // Converters other suites of this program left registered (the PDF
+    // output's, say) stay out of the pages while these tests run.
+    others_ = roGetFigManager()->GetConverterList();
+    for (CRoConverter* c : others_) roGetFigManager()->UnregisterConverter(c);
   }
-  void TearDown() override { brask::ui::Install(previous_); }
+  void TearDown() override {
+    for (CRoConverter* c : others_) roGetFigManager()->RegisterConverter(c);
+    roGetFigManager()->InitConvItemCtrl();
+    brask::ui::Install(previous_);
+  }
   // Runs the dialog with the action played on it; its result.
   int Run(std::function<void(QDialog*)> action) {
     WhenModalShown(std::move(action));
@@ -133,6 +141,7 @@ class SystemEnvDialogTest : public brask_test::ScratchDirTest {
   }
 
   brask::ui::HeadlessWindowSystem windows_;
+  std::vector<CRoConverter*> others_;
   brask::ui::WindowSystem* previous_ = nullptr;
   CRoSystemEnv env_;
 };
