@@ -151,7 +151,6 @@ void CRoHpgl::CopyFrom(const CRoHpgl& o) {
   m_nPathState = o.m_nPathState;
   m_nLastType = o.m_nLastType;
   m_dLastPitch = o.m_dLastPitch;
-  m_strLastUserType = o.m_strLastUserType;
   m_nLastPen = o.m_nLastPen;
   m_nLastSpeed = o.m_nLastSpeed;
   m_nLastForce = o.m_nLastForce;
@@ -185,7 +184,6 @@ void CRoHpgl::Construct() {
   m_nPathState = 0;
   m_nLastType = -1;
   m_dLastPitch = 0;
-  m_strLastUserType.Empty();
   m_nLastPen = m_nLastSpeed = m_nLastForce = -1;
   m_tipSize = DSize{10.0, 5.0};
   m_dSingleTipSize = 5.0;
@@ -424,27 +422,6 @@ int CRoHpgl::PlotStyle(int type, double pitch) {
   if (!(pitch > 0)) return PlotOut("LT%d;\n", type);
   const double diag = std::hypot(m_paperArea.maxX - m_paperArea.minX, m_paperArea.maxY - m_paperArea.minY);
   return PlotOut("LT%d,%.4lf;\n", type, diag > 0 ? pitch * 100.0 / diag : 0.0);
-}
-
-int CRoHpgl::PlotUserStyle(int type, const double* lengths, int count) {
-  double pitch = 0;
-  for (int i = 0; lengths && i < count; ++i) pitch += std::max(lengths[i], 0.0);
-  if (count < 2 || !(pitch > 0)) return PlotStyle(0, 0);
-  // "UL" gives the dash and gap lengths in per cent of the pattern.
-  CString text, part;
-  text.Format("UL%d", type);
-  for (int i = 0; i < count; ++i) {
-    part.Format(",%.4lf", std::max(lengths[i], 0.0) * 100.0 / pitch);
-    text += part;
-  }
-  text += ";\n";
-  if (text != m_strLastUserType) {
-    if (!WriteRaw(text.GetString(), size_t(text.GetLength()))) return 0;
-    m_strLastUserType = text;
-    // A redefined type takes effect when it is selected again.
-    m_nLastType = -1;
-  }
-  return PlotStyle(type, pitch);
 }
 
 int CRoHpgl::PlotPenUp() {
