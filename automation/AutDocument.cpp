@@ -428,7 +428,7 @@ BOOL CAutDocument::CanSaveAs(const char* lpszFileType, const char* lpszPathName)
   return roGetFigManager()->FindConverter(CRoFigManager::CONV_SAVE, lpszPathName) != nullptr;
 }
 
-BOOL CAutDocument::SaveAsDocument(const char* lpszFileType, const VARIANT& fileName) {
+BOOL CAutDocument::SaveAsDocument(const char*, const VARIANT& fileName) {
   if (m_pDocument == nullptr) return FALSE;
   VARIANT text;
   VariantInit(&text);
@@ -436,7 +436,7 @@ BOOL CAutDocument::SaveAsDocument(const char* lpszFileType, const VARIANT& fileN
   if (FAILED(hr)) AfxThrowOleException(hr);
   ScopedVariant held(text);
   const std::string path = brask::MultiByteFromBstr(text.bstrVal);
-  if (!CanSaveAs(lpszFileType, path.c_str())) return FALSE;
+  // An empty name would leave the document without a file to save to.
   if (!path.empty()) m_pDocument->SetPathName(path.c_str());
   return m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);
 }
