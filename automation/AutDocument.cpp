@@ -384,10 +384,8 @@ void CAutDocument::CloseDocument(const VARIANT& saveChanges, const VARIANT& file
   if (fileName.vt == VT_BSTR && !SaveAsDocument("ZPW", fileName))
     AfxThrowOleDispatchException(WORD(IDS_DUNMORE_NOT_CLOSED), roOleString(IDS_DUNMORE_NOT_CLOSED),
                                  IDS_DUNMORE_NOT_CLOSED);
-  // TRUE saves a modified drawing first; whatever is still modified then is
+  // TRUE or nothing changes nothing first: a drawing still modified is
   // offered to the user, or keeps the document open with an error.
-  if (saveChanges.vt == VT_BOOL && saveChanges.boolVal != VARIANT_FALSE && m_pDocument->IsModified())
-    m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);
   brask::dunmore::ConfirmClose({m_pDocument});
   brask::dunmore::CloseDocument(m_pDocument);
 }

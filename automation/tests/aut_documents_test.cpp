@@ -271,7 +271,12 @@ TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
   EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Missing().v, Var::Missing().v); }));
   EXPECT_TRUE(closed_.empty());
   EXPECT_TRUE(CTestDoc::saved.empty());
-  // TRUE saves it, then it closes.
+  // TRUE changes nothing before the close: refused as well, nothing saved.
+  EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Bool(true).v, Var::Missing().v); }));
+  EXPECT_TRUE(closed_.empty());
+  EXPECT_TRUE(CTestDoc::saved.empty());
+  // Saved first, it closes.
+  ASSERT_TRUE(autA->SaveDocument());
   autA->CloseDocument(Var::Bool(true).v, Var::Missing().v);
   EXPECT_EQ(CTestDoc::saved, std::vector<std::string>{"/d/First.zpw"});
   EXPECT_EQ(closed_.size(), 1u);
