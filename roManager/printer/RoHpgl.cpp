@@ -475,11 +475,7 @@ int CRoHpgl::WritePA(const char* head, double x, double y) {
 
 int CRoHpgl::PlotMoveTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
-  // A plain pen-up goes out with the move; outside a path only.
-  const bool lift = m_bPenDown && m_nPathState != 2;
-  if (!lift && !PlotPenUp()) return 0;
-  if (!WritePA(lift ? "PU;PA" : "PA", x, y)) return 0;
-  if (lift) m_bPenDown = 0;
+  if (!PlotPenUp() || !WritePA("PA", x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;
@@ -487,11 +483,7 @@ int CRoHpgl::PlotMoveTo(double x, double y) {
 
 int CRoHpgl::PlotLineTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
-  // A plain pen-down goes out with the line; not when it starts a path.
-  const bool lower = !m_bPenDown && m_nPathState != 1;
-  if (!lower && !PlotPenDown()) return 0;
-  if (!WritePA(lower ? "PD;PA" : "PA", x, y)) return 0;
-  if (lower) m_bPenDown = 1;
+  if (!PlotPenDown() || !WritePA("PA", x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;
