@@ -384,10 +384,8 @@ void CAutDocument::CloseDocument(const VARIANT& saveChanges, const VARIANT& file
   if (fileName.vt == VT_BSTR && !SaveAsDocument("ZPW", fileName))
     AfxThrowOleDispatchException(WORD(IDS_DUNMORE_NOT_CLOSED), roOleString(IDS_DUNMORE_NOT_CLOSED),
                                  IDS_DUNMORE_NOT_CLOSED);
-  // TRUE saves a modified drawing first; whatever is still modified then is
+  // TRUE or nothing changes nothing first: a drawing still modified is
   // offered to the user, or keeps the document open with an error.
-  if (saveChanges.vt == VT_BOOL && saveChanges.boolVal != VARIANT_FALSE && m_pDocument->IsModified())
-    m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);
   brask::dunmore::ConfirmClose({m_pDocument});
   brask::dunmore::CloseDocument(m_pDocument);
 }
@@ -428,7 +426,7 @@ BOOL CAutDocument::CanSaveAs(const char* lpszFileType, const char* lpszPathName)
   return roGetFigManager()->FindConverter(CRoFigManager::CONV_SAVE, lpszPathName) != nullptr;
 }
 
-BOOL CAutDocument::SaveAsDocument(const char* lpszFileType, const VARIANT& fileName) {
+BOOL CAutDocument::SaveAsDocument(const char*, const VARIANT& fileName) {
   if (m_pDocument == nullptr) return FALSE;
   VARIANT text;
   VariantInit(&text);
@@ -436,7 +434,7 @@ BOOL CAutDocument::SaveAsDocument(const char* lpszFileType, const VARIANT& fileN
   if (FAILED(hr)) AfxThrowOleException(hr);
   ScopedVariant held(text);
   const std::string path = brask::MultiByteFromBstr(text.bstrVal);
-  if (!CanSaveAs(lpszFileType, path.c_str())) return FALSE;
+  // An empty name would leave the document without a file to save to.
   if (!path.empty()) m_pDocument->SetPathName(path.c_str());
   return m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);
 }

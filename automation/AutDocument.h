@@ -81,9 +81,8 @@ class CAutDocument : public CCmdTarget, public CAutBound {
   VARIANT GetFrames(const VARIANT& Item);
   void PrintDocument();
   BOOL SaveDocument();
-  // Saves under fileName in the given file type: "ZPW" (or none) is the
-  // drawing's own format, another type needs a writer for it; refused (FALSE,
-  // nothing written) otherwise.
+  // Saves the document under fileName (an empty name keeps its path); the
+  // file type plays no part, hosts choose a writer by it in their own SaveAs.
   BOOL SaveAsDocument(const char* lpszFileType, const VARIANT& fileName);
   void mPlotOut();
 

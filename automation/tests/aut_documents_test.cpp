@@ -271,7 +271,12 @@ TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
   EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Missing().v, Var::Missing().v); }));
   EXPECT_TRUE(closed_.empty());
   EXPECT_TRUE(CTestDoc::saved.empty());
-  // TRUE saves it, then it closes.
+  // TRUE changes nothing before the close: refused as well, nothing saved.
+  EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Bool(true).v, Var::Missing().v); }));
+  EXPECT_TRUE(closed_.empty());
+  EXPECT_TRUE(CTestDoc::saved.empty());
+  // Saved first, it closes.
+  ASSERT_TRUE(autA->SaveDocument());
   autA->CloseDocument(Var::Bool(true).v, Var::Missing().v);
   EXPECT_EQ(CTestDoc::saved, std::vector<std::string>{"/d/First.zpw"});
   EXPECT_EQ(closed_.size(), 1u);
@@ -288,18 +293,20 @@ TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
   EXPECT_EQ(CTestDoc::saved.size(), 1u);
 }
 
-TEST_F(AutDocumentsTest, SaveAsHonoursTheFileType) {
+// The base's save under a name saves the document there whatever the file
+// type says; the hosts' own SaveAs choose writers by it.
+TEST_F(AutDocumentsTest, SaveAsSavesUnderTheNameWhateverTheFileType) {
   Var doc = DocObject(a_);
   auto* aut = ObjectOf<CAutDocument>(doc);
-  // No writer of that type: nothing is written and the path stays.
-  EXPECT_FALSE(aut->SaveAsDocument("DXF", Var("/g/out.dxf").v));
-  EXPECT_FALSE(aut->SaveAsDocument("DXF", Var("/g/out.zpw").v));
-  EXPECT_TRUE(CTestDoc::saved.empty());
-  EXPECT_EQ(std::string(a_->GetPathName()), "/d/First.zpw");
-  EXPECT_TRUE(aut->SaveAsDocument("zpw", Var("/g/out.zpw").v));
+  EXPECT_TRUE(aut->SaveAsDocument("DXF", Var("/g/out.dxf").v));
+  EXPECT_TRUE(aut->SaveAsDocument("DXF", Var("/g/out.zpw").v));
+  EXPECT_TRUE(aut->SaveAsDocument("zpw", Var("/g/other.zpw").v));
   EXPECT_TRUE(aut->SaveAsDocument("", Var("/g/plain.zpw").v));
-  EXPECT_EQ(CTestDoc::saved, (std::vector<std::string>{"/g/out.zpw", "/g/plain.zpw"}));
+  EXPECT_EQ(CTestDoc::saved, (std::vector<std::string>{"/g/out.dxf", "/g/out.zpw", "/g/other.zpw", "/g/plain.zpw"}));
   EXPECT_EQ(std::string(a_->GetPathName()), "/g/plain.zpw");
+  // An empty name keeps the document's path.
+  EXPECT_TRUE(aut->SaveAsDocument("ZPW", Var("").v));
+  EXPECT_EQ(CTestDoc::saved.back(), "/g/plain.zpw");
   EXPECT_TRUE(aut->SaveDocument());
 }
 

@@ -145,7 +145,7 @@ class PrinterCommandTest : public server_test::ServerTest {
     roGetUserProperty()->GetPrinterRecord(static_cast<PrinterInfo*>(&info));
     return info;
   }
-  std::string QueueFile() { return brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 15000); }
+  std::string QueueFile() { return spooler_.cups_.WaitForOutput("q", 15000); }
   Spooler spooler_;
   command_test::InfoLog* info_ = nullptr;
 };
@@ -375,7 +375,7 @@ TEST_F(PrinterCommandTest, ThePrintedJobIsVectorGraphicsWithTheDrawingsTexts) {
     WhenModalShown([&](QDialog* d) { Press(d, IDOK); });
     cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
     M()->RemoveZombis();
-    const std::string out = brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf(c.queue), 60000);
+    const std::string out = spooler_.cups_.WaitForOutput(c.queue, 60000);
     ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file: "
                               << Tool("cat '" + spooler_.cups_.Folder() + "/log/error_log'");
     std::string pdf = spooler_.cups_.OutputOf(c.queue);
@@ -400,7 +400,7 @@ TEST_F(PrinterCommandTest, CancelledPrintPrintsNothing) {
   cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
   M()->RemoveZombis();
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
-  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty());
+  EXPECT_TRUE(spooler_.cups_.WaitForOutput("q", 1500).empty());
 }
 
 // The drawing's own paper is the queue's A4, landscape.
@@ -436,7 +436,7 @@ TEST_F(PrinterCommandTest, TheDrawingsPaperModeShowsItsPaperAndAGivenScaleGoesTo
   EXPECT_FALSE(shown.scale);
   EXPECT_TRUE(shown.okAgain);
   EXPECT_TRUE(shown.scaleAgain);
-  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty())
+  EXPECT_TRUE(spooler_.cups_.WaitForOutput("q", 1500).empty())
       << "a given scale goes to the preview with area selection, which is not registered here";
   EXPECT_EQ(User().iScaleMode, P::ScaleFitPaper) << "printing stores nothing";
 }
@@ -517,7 +517,7 @@ TEST_F(PrinterCommandTest, ADrawingClosedUnderThePrintDialogPrintsNothingAndSays
   ASSERT_NE(tmp, nullptr);
   for (const auto& e : std::filesystem::directory_iterator(tmp))
     EXPECT_NE(e.path().filename().string().rfind("PRN-", 0), 0u) << e.path();
-  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(spooler_.cups_.OutputOf("q"), 1500).empty());
+  EXPECT_TRUE(spooler_.cups_.WaitForOutput("q", 1500).empty());
 }
 
 TEST_F(PrinterCommandTest, MarginsInsideTheUnprintableBorderAreAskedAbout) {

@@ -151,7 +151,6 @@ void CRoHpgl::CopyFrom(const CRoHpgl& o) {
   m_nPathState = o.m_nPathState;
   m_nLastType = o.m_nLastType;
   m_dLastPitch = o.m_dLastPitch;
-  m_strLastUserType = o.m_strLastUserType;
   m_nLastPen = o.m_nLastPen;
   m_nLastSpeed = o.m_nLastSpeed;
   m_nLastForce = o.m_nLastForce;
@@ -185,7 +184,6 @@ void CRoHpgl::Construct() {
   m_nPathState = 0;
   m_nLastType = -1;
   m_dLastPitch = 0;
-  m_strLastUserType.Empty();
   m_nLastPen = m_nLastSpeed = m_nLastForce = -1;
   m_tipSize = DSize{10.0, 5.0};
   m_dSingleTipSize = 5.0;
@@ -426,27 +424,6 @@ int CRoHpgl::PlotStyle(int type, double pitch) {
   return PlotOut("LT%d,%.4lf;\n", type, diag > 0 ? pitch * 100.0 / diag : 0.0);
 }
 
-int CRoHpgl::PlotUserStyle(int type, const double* lengths, int count) {
-  double pitch = 0;
-  for (int i = 0; lengths && i < count; ++i) pitch += std::max(lengths[i], 0.0);
-  if (count < 2 || !(pitch > 0)) return PlotStyle(0, 0);
-  // "UL" gives the dash and gap lengths in per cent of the pattern.
-  CString text, part;
-  text.Format("UL%d", type);
-  for (int i = 0; i < count; ++i) {
-    part.Format(",%.4lf", std::max(lengths[i], 0.0) * 100.0 / pitch);
-    text += part;
-  }
-  text += ";\n";
-  if (text != m_strLastUserType) {
-    if (!WriteRaw(text.GetString(), size_t(text.GetLength()))) return 0;
-    m_strLastUserType = text;
-    // A redefined type takes effect when it is selected again.
-    m_nLastType = -1;
-  }
-  return PlotStyle(type, pitch);
-}
-
 int CRoHpgl::PlotPenUp() {
   if (!m_bPenDown) return 1;
   if (m_nPathState == 2 && !PlotOut("PM1;\n")) return 0;
@@ -498,11 +475,7 @@ int CRoHpgl::WritePA(const char* head, double x, double y) {
 
 int CRoHpgl::PlotMoveTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
-  // A plain pen-up goes out with the move; outside a path only.
-  const bool lift = m_bPenDown && m_nPathState != 2;
-  if (!lift && !PlotPenUp()) return 0;
-  if (!WritePA(lift ? "PU;PA" : "PA", x, y)) return 0;
-  if (lift) m_bPenDown = 0;
+  if (!PlotPenUp() || !WritePA("PA", x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;
@@ -510,11 +483,7 @@ int CRoHpgl::PlotMoveTo(double x, double y) {
 
 int CRoHpgl::PlotLineTo(double x, double y) {
   if (std::fabs(m_curX - x) < 0.001 && std::fabs(m_curY - y) < 0.001) return 1;
-  // A plain pen-down goes out with the line; not when it starts a path.
-  const bool lower = !m_bPenDown && m_nPathState != 1;
-  if (!lower && !PlotPenDown()) return 0;
-  if (!WritePA(lower ? "PD;PA" : "PA", x, y)) return 0;
-  if (lower) m_bPenDown = 1;
+  if (!PlotPenDown() || !WritePA("PA", x, y)) return 0;
   m_curX = x;
   m_curY = y;
   return 1;

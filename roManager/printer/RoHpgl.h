@@ -39,9 +39,6 @@ class CRoHpgl : public CObject {
   virtual int PlotOut(const char* format, ...) __attribute__((format(printf, 2, 3)));
   virtual int PlotPen(int pen, int speed, int force);
   virtual int PlotStyle(int type, double pitch);
-  // Defines line type `type` from dash and gap lengths in millimetres
-  // (pen down first) with "UL" and selects it over the pattern's length.
-  int PlotUserStyle(int type, const double* lengths, int count);
   virtual int PlotPenUp();
   virtual int PlotPenDown();
   virtual int PlotMoveTo(double x, double y);
@@ -158,7 +155,6 @@ class CRoHpgl : public CObject {
   int m_nPathState = 0;
   int m_nLastType = -1;
   double m_dLastPitch = 0;
-  CString m_strLastUserType;  // the last "UL" written
   int m_nLastPen = -1, m_nLastSpeed = -1, m_nLastForce = -1;
   DSize m_tipSize{10.0, 5.0};
   double m_dSingleTipSize = 5.0;

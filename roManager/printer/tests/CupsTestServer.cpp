@@ -236,21 +236,22 @@ void CupsTestServer::Stop() {
 
 std::string CupsTestServer::Server() const { return "127.0.0.1:" + std::to_string(port_); }
 
-std::string CupsTestServer::WaitForFile(const std::string& path, int timeoutMs) {
+std::string CupsTestServer::WaitForOutput(const std::string& name, int timeoutMs) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::error_code ec;
-  uintmax_t last = 0;
-  int still = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0) {
-      still = size == last ? still + 1 : 0;
-      last = size;
-      if (still >= 3) return ReadAll(path);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (pid_ < 0) return {};
+  http_t* http = httpConnect2("127.0.0.1", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr);
+  if (!http) return {};
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < end) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(http, &jobs, name.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    ended = n > 0;
+    for (int i = 0; i < n; ++i) ended = ended && jobs[i].state >= IPP_JSTATE_CANCELED;
+    cupsFreeJobs(n, jobs);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return {};
+  httpClose(http);
+  return ended ? ReadAll(OutputOf(name)) : std::string();
 }
 
 void CupsTest::SetUp() {

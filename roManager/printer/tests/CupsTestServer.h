@@ -41,9 +41,11 @@ class CupsTestServer {
   const std::string& Folder() const { return dir_; }
   // The file that queue `name` writes to.
   std::string OutputOf(const std::string& name) const { return dir_ + "/" + name + ".out"; }
-  // The file's bytes once it exists and has stopped growing; empty after
-  // the timeout.
-  static std::string WaitForFile(const std::string& path, int timeoutMs);
+  // The bytes of queue `name`'s file once the spooler reports every job of
+  // the queue ended (at least one job); empty when none has ended within the
+  // timeout. A job's filters may pause for any time under load, so the file's
+  // size alone never says that the job is whole.
+  std::string WaitForOutput(const std::string& name, int timeoutMs) const;
 
  private:
   bool Admin(const std::vector<std::string>& args, std::string* why);

@@ -123,6 +123,33 @@ TEST_F(HpglWriter, ConnectedLinesShareOnePenDownRun) {
   EXPECT_EQ("PU;PA1200,1200;\nPD;PA1600,1200;\n", Take());
 }
 
+// A writer of a plug-in that changes how the pen goes up and down: moves and
+// lines go through its own pen commands.
+TEST(HpglOutput, MovesAndLinesRaiseAndLowerThePenThroughItsOperations) {
+  struct Counting : CRoHpgl {
+    int PlotPenUp() override {
+      ++ups;
+      return CRoHpgl::PlotPenUp();
+    }
+    int PlotPenDown() override {
+      ++downs;
+      return CRoHpgl::PlotPenDown();
+    }
+    int ups = 0, downs = 0;
+  } hpgl;
+  CMemFile file;
+  hpgl.SetPaper("A3", 420, 297);
+  const DRect area{0, 0, 420, 297};
+  hpgl.SetArea(&area);
+  hpgl.SetCommand(0, "");
+  ASSERT_EQ(1, hpgl.Begin(&file));
+  hpgl.PlotLine(10, 10, 20, 10);
+  hpgl.PlotLine(30, 30, 40, 30);
+  EXPECT_EQ(hpgl.ups, 2);
+  EXPECT_EQ(hpgl.downs, 2);
+  EXPECT_EQ("PA400,400;\nPD;PA800,400;\nPU;PA1200,1200;\nPD;PA1600,1200;\n", MemBytes(file));
+}
+
 TEST_F(HpglWriter, LinesAreClipped) {
   EXPECT_EQ(1, hpgl.PlotLine(-10, -10, -5, 300));  // wholly left
   EXPECT_EQ("", Take());

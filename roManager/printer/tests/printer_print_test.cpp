@@ -368,7 +368,7 @@ TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
   Drawing d;
   CancelAfter never(1 << 30);
   ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1);
-  const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
+  const std::string out = cups_.WaitForOutput("q", 15000);
   ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   ASSERT_FALSE(never.shown.empty());
@@ -397,13 +397,13 @@ TEST_F(PrinterQueueTest, AJobDroppedHalfWayLeavesNoFileBehind) {
   DeleteDC(dc->GetSafeHdc());
   delete dc;
   EXPECT_EQ(pending(), 0);
-  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 1500).empty()) << "nothing was printed";
+  EXPECT_TRUE(cups_.WaitForOutput("q", 1500).empty()) << "nothing was printed";
 }
 
 TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
   Drawing d;
   ASSERT_EQ(info_.DoPrintUI(&d.fig, nullptr, 0), 1);
-  const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
+  const std::string out = cups_.WaitForOutput("q", 15000);
   ASSERT_GE(out.size(), 5u);
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   CRoPrinterInfo none;
@@ -470,7 +470,7 @@ TEST_F(PrinterQueueTest, AWindowsViewZeroThatIsNotActiveStillPrints) {
   CancelAfter never(1 << 30);
   ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1) << CRoPrinterInfo::GetPrintFailure().GetString();
   EXPECT_TRUE(CRoPrinterInfo::GetPrintFailure().IsEmpty());
-  const std::string out = brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 15000);
+  const std::string out = cups_.WaitForOutput("q", 15000);
   ASSERT_GE(out.size(), 5u) << "the job reached the queue";
   EXPECT_EQ(vc->GetCount(), 1) << "the print's own view is gone";
   EXPECT_EQ(vc->GetView(0), window);
@@ -678,7 +678,7 @@ TEST_F(PrinterQueueTest, CancelEndsTheJob) {
   struct stat st;
   EXPECT_NE(::stat(Pdf("cancelled.pdf").c_str(), &st), 0) << "an aborted job leaves no file";
   EXPECT_EQ(info_.DoPrint(&d.fig, areas, &cancel, 2), 0);
-  EXPECT_TRUE(brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 1500).empty())
+  EXPECT_TRUE(cups_.WaitForOutput("q", 1500).empty())
       << "a cancelled job never reaches the spooler";
 }
 

@@ -14,6 +14,8 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <string>
 
 #include "CupsTestServer.h"
@@ -31,8 +33,36 @@ TEST_F(SpoolerFixtureTest, RawJobReachesTheQueueFile) {
   ASSERT_EQ(cupsStartDocument(CUPS_HTTP_DEFAULT, "q", job, "raw test", CUPS_FORMAT_RAW, 1), HTTP_STATUS_CONTINUE);
   ASSERT_EQ(cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()), HTTP_STATUS_CONTINUE);
   ASSERT_EQ(cupsFinishDocument(CUPS_HTTP_DEFAULT, "q"), IPP_STATUS_OK) << cupsLastErrorString();
-  EXPECT_EQ(brask_test::CupsTestServer::WaitForFile(cups_.OutputOf("q"), 10000), bytes);
+  EXPECT_EQ(cups_.WaitForOutput("q", 10000), bytes);
 }
+
+// A job whose filter pauses between its first and last bytes, as a filter
+// of a loaded machine does: what the queue's file holds is read only once the
+// job has ended, never the part before the pause.
+TEST_F(SpoolerFixtureTest, AJobIsReadWholeAfterItsFilterPaused) {
+  const std::string filter = cups_.Folder() + "/bin/filter/pausing";
+  {
+    std::ofstream out(filter, std::ios::binary);
+    out << "#!/bin/sh\nif [ -n \"$6\" ]; then f=\"$6\"; else f=$(mktemp); cat > \"$f\"; fi\n"
+           "head -c 8 \"$f\"; sleep 1; tail -c +9 \"$f\"\n";
+  }
+  ASSERT_EQ(::chmod(filter.c_str(), 0755), 0);
+  std::string ppd = brask_test::CupsTestServer::PassThroughPpd("");
+  for (size_t at; (at = ppd.find(" passthru\"")) != std::string::npos;) ppd.replace(at, 9, " pausing");
+  std::string why;
+  ASSERT_TRUE(cups_.AddQueue("slow", &why, ppd.c_str())) << why;
+  const std::string bytes = "%!PS-Adobe-3.0\n%%Pages: 1\nshowpage\n%%EOF\n";
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, "slow", "paused filter", 0, nullptr);
+  ASSERT_GT(job, 0) << cupsLastErrorString();
+  ASSERT_EQ(cupsStartDocument(CUPS_HTTP_DEFAULT, "slow", job, "paused filter", CUPS_FORMAT_POSTSCRIPT, 1),
+            HTTP_STATUS_CONTINUE);
+  ASSERT_EQ(cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()), HTTP_STATUS_CONTINUE);
+  ASSERT_EQ(cupsFinishDocument(CUPS_HTTP_DEFAULT, "slow"), IPP_STATUS_OK) << cupsLastErrorString();
+  EXPECT_EQ(cups_.WaitForOutput("slow", 20000), bytes);
+}
+
+// Nothing sent to a queue reads as nothing, however long the wait.
+TEST_F(SpoolerFixtureTest, AQueueWithoutJobsHasNoOutput) { EXPECT_EQ(cups_.WaitForOutput("q", 300), ""); }
 
 TEST_F(SpoolerFixtureTest, AQueueOfAnotherNameIsSeparate) {
   std::string why;
