@@ -300,15 +300,16 @@ int CRoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int nSide,
     if (xm == nullptr) return 0;
     DtArc xa{};
     xm->GetArc(&xa);
-    DtArc probeNew = xa, probeOld = xa;
-    const int bindNew = roBindArc(1, &xa, &newArc, roCalErrDistGet(), &probeNew);
+    // A bound arc comes back as the union of the two: an overlapped neighbour is judged by that union.
+    DtArc bound = xa, probeOld = xa;
+    const int bindNew = roBindArc(1, &xa, &newArc, roCalErrDistGet(), &bound);
     const int bindOld = roBindArc(1, &xa, &oldArc, roCalErrDistGet(), &probeOld);
     const DtElement& follow = nSide != 0 ? C->GetElem(0) : C->GetElem(1);
     if (bindNew == 1) {
       if (!opened && bindOld != 1 && !X->StretchDimension(follow, nSide != 0 ? 0 : 1)) return 0;
       continue;
     }
-    DtArc ya = xa;
+    DtArc ya = bound;
     if ((ya.flags & 1) != (newArc.flags & 1)) std::swap(ya.start, ya.end);
     ya.flags = static_cast<uint16_t>((ya.flags & ~1) | (newArc.flags & 1));
     double s = 0, en = 0;
@@ -321,9 +322,9 @@ int CRoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int nSide,
     roCalArcAngleCCW(&oldArc, &os, &oe);
     const bool candidate = (nSide != 0 && SameAngle(en, ne)) || (nSide == 0 && SameAngle(s, ns)) ||
                            (m_bCircle && nSide == 0 && SameAngle(oe, s)) ||
-                           (m_bCircle && nSide != 0 && SameAngle(os, en)) || CDtArc(xa).IsCircle();
+                           (m_bCircle && nSide != 0 && SameAngle(os, en)) || CDtArc(bound).IsCircle();
     if (!candidate) continue;
-    if (CRoDimArc::GetInteriorAngle(xa) > CRoDimArc::GetInteriorAngle(newArc)) {
+    if (CRoDimArc::GetInteriorAngle(bound) > CRoDimArc::GetInteriorAngle(newArc)) {
       if (!X->StretchDimension(follow, nSide != 0 ? 0 : 1)) return 0;
     } else {
       Retire(X);

@@ -188,6 +188,31 @@ TEST(DimASerial, ModifyAndStretch) {
   EXPECT_NEAR(Angle(*d, 1), 135, 1e-9);
 }
 
+// A member that grows over its neighbour pushes the neighbour's start along, or retires it when it
+// covers the whole neighbour.
+TEST(DimASerial, StretchOverTheNeighbour) {
+  struct Case {
+    DPoint to;
+    int members;       // live members afterwards
+    double grown;      // the stretched member's angle
+    double neighbour;  // the next member's angle, when it stays
+  } cases[] = {{{-7, -7}, 3, 135, 45}, {{5, -8.660254037844386}, 2, 210, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.to.x << " " << c.to.y);
+    Sheet s;
+    auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}, {0, -10}});
+    ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+    ASSERT_EQ(d->StretchDimension(d->FindEnt(d->FindDimension(1)), c.to, 0, 0, 0), 1);
+    ASSERT_EQ(d->GetDimensionCount(), c.members);
+    EXPECT_NEAR(Angle(*d, 0), 90, 1e-9);
+    EXPECT_NEAR(Angle(*d, 1), c.grown, 1e-6);
+    if (c.members == 3) {
+      EXPECT_NEAR(CCWStart(ArcOfChild(*d, 2)), 225, 1e-6);
+      EXPECT_NEAR(Angle(*d, 2), c.neighbour, 1e-6);
+    }
+  }
+}
+
 // New settings rebuild every member; prefixes and arrows stay, the old members leave at the next update.
 TEST(DimASerial, RebuildWithNewSettings) {
   Sheet s;
@@ -578,3 +603,4 @@ TEST(DimASerialProc, RenderAgainstReference) {
 }
 
 }  // namespace dim_aserial_test
+
