@@ -161,7 +161,8 @@ int CRoDimASerial::AddDimension(const DtElement& e) {
   const double t = roCalErrDistGet();
   if (e.kind == ROELEM_POINT) {
     const DPoint p = roElementBody<DPoint>(e);
-    if (std::hypot(p.x - m_pVertex->x, p.y - m_pVertex->y) < t) return 0;
+    const double dx = std::fabs(p.x - m_pVertex->x), dy = std::fabs(p.y - m_pVertex->y);
+    if ((dx < t && dy < t) || std::hypot(dx, dy) < t) return 0;
   }
   const bool closing = GetElemCount() >= 2 && IsEqualElem(e, m_elems[0]);
   if (closing && m_bCircle) return 0;
@@ -239,9 +240,16 @@ int CRoDimASerial::AddDimension(const DtElement& e) {
   if (hasTmpl) {
     CRoDimEntity* m = N->FindDimEntity(DIMATTR_DIMLINE);
     if (m != nullptr && m->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow))) {
+      // Scales, sizes and size flags as the template has them; the directions stay.
       auto* ta = static_cast<CRoDimTipArrow*>(m);
-      ta->SetScaleTip(tmpl.ScaleS, tmpl.ScaleE, 0);
-      ta->SetSizeTip(tmpl.SizeS, tmpl.SizeE, (tmpl.SizeFlags & 3) != 0);
+      DimTipArrowAttr own{};
+      ta->GetTipArrowAttr(&own);
+      own.ScaleS = tmpl.ScaleS;
+      own.ScaleE = tmpl.ScaleE;
+      own.SizeFlags = tmpl.SizeFlags;
+      own.SizeS = tmpl.SizeS;
+      own.SizeE = tmpl.SizeE;
+      ta->SetTipArrowAttr(own);
     }
   }
   if (p == 0) {

@@ -153,7 +153,36 @@ TEST(DimASerial, AddingRays) {
   EXPECT_NEAR(Angle(*d, 0), 45, 1e-9);
   EXPECT_NEAR(Angle(*d, 1), 45, 1e-9);
   EXPECT_EQ(d->AddDimension(DPoint{0, 0}), 0);
+  // Within the tolerance of the vertex in both coordinates, though not in distance.
+  EXPECT_EQ(d->AddDimension(DPoint{0.9e-6, -0.9e-6}), 0);
+  EXPECT_EQ(d->GetElemCount(), 5);
   EXPECT_EQ(d->AddDimension(DPoint{3, 3}), 0);
+}
+
+// A new member's arrow takes the first member's scales, sizes and size flags, which end is fixed included.
+TEST(DimASerial, AddedMemberTakesTheFirstArrow) {
+  Sheet s;
+  auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}});
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  auto* first = static_cast<CRoDimTipArrow*>(d->FindDimensionLine(0));
+  DimTipArrowAttr a{};
+  first->GetTipArrowAttr(&a);
+  a.ScaleS = 2.0;
+  a.ScaleE = 1.5;
+  a.SizeFlags = 1;
+  a.SizeS = 3.0;
+  a.SizeE = 4.0;
+  first->SetTipArrowAttr(a);
+  ASSERT_EQ(d->AddDimension(DPoint{0, -10}), 1);
+  auto* added = static_cast<CRoDimTipArrow*>(d->FindDimensionLine(2));
+  ASSERT_TRUE(added->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow)));
+  DimTipArrowAttr b{};
+  added->GetTipArrowAttr(&b);
+  EXPECT_EQ(b.SizeFlags & 3u, 1u);
+  EXPECT_EQ(b.SizeS, 3.0);
+  EXPECT_EQ(b.SizeE, 4.0);
+  EXPECT_EQ(b.ScaleS, 2.0);
+  EXPECT_EQ(b.ScaleE, 1.5);
 }
 
 TEST(DimASerial, MakeRejectsAndReference) {
