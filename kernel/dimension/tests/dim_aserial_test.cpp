@@ -349,6 +349,23 @@ TEST(DimASerial, WriteReadBackAndSaveUnchanged) {
 // Neighbours that disagree on their shared ray are mended on reading: the
 // hidden extension line takes the shown one's line and base, and its child's
 // own leg follows; the settings take the first text's character settings.
+// A member on another radius makes the read chain invalid; the rays of the members before it stay.
+TEST(DimASerial, ReadingAMemberOnAnotherRadiusMarksTheChainInvalid) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}, {50, 10}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{70, 50}, nullptr), 1);
+  const double twice = 2.0;
+  ASSERT_EQ(static_cast<CRoDimArc*>(d->FindDimension(2))->ModifyDimension(DPoint{0, 0}, &twice), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimASerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  EXPECT_NE(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+  ASSERT_EQ(back.GetElemCount(), 3);
+  EXPECT_NEAR(P(back.GetElem(2)).x, 30, 1e-6);
+  EXPECT_NEAR(P(back.GetElem(2)).y, 50, 1e-6);
+}
+
 TEST(DimASerial, ReadingMendsARayTheNeighboursDisagreeOn) {
   Sheet s;
   auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
