@@ -270,6 +270,25 @@ TEST(DimASerial, RebuildWithNewSettings) {
   EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
 }
 
+// A clockwise chain rebuilt with new settings stays clockwise: rebuilt counter-clockwise its rays would
+// sort the other way round and every member would measure another angle.
+TEST(DimASerial, RebuildKeepsAClockwiseChain) {
+  Sheet s;
+  auto d = Chain(s, {});
+  d->SetCWFlag(1);
+  for (DPoint p : {DPoint{10, 0}, DPoint{0, -10}, DPoint{-10, 0}}) ASSERT_GE(d->AddElemAndSort(PointElem(p), 1), 0);
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  DimInfo next = s.info;
+  next.ELExtension = s.info.ELExtension + 1;
+  ASSERT_EQ(d->ModifyDimension(&next, 0), 1);
+  EXPECT_EQ(d->IsCW(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  EXPECT_NEAR(Angle(*d, 0), 90, 1e-9);
+  EXPECT_NEAR(Angle(*d, 1), 90, 1e-9);
+  EXPECT_NEAR(P(d->GetElem(1)).y, -10, 1e-9);
+}
+
 // Opening a circle at a member whose successor cannot start the chain ends at once, the chain left open.
 TEST(DimASerial, DeleteStopsWhenTheNextCannotBeFirst) {
   Sheet s;
