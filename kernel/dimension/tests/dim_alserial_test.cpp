@@ -222,6 +222,19 @@ std::unique_ptr<Serial> ClosedChain(Sheet& s) {
   return d;
 }
 
+// Rebuilt with new settings a closed chain keeps its closing span: a temporary chain built open would drop it.
+TEST(DimALSerial, RebuildKeepsAClosedChainClosed) {
+  Sheet s;
+  auto d = ClosedChain(s);
+  DimInfo other = s.info;
+  other.Fpunder = 1;
+  ASSERT_EQ(d->ModifyDimension(other, 0), 1);
+  EXPECT_EQ(d->IsClosed(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  EXPECT_NEAR(CCW(SpanArc(*d, 2)).first, 240, 1e-9);
+  EXPECT_NEAR(CCW(SpanArc(*d, 2)).second, 360, 1e-9);
+}
+
 TEST(DimALSerial, StretchKeepingAClosedChainClosed) {
   Sheet s;
   auto d = ClosedChain(s);
