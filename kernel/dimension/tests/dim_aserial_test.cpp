@@ -242,6 +242,17 @@ TEST(DimASerial, StretchOverTheNeighbour) {
   }
 }
 
+// A member that cannot move stops the move before any member has changed: no chain is left half moved.
+TEST(DimASerial, AMoveOneMemberRefusesChangesNoMember) {
+  Sheet s;
+  auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}});
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  d->FindDimensionLine(1)->SetDeleteNext(1);
+  EXPECT_EQ(d->ModifyDimension(DPoint{0, 10}), 0);
+  EXPECT_NEAR(ArcOfChild(*d, 0).radius, 5, 1e-9);
+  EXPECT_NEAR(d->GetDrawPoint().x, 5, 1e-9);
+}
+
 // New settings rebuild every member; prefixes and arrows stay, the old members leave at the next update.
 TEST(DimASerial, RebuildWithNewSettings) {
   Sheet s;
