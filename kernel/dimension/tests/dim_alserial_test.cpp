@@ -297,6 +297,11 @@ TEST(DimALSerial, AStretchWhoseTurnFailsFails) {
   };
   r->AddEntTail(new Stubborn(&s.fig), 0);
   EXPECT_EQ(r->StretchDimension(r->FindEnt(r->FindDimension(0)), Polar(kC, 20, 70), 0, 1, 0), 0);
+  // Nothing of the stretch stays: the stretched span and those turned before the failure are as they were.
+  ASSERT_EQ(r->GetDimensionCount(), 3);
+  EXPECT_NEAR(CCW(SpanArc(*r, 0)).second, 60, 1e-9);
+  EXPECT_NEAR(CCW(SpanArc(*r, 1)).first, 60, 1e-9);
+  EXPECT_NEAR(CCW(SpanArc(*r, 2)).second, 180, 1e-9);
 }
 
 TEST(DimALSerial, DeleteOpensAClosedChain) {
