@@ -441,7 +441,10 @@ int CRoDimASerial::AfterReadProc() {
   m_bCircle = 0;
   m_bCW = 0;
   RemoveAllElem();
+  // The rays of the children read before the one that disagrees are kept.
+  std::vector<DtElement> sides;
   auto invalid = [&]() {
+    AddElemsUnique(sides);
     m_dwDimAttr |= DIMATTR_INVALID;
     m_bModified = 1;
     return 0;
@@ -464,7 +467,6 @@ int CRoDimASerial::AfterReadProc() {
   }
   const CRoDimArc* ref = first;
   int children = 0;
-  std::vector<DtElement> sides;
   pos = m_list.GetHeadPosition();
   while (pos != nullptr) {
     CRoDimEntity* c = m_list.GetNext(pos);

@@ -161,7 +161,8 @@ int CRoDimASerial::AddDimension(const DtElement& e) {
   const double t = roCalErrDistGet();
   if (e.kind == ROELEM_POINT) {
     const DPoint p = roElementBody<DPoint>(e);
-    if (std::hypot(p.x - m_pVertex->x, p.y - m_pVertex->y) < t) return 0;
+    const double dx = std::fabs(p.x - m_pVertex->x), dy = std::fabs(p.y - m_pVertex->y);
+    if ((dx < t && dy < t) || std::hypot(dx, dy) < t) return 0;
   }
   const bool closing = GetElemCount() >= 2 && IsEqualElem(e, m_elems[0]);
   if (closing && m_bCircle) return 0;
@@ -239,9 +240,16 @@ int CRoDimASerial::AddDimension(const DtElement& e) {
   if (hasTmpl) {
     CRoDimEntity* m = N->FindDimEntity(DIMATTR_DIMLINE);
     if (m != nullptr && m->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow))) {
+      // Scales, sizes and size flags as the template has them; the directions stay.
       auto* ta = static_cast<CRoDimTipArrow*>(m);
-      ta->SetScaleTip(tmpl.ScaleS, tmpl.ScaleE, 0);
-      ta->SetSizeTip(tmpl.SizeS, tmpl.SizeE, (tmpl.SizeFlags & 3) != 0);
+      DimTipArrowAttr own{};
+      ta->GetTipArrowAttr(&own);
+      own.ScaleS = tmpl.ScaleS;
+      own.ScaleE = tmpl.ScaleE;
+      own.SizeFlags = tmpl.SizeFlags;
+      own.SizeS = tmpl.SizeS;
+      own.SizeE = tmpl.SizeE;
+      ta->SetTipArrowAttr(own);
     }
   }
   if (p == 0) {
@@ -300,15 +308,16 @@ int CRoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int nSide,
     if (xm == nullptr) return 0;
     DtArc xa{};
     xm->GetArc(&xa);
-    DtArc probeNew = xa, probeOld = xa;
-    const int bindNew = roBindArc(1, &xa, &newArc, roCalErrDistGet(), &probeNew);
+    // A bound arc comes back as the union of the two: an overlapped neighbour is judged by that union.
+    DtArc bound = xa, probeOld = xa;
+    const int bindNew = roBindArc(1, &xa, &newArc, roCalErrDistGet(), &bound);
     const int bindOld = roBindArc(1, &xa, &oldArc, roCalErrDistGet(), &probeOld);
     const DtElement& follow = nSide != 0 ? C->GetElem(0) : C->GetElem(1);
     if (bindNew == 1) {
       if (!opened && bindOld != 1 && !X->StretchDimension(follow, nSide != 0 ? 0 : 1)) return 0;
       continue;
     }
-    DtArc ya = xa;
+    DtArc ya = bound;
     if ((ya.flags & 1) != (newArc.flags & 1)) std::swap(ya.start, ya.end);
     ya.flags = static_cast<uint16_t>((ya.flags & ~1) | (newArc.flags & 1));
     double s = 0, en = 0;
@@ -321,9 +330,9 @@ int CRoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int nSide,
     roCalArcAngleCCW(&oldArc, &os, &oe);
     const bool candidate = (nSide != 0 && SameAngle(en, ne)) || (nSide == 0 && SameAngle(s, ns)) ||
                            (m_bCircle && nSide == 0 && SameAngle(oe, s)) ||
-                           (m_bCircle && nSide != 0 && SameAngle(os, en)) || CDtArc(xa).IsCircle();
+                           (m_bCircle && nSide != 0 && SameAngle(os, en)) || CDtArc(bound).IsCircle();
     if (!candidate) continue;
-    if (CRoDimArc::GetInteriorAngle(xa) > CRoDimArc::GetInteriorAngle(newArc)) {
+    if (CRoDimArc::GetInteriorAngle(bound) > CRoDimArc::GetInteriorAngle(newArc)) {
       if (!X->StretchDimension(follow, nSide != 0 ? 0 : 1)) return 0;
     } else {
       Retire(X);

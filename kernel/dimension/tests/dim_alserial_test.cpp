@@ -222,6 +222,19 @@ std::unique_ptr<Serial> ClosedChain(Sheet& s) {
   return d;
 }
 
+// Rebuilt with new settings a closed chain keeps its closing span: a temporary chain built open would drop it.
+TEST(DimALSerial, RebuildKeepsAClosedChainClosed) {
+  Sheet s;
+  auto d = ClosedChain(s);
+  DimInfo other = s.info;
+  other.Fpunder = 1;
+  ASSERT_EQ(d->ModifyDimension(other, 0), 1);
+  EXPECT_EQ(d->IsClosed(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  EXPECT_NEAR(CCW(SpanArc(*d, 2)).first, 240, 1e-9);
+  EXPECT_NEAR(CCW(SpanArc(*d, 2)).second, 360, 1e-9);
+}
+
 TEST(DimALSerial, StretchKeepingAClosedChainClosed) {
   Sheet s;
   auto d = ClosedChain(s);
@@ -284,6 +297,11 @@ TEST(DimALSerial, AStretchWhoseTurnFailsFails) {
   };
   r->AddEntTail(new Stubborn(&s.fig), 0);
   EXPECT_EQ(r->StretchDimension(r->FindEnt(r->FindDimension(0)), Polar(kC, 20, 70), 0, 1, 0), 0);
+  // Nothing of the stretch stays: the stretched span and those turned before the failure are as they were.
+  ASSERT_EQ(r->GetDimensionCount(), 3);
+  EXPECT_NEAR(CCW(SpanArc(*r, 0)).second, 60, 1e-9);
+  EXPECT_NEAR(CCW(SpanArc(*r, 1)).first, 60, 1e-9);
+  EXPECT_NEAR(CCW(SpanArc(*r, 2)).second, 180, 1e-9);
 }
 
 TEST(DimALSerial, DeleteOpensAClosedChain) {

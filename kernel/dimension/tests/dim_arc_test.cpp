@@ -237,6 +237,62 @@ TEST(DimArc, PointPositions) {
   EXPECT_EQ(empty.GetForm(), -1);
 }
 
+// A narrow text is lifted by the text gap across its reading direction; a line holding the text puts
+// it at the line's end, turned to read upright.
+TEST(DimArc, TextOnAHolderLineAndLiftedWhenNarrow) {
+  Sheet s;
+  s.info.Attr |= 0x4;
+  s.info.TextGapL = 2;
+  auto d = NewArc(s);
+  ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{5, 5}, nullptr), 1);
+  const DtArc a{{0, 0}, 20, 80, 100, 0};
+  d->FindDimensionLine()->SetArc(&a, 0);
+  d->SetDimAttr(d->GetDimAttr() | DIMATTR_NARROW);
+  ASSERT_EQ(d->UpdateTextPosition(), 1);
+  DPoint base{};
+  unsigned char hb = 9;
+  double ang = 9;
+  d->FindDimText()->GetText(&base, &hb, nullptr, &ang);
+  EXPECT_NEAR(base.x, 0, 1e-9);
+  EXPECT_NEAR(base.y, 22, 1e-9);
+  EXPECT_NEAR(ang, 0, 1e-9);
+  EXPECT_EQ(hb, 1);
+  EXPECT_NE(d->FindDimText()->GetDimAttr() & DIMATTR_NARROW, 0u);
+  // The first extension line takes the text: a line pointing to 180 reads from its end, based right.
+  CRoDimEntity* holder = d->FindExtLine(0);
+  ASSERT_NE(holder, nullptr);
+  d->FindDimensionLine()->SetDimAttr(d->FindDimensionLine()->GetDimAttr() & ~DIMATTR_TEXTCARRIER);
+  holder->SetDimAttr(holder->GetDimAttr() | DIMATTR_TEXTCARRIER);
+  const DtLine l{{30, 5}, {10, 5}};
+  holder->SetLine(&l, 0);
+  ASSERT_EQ(d->UpdateTextPosition(), 1);
+  d->FindDimText()->GetText(&base, &hb, nullptr, &ang);
+  EXPECT_NEAR(base.x, 10, 1e-9);
+  EXPECT_NEAR(base.y, 5, 1e-9);
+  EXPECT_NEAR(ang, 0, 1e-9);
+  EXPECT_EQ(hb, 2);
+  EXPECT_EQ(d->FindDimText()->GetDimAttr() & DIMATTR_NARROW, 0u);
+}
+
+// An extension arc already in the store is marked to leave at the next update, not dropped at once.
+TEST(DimArc, StoredExtensionArcLeavesAtTheNextUpdate) {
+  Sheet s;
+  s.info.DLExtension = 5;
+  auto d = NewArc(s);
+  ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{100, 0}, nullptr), 1);
+  ASSERT_EQ(d->SetExtDimLine(0x100000, 0x100000, nullptr, nullptr), 1);
+  ASSERT_GT(d->Write(s.set, s.std, 0), 0);
+  CRoDimEntity* x1 = d->FindExtDimensionLine(0);
+  ASSERT_NE(x1, nullptr);
+  const int before = d->GetEntCount();
+  ASSERT_EQ(d->SetExtDimLine(0, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(d->GetEntCount(), before);
+  EXPECT_TRUE(x1->IsDeleteNext());
+  EXPECT_NE(d->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTCARRIER, 0u);
+  ASSERT_EQ(d->Update(s.set), 1);
+  EXPECT_EQ(d->GetEntCount(), before - 1);
+}
+
 TEST(DimArc, ExtensionArcs) {
   Sheet s;
   s.info.DLExtension = 5;

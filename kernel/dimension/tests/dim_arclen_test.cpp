@@ -242,6 +242,22 @@ TEST(DimArcLen, ExtensionPieceLengths) {
   }
 }
 
+// Beside a whole-circle dimension line a piece still spans its own angle: taking over the circle flag
+// would make it a whole circle drawn over the dimension line.
+TEST(DimArcLen, PieceBesideAWholeCircleIsAnArc) {
+  Sheet s;
+  s.info.DLExtension = 5;
+  auto d = NewLen(s);
+  ASSERT_EQ(d->MakeDimension(2, DtArc{{50, 50}, 20, 30, 390, 2}, DPoint{50, 80}, nullptr), 1);
+  ASSERT_EQ(d->GetType(), 3);
+  ASSERT_EQ(d->SetExtDimLine(DIMATTR_SIDE1, 0, nullptr, nullptr), 1);
+  CRoDimEntity* p = Piece(*d, DIMATTR_SIDE1);
+  ASSERT_NE(p, nullptr);
+  const DtArc X = ArcOfPart(p);
+  EXPECT_EQ(X.flags & 2, 0);
+  EXPECT_NEAR(CRoDimArc::GetInteriorAngle(X), 5 * 360 / (2 * M_PI * 30), 1e-9);
+}
+
 TEST(DimArcLen, SecondPieceTakesTheArrow) {
   Sheet s;
   s.info.LineAttr.startTip = 3;

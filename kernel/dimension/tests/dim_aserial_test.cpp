@@ -153,7 +153,36 @@ TEST(DimASerial, AddingRays) {
   EXPECT_NEAR(Angle(*d, 0), 45, 1e-9);
   EXPECT_NEAR(Angle(*d, 1), 45, 1e-9);
   EXPECT_EQ(d->AddDimension(DPoint{0, 0}), 0);
+  // Within the tolerance of the vertex in both coordinates, though not in distance.
+  EXPECT_EQ(d->AddDimension(DPoint{0.9e-6, -0.9e-6}), 0);
+  EXPECT_EQ(d->GetElemCount(), 5);
   EXPECT_EQ(d->AddDimension(DPoint{3, 3}), 0);
+}
+
+// A new member's arrow takes the first member's scales, sizes and size flags, which end is fixed included.
+TEST(DimASerial, AddedMemberTakesTheFirstArrow) {
+  Sheet s;
+  auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}});
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  auto* first = static_cast<CRoDimTipArrow*>(d->FindDimensionLine(0));
+  DimTipArrowAttr a{};
+  first->GetTipArrowAttr(&a);
+  a.ScaleS = 2.0;
+  a.ScaleE = 1.5;
+  a.SizeFlags = 1;
+  a.SizeS = 3.0;
+  a.SizeE = 4.0;
+  first->SetTipArrowAttr(a);
+  ASSERT_EQ(d->AddDimension(DPoint{0, -10}), 1);
+  auto* added = static_cast<CRoDimTipArrow*>(d->FindDimensionLine(2));
+  ASSERT_TRUE(added->IsKindOf(RUNTIME_CLASS(CRoDimTipArrow)));
+  DimTipArrowAttr b{};
+  added->GetTipArrowAttr(&b);
+  EXPECT_EQ(b.SizeFlags & 3u, 1u);
+  EXPECT_EQ(b.SizeS, 3.0);
+  EXPECT_EQ(b.SizeE, 4.0);
+  EXPECT_EQ(b.ScaleS, 2.0);
+  EXPECT_EQ(b.ScaleE, 1.5);
 }
 
 TEST(DimASerial, MakeRejectsAndReference) {
@@ -188,6 +217,42 @@ TEST(DimASerial, ModifyAndStretch) {
   EXPECT_NEAR(Angle(*d, 1), 135, 1e-9);
 }
 
+// A member that grows over its neighbour pushes the neighbour's start along, or retires it when it
+// covers the whole neighbour.
+TEST(DimASerial, StretchOverTheNeighbour) {
+  struct Case {
+    DPoint to;
+    int members;       // live members afterwards
+    double grown;      // the stretched member's angle
+    double neighbour;  // the next member's angle, when it stays
+  } cases[] = {{{-7, -7}, 3, 135, 45}, {{5, -8.660254037844386}, 2, 210, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.to.x << " " << c.to.y);
+    Sheet s;
+    auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}, {0, -10}});
+    ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+    ASSERT_EQ(d->StretchDimension(d->FindEnt(d->FindDimension(1)), c.to, 0, 0, 0), 1);
+    ASSERT_EQ(d->GetDimensionCount(), c.members);
+    EXPECT_NEAR(Angle(*d, 0), 90, 1e-9);
+    EXPECT_NEAR(Angle(*d, 1), c.grown, 1e-6);
+    if (c.members == 3) {
+      EXPECT_NEAR(CCWStart(ArcOfChild(*d, 2)), 225, 1e-6);
+      EXPECT_NEAR(Angle(*d, 2), c.neighbour, 1e-6);
+    }
+  }
+}
+
+// A member that cannot move stops the move before any member has changed: no chain is left half moved.
+TEST(DimASerial, AMoveOneMemberRefusesChangesNoMember) {
+  Sheet s;
+  auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}});
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  d->FindDimensionLine(1)->SetDeleteNext(1);
+  EXPECT_EQ(d->ModifyDimension(DPoint{0, 10}), 0);
+  EXPECT_NEAR(ArcOfChild(*d, 0).radius, 5, 1e-9);
+  EXPECT_NEAR(d->GetDrawPoint().x, 5, 1e-9);
+}
+
 // New settings rebuild every member; prefixes and arrows stay, the old members leave at the next update.
 TEST(DimASerial, RebuildWithNewSettings) {
   Sheet s;
@@ -214,6 +279,25 @@ TEST(DimASerial, RebuildWithNewSettings) {
   EXPECT_EQ(back.GetDimensionCount(), 3);
   EXPECT_EQ(back.IsCircle(), 1);
   EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+}
+
+// A clockwise chain rebuilt with new settings stays clockwise: rebuilt counter-clockwise its rays would
+// sort the other way round and every member would measure another angle.
+TEST(DimASerial, RebuildKeepsAClockwiseChain) {
+  Sheet s;
+  auto d = Chain(s, {});
+  d->SetCWFlag(1);
+  for (DPoint p : {DPoint{10, 0}, DPoint{0, -10}, DPoint{-10, 0}}) ASSERT_GE(d->AddElemAndSort(PointElem(p), 1), 0);
+  ASSERT_EQ(d->MakeDimension(DPoint{5, 0}, nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  DimInfo next = s.info;
+  next.ELExtension = s.info.ELExtension + 1;
+  ASSERT_EQ(d->ModifyDimension(&next, 0), 1);
+  EXPECT_EQ(d->IsCW(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 2);
+  EXPECT_NEAR(Angle(*d, 0), 90, 1e-9);
+  EXPECT_NEAR(Angle(*d, 1), 90, 1e-9);
+  EXPECT_NEAR(P(d->GetElem(1)).y, -10, 1e-9);
 }
 
 // Opening a circle at a member whose successor cannot start the chain ends at once, the chain left open.
@@ -295,6 +379,23 @@ TEST(DimASerial, WriteReadBackAndSaveUnchanged) {
 // Neighbours that disagree on their shared ray are mended on reading: the
 // hidden extension line takes the shown one's line and base, and its child's
 // own leg follows; the settings take the first text's character settings.
+// A member on another radius makes the read chain invalid; the rays of the members before it stay.
+TEST(DimASerial, ReadingAMemberOnAnotherRadiusMarksTheChainInvalid) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}, {50, 10}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{70, 50}, nullptr), 1);
+  const double twice = 2.0;
+  ASSERT_EQ(static_cast<CRoDimArc*>(d->FindDimension(2))->ModifyDimension(DPoint{0, 0}, &twice), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimASerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  EXPECT_NE(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+  ASSERT_EQ(back.GetElemCount(), 3);
+  EXPECT_NEAR(P(back.GetElem(2)).x, 30, 1e-6);
+  EXPECT_NEAR(P(back.GetElem(2)).y, 50, 1e-6);
+}
+
 TEST(DimASerial, ReadingMendsARayTheNeighboursDisagreeOn) {
   Sheet s;
   auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
@@ -578,3 +679,4 @@ TEST(DimASerialProc, RenderAgainstReference) {
 }
 
 }  // namespace dim_aserial_test
+
