@@ -556,6 +556,16 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsThePartFromItsDefinition) {
   EXPECT_DOUBLE_EQ(kept.start.y, 30) << "the source keeps its top";
   ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
   EXPECT_DOUBLE_EQ(shown().start.y, 37);
+  // Saving packs the definitions: the source no part shows stays for the
+  // next rebuild, and the part keeps its parameters.
+  ASSERT_EQ(parts.Pack(), 1);
+  type(12);
+  EXPECT_DOUBLE_EQ(shown().start.y, 42) << "built from the kept source";
+  CRoDtbRecord placed;
+  ASSERT_GE(set_->Read(std_, part, &placed), 0);
+  CRoParamOpCtrl stored;
+  ASSERT_TRUE(stored.GetRecordSubExAttr(&placed));
+  EXPECT_EQ(stored.GetCount(), 1) << "the move stays with the part";
 }
 
 }  // namespace elem_property_symbol_test
