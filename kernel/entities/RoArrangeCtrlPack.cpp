@@ -187,18 +187,18 @@ int CRoArrangeCtrl::Pack() {
     return it != table.end() && it->oldNo == oldNo ? &*it : nullptr;
   };
   ArrForEveryRecord(set, [&](CRoDtbRecord* r) {
-    const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
-    const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
-    if (e == nullptr || e->Link == 0 || name == nullptr || name[0] == 0) return 0;
-    if (_ArrangeDtbPackInfo* p = lookup(e->Link); p != nullptr && std::strcmp(p->name, name) == 0) ++p->count;
-    // A rebuilt parametric part shows a definition of its own and is built
-    // again from the source its controller names: the source stays.
+    // A rebuilt parametric part is built again from the source its
+    // controller names, which nothing shows: the source stays.
     if (CRoParamOpCtrl::HasSubExAttr(r)) {
       CRoParamOpCtrl ctrl;
       if (ctrl.GetRecordSubExAttr(r) && !ctrl.GetName().IsEmpty())
         for (_ArrangeDtbPackInfo& p : table)
           if (std::strcmp(p.name, ctrl.GetName().GetString()) == 0) ++p.count;
     }
+    const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
+    const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
+    if (e == nullptr || e->Link == 0 || name == nullptr || name[0] == 0) return 0;
+    if (_ArrangeDtbPackInfo* p = lookup(e->Link); p != nullptr && std::strcmp(p->name, name) == 0) ++p->count;
     return 0;
   });
   std::vector<_ArrangeDtbPackInfo> kept;
