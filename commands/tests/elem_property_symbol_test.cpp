@@ -2,8 +2,9 @@
 // position marker and its rectangular area resized by a corner marker, each
 // committed as one undo step that undo and redo restore exactly; the layer
 // scale; Back and Restart; refused changes; a parametric part rebuilt from
-// its parameter rows. With BRASK_PARAM_DRAWING set, the parametric part's
-// drawing is also written to that path (the screenshot's drawing).
+// its parameter rows, placed or as a group node. With BRASK_PARAM_DRAWING or
+// BRASK_PARAM_GROUP_DRAWING set, the placed or the grouped parametric part's
+// drawing is also written to that path (the screenshots' drawings).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -594,6 +595,7 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsAParametricGroupInPlace) {
     ASSERT_NE(ctrl.SetRecordSubExAttr(&rec), 0);
     ASSERT_GE(set_->Update(rec), 0);
   }
+  if (const char* out = std::getenv("BRASK_PARAM_GROUP_DRAWING")) ASSERT_EQ(fig_->Save(out, 0, nullptr), 1);
   // The lines of the group, top first.
   const auto lines = [&]() {
     std::vector<DtLine> out;
