@@ -645,6 +645,9 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsAParametricGroupInPlace) {
   ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
   ASSERT_EQ(lines().size(), 4u);
   EXPECT_DOUBLE_EQ(lines()[0].start.y, 83);
+  ASSERT_GE(fig_->GetUndoCtrl()->DoRedo(), 1);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_DOUBLE_EQ(lines()[0].start.y, 92);
 }
 
 }  // namespace elem_property_symbol_test
