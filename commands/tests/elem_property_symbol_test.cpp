@@ -2,8 +2,9 @@
 // position marker and its rectangular area resized by a corner marker, each
 // committed as one undo step that undo and redo restore exactly; the layer
 // scale; Back and Restart; refused changes; a parametric part rebuilt from
-// its parameter rows. With BRASK_PARAM_DRAWING set, the parametric part's
-// drawing is also written to that path (the screenshot's drawing).
+// its parameter rows, placed or as a group node. With BRASK_PARAM_DRAWING or
+// BRASK_PARAM_GROUP_DRAWING set, the placed or the grouped parametric part's
+// drawing is also written to that path (the screenshots' drawings).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -556,6 +557,97 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsThePartFromItsDefinition) {
   EXPECT_DOUBLE_EQ(kept.start.y, 30) << "the source keeps its top";
   ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
   EXPECT_DOUBLE_EQ(shown().start.y, 37);
+  // Saving packs the definitions: the source no part shows stays for the
+  // next rebuild, and the part keeps its parameters.
+  ASSERT_EQ(parts.Pack(), 1);
+  type(12);
+  EXPECT_DOUBLE_EQ(shown().start.y, 42) << "built from the kept source";
+  CRoDtbRecord placed;
+  ASSERT_GE(set_->Read(std_, part, &placed), 0);
+  CRoParamOpCtrl stored;
+  ASSERT_TRUE(stored.GetRecordSubExAttr(&placed));
+  EXPECT_EQ(stored.GetCount(), 1) << "the move stays with the part";
+}
+
+// A parametric part drawn in place: a group node whose top line carries a
+// move operation's mark and which carries the controller. The pick takes the
+// group whole; a value typed into the operation's row rebuilds its records at
+// the commit, as one undo step, and a second value builds them from the same
+// source again.
+TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsAParametricGroupInPlace) {
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  DWORD group = 0;
+  ASSERT_GT(set_->WriteNodeBegin(std_, 0, "BaseModule::Group::Prm::Bar", 0, &group), 0);
+  const DtLine top{{100, 80}, {160, 80}}, bottom{{100, 50}, {160, 50}}, left{{100, 50}, {100, 80}},
+      right{{160, 50}, {160, 80}};
+  const DWORD line = static_cast<DWORD>(set_->Write(std_, 0, &top, &ink));
+  for (const DtLine& side : {bottom, left, right}) set_->Write(std_, 0, &side, &ink);
+  set_->NodeEnd(std_, -1);
+  CRoParamOpCtrl ctrl;
+  ctrl.Add(PRMOP_PRLL);
+  for (int id : {1, 2}) ctrl.GetOpRec(0)->GetParamItem(id)->SetValue(0.0);
+  {
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, line, &rec), 0);
+    ctrl.GetOpRec(0)->SetRecordSubExAttr(&rec);
+    ASSERT_NE(set_->UpdateRecord(rec, 1, 0), 0);
+    ASSERT_GE(set_->Read(std_, group, &rec), 0);
+    ASSERT_NE(ctrl.SetRecordSubExAttr(&rec), 0);
+    ASSERT_GE(set_->Update(rec), 0);
+  }
+  if (const char* out = std::getenv("BRASK_PARAM_GROUP_DRAWING")) ASSERT_EQ(fig_->Save(out, 0, nullptr), 1);
+  // The lines of the group, top first.
+  const auto lines = [&]() {
+    std::vector<DtLine> out;
+    CRoDtbRecord rec;
+    EXPECT_GE(set_->Read(std_, group, &rec), 0);
+    rec.LoopChildLink(
+        0,
+        [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+          DtLine d{};
+          if (r->GetDtLine(&d)) reinterpret_cast<std::vector<DtLine>*>(l)->push_back(d);
+          return 0;
+        },
+        reinterpret_cast<LONG_PTR>(&out));
+    return out;
+  };
+  const auto type = [&](double dy) {
+    fig_->GetUndoCtrl()->Enable(1);
+    Paint();
+    ASSERT_NE(Start(), nullptr);
+    WidenPickMask();
+    Pick(130, 50);
+    ASSERT_EQ(Current(), CCadElemProperty::modeGroup);
+    EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), group) << "the group is picked whole";
+    CRoPropertyParamOpCtrl& params = cmd_->GetParameterProperty();
+    int row = -1;
+    for (int i = params.GetFirstItem(); i < params.GetFirstItem() + params.GetCountItem(); ++i)
+      if (std::string(Rows()->GetData(i)->GetTitle().GetString()) == "移動量Y") row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(Rows()->SetValue(row, dy), 1);
+    Notify(PE_UPDATEVALUE, row);
+    fig_->GetUndoCtrl()->EndBlock(nullptr);  // the fixture's own writes
+    const int blocks = UndoBlocks();
+    Notify(PE_CLICKBUTTON, CCadElemProperty::rowApply);
+    EXPECT_EQ(UndoBlocks(), blocks + 1) << "one step";
+  };
+  type(7);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_DOUBLE_EQ(lines()[0].start.y, 87);
+  EXPECT_DOUBLE_EQ(lines()[1].start.y, 50) << "only the marked line moves";
+  type(3);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_DOUBLE_EQ(lines()[0].start.y, 83) << "built from the source again, not from the last build";
+  ASSERT_EQ(CRoArrangeCtrl(fig_).Pack(), 1);
+  type(12);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_DOUBLE_EQ(lines()[0].start.y, 92) << "the source outlives a save";
+  ASSERT_GE(fig_->GetUndoCtrl()->DoUndo(), 1);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_DOUBLE_EQ(lines()[0].start.y, 83);
+  ASSERT_GE(fig_->GetUndoCtrl()->DoRedo(), 1);
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_DOUBLE_EQ(lines()[0].start.y, 92);
 }
 
 }  // namespace elem_property_symbol_test

@@ -688,7 +688,7 @@ TEST_F(ElemPropertyTest, APlacedPartsRectangularAreaGetsItsOutlineAndFourCornerM
 
 // ---- Entry check and rectangles
 
-TEST(ElemPropertyEntryCheck, RefusesLockedRecordsAndGroupsAndUnions) {
+TEST(ElemPropertyEntryCheck, RefusesLockedRecordsAndGroupsOtherThanParametricPartsAndUnions) {
   struct Case {
     int etype;
     const char* node;
@@ -708,6 +708,8 @@ TEST(ElemPropertyEntryCheck, RefusesLockedRecordsAndGroupsAndUnions) {
       {0x1000, "BaseModule::Picture::PNG", 0x200000, 1},
       {0x1000, "BaseModule::Picture::PNG", 0x10000, 0},
       {0x1000, "BaseModule::Group::Unit", 0, 0},
+      {0x1000, "BaseModule::Group::Prm::Bar", 0, 1},
+      {0x1000, "BaseModule::Group::Prm::Bar", 0x200000, 0},
       {0x1000, "BaseModule::Union::A", 0, 0},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 // routines that every flow shares.
 #include "view/CadElemProperty.h"
 
+#include <cstring>
+
 #include "command/RoCommandManager.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
@@ -475,6 +477,11 @@ int CCadElemProperty::SchElemEntryCheckFunc(CRoSch*, CRoDtb*, DWORD, const DtbRe
       case DTBREC_NODE_SYMBOL:
       case DTBREC_NODE_PICTURE:
       case DTBREC_NODE_FIGURE: return (cond & kCondNoMove) != 0 ? 0 : 1;
+      // A parametric part is a group node that shows its parameters.
+      case DTBREC_NODE_GROUP:
+        return std::strncmp(name, PRM_GROUP_NODE_NAME, std::strlen(PRM_GROUP_NODE_NAME)) == 0 && (cond & kCondLocked) == 0
+                   ? 1
+                   : 0;
       default: return 0;
     }
   }

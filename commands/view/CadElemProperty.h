@@ -237,6 +237,11 @@ class CCadElemProperty : public CCadCommand {
   // own, which the part is linked to; the source stays for later rebuilds.
   // 1 when rebuilt.
   int RebuildParametricPart(CRoDtbRecord& part);
+  // Rebuilds a parametric group node in place: its records are built again
+  // from its source with the parameters of the rows. 1 when rebuilt.
+  int RebuildParametricGroup(CRoDtbRecord& group);
+  // A group node of a parametric part.
+  static int IsParametricGroup(const CRoDtbRecord& record);
 
   CRoDtbRecord m_edit;
   CRoPropertyDtbRecord m_record;

@@ -2,6 +2,7 @@
 // to the property panel and to the command servers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
@@ -10,6 +11,7 @@
 #include "entities/RoHatching.h"
 #include "entities/RoHatchInfo.h"
 #include "figure/RoFig.h"
+#include "figure/RoProcCtrl.h"
 #include "geometry/DtPolyLine.h"
 #include "property/RoProperties.h"
 #include "search/RoDrag.h"
@@ -107,6 +109,7 @@ int CCadElemProperty::FixElement() {
 }
 
 int CCadElemProperty::RebuildParametricPart(CRoDtbRecord& part) {
+  if (IsParametricGroup(part)) return RebuildParametricGroup(part);
   CRoFig* fig = part.GetFig();
   _ArrangeExAttr* placed = CRoArrangeProc::GetArrangeExAttr(&part);
   CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
@@ -143,6 +146,80 @@ int CCadElemProperty::RebuildParametricPart(CRoDtbRecord& part) {
   m_param.GetName() = sourceName;
   m_param.SetRecordSubExAttr(&part);
   return 1;
+}
+
+int CCadElemProperty::IsParametricGroup(const CRoDtbRecord& record) {
+  const char* name = record.IsNodeType() ? record.GetDtNode() : nullptr;
+  return name != nullptr && std::strncmp(name, PRM_GROUP_NODE_NAME, std::strlen(PRM_GROUP_NODE_NAME)) == 0 ? 1 : 0;
+}
+
+int CCadElemProperty::RebuildParametricGroup(CRoDtbRecord& group) {
+  CRoFig* fig = group.GetFig();
+  CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+  CRoDtb* dtb = group.GetDtb();
+  CString groupName;
+  if (set == nullptr || dtb == nullptr || !group.GetDtNode(&groupName)) return 0;
+  const int no = dtb->GetDtbNo();
+  CRoArrangeCtrl parts(fig);
+  const int store = parts.GetArrangeDtbNo();
+  if (store < 0) return 0;
+  const int from = set->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr);
+  const int to = from >= 0 ? set->CreateWork(DTB_COLOR_HIDDEN, DTB_STORE_NORECOG, nullptr) : -1;
+  const auto done = [&](int result) {
+    if (to >= 0) set->Destroy(to);
+    if (from >= 0) set->Destroy(from);
+    return result;
+  };
+  if (to < 0) return done(0);
+  CRoArrangeParam identity;
+  // The source: the definition the controller names; at the first rebuild
+  // the group's own marked records, kept as a definition, since a build
+  // leaves no marks on what it makes.
+  DWORD source = m_param.GetName().IsEmpty() ? 0 : parts.Find(m_param.GetName());
+  CString sourceName = m_param.GetName();
+  if (source == 0) {
+    if (!group.ResolveChildElem(set, from, &identity, 1)) return done(0);
+    sourceName = groupName;
+    for (int k = 1; parts.Find(sourceName) != 0; ++k) sourceName.Format("%s (%d)", groupName.GetString(), k);
+    _ArrangeExAttr kept{};
+    kept.Zoom = DPoint{1, 1};
+    source = parts.Add(fig, from, -1, sourceName, 0, &kept, nullptr);
+    set->RemoveAll(from);
+  }
+  CRoDtbRecord def;
+  if (source == 0 || set->Read(store, source, &def) < 0 || !def.ResolveChildElem(set, from, &identity, 1) ||
+      !m_param.DoParamProc(fig, set->GetPtr(from), fig, set->GetPtr(to)))
+    return done(0);
+  // The built records take the group's place, back at the base point the
+  // build moved to the origin.
+  CRoDtbRecord current;
+  if (set->Read(no, group.GetElemNo(), &current) < 0) return done(0);
+  std::vector<DWORD> children;
+  current.LoopChildLink(
+      0,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        reinterpret_cast<std::vector<DWORD>*>(l)->push_back(r->GetElemNo());
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&children));
+  for (DWORD child : children) set->Delete(no, child);
+  const int depth = set->NodeBegin(no, group.GetElemNo());
+  if (depth < 1) return done(0);
+  {
+    CRoProcCtrl copy;
+    copy.SetData(fig, set->GetPtr(to));
+    const DPoint origin{0, 0}, base = m_param.GetBasePoint();
+    copy.SetPrll(&origin, &base);
+    copy.Copy(fig, dtb, 1);
+  }
+  set->NodeEnd(no, depth);
+  if (set->Read(no, group.GetElemNo(), &current) < 0) return done(0);
+  // The commit writes the edit record over the group: it takes the new children.
+  group.GetDtbRecordPtr()->kind.node.child = current.GetDtbRecordPtr()->kind.node.child;
+  group.GetDtbRecordPtr()->kind.node.attribute = current.GetDtbRecordPtr()->kind.node.attribute;
+  m_param.GetName() = sourceName;
+  m_param.SetRecordSubExAttr(&group);
+  return done(1);
 }
 
 int CCadElemProperty::FindArrangeFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lNames) {

@@ -16,6 +16,7 @@
 #include "entities/RoArrangeCtrl.h"
 #include "entities/RoArrangeProc.h"
 #include "entities/RoHatching.h"
+#include "entities/RoParamOpCtrl.h"
 #include "entities/roArrangeUtil.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -186,6 +187,14 @@ int CRoArrangeCtrl::Pack() {
     return it != table.end() && it->oldNo == oldNo ? &*it : nullptr;
   };
   ArrForEveryRecord(set, [&](CRoDtbRecord* r) {
+    // A rebuilt parametric part is built again from the source its
+    // controller names, which nothing shows: the source stays.
+    if (CRoParamOpCtrl::HasSubExAttr(r)) {
+      CRoParamOpCtrl ctrl;
+      if (ctrl.GetRecordSubExAttr(r) && !ctrl.GetName().IsEmpty())
+        for (_ArrangeDtbPackInfo& p : table)
+          if (std::strcmp(p.name, ctrl.GetName().GetString()) == 0) ++p.count;
+    }
     const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
     const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
     if (e == nullptr || e->Link == 0 || name == nullptr || name[0] == 0) return 0;

@@ -125,7 +125,7 @@ int CollectProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
 int FindNodeProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   if (pRec == nullptr || !pRec->IsNodeType()) return 0;
   const char* name = pRec->GetDtNode();
-  if (name != nullptr && StartsWith(name, "BaseModule::Group::Prm::")) {
+  if (name != nullptr && StartsWith(name, PRM_GROUP_NODE_NAME)) {
     *reinterpret_cast<DWORD*>(lData) = pRec->GetElemNo();
     return -100;
   }

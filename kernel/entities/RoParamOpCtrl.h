@@ -21,6 +21,8 @@ class CRoFig;
 #define PRM_CTRL_EXTRA_NAME "RoPrm::Ctrl::"
 #define PRM_CTRL_ARRANGE_DATA "RoPrm::Ctrl::ArrangeData"
 #define PRM_CTRL_BASEPNT "RoPrm::Ctrl::BasePnt"
+// Parametric parts are group nodes whose name begins so.
+#define PRM_GROUP_NODE_NAME "BaseModule::Group::Prm::"
 
 class CRoParamOpCtrl : public CObject {
   DECLARE_SERIAL(CRoParamOpCtrl)

@@ -249,12 +249,9 @@ POINT CRoPicture::ToPixelCoord(const DPoint* pPoint, const ArrangeParam*, int* p
     return out;
   const double W = bm.bmWidth, H = std::abs(bm.bmHeight);
   const _PictureInfo* info = GetInfo();
-  CRoFig* fig = m_pRec != nullptr ? m_pRec->GetFig() : nullptr;
   DPoint s{1, 1};
   if (m_pLayerCtrl != nullptr && m_pLayerCtrl->GetLayer(static_cast<int>(info->LayNo)) != nullptr)
     s = m_pLayerCtrl->GetScale(static_cast<int>(info->LayNo));
-  else
-    s = ScaleOfLayer(fig, static_cast<int>(info->LayNo));
   const double w = info->Width / s.x, h = info->Height / s.x;
   if (!(w > 0) || !(h > 0)) return out;
   const DPoint pos = info->Pos;

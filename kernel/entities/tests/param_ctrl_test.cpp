@@ -240,6 +240,29 @@ TEST(ParamCtrl, BuildingInPlaceReplacesThePart) {
   EXPECT_EQ(ctrl.DoParamProc(nullptr, set->GetPtr(std), &fig, set->GetPtr(std)), 0);
 }
 
+// A parametric part is the first group node of its kind among the store's records.
+TEST(ParamCtrl, FindParamNodeFindsTheParametricGroup) {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  EXPECT_EQ(CRoParamOpCtrl::FindParamNode(set, std), 0u) << "an empty store";
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DtLine l{{0, 0}, {10, 0}};
+  set->Write(std, 0xFFFF, &l, &ink);
+  DWORD plain = 0, first = 0, second = 0;
+  ASSERT_GT(set->WriteNodeBegin(std, 0, "BaseModule::Group::Unit", 0, &plain), 0);
+  set->Write(std, 0xFFFF, &l, &ink);
+  set->NodeEnd(std, -1);
+  EXPECT_EQ(CRoParamOpCtrl::FindParamNode(set, std), 0u) << "a group of another kind";
+  ASSERT_GT(set->WriteNodeBegin(std, 0, "BaseModule::Group::Prm::A", 0, &first), 0);
+  set->Write(std, 0xFFFF, &l, &ink);
+  set->NodeEnd(std, -1);
+  ASSERT_GT(set->WriteNodeBegin(std, 0, "BaseModule::Group::Prm::B", 0, &second), 0);
+  set->NodeEnd(std, -1);
+  EXPECT_EQ(CRoParamOpCtrl::FindParamNode(set, std), first);
+  EXPECT_EQ(CRoParamOpCtrl::FindParamNode(nullptr, std), 0u);
+}
+
 TEST(ParamKeyword, ReplacementExpandsAndEnds) {
   CMapStringToString map;
   map.SetAt("{U1}", "10");

@@ -23,6 +23,7 @@
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFigAttrConv.h"
+#include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "database/RoElemMask.h"
 #include "view/RoDIB.h"
@@ -320,6 +321,39 @@ TEST(PictureDraw, PixelLookupUnderADrawingPoint) {
   at = none.ToPixelCoord(&turned, nullptr, &inside);
   EXPECT_EQ(at.x, 0);
   EXPECT_EQ(inside, -1);
+  DeleteObject(bm);
+}
+
+// The layer scale of the lookup is the picture's own layer table's; without
+// one the drawing's layer scale does not count.
+TEST(PictureDraw, PixelLookupTakesTheLayerScaleOfItsLayerTableOnly) {
+  Sheet s;
+  CRoLayerCtrl* layers = s.fig.GetLayerCtrl();
+  const int layer = layers->GetActive();
+  layers->GetLayer(layer)->SetScale(2, 1, 2, 1);
+  HBITMAP bm = Banded(40, 20, RGB(1, 2, 3), RGB(4, 5, 6));
+  CRoPicture made;
+  ASSERT_EQ(made.Load(static_cast<HGDIOBJ>(bm), 0), 0);
+  made.GetInfo()->Pos = DPoint{100, 200};
+  made.GetInfo()->Width = 80;
+  made.GetInfo()->Height = 40;
+  made.SetLayNo(layer);
+  const int r = made.Write(s.set, s.std, 0);
+  ASSERT_GT(r, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(r), &rec), 0);
+  CRoPicture p(&rec);
+  ASSERT_EQ(p.Load(nullptr, 0, 1), 0);
+  const DPoint mid{141, 221};
+  int inside = -1;
+  POINT at = p.ToPixelCoord(&mid, nullptr, &inside);
+  EXPECT_EQ(at.x, 20) << "no layer table: scale (1, 1)";
+  EXPECT_EQ(at.y, 9);
+  EXPECT_EQ(inside, 1);
+  p.SetLayerCtrl(layers);
+  at = p.ToPixelCoord(&mid, nullptr, &inside);
+  EXPECT_EQ(at.x, 41) << "w / sx";
+  EXPECT_EQ(inside, 0);
   DeleteObject(bm);
 }
 
