@@ -111,7 +111,11 @@ int CRoDimTextProc::SetExAttr(CRoDtbRecord* pRec, const DimTextAttr* pAttr) {
     std::memcpy(b.data + 24, &pAttr->TextAttr, 4);
     std::memcpy(b.data + 32, &pAttr->ValueX, 16);
   } else if (version == 2 || version == 20) {
-    std::memcpy(b.data, pAttr, sizeof *pAttr);
+    // The stored version stays: a version-2 block reads back as version 10,
+    // which written into it would make it unreadable.
+    DimTextAttr a = *pAttr;
+    a.Version = version;
+    std::memcpy(b.data, &a, sizeof a);
   } else {
     SetInvalidAttr(pRec, 1);
   }

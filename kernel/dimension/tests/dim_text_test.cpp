@@ -224,6 +224,22 @@ TEST(DimTextProc, OlderAndDamagedBlocks) {
   std::memcpy(&vx, raw + 32, 8);
   EXPECT_EQ(vx, 99.0);
 
+  // A version-2 block reads as version 10; written back by a transform it
+  // keeps its stored version and stays readable.
+  DimTextAttr v2 = Block(2, 1, 30.0, 40.0, 0, 0);
+  CRoDtbRecord r2 = TextRecord("50.00", &v2, sizeof v2);
+  const DPoint origin{0, 0};
+  ASSERT_EQ(proc.RoteRecord(&r2, &origin, 90.0, 1), 1);
+  raw = static_cast<const uint8_t*>(r2.GetExAttr("CRoDimTextProc", &size));
+  uint32_t storedVersion;
+  std::memcpy(&storedVersion, raw + 8, 4);
+  EXPECT_EQ(storedVersion, 2u);
+  ASSERT_EQ(proc.GetExAttr(&r2, &got), 1);
+  EXPECT_NEAR(got.ValueX, -40.0, 1e-9);
+  EXPECT_EQ(proc.GetDimAttr(&r2) & DIMATTR_INVALID, 0u);
+  std::unique_ptr<CRoDimEntity> part(proc.CreateDimObject(&r2));
+  EXPECT_NE(part, nullptr);
+
   DimTextAttr v5 = Block(5, 2, 1, 0, 0, 0);
   CRoDtbRecord r5 = TextRecord("1", &v5, sizeof v5);
   EXPECT_EQ(proc.GetExAttr(&r5, &got), 0);
