@@ -495,6 +495,8 @@ int CRoDimTextProc::Transform(Kind kind, CRoDtbRecord* pRec, const DPoint* pCent
     DPoint s2 = SafeLayerScale(pRec->GetFig(), pRec->GetLayNo());
     s2.x *= CRoProcCtrl::m_DirDtbArrange.Zoom.x;
     s2.y *= CRoProcCtrl::m_DirDtbArrange.Zoom.y;
+    // Unadjusted, the text keeps the angle the transform gave it; its gap
+    // follows that angle, not the reading one.
     SetTextGap(&p, bAdjust ? a3 : info.Slope, b.TextGap, &s2, 1);
   }
   pRec->SetDtChar(&p, &info, style);

@@ -438,6 +438,15 @@ TEST(DimTextProc, TransformsKeepTextsReadable) {
   tg.GetDtChar(&p, &info, nullptr);
   EXPECT_NEAR(p.x, 8.0, 1e-9);
   EXPECT_NEAR(p.y, 8.0, 1e-9);
+  // Without the reading adjustment the text turns with its line as a whole:
+  // the gap goes back along the normal of the angle the text now has, so an
+  // upside-down text stays off its line instead of lying across it.
+  CRoDtbRecord rigid = TextRecord("50.00", &g, sizeof g);
+  proc.RoteRecord(&rigid, &c, 180.0, 0);
+  rigid.GetDtChar(&p, &info, nullptr);
+  EXPECT_NEAR(info.Slope, 180.0, 1e-9);
+  EXPECT_NEAR(p.x, 10.0, 1e-9);
+  EXPECT_NEAR(p.y, 6.0, 1e-9);
 
   // Zooming an automatic vector text with flag 2 rewrites its value.
   CRoDtbRecord z = TextRecord("50.00", &b, sizeof b);
