@@ -383,16 +383,20 @@ int CRoDimEntityProc::AskModifyType(CRoDtbRecord*, int) { return 0; }
 int CRoDimEntityProc::DtbWrite(CRoDtbRecord* pRec) {
   if (pRec == nullptr) return 1;
   if (pRec->GetDtb() != nullptr && !pRec->IsNodeType()) {
-    // A part written outside a known dimension becomes a plain element.
-    const CString dim = CString(DIM_NODE_BASE) + DIM_NODE_DIM;
+    // A part written at the top level, into another node of the system's own
+    // ("BaseModule::" but no dimension) or into an unknown dimension becomes a
+    // plain element.
+    const CString base(DIM_NODE_BASE);
+    const CString dim = base + DIM_NODE_DIM;
     const CString unknown = dim + DIM_NODE_UNKNOWN;
     NodeInfo ni;
     int bPlain = 1;
     if (pRec->GetDtb()->GetNodeInfo(-1, &ni) > 0) {
       const CString& name = ni.name;
-      const bool inDim =
-          name.GetLength() >= dim.GetLength() && std::strncmp(name.GetString(), dim.GetString(), dim.GetLength()) == 0;
-      bPlain = (inDim && name != unknown) ? 0 : 1;
+      auto begins = [&](const CString& head) {
+        return name.GetLength() >= head.GetLength() && std::strncmp(name.GetString(), head.GetString(), head.GetLength()) == 0;
+      };
+      bPlain = name == unknown || (begins(base) && !begins(dim)) ? 1 : 0;
     }
     if (bPlain) {
       ReadExAttr(pRec);

@@ -94,12 +94,11 @@ void CRoDimTipArrow::Init(CRoFig* pFig) {
   Defaults();
 }
 
-// The default is on only for a size beyond the geometry tolerance that also
-// differs from 1 by more than it.
+// The default is on only for a size of at least 1e-6 that also differs from 1
+// by at least that much.
 void CRoDimTipArrow::SetDefArrowScale(double d) {
   const double m = std::fabs(d);
-  const double t = roCalErrDistGet();
-  if (m > t && std::fabs(1.0 - m) > t) {
+  if (m >= kSmall && std::fabs(1.0 - m) >= kSmall) {
     m_dwStaticFlags = 5;
     m_dDefSize = m;
   } else {
@@ -108,10 +107,7 @@ void CRoDimTipArrow::SetDefArrowScale(double d) {
   }
 }
 
-double CRoDimTipArrow::GetDefArrowScale() {
-  const double m = std::fabs(m_dDefSize);
-  return (m_dwStaticFlags & 1) && m > roCalErrDistGet() ? m : 1.0;
-}
+double CRoDimTipArrow::GetDefArrowScale() { return (m_dwStaticFlags & 1) ? m_dDefSize : 1.0; }
 
 void CRoDimTipArrow::SetDirectTip(int nStart, int nEnd) {
   SetDirectTips(nStart);

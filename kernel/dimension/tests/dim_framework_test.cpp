@@ -283,6 +283,18 @@ TEST(DimEntityProc, PartWrittenOutsideADimensionBecomesPlain) {
   const int d = inDim.Write(s.set, s.std, 0);
   s.set->NodeEnd(s.std, -1);
   EXPECT_EQ(s.ReadRec(d).GetExAttrSize(), 8u);
+
+  // A node that is none of the system's own keeps the part as it is; an
+  // unknown dimension does not.
+  for (const char* node : {"Parts::Bolt", "BaseModule::Dimension::Unknown"}) {
+    DWORD other = 0;
+    ASSERT_GT(s.set->WriteNodeBegin(s.std, node, 0, &other), 0);
+    CRoDimEntity inOther(&s.fig);
+    inOther.SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIMLINE);
+    const int o = inOther.Write(s.set, s.std, 0);
+    s.set->NodeEnd(s.std, -1);
+    EXPECT_EQ(s.ReadRec(o).GetExAttrSize(), std::strncmp(node, "Parts", 5) == 0 ? 8u : 0u) << node;
+  }
 }
 
 // Record operations: zoom tolerance and balloon radius, extend refusal,

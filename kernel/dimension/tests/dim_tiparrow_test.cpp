@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PngWrite.h"
+#include "base/roCalBase.h"
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
@@ -63,6 +64,16 @@ TEST(DimTipArrow, DefaultsAndDefaultScale) {
     EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1.0);
     EXPECT_EQ(CRoDimTipArrow::m_dwStaticFlags, 0ul);
   }
+  // The limit is 1e-6 whatever the drawing's geometry tolerance.
+  const double tol = roCalErrDistGet();
+  roCalErrDistSet(1e-3);
+  CRoDimTipArrow::SetDefArrowScale(1.0005);
+  roCalErrDistSet(tol);
+  EXPECT_EQ(CRoDimTipArrow::m_dwStaticFlags, 5ul);
+  EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1.0005);
+  CRoDimTipArrow::SetDefArrowScale(1e-6);
+  EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1e-6);
+  CRoDimTipArrow::SetDefArrowScale(1.0);
   b.SetDirectTip(3, 2);
   EXPECT_EQ(b.GetDirectTips(), 1);
   EXPECT_EQ(b.GetDirectTipe(), 2);
