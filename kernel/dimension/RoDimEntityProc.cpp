@@ -247,7 +247,11 @@ int CRoDimEntityProc::GetParentRecord(CRoDtbRecord* pRec, CRoDtbRecord* pOut) {
   if (pRec == nullptr || pOut == nullptr || pRec->GetLinkFather() == 0) return 0;
   CRoFig* pFig = pRec->GetFig();
   if (pFig == nullptr || pFig->GetDtbCtrl() == nullptr || pRec->GetDtb() == nullptr) return 0;
-  return pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetLinkFather(), pOut) >= 0 ? 1 : 0;
+  if (pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetLinkFather(), pOut) < 0) return 0;
+  // A father not above the record is a link of a damaged file that may loop.
+  if (pRec->GetLevel() != 0 && pOut->GetLevel() < pRec->GetLevel()) return 1;
+  pOut->Clear();
+  return 0;
 }
 
 CString CRoDimEntityProc::GetParentNodeName(CRoDtbRecord* pRec) {

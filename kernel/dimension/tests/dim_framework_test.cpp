@@ -185,6 +185,32 @@ TEST(Dimension, WriteAndReadBack) {
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
 }
 
+// Father links that loop (a damaged file) end the walks up the tree: a
+// record's father counts only at a lower level.
+TEST(Dimension, LoopingFatherLinksEnd) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const unsigned long child = dim->FindDimensionLine()->GetElemNo();
+  CRoDtb* dtb = s.set->GetPtr(s.std);
+  ASSERT_NE(dtb, nullptr);
+  // The node names itself as its father, one level down.
+  dtb->GetPtr(static_cast<DWORD>(no))->head.father = static_cast<DWORD>(no);
+  dtb->GetPtr(static_cast<DWORD>(no))->head.level = 1;
+  dtb->GetPtr(static_cast<DWORD>(child))->head.level = 2;
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, child), static_cast<unsigned long>(no));
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
+  CRoDtbRecord line = s.ReadRec(static_cast<int>(child));
+  CRoDimEntityProc proc;
+  DPoint z{2.0, 3.0};
+  EXPECT_EQ(proc.GetZoomScale(&line, &z), 1);
+  CRoDtbRecord father;
+  EXPECT_EQ(proc.GetParentRecord(&line, &father), 1);
+  CRoDtbRecord node = s.ReadRec(no);
+  EXPECT_EQ(proc.GetParentRecord(&node, &father), 0);
+}
+
 // A dimension read from a store placed with a zoom takes that zoom times the scale of its layer.
 TEST(Dimension, ScaleOfTheStoreAndTheLayer) {
   Sheet s;
