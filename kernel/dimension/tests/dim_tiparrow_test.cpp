@@ -313,6 +313,29 @@ TEST(DimTipArrowProc, ResolveInPlace) {
   EXPECT_EQ(s.Live().size(), before + static_cast<size_t>(shapes));
 }
 
+// A tip arrow of a placed part is placed like every other part, also when it
+// keeps its own layer: exploded with a moving placement it lands where the
+// placement puts it.
+TEST(DimTipArrowProc, ResolvePlacesAnArrowThatKeepsItsLayer) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* arrow = Arrow(s.fig, {20, 60}, {120, 60}, 1, 1);
+  dim->AddEntTail(arrow, 1);
+  ASSERT_GT(dim->Write(s.set, s.std, 5), 0);
+  CRoDimTipArrowProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Pos = DPoint{100, 30};
+  CRoDtbRecord r = s.ReadRec(arrow->GetElemNo());
+  ASSERT_EQ(proc.Resolve(&r, &ap, nullptr, -1), 1);
+  DtLine l{};
+  ASSERT_EQ(s.ReadRec(arrow->GetElemNo()).GetDtLine(&l), 1);
+  EXPECT_NEAR(l.start.x, 120.0, 1e-9);
+  EXPECT_NEAR(l.start.y, 90.0, 1e-9);
+  EXPECT_EQ(s.ReadRec(arrow->GetElemNo()).GetLayNo(), 5);
+}
+
 // Tips 0-15 at several scales, with fixed sizes and reversed, drawn through
 // the draw loop against the same lines drawn with the view's own record
 // drawing and the equivalent tip numbers and scales.
