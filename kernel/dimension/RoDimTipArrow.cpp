@@ -635,7 +635,8 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
   plain.SetTip(0, 0);
   plain.SetElemNo(0);
   TrimResolvedLine(&plain, e, marks[1], at[1], ls);
-  int r = pDst->Write(nDstNo, plain) > 0 ? 1 : 0;
+  const int wrote = pDst->Write(nDstNo, plain) > 0 ? 1 : 0;
+  int r = wrote;
   const int tips[2] = {ts, te};
   for (int end = 0; end < 2 && r; ++end) {
     if ((tips[end] & ~0x40) == 0) continue;
@@ -643,6 +644,7 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
                     ResolvedTipStyle(pRec, end, sizeFlags));
   }
   if (depth > 0) pDst->NodeEnd(nDstNo, depth);
-  if (own) pDst->Delete(*pRec);
+  // Without its plain copy in the store the arrow stays, so that the line is not lost.
+  if (own && wrote) pDst->Delete(*pRec);
   return r;
 }

@@ -336,6 +336,43 @@ TEST(DimTipArrowProc, ResolvePlacesAnArrowThatKeepsItsLayer) {
   EXPECT_EQ(s.ReadRec(arrow->GetElemNo()).GetLayNo(), 5);
 }
 
+// A store that takes no further records once full.
+struct FullStore : CRoDtb {
+  using CRoDtb::CRoDtb;
+  bool full = false;
+  int SetRecord(DWORD dwAddress, const DtbRecord* pRec) override {
+    if (full && dwAddress > static_cast<DWORD>(GetRecordCount())) return 0;
+    return CRoDtb::SetRecord(dwAddress, pRec);
+  }
+};
+
+// Exploding a reversed arrow in its own store: when its plain copy cannot be
+// written, the arrow stays in the store.
+TEST(DimTipArrowProc, ResolveKeepsTheArrowWhenItsCopyCannotBeWritten) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  auto* store = new FullStore("FULL");
+  const int no = s.set->Add(store);
+  ASSERT_GE(no, 0);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* rev = Arrow(s.fig, {20, 80}, {120, 80}, 0, 1);
+  rev->SetDirectTipe(2);
+  dim->AddEntTail(rev, 1);
+  ASSERT_GT(dim->Write(s.set, no, 5), 0);
+  CRoDtbRecord r;
+  ASSERT_GE(s.set->Read(no, rev->GetElemNo(), &r), 0);
+  store->full = true;
+  CRoDimTipArrowProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  EXPECT_EQ(proc.Resolve(&r, &ap, nullptr, -1), 0);
+  store->full = false;
+  CRoDtbRecord after;
+  ASSERT_GE(s.set->Read(no, rev->GetElemNo(), &after), 0);
+  EXPECT_FALSE(after.IsDelete());
+  EXPECT_EQ(after.GetTipe(), 1);
+}
+
 // Tips 0-15 at several scales, with fixed sizes and reversed, drawn through
 // the draw loop against the same lines drawn with the view's own record
 // drawing and the equivalent tip numbers and scales.
