@@ -505,6 +505,26 @@ TEST(DimUnknown, ReadButNotTransformed) {
   EXPECT_EQ(p1.y, 40.0);
 }
 
+// Turning a dimension into an unknown one in a store that can take no more
+// records fails and keeps the dimension as it was.
+TEST(DimUnknown, ChangeInAFullStoreKeepsTheDimension) {
+  Sheet s;
+  auto* store = new dim_fixture::FullStore("FULL");
+  const int full = s.set->Add(store);
+  ASSERT_GE(full, 0);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, full, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node;
+  ASSERT_GE(s.set->Read(full, static_cast<DWORD>(no), &node), 0);
+  store->full = true;
+  EXPECT_EQ(CRoDimUnknown::ChangeToUnknown(&node, 1), 0);
+  store->full = false;
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, full, static_cast<unsigned long>(no)), 0);
+  EXPECT_EQ(back.GetEntCount(), 4);
+}
+
 // A dimension kept as unknown drops its hidden parts when it is written.
 TEST(DimUnknown, ChangeKeepsVisibleRecords) {
   Sheet s;

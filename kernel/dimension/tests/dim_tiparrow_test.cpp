@@ -336,22 +336,12 @@ TEST(DimTipArrowProc, ResolvePlacesAnArrowThatKeepsItsLayer) {
   EXPECT_EQ(s.ReadRec(arrow->GetElemNo()).GetLayNo(), 5);
 }
 
-// A store that takes no further records once full.
-struct FullStore : CRoDtb {
-  using CRoDtb::CRoDtb;
-  bool full = false;
-  int SetRecord(DWORD dwAddress, const DtbRecord* pRec) override {
-    if (full && dwAddress > static_cast<DWORD>(GetRecordCount())) return 0;
-    return CRoDtb::SetRecord(dwAddress, pRec);
-  }
-};
-
 // Exploding a reversed arrow in its own store: when its plain copy cannot be
 // written, the arrow stays in the store.
 TEST(DimTipArrowProc, ResolveKeepsTheArrowWhenItsCopyCannotBeWritten) {
   Sheet s;
   SetTipSizes(s.fig, 3.0, 1.0, 1.5);
-  auto* store = new FullStore("FULL");
+  auto* store = new dim_fixture::FullStore("FULL");
   const int no = s.set->Add(store);
   ASSERT_GE(no, 0);
   std::unique_ptr<CRoDimension> dim(s.Build());
