@@ -247,7 +247,11 @@ int CRoDimEntityProc::GetParentRecord(CRoDtbRecord* pRec, CRoDtbRecord* pOut) {
   if (pRec == nullptr || pOut == nullptr || pRec->GetLinkFather() == 0) return 0;
   CRoFig* pFig = pRec->GetFig();
   if (pFig == nullptr || pFig->GetDtbCtrl() == nullptr || pRec->GetDtb() == nullptr) return 0;
-  return pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetLinkFather(), pOut) >= 0 ? 1 : 0;
+  if (pFig->GetDtbCtrl()->Read(pRec->GetDtbNo(), pRec->GetLinkFather(), pOut) < 0) return 0;
+  // A father not above the record is a link of a damaged file that may loop.
+  if (pRec->GetLevel() != 0 && pOut->GetLevel() < pRec->GetLevel()) return 1;
+  pOut->Clear();
+  return 0;
 }
 
 CString CRoDimEntityProc::GetParentNodeName(CRoDtbRecord* pRec) {
@@ -383,16 +387,20 @@ int CRoDimEntityProc::AskModifyType(CRoDtbRecord*, int) { return 0; }
 int CRoDimEntityProc::DtbWrite(CRoDtbRecord* pRec) {
   if (pRec == nullptr) return 1;
   if (pRec->GetDtb() != nullptr && !pRec->IsNodeType()) {
-    // A part written outside a known dimension becomes a plain element.
-    const CString dim = CString(DIM_NODE_BASE) + DIM_NODE_DIM;
+    // A part written at the top level, into another node of the system's own
+    // ("BaseModule::" but no dimension) or into an unknown dimension becomes a
+    // plain element.
+    const CString base(DIM_NODE_BASE);
+    const CString dim = base + DIM_NODE_DIM;
     const CString unknown = dim + DIM_NODE_UNKNOWN;
     NodeInfo ni;
     int bPlain = 1;
     if (pRec->GetDtb()->GetNodeInfo(-1, &ni) > 0) {
       const CString& name = ni.name;
-      const bool inDim =
-          name.GetLength() >= dim.GetLength() && std::strncmp(name.GetString(), dim.GetString(), dim.GetLength()) == 0;
-      bPlain = (inDim && name != unknown) ? 0 : 1;
+      auto begins = [&](const CString& head) {
+        return name.GetLength() >= head.GetLength() && std::strncmp(name.GetString(), head.GetString(), head.GetLength()) == 0;
+      };
+      bPlain = name == unknown || (begins(base) && !begins(dim)) ? 1 : 0;
     }
     if (bPlain) {
       ReadExAttr(pRec);

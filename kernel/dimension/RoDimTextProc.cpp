@@ -111,7 +111,11 @@ int CRoDimTextProc::SetExAttr(CRoDtbRecord* pRec, const DimTextAttr* pAttr) {
     std::memcpy(b.data + 24, &pAttr->TextAttr, 4);
     std::memcpy(b.data + 32, &pAttr->ValueX, 16);
   } else if (version == 2 || version == 20) {
-    std::memcpy(b.data, pAttr, sizeof *pAttr);
+    // The stored version stays: a version-2 block reads back as version 10,
+    // which written into it would make it unreadable.
+    DimTextAttr a = *pAttr;
+    a.Version = version;
+    std::memcpy(b.data, &a, sizeof a);
   } else {
     SetInvalidAttr(pRec, 1);
   }
@@ -491,6 +495,8 @@ int CRoDimTextProc::Transform(Kind kind, CRoDtbRecord* pRec, const DPoint* pCent
     DPoint s2 = SafeLayerScale(pRec->GetFig(), pRec->GetLayNo());
     s2.x *= CRoProcCtrl::m_DirDtbArrange.Zoom.x;
     s2.y *= CRoProcCtrl::m_DirDtbArrange.Zoom.y;
+    // Unadjusted, the text keeps the angle the transform gave it; its gap
+    // follows that angle, not the reading one.
     SetTextGap(&p, bAdjust ? a3 : info.Slope, b.TextGap, &s2, 1);
   }
   pRec->SetDtChar(&p, &info, style);

@@ -94,12 +94,11 @@ void CRoDimTipArrow::Init(CRoFig* pFig) {
   Defaults();
 }
 
-// The default is on only for a size beyond the geometry tolerance that also
-// differs from 1 by more than it.
+// The default is on only for a size of at least 1e-6 that also differs from 1
+// by at least that much.
 void CRoDimTipArrow::SetDefArrowScale(double d) {
   const double m = std::fabs(d);
-  const double t = roCalErrDistGet();
-  if (m > t && std::fabs(1.0 - m) > t) {
+  if (m >= kSmall && std::fabs(1.0 - m) >= kSmall) {
     m_dwStaticFlags = 5;
     m_dDefSize = m;
   } else {
@@ -108,10 +107,7 @@ void CRoDimTipArrow::SetDefArrowScale(double d) {
   }
 }
 
-double CRoDimTipArrow::GetDefArrowScale() {
-  const double m = std::fabs(m_dDefSize);
-  return (m_dwStaticFlags & 1) && m > roCalErrDistGet() ? m : 1.0;
-}
+double CRoDimTipArrow::GetDefArrowScale() { return (m_dwStaticFlags & 1) ? m_dDefSize : 1.0; }
 
 void CRoDimTipArrow::SetDirectTip(int nStart, int nEnd) {
   SetDirectTips(nStart);
@@ -639,7 +635,8 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
   plain.SetTip(0, 0);
   plain.SetElemNo(0);
   TrimResolvedLine(&plain, e, marks[1], at[1], ls);
-  int r = pDst->Write(nDstNo, plain) > 0 ? 1 : 0;
+  const int wrote = pDst->Write(nDstNo, plain) > 0 ? 1 : 0;
+  int r = wrote;
   const int tips[2] = {ts, te};
   for (int end = 0; end < 2 && r; ++end) {
     if ((tips[end] & ~0x40) == 0) continue;
@@ -647,6 +644,7 @@ int CRoDimTipArrowProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, 
                     ResolvedTipStyle(pRec, end, sizeFlags));
   }
   if (depth > 0) pDst->NodeEnd(nDstNo, depth);
-  if (own) pDst->Delete(*pRec);
+  // Without its plain copy in the store the arrow stays, so that the line is not lost.
+  if (own && wrote) pDst->Delete(*pRec);
   return r;
 }

@@ -90,13 +90,23 @@ int CRoDimUnknown::ChangeToUnknown(CRoDtbRecord* pRec, int bReopen) {
   if (dim.Read(pCtrl, no, pRec->GetElemNo()) < 0) return 0;
   const int nLayNo = pRec->GetLayNo();
   const DWORD father = pRec->GetLinkFather();
-  if (pCtrl->Delete(no, pRec->GetElemNo()) <= 0) return 0;
+  CRoDtb* pDtb = pCtrl->GetPtr(no);
+  if (pDtb == nullptr) return 0;
+  // The unknown dimension is written before the old one is deleted, so that
+  // a store that can take no more records keeps the dimension as it was.
+  const DWORD before = static_cast<DWORD>(pDtb->GetRecordCount());
   dim.RefDtbRecord()->SetElemNo(0);
   int depth = 0;
   if (bReopen && father != 0) depth = pCtrl->NodeBegin(no, father);
   const int r = dim.Write(pCtrl, no, nLayNo);
   if (depth > 0) pCtrl->NodeEnd(no, depth);
-  return r > 0 ? 1 : 0;
+  if (r > 0 && pCtrl->Delete(no, pRec->GetElemNo()) > 0) return 1;
+  // Takes back what was written.
+  for (DWORD a = static_cast<DWORD>(pDtb->GetRecordCount()); a > before; --a) {
+    CRoDtbRecord rec;
+    if (pCtrl->Read(no, a, &rec) >= 0 && !rec.IsDelete()) pCtrl->Delete(no, a);
+  }
+  return 0;
 }
 
 // Reading ------------------------------------------------------------------------

@@ -570,17 +570,34 @@ int CRoDimension::Delete(CRoDtbCtrl* pCtrl, int bByRecord) {
 
 // Free functions -----------------------------------------------------------------
 
+namespace {
+
+// The father of rec; 0 when it has none or when the stored one is not above
+// it (father links of a damaged file may loop).
+DWORD FatherAbove(CRoDtbCtrl* pCtrl, int nDtbNo, const CRoDtbRecord& rec, CRoDtbRecord* pFather) {
+  const DWORD father = rec.GetLinkFather();
+  if (father == 0 || rec.GetLevel() == 0) return 0;
+  if (pCtrl->Read(nDtbNo, father, pFather) < 0 || pFather->GetLevel() >= rec.GetLevel()) return 0;
+  return father;
+}
+
+unsigned long TopLevelDimNode(CRoDtbCtrl* pCtrl, int nDtbNo, unsigned long dwElemNo, const CRoDtbRecord& rec) {
+  CRoDtbRecord father;
+  const DWORD up = FatherAbove(pCtrl, nDtbNo, rec, &father);
+  if (!rec.IsNodeType()) return up != 0 ? TopLevelDimNode(pCtrl, nDtbNo, up, father) : 0;
+  if (!rec.IsNodeTypeDim()) return 0;
+  if (up == 0) return dwElemNo;
+  const unsigned long top = TopLevelDimNode(pCtrl, nDtbNo, up, father);
+  return top != 0 ? top : dwElemNo;
+}
+
+}  // namespace
+
 unsigned long roGetTopLevelDimNode(CRoDtbCtrl* pCtrl, int nDtbNo, unsigned long dwElemNo) {
   if (pCtrl == nullptr || dwElemNo == 0) return 0;
   CRoDtbRecord rec;
   if (pCtrl->Read(nDtbNo, static_cast<DWORD>(dwElemNo), &rec) < 0) return 0;
-  if (!rec.IsNodeType()) return rec.GetLinkFather() != 0 ? roGetTopLevelDimNode(pCtrl, nDtbNo, rec.GetLinkFather()) : 0;
-  if (!rec.IsNodeTypeDim()) return 0;
-  if (rec.GetLevel() != 0 && rec.GetLinkFather() != 0) {
-    const unsigned long up = roGetTopLevelDimNode(pCtrl, nDtbNo, rec.GetLinkFather());
-    return up != 0 ? up : dwElemNo;
-  }
-  return dwElemNo;
+  return TopLevelDimNode(pCtrl, nDtbNo, dwElemNo, rec);
 }
 
 int roSortPoint(double dAngle, double dOffset, const CDPointArray* pIn, CDPointArray* pOut) {

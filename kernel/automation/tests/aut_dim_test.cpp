@@ -198,8 +198,8 @@ TEST(AutDimInfo, ViewsDuplicateAndDefaultArrowScale) {
   struct {
     double set, get;
   } scales[] = {{-2.5, 2.5}, {1.0, 1.0}, {4.0, 4.0}, {0.0, 1.0},
-                {1e-6, 1.0},  // a size only as large as the tolerance turns the default off
-                {-1e-6, 1.0}, {2e-6, 2e-6}, {1.0, 1.0}};
+                {1e-6, 1e-6},  // a size of 1e-6 still turns the default on; a smaller one turns it off
+                {-1e-6, 1e-6}, {9e-7, 1.0}, {2e-6, 2e-6}, {1.0, 1.0}};
   for (const auto& s : scales) {
     d.Call("SetDefArrowScale", {Var(s.set)});
     EXPECT_DOUBLE_EQ(d.Call("GetDefArrowScale").Double(), s.get) << s.set;

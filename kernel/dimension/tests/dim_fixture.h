@@ -104,4 +104,14 @@ struct ChainSheet : Sheet {
   ~ChainSheet() { CRoVFont::SetFontFilePath(nullptr); }
 };
 
+// A store that takes no further records once full.
+struct FullStore : CRoDtb {
+  using CRoDtb::CRoDtb;
+  bool full = false;
+  int SetRecord(DWORD dwAddress, const DtbRecord* pRec) override {
+    if (full && dwAddress > static_cast<DWORD>(GetRecordCount())) return 0;
+    return CRoDtb::SetRecord(dwAddress, pRec);
+  }
+};
+
 }  // namespace dim_fixture

@@ -185,6 +185,32 @@ TEST(Dimension, WriteAndReadBack) {
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
 }
 
+// Father links that loop (a damaged file) end the walks up the tree: a
+// record's father counts only at a lower level.
+TEST(Dimension, LoopingFatherLinksEnd) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const unsigned long child = dim->FindDimensionLine()->GetElemNo();
+  CRoDtb* dtb = s.set->GetPtr(s.std);
+  ASSERT_NE(dtb, nullptr);
+  // The node names itself as its father, one level down.
+  dtb->GetPtr(static_cast<DWORD>(no))->head.father = static_cast<DWORD>(no);
+  dtb->GetPtr(static_cast<DWORD>(no))->head.level = 1;
+  dtb->GetPtr(static_cast<DWORD>(child))->head.level = 2;
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, child), static_cast<unsigned long>(no));
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
+  CRoDtbRecord line = s.ReadRec(static_cast<int>(child));
+  CRoDimEntityProc proc;
+  DPoint z{2.0, 3.0};
+  EXPECT_EQ(proc.GetZoomScale(&line, &z), 1);
+  CRoDtbRecord father;
+  EXPECT_EQ(proc.GetParentRecord(&line, &father), 1);
+  CRoDtbRecord node = s.ReadRec(no);
+  EXPECT_EQ(proc.GetParentRecord(&node, &father), 0);
+}
+
 // A dimension read from a store placed with a zoom takes that zoom times the scale of its layer.
 TEST(Dimension, ScaleOfTheStoreAndTheLayer) {
   Sheet s;
@@ -283,6 +309,18 @@ TEST(DimEntityProc, PartWrittenOutsideADimensionBecomesPlain) {
   const int d = inDim.Write(s.set, s.std, 0);
   s.set->NodeEnd(s.std, -1);
   EXPECT_EQ(s.ReadRec(d).GetExAttrSize(), 8u);
+
+  // A node that is none of the system's own keeps the part as it is; an
+  // unknown dimension does not.
+  for (const char* node : {"Parts::Bolt", "BaseModule::Dimension::Unknown"}) {
+    DWORD other = 0;
+    ASSERT_GT(s.set->WriteNodeBegin(s.std, node, 0, &other), 0);
+    CRoDimEntity inOther(&s.fig);
+    inOther.SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIMLINE);
+    const int o = inOther.Write(s.set, s.std, 0);
+    s.set->NodeEnd(s.std, -1);
+    EXPECT_EQ(s.ReadRec(o).GetExAttrSize(), std::strncmp(node, "Parts", 5) == 0 ? 8u : 0u) << node;
+  }
 }
 
 // Record operations: zoom tolerance and balloon radius, extend refusal,
@@ -465,6 +503,26 @@ TEST(DimUnknown, ReadButNotTransformed) {
   ASSERT_EQ(unk.GetEntHead()->GetLine(&p1, nullptr), 1);
   EXPECT_EQ(p1.x, 20.0);
   EXPECT_EQ(p1.y, 40.0);
+}
+
+// Turning a dimension into an unknown one in a store that can take no more
+// records fails and keeps the dimension as it was.
+TEST(DimUnknown, ChangeInAFullStoreKeepsTheDimension) {
+  Sheet s;
+  auto* store = new dim_fixture::FullStore("FULL");
+  const int full = s.set->Add(store);
+  ASSERT_GE(full, 0);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, full, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node;
+  ASSERT_GE(s.set->Read(full, static_cast<DWORD>(no), &node), 0);
+  store->full = true;
+  EXPECT_EQ(CRoDimUnknown::ChangeToUnknown(&node, 1), 0);
+  store->full = false;
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, full, static_cast<unsigned long>(no)), 0);
+  EXPECT_EQ(back.GetEntCount(), 4);
 }
 
 // A dimension kept as unknown drops its hidden parts when it is written.

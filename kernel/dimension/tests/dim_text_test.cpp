@@ -224,6 +224,22 @@ TEST(DimTextProc, OlderAndDamagedBlocks) {
   std::memcpy(&vx, raw + 32, 8);
   EXPECT_EQ(vx, 99.0);
 
+  // A version-2 block reads as version 10; written back by a transform it
+  // keeps its stored version and stays readable.
+  DimTextAttr v2 = Block(2, 1, 30.0, 40.0, 0, 0);
+  CRoDtbRecord r2 = TextRecord("50.00", &v2, sizeof v2);
+  const DPoint origin{0, 0};
+  ASSERT_EQ(proc.RoteRecord(&r2, &origin, 90.0, 1), 1);
+  raw = static_cast<const uint8_t*>(r2.GetExAttr("CRoDimTextProc", &size));
+  uint32_t storedVersion;
+  std::memcpy(&storedVersion, raw + 8, 4);
+  EXPECT_EQ(storedVersion, 2u);
+  ASSERT_EQ(proc.GetExAttr(&r2, &got), 1);
+  EXPECT_NEAR(got.ValueX, -40.0, 1e-9);
+  EXPECT_EQ(proc.GetDimAttr(&r2) & DIMATTR_INVALID, 0u);
+  std::unique_ptr<CRoDimEntity> part(proc.CreateDimObject(&r2));
+  EXPECT_NE(part, nullptr);
+
   DimTextAttr v5 = Block(5, 2, 1, 0, 0, 0);
   CRoDtbRecord r5 = TextRecord("1", &v5, sizeof v5);
   EXPECT_EQ(proc.GetExAttr(&r5, &got), 0);
@@ -422,6 +438,15 @@ TEST(DimTextProc, TransformsKeepTextsReadable) {
   tg.GetDtChar(&p, &info, nullptr);
   EXPECT_NEAR(p.x, 8.0, 1e-9);
   EXPECT_NEAR(p.y, 8.0, 1e-9);
+  // Without the reading adjustment the text turns with its line as a whole:
+  // the gap goes back along the normal of the angle the text now has, so an
+  // upside-down text stays off its line instead of lying across it.
+  CRoDtbRecord rigid = TextRecord("50.00", &g, sizeof g);
+  proc.RoteRecord(&rigid, &c, 180.0, 0);
+  rigid.GetDtChar(&p, &info, nullptr);
+  EXPECT_NEAR(info.Slope, 180.0, 1e-9);
+  EXPECT_NEAR(p.x, 10.0, 1e-9);
+  EXPECT_NEAR(p.y, 6.0, 1e-9);
 
   // Zooming an automatic vector text with flag 2 rewrites its value.
   CRoDtbRecord z = TextRecord("50.00", &b, sizeof b);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PngWrite.h"
+#include "base/roCalBase.h"
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
@@ -63,6 +64,16 @@ TEST(DimTipArrow, DefaultsAndDefaultScale) {
     EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1.0);
     EXPECT_EQ(CRoDimTipArrow::m_dwStaticFlags, 0ul);
   }
+  // The limit is 1e-6 whatever the drawing's geometry tolerance.
+  const double tol = roCalErrDistGet();
+  roCalErrDistSet(1e-3);
+  CRoDimTipArrow::SetDefArrowScale(1.0005);
+  roCalErrDistSet(tol);
+  EXPECT_EQ(CRoDimTipArrow::m_dwStaticFlags, 5ul);
+  EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1.0005);
+  CRoDimTipArrow::SetDefArrowScale(1e-6);
+  EXPECT_EQ(CRoDimTipArrow::GetDefArrowScale(), 1e-6);
+  CRoDimTipArrow::SetDefArrowScale(1.0);
   b.SetDirectTip(3, 2);
   EXPECT_EQ(b.GetDirectTips(), 1);
   EXPECT_EQ(b.GetDirectTipe(), 2);
@@ -300,6 +311,56 @@ TEST(DimTipArrowProc, ResolveInPlace) {
   EXPECT_EQ(bare, 1);
   EXPECT_GE(shapes, 1);
   EXPECT_EQ(s.Live().size(), before + static_cast<size_t>(shapes));
+}
+
+// A tip arrow of a placed part is placed like every other part, also when it
+// keeps its own layer: exploded with a moving placement it lands where the
+// placement puts it.
+TEST(DimTipArrowProc, ResolvePlacesAnArrowThatKeepsItsLayer) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* arrow = Arrow(s.fig, {20, 60}, {120, 60}, 1, 1);
+  dim->AddEntTail(arrow, 1);
+  ASSERT_GT(dim->Write(s.set, s.std, 5), 0);
+  CRoDimTipArrowProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Pos = DPoint{100, 30};
+  CRoDtbRecord r = s.ReadRec(arrow->GetElemNo());
+  ASSERT_EQ(proc.Resolve(&r, &ap, nullptr, -1), 1);
+  DtLine l{};
+  ASSERT_EQ(s.ReadRec(arrow->GetElemNo()).GetDtLine(&l), 1);
+  EXPECT_NEAR(l.start.x, 120.0, 1e-9);
+  EXPECT_NEAR(l.start.y, 90.0, 1e-9);
+  EXPECT_EQ(s.ReadRec(arrow->GetElemNo()).GetLayNo(), 5);
+}
+
+// Exploding a reversed arrow in its own store: when its plain copy cannot be
+// written, the arrow stays in the store.
+TEST(DimTipArrowProc, ResolveKeepsTheArrowWhenItsCopyCannotBeWritten) {
+  Sheet s;
+  SetTipSizes(s.fig, 3.0, 1.0, 1.5);
+  auto* store = new dim_fixture::FullStore("FULL");
+  const int no = s.set->Add(store);
+  ASSERT_GE(no, 0);
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimTipArrow* rev = Arrow(s.fig, {20, 80}, {120, 80}, 0, 1);
+  rev->SetDirectTipe(2);
+  dim->AddEntTail(rev, 1);
+  ASSERT_GT(dim->Write(s.set, no, 5), 0);
+  CRoDtbRecord r;
+  ASSERT_GE(s.set->Read(no, rev->GetElemNo(), &r), 0);
+  store->full = true;
+  CRoDimTipArrowProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  EXPECT_EQ(proc.Resolve(&r, &ap, nullptr, -1), 0);
+  store->full = false;
+  CRoDtbRecord after;
+  ASSERT_GE(s.set->Read(no, rev->GetElemNo(), &after), 0);
+  EXPECT_FALSE(after.IsDelete());
+  EXPECT_EQ(after.GetTipe(), 1);
 }
 
 // Tips 0-15 at several scales, with fixed sizes and reversed, drawn through
