@@ -23,7 +23,7 @@ IMPLEMENT_DYNCREATE(CRoDimGTolerance, CRoDimension)
 
 namespace RoDimGTolerance_detail {
 
-const DimKindLayout kGTol{90, 30, 0, 1, 20, 66, 84};
+const DimKindLayout kGTol{90, 30, 0, DIMKIND_OLD_10, 20, 66, 84};
 constexpr const char* kKeys = "MLSPTFE";
 constexpr unsigned long kSkipped = 0x2000000 | DIMATTR_INVALID;
 

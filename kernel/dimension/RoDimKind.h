@@ -42,6 +42,10 @@ static_assert(sizeof(DimSRAttr) == 86);
 static_assert(sizeof(DimLeaderAttr) == 94);
 
 constexpr uint32_t DIMKIND_VERSION = 30;
+// Which older double-precision versions a kind reads: none, 1, 2 and 10, or 10 alone.
+constexpr int DIMKIND_OLD_NONE = 0;
+constexpr int DIMKIND_OLD_1_2_10 = 1;
+constexpr int DIMKIND_OLD_10 = 2;
 // Condition bits a node kind sets on its record when writing its block.
 constexpr DWORD DIMKIND_COND_NODE = 0x20400000;
 
@@ -50,7 +54,7 @@ struct DimKindLayout {
   unsigned long size;      // bytes of the current block
   uint32_t current;        // current version
   uint32_t current2;       // a second current version, 0 for none
-  int readsOld;            // versions 1, 2 and 10 are converted on reading
+  int readsOld;            // older double-precision versions converted on reading: DIMKIND_OLD_*
   uint32_t floatMax;       // upgrade: versions up to this are the single-precision form
   unsigned long floatMin;  // upgrade: the single-precision form's least length
   size_t digitsAt;         // offset of DigitsZero (84, or 92 with Ballrad at 84)

@@ -13,7 +13,7 @@ IMPLEMENT_DYNCREATE(CRoDimSRProc, CRoDimKindProc)
 
 namespace RoDimSRProc_detail {
 
-const DimKindLayout kSR{86, 30, 0, 1, 20, 62, 84};
+const DimKindLayout kSR{86, 30, 0, DIMKIND_OLD_10, 20, 62, 84};
 
 struct PartCount {
   int children = 0;
@@ -31,6 +31,11 @@ const DimKindLayout& CRoDimSRProc::KindLayout() const { return kSR; }
 
 CRoDimEntity* CRoDimSRProc::CreateDimObject(CRoDtbRecord* pRec) {
   return dimexattr::NewPartObject<CRoDimSR>(*this, pRec);
+}
+
+void CRoDimSRProc::ConvertOld(const uint8_t* p, uint32_t version, uint8_t* out) const {
+  CRoDimKindProc::ConvertOld(p, version, out);
+  std::memcpy(out + 8, &kSR.current, 4);
 }
 
 int CRoDimSRProc::ZoomKindAttr(uint8_t* block, const DPoint& scale) const {

@@ -733,7 +733,9 @@ TEST(DimFinish, BlocksOfEveryVersion) {
   proc.TranslateRecord(&newer);
   EXPECT_EQ(proc.GetExAttr(&newer, &a), 0);
   EXPECT_EQ(+a.Version, 0u);
-  for (const DimBytes& b : {FinishBlock(25, 0, 1), FinishBlock(31, 0, 1), FinishBlock(0, 0, 1),
+  // Versions 1 and 2 are no older forms of this kind.
+  for (const DimBytes& b : {FinishBlock(1, 0, 1), FinishBlock(2, 0, 1), FinishBlock(25, 0, 1), FinishBlock(31, 0, 1),
+                            FinishBlock(0, 0, 1),
                             FinishBlock(30, 0, 1, 90), FinishBlock(30, 0, 1, 3)}) {
     CRoDtbRecord r = put(b);
     EXPECT_EQ(proc.GetExAttr(&r, &a), 0);

@@ -178,12 +178,15 @@ TEST(DimKind, TypedWriteByStoredVersion) {
   in.DimAttr = 0x11000;
   in.Version = 30;
   in.CharInfo.Height = 8.0;
-  // An older block is replaced by the current form.
-  CRoDtbRecord old = Rec("CTestKindProc", KindBlock(1, false, 86));
-  EXPECT_EQ(proc.WriteKindAttr(&old, &in), 1);
-  auto got = Stored<DimRadiusAttr>(old, "CTestKindProc");
-  EXPECT_EQ(+got.Version, 30u);
-  EXPECT_DOUBLE_EQ(got.CharInfo.Height, 8.0);
+  // An older block is replaced by the current form, version 30 whatever version the block written carries.
+  for (uint32_t given : {30u, 31u}) {
+    in.Version = given;
+    CRoDtbRecord old = Rec("CTestKindProc", KindBlock(1, false, 86));
+    EXPECT_EQ(proc.WriteKindAttr(&old, &in), 1);
+    auto got = Stored<DimRadiusAttr>(old, "CTestKindProc");
+    EXPECT_EQ(+got.Version, 30u) << given;
+    EXPECT_DOUBLE_EQ(got.CharInfo.Height, 8.0);
+  }
   // A current one is overwritten in place; 31 stays 31 when written so.
   in.Version = 31;
   CRoDtbRecord cur = Rec("CTestKindProc", KindBlock(30, false, 86));

@@ -308,7 +308,9 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
     uint32_t version;
     size_t size;
     int read;
-  } cases[] = {{30, 86, 1}, {1, 86, 1}, {10, 86, 1}, {2, 86, 1}, {25, 86, 0}, {0, 86, 0}, {30, 70, 0}};
+    uint32_t outVersion;
+  } cases[] = {{30, 86, 1, 30}, {10, 86, 1, 30}, {1, 86, 0, 0},  {2, 86, 0, 0},
+               {25, 86, 0, 0},  {0, 86, 0, 0},   {40, 86, 0, 40}, {30, 70, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     CRoDtbRecord r;
@@ -316,8 +318,11 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
     r.SetExAttr("CRoDimSRProc", b.data(), static_cast<DWORD>(b.size()));
     DimSRAttr a;
     EXPECT_EQ(proc.GetExAttr(&r, &a), c.read);
+    // Version 10 is the only older form; it reads as the current one.
+    EXPECT_EQ(a.Version, c.outVersion);
     if (c.read) {
       EXPECT_DOUBLE_EQ(a.CharInfo.Width, 3.0);
+      EXPECT_EQ(+a.LineAttr.color, 9);
     }
     // Without the no-parent bit the record is marked as a component.
     EXPECT_TRUE(r.GetCondition() & DIM_COND_COMPONENT);
