@@ -138,9 +138,10 @@ int CRoDimSRPartProc::DtbDelete(CRoDtbRecord* pRec) {
   const DWORD node = parent.GetElemNo();
   PartCount c;
   parent.LoopChildLink(1024, DtbDeleteFunc, reinterpret_cast<LONG_PTR>(&c));
-  const int visibleAfter = c.parts - c.hidden - (pRec->IsNoDisp() ? 0 : 1);
-  if (c.parts <= 1 || visibleAfter < 2) {
-    // A cumulative dimension left with fewer than two visible values, or without any, disappears whole.
+  // Counted with the record still among the children. A dimension of this one part goes with it, so that
+  // no dimension node without parts stays behind.
+  if (c.parts <= 1 || c.parts - c.hidden <= 1) {
+    // A cumulative dimension with fewer than two visible values disappears whole.
     pRec->DelEntityProc(GetProcName());
     CRoDtbRecord self(*pRec);
     pCtrl->Delete(self);

@@ -509,11 +509,31 @@ TEST(DimSR, ValuesDeletedThroughTheDatabase) {
     ASSERT_GE(d.Read(s.set, s.std, node), 0);
     EXPECT_EQ(Parts(d).size(), 3u);
     EXPECT_FALSE(Origin(d)->GetEntText()->IsVisible());
-    // Deleting one of the two visible values now takes the whole dimension.
+    // Two visible values and the hidden origin: deleting one value rebuilds the dimension with the other.
     CRoDtbRecord v = s.ReadRec(partAt(s, node, 1));
-    s.set->Delete(v);
+    EXPECT_EQ(s.set->Delete(v), 1);
+    ASSERT_FALSE(s.ReadRec(node).IsDelete());
+    CRoDimSR left(&s.fig);
+    ASSERT_GE(left.Read(s.set, s.std, node), 0);
+    ASSERT_EQ(Parts(left).size(), 2u);
+    EXPECT_STREQ(TextOf(Parts(left)[1]).GetString(), " 60");
+    // One visible value beside the hidden origin: deleting it takes the whole dimension.
+    CRoDtbRecord last = s.ReadRec(partAt(s, node, 1));
+    s.set->Delete(last);
     EXPECT_TRUE(s.ReadRec(node).IsDelete());
     EXPECT_TRUE(s.Live().empty());
+  }
+  {
+    // The origin and one value, both shown: deleting the value leaves the origin.
+    SRSheet s("dimsr_del4");
+    const DWORD node = stored(s, {50});
+    CRoDtbRecord v = s.ReadRec(partAt(s, node, 1));
+    EXPECT_EQ(s.set->Delete(v), 1);
+    ASSERT_FALSE(s.ReadRec(node).IsDelete());
+    CRoDimSR d(&s.fig);
+    ASSERT_GE(d.Read(s.set, s.std, node), 0);
+    ASSERT_EQ(Parts(d).size(), 1u);
+    EXPECT_TRUE(Origin(d)->GetEntText()->IsVisible());
   }
   {
     // A dimension of its origin alone loses it: nothing is left behind.
