@@ -44,11 +44,11 @@ int FillHead(CRoDimension& dim, const DimKindLayout& layout, uint8_t* block) {
   uint32_t w = static_cast<uint32_t>(dim.GetDimAttr());
   w = dim.GetParent() != nullptr ? (w & ~static_cast<uint32_t>(DIMATTR_STANDALONE)) : (w | DIMATTR_STANDALONE);
   h.DimAttr = w;
-  h.Version = layout.current;
   DimInfo di;
   std::memset(&di, 0, sizeof di);
   const int have = dim.GetDimInfo(&di);
   if (have) {
+    h.Version = layout.current;
     h.CharInfo = di.CharInfo;
     h.CharStyle = di.reserved56;
     h.Fpunder = di.Fpunder;
@@ -63,10 +63,7 @@ int FillHead(CRoDimension& dim, const DimKindLayout& layout, uint8_t* block) {
 
 int HeadSettings(CRoDimension& dim, const DimKindLayout& layout, const uint8_t* block, DimInfo* pOut) {
   std::memset(pOut, 0, sizeof *pOut);
-  const int have = dim.GetDimInfo(pOut);
-  bool carries = false;
-  for (size_t i = 12; i < layout.digitsAt + 2 && !carries; ++i) carries = block[i] != 0;
-  if (!carries && !have) return 0;
+  dim.GetDimInfo(pOut);
   DimKindHead h;
   std::memcpy(&h, block, sizeof h);
   pOut->CharInfo = h.CharInfo;

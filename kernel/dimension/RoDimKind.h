@@ -63,13 +63,11 @@ struct DimKindLayout {
 namespace dimkind {
 
 // Fills the head (and DigitsZero, Ballrad where the layout has them) of a zeroed block from the dimension:
-// word 0 from its attribute word and whether it has a parent, the version and the settings. A dimension
-// without settings still writes the current version with zero settings, so that its block reads back.
-// 1 when the dimension had settings.
+// word 0 from its attribute word and whether it has a parent; the current version and the settings when the
+// dimension has settings, else version 0 and zeros (a block that no longer reads). 1 when it had settings.
 int FillHead(CRoDimension& dim, const DimKindLayout& layout, uint8_t* block);
 // The settings a block gives the dimension: the current settings (zero without any) overwritten by the
-// block's head fields, DigitsZero and Ballrad. 0 when the block carries no settings at all (its settings
-// bytes are all zero) and the dimension has none: the dimension then stays without settings.
+// block's head fields, DigitsZero and Ballrad. Always 1.
 int HeadSettings(CRoDimension& dim, const DimKindLayout& layout, const uint8_t* block, DimInfo* pOut);
 // Takes word 0 of the block as the attribute word and marks the dimension modified.
 void TakeAttrWord(CRoDimension& dim, const uint8_t* block);

@@ -743,12 +743,18 @@ TEST(DimFinish, BlocksOfEveryVersion) {
     EXPECT_EQ(none, nullptr);
     EXPECT_STRNE(proc.GetName(&r), "仕上げ");
   }
-  // A mark without settings still writes a readable current block.
+  // A mark without settings writes version 0, which no longer reads.
   CRoDimFinish bare(&s.fig);
   DimFinishAttr b;
   bare.GetFinishAttr(&b);
-  EXPECT_EQ(+b.Version, 30u);
+  EXPECT_EQ(+b.Version, 0u);
   EXPECT_EQ(+b.FinishSize, 0.0);
+  EXPECT_EQ(+b.Type, 0);
+  EXPECT_EQ(+b.Count, 1);
+  CRoDtbRecord r = put(DimBytes(reinterpret_cast<const uint8_t*>(&b), reinterpret_cast<const uint8_t*>(&b) + 102));
+  EXPECT_EQ(proc.GetExAttr(&r, &a), 0);
+  std::unique_ptr<CRoDimEntity> none(proc.CreateDimObject(&r));
+  EXPECT_EQ(none, nullptr);
 }
 
 // Through the database -----------------------------------------------------------------------------------

@@ -110,22 +110,27 @@ TEST(DimKind, HeadWrittenAndTakenBack) {
   EXPECT_DOUBLE_EQ(di.CharInfo.Width, 4.0);
 }
 
-TEST(DimKind, WithoutSettingsWritesTheCurrentVersion) {
+TEST(DimKind, WithoutSettingsWritesVersionZero) {
   Sheet s;
   CRoDimension dim(&s.fig);
   DimRadiusAttr a{};
   const DimKindLayout rad{86, 30, 31, 1, 20, 62, 84};
   EXPECT_EQ(dimkind::FillHead(dim, rad, reinterpret_cast<uint8_t*>(&a)), 0);
-  EXPECT_EQ(+a.Version, 30u);
+  EXPECT_EQ(+a.Version, 0u);
   const auto* bytes = reinterpret_cast<const uint8_t*>(&a);
-  for (int i = 12; i < 86; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  // It reads back, and gives no settings to a dimension that has none.
+  for (int i = 8; i < 86; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  // Such a block does not read back.
   CTestKindProc proc;
   CRoDtbRecord rec = Rec("CTestKindProc", DimBytes(bytes, bytes + 86));
   DimRadiusAttr back{};
-  EXPECT_EQ(proc.ReadKindAttr(&rec, &back), 1);
+  EXPECT_EQ(proc.ReadKindAttr(&rec, &back), 0);
+  EXPECT_EQ(+back.Version, 0u);
+  // A readable block gives its settings to a dimension that has none, zero ones too.
+  DimRadiusAttr zero{};
+  zero.Version = 30;
   DimInfo di;
-  EXPECT_EQ(dimkind::HeadSettings(dim, rad, reinterpret_cast<uint8_t*>(&back), &di), 0);
+  EXPECT_EQ(dimkind::HeadSettings(dim, rad, reinterpret_cast<uint8_t*>(&zero), &di), 1);
+  EXPECT_DOUBLE_EQ(di.CharInfo.Height, 0.0);
 }
 
 TEST(DimKind, VersionsOfTheTypedRead) {

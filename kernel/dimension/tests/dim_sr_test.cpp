@@ -393,7 +393,7 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
   EXPECT_EQ(part.GetExAttr(&empty, &a), 0);
   EXPECT_EQ(part.SetExAttr(&empty, &a), 0);
   EXPECT_EQ(part.GetExAttr(&empty, static_cast<DimSRPartAttr*>(nullptr)), 0);
-  // A part outside any dimension still writes a block it reads back.
+  // A part that reaches no settings writes version 0, which does not read back.
   SRSheet s("dimsr_blocks");
   CRoDimSRPart lone(&s.fig);
   DimSRPartAttr la;
@@ -403,7 +403,8 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
   const int no = lone.Write(s.set, s.std, 0);
   ASSERT_GT(no, 0);
   CRoDtbRecord lr = s.ReadRec(static_cast<DWORD>(no));
-  EXPECT_EQ(part.GetExAttr(&lr, &la), 1);
+  EXPECT_EQ(part.GetExAttr(&lr, &la), 0);
+  EXPECT_EQ(la.Version, 0u);
 }
 
 TEST(DimSR, DimensionLineMovedAndPointsSlid) {

@@ -342,11 +342,11 @@ TEST(DimWelding, BlockWrittenAndReadBack) {
   const int otherNo = other.Write(s.set, s.std, 0);
   CRoDimWelding wrong(&s.fig);
   EXPECT_LT(wrong.Read(s.set, s.std, static_cast<DWORD>(otherNo)), 0);
-  // Without settings the block still carries the current version and the type, and reads back.
+  // Without settings the block carries version 0 and the type.
   CRoDimWelding bare(&s.fig);
   bare.SetType(6);
   bare.GetWeldAttr(&a);
-  EXPECT_EQ(+a.Version, 30u);
+  EXPECT_EQ(+a.Version, 0u);
   EXPECT_EQ(+a.WeldType, 6u);
   EXPECT_EQ(+a.WeldSize, 0.0);
   // A part's block clears bit 16.
