@@ -407,6 +407,25 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
   EXPECT_EQ(la.Version, 0u);
 }
 
+// A value just before a shown origin keeps clear of the origin's text when the dimension line moves, as it
+// was when it was added, also with values after the origin.
+TEST(DimSR, ValueBeforeAShownOriginStaysClearOfItWhenTheLineMoves) {
+  SRSheet s("dimsr_before");
+  auto d = s.Make();
+  ASSERT_EQ(d->MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{60, 10}), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{18, 10}), 1);
+  std::vector<CRoDimSRPart*> parts = Parts(*d);
+  ASSERT_EQ(parts.size(), 3u);
+  CRoDimSRPart* before = parts[0];
+  ASSERT_TRUE(before->GetDimAttr() & DIMATTR_NARROW);
+  const double added = before->GetDrawPoint().x;
+  EXPECT_LT(added, 18.0);
+  ASSERT_EQ(d->MoveDrawPoint(DPoint{20, 50}), 1);
+  EXPECT_TRUE(before->GetDimAttr() & DIMATTR_NARROW);
+  Near(before->GetDrawPoint(), added, 50);
+}
+
 TEST(DimSR, DimensionLineMovedAndPointsSlid) {
   SRSheet s("dimsr_move");
   auto d = FourValues(s);
