@@ -136,9 +136,9 @@ void CRoDimGTolerance::Defaults() {
   ClearFrame();
 }
 
+// The direction point is not copied: a make or a read sets it again.
 void CRoDimGTolerance::CopyOwn(const CRoDimGTolerance& other) {
   m_base = other.m_base;
-  m_dir = other.m_dir;
   m_nType = other.m_nType;
   m_tolerance = other.m_tolerance;
   m_datums.RemoveAll();
