@@ -526,6 +526,26 @@ TEST(DimWelding, RebuildDeletesTheOldParts) {
   EXPECT_EQ(empty.ModifyDimension(di), 0);
 }
 
+// A mark without a lead line rebuilt with a new weld size reads back with its new second point: no old mark
+// is left in front of the new ones to give the symbol its points.
+TEST(DimWelding, MarkRebuiltReadsBackItsNewSecondPoint) {
+  Sheet s;
+  DimInfo mi = WeldInfo(s);
+  auto m = Welding(s, mi);
+  ASSERT_EQ(m->MakeDimension(2, DPoint{50, 50}, nullptr), 1);
+  const int mno = m->Write(s.set, s.std, 0);
+  ASSERT_GT(mno, 0);
+  CRoDimWelding mark(&s.fig);
+  ASSERT_GE(mark.Read(s.set, s.std, static_cast<DWORD>(mno)), 0);
+  mi.WeldSize = 8.0;
+  ASSERT_EQ(mark.ModifyDimension(mi), 1);
+  ASSERT_EQ(mark.Update(s.set), 1);
+  CRoDimWelding markBack(&s.fig);
+  ASSERT_GE(markBack.Read(s.set, s.std, static_cast<DWORD>(mno)), 0);
+  Near(markBack.GetAnchor(), 50, 50);
+  Near(markBack.GetSecondPoint(), 58, 50);
+}
+
 // Through the database: a pick on a mark takes the whole symbol; record moves, turns, mirrors and zooms keep
 // the block readable and the weld size; the symbol moved in memory follows in the store.
 TEST(DimWeldingProc, PicksAndTransforms) {
