@@ -114,13 +114,8 @@ int CRoDimBallLeader::GetExAttrDataFromRec() {
   auto* proc = static_cast<CRoDimBallLeaderProc*>(EnsureProc(RUNTIME_CLASS(CRoDimBallLeaderProc)));
   if (proc == nullptr || !proc->IsOwnRecord(m_pRec)) return 0;
   DimTipArrowAttr a;
-  if (proc->GetExAttr(m_pRec, &a)) {
-    SetTipArrowAttr(a);
-  } else {
-    m_dwDimAttr = DIMATTR_INVALID;
-    m_bModified = 1;
-  }
-  return 1;
+  if (!proc->GetExAttr(m_pRec, &a)) return 0;
+  return SetTipArrowAttr(a);
 }
 
 int CRoDimBallLeader::SetExAttrDataToRec() {

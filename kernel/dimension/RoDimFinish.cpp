@@ -16,7 +16,7 @@ IMPLEMENT_DYNCREATE(CRoDimFinish, CRoDimension)
 
 namespace RoDimFinish_detail {
 
-const DimKindLayout kFinish{102, 30, 0, 1, 20, 78, 84};
+const DimKindLayout kFinish{102, 30, 0, DIMKIND_OLD_10, 20, 78, 84};
 constexpr unsigned long kSkipParts = 0x2000000 | DIMATTR_INVALID;
 
 }  // namespace RoDimFinish_detail

@@ -9,7 +9,7 @@
 IMPLEMENT_DYNCREATE(CRoDimFinishProc, CRoDimKindProc)
 
 const DimKindLayout& CRoDimFinishProc::KindLayout() const {
-  static const DimKindLayout l{102, 30, 0, 1, 20, 78, 84};
+  static const DimKindLayout l{102, 30, 0, DIMKIND_OLD_10, 20, 78, 84};
   return l;
 }
 

@@ -142,8 +142,4 @@ class CRoDimGToleranceProc : public CRoDimKindProc {
   unsigned KindNameId(const uint8_t* block) const override;
   void ConvertOld(const uint8_t* p, uint32_t version, uint8_t* out) const override;
   void ConvertFloat(const uint8_t* p, unsigned long size, uint8_t* out) const override;
-
- private:
-  // The stored version of a valid block of this procedure, or 0.
-  uint32_t StoredVersion(CRoDtbRecord* pRec) const;
 };

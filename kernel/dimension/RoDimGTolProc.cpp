@@ -13,7 +13,7 @@ IMPLEMENT_DYNCREATE(CRoDimGToleranceProc, CRoDimKindProc)
 
 namespace RoDimGTolProc_detail {
 
-const DimKindLayout kGTolLayout{90, 30, 0, 1, 20, 66, 84};
+const DimKindLayout kGTolLayout{90, 30, 0, DIMKIND_OLD_10, 20, 66, 84};
 
 int32_t TypeOf(const uint8_t* block) {
   int32_t t;
@@ -35,33 +35,11 @@ unsigned CRoDimGToleranceProc::KindNameId(const uint8_t* block) const {
   return static_cast<uint32_t>(TypeOf(block)) <= 13u ? 5110 : 5111;
 }
 
-uint32_t CRoDimGToleranceProc::StoredVersion(CRoDtbRecord* pRec) const {
-  if (!IsOwnRecord(pRec)) return 0;
-  DWORD size = 0;
-  const auto* p = static_cast<const uint8_t*>(pRec->GetExAttr(GetProcName(), &size));
-  if (p == nullptr || size < 12) return 0;
-  uint32_t word, version;
-  std::memcpy(&word, p, 4);
-  std::memcpy(&version, p + 8, 4);
-  return (word & DIMATTR_INVALID) ? 0 : version;
-}
-
 int CRoDimGToleranceProc::GetExAttr(CRoDtbRecord* pRec, DimGTolAttr* pAttr) const {
-  const uint32_t v = StoredVersion(pRec);
-  const int r = ReadKindAttr(pRec, pAttr);
-  if (r && (v == 1 || v == 2)) {
-    pAttr->Version = 0;
-    return 0;
-  }
-  return r;
+  return ReadKindAttr(pRec, pAttr);
 }
 
 int CRoDimGToleranceProc::SetExAttr(CRoDtbRecord* pRec, const DimGTolAttr* pAttr) {
-  const uint32_t v = StoredVersion(pRec);
-  if (pAttr != nullptr && (v == 1 || v == 2)) {
-    SetInvalidAttr(pRec, 1);
-    return 1;
-  }
   return WriteKindAttr(pRec, pAttr);
 }
 
@@ -80,11 +58,6 @@ const char* CRoDimGToleranceProc::GetName(CRoDtbRecord* pRec) const {
 }
 
 void CRoDimGToleranceProc::ConvertOld(const uint8_t* p, uint32_t version, uint8_t* out) const {
-  // Versions 1 and 2 are no double-precision forms of this kind: upgraded as single precision.
-  if (version != 10) {
-    ConvertFloat(p, 0, out);
-    return;
-  }
   CRoDimKindProc::ConvertOld(p, version, out);
   std::memcpy(out + 86, p + 86, 4);
 }

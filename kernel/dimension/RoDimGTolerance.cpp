@@ -23,7 +23,7 @@ IMPLEMENT_DYNCREATE(CRoDimGTolerance, CRoDimension)
 
 namespace RoDimGTolerance_detail {
 
-const DimKindLayout kGTol{90, 30, 0, 1, 20, 66, 84};
+const DimKindLayout kGTol{90, 30, 0, DIMKIND_OLD_10, 20, 66, 84};
 constexpr const char* kKeys = "MLSPTFE";
 constexpr unsigned long kSkipped = 0x2000000 | DIMATTR_INVALID;
 
@@ -136,9 +136,9 @@ void CRoDimGTolerance::Defaults() {
   ClearFrame();
 }
 
+// The direction point is not copied: a make or a read sets it again.
 void CRoDimGTolerance::CopyOwn(const CRoDimGTolerance& other) {
   m_base = other.m_base;
-  m_dir = other.m_dir;
   m_nType = other.m_nType;
   m_tolerance = other.m_tolerance;
   m_datums.RemoveAll();

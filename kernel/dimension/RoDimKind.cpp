@@ -23,7 +23,10 @@ uint32_t KindWord(const uint8_t* p, size_t at) {
   return w;
 }
 
-bool KindIsOld(uint32_t v) { return v == 1 || v == 2 || v == 10; }
+bool KindIsOld(const DimKindLayout& l, uint32_t v) {
+  if (l.readsOld == DIMKIND_OLD_10) return v == 10;
+  return l.readsOld == DIMKIND_OLD_1_2_10 && (v == 1 || v == 2 || v == 10);
+}
 
 bool KindHasBallrad(const DimKindLayout& l) { return l.digitsAt == 92; }
 
@@ -41,11 +44,11 @@ int FillHead(CRoDimension& dim, const DimKindLayout& layout, uint8_t* block) {
   uint32_t w = static_cast<uint32_t>(dim.GetDimAttr());
   w = dim.GetParent() != nullptr ? (w & ~static_cast<uint32_t>(DIMATTR_STANDALONE)) : (w | DIMATTR_STANDALONE);
   h.DimAttr = w;
-  h.Version = layout.current;
   DimInfo di;
   std::memset(&di, 0, sizeof di);
   const int have = dim.GetDimInfo(&di);
   if (have) {
+    h.Version = layout.current;
     h.CharInfo = di.CharInfo;
     h.CharStyle = di.reserved56;
     h.Fpunder = di.Fpunder;
@@ -60,10 +63,7 @@ int FillHead(CRoDimension& dim, const DimKindLayout& layout, uint8_t* block) {
 
 int HeadSettings(CRoDimension& dim, const DimKindLayout& layout, const uint8_t* block, DimInfo* pOut) {
   std::memset(pOut, 0, sizeof *pOut);
-  const int have = dim.GetDimInfo(pOut);
-  bool carries = false;
-  for (size_t i = 12; i < layout.digitsAt + 2 && !carries; ++i) carries = block[i] != 0;
-  if (!carries && !have) return 0;
+  dim.GetDimInfo(pOut);
   DimKindHead h;
   std::memcpy(&h, block, sizeof h);
   pOut->CharInfo = h.CharInfo;
@@ -137,7 +137,7 @@ int CRoDimKindProc::ReadKindAttr(CRoDtbRecord* pRec, void* pOut) const {
     std::memcpy(out, p, l.size);
     return 1;
   }
-  if (l.readsOld && KindIsOld(version) && size >= l.size) {
+  if (KindIsOld(l, version) && size >= l.size) {
     ConvertOld(p, version, out);
     return 1;
   }
@@ -157,12 +157,10 @@ int CRoDimKindProc::WriteKindAttr(CRoDtbRecord* pRec, const void* pAttr) {
   if (pAttr == nullptr) return 0;
   if (word & DIMATTR_INVALID) return 1;
   const uint32_t version = b.length >= 12 ? KindWord(b.data, 8) : 0;
-  if (l.readsOld && KindIsOld(version) && b.length >= l.size) {
+  if (KindIsOld(l, version) && b.length >= l.size) {
     uint8_t a[kKindMaxBlock];
     std::memcpy(a, pAttr, l.size);
-    uint32_t v = KindWord(a, 8);
-    if (!IsCurrentVersion(v)) v = l.current;
-    std::memcpy(a + 8, &v, 4);
+    std::memcpy(a + 8, &l.current, 4);
     if (!CRoDimEntityProc::SetExAttr(pRec, a, l.size)) SetInvalidAttr(pRec, 1);
     return 1;
   }
@@ -224,7 +222,7 @@ int CRoDimKindProc::TranslateRecord(CRoDtbRecord* pRec) {
   if (size >= 12 && version > l.floatMax) return 1;
   uint8_t a[kKindMaxBlock];
   std::memset(a, 0, sizeof a);
-  if (l.readsOld && KindIsOld(version) && size >= l.size) {
+  if (KindIsOld(l, version) && size >= l.size) {
     // Double-precision blocks of versions 1, 2 and 10 are told from the single-precision form by their size.
     ConvertOld(p, version, a);
   } else if (size >= l.floatMin) {

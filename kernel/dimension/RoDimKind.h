@@ -42,6 +42,10 @@ static_assert(sizeof(DimSRAttr) == 86);
 static_assert(sizeof(DimLeaderAttr) == 94);
 
 constexpr uint32_t DIMKIND_VERSION = 30;
+// Which older double-precision versions a kind reads: none, 1, 2 and 10, or 10 alone.
+constexpr int DIMKIND_OLD_NONE = 0;
+constexpr int DIMKIND_OLD_1_2_10 = 1;
+constexpr int DIMKIND_OLD_10 = 2;
 // Condition bits a node kind sets on its record when writing its block.
 constexpr DWORD DIMKIND_COND_NODE = 0x20400000;
 
@@ -50,7 +54,7 @@ struct DimKindLayout {
   unsigned long size;      // bytes of the current block
   uint32_t current;        // current version
   uint32_t current2;       // a second current version, 0 for none
-  int readsOld;            // versions 1, 2 and 10 are converted on reading
+  int readsOld;            // older double-precision versions converted on reading: DIMKIND_OLD_*
   uint32_t floatMax;       // upgrade: versions up to this are the single-precision form
   unsigned long floatMin;  // upgrade: the single-precision form's least length
   size_t digitsAt;         // offset of DigitsZero (84, or 92 with Ballrad at 84)
@@ -59,13 +63,11 @@ struct DimKindLayout {
 namespace dimkind {
 
 // Fills the head (and DigitsZero, Ballrad where the layout has them) of a zeroed block from the dimension:
-// word 0 from its attribute word and whether it has a parent, the version and the settings. A dimension
-// without settings still writes the current version with zero settings, so that its block reads back.
-// 1 when the dimension had settings.
+// word 0 from its attribute word and whether it has a parent; the current version and the settings when the
+// dimension has settings, else version 0 and zeros (a block that no longer reads). 1 when it had settings.
 int FillHead(CRoDimension& dim, const DimKindLayout& layout, uint8_t* block);
 // The settings a block gives the dimension: the current settings (zero without any) overwritten by the
-// block's head fields, DigitsZero and Ballrad. 0 when the block carries no settings at all (its settings
-// bytes are all zero) and the dimension has none: the dimension then stays without settings.
+// block's head fields, DigitsZero and Ballrad. Always 1.
 int HeadSettings(CRoDimension& dim, const DimKindLayout& layout, const uint8_t* block, DimInfo* pOut);
 // Takes word 0 of the block as the attribute word and marks the dimension modified.
 void TakeAttrWord(CRoDimension& dim, const uint8_t* block);

@@ -93,7 +93,7 @@ void CRoDimRadius::Init(CRoFig* pFig) {
 int CRoDimRadius::GetRadiusAttr(DimRadiusAttr* pAttr) {
   if (pAttr == nullptr) return 0;
   std::memset(pAttr, 0, sizeof *pAttr);
-  dimkind::FillHead(*this, kRadius, reinterpret_cast<uint8_t*>(pAttr));
+  if (!dimkind::FillHead(*this, kRadius, reinterpret_cast<uint8_t*>(pAttr))) return 1;
   // A live polyline leader gives the block its own version.
   POSITION pos = GetEntHeadPosition();
   while (pos != nullptr) {

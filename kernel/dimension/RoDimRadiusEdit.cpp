@@ -227,7 +227,7 @@ int CRoDimRadius::ModifyDimension(const DPoint& q) {
       k->SetDeleteNext(1);
       k->SetModifiedFlag(1, 0);
       if (m_bLineArrow == 0) {
-        d->SetTip(d->GetTips(), k->GetTips());
+        d->SetTip(0, k->GetTips());
         if (auto* dt = dynamic_cast<CRoDimTipArrow*>(d)) dt->SetScaleTipe(RadTipScale(k, 0), 0);
       }
       d->SetDimAttr(d->GetDimAttr() | DIMATTR_TEXTCARRIER);

@@ -15,7 +15,7 @@ IMPLEMENT_DYNCREATE(CRoDimSR, CRoDimension)
 
 namespace RoDimSR_detail {
 
-const DimKindLayout kSRLayout{86, 30, 0, 1, 20, 62, 84};
+const DimKindLayout kSRLayout{86, 30, 0, DIMKIND_OLD_10, 20, 62, 84};
 
 }  // namespace RoDimSR_detail
 

@@ -243,4 +243,6 @@ class CRoDimSRProc : public CRoDimKindProc {
  protected:
   unsigned KindNameId(const uint8_t*) const override { return 5107; }
   int ZoomKindAttr(uint8_t* block, const DPoint& scale) const override;
+  // A version-10 block reads as its current form, version 30.
+  void ConvertOld(const uint8_t* p, uint32_t version, uint8_t* out) const override;
 };

@@ -127,8 +127,6 @@ int CRoDimSRPart::SetExAttrDataToRec() {
   m_pRec->ConditionON(DIMSRPART_COND);
   DimSRPartAttr a;
   GetSRPartAttr(&a);
-  // A part outside any dimension still writes the version it reads back.
-  a.Version = DIMSRPART_VERSION;
   const int r = m_pRec->SetExAttr(ProcName(), &a, sizeof a);
   if (r != 0) m_pRec->ConditionON(DIM_COND_PROCEDURE);
   return r;

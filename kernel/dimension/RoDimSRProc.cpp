@@ -13,7 +13,7 @@ IMPLEMENT_DYNCREATE(CRoDimSRProc, CRoDimKindProc)
 
 namespace RoDimSRProc_detail {
 
-const DimKindLayout kSR{86, 30, 0, 1, 20, 62, 84};
+const DimKindLayout kSR{86, 30, 0, DIMKIND_OLD_10, 20, 62, 84};
 
 struct PartCount {
   int children = 0;
@@ -31,6 +31,11 @@ const DimKindLayout& CRoDimSRProc::KindLayout() const { return kSR; }
 
 CRoDimEntity* CRoDimSRProc::CreateDimObject(CRoDtbRecord* pRec) {
   return dimexattr::NewPartObject<CRoDimSR>(*this, pRec);
+}
+
+void CRoDimSRProc::ConvertOld(const uint8_t* p, uint32_t version, uint8_t* out) const {
+  CRoDimKindProc::ConvertOld(p, version, out);
+  std::memcpy(out + 8, &kSR.current, 4);
 }
 
 int CRoDimSRProc::ZoomKindAttr(uint8_t* block, const DPoint& scale) const {
@@ -133,9 +138,10 @@ int CRoDimSRPartProc::DtbDelete(CRoDtbRecord* pRec) {
   const DWORD node = parent.GetElemNo();
   PartCount c;
   parent.LoopChildLink(1024, DtbDeleteFunc, reinterpret_cast<LONG_PTR>(&c));
-  const int visibleAfter = c.parts - c.hidden - (pRec->IsNoDisp() ? 0 : 1);
-  if (c.parts <= 1 || visibleAfter < 2) {
-    // A cumulative dimension left with fewer than two visible values, or without any, disappears whole.
+  // Counted with the record still among the children. A dimension of this one part goes with it, so that
+  // no dimension node without parts stays behind.
+  if (c.parts <= 1 || c.parts - c.hidden <= 1) {
+    // A cumulative dimension with fewer than two visible values disappears whole.
     pRec->DelEntityProc(GetProcName());
     CRoDtbRecord self(*pRec);
     pCtrl->Delete(self);

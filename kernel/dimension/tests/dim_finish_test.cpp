@@ -733,7 +733,9 @@ TEST(DimFinish, BlocksOfEveryVersion) {
   proc.TranslateRecord(&newer);
   EXPECT_EQ(proc.GetExAttr(&newer, &a), 0);
   EXPECT_EQ(+a.Version, 0u);
-  for (const DimBytes& b : {FinishBlock(25, 0, 1), FinishBlock(31, 0, 1), FinishBlock(0, 0, 1),
+  // Versions 1 and 2 are no older forms of this kind.
+  for (const DimBytes& b : {FinishBlock(1, 0, 1), FinishBlock(2, 0, 1), FinishBlock(25, 0, 1), FinishBlock(31, 0, 1),
+                            FinishBlock(0, 0, 1),
                             FinishBlock(30, 0, 1, 90), FinishBlock(30, 0, 1, 3)}) {
     CRoDtbRecord r = put(b);
     EXPECT_EQ(proc.GetExAttr(&r, &a), 0);
@@ -741,12 +743,18 @@ TEST(DimFinish, BlocksOfEveryVersion) {
     EXPECT_EQ(none, nullptr);
     EXPECT_STRNE(proc.GetName(&r), "仕上げ");
   }
-  // A mark without settings still writes a readable current block.
+  // A mark without settings writes version 0, which no longer reads.
   CRoDimFinish bare(&s.fig);
   DimFinishAttr b;
   bare.GetFinishAttr(&b);
-  EXPECT_EQ(+b.Version, 30u);
+  EXPECT_EQ(+b.Version, 0u);
   EXPECT_EQ(+b.FinishSize, 0.0);
+  EXPECT_EQ(+b.Type, 0);
+  EXPECT_EQ(+b.Count, 1);
+  CRoDtbRecord r = put(DimBytes(reinterpret_cast<const uint8_t*>(&b), reinterpret_cast<const uint8_t*>(&b) + 102));
+  EXPECT_EQ(proc.GetExAttr(&r, &a), 0);
+  std::unique_ptr<CRoDimEntity> none(proc.CreateDimObject(&r));
+  EXPECT_EQ(none, nullptr);
 }
 
 // Through the database -----------------------------------------------------------------------------------

@@ -355,11 +355,16 @@ TEST(DimGTol, WrittenReadBackComparedAndNamed) {
     now.CharInfo.Attr.Vbase = again.CharInfo.Attr.Vbase;
     now.CharInfo.LineSpace = again.CharInfo.LineSpace;
     EXPECT_EQ(std::memcmp(&again, &now, sizeof now), 0);
-    // A copy carries texts, type and frame.
+    // A copy carries texts, type, base point and frame, not the direction point.
     std::unique_ptr<CRoDimEntity> copy(f->Clone());
     auto* cf = dynamic_cast<CRoDimGTolerance*>(copy.get());
     ASSERT_NE(cf, nullptr);
     EXPECT_STREQ(cf->GetTolerance().GetString(), f->GetTolerance().GetString());
+    EXPECT_EQ(cf->GetType(), f->GetType());
+    EXPECT_EQ(cf->GetBasePoint().x, f->GetBasePoint().x);
+    EXPECT_EQ(cf->GetBasePoint().y, f->GetBasePoint().y);
+    EXPECT_EQ(cf->GetDirPoint().x, 0.0);
+    EXPECT_EQ(cf->GetDirPoint().y, 0.0);
     ASSERT_NE(cf->GetFrameRect(), nullptr);
     EXPECT_NE(cf->GetFrameRect(), f->GetFrameRect());
   }

@@ -110,22 +110,27 @@ TEST(DimKind, HeadWrittenAndTakenBack) {
   EXPECT_DOUBLE_EQ(di.CharInfo.Width, 4.0);
 }
 
-TEST(DimKind, WithoutSettingsWritesTheCurrentVersion) {
+TEST(DimKind, WithoutSettingsWritesVersionZero) {
   Sheet s;
   CRoDimension dim(&s.fig);
   DimRadiusAttr a{};
   const DimKindLayout rad{86, 30, 31, 1, 20, 62, 84};
   EXPECT_EQ(dimkind::FillHead(dim, rad, reinterpret_cast<uint8_t*>(&a)), 0);
-  EXPECT_EQ(+a.Version, 30u);
+  EXPECT_EQ(+a.Version, 0u);
   const auto* bytes = reinterpret_cast<const uint8_t*>(&a);
-  for (int i = 12; i < 86; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  // It reads back, and gives no settings to a dimension that has none.
+  for (int i = 8; i < 86; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  // Such a block does not read back.
   CTestKindProc proc;
   CRoDtbRecord rec = Rec("CTestKindProc", DimBytes(bytes, bytes + 86));
   DimRadiusAttr back{};
-  EXPECT_EQ(proc.ReadKindAttr(&rec, &back), 1);
+  EXPECT_EQ(proc.ReadKindAttr(&rec, &back), 0);
+  EXPECT_EQ(+back.Version, 0u);
+  // A readable block gives its settings to a dimension that has none, zero ones too.
+  DimRadiusAttr zero{};
+  zero.Version = 30;
   DimInfo di;
-  EXPECT_EQ(dimkind::HeadSettings(dim, rad, reinterpret_cast<uint8_t*>(&back), &di), 0);
+  EXPECT_EQ(dimkind::HeadSettings(dim, rad, reinterpret_cast<uint8_t*>(&zero), &di), 1);
+  EXPECT_DOUBLE_EQ(di.CharInfo.Height, 0.0);
 }
 
 TEST(DimKind, VersionsOfTheTypedRead) {
@@ -178,12 +183,15 @@ TEST(DimKind, TypedWriteByStoredVersion) {
   in.DimAttr = 0x11000;
   in.Version = 30;
   in.CharInfo.Height = 8.0;
-  // An older block is replaced by the current form.
-  CRoDtbRecord old = Rec("CTestKindProc", KindBlock(1, false, 86));
-  EXPECT_EQ(proc.WriteKindAttr(&old, &in), 1);
-  auto got = Stored<DimRadiusAttr>(old, "CTestKindProc");
-  EXPECT_EQ(+got.Version, 30u);
-  EXPECT_DOUBLE_EQ(got.CharInfo.Height, 8.0);
+  // An older block is replaced by the current form, version 30 whatever version the block written carries.
+  for (uint32_t given : {30u, 31u}) {
+    in.Version = given;
+    CRoDtbRecord old = Rec("CTestKindProc", KindBlock(1, false, 86));
+    EXPECT_EQ(proc.WriteKindAttr(&old, &in), 1);
+    auto got = Stored<DimRadiusAttr>(old, "CTestKindProc");
+    EXPECT_EQ(+got.Version, 30u) << given;
+    EXPECT_DOUBLE_EQ(got.CharInfo.Height, 8.0);
+  }
   // A current one is overwritten in place; 31 stays 31 when written so.
   in.Version = 31;
   CRoDtbRecord cur = Rec("CTestKindProc", KindBlock(30, false, 86));

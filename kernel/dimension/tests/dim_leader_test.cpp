@@ -412,6 +412,28 @@ TEST(DimBallLeaderProc, UpgradeOfOlderBlocks) {
   EXPECT_EQ(+a.DimAttr, DIMATTR_INVALID);
 }
 
+// A block that cannot be read gives no balloon leader; a current one does.
+TEST(DimBallLeaderProc, UnreadableBlockMakesNoPart) {
+  Sheet s;
+  CRoDimBallLeaderProc proc;
+  CRoDtbRecord rec = BallRecord(s, 6.0);
+  DimTipArrowAttr a{};
+  a.DimAttr = DIMATTR_LEADER;
+  a.DirectS = a.DirectE = 1;
+  a.ScaleS = a.ScaleE = 1.0;
+  for (uint32_t version : {15u, 0u, 21u}) {
+    a.Version = version;
+    rec.SetExAttr("CRoDimBallLeaderProc", &a, sizeof a);
+    std::unique_ptr<CRoDimEntity> none(proc.CreateDimObject(&rec));
+    EXPECT_EQ(none, nullptr) << version;
+  }
+  a.Version = 20;
+  rec.SetExAttr("CRoDimBallLeaderProc", &a, sizeof a);
+  std::unique_ptr<CRoDimEntity> made(proc.CreateDimObject(&rec));
+  ASSERT_NE(dynamic_cast<CRoDimBallLeader*>(made.get()), nullptr);
+  EXPECT_TRUE(made->IsValid(1));
+}
+
 TEST(DimBallLeaderProc, UpgradeInsideADefinitionFollowsItsPlacement) {
   arrange_fixture::Drawing d;
   const double unit = d.fig.GetTipInfoCtrl()->GetTipSize();

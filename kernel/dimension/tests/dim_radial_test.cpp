@@ -371,11 +371,14 @@ TEST(DimRadius, TextMovedOffAndBackOnTheLine) {
   EXPECT_EQ(lead->GetTips(), 1);
   EXPECT_EQ(d->FindDimensionLine()->GetTipe(), 0);
   EXPECT_TRUE(d->FindDimensionLine()->IsVisible());
-  // Back onto the line: the leader goes and the line carries the text again.
+  // Back onto the line: the leader goes and the line carries the text again, its arrow at the arc only
+  // (a start tip given to the line meanwhile goes).
+  d->FindDimensionLine()->SetTips(3);
   ASSERT_EQ(d->ModifyDimension(DPoint{65, 50}), 1);
   EXPECT_TRUE(lead->IsDeleteNext());
   EXPECT_TRUE(d->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTCARRIER);
   EXPECT_EQ(d->FindDimensionLine()->GetTipe(), 1);
+  EXPECT_EQ(d->FindDimensionLine()->GetTips(), 0);
   // Past the centre: the line is hidden.
   auto c = Radius(s, kCircle, 1);
   ASSERT_EQ(c->MakeDimension(DPoint{60, 50}, nullptr, nullptr), 1);

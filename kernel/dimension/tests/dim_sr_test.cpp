@@ -308,7 +308,9 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
     uint32_t version;
     size_t size;
     int read;
-  } cases[] = {{30, 86, 1}, {1, 86, 1}, {10, 86, 1}, {2, 86, 1}, {25, 86, 0}, {0, 86, 0}, {30, 70, 0}};
+    uint32_t outVersion;
+  } cases[] = {{30, 86, 1, 30}, {10, 86, 1, 30}, {1, 86, 0, 0},  {2, 86, 0, 0},
+               {25, 86, 0, 0},  {0, 86, 0, 0},   {40, 86, 0, 40}, {30, 70, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     CRoDtbRecord r;
@@ -316,8 +318,11 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
     r.SetExAttr("CRoDimSRProc", b.data(), static_cast<DWORD>(b.size()));
     DimSRAttr a;
     EXPECT_EQ(proc.GetExAttr(&r, &a), c.read);
+    // Version 10 is the only older form; it reads as the current one.
+    EXPECT_EQ(a.Version, c.outVersion);
     if (c.read) {
       EXPECT_DOUBLE_EQ(a.CharInfo.Width, 3.0);
+      EXPECT_EQ(+a.LineAttr.color, 9);
     }
     // Without the no-parent bit the record is marked as a component.
     EXPECT_TRUE(r.GetCondition() & DIM_COND_COMPONENT);
@@ -388,7 +393,7 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
   EXPECT_EQ(part.GetExAttr(&empty, &a), 0);
   EXPECT_EQ(part.SetExAttr(&empty, &a), 0);
   EXPECT_EQ(part.GetExAttr(&empty, static_cast<DimSRPartAttr*>(nullptr)), 0);
-  // A part outside any dimension still writes a block it reads back.
+  // A part that reaches no settings writes version 0, which does not read back.
   SRSheet s("dimsr_blocks");
   CRoDimSRPart lone(&s.fig);
   DimSRPartAttr la;
@@ -398,7 +403,27 @@ TEST(DimSR, BlocksOfEveryVersionAndDamagedForms) {
   const int no = lone.Write(s.set, s.std, 0);
   ASSERT_GT(no, 0);
   CRoDtbRecord lr = s.ReadRec(static_cast<DWORD>(no));
-  EXPECT_EQ(part.GetExAttr(&lr, &la), 1);
+  EXPECT_EQ(part.GetExAttr(&lr, &la), 0);
+  EXPECT_EQ(la.Version, 0u);
+}
+
+// A value just before a shown origin keeps clear of the origin's text when the dimension line moves, as it
+// was when it was added, also with values after the origin.
+TEST(DimSR, ValueBeforeAShownOriginStaysClearOfItWhenTheLineMoves) {
+  SRSheet s("dimsr_before");
+  auto d = s.Make();
+  ASSERT_EQ(d->MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{60, 10}), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{18, 10}), 1);
+  std::vector<CRoDimSRPart*> parts = Parts(*d);
+  ASSERT_EQ(parts.size(), 3u);
+  CRoDimSRPart* before = parts[0];
+  ASSERT_TRUE(before->GetDimAttr() & DIMATTR_NARROW);
+  const double added = before->GetDrawPoint().x;
+  EXPECT_LT(added, 18.0);
+  ASSERT_EQ(d->MoveDrawPoint(DPoint{20, 50}), 1);
+  EXPECT_TRUE(before->GetDimAttr() & DIMATTR_NARROW);
+  Near(before->GetDrawPoint(), added, 50);
 }
 
 TEST(DimSR, DimensionLineMovedAndPointsSlid) {
@@ -504,11 +529,31 @@ TEST(DimSR, ValuesDeletedThroughTheDatabase) {
     ASSERT_GE(d.Read(s.set, s.std, node), 0);
     EXPECT_EQ(Parts(d).size(), 3u);
     EXPECT_FALSE(Origin(d)->GetEntText()->IsVisible());
-    // Deleting one of the two visible values now takes the whole dimension.
+    // Two visible values and the hidden origin: deleting one value rebuilds the dimension with the other.
     CRoDtbRecord v = s.ReadRec(partAt(s, node, 1));
-    s.set->Delete(v);
+    EXPECT_EQ(s.set->Delete(v), 1);
+    ASSERT_FALSE(s.ReadRec(node).IsDelete());
+    CRoDimSR left(&s.fig);
+    ASSERT_GE(left.Read(s.set, s.std, node), 0);
+    ASSERT_EQ(Parts(left).size(), 2u);
+    EXPECT_STREQ(TextOf(Parts(left)[1]).GetString(), " 60");
+    // One visible value beside the hidden origin: deleting it takes the whole dimension.
+    CRoDtbRecord last = s.ReadRec(partAt(s, node, 1));
+    s.set->Delete(last);
     EXPECT_TRUE(s.ReadRec(node).IsDelete());
     EXPECT_TRUE(s.Live().empty());
+  }
+  {
+    // The origin and one value, both shown: deleting the value leaves the origin.
+    SRSheet s("dimsr_del4");
+    const DWORD node = stored(s, {50});
+    CRoDtbRecord v = s.ReadRec(partAt(s, node, 1));
+    EXPECT_EQ(s.set->Delete(v), 1);
+    ASSERT_FALSE(s.ReadRec(node).IsDelete());
+    CRoDimSR d(&s.fig);
+    ASSERT_GE(d.Read(s.set, s.std, node), 0);
+    ASSERT_EQ(Parts(d).size(), 1u);
+    EXPECT_TRUE(Origin(d)->GetEntText()->IsVisible());
   }
   {
     // A dimension of its origin alone loses it: nothing is left behind.

@@ -342,11 +342,11 @@ TEST(DimWelding, BlockWrittenAndReadBack) {
   const int otherNo = other.Write(s.set, s.std, 0);
   CRoDimWelding wrong(&s.fig);
   EXPECT_LT(wrong.Read(s.set, s.std, static_cast<DWORD>(otherNo)), 0);
-  // Without settings the block still carries the current version and the type, and reads back.
+  // Without settings the block carries version 0 and the type.
   CRoDimWelding bare(&s.fig);
   bare.SetType(6);
   bare.GetWeldAttr(&a);
-  EXPECT_EQ(+a.Version, 30u);
+  EXPECT_EQ(+a.Version, 0u);
   EXPECT_EQ(+a.WeldType, 6u);
   EXPECT_EQ(+a.WeldSize, 0.0);
   // A part's block clears bit 16.
@@ -524,6 +524,26 @@ TEST(DimWelding, RebuildDeletesTheOldParts) {
   // Nothing to rebuild.
   CRoDimWelding empty(&s.fig);
   EXPECT_EQ(empty.ModifyDimension(di), 0);
+}
+
+// A mark without a lead line rebuilt with a new weld size reads back with its new second point: no old mark
+// is left in front of the new ones to give the symbol its points.
+TEST(DimWelding, MarkRebuiltReadsBackItsNewSecondPoint) {
+  Sheet s;
+  DimInfo mi = WeldInfo(s);
+  auto m = Welding(s, mi);
+  ASSERT_EQ(m->MakeDimension(2, DPoint{50, 50}, nullptr), 1);
+  const int mno = m->Write(s.set, s.std, 0);
+  ASSERT_GT(mno, 0);
+  CRoDimWelding mark(&s.fig);
+  ASSERT_GE(mark.Read(s.set, s.std, static_cast<DWORD>(mno)), 0);
+  mi.WeldSize = 8.0;
+  ASSERT_EQ(mark.ModifyDimension(mi), 1);
+  ASSERT_EQ(mark.Update(s.set), 1);
+  CRoDimWelding markBack(&s.fig);
+  ASSERT_GE(markBack.Read(s.set, s.std, static_cast<DWORD>(mno)), 0);
+  Near(markBack.GetAnchor(), 50, 50);
+  Near(markBack.GetSecondPoint(), 58, 50);
 }
 
 // Through the database: a pick on a mark takes the whole symbol; record moves, turns, mirrors and zooms keep
