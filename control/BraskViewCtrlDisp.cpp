@@ -72,11 +72,7 @@ constexpr DISPID kDispidAboutBox = -552;
 constexpr LONG kOperationMask = 0x7070;
 // Longest texts taken from a host for names of settings keys and bars.
 constexpr size_t kKeyNameLimit = 255;
-// The largest bar layout read back from the registry.
-constexpr size_t kLayoutLimit = 1u << 20;
-// Where SaveState keeps the layout, below the profile's key.
-constexpr char kWorkspaceSection[] = "BCGWorkspace";
-constexpr char kWorkspaceValue[] = "Layout";
+// The profile's value that names the version of the control that saved its bar layout.
 constexpr char kStateVersionValue[] = "StateVersionNo";
 
 // The running event command: the active command, or the launcher of the
@@ -808,33 +804,57 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
   return changed;
 }
 
+namespace {
+
+// The workspace options for one save or load, put back afterwards.
+class WorkspaceOptions {
+ public:
+  WorkspaceOptions(CViewerOCXApp* app, DWORD dwOptions) : m_pApp(app), m_dwSaved(app->GetWorkspaceOptions()) {
+    app->SetWorkspaceOptions(dwOptions);
+  }
+  ~WorkspaceOptions() { m_pApp->SetWorkspaceOptions(m_dwSaved); }
+  WorkspaceOptions(const WorkspaceOptions&) = delete;
+  WorkspaceOptions& operator=(const WorkspaceOptions&) = delete;
+
+ private:
+  CViewerOCXApp* m_pApp;
+  DWORD m_dwSaved;
+};
+
+bool IsCustomKind(const char* kind) { return kind != nullptr && CString(kind).CompareNoCase("Custom") == 0; }
+
+// Every part of the workspace but 0x8000.
+constexpr DWORD kWorkspaceAllParts = 0xFFFF7FFFu;
+
+}  // namespace
+
 BOOL CBraskViewCtrl::SaveState(const char* strKind, const char* strKey) {
-  (void)strKind;
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
-  if (GetOcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  CViewerOCXApp* app = GetOcxApp();
+  if (app == nullptr || m_pMainFrame == nullptr || !AcceptableKeyText(strKey != nullptr ? strKey : "")) return 0;
   const ProfileOverride profile(strKey);
-  const std::vector<BYTE> state = manager->SaveState();
-  CRoRegistry root, workspace;
+  CRoRegistry root;
   if (!root.Create(roGetRegistryRoot()) || !root.Write(kStateVersionValue, DWORD(OcxStateVersion()))) return 0;
-  if (!workspace.Create(roGetRegistryRoot() + kWorkspaceSection)) return 0;
-  return workspace.Write(kWorkspaceValue, state.data(), DWORD(state.size())) ? 1 : 0;
+  // "Custom" leaves every part as an earlier save wrote it.
+  const WorkspaceOptions options(app, IsCustomKind(strKind) ? 0 : kWorkspaceAllParts);
+  return app->SaveWorkspaceState(m_pMainFrame) ? 1 : 0;
 }
 
 BOOL CBraskViewCtrl::LoadState(const char* strKind, const char* strKey) {
-  (void)strKind;
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
-  if (GetOcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  CViewerOCXApp* app = GetOcxApp();
+  if (app == nullptr || m_pMainFrame == nullptr || !AcceptableKeyText(strKey != nullptr ? strKey : "")) return 0;
   const ProfileOverride profile(strKey);
-  CRoRegistry root, workspace;
+  CRoRegistry root;
   DWORD version = 0;
   if (!root.Open(roGetRegistryRoot()) || !root.Read(kStateVersionValue, version)) version = 0;
   if (LONG(version) != OcxStateVersion()) return 0;
-  DWORD type = 0;
-  std::string bytes;
-  if (!workspace.Open(roGetRegistryRoot() + kWorkspaceSection) ||
-      !workspace.QueryValue(kWorkspaceValue, &type, &bytes) || type != REG_BINARY || bytes.size() > kLayoutLimit)
-    return 0;
-  if (!manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()))) return 0;
+  BOOL loaded = FALSE;
+  {
+    // "Custom" brings back only which bars are shown.
+    const WorkspaceOptions options(app, IsCustomKind(strKind) ? CViewerOCXApp::kWorkspaceBarsShown
+                                                              : kWorkspaceAllParts);
+    loaded = app->LoadWorkspaceState(m_pMainFrame);
+  }
+  if (!loaded) return 0;
   m_pMainFrame->RecalcLayout();
   return 1;
 }

@@ -145,9 +145,55 @@ TEST_F(OcxMembersFrameTest, SavedLayoutComesBackUnlessAnotherVersionSavedIt) {
   ASSERT_TRUE(reg.Create(roGetRegistryRoot()));
   DWORD version = 0;
   ASSERT_TRUE(reg.Read("StateVersionNo", version)) << "written under the current profile";
+  EXPECT_EQ(version, 513u) << "the control module's file version 5.1.3";
   ASSERT_TRUE(reg.Write("StateVersionNo", DWORD(version + 1)));
   EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 0);
   EXPECT_EQ(c.Call("SaveState", {Var("Custom"), Var("a\nb")}).Long(), 0);
+}
+
+TEST_F(OcxMembersFrameTest, CustomLayoutsKeepWhatAFullSaveWroteAndBringBackOnlyWhichBarsAreShown) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  CRoDockManager* manager = roGetDockManager(frame_.get());
+  CRoControlBar* layers = manager->FindBarByID(4201);
+  CRoControlBar* standard = manager->FindBarByID(4202);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_NE(standard, nullptr);
+  // A full save: the pane on the left, the tool bar hidden, the status bar shown.
+  ASSERT_TRUE(manager->DockControlBar(layers, AFX_IDW_DOCKBAR_LEFT));
+  roShowControlBar(standard, FALSE, FALSE, FALSE);
+  QApplication::processEvents();
+  EXPECT_EQ(c.Call("SaveState", {Var(""), Var("")}).Long(), 1);
+
+  // A "Custom" save writes no part: what the full save wrote stays.
+  roShowControlBar(standard, TRUE, FALSE, FALSE);
+  frame_->ShowStatusBar(FALSE);
+  ASSERT_TRUE(manager->DockControlBar(layers, AFX_IDW_DOCKBAR_RIGHT));
+  QApplication::processEvents();
+  EXPECT_EQ(c.Call("SaveState", {Var("custom"), Var("")}).Long(), 1);
+
+  // A "Custom" load brings back which bars are shown, not where they sit.
+  EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(standard->IsVisible());
+  EXPECT_TRUE(layers->IsVisible());
+  EXPECT_TRUE(frame_->IsStatusBarShown());
+  EXPECT_EQ(layers->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+
+  // A full load brings back the places as well.
+  roShowControlBar(standard, TRUE, FALSE, FALSE);
+  QApplication::processEvents();
+  EXPECT_EQ(c.Call("LoadState", {Var(""), Var("")}).Long(), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(layers->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_FALSE(standard->IsVisible());
+  EXPECT_EQ(app_->GetWorkspaceOptions(), CViewerOCXApp::kWorkspaceStartOptions) << "the options are put back";
+
+  // A damaged layout is refused.
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Create(roGetRegistryRoot() + "BCGWorkspace"));
+  ASSERT_TRUE(reg.Write("Layout", "not a layout"));
+  EXPECT_EQ(c.Call("LoadState", {Var(""), Var("")}).Long(), 0);
+  EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1) << "the layout is not a part of it";
 }
 
 TEST_F(OcxMembersFrameTest, NewDocumentMakesAnEmptyDrawing) {
