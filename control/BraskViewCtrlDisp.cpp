@@ -628,12 +628,6 @@ BOOL CBraskViewCtrl::LoadDocument(const char* lpszFileName) {
 BOOL CBraskViewCtrl::NewDocument(LONG bTemplate) {
   (void)bTemplate;
   if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
-  CViewerOCXApp* app = GetOcxApp();
-  if (app == nullptr) return 0;
-  app->SetMainFrame(m_pMainFrame);
-  CViewerDoc* doc = app->CreateEmptyDocument(nullptr);
-  if (doc == nullptr) return 0;
-  m_pDocument = doc;
   return 1;
 }
 

@@ -196,17 +196,24 @@ TEST_F(OcxMembersFrameTest, CustomLayoutsKeepWhatAFullSaveWroteAndBringBackOnlyW
   EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1) << "the layout is not a part of it";
 }
 
-TEST_F(OcxMembersFrameTest, NewDocumentMakesAnEmptyDrawing) {
+TEST_F(OcxMembersFrameTest, NewDocumentEndsTheRunningCommandsAndMakesNoDrawing) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
-  EXPECT_EQ(c.Call("NewDocument", {Var(LONG(0))}).Long(), 1);
+  const std::string path = scratch_.Path("sample.zpw");
+  std::filesystem::copy_file(OSTREL_SAMPLE, path);
+  ASSERT_EQ(c.Call("LoadDocument", {Var(path.c_str())}).Long(), 1);
+  CDocument* shown = frame_->GetActiveDocument();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(c.Call("SetUserCommandMode").Long(), 0);
+  ASSERT_NE(roGetCommandManager()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(c.Call("NewDocument", {Var(LONG(1))}).Long(), 1);
+  EXPECT_EQ(roGetCommandManager()->GetActiveCommand(), nullptr);
   EXPECT_EQ(frame_->GetChildCount(), 1);
-  ASSERT_NE(frame_->GetActiveDocument(), nullptr);
-  EXPECT_NE(c.Get("roFig").Dispatch(), nullptr);
+  EXPECT_EQ(frame_->GetActiveDocument(), shown);
 }
 
 TEST_F(OcxMembersFrameTest, SaveAsFollowsTheNamesTypeAndLoadTakesEncodedNames) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
-  ASSERT_EQ(c.Call("NewDocument", {Var(LONG(0))}).Long(), 1);
+  ASSERT_NE(app_->CreateEmptyDocument(nullptr), nullptr);
   const std::string unknown = scratch_.Path("plan.xyz"), native = scratch_.Path("plan.zpw");
   EXPECT_EQ(c.Call("SaveAsDocument", {Var(unknown.c_str())}).Long(), 0) << "no writer takes .xyz";
   EXPECT_FALSE(std::filesystem::exists(unknown));
