@@ -863,14 +863,12 @@ IDispatch* CBraskViewCtrl::GetIDispatchMember() { return GetIDispatch(TRUE); }
 
 IDispatch* CBraskViewCtrl::GetFrameWnd() {
   if (IsRestricted() || m_pMainFrame == nullptr || m_pMainFrame->GetSafeHwnd() == nullptr) return nullptr;
-  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(m_pMainFrame->GetSafeHwnd());
-  return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
+  return HandOut(TryNew<CAutRoWnd>(m_pMainFrame->GetSafeHwnd()));
 }
 
 IDispatch* CBraskViewCtrl::GetWnd() {
   if (IsRestricted() || GetSafeHwnd() == nullptr) return nullptr;
-  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(GetSafeHwnd());
-  return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
+  return HandOut(TryNew<CAutRoWnd>(GetSafeHwnd()));
 }
 
 BOOL CBraskViewCtrl::ResetMenu() {

@@ -196,6 +196,18 @@ TEST_F(OcxMembersFrameTest, CustomLayoutsKeepWhatAFullSaveWroteAndBringBackOnlyW
   EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1) << "the layout is not a part of it";
 }
 
+TEST_F(OcxMembersFrameTest, WindowObjectsAreHandedOutThroughTheLiveMap) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  for (const char* member : {"GetFrameWnd", "GetWnd"}) {
+    Var wnd = c.Call(member);
+    ASSERT_NE(wnd.Dispatch(), nullptr) << member;
+    // Late-bound calls and releases reach only objects the live map holds.
+    EXPECT_EQ(c.Call("mInvoke", {wnd, Var("ObjTypeName")}).Text(), "AutRoWnd") << member;
+    wnd.Dispatch()->AddRef();
+    EXPECT_GE(c.Call("mRelease", {wnd}).Long(), 0) << member;
+  }
+}
+
 TEST_F(OcxMembersFrameTest, NewDocumentEndsTheRunningCommandsAndMakesNoDrawing) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
   const std::string path = scratch_.Path("sample.zpw");
