@@ -762,9 +762,10 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
       roShowControlBar(pBar, TRUE, FALSE, FALSE);
       return 1;
     }
-    const bool relative = status.Left(5).CompareNoCase("rDock") == 0 && status[0] == 'r';
+    const bool relative = status.Left(5).CompareNoCase("rDock") == 0;
     if (relative || status.Left(4).CompareNoCase("Dock") == 0) {
-      CString side = status.Mid(relative ? 5 : 4);
+      // The side follows the word: after five characters when it begins with a lower-case "r".
+      CString side = status.Mid(status[0] == 'r' ? 5 : 4);
       if (side.Left(1) == "#") side = side.Mid(1);
       const int dockBar = DockBarOfSide(side);
       if (hasPoint) {

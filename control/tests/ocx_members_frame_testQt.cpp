@@ -128,6 +128,11 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var("NoSuchBar"), Var("Hide")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Dock#Left")}).Long(), 1);
   EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  // Only a lower-case "r" moves the side five characters on: "RDockRight" names no side.
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("RDockRight")}).Long(), 1);
+  EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("rdock#Right")}).Long(), 1);
+  EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Float")}).Long(), 0) << "floating needs x and y";
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 0);
