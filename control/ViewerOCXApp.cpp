@@ -390,11 +390,13 @@ CViewerDoc* CViewerOCXApp::CreateDocumentForFig(CRoFig* pFig) {
   if (m_pDocTemplate == nullptr || pFig == nullptr) return nullptr;
   const int saved = m_bOpening;
   m_bOpening = 1;
-  CViewerDoc::SetPendingFig(pFig);
+  // A figure that already has a document stays that document's: the new
+  // document gets a drawing of its own.
+  if (!CViewerDoc::SetPendingFig(pFig)) held.release();
   auto* doc = dynamic_cast<CViewerDoc*>(m_pDocTemplate->CreateNewDocument());
   CViewerDoc::SetPendingFig(nullptr);
   if (doc != nullptr && doc->GetFig() == pFig) held.release();  // the document's from here on
-  BOOL made = doc != nullptr && doc->GetFig() == pFig && doc->OnNewDocument();
+  BOOL made = doc != nullptr && doc->GetFig() != nullptr && doc->OnNewDocument();
   if (made && GetOcxMainFrame() != nullptr) made = GetOcxMainFrame()->CreateOcxChild(doc) != nullptr;
   m_bOpening = saved;
   if (made) return doc;

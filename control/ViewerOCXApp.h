@@ -52,7 +52,8 @@ class CViewerOCXApp : public CViewerOcxBase, public COleControlModule {
   CDocument* OpenDocumentFile(LPCSTR lpszPathName) override;
   // A document (with its window when there is a main window) for the figure;
   // null when none. The figure passes to the call: it belongs to the new
-  // document, or is deleted.
+  // document, or is deleted. A figure that has a document already stays
+  // with it, and the new document gets an empty drawing.
   CViewerDoc* CreateDocumentForFig(CRoFig* pFig);
   // A new empty drawing, named after the template when one is given; null when none.
   CViewerDoc* CreateEmptyDocument(LPCSTR lpszTemplateName);

@@ -1051,6 +1051,25 @@ TEST_F(OcxOpenTest, TitleTellsSplitReadOnlyAndPartialDrawings) {
   app_->SetMainFrame(frame_.get());
 }
 
+// A figure that already belongs to a document is not taken from it: the new
+// document shows an empty drawing of its own.
+TEST_F(OcxOpenTest, ADocumentForAFigureThatHasOneGetsItsOwnDrawing) {
+  app_->SetMainFrame(nullptr);
+  CViewerDoc* first = app_->CreateDocumentForFig(new CRoFig());
+  ASSERT_NE(first, nullptr);
+  CRoFig* shown = first->GetFig();
+  CViewerDoc* second = app_->CreateDocumentForFig(shown);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->GetFig(), shown);
+  EXPECT_EQ(first->GetFig(), shown);
+  shown->SetPathName("/d/still-here.zpw");
+  EXPECT_STREQ(first->GetFig()->GetPathName(), "/d/still-here.zpw");
+  second->CloseDocument();
+  first->CloseDocument();
+  EXPECT_EQ(DocumentCount(), 0);
+  app_->SetMainFrame(frame_.get());
+}
+
 // ---------------------------------------------------------------------------
 // Dropped files
 
