@@ -213,8 +213,7 @@ void CViewerDoc::DeleteContents() {
 BOOL CViewerDoc::SaveModified() {
   CRoFig* fig = GetFig();
   if (GetPathName().IsEmpty()) {
-    // An untitled drawing that changed is offered for saving.
-    if (!IsModified() && !(fig && fig->IsModified())) return TRUE;
+    // An untitled drawing is always offered for saving.
     switch (AskToSave(UntitledName(fig))) {
       case IDNO:
         return TRUE;

@@ -1335,6 +1335,18 @@ TEST_F(OcxCloseTest, UnchangedDrawingsCloseWithoutAsking) {
   EXPECT_EQ(DocumentCount(), 0);
 }
 
+TEST_F(OcxCloseTest, AnUntitledDrawingIsOfferedForSavingEvenUnchanged) {
+  ASSERT_NE(app_->CreateEmptyDocument(nullptr), nullptr);
+  app_->Ui()->SetBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(frame_->OnClose());
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_NE(app_->Ui()->Boxes()[0].text.find(Sjis("無題 ")), std::string::npos) << app_->Ui()->Boxes()[0].text;
+  EXPECT_EQ(DocumentCount(), 1);
+  app_->Ui()->SetBoxAnswer(IDNO);
+  EXPECT_TRUE(frame_->OnClose());
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
 TEST_F(OcxCloseTest, CloseAllStopsAtACancelledDrawing) {
   Open(OcxCopySample(folder_, "c1.zpw"));
   CViewerDoc* changed = Open(OcxCopySample(folder_, "c2.zpw"));
