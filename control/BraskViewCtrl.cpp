@@ -527,7 +527,7 @@ int CBraskViewCtrl::ActivateFrame(CObject* pWnd, int bChangeDoc) {
   else if (auto* w = dynamic_cast<CWnd*>(pWnd))
     frame = dynamic_cast<COcxMainFrame*>(w->GetTopLevelFrame());
   if (frame == nullptr) return 0;
-  return frame->MakeActive(bChangeDoc);
+  return frame->MakeActive(bChangeDoc, dynamic_cast<CView*>(pWnd) != nullptr);
 }
 
 CViewerDoc* CBraskViewCtrl::GetDocument() {

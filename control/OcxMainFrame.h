@@ -92,9 +92,11 @@ class COcxMainFrame : public CMainFrame {
   // The active drawing window's document.
   CViewerDoc* GetActiveDocument() const;
   // Makes the frame the one the command manager serves and the module's main
-  // window; with bChangeDocument the active drawing is announced again. 0
-  // when the command manager does not know the frame or nothing changed.
-  int MakeActive(BOOL bChangeDocument);
+  // window; with bChangeDocument the active drawing is announced again. The
+  // active view is activated and takes the focus unless the frame was named
+  // through that view (bFromView). 0 when the command manager does not know
+  // the frame or nothing changed.
+  int MakeActive(BOOL bChangeDocument, BOOL bFromView = FALSE);
 
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.

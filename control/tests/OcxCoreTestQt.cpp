@@ -398,6 +398,42 @@ TEST_F(OcxFrameTest, TheCommandPaneShowsTheCommandAndTheApplicationsHearIt) {
   EXPECT_FALSE(frame_->HasCommandPaneImage());
 }
 
+// An application hearing which drawing becomes the current one.
+class ChangeWitness : public CRoApp {
+ public:
+  ChangeWitness() : CRoApp("ChangeWitness", 0, 0) {}
+  int OnChangedDocument(CDocument* pDoc) override {
+    changed.push_back(pDoc);
+    return 1;
+  }
+  int OnActivateView(int bActivate, CWnd* pActivateView, CWnd*) override {
+    if (bActivate) activated.push_back(pActivateView);
+    return 1;
+  }
+  std::vector<CDocument*> changed;
+  std::vector<CWnd*> activated;
+};
+
+// A frame activated with a change of document (as for dropped files)
+// announces its active drawing again, though it is the current one already;
+// its view is activated and takes the focus.
+TEST_F(OcxFrameTest, ActivatingWithAChangeOfDocumentAnnouncesTheActiveDrawing) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "again.zpw"));
+  ASSERT_NE(doc, nullptr);
+  Pump();
+  ChangeWitness witness;
+  EXPECT_EQ(frame_->MakeActive(FALSE), 0) << "the frame is served already";
+  EXPECT_TRUE(witness.changed.empty());
+  EXPECT_EQ(frame_->MakeActive(TRUE), 1);
+  ASSERT_EQ(witness.changed.size(), 1u);
+  EXPECT_EQ(witness.changed[0], doc);
+  CView* view = frame_->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(witness.activated.empty());
+  EXPECT_EQ(witness.activated.back(), view);
+  EXPECT_EQ(::GetFocus(), view->GetSafeHwnd());
+}
+
 TEST_F(OcxFrameTest, ToolbarResetChangesOnlyTheStandardToolbar) {
   // The frame's standard toolbar was reset as it was made: its open button carries the file list.
   auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
