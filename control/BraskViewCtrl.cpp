@@ -461,6 +461,9 @@ int CBraskViewCtrl::OnCreate() {
     m_pMainFrame->RecalcLayout();
     if (CRoDockManager* dock = roGetDockManager(m_pMainFrame))
       for (int i = 0; i < dock->GetBarCount(); ++i) dock->GetBar(i)->ShowControlBar(FALSE);
+    // The menu bar and the status bar are bars of the frame too.
+    m_pMainFrame->ShowMenuBar(FALSE);
+    m_pMainFrame->ShowStatusBar(FALSE);
     m_pMainFrame->RecalcLayout();
   }
   if (m_hWnd != nullptr) {

@@ -188,8 +188,10 @@ class ProfileOverride {
   bool m_bActive = false;
 };
 
-// The name hosts give the status bar.
+// The names hosts give the status bar and the menu bar (its title "Menu Bar"
+// up to the first blank).
 constexpr char kStatusBarName[] = "ステータス";
+constexpr char kMenuBarName[] = "Menu";
 
 // A bar's name as hosts know it: its caption, with the standard bars' names
 // in Japanese, cut before the first space.
@@ -747,6 +749,16 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
   LONG px = 0, py = 0;
   const bool hasPoint = PositionArg(x, &px) && PositionArg(y, &py);
   BOOL changed = FALSE;
+  // The frame's menu bar comes first among its bars; it is shown, hidden
+  // and checked, and never floats or docks.
+  if (bar.IsEmpty() || bar == kMenuBarName) {
+    if (check) return m_pMainFrame->IsMenuBarShown();
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (show || status.CompareNoCase("Hide") == 0) {
+      m_pMainFrame->ShowMenuBar(show ? TRUE : FALSE);
+      changed = TRUE;
+    }
+  }
   for (int i = 0; i < manager->GetBarCount(); ++i) {
     CRoControlBar* pBar = manager->GetBar(i);
     if (pBar == nullptr || pBar->GetKind() == CRoControlBar::kTabbedGroup ||

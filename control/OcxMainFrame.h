@@ -101,6 +101,9 @@ class COcxMainFrame : public CMainFrame {
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.
   void RefreshMenuBar();
+  // The frame's menu bar, which the control's bar methods know as the bar "Menu".
+  BOOL IsMenuBarShown() const;
+  void ShowMenuBar(BOOL bShow);
   // The frame's status bar, which the control's bar methods know as the bar "ステータス".
   BOOL IsStatusBarShown() const;
   void ShowStatusBar(BOOL bShow);

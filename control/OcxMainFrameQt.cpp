@@ -37,6 +37,7 @@
 #include "ViewerEXEView.h"
 #include "ViewerOCXApp.h"
 #include "command/RoApp.h"
+#include "ui/uidockqt.h"
 #include "command/RoCommandManager.h"
 #include "ui/uiqt.h"
 #include "ui/uibarsqt.h"
@@ -51,6 +52,8 @@ constexpr int kDefaultWidth = 768;
 constexpr int kDefaultHeight = 512;
 constexpr int kFirstApp = 46000;
 constexpr UINT kIdStandardToolBar = 128;
+// The standard toolbar's window id.
+constexpr UINT kIdStandardToolBarWindow = 0xE800;
 const UINT kPanes[] = {ID_OCX_PANE_1, ID_OCX_PANE_2, ID_OCX_PANE_COUNT, ID_OCX_PANE_COMMAND};
 
 QString PaneName(UINT nID) { return QStringLiteral("pane%1").arg(nID); }
@@ -119,8 +122,23 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
     if (id == ID_OCX_PANE_1 || id == ID_OCX_PANE_2) label->setStyleSheet(QStringLiteral("color: #0000ff"));
     status->addPermanentWidget(label);
   }
-  auto* tools = window->addToolBar(QString::fromUtf8("標準"));
-  tools->setObjectName(QStringLiteral("toolbar128"));
+  window->menuBar()->setWindowTitle(QStringLiteral("Menu Bar"));
+  // The standard toolbar is a bar of the frame's docking manager, as the
+  // applications' bars are: shown, hidden, floated, docked and kept with them.
+  CRoDockManager* dock = roGetDockManager(this);
+  const std::string standardCaption = brask::Utf8ToCp932("標準");
+  CRoControlBar* standard = dock != nullptr ? roCreateToolBar(dock, "toolbar128", standardCaption.c_str(),
+                                                              kIdStandardToolBarWindow, new QWidget, CBRS_ALIGN_ANY,
+                                                              CSize(0, 0))
+                                            : nullptr;
+  auto* tools = standard != nullptr ? qobject_cast<QToolBar*>(roControlBarWidget(standard)) : nullptr;
+  if (tools == nullptr) {
+    tools = window->addToolBar(QString::fromUtf8("標準"));
+    tools->setObjectName(QStringLiteral("toolbar128"));
+  } else {
+    // The bar's body holds nothing: the buttons are the tool bar's own actions.
+    for (QAction* action : tools->actions()) action->setVisible(false);
+  }
   QAction* open = tools->addAction(brask::ui::QtString(dravelin::TextMenuOpen()));
   open->setData(static_cast<int>(ID_OCX_FILE_OPEN));
   QObject::connect(open, &QAction::triggered, window, [this] { OnCommand(ID_OCX_FILE_OPEN); });
@@ -440,6 +458,14 @@ BOOL COcxMainFrame::CloseOcxChild(COcxChildFrame* pChild) {
   if (!pChild->CanClose()) return FALSE;
   pChild->OnClose();
   return TRUE;
+}
+
+BOOL COcxMainFrame::IsMenuBarShown() const {
+  return GetWindow() != nullptr && !GetWindow()->menuBar()->isHidden();
+}
+
+void COcxMainFrame::ShowMenuBar(BOOL bShow) {
+  if (GetWindow() != nullptr) GetWindow()->menuBar()->setVisible(bShow != FALSE);
 }
 
 BOOL COcxMainFrame::IsStatusBarShown() const {

@@ -113,6 +113,11 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
   EXPECT_EQ(VisibleBars(), 0) << "an empty name hides every bar";
   EXPECT_TRUE(frame_->GetWindow()->statusBar()->isHidden()) << "the status bar too";
+  EXPECT_FALSE(frame_->IsMenuBarShown()) << "and the menu bar";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Show")}).Long(), 1);
+  EXPECT_TRUE(frame_->IsMenuBarShown());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Test")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Show")}).Long(), 1);
   EXPECT_FALSE(frame_->GetWindow()->statusBar()->isHidden());
@@ -122,9 +127,11 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("SHOW")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Test")}).Long(), 1);
-  EXPECT_EQ(VisibleBars(), 1);
-  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Show")}).Long(), 1) << "the caption up to its first blank";
+  // The frame's own standard toolbar and the one whose caption is "Standard".
   EXPECT_EQ(VisibleBars(), 2);
+  EXPECT_FALSE(frame_->IsMenuBarShown());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Show")}).Long(), 1) << "the caption up to its first blank";
+  EXPECT_EQ(VisibleBars(), 3);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("NoSuchBar"), Var("Hide")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Dock#Left")}).Long(), 1);
   EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
