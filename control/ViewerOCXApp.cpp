@@ -242,6 +242,7 @@ constexpr char kWorkspaceSection[] = "BCGWorkspace";
 constexpr char kWorkspaceLayoutValue[] = "Layout";
 constexpr char kWorkspaceShownSection[] = "BCGWorkspace\\BarsShown";
 constexpr char kWorkspaceStatusBar[] = "StatusBar";
+constexpr char kWorkspaceMenuBar[] = "MenuBar";
 // The largest bar layout read back.
 constexpr size_t kWorkspaceLayoutLimit = 1u << 20;
 
@@ -274,7 +275,9 @@ BOOL CViewerOCXApp::SaveWorkspaceState(COcxMainFrame* pFrame) {
     if (!reg.Create(root + kWorkspaceShownSection)) return FALSE;
     for (CRoControlBar* bar : KeptBars(manager))
       if (!reg.Write(bar->GetName(), DWORD(bar->IsVisible() ? 1 : 0))) return FALSE;
-    if (!reg.Write(kWorkspaceStatusBar, DWORD(pFrame->IsStatusBarShown() ? 1 : 0))) return FALSE;
+    if (!reg.Write(kWorkspaceStatusBar, DWORD(pFrame->IsStatusBarShown() ? 1 : 0)) ||
+        !reg.Write(kWorkspaceMenuBar, DWORD(pFrame->IsMenuBarShown() ? 1 : 0)))
+      return FALSE;
   }
   return TRUE;
 }
@@ -308,6 +311,8 @@ BOOL CViewerOCXApp::LoadWorkspaceState(COcxMainFrame* pFrame) {
       }
       DWORD status = 0;
       if (reg.Read(kWorkspaceStatusBar, status)) pFrame->ShowStatusBar(status != 0 ? TRUE : FALSE);
+      DWORD menu = 0;
+      if (reg.Read(kWorkspaceMenuBar, menu)) pFrame->ShowMenuBar(menu != 0 ? TRUE : FALSE);
     }
   }
   return TRUE;

@@ -179,6 +179,7 @@ TEST_F(OcxMembersFrameTest, CustomLayoutsKeepWhatAFullSaveWroteAndBringBackOnlyW
   // A "Custom" save writes no part: what the full save wrote stays.
   roShowControlBar(standard, TRUE, FALSE, FALSE);
   frame_->ShowStatusBar(FALSE);
+  frame_->ShowMenuBar(FALSE);
   ASSERT_TRUE(manager->DockControlBar(layers, AFX_IDW_DOCKBAR_RIGHT));
   QApplication::processEvents();
   EXPECT_EQ(c.Call("SaveState", {Var("custom"), Var("")}).Long(), 1);
@@ -189,6 +190,7 @@ TEST_F(OcxMembersFrameTest, CustomLayoutsKeepWhatAFullSaveWroteAndBringBackOnlyW
   EXPECT_FALSE(standard->IsVisible());
   EXPECT_TRUE(layers->IsVisible());
   EXPECT_TRUE(frame_->IsStatusBarShown());
+  EXPECT_TRUE(frame_->IsMenuBarShown());
   EXPECT_EQ(layers->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
 
   // A full load brings back the places as well.
