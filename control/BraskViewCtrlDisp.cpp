@@ -64,7 +64,6 @@ constexpr UINT kPlotOut = 44947;
 constexpr UINT kPlotSetup = 44948;
 constexpr UINT kAppAbout = 57664;
 constexpr UINT kMdiTabsShow = 58914;
-constexpr UINT kDtbTabsShow = 58915;
 // The standard id of the about box method.
 constexpr DISPID kDispidAboutBox = -552;
 
@@ -737,13 +736,21 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
     m_pMainFrame->RefreshMenuBar();
     return 1;
   }
-  if (bar.CompareNoCase("MDITAB") == 0 || bar.CompareNoCase("DBTAB") == 0) {
-    const UINT command = bar.CompareNoCase("MDITAB") == 0 ? kMdiTabsShow : kDtbTabsShow;
-    const BOOL shown = FrameCommandChecked(m_pMainFrame, command);
+  if (bar.CompareNoCase("MDITAB") == 0) {
+    const BOOL shown = FrameCommandChecked(m_pMainFrame, kMdiTabsShow);
     if (check) return shown;
     const bool show = status.CompareNoCase("Show") == 0;
-    if (!show && status.CompareNoCase("Hide") != 0) return command == kDtbTabsShow ? 1 : 0;
-    if (shown != (show ? TRUE : FALSE)) m_pMainFrame->OnCommand(command);
+    if (!show && status.CompareNoCase("Hide") != 0) return 0;
+    if (shown != (show ? TRUE : FALSE)) m_pMainFrame->OnCommand(kMdiTabsShow);
+    return 1;
+  }
+  if (bar.CompareNoCase("DBTAB") == 0) {
+    // The record-store tab bar of each drawing window; checked on the first
+    // window that has one.
+    const int first = m_pMainFrame->IsFirstStoreTabBarVisible();
+    if (check && first >= 0) return first;
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (!check && (show || status.CompareNoCase("Hide") == 0)) m_pMainFrame->ShowStoreTabBars(show ? TRUE : FALSE);
     return 1;
   }
   LONG px = 0, py = 0;

@@ -176,6 +176,11 @@ class COcxMainFrame : public CMainFrame {
   int OnShowMDITabContextMenu(const POINT& point, UINT nAllowedItems, BOOL bTabDrop);
   // Whether the active window's record-store tab bar shows.
   BOOL IsStoreTabBarVisible() const;
+  // Whether the record-store tab bar of the first window that has one
+  // shows: 1 or 0, -1 when no window has one.
+  int IsFirstStoreTabBarVisible() const;
+  // Shows or hides the record-store tab bar of every window.
+  void ShowStoreTabBars(BOOL bShow);
   // The idle update of the status panes: the active command, the record count.
   void OnIdleUpdateCmdUI();
   CString GetPaneText(UINT nPaneID) const;
@@ -222,7 +227,6 @@ class COcxMainFrame : public CMainFrame {
   // A tab bar's context menu offers the group commands for the tab's window.
   void HookTabContextMenu(QTabBar* tabs, std::function<COcxChildFrame*(int)> childOfTab);
   void HookAreaTabs();
-  void ShowStoreTabBars(BOOL bShow);
   void UpdateMenuCommand(CCmdUI* pCmdUI);
   friend class COcxChildFrame;
   // The groups of drawing windows; empty while they stand in one.

@@ -210,6 +210,12 @@ BOOL COcxMainFrame::IsStoreTabBarVisible() const {
   return bar != nullptr && !bar->isHidden();
 }
 
+int COcxMainFrame::IsFirstStoreTabBarVisible() const {
+  for (int i = 0; i < GetChildCount(); ++i)
+    if (QWidget* bar = StoreTabBarOf(GetOcxChild(i))) return bar->isHidden() ? 0 : 1;
+  return -1;
+}
+
 void COcxMainFrame::ShowStoreTabBars(BOOL bShow) {
   for (int i = 0; i < GetChildCount(); ++i) {
     COcxChildFrame* child = GetOcxChild(i);

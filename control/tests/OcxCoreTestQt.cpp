@@ -813,6 +813,24 @@ TEST_F(OcxWindowMenuTest, StoreTabBarsFollowTheActiveWindow) {
   EXPECT_TRUE(Item(OpenWindowMenu(), ID_OCX_DTB_TABS_SHOW)->isChecked());
   frame_->OnCommand(ID_OCX_DTB_TABS_SHOW);
   for (QWidget* bar : bars) EXPECT_TRUE(bar->isHidden());
+
+  // The control's "DBTAB" bar: checked on the first window that has one,
+  // shown and hidden in every window.
+  CBraskViewCtrl ctrl;
+  ctrl.m_pMainFrame = frame_.get();
+  testing_disp::DispClient c(ctrl.GetIDispatch(FALSE));
+  using testing_disp::Var;
+  bars[0]->setVisible(true);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Check")}).Long(), 1) << "the first window's, not the active one's";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("dbtab"), Var("Hide")}).Long(), 1);
+  for (QWidget* bar : bars) EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Test")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Show")}).Long(), 1);
+  for (QWidget* bar : bars) EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Other")}).Long(), 1);
+  for (QWidget* bar : bars) delete bar;
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Check")}).Long(), 1) << "no window has the bar";
+  ctrl.m_pMainFrame = nullptr;
 }
 
 TEST_F(OcxWindowMenuTest, WindowsDialogActivatesAndClosesTheChosenWindows) {
