@@ -19,7 +19,9 @@ class CRoControlBar;
 class COcxChildFrame;
 class CViewerDoc;
 class CMenu;
+class QPoint;
 class QTabBar;
+class QWidget;
 
 // Window styles of the frame.
 #ifndef WS_VISIBLE
@@ -148,6 +150,10 @@ class COcxMainFrame : public CMainFrame {
   // The toolbar reset of the toolkit: toolbar 128 gets the file-open button with its file list.
   // 1 when the toolbar changed.
   int OnToolbarReset(UINT nToolbarID);
+  // The bars' context menu at a screen point over the widget under it: each
+  // bar to show or hide and "カスタマイズ..."; nothing away from the bars,
+  // while a preview holds the frame or when the command manager refuses it.
+  void ShowBarsContextMenu(const QPoint& ptScreen, QWidget* pUnder);
   // The status text of a command id: the command's, the application's, else
   // the frame's own prompt.
   CString GetMessageString(UINT nID) const;

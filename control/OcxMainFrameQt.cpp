@@ -3,6 +3,7 @@
 // window arrangement commands and dropped files.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDialog>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -39,6 +40,7 @@
 #include "command/RoApp.h"
 #include "ui/uidockqt.h"
 #include "command/RoCommandManager.h"
+#include "command/RoOverlapFrame.h"
 #include "ui/uiqt.h"
 #include "ui/uibarsqt.h"
 #include "ui/uifiletype.h"
@@ -147,6 +149,11 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
 
   window->setAcceptDrops(true);
   window->installEventFilter(new DropFilter(this, window));
+  // The bars' context menu.
+  window->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(window, &QWidget::customContextMenuRequested, window, [this, window](const QPoint& at) {
+    ShowBarsContextMenu(window->mapToGlobal(at), window->childAt(at));
+  });
 
   m_hAccelTable = app->BuildAcceleratorTable();
   CRoApp::SetToolBarHelper(&dravelin::ToolBars());
@@ -540,6 +547,46 @@ bool COcxMainFrame::HasCommandPaneImage() const {
 void COcxMainFrame::SetPaneText(UINT nPaneID, LPCSTR lpszText) {
   auto* label = GetWindow() ? GetWindow()->statusBar()->findChild<QLabel*>(PaneName(nPaneID)) : nullptr;
   if (label != nullptr) label->setText(brask::ui::QtString(lpszText ? lpszText : ""));
+}
+
+void COcxMainFrame::ShowBarsContextMenu(const QPoint& ptScreen, QWidget* pUnder) {
+  QMainWindow* window = GetWindow();
+  if (window == nullptr) return;
+  // Over the bars only: the menu bar, tool bars, the status bar and the panes' captions.
+  bool overBar = pUnder == nullptr || qobject_cast<QDockWidget*>(pUnder) != nullptr;
+  for (QWidget* w = pUnder; w != nullptr && w != window && !overBar; w = w->parentWidget())
+    overBar = qobject_cast<QToolBar*>(w) != nullptr || qobject_cast<QMenuBar*>(w) != nullptr ||
+              qobject_cast<QStatusBar*>(w) != nullptr;
+  if (!overBar) return;
+  // Not while a preview holds the frame, nor when the command manager refuses it.
+  if (CRoOverlapFrame::GetCurrentOverlap() != nullptr) return;
+  if (!roGetCommandManager()->OnContextMenu(this, this, CPoint(ptScreen.x(), ptScreen.y()))) return;
+  // Each bar to show or hide, then the customisation.
+  auto* menu = new QMenu(window);
+  menu->setObjectName(QStringLiteral("barsContextMenu"));
+  if (CRoDockManager* dock = roGetDockManager(this)) {
+    for (int i = 0; i < dock->GetBarCount(); ++i) {
+      CRoControlBar* bar = dock->GetBar(i);
+      if (bar == nullptr || bar->GetKind() == CRoControlBar::kTabbedGroup || bar->GetCaption().IsEmpty()) continue;
+      QAction* item = menu->addAction(brask::ui::QtString(bar->GetCaption()));
+      item->setCheckable(true);
+      item->setChecked(bar->IsVisible() != FALSE);
+      const UINT id = bar->GetDlgCtrlID();
+      QObject::connect(item, &QAction::triggered, menu, [this, id](bool shown) {
+        CRoDockManager* manager = roGetDockManager(this);
+        if (CRoControlBar* target = manager != nullptr ? manager->FindBarByID(id) : nullptr) {
+          roShowControlBar(target, shown ? TRUE : FALSE, FALSE, FALSE);
+          RecalcLayout();
+        }
+      });
+    }
+  }
+  if (!menu->actions().isEmpty()) menu->addSeparator();
+  QAction* customize = menu->addAction(QString::fromUtf8("カスタマイズ..."));
+  customize->setData(static_cast<int>(ID_OCX_CUSTOMIZE));
+  QObject::connect(customize, &QAction::triggered, menu, [this] { OnCommand(ID_OCX_CUSTOMIZE); });
+  menu->exec(ptScreen);
+  delete menu;
 }
 
 int COcxMainFrame::OnToolbarReset(UINT nToolbarID) {

@@ -434,6 +434,40 @@ TEST_F(OcxFrameTest, ActivatingWithAChangeOfDocumentAnnouncesTheActiveDrawing) {
   EXPECT_EQ(::GetFocus(), view->GetSafeHwnd());
 }
 
+// A right click on the bars opens a menu of the bars and the customisation;
+// away from the bars, or while the command manager refuses, nothing opens.
+TEST_F(OcxFrameTest, TheBarsContextMenuListsTheBarsAndTheCustomisation) {
+  auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
+  ASSERT_NE(tools, nullptr);
+  std::vector<QString> seen;
+  int opened = 0;
+  auto watch = [&] {
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      ++opened;
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) seen.push_back(action->text());
+      menu->close();
+    });
+  };
+  watch();
+  frame_->ShowBarsContextMenu(tools->mapToGlobal(QPoint(2, 2)), tools);
+  Pump();
+  ASSERT_EQ(opened, 1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), QString::fromUtf8("カスタマイズ..."));
+  EXPECT_NE(std::find(seen.begin(), seen.end(), QString::fromUtf8("標準")), seen.end()) << "the standard toolbar";
+
+  // Over a drawing window nothing opens.
+  ASSERT_NE(Open(OcxCopySample(folder_, "bars.zpw")), nullptr);
+  watch();
+  ASSERT_NE(frame_->GetWindow()->centralWidget(), nullptr);
+  frame_->ShowBarsContextMenu(QPoint(0, 0), frame_->GetWindow()->centralWidget());
+  Pump();
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(OcxFrameTest, ToolbarResetChangesOnlyTheStandardToolbar) {
   // The frame's standard toolbar was reset as it was made: its open button carries the file list.
   auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
