@@ -461,6 +461,9 @@ int CBraskViewCtrl::OnCreate() {
     m_pMainFrame->RecalcLayout();
     if (CRoDockManager* dock = roGetDockManager(m_pMainFrame))
       for (int i = 0; i < dock->GetBarCount(); ++i) dock->GetBar(i)->ShowControlBar(FALSE);
+    // The menu bar and the status bar are bars of the frame too.
+    m_pMainFrame->ShowMenuBar(FALSE);
+    m_pMainFrame->ShowStatusBar(FALSE);
     m_pMainFrame->RecalcLayout();
   }
   if (m_hWnd != nullptr) {
@@ -527,7 +530,7 @@ int CBraskViewCtrl::ActivateFrame(CObject* pWnd, int bChangeDoc) {
   else if (auto* w = dynamic_cast<CWnd*>(pWnd))
     frame = dynamic_cast<COcxMainFrame*>(w->GetTopLevelFrame());
   if (frame == nullptr) return 0;
-  return frame->MakeActive(bChangeDoc);
+  return frame->MakeActive(bChangeDoc, dynamic_cast<CView*>(pWnd) != nullptr);
 }
 
 CViewerDoc* CBraskViewCtrl::GetDocument() {

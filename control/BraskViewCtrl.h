@@ -154,7 +154,7 @@ class CBraskViewCtrl : public COleControl {
   // A restricted control creates no file, support or settings-writing object.
   IDispatch* CreateElement(LPCSTR lpszAutName);
   BOOL LoadDocument(LPCSTR lpszFileName);
-  // A new empty drawing; 0 when none could be made.
+  // Ends every running command; it makes no drawing.
   BOOL NewDocument(LONG bTemplate);
   BOOL SaveDocument();
   // The name's extension chooses the writer; a name no writer takes is refused.

@@ -64,7 +64,6 @@ constexpr UINT kPlotOut = 44947;
 constexpr UINT kPlotSetup = 44948;
 constexpr UINT kAppAbout = 57664;
 constexpr UINT kMdiTabsShow = 58914;
-constexpr UINT kDtbTabsShow = 58915;
 // The standard id of the about box method.
 constexpr DISPID kDispidAboutBox = -552;
 
@@ -72,11 +71,7 @@ constexpr DISPID kDispidAboutBox = -552;
 constexpr LONG kOperationMask = 0x7070;
 // Longest texts taken from a host for names of settings keys and bars.
 constexpr size_t kKeyNameLimit = 255;
-// The largest bar layout read back from the registry.
-constexpr size_t kLayoutLimit = 1u << 20;
-// Where SaveState keeps the layout, below the profile's key.
-constexpr char kWorkspaceSection[] = "BCGWorkspace";
-constexpr char kWorkspaceValue[] = "Layout";
+// The profile's value that names the version of the control that saved its bar layout.
 constexpr char kStateVersionValue[] = "StateVersionNo";
 
 // The running event command: the active command, or the launcher of the
@@ -192,8 +187,10 @@ class ProfileOverride {
   bool m_bActive = false;
 };
 
-// The name hosts give the status bar.
+// The names hosts give the status bar and the menu bar (its title "Menu Bar"
+// up to the first blank).
 constexpr char kStatusBarName[] = "ステータス";
+constexpr char kMenuBarName[] = "Menu";
 
 // A bar's name as hosts know it: its caption, with the standard bars' names
 // in Japanese, cut before the first space.
@@ -632,12 +629,6 @@ BOOL CBraskViewCtrl::LoadDocument(const char* lpszFileName) {
 BOOL CBraskViewCtrl::NewDocument(LONG bTemplate) {
   (void)bTemplate;
   if (CRoCommandManager* manager = roGetCommandManager()) manager->TerminateAll();
-  CViewerOCXApp* app = GetOcxApp();
-  if (app == nullptr) return 0;
-  app->SetMainFrame(m_pMainFrame);
-  CViewerDoc* doc = app->CreateEmptyDocument(nullptr);
-  if (doc == nullptr) return 0;
-  m_pDocument = doc;
   return 1;
 }
 
@@ -745,18 +736,36 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
     m_pMainFrame->RefreshMenuBar();
     return 1;
   }
-  if (bar.CompareNoCase("MDITAB") == 0 || bar.CompareNoCase("DBTAB") == 0) {
-    const UINT command = bar.CompareNoCase("MDITAB") == 0 ? kMdiTabsShow : kDtbTabsShow;
-    const BOOL shown = FrameCommandChecked(m_pMainFrame, command);
+  if (bar.CompareNoCase("MDITAB") == 0) {
+    const BOOL shown = FrameCommandChecked(m_pMainFrame, kMdiTabsShow);
     if (check) return shown;
     const bool show = status.CompareNoCase("Show") == 0;
-    if (!show && status.CompareNoCase("Hide") != 0) return command == kDtbTabsShow ? 1 : 0;
-    if (shown != (show ? TRUE : FALSE)) m_pMainFrame->OnCommand(command);
+    if (!show && status.CompareNoCase("Hide") != 0) return 0;
+    if (shown != (show ? TRUE : FALSE)) m_pMainFrame->OnCommand(kMdiTabsShow);
+    return 1;
+  }
+  if (bar.CompareNoCase("DBTAB") == 0) {
+    // The record-store tab bar of each drawing window; checked on the first
+    // window that has one.
+    const int first = m_pMainFrame->IsFirstStoreTabBarVisible();
+    if (check && first >= 0) return first;
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (!check && (show || status.CompareNoCase("Hide") == 0)) m_pMainFrame->ShowStoreTabBars(show ? TRUE : FALSE);
     return 1;
   }
   LONG px = 0, py = 0;
   const bool hasPoint = PositionArg(x, &px) && PositionArg(y, &py);
   BOOL changed = FALSE;
+  // The frame's menu bar comes first among its bars; it is shown, hidden
+  // and checked, and never floats or docks.
+  if (bar.IsEmpty() || bar == kMenuBarName) {
+    if (check) return m_pMainFrame->IsMenuBarShown();
+    const bool show = status.CompareNoCase("Show") == 0;
+    if (show || status.CompareNoCase("Hide") == 0) {
+      m_pMainFrame->ShowMenuBar(show ? TRUE : FALSE);
+      changed = TRUE;
+    }
+  }
   for (int i = 0; i < manager->GetBarCount(); ++i) {
     CRoControlBar* pBar = manager->GetBar(i);
     if (pBar == nullptr || pBar->GetKind() == CRoControlBar::kTabbedGroup ||
@@ -772,9 +781,10 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
       roShowControlBar(pBar, TRUE, FALSE, FALSE);
       return 1;
     }
-    const bool relative = status.Left(5).CompareNoCase("rDock") == 0 && status[0] == 'r';
+    const bool relative = status.Left(5).CompareNoCase("rDock") == 0;
     if (relative || status.Left(4).CompareNoCase("Dock") == 0) {
-      CString side = status.Mid(relative ? 5 : 4);
+      // The side follows the word: after five characters when it begins with a lower-case "r".
+      CString side = status.Mid(status[0] == 'r' ? 5 : 4);
       if (side.Left(1) == "#") side = side.Mid(1);
       const int dockBar = DockBarOfSide(side);
       if (hasPoint) {
@@ -808,33 +818,57 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
   return changed;
 }
 
+namespace {
+
+// The workspace options for one save or load, put back afterwards.
+class WorkspaceOptions {
+ public:
+  WorkspaceOptions(CViewerOCXApp* app, DWORD dwOptions) : m_pApp(app), m_dwSaved(app->GetWorkspaceOptions()) {
+    app->SetWorkspaceOptions(dwOptions);
+  }
+  ~WorkspaceOptions() { m_pApp->SetWorkspaceOptions(m_dwSaved); }
+  WorkspaceOptions(const WorkspaceOptions&) = delete;
+  WorkspaceOptions& operator=(const WorkspaceOptions&) = delete;
+
+ private:
+  CViewerOCXApp* m_pApp;
+  DWORD m_dwSaved;
+};
+
+bool IsCustomKind(const char* kind) { return kind != nullptr && CString(kind).CompareNoCase("Custom") == 0; }
+
+// Every part of the workspace but 0x8000.
+constexpr DWORD kWorkspaceAllParts = 0xFFFF7FFFu;
+
+}  // namespace
+
 BOOL CBraskViewCtrl::SaveState(const char* strKind, const char* strKey) {
-  (void)strKind;
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
-  if (GetOcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  CViewerOCXApp* app = GetOcxApp();
+  if (app == nullptr || m_pMainFrame == nullptr || !AcceptableKeyText(strKey != nullptr ? strKey : "")) return 0;
   const ProfileOverride profile(strKey);
-  const std::vector<BYTE> state = manager->SaveState();
-  CRoRegistry root, workspace;
+  CRoRegistry root;
   if (!root.Create(roGetRegistryRoot()) || !root.Write(kStateVersionValue, DWORD(OcxStateVersion()))) return 0;
-  if (!workspace.Create(roGetRegistryRoot() + kWorkspaceSection)) return 0;
-  return workspace.Write(kWorkspaceValue, state.data(), DWORD(state.size())) ? 1 : 0;
+  // "Custom" leaves every part as an earlier save wrote it.
+  const WorkspaceOptions options(app, IsCustomKind(strKind) ? 0 : kWorkspaceAllParts);
+  return app->SaveWorkspaceState(m_pMainFrame) ? 1 : 0;
 }
 
 BOOL CBraskViewCtrl::LoadState(const char* strKind, const char* strKey) {
-  (void)strKind;
-  CRoDockManager* manager = m_pMainFrame != nullptr ? roGetDockManager(m_pMainFrame) : nullptr;
-  if (GetOcxApp() == nullptr || manager == nullptr || !AcceptableKeyText(strKey)) return 0;
+  CViewerOCXApp* app = GetOcxApp();
+  if (app == nullptr || m_pMainFrame == nullptr || !AcceptableKeyText(strKey != nullptr ? strKey : "")) return 0;
   const ProfileOverride profile(strKey);
-  CRoRegistry root, workspace;
+  CRoRegistry root;
   DWORD version = 0;
   if (!root.Open(roGetRegistryRoot()) || !root.Read(kStateVersionValue, version)) version = 0;
   if (LONG(version) != OcxStateVersion()) return 0;
-  DWORD type = 0;
-  std::string bytes;
-  if (!workspace.Open(roGetRegistryRoot() + kWorkspaceSection) ||
-      !workspace.QueryValue(kWorkspaceValue, &type, &bytes) || type != REG_BINARY || bytes.size() > kLayoutLimit)
-    return 0;
-  if (!manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()))) return 0;
+  BOOL loaded = FALSE;
+  {
+    // "Custom" brings back only which bars are shown.
+    const WorkspaceOptions options(app, IsCustomKind(strKind) ? CViewerOCXApp::kWorkspaceBarsShown
+                                                              : kWorkspaceAllParts);
+    loaded = app->LoadWorkspaceState(m_pMainFrame);
+  }
+  if (!loaded) return 0;
   m_pMainFrame->RecalcLayout();
   return 1;
 }
@@ -849,14 +883,12 @@ IDispatch* CBraskViewCtrl::GetIDispatchMember() { return GetIDispatch(TRUE); }
 
 IDispatch* CBraskViewCtrl::GetFrameWnd() {
   if (IsRestricted() || m_pMainFrame == nullptr || m_pMainFrame->GetSafeHwnd() == nullptr) return nullptr;
-  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(m_pMainFrame->GetSafeHwnd());
-  return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
+  return HandOut(TryNew<CAutRoWnd>(m_pMainFrame->GetSafeHwnd()));
 }
 
 IDispatch* CBraskViewCtrl::GetWnd() {
   if (IsRestricted() || GetSafeHwnd() == nullptr) return nullptr;
-  CAutRoWnd* wrapper = TryNew<CAutRoWnd>(GetSafeHwnd());
-  return wrapper != nullptr ? wrapper->GetIDispatch(FALSE) : nullptr;
+  return HandOut(TryNew<CAutRoWnd>(GetSafeHwnd()));
 }
 
 BOOL CBraskViewCtrl::ResetMenu() {

@@ -19,6 +19,7 @@
 #include "command/RoOverlapFrame.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "ui/uidock.h"
 #include "ui/uimenu.h"
@@ -129,15 +130,27 @@ CViewerDoc* COcxMainFrame::GetActiveDocument() const {
   return view ? dynamic_cast<CViewerDoc*>(view->GetDocument()) : nullptr;
 }
 
-int COcxMainFrame::MakeActive(BOOL bChangeDocument) {
+int COcxMainFrame::MakeActive(BOOL bChangeDocument, BOOL bFromView) {
   CRoCommandManager* manager = roGetCommandManager();
   if (!manager->IsFrame(this)) return 0;
   if (manager->GetActiveFrame(0) == this && !bChangeDocument) return 0;
   CFrameWnd* child = MDIGetActive();
   CView* view = child ? child->GetActiveView() : nullptr;
   manager->AddFrame(this);
+  if (view != nullptr && bChangeDocument) {
+    // The active window's drawing is announced as the current one again.
+    CDocument* doc = view->GetDocument();
+    manager->OnPreChangeDocument(doc);
+    if (auto* viewerDoc = dynamic_cast<CViewerEXEDoc*>(doc); viewerDoc != nullptr && viewerDoc->GetFig() != nullptr)
+      roGetFigManager()->SetActive(viewerDoc->GetFig());
+    manager->OnChangedDocument(doc);
+  }
   if (auto* app = GetOcxApp()) app->SetMainFrame(this);
-  if (auto* ocxView = dynamic_cast<COcxView*>(view)) ocxView->OnActivateView(TRUE, ocxView, nullptr);
+  if (auto* ocxView = dynamic_cast<COcxView*>(view); ocxView != nullptr && !bFromView) {
+    ocxView->OnActivateView(TRUE, ocxView, ocxView);
+    if (ocxView->GetSafeHwnd() != nullptr) ::SetFocus(ocxView->GetSafeHwnd());
+  }
+  manager->OnActivateView(1, view, view);
   return 1;
 }
 

@@ -19,7 +19,9 @@ class CRoControlBar;
 class COcxChildFrame;
 class CViewerDoc;
 class CMenu;
+class QPoint;
 class QTabBar;
+class QWidget;
 
 // Window styles of the frame.
 #ifndef WS_VISIBLE
@@ -92,13 +94,18 @@ class COcxMainFrame : public CMainFrame {
   // The active drawing window's document.
   CViewerDoc* GetActiveDocument() const;
   // Makes the frame the one the command manager serves and the module's main
-  // window; with bChangeDocument the active drawing is announced again. 0
-  // when the command manager does not know the frame or nothing changed.
-  int MakeActive(BOOL bChangeDocument);
+  // window; with bChangeDocument the active drawing is announced again. The
+  // active view is activated and takes the focus unless the frame was named
+  // through that view (bFromView). 0 when the command manager does not know
+  // the frame or nothing changed.
+  int MakeActive(BOOL bChangeDocument, BOOL bFromView = FALSE);
 
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.
   void RefreshMenuBar();
+  // The frame's menu bar, which the control's bar methods know as the bar "Menu".
+  BOOL IsMenuBarShown() const;
+  void ShowMenuBar(BOOL bShow);
   // The frame's status bar, which the control's bar methods know as the bar "ステータス".
   BOOL IsStatusBarShown() const;
   void ShowStatusBar(BOOL bShow);
@@ -143,6 +150,10 @@ class COcxMainFrame : public CMainFrame {
   // The toolbar reset of the toolkit: toolbar 128 gets the file-open button with its file list.
   // 1 when the toolbar changed.
   int OnToolbarReset(UINT nToolbarID);
+  // The bars' context menu at a screen point over the widget under it: each
+  // bar to show or hide and "カスタマイズ..."; nothing away from the bars,
+  // while a preview holds the frame or when the command manager refuses it.
+  void ShowBarsContextMenu(const QPoint& ptScreen, QWidget* pUnder);
   // The status text of a command id: the command's, the application's, else
   // the frame's own prompt.
   CString GetMessageString(UINT nID) const;
@@ -171,6 +182,11 @@ class COcxMainFrame : public CMainFrame {
   int OnShowMDITabContextMenu(const POINT& point, UINT nAllowedItems, BOOL bTabDrop);
   // Whether the active window's record-store tab bar shows.
   BOOL IsStoreTabBarVisible() const;
+  // Whether the record-store tab bar of the first window that has one
+  // shows: 1 or 0, -1 when no window has one.
+  int IsFirstStoreTabBarVisible() const;
+  // Shows or hides the record-store tab bar of every window.
+  void ShowStoreTabBars(BOOL bShow);
   // The idle update of the status panes: the active command, the record count.
   void OnIdleUpdateCmdUI();
   CString GetPaneText(UINT nPaneID) const;
@@ -217,7 +233,6 @@ class COcxMainFrame : public CMainFrame {
   // A tab bar's context menu offers the group commands for the tab's window.
   void HookTabContextMenu(QTabBar* tabs, std::function<COcxChildFrame*(int)> childOfTab);
   void HookAreaTabs();
-  void ShowStoreTabBars(BOOL bShow);
   void UpdateMenuCommand(CCmdUI* pCmdUI);
   friend class COcxChildFrame;
   // The groups of drawing windows; empty while they stand in one.

@@ -3,6 +3,7 @@
 // window arrangement commands and dropped files.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDialog>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -37,7 +38,9 @@
 #include "ViewerEXEView.h"
 #include "ViewerOCXApp.h"
 #include "command/RoApp.h"
+#include "ui/uidockqt.h"
 #include "command/RoCommandManager.h"
+#include "command/RoOverlapFrame.h"
 #include "ui/uiqt.h"
 #include "ui/uibarsqt.h"
 #include "ui/uifiletype.h"
@@ -51,6 +54,8 @@ constexpr int kDefaultWidth = 768;
 constexpr int kDefaultHeight = 512;
 constexpr int kFirstApp = 46000;
 constexpr UINT kIdStandardToolBar = 128;
+// The standard toolbar's window id.
+constexpr UINT kIdStandardToolBarWindow = 0xE800;
 const UINT kPanes[] = {ID_OCX_PANE_1, ID_OCX_PANE_2, ID_OCX_PANE_COUNT, ID_OCX_PANE_COMMAND};
 
 QString PaneName(UINT nID) { return QStringLiteral("pane%1").arg(nID); }
@@ -119,8 +124,23 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
     if (id == ID_OCX_PANE_1 || id == ID_OCX_PANE_2) label->setStyleSheet(QStringLiteral("color: #0000ff"));
     status->addPermanentWidget(label);
   }
-  auto* tools = window->addToolBar(QString::fromUtf8("標準"));
-  tools->setObjectName(QStringLiteral("toolbar128"));
+  window->menuBar()->setWindowTitle(QStringLiteral("Menu Bar"));
+  // The standard toolbar is a bar of the frame's docking manager, as the
+  // applications' bars are: shown, hidden, floated, docked and kept with them.
+  CRoDockManager* dock = roGetDockManager(this);
+  const std::string standardCaption = brask::Utf8ToCp932("標準");
+  CRoControlBar* standard = dock != nullptr ? roCreateToolBar(dock, "toolbar128", standardCaption.c_str(),
+                                                              kIdStandardToolBarWindow, new QWidget, CBRS_ALIGN_ANY,
+                                                              CSize(0, 0))
+                                            : nullptr;
+  auto* tools = standard != nullptr ? qobject_cast<QToolBar*>(roControlBarWidget(standard)) : nullptr;
+  if (tools == nullptr) {
+    tools = window->addToolBar(QString::fromUtf8("標準"));
+    tools->setObjectName(QStringLiteral("toolbar128"));
+  } else {
+    // The bar's body holds nothing: the buttons are the tool bar's own actions.
+    for (QAction* action : tools->actions()) action->setVisible(false);
+  }
   QAction* open = tools->addAction(brask::ui::QtString(dravelin::TextMenuOpen()));
   open->setData(static_cast<int>(ID_OCX_FILE_OPEN));
   QObject::connect(open, &QAction::triggered, window, [this] { OnCommand(ID_OCX_FILE_OPEN); });
@@ -129,6 +149,11 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
 
   window->setAcceptDrops(true);
   window->installEventFilter(new DropFilter(this, window));
+  // The bars' context menu.
+  window->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(window, &QWidget::customContextMenuRequested, window, [this, window](const QPoint& at) {
+    ShowBarsContextMenu(window->mapToGlobal(at), window->childAt(at));
+  });
 
   m_hAccelTable = app->BuildAcceleratorTable();
   CRoApp::SetToolBarHelper(&dravelin::ToolBars());
@@ -190,6 +215,12 @@ QWidget* StoreTabBarOf(COcxChildFrame* child) {
 BOOL COcxMainFrame::IsStoreTabBarVisible() const {
   QWidget* bar = StoreTabBarOf(GetActiveOcxChild());
   return bar != nullptr && !bar->isHidden();
+}
+
+int COcxMainFrame::IsFirstStoreTabBarVisible() const {
+  for (int i = 0; i < GetChildCount(); ++i)
+    if (QWidget* bar = StoreTabBarOf(GetOcxChild(i))) return bar->isHidden() ? 0 : 1;
+  return -1;
 }
 
 void COcxMainFrame::ShowStoreTabBars(BOOL bShow) {
@@ -442,6 +473,14 @@ BOOL COcxMainFrame::CloseOcxChild(COcxChildFrame* pChild) {
   return TRUE;
 }
 
+BOOL COcxMainFrame::IsMenuBarShown() const {
+  return GetWindow() != nullptr && !GetWindow()->menuBar()->isHidden();
+}
+
+void COcxMainFrame::ShowMenuBar(BOOL bShow) {
+  if (GetWindow() != nullptr) GetWindow()->menuBar()->setVisible(bShow != FALSE);
+}
+
 BOOL COcxMainFrame::IsStatusBarShown() const {
   return GetWindow() != nullptr && !GetWindow()->statusBar()->isHidden();
 }
@@ -508,6 +547,46 @@ bool COcxMainFrame::HasCommandPaneImage() const {
 void COcxMainFrame::SetPaneText(UINT nPaneID, LPCSTR lpszText) {
   auto* label = GetWindow() ? GetWindow()->statusBar()->findChild<QLabel*>(PaneName(nPaneID)) : nullptr;
   if (label != nullptr) label->setText(brask::ui::QtString(lpszText ? lpszText : ""));
+}
+
+void COcxMainFrame::ShowBarsContextMenu(const QPoint& ptScreen, QWidget* pUnder) {
+  QMainWindow* window = GetWindow();
+  if (window == nullptr) return;
+  // Over the bars only: the menu bar, tool bars, the status bar and the panes' captions.
+  bool overBar = pUnder == nullptr || qobject_cast<QDockWidget*>(pUnder) != nullptr;
+  for (QWidget* w = pUnder; w != nullptr && w != window && !overBar; w = w->parentWidget())
+    overBar = qobject_cast<QToolBar*>(w) != nullptr || qobject_cast<QMenuBar*>(w) != nullptr ||
+              qobject_cast<QStatusBar*>(w) != nullptr;
+  if (!overBar) return;
+  // Not while a preview holds the frame, nor when the command manager refuses it.
+  if (CRoOverlapFrame::GetCurrentOverlap() != nullptr) return;
+  if (!roGetCommandManager()->OnContextMenu(this, this, CPoint(ptScreen.x(), ptScreen.y()))) return;
+  // Each bar to show or hide, then the customisation.
+  auto* menu = new QMenu(window);
+  menu->setObjectName(QStringLiteral("barsContextMenu"));
+  if (CRoDockManager* dock = roGetDockManager(this)) {
+    for (int i = 0; i < dock->GetBarCount(); ++i) {
+      CRoControlBar* bar = dock->GetBar(i);
+      if (bar == nullptr || bar->GetKind() == CRoControlBar::kTabbedGroup || bar->GetCaption().IsEmpty()) continue;
+      QAction* item = menu->addAction(brask::ui::QtString(bar->GetCaption()));
+      item->setCheckable(true);
+      item->setChecked(bar->IsVisible() != FALSE);
+      const UINT id = bar->GetDlgCtrlID();
+      QObject::connect(item, &QAction::triggered, menu, [this, id](bool shown) {
+        CRoDockManager* manager = roGetDockManager(this);
+        if (CRoControlBar* target = manager != nullptr ? manager->FindBarByID(id) : nullptr) {
+          roShowControlBar(target, shown ? TRUE : FALSE, FALSE, FALSE);
+          RecalcLayout();
+        }
+      });
+    }
+  }
+  if (!menu->actions().isEmpty()) menu->addSeparator();
+  QAction* customize = menu->addAction(QString::fromUtf8("カスタマイズ..."));
+  customize->setData(static_cast<int>(ID_OCX_CUSTOMIZE));
+  QObject::connect(customize, &QAction::triggered, menu, [this] { OnCommand(ID_OCX_CUSTOMIZE); });
+  menu->exec(ptScreen);
+  delete menu;
 }
 
 int COcxMainFrame::OnToolbarReset(UINT nToolbarID) {

@@ -113,8 +113,21 @@ CViewerDoc::CViewerDoc() {
 
 CViewerDoc::~CViewerDoc() = default;
 
+BOOL CViewerDoc::HasDocument(const CRoFig* pFig) {
+  // A document without a window is known only to its template.
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || pFig == nullptr) return FALSE;
+  for (int t = 0; t < app->GetDocTemplateCount(); ++t) {
+    CDocTemplate* pTemplate = app->GetDocTemplate(t);
+    for (int i = 0; i < pTemplate->GetDocumentCount(); ++i)
+      if (auto* doc = dynamic_cast<CViewerEXEDoc*>(pTemplate->GetDocument(i)); doc != nullptr && doc->GetFig() == pFig)
+        return TRUE;
+  }
+  return FALSE;
+}
+
 int CViewerDoc::SetPendingFig(CRoFig* pFig) {
-  if (pFig != nullptr && roGetFigManager()->GetDocument(pFig) != nullptr) return 0;
+  if (pFig != nullptr && (roGetFigManager()->GetDocument(pFig) != nullptr || HasDocument(pFig))) return 0;
   CViewerEXEDoc::SetPendingFig(pFig);
   return 1;
 }
@@ -200,8 +213,7 @@ void CViewerDoc::DeleteContents() {
 BOOL CViewerDoc::SaveModified() {
   CRoFig* fig = GetFig();
   if (GetPathName().IsEmpty()) {
-    // An untitled drawing that changed is offered for saving.
-    if (!IsModified() && !(fig && fig->IsModified())) return TRUE;
+    // An untitled drawing is always offered for saving.
     switch (AskToSave(UntitledName(fig))) {
       case IDNO:
         return TRUE;

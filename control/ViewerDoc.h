@@ -66,6 +66,8 @@ class CViewerDoc : public CViewerEXEDoc {
   // A drawing loaded elsewhere that the next new document takes over; 0 when
   // the drawing already belongs to a document.
   static int SetPendingFig(CRoFig* pFig);
+  // Whether a document of the application's templates shows the drawing.
+  static BOOL HasDocument(const CRoFig* pFig);
 
  protected:
   int m_bClosing = 0;

@@ -29,7 +29,10 @@
 #include "figure/RoFigManager.h"
 #include "figure/RoUserLog.h"
 #include "file/dialogs/RoFileTerm.h"
+#include "settings/RoRegistry.h"
+#include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uidock.h"
 #include "ui/uiqt.h"
 #include "view/RoViewCtrl.h"
 #include "win/winfile.h"
@@ -229,6 +232,93 @@ void CViewerOCXApp::SetMainFrame(COcxMainFrame* pFrame) {
 COcxDocTemplate* CViewerOCXApp::GetOcxDocTemplate() const { return dynamic_cast<COcxDocTemplate*>(m_pDocTemplate); }
 
 // ---------------------------------------------------------------------------
+// The workspace
+
+namespace {
+
+// Below the profile's key: the bar layout, and each bar's shown state by its
+// stable name.
+constexpr char kWorkspaceSection[] = "BCGWorkspace";
+constexpr char kWorkspaceLayoutValue[] = "Layout";
+constexpr char kWorkspaceShownSection[] = "BCGWorkspace\\BarsShown";
+constexpr char kWorkspaceStatusBar[] = "StatusBar";
+constexpr char kWorkspaceMenuBar[] = "MenuBar";
+// The largest bar layout read back.
+constexpr size_t kWorkspaceLayoutLimit = 1u << 20;
+
+// The bars whose shown state is kept: every named bar but the tabbed groups.
+std::vector<CRoControlBar*> KeptBars(CRoDockManager* manager) {
+  std::vector<CRoControlBar*> bars;
+  for (int i = 0; i < manager->GetBarCount(); ++i) {
+    CRoControlBar* bar = manager->GetBar(i);
+    if (bar != nullptr && bar->GetKind() != CRoControlBar::kTabbedGroup && !bar->GetName().IsEmpty())
+      bars.push_back(bar);
+  }
+  return bars;
+}
+
+}  // namespace
+
+BOOL CViewerOCXApp::SaveWorkspaceState(COcxMainFrame* pFrame) {
+  CRoDockManager* manager = pFrame != nullptr ? roGetDockManager(pFrame) : nullptr;
+  if (manager == nullptr) return FALSE;
+  const CString root = roGetRegistryRoot();
+  if ((m_dwWorkspaceOptions & kWorkspaceBarLayout) != 0) {
+    const std::vector<BYTE> state = manager->SaveState();
+    CRoRegistry reg;
+    if (!reg.Create(root + kWorkspaceSection) ||
+        !reg.Write(kWorkspaceLayoutValue, state.data(), static_cast<DWORD>(state.size())))
+      return FALSE;
+  }
+  if ((m_dwWorkspaceOptions & kWorkspaceBarsShown) != 0) {
+    CRoRegistry reg;
+    if (!reg.Create(root + kWorkspaceShownSection)) return FALSE;
+    for (CRoControlBar* bar : KeptBars(manager))
+      if (!reg.Write(bar->GetName(), DWORD(bar->IsVisible() ? 1 : 0))) return FALSE;
+    if (!reg.Write(kWorkspaceStatusBar, DWORD(pFrame->IsStatusBarShown() ? 1 : 0)) ||
+        !reg.Write(kWorkspaceMenuBar, DWORD(pFrame->IsMenuBarShown() ? 1 : 0)))
+      return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CViewerOCXApp::LoadWorkspaceState(COcxMainFrame* pFrame) {
+  CRoDockManager* manager = pFrame != nullptr ? roGetDockManager(pFrame) : nullptr;
+  if (manager == nullptr) return FALSE;
+  const CString root = roGetRegistryRoot();
+  if ((m_dwWorkspaceOptions & kWorkspaceBarLayout) != 0) {
+    CRoRegistry reg;
+    DWORD type = 0;
+    std::string bytes;
+    if (reg.Open(root + kWorkspaceSection) && reg.QueryValue(kWorkspaceLayoutValue, &type, &bytes)) {
+      if (type != REG_BINARY || bytes.size() > kWorkspaceLayoutLimit) return FALSE;
+      // The places come back; which bars are shown stays unless that part is loaded too.
+      std::vector<std::pair<CRoControlBar*, BOOL>> shown;
+      for (CRoControlBar* bar : KeptBars(manager)) shown.emplace_back(bar, bar->IsVisible());
+      if (!manager->LoadState(std::vector<BYTE>(bytes.begin(), bytes.end()))) return FALSE;
+      if ((m_dwWorkspaceOptions & kWorkspaceBarsShown) == 0)
+        for (const auto& [bar, visible] : shown)
+          if (bar->IsVisible() != visible) bar->ShowControlBar(visible);
+    }
+  }
+  if ((m_dwWorkspaceOptions & kWorkspaceBarsShown) != 0) {
+    CRoRegistry reg;
+    if (reg.Open(root + kWorkspaceShownSection)) {
+      for (CRoControlBar* bar : KeptBars(manager)) {
+        DWORD visible = 0;
+        if (reg.Read(bar->GetName(), visible) && bar->IsVisible() != (visible != 0 ? TRUE : FALSE))
+          bar->ShowControlBar(visible != 0 ? TRUE : FALSE);
+      }
+      DWORD status = 0;
+      if (reg.Read(kWorkspaceStatusBar, status)) pFrame->ShowStatusBar(status != 0 ? TRUE : FALSE);
+      DWORD menu = 0;
+      if (reg.Read(kWorkspaceMenuBar, menu)) pFrame->ShowMenuBar(menu != 0 ? TRUE : FALSE);
+    }
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
 // Opening drawings
 
 CDocument* CViewerOCXApp::OpenDocumentFile(LPCSTR lpszPathName) {
@@ -305,11 +395,13 @@ CViewerDoc* CViewerOCXApp::CreateDocumentForFig(CRoFig* pFig) {
   if (m_pDocTemplate == nullptr || pFig == nullptr) return nullptr;
   const int saved = m_bOpening;
   m_bOpening = 1;
-  CViewerDoc::SetPendingFig(pFig);
+  // A figure that already has a document stays that document's: the new
+  // document gets a drawing of its own.
+  if (!CViewerDoc::SetPendingFig(pFig)) held.release();
   auto* doc = dynamic_cast<CViewerDoc*>(m_pDocTemplate->CreateNewDocument());
   CViewerDoc::SetPendingFig(nullptr);
   if (doc != nullptr && doc->GetFig() == pFig) held.release();  // the document's from here on
-  BOOL made = doc != nullptr && doc->GetFig() == pFig && doc->OnNewDocument();
+  BOOL made = doc != nullptr && doc->GetFig() != nullptr && doc->OnNewDocument();
   if (made && GetOcxMainFrame() != nullptr) made = GetOcxMainFrame()->CreateOcxChild(doc) != nullptr;
   m_bOpening = saved;
   if (made) return doc;

@@ -52,7 +52,8 @@ class CViewerOCXApp : public CViewerOcxBase, public COleControlModule {
   CDocument* OpenDocumentFile(LPCSTR lpszPathName) override;
   // A document (with its window when there is a main window) for the figure;
   // null when none. The figure passes to the call: it belongs to the new
-  // document, or is deleted.
+  // document, or is deleted. A figure that has a document already stays
+  // with it, and the new document gets an empty drawing.
   CViewerDoc* CreateDocumentForFig(CRoFig* pFig);
   // A new empty drawing, named after the template when one is given; null when none.
   CViewerDoc* CreateEmptyDocument(LPCSTR lpszTemplateName);
@@ -64,6 +65,21 @@ class CViewerOCXApp : public CViewerOcxBase, public COleControlModule {
   // The applications' OnInitInstance, run once, by the first control window.
   int InitApplicationsOnce();
   COcxDocTemplate* GetOcxDocTemplate() const;
+
+  // ---- the workspace: which parts of a frame's bar layout a save or load covers
+  enum : DWORD {
+    kWorkspaceBarLayout = 0x1,  // where the bars sit: sides, floating places, sizes, tabs
+    kWorkspaceBarsShown = 0x4,  // which bars (the status bar too) are shown
+  };
+  // The module sets the options at start-up; every other bit is kept and has no effect.
+  static constexpr DWORD kWorkspaceStartOptions = 0x8000;
+  DWORD GetWorkspaceOptions() const { return m_dwWorkspaceOptions; }
+  void SetWorkspaceOptions(DWORD dwOptions) { m_dwWorkspaceOptions = dwOptions; }
+  // Writes the frame's bars under the profile's workspace section, or reads
+  // them back, for the parts the options name. A load finds what an earlier
+  // save left for the parts it covers; FALSE when stored bytes are damaged.
+  BOOL SaveWorkspaceState(COcxMainFrame* pFrame);
+  BOOL LoadWorkspaceState(COcxMainFrame* pFrame);
 
   // The ProgIDs of the control class and of its property page.
   static CString GetControlProgID();
@@ -82,6 +98,7 @@ class CViewerOCXApp : public CViewerOcxBase, public COleControlModule {
 
  private:
   int m_bApplicationsStarted = 0;
+  DWORD m_dwWorkspaceOptions = kWorkspaceStartOptions;
 };
 
 // The module's application object; null before the module started.

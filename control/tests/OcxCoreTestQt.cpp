@@ -398,6 +398,76 @@ TEST_F(OcxFrameTest, TheCommandPaneShowsTheCommandAndTheApplicationsHearIt) {
   EXPECT_FALSE(frame_->HasCommandPaneImage());
 }
 
+// An application hearing which drawing becomes the current one.
+class ChangeWitness : public CRoApp {
+ public:
+  ChangeWitness() : CRoApp("ChangeWitness", 0, 0) {}
+  int OnChangedDocument(CDocument* pDoc) override {
+    changed.push_back(pDoc);
+    return 1;
+  }
+  int OnActivateView(int bActivate, CWnd* pActivateView, CWnd*) override {
+    if (bActivate) activated.push_back(pActivateView);
+    return 1;
+  }
+  std::vector<CDocument*> changed;
+  std::vector<CWnd*> activated;
+};
+
+// A frame activated with a change of document (as for dropped files)
+// announces its active drawing again, though it is the current one already;
+// its view is activated and takes the focus.
+TEST_F(OcxFrameTest, ActivatingWithAChangeOfDocumentAnnouncesTheActiveDrawing) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "again.zpw"));
+  ASSERT_NE(doc, nullptr);
+  Pump();
+  ChangeWitness witness;
+  EXPECT_EQ(frame_->MakeActive(FALSE), 0) << "the frame is served already";
+  EXPECT_TRUE(witness.changed.empty());
+  EXPECT_EQ(frame_->MakeActive(TRUE), 1);
+  ASSERT_EQ(witness.changed.size(), 1u);
+  EXPECT_EQ(witness.changed[0], doc);
+  CView* view = frame_->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(witness.activated.empty());
+  EXPECT_EQ(witness.activated.back(), view);
+  EXPECT_EQ(::GetFocus(), view->GetSafeHwnd());
+}
+
+// A right click on the bars opens a menu of the bars and the customisation;
+// away from the bars, or while the command manager refuses, nothing opens.
+TEST_F(OcxFrameTest, TheBarsContextMenuListsTheBarsAndTheCustomisation) {
+  auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
+  ASSERT_NE(tools, nullptr);
+  std::vector<QString> seen;
+  int opened = 0;
+  auto watch = [&] {
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      ++opened;
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) seen.push_back(action->text());
+      menu->close();
+    });
+  };
+  watch();
+  frame_->ShowBarsContextMenu(tools->mapToGlobal(QPoint(2, 2)), tools);
+  Pump();
+  ASSERT_EQ(opened, 1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), QString::fromUtf8("カスタマイズ..."));
+  EXPECT_NE(std::find(seen.begin(), seen.end(), QString::fromUtf8("標準")), seen.end()) << "the standard toolbar";
+
+  // Over a drawing window nothing opens.
+  ASSERT_NE(Open(OcxCopySample(folder_, "bars.zpw")), nullptr);
+  watch();
+  ASSERT_NE(frame_->GetWindow()->centralWidget(), nullptr);
+  frame_->ShowBarsContextMenu(QPoint(0, 0), frame_->GetWindow()->centralWidget());
+  Pump();
+  EXPECT_EQ(opened, 1);
+}
+
 TEST_F(OcxFrameTest, ToolbarResetChangesOnlyTheStandardToolbar) {
   // The frame's standard toolbar was reset as it was made: its open button carries the file list.
   auto* tools = frame_->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
@@ -777,6 +847,24 @@ TEST_F(OcxWindowMenuTest, StoreTabBarsFollowTheActiveWindow) {
   EXPECT_TRUE(Item(OpenWindowMenu(), ID_OCX_DTB_TABS_SHOW)->isChecked());
   frame_->OnCommand(ID_OCX_DTB_TABS_SHOW);
   for (QWidget* bar : bars) EXPECT_TRUE(bar->isHidden());
+
+  // The control's "DBTAB" bar: checked on the first window that has one,
+  // shown and hidden in every window.
+  CBraskViewCtrl ctrl;
+  ctrl.m_pMainFrame = frame_.get();
+  testing_disp::DispClient c(ctrl.GetIDispatch(FALSE));
+  using testing_disp::Var;
+  bars[0]->setVisible(true);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Check")}).Long(), 1) << "the first window's, not the active one's";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("dbtab"), Var("Hide")}).Long(), 1);
+  for (QWidget* bar : bars) EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Test")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Show")}).Long(), 1);
+  for (QWidget* bar : bars) EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Other")}).Long(), 1);
+  for (QWidget* bar : bars) delete bar;
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("DBTAB"), Var("Check")}).Long(), 1) << "no window has the bar";
+  ctrl.m_pMainFrame = nullptr;
 }
 
 TEST_F(OcxWindowMenuTest, WindowsDialogActivatesAndClosesTheChosenWindows) {
@@ -1051,6 +1139,25 @@ TEST_F(OcxOpenTest, TitleTellsSplitReadOnlyAndPartialDrawings) {
   app_->SetMainFrame(frame_.get());
 }
 
+// A figure that already belongs to a document is not taken from it: the new
+// document shows an empty drawing of its own.
+TEST_F(OcxOpenTest, ADocumentForAFigureThatHasOneGetsItsOwnDrawing) {
+  app_->SetMainFrame(nullptr);
+  CViewerDoc* first = app_->CreateDocumentForFig(new CRoFig());
+  ASSERT_NE(first, nullptr);
+  CRoFig* shown = first->GetFig();
+  CViewerDoc* second = app_->CreateDocumentForFig(shown);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->GetFig(), shown);
+  EXPECT_EQ(first->GetFig(), shown);
+  shown->SetPathName("/d/still-here.zpw");
+  EXPECT_STREQ(first->GetFig()->GetPathName(), "/d/still-here.zpw");
+  second->CloseDocument();
+  first->CloseDocument();
+  EXPECT_EQ(DocumentCount(), 0);
+  app_->SetMainFrame(frame_.get());
+}
+
 // ---------------------------------------------------------------------------
 // Dropped files
 
@@ -1313,6 +1420,18 @@ TEST_F(OcxCloseTest, UnchangedDrawingsCloseWithoutAsking) {
   Open(OcxCopySample(folder_, "same2.zpw"));
   EXPECT_TRUE(frame_->OnClose());
   EXPECT_TRUE(app_->Ui()->Boxes().empty());
+  EXPECT_EQ(DocumentCount(), 0);
+}
+
+TEST_F(OcxCloseTest, AnUntitledDrawingIsOfferedForSavingEvenUnchanged) {
+  ASSERT_NE(app_->CreateEmptyDocument(nullptr), nullptr);
+  app_->Ui()->SetBoxAnswer(IDCANCEL);
+  EXPECT_FALSE(frame_->OnClose());
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_NE(app_->Ui()->Boxes()[0].text.find(Sjis("無題 ")), std::string::npos) << app_->Ui()->Boxes()[0].text;
+  EXPECT_EQ(DocumentCount(), 1);
+  app_->Ui()->SetBoxAnswer(IDNO);
+  EXPECT_TRUE(frame_->OnClose());
   EXPECT_EQ(DocumentCount(), 0);
 }
 

@@ -113,6 +113,11 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
   EXPECT_EQ(VisibleBars(), 0) << "an empty name hides every bar";
   EXPECT_TRUE(frame_->GetWindow()->statusBar()->isHidden()) << "the status bar too";
+  EXPECT_FALSE(frame_->IsMenuBarShown()) << "and the menu bar";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Show")}).Long(), 1);
+  EXPECT_TRUE(frame_->IsMenuBarShown());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Test")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(status.c_str()), Var("Show")}).Long(), 1);
   EXPECT_FALSE(frame_->GetWindow()->statusBar()->isHidden());
@@ -122,12 +127,19 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("SHOW")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Test")}).Long(), 1);
-  EXPECT_EQ(VisibleBars(), 1);
-  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Show")}).Long(), 1) << "the caption up to its first blank";
+  // The frame's own standard toolbar and the one whose caption is "Standard".
   EXPECT_EQ(VisibleBars(), 2);
+  EXPECT_FALSE(frame_->IsMenuBarShown());
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Show")}).Long(), 1) << "the caption up to its first blank";
+  EXPECT_EQ(VisibleBars(), 3);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("NoSuchBar"), Var("Hide")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("Dock#Left")}).Long(), 1);
   EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  // Only a lower-case "r" moves the side five characters on: "RDockRight" names no side.
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("RDockRight")}).Long(), 1);
+  EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Layers"), Var("rdock#Right")}).Long(), 1);
+  EXPECT_EQ(roGetDockManager(frame_.get())->FindBarByID(4201)->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Float")}).Long(), 0) << "floating needs x and y";
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 0);
@@ -145,22 +157,89 @@ TEST_F(OcxMembersFrameTest, SavedLayoutComesBackUnlessAnotherVersionSavedIt) {
   ASSERT_TRUE(reg.Create(roGetRegistryRoot()));
   DWORD version = 0;
   ASSERT_TRUE(reg.Read("StateVersionNo", version)) << "written under the current profile";
+  EXPECT_EQ(version, 513u) << "the control module's file version 5.1.3";
   ASSERT_TRUE(reg.Write("StateVersionNo", DWORD(version + 1)));
   EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 0);
   EXPECT_EQ(c.Call("SaveState", {Var("Custom"), Var("a\nb")}).Long(), 0);
 }
 
-TEST_F(OcxMembersFrameTest, NewDocumentMakesAnEmptyDrawing) {
+TEST_F(OcxMembersFrameTest, CustomLayoutsKeepWhatAFullSaveWroteAndBringBackOnlyWhichBarsAreShown) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
-  EXPECT_EQ(c.Call("NewDocument", {Var(LONG(0))}).Long(), 1);
+  CRoDockManager* manager = roGetDockManager(frame_.get());
+  CRoControlBar* layers = manager->FindBarByID(4201);
+  CRoControlBar* standard = manager->FindBarByID(4202);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_NE(standard, nullptr);
+  // A full save: the pane on the left, the tool bar hidden, the status bar shown.
+  ASSERT_TRUE(manager->DockControlBar(layers, AFX_IDW_DOCKBAR_LEFT));
+  roShowControlBar(standard, FALSE, FALSE, FALSE);
+  QApplication::processEvents();
+  EXPECT_EQ(c.Call("SaveState", {Var(""), Var("")}).Long(), 1);
+
+  // A "Custom" save writes no part: what the full save wrote stays.
+  roShowControlBar(standard, TRUE, FALSE, FALSE);
+  frame_->ShowStatusBar(FALSE);
+  frame_->ShowMenuBar(FALSE);
+  ASSERT_TRUE(manager->DockControlBar(layers, AFX_IDW_DOCKBAR_RIGHT));
+  QApplication::processEvents();
+  EXPECT_EQ(c.Call("SaveState", {Var("custom"), Var("")}).Long(), 1);
+
+  // A "Custom" load brings back which bars are shown, not where they sit.
+  EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(standard->IsVisible());
+  EXPECT_TRUE(layers->IsVisible());
+  EXPECT_TRUE(frame_->IsStatusBarShown());
+  EXPECT_TRUE(frame_->IsMenuBarShown());
+  EXPECT_EQ(layers->GetDockBarID(), AFX_IDW_DOCKBAR_RIGHT);
+
+  // A full load brings back the places as well.
+  roShowControlBar(standard, TRUE, FALSE, FALSE);
+  QApplication::processEvents();
+  EXPECT_EQ(c.Call("LoadState", {Var(""), Var("")}).Long(), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(layers->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_FALSE(standard->IsVisible());
+  EXPECT_EQ(app_->GetWorkspaceOptions(), CViewerOCXApp::kWorkspaceStartOptions) << "the options are put back";
+
+  // A damaged layout is refused.
+  CRoRegistry reg;
+  ASSERT_TRUE(reg.Create(roGetRegistryRoot() + "BCGWorkspace"));
+  ASSERT_TRUE(reg.Write("Layout", "not a layout"));
+  EXPECT_EQ(c.Call("LoadState", {Var(""), Var("")}).Long(), 0);
+  EXPECT_EQ(c.Call("LoadState", {Var("Custom"), Var("")}).Long(), 1) << "the layout is not a part of it";
+}
+
+TEST_F(OcxMembersFrameTest, WindowObjectsAreHandedOutThroughTheLiveMap) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  for (const char* member : {"GetFrameWnd", "GetWnd"}) {
+    Var wnd = c.Call(member);
+    ASSERT_NE(wnd.Dispatch(), nullptr) << member;
+    // Late-bound calls and releases reach only objects the live map holds.
+    EXPECT_EQ(c.Call("mInvoke", {wnd, Var("ObjTypeName")}).Text(), "AutRoWnd") << member;
+    wnd.Dispatch()->AddRef();
+    EXPECT_GE(c.Call("mRelease", {wnd}).Long(), 0) << member;
+  }
+}
+
+TEST_F(OcxMembersFrameTest, NewDocumentEndsTheRunningCommandsAndMakesNoDrawing) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  const std::string path = scratch_.Path("sample.zpw");
+  std::filesystem::copy_file(OSTREL_SAMPLE, path);
+  ASSERT_EQ(c.Call("LoadDocument", {Var(path.c_str())}).Long(), 1);
+  CDocument* shown = frame_->GetActiveDocument();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(c.Call("SetUserCommandMode").Long(), 0);
+  ASSERT_NE(roGetCommandManager()->GetActiveCommand(), nullptr);
+  EXPECT_EQ(c.Call("NewDocument", {Var(LONG(1))}).Long(), 1);
+  EXPECT_EQ(roGetCommandManager()->GetActiveCommand(), nullptr);
   EXPECT_EQ(frame_->GetChildCount(), 1);
-  ASSERT_NE(frame_->GetActiveDocument(), nullptr);
-  EXPECT_NE(c.Get("roFig").Dispatch(), nullptr);
+  EXPECT_EQ(frame_->GetActiveDocument(), shown);
 }
 
 TEST_F(OcxMembersFrameTest, SaveAsFollowsTheNamesTypeAndLoadTakesEncodedNames) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
-  ASSERT_EQ(c.Call("NewDocument", {Var(LONG(0))}).Long(), 1);
+  ASSERT_NE(app_->CreateEmptyDocument(nullptr), nullptr);
   const std::string unknown = scratch_.Path("plan.xyz"), native = scratch_.Path("plan.zpw");
   EXPECT_EQ(c.Call("SaveAsDocument", {Var(unknown.c_str())}).Long(), 0) << "no writer takes .xyz";
   EXPECT_FALSE(std::filesystem::exists(unknown));

@@ -431,7 +431,8 @@ TEST_F(OstrelCApiControl, TheControlTakesItsPropertiesBeforeItShowsInTheHostsWin
   std::vector<std::string> names;
   ASSERT_EQ(ostrel_set_event_handler(c, CapiRecordNames, &names), OSTREL_OK);
 
-  const char props[] = "SRC=a.zpw\n";
+  // The bars are kept, so that the picture shows them.
+  const char props[] = "SRC=a.zpw\nControlOptions=2\n";
   ASSERT_EQ(ostrel_load_properties(c, props, sizeof props - 1), OSTREL_OK);
   EXPECT_EQ(std::string(ctrl->m_strSrc), "a.zpw");
   EXPECT_EQ(std::string(ctrl->m_strPendingSrc), "a.zpw");

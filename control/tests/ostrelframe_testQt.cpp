@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -32,6 +33,7 @@
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
 #include "ui/uiole.h"
+#include "win/codepage.h"
 
 namespace ostrelframe_test {
 
@@ -121,6 +123,34 @@ TEST_F(OstrelFrameTest, FrameLivesInTheWindowAndThePendingDrawingOpensAtTheTick)
   EXPECT_TRUE(second->Control()->m_strPendingSrc.IsEmpty());
   second->Control()->WindowProc(WM_TIMER, kOcxIdleTimer, 0);
   EXPECT_EQ(m_module->GetViewerDocTemplate()->GetDocumentCount(), 1);
+}
+
+// Without option 0x2 a new frame shows none of its bars: the menu bar, the
+// standard toolbar and the status bar are hidden with the applications' bars;
+// the host shows them by name.
+TEST_F(OstrelFrameTest, ANewFrameHidesEveryBarUnlessTheOptionsKeepThem) {
+  auto standardShown = [](COcxMainFrame* frame) {
+    auto* tools = frame->GetWindow()->findChild<QToolBar*>(QStringLiteral("toolbar128"));
+    return tools != nullptr && !tools->isHidden();
+  };
+  COcxMainFrame* bare = Widget("ControlOptions=0\n")->Control()->m_pMainFrame;
+  ASSERT_NE(bare, nullptr);
+  EXPECT_FALSE(bare->IsMenuBarShown());
+  EXPECT_FALSE(bare->IsStatusBarShown());
+  EXPECT_FALSE(standardShown(bare));
+  CBraskViewCtrl* ctrl = m_widgets.back()->Control();
+  testing_disp::DispClient c(ctrl->GetIDispatch(FALSE));
+  EXPECT_EQ(c.Call("ShowControlBar", {testing_disp::Var("Menu"), testing_disp::Var("Check")}).Long(), 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {testing_disp::Var("Menu"), testing_disp::Var("Show")}).Long(), 1);
+  EXPECT_TRUE(bare->IsMenuBarShown());
+  EXPECT_EQ(c.Call("ShowControlBar", {testing_disp::Var(brask::Utf8ToCp932("標準").c_str()), testing_disp::Var("Show")}).Long(), 1);
+  EXPECT_TRUE(standardShown(bare));
+
+  COcxMainFrame* kept = Widget("ControlOptions=2\n")->Control()->m_pMainFrame;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->IsMenuBarShown());
+  EXPECT_TRUE(kept->IsStatusBarShown());
+  EXPECT_TRUE(standardShown(kept));
 }
 
 TEST_F(OstrelFrameTest, AutomationInsideTheControlAnswersTheControlsClassesAndTheControl) {
