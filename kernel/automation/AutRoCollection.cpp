@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "afx/afxexcept.h"
+#include "figure/RoFigManager.h"
 
 // The kernel's script names in their registration order (AutRoClasses.cpp).
 extern const AutRoClassName kHalcorAutClasses[];
@@ -252,6 +253,8 @@ size_t CAutRoCollection::GetLiveCount() { return g_registry != nullptr ? g_regis
 size_t CAutRoCollection::GetNameCount() { return R().byName.size(); }
 
 extern "C" IDispatch* roCreateElement(const char* lpszName) {
+  // As every C function, it works with the figure manager in place.
+  roGetFigManager();
   CCmdTarget* t = CAutRoCollection::CreateAutObject(lpszName);
   return t != nullptr ? t->GetIDispatch(FALSE) : nullptr;
 }

@@ -4,14 +4,13 @@
 #include "base/KernelInit.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/RoLocaleHelper.h"
 #include "base/RoLocalResource.h"
 #include "gdi/winfont.h"
 #include "win/codepage.h"
+#include "win/winattach.h"
 #include "win/winmodule.h"
 
 AFX_EXTENSION_MODULE HalcorDLL = {};
@@ -34,13 +33,14 @@ BOOL KernelDllMain(HINSTANCE hInstance, DWORD dwReason) {
   return TRUE;
 }
 
+void KernelAttachModule(HINSTANCE hInstance) {
+  // A failed registration fails the load: the kernel cannot serve without it.
+  if (!KernelDllMain(hInstance, KERNEL_DLL_PROCESS_ATTACH))
+    brask::FailModuleLoad("<KernelDllMain> Halcor: extension module registration failed");
+}
+
 __attribute__((constructor)) void KernelAttach() {
-  HINSTANCE self = brask::ModuleFromAddress(reinterpret_cast<const void*>(&KernelAttach));
-  if (!KernelDllMain(self, KERNEL_DLL_PROCESS_ATTACH)) {
-    // A failed registration fails the load: the kernel cannot serve without it.
-    std::fputs("<KernelDllMain> Halcor: extension module registration failed\n", stderr);
-    std::abort();
-  }
+  KernelAttachModule(brask::ModuleFromAddress(reinterpret_cast<const void*>(&KernelAttach)));
 }
 
 __attribute__((destructor)) void KernelDetach() { KernelDllMain(HalcorDLL.hModule, KERNEL_DLL_PROCESS_DETACH); }

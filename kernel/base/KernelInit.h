@@ -18,3 +18,10 @@ extern "C" HINSTANCE _roKernel_GetModuleHandle();
 extern "C" HINSTANCE _roKernel_SetManagerInstance(HINSTANCE hInstance);
 // The stored manager module handle; null until set.
 extern "C" HINSTANCE _roKernel_GetManagerInstance();
+
+namespace KernelInit_detail {
+// The load-time registration of the kernel's extension module under hInstance.
+// A failure fails the load (brask::FailModuleLoad): a LoadLibrary call that
+// loads the kernel answers null, and the process goes on.
+void KernelAttachModule(HINSTANCE hInstance);
+}  // namespace KernelInit_detail

@@ -32,6 +32,14 @@ TEST(KernelModuleTest, InitInstanceWithoutLanguageLibraryKeepsTheModulesResource
   delete entry;
 }
 
+// Outside a LoadLibrary call nothing can refuse the load: the process ends as
+// one whose library is missing does, with a reason, and is not aborted.
+TEST(KernelModuleDeathTest, FailedRegistrationFailsTheLoadWithoutAborting) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(KernelInit_detail::KernelAttachModule(nullptr), testing::ExitedWithCode(127),
+              "Halcor: extension module registration failed");
+}
+
 TEST(KernelModuleTest, ManagerInstanceIsZeroUntilSet) {
   EXPECT_EQ(_roKernel_GetManagerInstance(), nullptr);
   HINSTANCE manager = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x120));

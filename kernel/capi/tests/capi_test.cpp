@@ -32,6 +32,20 @@ std::string SamplePath() {
   return src != nullptr ? (fs::path(src) / "program" / "res" / "sample.zpw").string() : std::string();
 }
 
+// In a process of its own, each C function, whatever its handles, first makes
+// the figure manager.
+TEST(CInterfaceDeathTest, EveryFunctionMakesTheFigureManagerFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto madeBy = [](auto call) {
+    if (roPeekFigManager() != nullptr) std::_Exit(2);
+    call();
+    std::_Exit(roPeekFigManager() != nullptr ? 0 : 1);
+  };
+  EXPECT_EXIT(madeBy([] { roCreateElement("NoSuchObject"); }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(madeBy([] { roViewCreate(77); }), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(madeBy([] { roGetFilterStrings(5); }), testing::ExitedWithCode(0), "");
+}
+
 class CInterfaceTest : public ::testing::Test {
  protected:
   void SetUp() override { roFigDestroy(-1); }
