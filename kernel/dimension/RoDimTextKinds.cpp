@@ -255,7 +255,7 @@ bool TextBox(CRoFig* pFig, const DPoint& at, ChrInfo info, const char* text, dou
   info.Slope = 0.0;
   CRoRecVFont font(pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr);
   if (!font.ToVfParam(&at, &info, text)) return false;
-  font.RefVfParam()->style |= 0x100;
+  font.RefVfParam()->mask |= VF_LAYOUTONLY;
   double factor = 0.0;
   if (pFig != nullptr && pFig->GetViewCtrl() != nullptr) {
     const int n = pFig->GetViewCtrl()->DrawGetView();
