@@ -225,6 +225,34 @@ TEST(DimLine, AnExtensionCarryingAWideTextIsAsLongAsTheText) {
   }
 }
 
+// Under unequal scales an inclined extension that grows to a wide text gets
+// the text's width as a paper length along the scaled direction, brought back
+// into the drawing like any paper distance.
+TEST(DimLine, AWideTextsExtensionUnderUnequalScales) {
+  LineSheet s;
+  s.info.CharInfo.Height = 5;
+  s.info.CharInfo.Width = 4;
+  s.info.DLExtension = 0.5;
+  for (const double a : {0.0, 30.0, 90.0}) {
+    const DPoint scale{2, 1};
+    const DPoint u{std::cos(a * M_PI / 180), std::sin(a * M_PI / 180)}, n{-u.y, u.x};
+    std::unique_ptr<CRoDimLine> d(s.New());
+    ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{3 * u.x, 3 * u.y}, DPoint{10 * n.x, 10 * n.y}, a, &scale, nullptr),
+              1);
+    ASSERT_EQ(d->SetExtDimLine(DIMATTR_SIDE2, DIMATTR_SIDE2, nullptr, nullptr), 1);
+    DRect r{};
+    ASSERT_EQ(d->GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()), 1);
+    const double w = r.maxX - r.minX;
+    // The paper length of w along the direction whose scaled image is a, and that length as a drawing vector.
+    const double k = std::hypot(u.x / scale.x, u.y / scale.y), m = std::hypot(u.x * scale.x, u.y * scale.y);
+    const DtLine x = LineOf(d->FindExtDimensionLine(1));
+    const DPoint v{x.end.x - x.start.x, x.end.y - x.start.y};
+    EXPECT_NEAR(std::hypot(v.x, v.y), w / (k * m), 1e-9) << a;
+    EXPECT_NEAR(v.x * n.x + v.y * n.y, 0.0, 1e-9) << a;
+    EXPECT_GT(v.x * u.x + v.y * u.y, 0.0) << a;
+  }
+}
+
 // A fixed text takes the parameter's prefix and suffix once.
 TEST(DimLine, AFixedTextTakesItsPrefixAndSuffixOnce) {
   LineSheet s;
