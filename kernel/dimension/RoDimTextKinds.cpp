@@ -191,9 +191,7 @@ int CRoDimMarkTextProc::TranslateRecord(CRoDtbRecord* pRec) {
   uint32_t v8 = 0, v56 = 0;
   if (size >= 12) std::memcpy(&v8, p + 8, 4);
   if (size >= 60) std::memcpy(&v56, p + 56, 4);
-  // The stored size decides as much as the versions: a current block holds
-  // all 80 bytes.
-  if (size >= sizeof(DimMarkTextAttr) && v8 > 10 && v56 > 10) return 1;
+  if (v8 > 10 && v56 > 10) return 1;
   DimMarkTextAttr a;
   std::memset(&a, 0, sizeof a);
   if (size >= 76) {

@@ -197,6 +197,19 @@ TEST(DimMarkTextProc, BasePointFollowsTransforms) {
   old.SetExAttr("CRoDimMarkTextProc", shortBlock.data(), 60);
   proc.TranslateRecord(&old);
   EXPECT_NE(proc.GetDimAttr(&old) & DIMATTR_INVALID, 0u);
+  // A block that claims the current versions is left as it is, also a short
+  // one: its bytes are not taken for the older layout.
+  std::vector<uint8_t> current(78, 0);
+  const uint32_t twenty = 20;
+  std::memcpy(&current[8], &twenty, 4);
+  std::memcpy(&current[56], &twenty, 4);
+  std::memcpy(&current[60], &bx, 8);
+  old.SetExAttr("CRoDimMarkTextProc", current.data(), 78);
+  proc.TranslateRecord(&old);
+  DWORD kept = 0;
+  const auto* stored = static_cast<const uint8_t*>(old.GetExAttr("CRoDimMarkTextProc", &kept));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(stored, stored + kept), current);
 }
 
 // Arc texts, marks and an unknown dimension drawn through the draw loop
