@@ -212,6 +212,84 @@ TEST(DimMarkTextProc, BasePointFollowsTransforms) {
   EXPECT_EQ(std::vector<uint8_t>(stored, stored + kept), current);
 }
 
+// The arc symbol of a text at angle 0 on an unscaled layer runs through
+// (-W/2, 1.25 h), (0, 1.75 h) and (W/2, 1.25 h) beside its base point, W and h
+// being the cells of the laid-out text.
+TEST(DimArcText, TheSymbolsThreePoints) {
+  Sheet s;
+  CRoVFont::SetFontFilePath(nullptr);
+  CRoDtbRecord text;
+  ChrInfo info{};
+  info.Height = 5.0;
+  info.Width = 4.0;
+  const DPoint base{30, 20};
+  text.SetDtChar(&base, &info, 0);
+  text.SetDtCharString("12");
+  text.SetFig(&s.fig);
+  CRoDtbRecord arc;
+  ASSERT_EQ(CRoDimArcTextProc::GetArcText(text, &arc, nullptr), 1);
+  DtArc a{};
+  ASSERT_EQ(arc.GetDtArc(&a), 1);
+  const double W = 8.0, h = 5.0;
+  for (const DPoint& p : {DPoint{-W / 2, 1.25 * h}, DPoint{0, 1.75 * h}, DPoint{W / 2, 1.25 * h}})
+    EXPECT_NEAR(std::hypot(base.x + p.x - a.center.x, base.y + p.y - a.center.y), a.radius, 1e-9) << p.x;
+  EXPECT_NEAR(a.center.x, base.x, 1e-9);
+  // A record that is not a text has no symbol.
+  CRoDtbRecord line;
+  const DtLine l{{0, 0}, {1, 1}};
+  line.SetDtLine(&l);
+  EXPECT_EQ(CRoDimArcTextProc::GetArcText(line, &arc, nullptr), 0);
+}
+
+// Resolving an arc text in its own store leaves a plain text and writes one
+// arc beside it in the dimension's node; with the symbol switched off only the
+// text. A hidden arc text shows nothing, so it is dropped rather than written
+// with a symbol that would show over nothing.
+TEST(DimArcText, ResolvedIntoATextAndItsArc) {
+  struct Case {
+    const char* what;
+    uint32_t attr;
+    bool hidden;
+    int texts, arcs;
+  } cases[] = {{"with the symbol", 0, false, 1, 1}, {"symbol off", 0x200, false, 1, 0}, {"hidden", 0, true, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet s;
+    CRoVFont::SetFontFilePath(nullptr);
+    DimInfo di = s.info;
+    di.Attr |= c.attr;
+    std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+    dim->SetDimInfo(&di);
+    auto* at = new CRoDimArcText(&s.fig);
+    at->SetText(DPoint{90, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(at, 1);
+    at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+    if (c.hidden) at->SetInvisible(1);
+    ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+    const size_t before = s.Live().size();
+    CRoDtbRecord rec = s.ReadRec(at->GetElemNo());
+    CRoArrangeParam ap;
+    ap.Init(&s.fig, nullptr, nullptr);
+    CRoDimArcTextProc proc;
+    ASSERT_EQ(proc.Resolve(&rec, &ap, nullptr, -1), 1);
+    int texts = 0, arcs = 0;
+    for (DWORD a : s.Live()) {
+      const CRoDtbRecord r = s.ReadRec(a);
+      if (r.IsCharType()) {
+        ++texts;
+        EXPECT_EQ(r.GetExAttrSize(), 0u);
+      }
+      if (r.IsArcType() || r.IsEllipseType()) {
+        ++arcs;
+        EXPECT_EQ(r.GetLinkFather(), dim->GetElemNo());
+      }
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(arcs, c.arcs);
+    EXPECT_EQ(s.Live().size(), before + c.arcs - (c.hidden ? 1 : 0));
+  }
+}
+
 // Arc texts, marks and an unknown dimension drawn through the draw loop
 // against their records drawn with the view's own primitives, the arc
 // symbol built from the text's box.
