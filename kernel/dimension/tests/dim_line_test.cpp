@@ -347,6 +347,39 @@ TEST(DimLine, StretchAndModify) {
   ExpectPoint(d->GetBasePoint(1), 15, 2);
 }
 
+// The lines of every part and the position, to tell whether an edit changed anything.
+std::vector<double> Snapshot(CRoDimension* d, const DPoint& pos) {
+  std::vector<double> out{pos.x, pos.y};
+  POSITION at = d->GetEntHeadPosition();
+  while (at != nullptr) {
+    CRoDimEntity* p = d->GetEntNext(at);
+    if (auto* sub = dynamic_cast<CRoDimension*>(p)) {
+      const std::vector<double> inner = Snapshot(sub, DPoint{0, 0});
+      out.insert(out.end(), inner.begin(), inner.end());
+      continue;
+    }
+    DtLine l{};
+    DPoint b{};
+    if (p->GetLine(&l)) out.insert(out.end(), {l.start.x, l.start.y, l.end.x, l.end.y});
+    if (!p->GetText(&b, nullptr, nullptr, nullptr).IsEmpty()) out.insert(out.end(), {b.x, b.y});
+  }
+  return out;
+}
+
+// A move of the dimension line that cannot rebuild one of the extension lines
+// is refused and leaves every part where it was: stopping part-way would leave
+// the first extension line reaching a dimension line that stayed behind.
+TEST(DimLine, ARefusedMoveLeavesEveryPartInPlace) {
+  LineSheet s;
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{10, 0}, DPoint{0, 5}, 0.0, nullptr), 1);
+  // A measured line along the dimension line gives the second extension line no foot.
+  d->SetElem(1, roDimLineElem(DtLine{{10, 0}, {20, 0}}));
+  const std::vector<double> before = Snapshot(d.get(), d->GetPosition());
+  EXPECT_EQ(d->ModifyDimension(DPoint{3, 8}, nullptr), 0);
+  EXPECT_EQ(Snapshot(d.get(), d->GetPosition()), before);
+}
+
 TEST(DimLine, WholeDimensionTransforms) {
   LineSheet s;
   std::unique_ptr<CRoDimLine> d(s.New());

@@ -569,6 +569,29 @@ TEST(DimLSerialEdit, ModifyMovesAndRebuilds) {
   EXPECT_DOUBLE_EQ(d->GetDimInfo()->TextGapL, di.CharInfo.Height + di.CharInfo.LineSpace);
 }
 
+// Moving the dimension lines is refused when a span cannot follow, and then
+// no span moves: the chain is not left half moved under a success.
+TEST(DimLSerialEdit, ARefusedMoveMovesNoSpan) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40}));
+  auto* last = dynamic_cast<CRoDimLine*>(d->FindDimension(1));
+  ASSERT_NE(last, nullptr);
+  last->SetElem(1, roDimLineElem(DtLine{{40, 0}, {50, 0}}));
+  std::vector<DtLine> before;
+  for (int i = 0; i < 2; ++i) {
+    DtLine l{};
+    d->FindDimensionLine(i)->GetLine(&l);
+    before.push_back(l);
+  }
+  EXPECT_EQ(d->ModifyDimension(DPoint{10, 35}), 0);
+  for (int i = 0; i < 2; ++i) {
+    DtLine l{};
+    d->FindDimensionLine(i)->GetLine(&l);
+    EXPECT_EQ(std::memcmp(&l, &before[i], sizeof l), 0) << i;
+  }
+  EXPECT_EQ(d->GetDrawPoint().y, 20.0);
+}
+
 TEST(DimLSerialEdit, LineToPointAndLeaders) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.New());
