@@ -119,6 +119,32 @@ TEST(DimLSerial, NarrowSpansMeetWithAJointTip) {
   EXPECT_NE(d->FindExtDimensionLine(1, 1), nullptr);
 }
 
+// The joint tip looks at the next live span: a narrow span on its way out
+// between them does not count.
+TEST(DimLSerial, TheJointTipLooksAtTheNextLiveSpan) {
+  SerialSheet s;
+  s.info.LineAttr.startTip = 5;
+  s.info.LineAttr.endTip = 5;
+  s.fig.GetTipInfoCtrl()->SetTipUsedFlag(s.fig.GetTipInfoCtrl()->GetTipUsedFlag() | 8u);
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 2, 4, 40}));
+  ASSERT_TRUE(d->FindDimension(0)->GetDimAttr() & DIMATTR_NARROW);
+  ASSERT_EQ(d->FindDimensionLine(0)->GetTipe(), 4);
+  ASSERT_FALSE(d->FindDimension(2)->GetDimAttr() & DIMATTR_NARROW);
+  d->FindDimension(1)->SetDeleteNext(1);
+  ASSERT_EQ(d->OptimizeDimLine(), 1);
+  EXPECT_EQ(d->FindDimensionLine(0)->GetTipe(), 5);
+}
+
+// A value element between two others needs the span that runs across it.
+TEST(DimLSerial, AddDimensionNeedsTheSpanItSplits) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 40}));
+  ASSERT_EQ(d->AddElem(DPoint{80, 0}), 2);
+  EXPECT_EQ(d->AddDimension(DPoint{60, 0}, nullptr), 0);
+  EXPECT_EQ(d->GetElemCount(), 3);
+  EXPECT_EQ(d->GetEntCount(), 1);
+}
+
 TEST(DimLSerial, AddDimensionSplitsASpan) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 40}));
