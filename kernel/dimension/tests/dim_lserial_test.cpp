@@ -413,6 +413,31 @@ TEST(DimLSerial, WrittenReadBackAndSavedUnchanged) {
   }
 }
 
+// Spans stored out of their value order are put back in value order at the
+// head of the part list when the dimension is read.
+TEST(DimLSerial, SpansStoredOutOfOrderAreReadInValueOrder) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50, 60}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  // The first span's node goes to the end of the node's children, the second after it.
+  for (int i : {0, 1}) {
+    ASSERT_NE(s.set->InsertLink(s.std, static_cast<DWORD>(no), static_cast<DWORD>(-1), d->FindDimension(i)->GetElemNo()),
+              0);
+  }
+  ASSERT_EQ(s.ReadRec(static_cast<DWORD>(no)).GetLinkChild(), d->FindDimension(2)->GetElemNo());
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+  ASSERT_EQ(back.GetDimensionCount(), 3);
+  const char* want[] = {"20", "30", "10"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(back.FindDimText(i)->GetText(nullptr, nullptr, nullptr, nullptr).GetString(), want[i]) << i;
+    EXPECT_EQ(back.GetEntAt(back.FindEntIndex(i)), back.FindDimension(i)) << i;
+  }
+  EXPECT_EQ(back.GetElemCount(), 4);
+}
+
 TEST(DimLSerial, DeletingSpansThroughTheStore) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
