@@ -290,6 +290,31 @@ TEST(DimArcText, ResolvedIntoATextAndItsArc) {
   }
 }
 
+// An arc text written again keeps the text gap of its settings in its block,
+// as a plain dimension text does: storing 0 would lose the gap that the
+// record transforms keep the text off its line with.
+TEST(DimArcText, WrittenAgainKeepsItsTextGap) {
+  Sheet s;
+  CRoVFont::SetFontFilePath(nullptr);
+  DimInfo di = s.info;
+  di.TextGapL = 2.5;
+  std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+  dim->SetDimInfo(&di);
+  auto* at = new CRoDimArcText(&s.fig);
+  at->SetText(DPoint{90, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(at, 1);
+  at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  at->ModifyDimString(12.5, 0.0, nullptr, nullptr);
+  dim->SetModifiedFlag(1, 1);
+  ASSERT_NE(dim->Update(s.set), 0);
+  const CRoDtbRecord rec = s.ReadRec(at->GetElemNo());
+  DimTextAttr a{};
+  CRoDimArcTextProc proc;
+  ASSERT_EQ(proc.GetExAttr(const_cast<CRoDtbRecord*>(&rec), &a), 1);
+  EXPECT_EQ(a.TextGap, 2.5);
+}
+
 // Arc texts, marks and an unknown dimension drawn through the draw loop
 // against their records drawn with the view's own primitives, the arc
 // symbol built from the text's box.
