@@ -372,7 +372,35 @@ int CRoDimArcTextProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMod
   ArrangeParam ap;
   pView->GetArrangeParam(&ap);
   if (!pView->IsOcfArrange()) {
-    CRoDtbRecord::ArrangeRecord(&copy, &ap, nullptr);
+    // Placed as a placed part's records are resolved: the placement's point
+    // is taken in the scale of the record's layer.
+    const int recLayer = copy.GetLayNo();
+    const int L = ((ap.Cond & 0x4000) || recLayer == 0xFFFF) ? ap.LayNo : recLayer;
+    const DPoint ls = SafeLayerScale(pRec->GetFig(), L);
+    ArrangeParam q = ap;
+    if (q.LayNo >= 0xFFFF && recLayer < 0xFFFF) {
+      q.Pos.x /= ls.x;
+      q.Pos.y /= ls.y;
+    }
+    const bool takeLayer = (ap.Cond & 0x4000) || recLayer == 0xFFFF;
+    if (ap.Cond & 0x100) {
+      if (takeLayer) copy.SetLayNo(ap.LayNo);
+      q.LayNo = 0xFFFF;
+      CRoDtbRecord::ArrangeRecord(&copy, &q, nullptr);
+      const DPoint origin{0, 0}, back{1.0 / ls.x, 1.0 / ls.y};
+      roZoomDtbRecord(&origin, &back, 0, copy.GetDtbRecordPtr());
+    } else {
+      if (takeLayer) {
+        if (recLayer == 0xFFFF && L != 0xFFFF) {
+          q.Pos.x /= ls.x;
+          q.Pos.y /= ls.y;
+          q.Base.x /= ls.x;
+          q.Base.y /= ls.y;
+        }
+        copy.SetLayNo(L);
+      }
+      CRoDtbRecord::ArrangeRecord(&copy, &q, nullptr);
+    }
   } else if (pView->GetOcfArrange() != nullptr) {
     // The text's frame goes through the placed part's own transform.
     DPoint p{};

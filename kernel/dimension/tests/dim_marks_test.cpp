@@ -15,6 +15,9 @@
 #include "dimension/RoDimMark.h"
 #include "dimension/RoDimTextKinds.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "database/roCalRecord.h"
 #include "view/RoVFont.h"
 #include "view/tests/vfont_test_util.h"
 
@@ -288,6 +291,62 @@ TEST(DimArcText, ResolvedIntoATextAndItsArc) {
     EXPECT_EQ(arcs, c.arcs);
     EXPECT_EQ(s.Live().size(), before + c.arcs - (c.hidden ? 1 : 0));
   }
+}
+
+// An arc text drawn directly inside a placed part on a scaled layer gets its
+// symbol where the view puts the text: the placement's point is taken in the
+// layer's scale, as the view takes it for the text.
+TEST(DimArcText, DrawnDirectlyUnderAPlacementOnAScaledLayer) {
+  constexpr int kW = 240, kH = 160;
+  Sheet s(kW, kH);
+  CRoVFont::SetFontFilePath(nullptr);
+  CRoLayer half;
+  half.SetName("half");
+  half.SetScale(1, 2, 1, 2);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(half, 7), 0);
+  const DPoint ls = s.fig.GetLayerCtrl()->GetScale(7);
+  ASSERT_NE(ls.x, 1.0);
+  DimInfo di = s.info;
+  di.CharInfo.Height = 10;
+  di.CharInfo.Width = 8;
+  di.CharInfo.Attr.pen = 1;
+  std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+  dim->SetDimInfo(&di);
+  auto* at = new CRoDimArcText(&s.fig);
+  at->SetText(DPoint{100, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(at, 1);
+  at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+  ASSERT_GT(dim->Write(s.set, s.std, 7), 0);
+  CRoDtbRecord rec = s.ReadRec(at->GetElemNo());
+  ASSERT_EQ(rec.GetLayNo(), 7);
+  const DPoint move{40, 30};
+
+  s.Clear();
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  CRoArrangeParam place;
+  s.vc->GetArrangeParam(&place);
+  place.Pos = move;
+  s.vc->SetArrangeParam(&place);
+  CRoDimArcTextProc proc;
+  EXPECT_EQ(proc.DrawElem(&rec, s.vc, -1), 0);
+  s.vc->DrawEnd();
+  const std::vector<COLORREF> got = s.Pixels();
+
+  // The same text moved in the drawing as the view moves it on that layer, its symbol drawn unplaced.
+  CRoDtbRecord moved(rec);
+  const DPoint d{move.x / ls.x, move.y / ls.y};
+  roPrllDtbRecord(&d, moved.GetDtbRecordPtr());
+  CRoDtbRecord arc;
+  ASSERT_EQ(CRoDimArcTextProc::GetArcText(moved, &arc, nullptr), 1);
+  s.Clear();
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  s.vc->Draw(arc.GetDtbRecordPtr(), -1, nullptr);
+  s.vc->DrawEnd();
+  const std::vector<COLORREF> want = s.Pixels();
+  EXPECT_GT(brask_test::InkCount(want), 10);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
+  EXPECT_EQ(diff, 0);
 }
 
 // An arc text written again keeps the text gap of its settings in its block,
