@@ -114,6 +114,7 @@ TEST(DimSArrow, RefusedForms) {
                              nullptr),
             0);
   EXPECT_EQ(CRoDimLine::IsDisableNarrowProc(), 0);
+  EXPECT_EQ(d->GetEntCount(), 0);  // the parts go before the two ends are ordered
   // A reference line through the measured point measures nothing.
   std::unique_ptr<CRoDimLSerial> z(s.New());
   EXPECT_EQ(z->MakeDimSArrow(DtLine{{100, 0}, {100, 10}}, roDimPointElem(DPoint{100, 0}), DPoint{20, 30}, 0.0, nullptr,
