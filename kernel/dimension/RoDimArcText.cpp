@@ -128,7 +128,7 @@ double MeasureText(CRoDimEntity* text, CRoFig* pFig) {
   }
   CRoRecVFont font(pFonts);
   if (!font.ToVfParam(&base, &info, str.GetString())) return -1.0;
-  font.RefVfParam()->style |= 0x100;
+  font.RefVfParam()->mask |= VF_LAYOUTONLY;
   double factor = 0.0;
   CRoFig* pOwner = pFonts != nullptr ? pFonts->GetFig() : nullptr;
   if (pOwner != nullptr && pOwner->GetViewCtrl() != nullptr) {

@@ -428,7 +428,7 @@ int CRoDimEntity::GetTextRect(DRect* pRect, double* pAngle, CRoFontStyleCtrl* pF
   info.Space = along(info.Space);
   CRoRecVFont font(pFonts);
   if (!font.ToVfParam(&base, &info, text.GetString())) return 0;
-  font.RefVfParam()->style |= 0x100;
+  font.RefVfParam()->mask |= VF_LAYOUTONLY;
   double factor = 0.0;
   CRoFig* pOwner = pFonts != nullptr ? pFonts->GetFig() : nullptr;
   if (pOwner != nullptr && pOwner->GetViewCtrl() != nullptr) {

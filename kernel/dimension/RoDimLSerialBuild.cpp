@@ -156,9 +156,15 @@ int CRoDimLSerial::AddDimension(const DtElement& e, CRoDimParamText* pText) {
     b = e;
     at = AddEntTail(span, 1);
   } else {
+    // The span that ran across the new element is shortened; without one there is nothing to split.
     POSITION old = FindEntIndex(i - 1);
-    split = old != nullptr ? LiveSpan(GetEntAt(old)) : nullptr;
-    at = old != nullptr ? InsertEntAfter(old, span, 1) : AddEntTail(span, 1);
+    if (old == nullptr) {
+      delete span;
+      m_elems = keep;
+      return 0;
+    }
+    split = LiveSpan(GetEntAt(old));
+    at = InsertEntAfter(old, span, 1);
     takeArrows(split);
   }
   span->SetParent(this);
@@ -287,7 +293,7 @@ int CRoDimLSerial::OptimizeDimLine() {
       joint = false;
       POSITION next = pos;
       CRoDimLine* N = nullptr;
-      while (next != nullptr && N == nullptr) N = dynamic_cast<CRoDimLine*>(GetEntNext(next));
+      while (next != nullptr && N == nullptr) N = LiveSpan(GetEntNext(next));
       if (N != nullptr && (N->GetDimAttr() & DIMATTR_NARROW)) {
         D->SetTipe(J);
         joint = true;

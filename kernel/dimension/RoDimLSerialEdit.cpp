@@ -175,12 +175,10 @@ int CRoDimLSerial::ModifyDimension(const DimInfo& info, int bArrows) {
     CRoDimension* span = FindDimension(0);
     if (auto* t = span != nullptr ? dynamic_cast<CRoDimText*>(span->FindDimEntity(DIMATTR_TEXT)) : nullptr)
       text.SetParam(t);
+    // Without a measured end the form cannot be rebuilt.
     DPoint mp{};
-    int m = GetMesPointIndex(&mp);
-    if (m < 0) {
-      m = 0;
-      mp = roDimElemFirstPoint(GetElem(0));
-    }
+    const int m = GetMesPointIndex(&mp);
+    if (m < 0) return 0;
     const DtElement measured = GetElem(m);
     if (!T->MakeDimSArrow(SArrowReference(text, m, mp), measured, m_pos, m_dDimAngle, GetScale(), &text)) return 0;
   } else if (!T->MakeDimension(m_pos, m_dDimAngle, GetScale())) {

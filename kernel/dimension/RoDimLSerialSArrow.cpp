@@ -141,8 +141,13 @@ int CRoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& measured, c
     if (!M->MakeDimension(m_elems[0], m_elems[1], pos, angle, nullptr, nullptr)) return 0;
     auto* t = dynamic_cast<CRoDimText*>(M->FindDimEntity(0, DIMATTR_TEXT));
     if (t == nullptr) return 0;
-    text.SetDimValue(t->GetValue(), text.GetDimScale());
+    // The measured value is the span's vector from the reference line to the measured element, so that a
+    // rebuild finds the reference line again in any direction.
+    DimTextAttr measuredValue;
+    t->GetTextAttr(&measuredValue);
+    text.SetDimValue(DSize{measuredValue.ValueX, measuredValue.ValueY}, text.GetDimScale());
   }
+  RemoveAllEnt();
   m_elems.clear();
   AddElemAndSort(measured, 0);
   AddElemAndSort(roDimPointElem(pos), 0);
@@ -192,7 +197,7 @@ DtLine CRoDimLSerial::SArrowReference(const CRoDimParamText& text, int m, const 
     DSize v{};
     text.GetDimValue(&v);
     const double k = m == 0 ? 1.0 : -1.0;
-    base = DPoint{measured.x + k * v.cx, measured.y + k * v.cx};
+    base = DPoint{measured.x + k * v.cx, measured.y + k * v.cy};
   }
   return DtLine{base, dimgeom::Along(base, m_dDimAngle + 90.0, 10.0)};
 }

@@ -694,9 +694,12 @@ int CRoDimLine::SetExtDimLine(unsigned long dwSides, unsigned long dwTextSide, d
       CRoFig* pFig = GetFig();
       if (GetTextRect(&r, &a, pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr)) {
         const double w = r.maxX - r.minX;
-        // The text's width and the extension's stored length are both in
-        // drawing units: a shorter extension grows to the text's width.
-        if (CDtLine::ScaleLength(len, m_dDimAngle, sc, 1) < w) v = DPoint{cosd(dir) * w, sind(dir) * w};
+        // A shorter extension grows to the text's width, taken as a paper
+        // length along the direction whose scaled image is the dimension's.
+        if (CDtLine::ScaleLength(len, m_dDimAngle, sc, 1) < w) {
+          const double along = atan2d(sind(m_dDimAngle) / sc.y, cosd(m_dDimAngle) / sc.x);
+          v = CRoDimExtLine::ScaledVector(dir, CDtLine::ScaleLength(w, along, sc, 0), &sc);
+        }
       }
     }
     const bool isNew = X == nullptr;

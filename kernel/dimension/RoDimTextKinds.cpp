@@ -191,9 +191,7 @@ int CRoDimMarkTextProc::TranslateRecord(CRoDtbRecord* pRec) {
   uint32_t v8 = 0, v56 = 0;
   if (size >= 12) std::memcpy(&v8, p + 8, 4);
   if (size >= 60) std::memcpy(&v56, p + 56, 4);
-  // The stored size decides as much as the versions: a current block holds
-  // all 80 bytes.
-  if (size >= sizeof(DimMarkTextAttr) && v8 > 10 && v56 > 10) return 1;
+  if (v8 > 10 && v56 > 10) return 1;
   DimMarkTextAttr a;
   std::memset(&a, 0, sizeof a);
   if (size >= 76) {
@@ -255,7 +253,7 @@ bool TextBox(CRoFig* pFig, const DPoint& at, ChrInfo info, const char* text, dou
   info.Slope = 0.0;
   CRoRecVFont font(pFig != nullptr ? pFig->GetFontStyleCtrl() : nullptr);
   if (!font.ToVfParam(&at, &info, text)) return false;
-  font.RefVfParam()->style |= 0x100;
+  font.RefVfParam()->mask |= VF_LAYOUTONLY;
   double factor = 0.0;
   if (pFig != nullptr && pFig->GetViewCtrl() != nullptr) {
     const int n = pFig->GetViewCtrl()->DrawGetView();
@@ -374,7 +372,35 @@ int CRoDimArcTextProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMod
   ArrangeParam ap;
   pView->GetArrangeParam(&ap);
   if (!pView->IsOcfArrange()) {
-    CRoDtbRecord::ArrangeRecord(&copy, &ap, nullptr);
+    // Placed as a placed part's records are resolved: the placement's point
+    // is taken in the scale of the record's layer.
+    const int recLayer = copy.GetLayNo();
+    const int L = ((ap.Cond & 0x4000) || recLayer == 0xFFFF) ? ap.LayNo : recLayer;
+    const DPoint ls = SafeLayerScale(pRec->GetFig(), L);
+    ArrangeParam q = ap;
+    if (q.LayNo >= 0xFFFF && recLayer < 0xFFFF) {
+      q.Pos.x /= ls.x;
+      q.Pos.y /= ls.y;
+    }
+    const bool takeLayer = (ap.Cond & 0x4000) || recLayer == 0xFFFF;
+    if (ap.Cond & 0x100) {
+      if (takeLayer) copy.SetLayNo(ap.LayNo);
+      q.LayNo = 0xFFFF;
+      CRoDtbRecord::ArrangeRecord(&copy, &q, nullptr);
+      const DPoint origin{0, 0}, back{1.0 / ls.x, 1.0 / ls.y};
+      roZoomDtbRecord(&origin, &back, 0, copy.GetDtbRecordPtr());
+    } else {
+      if (takeLayer) {
+        if (recLayer == 0xFFFF && L != 0xFFFF) {
+          q.Pos.x /= ls.x;
+          q.Pos.y /= ls.y;
+          q.Base.x /= ls.x;
+          q.Base.y /= ls.y;
+        }
+        copy.SetLayNo(L);
+      }
+      CRoDtbRecord::ArrangeRecord(&copy, &q, nullptr);
+    }
   } else if (pView->GetOcfArrange() != nullptr) {
     // The text's frame goes through the placed part's own transform.
     DPoint p{};

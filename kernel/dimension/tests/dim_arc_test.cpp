@@ -76,6 +76,18 @@ TEST(DimArc, InteriorAngleTable) {
   }
 }
 
+// An angle short of a straight one by less than the tolerance is built as a
+// straight angle, picked outside it in state 2, and its form says so too.
+TEST(DimArc, AnAlmostStraightAngleKeepsItsFormOutside) {
+  Sheet s;
+  auto d = NewArc(s);
+  const double a = 180.0 - 0.5 * roCalErrDistGet();
+  const DPoint p2{10 * std::cos(a * M_PI / 180), 10 * std::sin(a * M_PI / 180)};
+  ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, p2, DPoint{0, 0}, DPoint{0, -5}, nullptr), 1);
+  EXPECT_LT(CRoDimArc::GetInteriorAngle(ArcOf(*d)), 180.0);
+  EXPECT_EQ(d->GetForm(), 2);
+}
+
 // The draw point chooses the side of the arc, never the measured value.
 TEST(DimArc, StatesFollowThePick) {
   struct Row {

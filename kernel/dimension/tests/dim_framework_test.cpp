@@ -16,6 +16,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
+#include "view/RoVFont.h"
 
 namespace dim_framework_test {
 
@@ -109,6 +110,27 @@ TEST(DimEntity, PartsInMemory) {
   circle.GetExAttrData(&ex);
   EXPECT_EQ(ex.DimAttr, DIMATTR_BALLOON | DIMATTR_STANDALONE);
   EXPECT_EQ(ex.Reserved, 0u);
+}
+
+// A text is measured by the cells of its characters: without the stroke font
+// the face that would draw it lends no widths of its own.
+TEST(DimEntity, TextRectIsTheLayoutOfTheCharacterCells) {
+  Sheet s;
+  CRoVFont::SetFontFilePath(nullptr);
+  for (const char* text : {"888", "1", "MWMW"}) {
+    CRoDimEntity t(&s.fig);
+    t.SetText(DPoint{0, 0}, 0, 0, 0.0, text, DIMATTR_TEXT);
+    ChrInfo info{};
+    info.Height = 5.0;
+    info.Width = 4.0;
+    info.Space = 0.5;
+    const DPoint at{0, 0};
+    t.RefDtbRecord()->SetDtChar(&at, &info, 0);
+    DRect r{};
+    ASSERT_EQ(t.GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()), 1) << text;
+    const double n = static_cast<double>(std::strlen(text));
+    EXPECT_NEAR(r.maxX - r.minX, n * 4.5 - 0.5, 1e-9) << text;
+  }
 }
 
 // Blocks of wrong sizes read as invalid parts, and the copy form of the

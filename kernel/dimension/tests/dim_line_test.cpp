@@ -225,6 +225,34 @@ TEST(DimLine, AnExtensionCarryingAWideTextIsAsLongAsTheText) {
   }
 }
 
+// Under unequal scales an inclined extension that grows to a wide text gets
+// the text's width as a paper length along the scaled direction, brought back
+// into the drawing like any paper distance.
+TEST(DimLine, AWideTextsExtensionUnderUnequalScales) {
+  LineSheet s;
+  s.info.CharInfo.Height = 5;
+  s.info.CharInfo.Width = 4;
+  s.info.DLExtension = 0.5;
+  for (const double a : {0.0, 30.0, 90.0}) {
+    const DPoint scale{2, 1};
+    const DPoint u{std::cos(a * M_PI / 180), std::sin(a * M_PI / 180)}, n{-u.y, u.x};
+    std::unique_ptr<CRoDimLine> d(s.New());
+    ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{3 * u.x, 3 * u.y}, DPoint{10 * n.x, 10 * n.y}, a, &scale, nullptr),
+              1);
+    ASSERT_EQ(d->SetExtDimLine(DIMATTR_SIDE2, DIMATTR_SIDE2, nullptr, nullptr), 1);
+    DRect r{};
+    ASSERT_EQ(d->GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()), 1);
+    const double w = r.maxX - r.minX;
+    // The paper length of w along the direction whose scaled image is a, and that length as a drawing vector.
+    const double k = std::hypot(u.x / scale.x, u.y / scale.y), m = std::hypot(u.x * scale.x, u.y * scale.y);
+    const DtLine x = LineOf(d->FindExtDimensionLine(1));
+    const DPoint v{x.end.x - x.start.x, x.end.y - x.start.y};
+    EXPECT_NEAR(std::hypot(v.x, v.y), w / (k * m), 1e-9) << a;
+    EXPECT_NEAR(v.x * n.x + v.y * n.y, 0.0, 1e-9) << a;
+    EXPECT_GT(v.x * u.x + v.y * u.y, 0.0) << a;
+  }
+}
+
 // A fixed text takes the parameter's prefix and suffix once.
 TEST(DimLine, AFixedTextTakesItsPrefixAndSuffixOnce) {
   LineSheet s;
@@ -317,6 +345,39 @@ TEST(DimLine, StretchAndModify) {
   ExpectPoint(base, 7.5, 8);
   EXPECT_EQ(d->GetBasePoint(2).x, 0.0);
   ExpectPoint(d->GetBasePoint(1), 15, 2);
+}
+
+// The lines of every part and the position, to tell whether an edit changed anything.
+std::vector<double> Snapshot(CRoDimension* d, const DPoint& pos) {
+  std::vector<double> out{pos.x, pos.y};
+  POSITION at = d->GetEntHeadPosition();
+  while (at != nullptr) {
+    CRoDimEntity* p = d->GetEntNext(at);
+    if (auto* sub = dynamic_cast<CRoDimension*>(p)) {
+      const std::vector<double> inner = Snapshot(sub, DPoint{0, 0});
+      out.insert(out.end(), inner.begin(), inner.end());
+      continue;
+    }
+    DtLine l{};
+    DPoint b{};
+    if (p->GetLine(&l)) out.insert(out.end(), {l.start.x, l.start.y, l.end.x, l.end.y});
+    if (!p->GetText(&b, nullptr, nullptr, nullptr).IsEmpty()) out.insert(out.end(), {b.x, b.y});
+  }
+  return out;
+}
+
+// A move of the dimension line that cannot rebuild one of the extension lines
+// is refused and leaves every part where it was: stopping part-way would leave
+// the first extension line reaching a dimension line that stayed behind.
+TEST(DimLine, ARefusedMoveLeavesEveryPartInPlace) {
+  LineSheet s;
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{10, 0}, DPoint{0, 5}, 0.0, nullptr), 1);
+  // A measured line along the dimension line gives the second extension line no foot.
+  d->SetElem(1, roDimLineElem(DtLine{{10, 0}, {20, 0}}));
+  const std::vector<double> before = Snapshot(d.get(), d->GetPosition());
+  EXPECT_EQ(d->ModifyDimension(DPoint{3, 8}, nullptr), 0);
+  EXPECT_EQ(Snapshot(d.get(), d->GetPosition()), before);
 }
 
 TEST(DimLine, WholeDimensionTransforms) {

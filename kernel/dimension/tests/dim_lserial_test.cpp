@@ -119,6 +119,32 @@ TEST(DimLSerial, NarrowSpansMeetWithAJointTip) {
   EXPECT_NE(d->FindExtDimensionLine(1, 1), nullptr);
 }
 
+// The joint tip looks at the next live span: a narrow span on its way out
+// between them does not count.
+TEST(DimLSerial, TheJointTipLooksAtTheNextLiveSpan) {
+  SerialSheet s;
+  s.info.LineAttr.startTip = 5;
+  s.info.LineAttr.endTip = 5;
+  s.fig.GetTipInfoCtrl()->SetTipUsedFlag(s.fig.GetTipInfoCtrl()->GetTipUsedFlag() | 8u);
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 2, 4, 40}));
+  ASSERT_TRUE(d->FindDimension(0)->GetDimAttr() & DIMATTR_NARROW);
+  ASSERT_EQ(d->FindDimensionLine(0)->GetTipe(), 4);
+  ASSERT_FALSE(d->FindDimension(2)->GetDimAttr() & DIMATTR_NARROW);
+  d->FindDimension(1)->SetDeleteNext(1);
+  ASSERT_EQ(d->OptimizeDimLine(), 1);
+  EXPECT_EQ(d->FindDimensionLine(0)->GetTipe(), 5);
+}
+
+// A value element between two others needs the span that runs across it.
+TEST(DimLSerial, AddDimensionNeedsTheSpanItSplits) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 40}));
+  ASSERT_EQ(d->AddElem(DPoint{80, 0}), 2);
+  EXPECT_EQ(d->AddDimension(DPoint{60, 0}, nullptr), 0);
+  EXPECT_EQ(d->GetElemCount(), 3);
+  EXPECT_EQ(d->GetEntCount(), 1);
+}
+
 TEST(DimLSerial, AddDimensionSplitsASpan) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 40}));
@@ -387,6 +413,31 @@ TEST(DimLSerial, WrittenReadBackAndSavedUnchanged) {
   }
 }
 
+// Spans stored out of their value order are put back in value order at the
+// head of the part list when the dimension is read.
+TEST(DimLSerial, SpansStoredOutOfOrderAreReadInValueOrder) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50, 60}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  // The first span's node goes to the end of the node's children, the second after it.
+  for (int i : {0, 1}) {
+    ASSERT_NE(s.set->InsertLink(s.std, static_cast<DWORD>(no), static_cast<DWORD>(-1), d->FindDimension(i)->GetElemNo()),
+              0);
+  }
+  ASSERT_EQ(s.ReadRec(static_cast<DWORD>(no)).GetLinkChild(), d->FindDimension(2)->GetElemNo());
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+  ASSERT_EQ(back.GetDimensionCount(), 3);
+  const char* want[] = {"20", "30", "10"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(back.FindDimText(i)->GetText(nullptr, nullptr, nullptr, nullptr).GetString(), want[i]) << i;
+    EXPECT_EQ(back.GetEntAt(back.FindEntIndex(i)), back.FindDimension(i)) << i;
+  }
+  EXPECT_EQ(back.GetElemCount(), 4);
+}
+
 TEST(DimLSerial, DeletingSpansThroughTheStore) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
@@ -567,6 +618,29 @@ TEST(DimLSerialEdit, ModifyMovesAndRebuilds) {
   ASSERT_EQ(d->ModifyDimension(di, 0), 1);
   ASSERT_NE(d->GetDimInfo(), nullptr);
   EXPECT_DOUBLE_EQ(d->GetDimInfo()->TextGapL, di.CharInfo.Height + di.CharInfo.LineSpace);
+}
+
+// Moving the dimension lines is refused when a span cannot follow, and then
+// no span moves: the chain is not left half moved under a success.
+TEST(DimLSerialEdit, ARefusedMoveMovesNoSpan) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40}));
+  auto* last = dynamic_cast<CRoDimLine*>(d->FindDimension(1));
+  ASSERT_NE(last, nullptr);
+  last->SetElem(1, roDimLineElem(DtLine{{40, 0}, {50, 0}}));
+  std::vector<DtLine> before;
+  for (int i = 0; i < 2; ++i) {
+    DtLine l{};
+    d->FindDimensionLine(i)->GetLine(&l);
+    before.push_back(l);
+  }
+  EXPECT_EQ(d->ModifyDimension(DPoint{10, 35}), 0);
+  for (int i = 0; i < 2; ++i) {
+    DtLine l{};
+    d->FindDimensionLine(i)->GetLine(&l);
+    EXPECT_EQ(std::memcmp(&l, &before[i], sizeof l), 0) << i;
+  }
+  EXPECT_EQ(d->GetDrawPoint().y, 20.0);
 }
 
 TEST(DimLSerialEdit, LineToPointAndLeaders) {

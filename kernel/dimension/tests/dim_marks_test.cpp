@@ -15,6 +15,9 @@
 #include "dimension/RoDimMark.h"
 #include "dimension/RoDimTextKinds.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "database/roCalRecord.h"
 #include "view/RoVFont.h"
 #include "view/tests/vfont_test_util.h"
 
@@ -197,6 +200,178 @@ TEST(DimMarkTextProc, BasePointFollowsTransforms) {
   old.SetExAttr("CRoDimMarkTextProc", shortBlock.data(), 60);
   proc.TranslateRecord(&old);
   EXPECT_NE(proc.GetDimAttr(&old) & DIMATTR_INVALID, 0u);
+  // A block that claims the current versions is left as it is, also a short
+  // one: its bytes are not taken for the older layout.
+  std::vector<uint8_t> current(78, 0);
+  const uint32_t twenty = 20;
+  std::memcpy(&current[8], &twenty, 4);
+  std::memcpy(&current[56], &twenty, 4);
+  std::memcpy(&current[60], &bx, 8);
+  old.SetExAttr("CRoDimMarkTextProc", current.data(), 78);
+  proc.TranslateRecord(&old);
+  DWORD kept = 0;
+  const auto* stored = static_cast<const uint8_t*>(old.GetExAttr("CRoDimMarkTextProc", &kept));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(stored, stored + kept), current);
+}
+
+// The arc symbol of a text at angle 0 on an unscaled layer runs through
+// (-W/2, 1.25 h), (0, 1.75 h) and (W/2, 1.25 h) beside its base point, W and h
+// being the cells of the laid-out text.
+TEST(DimArcText, TheSymbolsThreePoints) {
+  Sheet s;
+  CRoVFont::SetFontFilePath(nullptr);
+  CRoDtbRecord text;
+  ChrInfo info{};
+  info.Height = 5.0;
+  info.Width = 4.0;
+  const DPoint base{30, 20};
+  text.SetDtChar(&base, &info, 0);
+  text.SetDtCharString("12");
+  text.SetFig(&s.fig);
+  CRoDtbRecord arc;
+  ASSERT_EQ(CRoDimArcTextProc::GetArcText(text, &arc, nullptr), 1);
+  DtArc a{};
+  ASSERT_EQ(arc.GetDtArc(&a), 1);
+  const double W = 8.0, h = 5.0;
+  for (const DPoint& p : {DPoint{-W / 2, 1.25 * h}, DPoint{0, 1.75 * h}, DPoint{W / 2, 1.25 * h}})
+    EXPECT_NEAR(std::hypot(base.x + p.x - a.center.x, base.y + p.y - a.center.y), a.radius, 1e-9) << p.x;
+  EXPECT_NEAR(a.center.x, base.x, 1e-9);
+  // A record that is not a text has no symbol.
+  CRoDtbRecord line;
+  const DtLine l{{0, 0}, {1, 1}};
+  line.SetDtLine(&l);
+  EXPECT_EQ(CRoDimArcTextProc::GetArcText(line, &arc, nullptr), 0);
+}
+
+// Resolving an arc text in its own store leaves a plain text and writes one
+// arc beside it in the dimension's node; with the symbol switched off only the
+// text. A hidden arc text shows nothing, so it is dropped rather than written
+// with a symbol that would show over nothing.
+TEST(DimArcText, ResolvedIntoATextAndItsArc) {
+  struct Case {
+    const char* what;
+    uint32_t attr;
+    bool hidden;
+    int texts, arcs;
+  } cases[] = {{"with the symbol", 0, false, 1, 1}, {"symbol off", 0x200, false, 1, 0}, {"hidden", 0, true, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet s;
+    CRoVFont::SetFontFilePath(nullptr);
+    DimInfo di = s.info;
+    di.Attr |= c.attr;
+    std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+    dim->SetDimInfo(&di);
+    auto* at = new CRoDimArcText(&s.fig);
+    at->SetText(DPoint{90, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(at, 1);
+    at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+    if (c.hidden) at->SetInvisible(1);
+    ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+    const size_t before = s.Live().size();
+    CRoDtbRecord rec = s.ReadRec(at->GetElemNo());
+    CRoArrangeParam ap;
+    ap.Init(&s.fig, nullptr, nullptr);
+    CRoDimArcTextProc proc;
+    ASSERT_EQ(proc.Resolve(&rec, &ap, nullptr, -1), 1);
+    int texts = 0, arcs = 0;
+    for (DWORD a : s.Live()) {
+      const CRoDtbRecord r = s.ReadRec(a);
+      if (r.IsCharType()) {
+        ++texts;
+        EXPECT_EQ(r.GetExAttrSize(), 0u);
+      }
+      if (r.IsArcType() || r.IsEllipseType()) {
+        ++arcs;
+        EXPECT_EQ(r.GetLinkFather(), dim->GetElemNo());
+      }
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(arcs, c.arcs);
+    EXPECT_EQ(s.Live().size(), before + c.arcs - (c.hidden ? 1 : 0));
+  }
+}
+
+// An arc text drawn directly inside a placed part on a scaled layer gets its
+// symbol where the view puts the text: the placement's point is taken in the
+// layer's scale, as the view takes it for the text.
+TEST(DimArcText, DrawnDirectlyUnderAPlacementOnAScaledLayer) {
+  constexpr int kW = 240, kH = 160;
+  Sheet s(kW, kH);
+  CRoVFont::SetFontFilePath(nullptr);
+  CRoLayer half;
+  half.SetName("half");
+  half.SetScale(1, 2, 1, 2);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(half, 7), 0);
+  const DPoint ls = s.fig.GetLayerCtrl()->GetScale(7);
+  ASSERT_NE(ls.x, 1.0);
+  DimInfo di = s.info;
+  di.CharInfo.Height = 10;
+  di.CharInfo.Width = 8;
+  di.CharInfo.Attr.pen = 1;
+  std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+  dim->SetDimInfo(&di);
+  auto* at = new CRoDimArcText(&s.fig);
+  at->SetText(DPoint{100, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(at, 1);
+  at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+  ASSERT_GT(dim->Write(s.set, s.std, 7), 0);
+  CRoDtbRecord rec = s.ReadRec(at->GetElemNo());
+  ASSERT_EQ(rec.GetLayNo(), 7);
+  const DPoint move{40, 30};
+
+  s.Clear();
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  CRoArrangeParam place;
+  s.vc->GetArrangeParam(&place);
+  place.Pos = move;
+  s.vc->SetArrangeParam(&place);
+  CRoDimArcTextProc proc;
+  EXPECT_EQ(proc.DrawElem(&rec, s.vc, -1), 0);
+  s.vc->DrawEnd();
+  const std::vector<COLORREF> got = s.Pixels();
+
+  // The same text moved in the drawing as the view moves it on that layer, its symbol drawn unplaced.
+  CRoDtbRecord moved(rec);
+  const DPoint d{move.x / ls.x, move.y / ls.y};
+  roPrllDtbRecord(&d, moved.GetDtbRecordPtr());
+  CRoDtbRecord arc;
+  ASSERT_EQ(CRoDimArcTextProc::GetArcText(moved, &arc, nullptr), 1);
+  s.Clear();
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  s.vc->Draw(arc.GetDtbRecordPtr(), -1, nullptr);
+  s.vc->DrawEnd();
+  const std::vector<COLORREF> want = s.Pixels();
+  EXPECT_GT(brask_test::InkCount(want), 10);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += got[i] != want[i];
+  EXPECT_EQ(diff, 0);
+}
+
+// An arc text written again keeps the text gap of its settings in its block,
+// as a plain dimension text does: storing 0 would lose the gap that the
+// record transforms keep the text off its line with.
+TEST(DimArcText, WrittenAgainKeepsItsTextGap) {
+  Sheet s;
+  CRoVFont::SetFontFilePath(nullptr);
+  DimInfo di = s.info;
+  di.TextGapL = 2.5;
+  std::unique_ptr<CRoDimension> dim(new CRoDimension(&s.fig));
+  dim->SetDimInfo(&di);
+  auto* at = new CRoDimArcText(&s.fig);
+  at->SetText(DPoint{90, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(at, 1);
+  at->ModifyDimString(31.4, 0.0, nullptr, nullptr);
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  at->ModifyDimString(12.5, 0.0, nullptr, nullptr);
+  dim->SetModifiedFlag(1, 1);
+  ASSERT_NE(dim->Update(s.set), 0);
+  const CRoDtbRecord rec = s.ReadRec(at->GetElemNo());
+  DimTextAttr a{};
+  CRoDimArcTextProc proc;
+  ASSERT_EQ(proc.GetExAttr(const_cast<CRoDtbRecord*>(&rec), &a), 1);
+  EXPECT_EQ(a.TextGap, 2.5);
 }
 
 // Arc texts, marks and an unknown dimension drawn through the draw loop

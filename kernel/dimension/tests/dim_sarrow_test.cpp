@@ -114,6 +114,7 @@ TEST(DimSArrow, RefusedForms) {
                              nullptr),
             0);
   EXPECT_EQ(CRoDimLine::IsDisableNarrowProc(), 0);
+  EXPECT_EQ(d->GetEntCount(), 0);  // the parts go before the two ends are ordered
   // A reference line through the measured point measures nothing.
   std::unique_ptr<CRoDimLSerial> z(s.New());
   EXPECT_EQ(z->MakeDimSArrow(DtLine{{100, 0}, {100, 10}}, roDimPointElem(DPoint{100, 0}), DPoint{20, 30}, 0.0, nullptr,
@@ -127,6 +128,15 @@ TEST(DimSArrow, RefusedForms) {
   EXPECT_EQ(chain->GetMesPointIndex(nullptr), -1);
   EXPECT_EQ(chain->UpdateTextPosSArrow(), 0);
   EXPECT_EQ(chain->StretchDimSArrow(DPoint{10, 0}, 1), 0);
+  // Without a measured end the form is not rebuilt with new settings either: nothing changes.
+  std::unique_ptr<CRoDimLSerial> marked(s.New());
+  for (double x : {0.0, 20.0, 40.0}) marked->AddElem(DPoint{x, 0});
+  ASSERT_EQ(marked->MakeDimension(DPoint{-10, 20}, 0.0, 0.0, 2, nullptr), 1);
+  marked->SetDimAttr(marked->GetDimAttr() | DIMATTR_ONESIDE);
+  const int parts = marked->GetEntCount();
+  EXPECT_EQ(marked->ModifyDimension(s.info, 0), 0);
+  EXPECT_EQ(marked->GetEntCount(), parts);
+  EXPECT_EQ(marked->GetDimensionCount(), 2);
   auto one = s.Arrow(100, 40, 20);
   one->SetDimAttr(one->GetDimAttr() & ~DIMATTR_ONESIDE);
   EXPECT_EQ(one->GetMesPointIndex(nullptr), -1);
@@ -205,6 +215,34 @@ TEST(DimSArrow, RebuiltWithNewSettingsKeepsTheForm) {
   EXPECT_STREQ(TextOf(d.get()).GetString(), "60");
   EXPECT_NEAR(LineOf(d->FindExtLine(0, 1)).start.y, 3.0, 1e-9);
   EXPECT_FALSE(d->FindExtLine(0, 0)->IsVisible());
+}
+
+// In any direction the rebuild with new settings and the stretch of the
+// measured element find the reference line again at the shown distance.
+TEST(DimSArrow, TheReferenceLineIsFoundAgainInAnyDirection) {
+  for (const double a : {0.0, 90.0, 45.0, 150.0}) {
+    SCOPED_TRACE(a);
+    ArrowSheet s;
+    const DPoint u{std::cos(a * M_PI / 180), std::sin(a * M_PI / 180)}, n{-u.y, u.x};
+    auto at = [&](double along, double across) {
+      return DPoint{along * u.x + across * n.x, along * u.y + across * n.y};
+    };
+    std::unique_ptr<CRoDimLSerial> d(s.New());
+    ASSERT_EQ(d->MakeDimSArrow(DtLine{at(40, 0), at(40, 10)}, roDimPointElem(at(100, 0)), at(20, 30), a, nullptr,
+                               nullptr),
+              1);
+    EXPECT_STREQ(TextOf(d.get()).GetString(), "60");
+    DimInfo di = s.info;
+    di.ELOffset = 3.0;
+    ASSERT_EQ(d->ModifyDimension(di, 0), 1);
+    EXPECT_STREQ(TextOf(d.get()).GetString(), "60");
+    ASSERT_EQ(d->StretchDimSArrow(at(130, 0), 0), 1);
+    EXPECT_STREQ(TextOf(d.get()).GetString(), "90");
+    DPoint mp{};
+    ASSERT_EQ(d->GetMesPointIndex(&mp), 1);
+    EXPECT_NEAR(mp.x, at(130, 0).x, 1e-9);
+    EXPECT_NEAR(mp.y, at(130, 0).y, 1e-9);
+  }
 }
 
 TEST(DimSArrow, WrittenReadBackAndSavedUnchanged) {
