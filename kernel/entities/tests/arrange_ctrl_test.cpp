@@ -397,7 +397,7 @@ TEST(ArrangeStore, BindingLookupAndWriting) {
   // The styled form carries its signature.
   const DWORD styled = d.PlaceStyled(d.arrNo, 0, "BaseModule::Figure::S", {0, 0}, 2, 5);
   ASSERT_GE(d.set->Read(d.arrNo, styled, &r), 0);
-  const _ArrangeExAttr2* back = CRoArrangeProc::GetArrangeExAttr2(CRoArrangeProc::GetArrangeExAttr(&r));
+  const _ArrangeExAttr2* back = CRoArrangeProc::GetArrangeExAttr2(CRoArrangeProc::GetArrangeExAttr(&r), r.GetExAttrSize());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->PenNo, 2);
   EXPECT_EQ(back->ColorNo, 5);
