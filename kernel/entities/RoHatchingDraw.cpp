@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/roCalBase.h"
 #include "base/roCalOffset.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoArrangeParam.h"
@@ -20,6 +21,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "database/RoElemMask.h"
+#include "database/RoOcfArrange.h"
 #include "database/ElemMask.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -470,21 +472,53 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
     Begin(vc, FigIntOf(m_pRec, vc), a, colour, true);
     vc->DrawSetLock(1, CRoViewCtrl::LOCK_COLOR | CRoViewCtrl::LOCK_WIDTH);
   }
+  // Inside placed parts that do not fold into one transform, the placement
+  // stack maps every point and the drawing transform places nothing: either
+  // the stack places each copy itself (the hatching mode, grid patterns), or
+  // the copies are drawn past it under the angle and zoom that the stack
+  // gives the hatching's axes.
+  CRoOcfArrange* ocf = vc->IsOcfArrange() ? vc->GetOcfArrange() : nullptr;
+  const bool ocfPlaces = ocf != nullptr && p.Kind == 2 && CRoViewCtrl::m_nOcfHatchingMode != 0;
+  CRoArrangeParam outer(saved);
+  if (ocf != nullptr && !ocfPlaces) {
+    DPoint u[3] = {{0, 0}, {1, 0}, {0, 1}};
+    vc->OcfTranslate(3, u);
+    const DPoint s = vc->GetLayerScale();
+    const DPoint ux{(u[1].x - u[0].x) / s.x, (u[1].y - u[0].y) / s.y};
+    const DPoint uy{(u[2].x - u[0].x) / s.x, (u[2].y - u[0].y) / s.y};
+    outer.Pos = DPoint{u[0].x / s.x, u[0].y / s.y};
+    outer.Base = DPoint{0, 0};
+    outer.Angle = atan2d(ux.y, ux.x);
+    outer.Zoom = DPoint{std::hypot(ux.x, ux.y), std::hypot(uy.x, uy.y)};
+    if (outer.Level == 0) outer.Level = 1;
+  }
   auto copyAt = [&](const DPoint& at) {
     _ArrangeExAttr e;
     std::memset(&e, 0, sizeof e);
     e.Pos = at;
     e.Angle = pat.Angle;
     e.Zoom = zoom;
-    CRoArrangeParam t(saved);
+    CRoArrangeParam t(outer);
     CRoArrangeProc::ArrangeParamInc(&t, m_pRec, &e);
     vc->SetArrangeParam(&t);
+    const int was = ocf != nullptr ? vc->EnableOcfArrange(0) : 0;
     vc->DrawChildElem(&def, colour);
+    if (ocf != nullptr) vc->EnableOcfArrange(was);
   };
-  if (p.Kind == 4) {
-    copyAt(DPoint(pat.Base));
+  const DPoint base = pat.Base;
+  if (ocfPlaces) {
+    CRoArrangeParam t(saved);
+    t.Level = static_cast<uint8_t>(t.Level + 1);
+    vc->SetArrangeParam(&t);
+    ocf->InitOcfHatching(&zoom, &base, pat.Angle, grid.dir1);
+    ForEachGridCell(grid, base, GridBounds(*this, grid, base), 100000, [&](const DPoint& at) {
+      ocf->PutOcfHatching(&at);
+      vc->DrawChildElem(&def, colour);
+    });
+    ocf->InitOcfHatching(nullptr, nullptr, 0, 0);
+  } else if (p.Kind == 4) {
+    copyAt(base);
   } else {
-    const DPoint base = pat.Base;
     ForEachGridPoint(grid, base, GridBounds(*this, grid, base), 100000, copyAt);
   }
   vc->SetArrangeParam(&saved);

@@ -57,21 +57,27 @@ inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint
   return DRect{x0 - g.step, y0 - rs, x1 + g.step, y1 + rs};
 }
 
-// Calls at(q) for each grid point over bounds (from GridBounds), at most maxRows rows.
+// Calls at(q) for each grid point over bounds (from GridBounds), at most
+// maxRows rows, q in the grid's frame (not yet turned by the first direction).
 template <class At>
-void ForEachGridPoint(const PatternGrid& g, const DPoint& base, const DRect& bounds, long maxRows, At at) {
+void ForEachGridCell(const PatternGrid& g, const DPoint& base, const DRect& bounds, long maxRows, At at) {
   const double rs = std::fabs(g.rowSpacing);
   const double n = std::trunc((base.y - bounds.minY) / rs);
   double rowY = base.y - n * rs;
   double originX = base.x - n * g.rowShift;
   for (long row = 0; rowY < bounds.maxY && row < maxRows; ++row, rowY += rs, originX += g.rowShift) {
     const double m = std::trunc((originX - bounds.minX) / g.step);
-    for (double x = originX - m * g.step; x < bounds.maxX; x += g.step) {
-      DPoint q{x, rowY};
-      roRoteDtPoint(&base, g.dir1, &q);
-      at(q);
-    }
+    for (double x = originX - m * g.step; x < bounds.maxX; x += g.step) at(DPoint{x, rowY});
   }
+}
+
+// The same grid points turned by the first direction about base.
+template <class At>
+void ForEachGridPoint(const PatternGrid& g, const DPoint& base, const DRect& bounds, long maxRows, At at) {
+  ForEachGridCell(g, base, bounds, maxRows, [&](DPoint q) {
+    roRoteDtPoint(&base, g.dir1, &q);
+    at(q);
+  });
 }
 
 }  // namespace RoHatchingGrid_detail

@@ -403,3 +403,52 @@ TEST(HatchResolvePattern, APatternStoreIsTheSourceOfTheCopies) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A placed part holding a pattern hatching and a line after it, drawn with
+// the placement stack forced on: the copies stand on their grid points both
+// when the stack places them (hatching mode on) and when they take the
+// stack's angle and zoom (mode off, and a single copy), as they do with the
+// stack off; the line after the hatching is not moved by the last copy.
+TEST(HatchDrawing, PatternCopiesUnderThePlacementStackStandOnTheirGrid) {
+  struct Case {
+    uint32_t kind;
+    int mode;
+  };
+  for (const Case c : {Case{2, 1}, Case{2, 0}, Case{4, 0}, Case{4, 1}}) {
+    Drawing d;
+    const DWORD cross = d.Define("BaseModule::Figure::Cross");
+    d.Line(d.arrNo, {-3, 0}, {3, 0});
+    d.Line(d.arrNo, {0, -3}, {0, 3});
+    d.End(d.arrNo);
+    const DWORD part = d.Define("BaseModule::Figure::Hatched");
+    CRoHatching h;
+    _HatchParam p = Param(c.kind);
+    p.LayNo = 0;
+    p.Pattern.PatternId = cross;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{30, 30};
+    p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 60, 60);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+    d.Line(d.arrNo, {0, 70}, {60, 70});
+    d.End(d.arrNo);
+    d.Place(d.std, part, "BaseModule::Figure::Hatched", {150, 40}, 30, {1.5, 1.5});
+    const std::vector<COLORREF> folded = d.Render();
+    const int was = CRoViewCtrl::SetUseOcfArrange(2);
+    const int mode = CRoViewCtrl::GetOcfHatchingMode();
+    CRoViewCtrl::SetOcfHatchingMode(c.mode);
+    const std::vector<COLORREF> stacked = d.Render();
+    CRoViewCtrl::SetOcfHatchingMode(mode);
+    CRoViewCtrl::SetUseOcfArrange(was);
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode);
+    ASSERT_GT(Ink(folded), c.kind == 2 ? 400 : 60);
+    EXPECT_EQ(Apart(folded, stacked), 0);
+    EXPECT_LT(Differ(folded, stacked), Ink(folded) / 5);
+  }
+}
+
+}  // namespace hatch_drawing_test
