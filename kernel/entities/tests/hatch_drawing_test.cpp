@@ -452,3 +452,43 @@ TEST(HatchDrawing, PatternCopiesUnderThePlacementStackStandOnTheirGrid) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A placed part turned and zoomed, holding a pattern hatching in drawing
+// lengths: exploded, its copies keep the turn and the zoom they are drawn
+// with, on the grid and as a single copy.
+TEST(HatchResolvePattern, CopiesInAPlacedPartFollowItsTurnAndZoom) {
+  for (const uint32_t kind : {2u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    Drawing d;
+    const DWORD bar = d.Define("BaseModule::Figure::Bar");
+    d.Line(d.arrNo, {-4, 0}, {4, 0});
+    d.Line(d.arrNo, {4, 0}, {4, 2});
+    d.End(d.arrNo);
+    const DWORD part = d.Define("BaseModule::Figure::Hatched");
+    CRoHatching h;
+    _HatchParam p = Param(kind);
+    p.LayNo = 0;
+    p.Pattern.PatternId = bar;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{25.3, 25.2};
+    p.Pattern.Pitch[0] = _HatchPitch{14, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{10, 90};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 50, 50);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+    d.End(d.arrNo);
+    d.Place(d.std, part, "BaseModule::Figure::Hatched", {200.2, 20.1}, 90, {1.5, 1.5});
+    const std::vector<COLORREF> placed = d.Render();
+    ASSERT_GT(Ink(placed), 10);
+    ASSERT_EQ(d.ExplodeAll(d.std), 1);
+    const std::vector<COLORREF> exploded = d.Render();
+    EXPECT_EQ(Apart(placed, exploded), 0);
+    // The clip and the cut pieces may differ by a pixel along the boundary.
+    const DRect boundary{125, 20, 200, 95};
+    EXPECT_LT(Differ(placed, exploded, &boundary), Ink(placed) / 10);
+  }
+}
+
+}  // namespace hatch_drawing_test
