@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/roCalBase.h"
 #include "base/roCalOffset.h"
 #include "entities/RoHatching.h"
 
@@ -30,7 +31,9 @@ inline PatternGrid GridOf(const CRoHatching& h, const _HatchPattern& pat, const 
   double step2 = h.ToDrawing(pat.Pitch[1].Distance * pat.Zoom.y);
   if (step1 < 0.001) step1 = ext.maxX - ext.minX;
   if (step2 < 0.001) step2 = ext.maxY - ext.minY;
-  double between = std::fmod(d2 - d1, 360.0);
+  // The turn from the first direction to the second, within [-180, 180],
+  // taken into [0, 180]: rows stand one second pitch apart on either side.
+  double between = roCaAngleSub(d1, d2);
   if (between < 0) between += 180;
   PatternGrid g;
   g.dir1 = d1;

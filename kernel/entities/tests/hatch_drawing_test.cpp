@@ -492,3 +492,57 @@ TEST(HatchResolvePattern, CopiesInAPlacedPartFollowItsTurnAndZoom) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// The copies of a pattern stand on the lattice of its two pitches, whatever
+// the turn from the first pitch angle to the second: a point pattern
+// resolved with pitches 10 at 0 degrees and 7 at 240 (or 300 and 60) leaves
+// points only at base + i * first + j * second.
+TEST(HatchResolvePattern, CopiesStandOnTheLatticeOfThePitches) {
+  struct Case {
+    double a1, a2;
+  };
+  for (const Case c : {Case{0, 240}, Case{300, 60}, Case{0, 60}, Case{30, 120}}) {
+    SCOPED_TRACE(testing::Message() << c.a1 << " and " << c.a2);
+    Drawing d;
+    const DWORD dot = d.Define("BaseModule::Figure::Dot");
+    const DPoint origin{0, 0};
+    const PntAttr pa{};
+    ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &origin, &pa), 0);
+    d.End(d.arrNo);
+    CRoHatching h;
+    _HatchParam p = Param(2);
+    p.LayNo = 0;
+    p.Pattern.PatternId = dot;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{50, 50};
+    p.Pattern.Pitch[0] = _HatchPitch{10, c.a1};
+    p.Pattern.Pitch[1] = _HatchPitch{7, c.a2};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 100, 100);
+    const int node = h.Resolve(d.set, d.std, nullptr, 0);
+    ASSERT_GT(node, 0);
+    const double r = M_PI / 180;
+    const DPoint v1{10 * std::cos(c.a1 * r), 10 * std::sin(c.a1 * r)};
+    const DPoint v2{7 * std::cos(c.a2 * r), 7 * std::sin(c.a2 * r)};
+    const double det = v1.x * v2.y - v1.y * v2.x;
+    int points = 0, off = 0;
+    CRoDtbRecord n = d.Rec(d.std, static_cast<DWORD>(node));
+    for (DWORD a = n.GetLinkChild(); a != 0;) {
+      CRoDtbRecord k = d.Rec(d.std, a);
+      DPoint q{};
+      if (k.IsPointType() && k.GetDtPoint(&q)) {
+        ++points;
+        const double x = q.x - 50, y = q.y - 50;
+        const double i = (x * v2.y - y * v2.x) / det, j = (v1.x * y - v1.y * x) / det;
+        if (std::fabs(i - std::round(i)) > 1e-6 || std::fabs(j - std::round(j)) > 1e-6) ++off;
+      }
+      a = k.GetLinkNext();
+    }
+    EXPECT_GT(points, 100);
+    EXPECT_EQ(off, 0);
+  }
+}
+
+}  // namespace hatch_drawing_test
