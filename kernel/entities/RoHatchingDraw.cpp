@@ -498,20 +498,41 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
     e.Pos = at;
     e.Angle = pat.Angle;
     e.Zoom = zoom;
+    // A part free of its enclosing angle or zoom keeps them for itself: its
+    // pattern's copies still take the pattern's own.
+    constexpr uint32_t kFree = SMBCOND_ANGLEFREE | SMBCOND_ZOOMFREE;
     CRoArrangeParam t(outer);
+    t.Cond &= ~kFree;
     CRoArrangeProc::ArrangeParamInc(&t, m_pRec, &e);
+    t.Cond |= outer.Cond & kFree;
     vc->SetArrangeParam(&t);
     const int was = ocf != nullptr ? vc->EnableOcfArrange(0) : 0;
     vc->DrawChildElem(&def, colour);
     if (ocf != nullptr) vc->EnableOcfArrange(was);
   };
-  const DPoint base = pat.Base;
+  DPoint base = pat.Base;
+  DRect bounds = GridBounds(*this, grid, base);
+  // Paper lengths inside a placed part: the grid and the copies keep the
+  // paper's axes, laid out where the part puts the hatching.
+  if (ocf == nullptr && saved.Level > 0 && !(p.Flags & 1)) {
+    DRect box;
+    std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+    DPoint q[4];
+    Corners(box, q);
+    for (DPoint& c : q) saved.Translate(&c, nullptr, 0);
+    saved.Translate(&base, nullptr, 0);
+    bounds = GridBounds(q, grid, base);
+    outer.Pos = DPoint{0, 0};
+    outer.Base = DPoint{0, 0};
+    outer.Angle = 0;
+    outer.Zoom = DPoint{1, 1};
+  }
   if (ocfPlaces) {
     CRoArrangeParam t(saved);
     t.Level = static_cast<uint8_t>(t.Level + 1);
     vc->SetArrangeParam(&t);
     ocf->InitOcfHatching(&zoom, &base, pat.Angle, grid.dir1);
-    ForEachGridCell(grid, base, GridBounds(*this, grid, base), 100000, [&](const DPoint& at) {
+    ForEachGridCell(grid, base, bounds, 100000, [&](const DPoint& at) {
       ocf->PutOcfHatching(&at);
       vc->DrawChildElem(&def, colour);
     });
@@ -519,7 +540,7 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   } else if (p.Kind == 4) {
     copyAt(base);
   } else {
-    ForEachGridPoint(grid, base, GridBounds(*this, grid, base), 100000, copyAt);
+    ForEachGridPoint(grid, base, bounds, 100000, copyAt);
   }
   vc->SetArrangeParam(&saved);
   vc->DrawSetLock(lock);

@@ -43,13 +43,11 @@ inline PatternGrid GridOf(const CRoHatching& h, const _HatchPattern& pat, const 
   return g;
 }
 
-// The hatching's box turned into the grid's frame about base, grown by a step and a row on each side.
-inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint& base) {
-  DRect box;
-  std::memcpy(&box, &h.GetInfo()->Head->Rect, sizeof box);
-  const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+// Corners turned into the grid's frame about base, their box grown by a step and a row on each side.
+inline DRect GridBounds(const DPoint corners[4], const PatternGrid& g, const DPoint& base) {
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-  for (DPoint q : corners) {
+  for (int i = 0; i < 4; ++i) {
+    DPoint q = corners[i];
     roRoteDtPoint(&base, -g.dir1, &q);
     x0 = std::min(x0, q.x);
     x1 = std::max(x1, q.x);
@@ -58,6 +56,14 @@ inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint
   }
   const double rs = std::fabs(g.rowSpacing);
   return DRect{x0 - g.step, y0 - rs, x1 + g.step, y1 + rs};
+}
+
+// The same for the hatching's box.
+inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint& base) {
+  DRect box;
+  std::memcpy(&box, &h.GetInfo()->Head->Rect, sizeof box);
+  const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+  return GridBounds(corners, g, base);
 }
 
 // Calls at(q) for each grid point over bounds (from GridBounds), at most

@@ -546,3 +546,48 @@ TEST(HatchResolvePattern, CopiesStandOnTheLatticeOfThePitches) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// Pattern hatchings inside turned parts draw as they explode: in paper
+// lengths the grid and the copies keep the paper's axes; in a part free of
+// the enclosing angle and zoom the copies still take the pattern's angle.
+TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
+  struct Case {
+    const char* what;
+    uint32_t flags, cond;
+  };
+  for (const Case c : {Case{"paper lengths", 0, 0}, Case{"angle and zoom free", 1, SMBCOND_ANGLEFREE | SMBCOND_ZOOMFREE}}) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    const DWORD bar = d.Define("BaseModule::Figure::Bar");
+    d.Line(d.arrNo, {-4, 0}, {4, 0});
+    d.Line(d.arrNo, {4, 0}, {4, 2});
+    d.End(d.arrNo);
+    const DWORD part = d.Define("BaseModule::Figure::Hatched");
+    CRoHatching h;
+    _HatchParam p = Param(2);
+    p.Flags = c.flags;
+    p.LayNo = 0;
+    p.Pattern.PatternId = bar;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Angle = 60;
+    p.Pattern.Base = DPoint{25.3, 25.2};
+    p.Pattern.Pitch[0] = _HatchPitch{14, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{10, 90};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 50, 50);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+    d.End(d.arrNo);
+    d.Place(d.std, part, "BaseModule::Figure::Hatched", {200.2, 20.1}, 90, {1.5, 1.5}, c.cond);
+    const std::vector<COLORREF> placed = d.Render();
+    ASSERT_GT(Ink(placed), 100);
+    ASSERT_EQ(d.ExplodeAll(d.std), 1);
+    const std::vector<COLORREF> exploded = d.Render();
+    EXPECT_EQ(Apart(placed, exploded), 0);
+    const DRect boundary{125, 20, 200, 95};
+    EXPECT_LT(Differ(placed, exploded, &boundary), Ink(placed) / 10);
+  }
+}
+
+}  // namespace hatch_drawing_test
