@@ -170,6 +170,26 @@ TEST(HatchGeom, CrossingsWithCurvedBoundariesAreExact) {
   EXPECT_EQ(inside, 1) << "an element without crossings inside";
 }
 
+// An arc whose two end points lie below the area but which bulges into it
+// is cut where it crosses the sides, not taken as lying wholly inside (its
+// middle point is inside): only its extent apart from the area's means no
+// crossing.
+TEST(HatchGeom, AnArcReachingBackIntoTheAreaIsCutAtTheSides) {
+  CRoHatching h;
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  const DtArc bulge{{5, -3}, 6, 20, 160, 0};
+  CDPointArray pts;
+  int inside = -1;
+  ASSERT_EQ(h.GetCrossPoint(&bulge, &pts, &inside), 2);
+  const double y = -3 + std::sqrt(36.0 - 25.0);
+  ASSERT_EQ(pts.GetSize(), 4);
+  EXPECT_NEAR(pts[1].x, 10, 1e-9);
+  EXPECT_NEAR(pts[1].y, y, 1e-9);
+  EXPECT_NEAR(pts[2].x, 0, 1e-9);
+  EXPECT_NEAR(pts[2].y, y, 1e-9);
+}
+
 TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
   CRoHatching h;
   _HatchParam p = LineParam(2, 30, {1, 0});
