@@ -478,15 +478,26 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   // the copies are drawn past it under the angle and zoom that the stack
   // gives the hatching's axes.
   CRoOcfArrange* ocf = vc->IsOcfArrange() ? vc->GetOcfArrange() : nullptr;
-  const bool ocfPlaces = ocf != nullptr && p.Kind == 2 && CRoViewCtrl::m_nOcfHatchingMode != 0;
+  // Paper lengths inside a placed part: the grid and the copies keep the
+  // paper's axes, laid out where the part puts the hatching.
+  const bool paper = saved.Level > 0 && !(p.Flags & 1);
+  const bool ocfPlaces = ocf != nullptr && !paper && p.Kind == 2 && CRoViewCtrl::m_nOcfHatchingMode != 0;
+  const DPoint layerScale = vc->GetLayerScale();
+  // Points of the hatching where the part puts them, before the layer scale.
+  auto placed = [&](DPoint* q, int n) {
+    if (ocf != nullptr) {
+      vc->OcfTranslate(n, q);
+      for (int i = 0; i < n; ++i) q[i] = DPoint{q[i].x / layerScale.x, q[i].y / layerScale.y};
+    } else {
+      for (int i = 0; i < n; ++i) saved.Translate(&q[i], nullptr, 0);
+    }
+  };
   CRoArrangeParam outer(saved);
-  if (ocf != nullptr && !ocfPlaces) {
+  if (paper || (ocf != nullptr && !ocfPlaces)) {
     DPoint u[3] = {{0, 0}, {1, 0}, {0, 1}};
-    vc->OcfTranslate(3, u);
-    const DPoint s = vc->GetLayerScale();
-    const DPoint ux{(u[1].x - u[0].x) / s.x, (u[1].y - u[0].y) / s.y};
-    const DPoint uy{(u[2].x - u[0].x) / s.x, (u[2].y - u[0].y) / s.y};
-    outer.Pos = DPoint{u[0].x / s.x, u[0].y / s.y};
+    if (!paper) placed(u, 3);
+    const DPoint ux{u[1].x - u[0].x, u[1].y - u[0].y}, uy{u[2].x - u[0].x, u[2].y - u[0].y};
+    outer.Pos = u[0];
     outer.Base = DPoint{0, 0};
     outer.Angle = atan2d(ux.y, ux.x);
     outer.Zoom = DPoint{std::hypot(ux.x, ux.y), std::hypot(uy.x, uy.y)};
@@ -512,20 +523,14 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   };
   DPoint base = pat.Base;
   DRect bounds = GridBounds(*this, grid, base);
-  // Paper lengths inside a placed part: the grid and the copies keep the
-  // paper's axes, laid out where the part puts the hatching.
-  if (ocf == nullptr && saved.Level > 0 && !(p.Flags & 1)) {
+  if (paper) {
     DRect box;
     std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
     DPoint q[4];
     Corners(box, q);
-    for (DPoint& c : q) saved.Translate(&c, nullptr, 0);
-    saved.Translate(&base, nullptr, 0);
+    placed(q, 4);
+    placed(&base, 1);
     bounds = GridBounds(q, grid, base);
-    outer.Pos = DPoint{0, 0};
-    outer.Base = DPoint{0, 0};
-    outer.Angle = 0;
-    outer.Zoom = DPoint{1, 1};
   }
   if (ocfPlaces) {
     CRoArrangeParam t(saved);

@@ -550,8 +550,9 @@ TEST(HatchResolvePattern, CopiesStandOnTheLatticeOfThePitches) {
 namespace hatch_drawing_test {
 
 // Pattern hatchings inside turned parts draw as they explode: in paper
-// lengths the grid and the copies keep the paper's axes; in a part free of
-// the enclosing angle and zoom the copies still take the pattern's angle.
+// lengths the grid and the copies keep the paper's axes, also through the
+// placement stack; in a part free of the enclosing angle and zoom the copies
+// still take the pattern's angle.
 TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
   struct Case {
     const char* what;
@@ -582,11 +583,20 @@ TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
     d.Place(d.std, part, "BaseModule::Figure::Hatched", {200.2, 20.1}, 90, {1.5, 1.5}, c.cond);
     const std::vector<COLORREF> placed = d.Render();
     ASSERT_GT(Ink(placed), 100);
+    // The same through the placement stack.
+    const int was = CRoViewCtrl::SetUseOcfArrange(2);
+    const std::vector<COLORREF> stacked = d.Render();
+    CRoViewCtrl::SetUseOcfArrange(was);
     ASSERT_EQ(d.ExplodeAll(d.std), 1);
     const std::vector<COLORREF> exploded = d.Render();
-    EXPECT_EQ(Apart(placed, exploded), 0);
     const DRect boundary{125, 20, 200, 95};
-    EXPECT_LT(Differ(placed, exploded, &boundary), Ink(placed) / 10);
+    // (The stack itself does not draw a part free of the enclosing angle and
+    // zoom as the folded transform does; only the paper case is compared.)
+    for (const std::vector<COLORREF>* drawn : {&placed, &stacked}) {
+      if (drawn == &stacked && c.cond != 0) continue;
+      EXPECT_EQ(Apart(*drawn, exploded), 0);
+      EXPECT_LT(Differ(*drawn, exploded, &boundary), Ink(placed) / 10);
+    }
   }
 }
 
