@@ -601,3 +601,67 @@ TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// Parts that do not fold into one transform (a part turned 45 degrees inside
+// one zoomed (2, 1)) drawn through the placement stack: in the hatching mode
+// the stack places every copy of a cross pattern exactly as it places the
+// same copies resolved into plain lines; with the mode off the copies keep
+// right angles and so differ from them.
+TEST(HatchDrawing, TheStackPlacesPatternCopiesOnlyInTheHatchingMode) {
+  Drawing d;
+  const DWORD cross = d.Define("BaseModule::Figure::Cross");
+  d.Line(d.arrNo, {-3, 0}, {3, 0});
+  d.Line(d.arrNo, {0, -3}, {0, 4});
+  d.End(d.arrNo);
+  _HatchParam p = Param(2);
+  p.LayNo = 0;
+  p.Pattern.PatternId = cross;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{20.3, 20.2};
+  p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+  p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+  const DWORD hatched = d.Define("BaseModule::Figure::Hatched");
+  {
+    CRoHatching h;
+    h.SetParam(&p);
+    Box(&h, 0, 0, 40, 40);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+  }
+  d.End(d.arrNo);
+  const DWORD lines = d.Define("BaseModule::Figure::Lines");
+  {
+    CRoHatching h;
+    h.SetParam(&p);
+    Box(&h, 0, 0, 40, 40);
+    ASSERT_GT(h.Resolve(d.set, d.arrNo, nullptr, 0), 0);
+  }
+  d.End(d.arrNo);
+  auto outerOf = [&](DWORD inner, const char* name, const char* outerName) {
+    const DWORD o = d.Define(outerName);
+    d.Place(d.arrNo, inner, name, {0, 0}, 45);
+    d.End(d.arrNo);
+    return o;
+  };
+  const DWORD o1 = outerOf(hatched, "BaseModule::Figure::Hatched", "BaseModule::Figure::O1");
+  const DWORD o2 = outerOf(lines, "BaseModule::Figure::Lines", "BaseModule::Figure::O2");
+  const DWORD a = d.Place(d.std, o1, "BaseModule::Figure::O1", {120, 60}, 0, {2, 1});
+  const int was = CRoViewCtrl::SetUseOcfArrange(1);
+  const int mode = CRoViewCtrl::GetOcfHatchingMode();
+  CRoViewCtrl::SetOcfHatchingMode(1);
+  const std::vector<COLORREF> placedOn = d.Render();
+  CRoViewCtrl::SetOcfHatchingMode(0);
+  const std::vector<COLORREF> placedOff = d.Render();
+  CRoViewCtrl::SetOcfHatchingMode(1);
+  d.set->Delete(d.std, a);
+  d.Place(d.std, o2, "BaseModule::Figure::O2", {120, 60}, 0, {2, 1});
+  const std::vector<COLORREF> resolved = d.Render();
+  CRoViewCtrl::SetOcfHatchingMode(mode);
+  CRoViewCtrl::SetUseOcfArrange(was);
+  ASSERT_GT(Ink(resolved), 100);
+  EXPECT_EQ(Apart(placedOn, resolved), 0);
+  EXPECT_GT(Apart(placedOff, resolved), Ink(resolved) / 10);
+}
+
+}  // namespace hatch_drawing_test
