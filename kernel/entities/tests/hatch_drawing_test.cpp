@@ -665,3 +665,48 @@ TEST(HatchDrawing, TheStackPlacesPatternCopiesOnlyInTheHatchingMode) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A pattern hatching on a layer of scale 2 resolves into the copies it
+// draws: the grid's steps and directions are those of the store, and the
+// layer's scale applies to the resolved records as it does to the drawing.
+TEST(HatchResolvePattern, OnAScaledLayerResolvesAsDrawn) {
+  Drawing d;
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  if (layers->GetLayer(1) == nullptr) {
+    CRoLayer shown;
+    shown.SetCondition(1);
+    ASSERT_GE(layers->Add(shown, 1), 0);
+  }
+  ASSERT_TRUE(layers->GetLayer(1)->SetScale(2, 1, 2, 1));
+  ASSERT_EQ(layers->GetScale(1).x, 2.0);
+  const DWORD bar = d.Define("BaseModule::Figure::Bar");
+  d.Line(d.arrNo, {-4, 0}, {4, 0});
+  d.Line(d.arrNo, {4, 0}, {4, 2});
+  d.End(d.arrNo);
+  CRoHatching h;
+  _HatchParam p = Param(2);
+  p.LayNo = 1;
+  p.Flags = 0;
+  p.Pattern.PatternId = bar;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{25.3, 25.2};
+  p.Pattern.Pitch[0] = _HatchPitch{14, 30};
+  p.Pattern.Pitch[1] = _HatchPitch{10, 100};
+  h.SetParam(&p);
+  Box(&h, 10.1, 10.2, 90.3, 90.4);
+  const int addr = h.Build(d.set, d.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  const std::vector<COLORREF> drawn = d.Render();
+  ASSERT_GT(Ink(drawn), 300);
+  CRoDtbRecord rec = d.Rec(d.std, static_cast<DWORD>(addr));
+  CRoHatchingProc proc;
+  ASSERT_EQ(proc.Resolve(&rec, nullptr, d.set, d.std), 1);
+  const std::vector<COLORREF> resolved = d.Render();
+  EXPECT_EQ(Apart(drawn, resolved), 0);
+  const DRect boundary{20.2, 20.4, 180.6, 180.8};
+  EXPECT_LT(Differ(drawn, resolved, &boundary), Ink(drawn) / 20);
+}
+
+}  // namespace hatch_drawing_test
