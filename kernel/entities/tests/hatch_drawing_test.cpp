@@ -255,38 +255,45 @@ TEST(HatchDrawing, ResolvedLinesDrawLikeTheHatching) {
   EXPECT_EQ(off, 0);
 }
 
+// Packing the definitions renumbers them: a grid or single-copy pattern
+// follows its definition whatever the definition is named.
 TEST(HatchDrawing, PackingKeepsPatternLinks) {
-  Drawing d;
-  const DWORD unused = d.Define("BaseModule::Figure::Unused");
-  d.Line(d.arrNo, {0, 0}, {50, 0});
-  d.End(d.arrNo);
-  const DWORD cross = d.Define("BaseModule::Figure::P");
-  d.Line(d.arrNo, {-3, 0}, {3, 0});
-  d.Line(d.arrNo, {0, -3}, {0, 3});
-  d.End(d.arrNo);
-  ASSERT_GT(cross, unused);
-  CRoHatching h;
-  _HatchParam p = Param(2);
-  p.LayNo = 0;
-  p.Pattern.PatternId = cross;
-  p.Pattern.Zoom = DPoint{1, 1};
-  p.Pattern.Pitch[0] = _HatchPitch{12, 0};
-  p.Pattern.Pitch[1] = _HatchPitch{12, 90};
-  h.SetParam(&p);
-  Box(&h, 20, 20, 200, 200);
-  const int addr = h.Build(d.set, d.std, 0, 1);
-  ASSERT_GT(addr, 0);
-  const std::vector<COLORREF> before = d.Render();
-  ASSERT_EQ(d.arr.Pack(), 1);
-  const DWORD now = d.arr.Find("BaseModule::Figure::P");
-  ASSERT_NE(now, 0u);
-  ASSERT_NE(now, cross);
-  CRoDtbRecord rec = d.Rec(d.std, addr);
-  // The block itself holds the new number, without the child's help.
-  _HatchInfo info;
-  ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
-  EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
-  EXPECT_EQ(Differ(before, d.Render()), 0);
+  for (const uint32_t kind : {2u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    Drawing d;
+    const DWORD unused = d.Define("BaseModule::Figure::Unused");
+    d.Line(d.arrNo, {0, 0}, {50, 0});
+    d.End(d.arrNo);
+    const DWORD cross = d.Define("BaseModule::Figure::P");
+    d.Line(d.arrNo, {-3, 0}, {3, 0});
+    d.Line(d.arrNo, {0, -3}, {0, 3});
+    d.End(d.arrNo);
+    ASSERT_GT(cross, unused);
+    CRoHatching h;
+    _HatchParam p = Param(kind);
+    p.LayNo = 0;
+    p.Pattern.PatternId = cross;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{100, 100};
+    p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+    h.SetParam(&p);
+    Box(&h, 20, 20, 200, 200);
+    const int addr = h.Build(d.set, d.std, 0, 1);
+    ASSERT_GT(addr, 0);
+    const std::vector<COLORREF> before = d.Render();
+    ASSERT_GT(Ink(before), 10);
+    ASSERT_EQ(d.arr.Pack(), 1);
+    const DWORD now = d.arr.Find("BaseModule::Figure::P");
+    ASSERT_NE(now, 0u);
+    ASSERT_NE(now, cross);
+    CRoDtbRecord rec = d.Rec(d.std, addr);
+    // The block itself holds the new number, without the child's help.
+    _HatchInfo info;
+    ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
+    EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
+    EXPECT_EQ(Differ(before, d.Render()), 0);
+  }
 }
 
 // A single pattern copy resolved against the boundary: an arc, an ellipse and
