@@ -296,6 +296,48 @@ TEST(HatchDrawing, PackingKeepsPatternLinks) {
   }
 }
 
+// A pattern hatching written without its placed-part child (other writers
+// leave it out; readers take the block's pattern id then) keeps its
+// definition through packing, which renumbers it.
+TEST(HatchDrawing, PackingKeepsAndRelinksThePatternOfAHatchingWithoutItsPlacedPartChild) {
+  Drawing d;
+  const DWORD unused = d.Define("BaseModule::Figure::Unused");
+  d.Line(d.arrNo, {0, 0}, {50, 0});
+  d.End(d.arrNo);
+  const DWORD cross = d.Define("BaseModule::Figure::P");
+  d.Line(d.arrNo, {-3, 0}, {3, 0});
+  d.Line(d.arrNo, {0, -3}, {0, 3});
+  d.End(d.arrNo);
+  ASSERT_GT(cross, unused);
+  CRoHatching h;
+  _HatchParam p = Param(2);
+  p.LayNo = 0;
+  p.Pattern.PatternId = cross;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+  p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+  h.SetParam(&p);
+  Box(&h, 20, 20, 200, 200);
+  const std::vector<uint8_t> block = h.CreateInfo();
+  DWORD addr = 0;
+  const int depth = d.set->WriteNodeBegin(d.std, 0, "BaseModule::Hatching::Pattern", 0x80000040, &addr,
+                                          CRoHatching::GetEntityClassName(), block.data(),
+                                          static_cast<DWORD>(block.size()));
+  ASSERT_GE(depth, 1);
+  d.set->NodeEnd(d.std, depth);
+  ASSERT_GT(addr, 0u);
+  const std::vector<COLORREF> before = d.Render();
+  ASSERT_GT(Ink(before), 100);
+  ASSERT_EQ(d.arr.Pack(), 1);
+  const DWORD now = d.arr.Find("BaseModule::Figure::P");
+  ASSERT_NE(now, cross);
+  _HatchInfo info;
+  CRoDtbRecord rec = d.Rec(d.std, addr);
+  ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
+  EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
+  EXPECT_EQ(Differ(before, d.Render()), 0);
+}
+
 // A single pattern copy resolved against the boundary: an arc, an ellipse and
 // a polyline of the pattern are cut into pieces of their own kind at the
 // boundary; the start tip stays on the first piece and the end tip on the
