@@ -197,7 +197,16 @@ int CRoArrangeCtrl::Pack() {
     }
     const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(r);
     const char* name = r->IsNodeType() ? r->GetDtNode() : nullptr;
-    if (e == nullptr || e->Link == 0 || name == nullptr || name[0] == 0) return 0;
+    if (e == nullptr || e->Link == 0 || name == nullptr || name[0] == 0) {
+      // A pattern hatching uses its definition by the id in its block, also
+      // when it has no placed-part child that names it.
+      _HatchInfo info;
+      if (r->IsNodeTypeHat() && CRoHatching::GetInfo(r, 0, &info)) {
+        const uint32_t kind = info.Param().Kind, id = info.Param().Pattern.PatternId;
+        if (_ArrangeDtbPackInfo* p = (kind == 2 || kind == 4) && id != 0 ? lookup(id) : nullptr) ++p->count;
+      }
+      return 0;
+    }
     if (_ArrangeDtbPackInfo* p = lookup(e->Link); p != nullptr && std::strcmp(p->name, name) == 0) ++p->count;
     return 0;
   });

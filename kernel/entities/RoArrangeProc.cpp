@@ -49,33 +49,29 @@ _ArrangeExAttr* CRoArrangeProc::GetArrangeExAttr(CRoDtbRecord* pRec) {
   return reinterpret_cast<_ArrangeExAttr*>(r->exAttr.data);
 }
 
-const _ArrangeExAttr2* CRoArrangeProc::GetArrangeExAttr2(const _ArrangeExAttr* pExAttr) {
-  if (pExAttr == nullptr || !(pExAttr->Cond & SMBCOND_STYLE)) return nullptr;
+const _ArrangeExAttr2* CRoArrangeProc::GetArrangeExAttr2(const _ArrangeExAttr* pExAttr, DWORD dwSize) {
+  if (pExAttr == nullptr || dwSize < sizeof(_ArrangeExAttr2) || !(pExAttr->Cond & SMBCOND_STYLE)) return nullptr;
   const auto* b = reinterpret_cast<const uint8_t*>(pExAttr);
   if (b[340] != 'A' || b[341] != 'G' || b[342] != '2') return nullptr;
   return reinterpret_cast<const _ArrangeExAttr2*>(pExAttr);
 }
 
-int CRoArrangeProc::GetAreaElemArray(const _ArrangeExAttr* pExAttr, CRoAreaElemArray* pArea) {
-  if (pExAttr == nullptr || pArea == nullptr || !(pExAttr->Cond & SMBCOND_ARRANGEAREA)) return 0;
+int CRoArrangeProc::GetAreaElemArray(const _ArrangeExAttr* pExAttr, DWORD dwSize, CRoAreaElemArray* pArea) {
+  if (pExAttr == nullptr || pArea == nullptr || dwSize < sizeof(_ArrangeExAttr)) return 0;
+  if (!(pExAttr->Cond & SMBCOND_ARRANGEAREA)) return 0;
   const size_t head = (pExAttr->Cond & SMBCOND_STYLE) ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
+  if (dwSize < head + 4) return 0;
   const auto* b = reinterpret_cast<const uint8_t*>(pExAttr) + head;
   uint32_t length = 0;
   std::memcpy(&length, b, 4);
+  if (length > dwSize - head - 4) return 0;
   return ArrLoadFrame(b + 4, length, pArea) ? 1 : 0;
 }
 
 int CRoArrangeProc::GetAreaElemArray(CRoDtbRecord* pRec, CRoAreaElemArray* pArea) {
   const _ArrangeExAttr* e = GetArrangeExAttr(pRec);
-  if (e == nullptr || pArea == nullptr || !(e->Cond & SMBCOND_ARRANGEAREA)) return 0;
-  const DWORD size = pRec->GetDtbRecordPtr()->exAttr.length;
-  const size_t head = (e->Cond & SMBCOND_STYLE) ? sizeof(_ArrangeExAttr2) : sizeof(_ArrangeExAttr);
-  if (size < head + 4) return 0;
-  const auto* b = reinterpret_cast<const uint8_t*>(e) + head;
-  uint32_t length = 0;
-  std::memcpy(&length, b, 4);
-  if (length > size - head - 4) return 0;
-  return ArrLoadFrame(b + 4, length, pArea) ? 1 : 0;
+  if (e == nullptr) return 0;
+  return GetAreaElemArray(e, pRec->GetDtbRecordPtr()->exAttr.length, pArea);
 }
 
 int CRoArrangeProc::SetAreaElemArray(CRoDtbRecord* pRec, const CRoAreaElemArray& area) {
@@ -140,7 +136,13 @@ void CRoArrangeProc::ArrangeParamInc(ArrangeParam* t, CRoDtbRecord* pRec, const 
   if (!(t->Cond & SMBCOND_ZOOMFREE)) t->Zoom = ArrMul(t->Zoom, e.Zoom);
   else if (e.Cond & SMBCOND_ZOOMFREE) t->Zoom = e.Zoom;
   if (e.Cond & SMBCOND_STYLE) {
-    if (const _ArrangeExAttr2* e2 = GetArrangeExAttr2(pExAttr)) {
+    const DtbRecord* own = pRec->GetDtbRecordPtr();
+    const auto* at = reinterpret_cast<const uint8_t*>(pExAttr);
+    const uint8_t* data = own != nullptr ? own->exAttr.data : nullptr;
+    DWORD size = sizeof(_ArrangeExAttr2);
+    if (data != nullptr && at >= data && at < data + own->exAttr.length)
+      size = static_cast<DWORD>(own->exAttr.length - (at - data));
+    if (const _ArrangeExAttr2* e2 = GetArrangeExAttr2(pExAttr, size)) {
       if (t->PenNo < 0) t->PenNo = e2->PenNo;
       if (t->ColorNo < 0) t->ColorNo = e2->ColorNo;
     }

@@ -39,17 +39,20 @@ class CRoArrangeProc : public CRoEntityProc {
   // for data shorter than the record.
   static _ArrangeExAttr* GetArrangeExAttr(CRoDtbRecord* pRec);
   // The same record when it is the extended form with a style; else null.
-  static const _ArrangeExAttr2* GetArrangeExAttr2(const _ArrangeExAttr* pExAttr);
+  // dwSize is the number of bytes behind pExAttr: nothing past them is read.
+  static const _ArrangeExAttr2* GetArrangeExAttr2(const _ArrangeExAttr* pExAttr, DWORD dwSize);
   // Loads the clipping frame that follows the record; 1, or 0 without the
-  // frame bit. The pointer form trusts the bytes behind the record; the
-  // record form checks them against the stored size (a frame cut short or
-  // damaged gives 0).
-  static int GetAreaElemArray(const _ArrangeExAttr* pExAttr, CRoAreaElemArray* pArea);
+  // frame bit or when the length word or the frame runs past the dwSize
+  // bytes behind pExAttr (or the record's stored data), or is damaged.
+  static int GetAreaElemArray(const _ArrangeExAttr* pExAttr, DWORD dwSize, CRoAreaElemArray* pArea);
   static int GetAreaElemArray(CRoDtbRecord* pRec, CRoAreaElemArray* pArea);
   // Replaces the record's frame (the record object only); SetExAttr's result,
   // 0 when the record is no placed part or the frame yields no data.
   static int SetAreaElemArray(CRoDtbRecord* pRec, const CRoAreaElemArray& area);
   // Composes the placement of the entered node into the enclosing transform.
+  // A pExAttr inside pRec's own data is read within that data's length; any
+  // other is the caller's whole record (an _ArrangeExAttr2 when it has the
+  // style bit).
   static void ArrangeParamInc(ArrangeParam* pParam, CRoDtbRecord* pRec, const _ArrangeExAttr* pExAttr);
 
   // 1 for a placed part outside the drawing's definition store.

@@ -149,7 +149,7 @@ class CRoHatching : public CObject {
   int ResolveFill(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pParam = nullptr) const;
   int ResolveLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pParam = nullptr) const;
   int ResolveSxfLine(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pParam = nullptr) const;
-  int ResolvePattern(CRoDtbCtrl* pSet, int nDtbNo, int nLayer) const;
+  int ResolvePattern(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const ArrangeParam* pPlace = nullptr) const;
   // Writes the inside pieces of a line at one position of a sweep; 0 when a
   // write failed.
   int WriteSweep(CRoDtbCtrl* pSet, int nDtbNo, int nLayer, const DPoint& base, double angle, const double* pitches,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/roCalBase.h"
 #include "base/roCalOffset.h"
 #include "database/RoArrangeExAttr.h"
 #include "database/RoArrangeParam.h"
@@ -20,6 +21,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "database/RoElemMask.h"
+#include "database/RoOcfArrange.h"
 #include "database/ElemMask.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
@@ -470,22 +472,80 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
     Begin(vc, FigIntOf(m_pRec, vc), a, colour, true);
     vc->DrawSetLock(1, CRoViewCtrl::LOCK_COLOR | CRoViewCtrl::LOCK_WIDTH);
   }
+  // Inside placed parts that do not fold into one transform, the placement
+  // stack maps every point and the drawing transform places nothing: either
+  // the stack places each copy itself (the hatching mode, grid patterns), or
+  // the copies are drawn past it under the angle and zoom that the stack
+  // gives the hatching's axes.
+  CRoOcfArrange* ocf = vc->IsOcfArrange() ? vc->GetOcfArrange() : nullptr;
+  // Paper lengths inside a placed part: the grid and the copies keep the
+  // paper's axes, laid out where the part puts the hatching.
+  const bool paper = saved.Level > 0 && !(p.Flags & 1);
+  const bool ocfPlaces = ocf != nullptr && !paper && p.Kind == 2 && CRoViewCtrl::m_nOcfHatchingMode != 0;
+  const DPoint layerScale = vc->GetLayerScale();
+  // Points of the hatching where the part puts them, before the layer scale.
+  auto placed = [&](DPoint* q, int n) {
+    if (ocf != nullptr) {
+      vc->OcfTranslate(n, q);
+      for (int i = 0; i < n; ++i) q[i] = DPoint{q[i].x / layerScale.x, q[i].y / layerScale.y};
+    } else {
+      for (int i = 0; i < n; ++i) saved.Translate(&q[i], nullptr, 0);
+    }
+  };
+  CRoArrangeParam outer(saved);
+  if (paper || (ocf != nullptr && !ocfPlaces)) {
+    DPoint u[3] = {{0, 0}, {1, 0}, {0, 1}};
+    if (!paper) placed(u, 3);
+    const DPoint ux{u[1].x - u[0].x, u[1].y - u[0].y}, uy{u[2].x - u[0].x, u[2].y - u[0].y};
+    outer.Pos = u[0];
+    outer.Base = DPoint{0, 0};
+    outer.Angle = atan2d(ux.y, ux.x);
+    outer.Zoom = DPoint{std::hypot(ux.x, ux.y), std::hypot(uy.x, uy.y)};
+    if (outer.Level == 0) outer.Level = 1;
+  }
   auto copyAt = [&](const DPoint& at) {
     _ArrangeExAttr e;
     std::memset(&e, 0, sizeof e);
     e.Pos = at;
     e.Angle = pat.Angle;
     e.Zoom = zoom;
-    CRoArrangeParam t(saved);
+    // A part free of its enclosing angle or zoom keeps them for itself: its
+    // pattern's copies still take the pattern's own.
+    constexpr uint32_t kFree = SMBCOND_ANGLEFREE | SMBCOND_ZOOMFREE;
+    CRoArrangeParam t(outer);
+    t.Cond &= ~kFree;
     CRoArrangeProc::ArrangeParamInc(&t, m_pRec, &e);
+    t.Cond |= outer.Cond & kFree;
     vc->SetArrangeParam(&t);
+    const int was = ocf != nullptr ? vc->EnableOcfArrange(0) : 0;
     vc->DrawChildElem(&def, colour);
+    if (ocf != nullptr) vc->EnableOcfArrange(was);
   };
-  if (p.Kind == 4) {
-    copyAt(DPoint(pat.Base));
+  DPoint base = pat.Base;
+  DRect bounds = GridBounds(*this, grid, base);
+  if (paper) {
+    DRect box;
+    std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+    DPoint q[4];
+    Corners(box, q);
+    placed(q, 4);
+    placed(&base, 1);
+    bounds = GridBounds(q, grid, base);
+  }
+  if (ocfPlaces) {
+    CRoArrangeParam t(saved);
+    t.Level = static_cast<uint8_t>(t.Level + 1);
+    vc->SetArrangeParam(&t);
+    ocf->InitOcfHatching(&zoom, &base, pat.Angle, grid.dir1);
+    ForEachGridCell(grid, base, bounds, 100000, [&](const DPoint& at) {
+      ocf->PutOcfHatching(&at);
+      vc->DrawChildElem(&def, colour);
+    });
+    ocf->InitOcfHatching(nullptr, nullptr, 0, 0);
+  } else if (p.Kind == 4) {
+    copyAt(base);
   } else {
-    const DPoint base = pat.Base;
-    ForEachGridPoint(grid, base, GridBounds(*this, grid, base), 100000, copyAt);
+    ForEachGridPoint(grid, base, bounds, 100000, copyAt);
   }
   vc->SetArrangeParam(&saved);
   vc->DrawSetLock(lock);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/roCalBase.h"
 #include "base/roCalOffset.h"
 #include "entities/RoHatching.h"
 
@@ -30,7 +31,9 @@ inline PatternGrid GridOf(const CRoHatching& h, const _HatchPattern& pat, const 
   double step2 = h.ToDrawing(pat.Pitch[1].Distance * pat.Zoom.y);
   if (step1 < 0.001) step1 = ext.maxX - ext.minX;
   if (step2 < 0.001) step2 = ext.maxY - ext.minY;
-  double between = std::fmod(d2 - d1, 360.0);
+  // The turn from the first direction to the second, within [-180, 180],
+  // taken into [0, 180]: rows stand one second pitch apart on either side.
+  double between = roCaAngleSub(d1, d2);
   if (between < 0) between += 180;
   PatternGrid g;
   g.dir1 = d1;
@@ -40,13 +43,11 @@ inline PatternGrid GridOf(const CRoHatching& h, const _HatchPattern& pat, const 
   return g;
 }
 
-// The hatching's box turned into the grid's frame about base, grown by a step and a row on each side.
-inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint& base) {
-  DRect box;
-  std::memcpy(&box, &h.GetInfo()->Head->Rect, sizeof box);
-  const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+// Corners turned into the grid's frame about base, their box grown by a step and a row on each side.
+inline DRect GridBounds(const DPoint corners[4], const PatternGrid& g, const DPoint& base) {
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-  for (DPoint q : corners) {
+  for (int i = 0; i < 4; ++i) {
+    DPoint q = corners[i];
     roRoteDtPoint(&base, -g.dir1, &q);
     x0 = std::min(x0, q.x);
     x1 = std::max(x1, q.x);
@@ -57,21 +58,35 @@ inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint
   return DRect{x0 - g.step, y0 - rs, x1 + g.step, y1 + rs};
 }
 
-// Calls at(q) for each grid point over bounds (from GridBounds), at most maxRows rows.
+// The same for the hatching's box.
+inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint& base) {
+  DRect box;
+  std::memcpy(&box, &h.GetInfo()->Head->Rect, sizeof box);
+  const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+  return GridBounds(corners, g, base);
+}
+
+// Calls at(q) for each grid point over bounds (from GridBounds), at most
+// maxRows rows, q in the grid's frame (not yet turned by the first direction).
 template <class At>
-void ForEachGridPoint(const PatternGrid& g, const DPoint& base, const DRect& bounds, long maxRows, At at) {
+void ForEachGridCell(const PatternGrid& g, const DPoint& base, const DRect& bounds, long maxRows, At at) {
   const double rs = std::fabs(g.rowSpacing);
   const double n = std::trunc((base.y - bounds.minY) / rs);
   double rowY = base.y - n * rs;
   double originX = base.x - n * g.rowShift;
   for (long row = 0; rowY < bounds.maxY && row < maxRows; ++row, rowY += rs, originX += g.rowShift) {
     const double m = std::trunc((originX - bounds.minX) / g.step);
-    for (double x = originX - m * g.step; x < bounds.maxX; x += g.step) {
-      DPoint q{x, rowY};
-      roRoteDtPoint(&base, g.dir1, &q);
-      at(q);
-    }
+    for (double x = originX - m * g.step; x < bounds.maxX; x += g.step) at(DPoint{x, rowY});
   }
+}
+
+// The same grid points turned by the first direction about base.
+template <class At>
+void ForEachGridPoint(const PatternGrid& g, const DPoint& base, const DRect& bounds, long maxRows, At at) {
+  ForEachGridCell(g, base, bounds, maxRows, [&](DPoint q) {
+    roRoteDtPoint(&base, g.dir1, &q);
+    at(q);
+  });
 }
 
 }  // namespace RoHatchingGrid_detail

@@ -421,7 +421,8 @@ int CRoHatchingProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, cons
       const DtLine side{c[i], c[i + 1]};
       CDPointArray pts;
       int in = 0;
-      if (h.GetCrossPoint(&side, &pts, &in) > 0) crossing = true;
+      // Asked for crossing, a side lying in the area counts too.
+      if (h.GetCrossPoint(&side, &pts, &in) > 0 || (crossMode && in)) crossing = true;
     }
     if (!crossing) {
       flags = (mode & 0x200000) ? 0 : 0x200;
@@ -432,7 +433,7 @@ int CRoHatchingProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, cons
       flags = (pSch->GetSchCond() & 0x1) ? 0 : 0x1000;
     }
   }
-  if (flags == 0 && dist == SCH_FAR) {
+  if (flags == 0) {
     const DPoint d = pSch->GetDist();
     dist = std::max(d.x, d.y);
   }

@@ -400,7 +400,7 @@ struct ClipContext {
 
 }  // namespace RoHatchingResolve_detail
 
-int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
+int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer, const ArrangeParam* place) const {
   const _HatchParam& p = GetInfo()->Param();
   if (p.Kind != 2 && p.Kind != 4) return 0;
   CRoFig* fig = m_pRec != nullptr && m_pRec->GetFig() != nullptr ? m_pRec->GetFig() : set->GetFig();
@@ -420,6 +420,18 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer) const {
     if (!source->GetMaxRect(m_nPatternDtbNo, &ext, 0, 0, nullptr, &unit) || ext.minX > ext.maxX) return 0;
   } else if (p.Pattern.PatternId == 0 || !ReadPatternDef(fig, &def, &pat, &zoom, &ext)) {
     return 0;
+  }
+  // Under a placement in drawing lengths the grid and the copies turn and
+  // zoom with it, as they are drawn.
+  const LineSpace space = SpaceOf(p, set, layer, place);
+  if (space.placed) {
+    pat.Angle += space.angle;
+    pat.Pitch[0].Angle += space.angle;
+    pat.Pitch[1].Angle += space.angle;
+    pat.Zoom.x *= space.zoom.x;
+    pat.Zoom.y *= space.zoom.y;
+    zoom = DPoint{zoom.x * space.zoom.x, zoom.y * space.zoom.y};
+    ext = DRect{ext.minX * space.zoom.x, ext.minY * space.zoom.y, ext.maxX * space.zoom.x, ext.maxY * space.zoom.y};
   }
   // The copies are resolved straight into the target, each through a
   // working store and clipped there.
@@ -526,7 +538,7 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
     case 5: r = w.ResolveFill(set, no, layer, param); break;
     case 1: r = w.ResolveLine(set, no, layer, param); break;
     case 2:
-    case 4: r = w.ResolvePattern(set, no, layer); break;
+    case 4: r = w.ResolvePattern(set, no, layer, param); break;
     case 3: r = w.ResolveSxfLine(set, no, layer, param); break;
     default: break;
   }

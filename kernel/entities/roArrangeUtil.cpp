@@ -56,8 +56,8 @@ int ArrIsSymbolNode(const CRoDtbRecord& rec) {
 
 const _ArrangeExAttr2* ArrStyleOf(CRoDtbRecord* pRec) {
   const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(pRec);
-  if (e == nullptr || pRec->GetDtbRecordPtr()->exAttr.length < sizeof(_ArrangeExAttr2)) return nullptr;
-  return CRoArrangeProc::GetArrangeExAttr2(e);
+  if (e == nullptr) return nullptr;
+  return CRoArrangeProc::GetArrangeExAttr2(e, pRec->GetDtbRecordPtr()->exAttr.length);
 }
 
 bool ArrStoreFrame(const CRoAreaElemArray& area, std::vector<uint8_t>* pOut) {

@@ -54,6 +54,21 @@ TEST(ArrangeCopy, PlacedPartsCopyIntoAnotherDrawingWithTheirDefinitions) {
   EXPECT_EQ(definitions, 4);  // X, and B, A, L once each
 }
 
+// A style with a pen and no colour (-1) keeps "no colour" when the part is
+// copied into another drawing: only a colour number is mapped.
+TEST(ArrangeCopy, AStyleWithoutAColourKeepsNoneInTheCopy) {
+  Parts src;
+  const DWORD p = src.PlaceStyled(src.std, src.A, "BaseModule::Figure::A", {100, 100}, 2, -1);
+  Drawing dst;
+  CRoFigAttrConv conv(&src.fig, &dst.fig, ATTRCONV_USE_ALL);
+  CRoDtbRecord r = src.Rec(src.std, p);
+  EXPECT_EQ(r.GetSiEntityProc(0)->CopyFigRecord(&r, &conv), 0);
+  const _ArrangeExAttr2* style = CRoArrangeProc::GetArrangeExAttr2(CRoArrangeProc::GetArrangeExAttr(&r), r.GetExAttrSize());
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->PenNo, 2);
+  EXPECT_EQ(style->ColorNo, -1);
+}
+
 // Palette entry index of a drawing, shown and saved.
 void ArrCtrlTestPalette(Drawing& d, int index, COLORREF rgb) {
   ColorInfo c;
@@ -397,7 +412,7 @@ TEST(ArrangeStore, BindingLookupAndWriting) {
   // The styled form carries its signature.
   const DWORD styled = d.PlaceStyled(d.arrNo, 0, "BaseModule::Figure::S", {0, 0}, 2, 5);
   ASSERT_GE(d.set->Read(d.arrNo, styled, &r), 0);
-  const _ArrangeExAttr2* back = CRoArrangeProc::GetArrangeExAttr2(CRoArrangeProc::GetArrangeExAttr(&r));
+  const _ArrangeExAttr2* back = CRoArrangeProc::GetArrangeExAttr2(CRoArrangeProc::GetArrangeExAttr(&r), r.GetExAttrSize());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->PenNo, 2);
   EXPECT_EQ(back->ColorNo, 5);

@@ -206,3 +206,53 @@ TEST(ArrangeParamInc, PlacementStackAdvancesItsOwnReference) {
 }
 
 }  // namespace arrange_param_test
+
+namespace arrange_param_test {
+
+// A placement record taken straight from a record says nothing beyond its
+// own bytes: a style bit on a 340-byte record gives no pen or colour, and a
+// frame bit whose length word or frame bytes run past the data gives no
+// frame. The sanitizer watches every read.
+TEST(ArrangeExAttr, StyleAndFrameAreReadOnlyWithinTheRecordsBytes) {
+  _ArrangeExAttr e = Record({100, 50}, 0, {1, 1}, SMBCOND_STYLE);
+  CRoDtbRecord bare = PlacedNode(&e, sizeof e);
+  const _ArrangeExAttr* in = CRoArrangeProc::GetArrangeExAttr(&bare);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(CRoArrangeProc::GetArrangeExAttr2(in, sizeof e), nullptr);
+  CRoArrangeParam t;
+  CRoArrangeProc::ArrangeParamInc(&t, &bare, in);
+  EXPECT_EQ(t.PenNo, -1);
+  EXPECT_EQ(t.ColorNo, -1);
+  EXPECT_DOUBLE_EQ(t.Pos.x - t.Base.x, 100);
+
+  // The whole styled record, signature and all, gives its pen and colour.
+  _ArrangeExAttr2 full;
+  std::memset(&full, 0, sizeof full);
+  full.ExAttr = e;
+  full.Sign = ARRANGE_EXATTR2_SIGN;
+  full.PenNo = 3;
+  full.ColorNo = 5;
+  CRoDtbRecord styled = PlacedNode(&full, sizeof full);
+  const _ArrangeExAttr* s = CRoArrangeProc::GetArrangeExAttr(&styled);
+  EXPECT_EQ(CRoArrangeProc::GetArrangeExAttr2(s, sizeof full - 1), nullptr);
+  ASSERT_NE(CRoArrangeProc::GetArrangeExAttr2(s, sizeof full), nullptr);
+  CRoArrangeParam u;
+  CRoArrangeProc::ArrangeParamInc(&u, &styled, s);
+  EXPECT_EQ(u.PenNo, 3);
+  EXPECT_EQ(u.ColorNo, 5);
+
+  // Frame bit on bare bytes: no length word at all, then a length past the end.
+  _ArrangeExAttr f = Record({0, 0}, 0, {1, 1}, SMBCOND_ARRANGEAREA);
+  CRoAreaElemArray area;
+  EXPECT_EQ(CRoArrangeProc::GetAreaElemArray(&f, sizeof f, &area), 0);
+  std::vector<uint8_t> bytes(sizeof f + 4 + 8, 0);
+  std::memcpy(bytes.data(), &f, sizeof f);
+  const uint32_t tooLong = 4096;
+  std::memcpy(bytes.data() + sizeof f, &tooLong, 4);
+  EXPECT_EQ(CRoArrangeProc::GetAreaElemArray(reinterpret_cast<const _ArrangeExAttr*>(bytes.data()),
+                                             static_cast<DWORD>(bytes.size()), &area),
+            0);
+  EXPECT_EQ(area.GetCount(), 0);
+}
+
+}  // namespace arrange_param_test

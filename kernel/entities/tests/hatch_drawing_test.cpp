@@ -255,7 +255,51 @@ TEST(HatchDrawing, ResolvedLinesDrawLikeTheHatching) {
   EXPECT_EQ(off, 0);
 }
 
+// Packing the definitions renumbers them: a grid or single-copy pattern
+// follows its definition whatever the definition is named.
 TEST(HatchDrawing, PackingKeepsPatternLinks) {
+  for (const uint32_t kind : {2u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    Drawing d;
+    const DWORD unused = d.Define("BaseModule::Figure::Unused");
+    d.Line(d.arrNo, {0, 0}, {50, 0});
+    d.End(d.arrNo);
+    const DWORD cross = d.Define("BaseModule::Figure::P");
+    d.Line(d.arrNo, {-3, 0}, {3, 0});
+    d.Line(d.arrNo, {0, -3}, {0, 3});
+    d.End(d.arrNo);
+    ASSERT_GT(cross, unused);
+    CRoHatching h;
+    _HatchParam p = Param(kind);
+    p.LayNo = 0;
+    p.Pattern.PatternId = cross;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{100, 100};
+    p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+    h.SetParam(&p);
+    Box(&h, 20, 20, 200, 200);
+    const int addr = h.Build(d.set, d.std, 0, 1);
+    ASSERT_GT(addr, 0);
+    const std::vector<COLORREF> before = d.Render();
+    ASSERT_GT(Ink(before), 10);
+    ASSERT_EQ(d.arr.Pack(), 1);
+    const DWORD now = d.arr.Find("BaseModule::Figure::P");
+    ASSERT_NE(now, 0u);
+    ASSERT_NE(now, cross);
+    CRoDtbRecord rec = d.Rec(d.std, addr);
+    // The block itself holds the new number, without the child's help.
+    _HatchInfo info;
+    ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
+    EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
+    EXPECT_EQ(Differ(before, d.Render()), 0);
+  }
+}
+
+// A pattern hatching written without its placed-part child (other writers
+// leave it out; readers take the block's pattern id then) keeps its
+// definition through packing, which renumbers it.
+TEST(HatchDrawing, PackingKeepsAndRelinksThePatternOfAHatchingWithoutItsPlacedPartChild) {
   Drawing d;
   const DWORD unused = d.Define("BaseModule::Figure::Unused");
   d.Line(d.arrNo, {0, 0}, {50, 0});
@@ -274,16 +318,21 @@ TEST(HatchDrawing, PackingKeepsPatternLinks) {
   p.Pattern.Pitch[1] = _HatchPitch{12, 90};
   h.SetParam(&p);
   Box(&h, 20, 20, 200, 200);
-  const int addr = h.Build(d.set, d.std, 0, 1);
-  ASSERT_GT(addr, 0);
+  const std::vector<uint8_t> block = h.CreateInfo();
+  DWORD addr = 0;
+  const int depth = d.set->WriteNodeBegin(d.std, 0, "BaseModule::Hatching::Pattern", 0x80000040, &addr,
+                                          CRoHatching::GetEntityClassName(), block.data(),
+                                          static_cast<DWORD>(block.size()));
+  ASSERT_GE(depth, 1);
+  d.set->NodeEnd(d.std, depth);
+  ASSERT_GT(addr, 0u);
   const std::vector<COLORREF> before = d.Render();
+  ASSERT_GT(Ink(before), 100);
   ASSERT_EQ(d.arr.Pack(), 1);
   const DWORD now = d.arr.Find("BaseModule::Figure::P");
-  ASSERT_NE(now, 0u);
   ASSERT_NE(now, cross);
-  CRoDtbRecord rec = d.Rec(d.std, addr);
-  // The block itself holds the new number, without the child's help.
   _HatchInfo info;
+  CRoDtbRecord rec = d.Rec(d.std, addr);
   ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &info), 1);
   EXPECT_EQ(hatch_fixture_V(info.Param().Pattern.PatternId), now);
   EXPECT_EQ(Differ(before, d.Render()), 0);
@@ -400,6 +449,313 @@ TEST(HatchResolvePattern, APatternStoreIsTheSourceOfTheCopies) {
   EXPECT_NEAR(l.start.x, 90, 1e-9);
   EXPECT_NEAR(l.end.x, 110, 1e-9);
   EXPECT_NEAR(l.start.y, 100, 1e-9);
+}
+
+}  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A placed part holding a pattern hatching and a line after it, drawn with
+// the placement stack forced on: the copies stand on their grid points both
+// when the stack places them (hatching mode on) and when they take the
+// stack's angle and zoom (mode off, and a single copy), as they do with the
+// stack off; the line after the hatching is not moved by the last copy.
+TEST(HatchDrawing, PatternCopiesUnderThePlacementStackStandOnTheirGrid) {
+  struct Case {
+    uint32_t kind;
+    int mode;
+  };
+  for (const Case c : {Case{2, 1}, Case{2, 0}, Case{4, 0}, Case{4, 1}}) {
+    Drawing d;
+    const DWORD cross = d.Define("BaseModule::Figure::Cross");
+    d.Line(d.arrNo, {-3, 0}, {3, 0});
+    d.Line(d.arrNo, {0, -3}, {0, 3});
+    d.End(d.arrNo);
+    const DWORD part = d.Define("BaseModule::Figure::Hatched");
+    CRoHatching h;
+    _HatchParam p = Param(c.kind);
+    p.LayNo = 0;
+    p.Pattern.PatternId = cross;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{30, 30};
+    p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 60, 60);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+    d.Line(d.arrNo, {0, 70}, {60, 70});
+    d.End(d.arrNo);
+    d.Place(d.std, part, "BaseModule::Figure::Hatched", {150, 40}, 30, {1.5, 1.5});
+    const std::vector<COLORREF> folded = d.Render();
+    const int was = CRoViewCtrl::SetUseOcfArrange(2);
+    const int mode = CRoViewCtrl::GetOcfHatchingMode();
+    CRoViewCtrl::SetOcfHatchingMode(c.mode);
+    const std::vector<COLORREF> stacked = d.Render();
+    CRoViewCtrl::SetOcfHatchingMode(mode);
+    CRoViewCtrl::SetUseOcfArrange(was);
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode);
+    ASSERT_GT(Ink(folded), c.kind == 2 ? 400 : 60);
+    EXPECT_EQ(Apart(folded, stacked), 0);
+    EXPECT_LT(Differ(folded, stacked), Ink(folded) / 5);
+  }
+}
+
+}  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A placed part turned and zoomed, holding a pattern hatching in drawing
+// lengths: exploded, its copies keep the turn and the zoom they are drawn
+// with, on the grid and as a single copy.
+TEST(HatchResolvePattern, CopiesInAPlacedPartFollowItsTurnAndZoom) {
+  for (const uint32_t kind : {2u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    Drawing d;
+    const DWORD bar = d.Define("BaseModule::Figure::Bar");
+    d.Line(d.arrNo, {-4, 0}, {4, 0});
+    d.Line(d.arrNo, {4, 0}, {4, 2});
+    d.End(d.arrNo);
+    const DWORD part = d.Define("BaseModule::Figure::Hatched");
+    CRoHatching h;
+    _HatchParam p = Param(kind);
+    p.LayNo = 0;
+    p.Pattern.PatternId = bar;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{25.3, 25.2};
+    p.Pattern.Pitch[0] = _HatchPitch{14, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{10, 90};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 50, 50);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+    d.End(d.arrNo);
+    d.Place(d.std, part, "BaseModule::Figure::Hatched", {200.2, 20.1}, 90, {1.5, 1.5});
+    const std::vector<COLORREF> placed = d.Render();
+    ASSERT_GT(Ink(placed), 10);
+    ASSERT_EQ(d.ExplodeAll(d.std), 1);
+    const std::vector<COLORREF> exploded = d.Render();
+    EXPECT_EQ(Apart(placed, exploded), 0);
+    // The clip and the cut pieces may differ by a pixel along the boundary.
+    const DRect boundary{125, 20, 200, 95};
+    EXPECT_LT(Differ(placed, exploded, &boundary), Ink(placed) / 10);
+  }
+}
+
+}  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// The copies of a pattern stand on the lattice of its two pitches, whatever
+// the turn from the first pitch angle to the second: a point pattern
+// resolved with pitches 10 at 0 degrees and 7 at 240 (or 300 and 60) leaves
+// points only at base + i * first + j * second.
+TEST(HatchResolvePattern, CopiesStandOnTheLatticeOfThePitches) {
+  struct Case {
+    double a1, a2;
+  };
+  for (const Case c : {Case{0, 240}, Case{300, 60}, Case{0, 60}, Case{30, 120}}) {
+    SCOPED_TRACE(testing::Message() << c.a1 << " and " << c.a2);
+    Drawing d;
+    const DWORD dot = d.Define("BaseModule::Figure::Dot");
+    const DPoint origin{0, 0};
+    const PntAttr pa{};
+    ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &origin, &pa), 0);
+    d.End(d.arrNo);
+    CRoHatching h;
+    _HatchParam p = Param(2);
+    p.LayNo = 0;
+    p.Pattern.PatternId = dot;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{50, 50};
+    p.Pattern.Pitch[0] = _HatchPitch{10, c.a1};
+    p.Pattern.Pitch[1] = _HatchPitch{7, c.a2};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 100, 100);
+    const int node = h.Resolve(d.set, d.std, nullptr, 0);
+    ASSERT_GT(node, 0);
+    const double r = M_PI / 180;
+    const DPoint v1{10 * std::cos(c.a1 * r), 10 * std::sin(c.a1 * r)};
+    const DPoint v2{7 * std::cos(c.a2 * r), 7 * std::sin(c.a2 * r)};
+    const double det = v1.x * v2.y - v1.y * v2.x;
+    int points = 0, off = 0;
+    CRoDtbRecord n = d.Rec(d.std, static_cast<DWORD>(node));
+    for (DWORD a = n.GetLinkChild(); a != 0;) {
+      CRoDtbRecord k = d.Rec(d.std, a);
+      DPoint q{};
+      if (k.IsPointType() && k.GetDtPoint(&q)) {
+        ++points;
+        const double x = q.x - 50, y = q.y - 50;
+        const double i = (x * v2.y - y * v2.x) / det, j = (v1.x * y - v1.y * x) / det;
+        if (std::fabs(i - std::round(i)) > 1e-6 || std::fabs(j - std::round(j)) > 1e-6) ++off;
+      }
+      a = k.GetLinkNext();
+    }
+    EXPECT_GT(points, 100);
+    EXPECT_EQ(off, 0);
+  }
+}
+
+}  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// Pattern hatchings inside turned parts draw as they explode: in paper
+// lengths the grid and the copies keep the paper's axes, also through the
+// placement stack; in a part free of the enclosing angle and zoom the copies
+// still take the pattern's angle.
+TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
+  struct Case {
+    const char* what;
+    uint32_t flags, cond;
+  };
+  for (const Case c : {Case{"paper lengths", 0, 0}, Case{"angle and zoom free", 1, SMBCOND_ANGLEFREE | SMBCOND_ZOOMFREE}}) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    const DWORD bar = d.Define("BaseModule::Figure::Bar");
+    d.Line(d.arrNo, {-4, 0}, {4, 0});
+    d.Line(d.arrNo, {4, 0}, {4, 2});
+    d.End(d.arrNo);
+    const DWORD part = d.Define("BaseModule::Figure::Hatched");
+    CRoHatching h;
+    _HatchParam p = Param(2);
+    p.Flags = c.flags;
+    p.LayNo = 0;
+    p.Pattern.PatternId = bar;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Angle = 60;
+    p.Pattern.Base = DPoint{25.3, 25.2};
+    p.Pattern.Pitch[0] = _HatchPitch{14, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{10, 90};
+    h.SetParam(&p);
+    Box(&h, 0, 0, 50, 50);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+    d.End(d.arrNo);
+    d.Place(d.std, part, "BaseModule::Figure::Hatched", {200.2, 20.1}, 90, {1.5, 1.5}, c.cond);
+    const std::vector<COLORREF> placed = d.Render();
+    ASSERT_GT(Ink(placed), 100);
+    // The same through the placement stack.
+    const int was = CRoViewCtrl::SetUseOcfArrange(2);
+    const std::vector<COLORREF> stacked = d.Render();
+    CRoViewCtrl::SetUseOcfArrange(was);
+    ASSERT_EQ(d.ExplodeAll(d.std), 1);
+    const std::vector<COLORREF> exploded = d.Render();
+    const DRect boundary{125, 20, 200, 95};
+    // (The stack itself does not draw a part free of the enclosing angle and
+    // zoom as the folded transform does; only the paper case is compared.)
+    for (const std::vector<COLORREF>* drawn : {&placed, &stacked}) {
+      if (drawn == &stacked && c.cond != 0) continue;
+      EXPECT_EQ(Apart(*drawn, exploded), 0);
+      EXPECT_LT(Differ(*drawn, exploded, &boundary), Ink(placed) / 10);
+    }
+  }
+}
+
+}  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// Parts that do not fold into one transform (a part turned 45 degrees inside
+// one zoomed (2, 1)) drawn through the placement stack: in the hatching mode
+// the stack places every copy of a cross pattern exactly as it places the
+// same copies resolved into plain lines; with the mode off the copies keep
+// right angles and so differ from them.
+TEST(HatchDrawing, TheStackPlacesPatternCopiesOnlyInTheHatchingMode) {
+  Drawing d;
+  const DWORD cross = d.Define("BaseModule::Figure::Cross");
+  d.Line(d.arrNo, {-3, 0}, {3, 0});
+  d.Line(d.arrNo, {0, -3}, {0, 4});
+  d.End(d.arrNo);
+  _HatchParam p = Param(2);
+  p.LayNo = 0;
+  p.Pattern.PatternId = cross;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{20.3, 20.2};
+  p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+  p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+  const DWORD hatched = d.Define("BaseModule::Figure::Hatched");
+  {
+    CRoHatching h;
+    h.SetParam(&p);
+    Box(&h, 0, 0, 40, 40);
+    ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+  }
+  d.End(d.arrNo);
+  const DWORD lines = d.Define("BaseModule::Figure::Lines");
+  {
+    CRoHatching h;
+    h.SetParam(&p);
+    Box(&h, 0, 0, 40, 40);
+    ASSERT_GT(h.Resolve(d.set, d.arrNo, nullptr, 0), 0);
+  }
+  d.End(d.arrNo);
+  auto outerOf = [&](DWORD inner, const char* name, const char* outerName) {
+    const DWORD o = d.Define(outerName);
+    d.Place(d.arrNo, inner, name, {0, 0}, 45);
+    d.End(d.arrNo);
+    return o;
+  };
+  const DWORD o1 = outerOf(hatched, "BaseModule::Figure::Hatched", "BaseModule::Figure::O1");
+  const DWORD o2 = outerOf(lines, "BaseModule::Figure::Lines", "BaseModule::Figure::O2");
+  const DWORD a = d.Place(d.std, o1, "BaseModule::Figure::O1", {120, 60}, 0, {2, 1});
+  const int was = CRoViewCtrl::SetUseOcfArrange(1);
+  const int mode = CRoViewCtrl::GetOcfHatchingMode();
+  CRoViewCtrl::SetOcfHatchingMode(1);
+  const std::vector<COLORREF> placedOn = d.Render();
+  CRoViewCtrl::SetOcfHatchingMode(0);
+  const std::vector<COLORREF> placedOff = d.Render();
+  CRoViewCtrl::SetOcfHatchingMode(1);
+  d.set->Delete(d.std, a);
+  d.Place(d.std, o2, "BaseModule::Figure::O2", {120, 60}, 0, {2, 1});
+  const std::vector<COLORREF> resolved = d.Render();
+  CRoViewCtrl::SetOcfHatchingMode(mode);
+  CRoViewCtrl::SetUseOcfArrange(was);
+  ASSERT_GT(Ink(resolved), 100);
+  EXPECT_EQ(Apart(placedOn, resolved), 0);
+  EXPECT_GT(Apart(placedOff, resolved), Ink(resolved) / 10);
+}
+
+}  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A pattern hatching on a layer of scale 2 resolves into the copies it
+// draws: the grid's steps and directions are those of the store, and the
+// layer's scale applies to the resolved records as it does to the drawing.
+TEST(HatchResolvePattern, OnAScaledLayerResolvesAsDrawn) {
+  Drawing d;
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  if (layers->GetLayer(1) == nullptr) {
+    CRoLayer shown;
+    shown.SetCondition(1);
+    ASSERT_GE(layers->Add(shown, 1), 0);
+  }
+  ASSERT_TRUE(layers->GetLayer(1)->SetScale(2, 1, 2, 1));
+  ASSERT_EQ(layers->GetScale(1).x, 2.0);
+  const DWORD bar = d.Define("BaseModule::Figure::Bar");
+  d.Line(d.arrNo, {-4, 0}, {4, 0});
+  d.Line(d.arrNo, {4, 0}, {4, 2});
+  d.End(d.arrNo);
+  CRoHatching h;
+  _HatchParam p = Param(2);
+  p.LayNo = 1;
+  p.Flags = 0;
+  p.Pattern.PatternId = bar;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{25.3, 25.2};
+  p.Pattern.Pitch[0] = _HatchPitch{14, 30};
+  p.Pattern.Pitch[1] = _HatchPitch{10, 100};
+  h.SetParam(&p);
+  Box(&h, 10.1, 10.2, 90.3, 90.4);
+  const int addr = h.Build(d.set, d.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  const std::vector<COLORREF> drawn = d.Render();
+  ASSERT_GT(Ink(drawn), 300);
+  CRoDtbRecord rec = d.Rec(d.std, static_cast<DWORD>(addr));
+  CRoHatchingProc proc;
+  ASSERT_EQ(proc.Resolve(&rec, nullptr, d.set, d.std), 1);
+  const std::vector<COLORREF> resolved = d.Render();
+  EXPECT_EQ(Apart(drawn, resolved), 0);
+  const DRect boundary{20.2, 20.4, 180.6, 180.8};
+  EXPECT_LT(Differ(drawn, resolved, &boundary), Ink(drawn) / 20);
 }
 
 }  // namespace hatch_drawing_test

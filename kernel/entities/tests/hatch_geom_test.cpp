@@ -170,6 +170,26 @@ TEST(HatchGeom, CrossingsWithCurvedBoundariesAreExact) {
   EXPECT_EQ(inside, 1) << "an element without crossings inside";
 }
 
+// An arc whose two end points lie below the area but which bulges into it
+// is cut where it crosses the sides, not taken as lying wholly inside (its
+// middle point is inside): only its extent apart from the area's means no
+// crossing.
+TEST(HatchGeom, AnArcReachingBackIntoTheAreaIsCutAtTheSides) {
+  CRoHatching h;
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  const DtArc bulge{{5, -3}, 6, 20, 160, 0};
+  CDPointArray pts;
+  int inside = -1;
+  ASSERT_EQ(h.GetCrossPoint(&bulge, &pts, &inside), 2);
+  const double y = -3 + std::sqrt(36.0 - 25.0);
+  ASSERT_EQ(pts.GetSize(), 4);
+  EXPECT_NEAR(pts[1].x, 10, 1e-9);
+  EXPECT_NEAR(pts[1].y, y, 1e-9);
+  EXPECT_NEAR(pts[2].x, 0, 1e-9);
+  EXPECT_NEAR(pts[2].y, y, 1e-9);
+}
+
 TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
   CRoHatching h;
   _HatchParam p = LineParam(2, 30, {1, 0});
@@ -470,6 +490,48 @@ TEST(HatchProc, CircleAndPolygonSearchesByRelation) {
   sch.SetPolygonAreaCheck(1);
   proc.DistCheckPolyLine(&polygon, &rec, nullptr, &sch, &d, &hit);
   EXPECT_EQ(hit, 0x1000);
+}
+
+// Rectangle searches by relation: a rectangle wholly inside the area meets no
+// boundary and is outside, unless crossing is asked, when its sides lying in
+// the area count as crossing it; one inside the hole meets nothing.
+TEST(HatchProc, RectangleSearchesByRelation) {
+  Sheet s;
+  CRoDtbRecord rec = s.Rec(s.Build(LineParam(1, 0)));
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{0.5, 2.0};
+  sch.SetDist(&dist);
+  struct Case {
+    const char* what;
+    DRect r;
+    DWORD mode;
+    DWORD cond;
+    int flags;
+    double dist;
+  };
+  const Case cases[] = {
+      {"around it, inside asked", {-5, -5, 15, 15}, 0x100000, 0, 0, 2.0},
+      {"around it, nothing asked", {-5, -5, 15, 15}, 0, 0, 0x100, -1},
+      {"across its edge", {-2, 1, 2, 2}, 0, 0, 0x400, -1},
+      {"across its edge, crossing asked", {-2, 1, 2, 2}, 0x400000, 0, 0x1000, 3.0},
+      {"across its edge, crossing asked, condition bit set", {-2, 1, 2, 2}, 0x400000, 1, 0, 2.0},
+      {"in the area, nothing asked", {1, 1, 2, 2}, 0, 0, 0x200, -1},
+      {"in the area, outside asked", {1, 1, 2, 2}, 0x200000, 0, 0, 2.0},
+      {"in the area, crossing asked", {1, 1, 2, 2}, 0x400000, 0, 0x1000, 3.0},
+      {"in the hole, crossing asked", {4, 4, 5, 5}, 0x400000, 0, 0x200, -1},
+      {"far away, crossing asked", {40, 40, 50, 50}, 0x400000, 0, 0x200, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sch.SetMode(c.mode);
+    sch.SetSchCond(c.cond);
+    double d = -1;
+    int hit = -1;
+    EXPECT_EQ(proc.DistCheckRect(&c.r, &rec, nullptr, &sch, &d, &hit), 1);
+    EXPECT_EQ(hit, c.flags);
+    if (c.dist >= 0) EXPECT_EQ(d, c.dist);
+  }
 }
 
 // A curve boundary is searched by its stored points, not by the curve it
