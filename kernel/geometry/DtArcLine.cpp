@@ -258,8 +258,11 @@ int CDtArcLine::GetDtArc(int* i, DtArc* arc) const {
     }
     R = merged.GetDt();
     if (full) {
+      // The end angle follows the closing element: its lower counter-clockwise angle plus a turn.
+      double lo = 0, hi = 0;
+      roCalArcAngleCCW(&next, &lo, &hi);
       R.flags = static_cast<uint16_t>(R.flags | DTARC_FULL);
-      R.end = (R.flags & DTARC_CW) ? R.start - 360 : R.start + 360;
+      R.end = lo + 360;
       break;
     }
     code |= c2;

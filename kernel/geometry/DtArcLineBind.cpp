@@ -140,7 +140,7 @@ void CDtArcLine::Bind(int mode) {
   int n = GetCount();
   if (n < 2) return;
   // A closed chain first looks at vertex 0 between the closing element and element 0.
-  if (m_nClose && mode != 0 && n >= 3) {
+  if (m_nClose && mode != 0) {
     CDtLineArc ea, eb;
     GetDt(n - 1, &ea);
     GetDt(0, &eb);

@@ -902,8 +902,9 @@ class SharpCorner {
     if (Near(X, p1_)) return 0;
     const int next = i_ + 1;
     if (Near(X, far)) {
+      // The element that now runs past the removed corner is the cut: straight.
       chain_->DelDt(i_);
-      if (straighten > 0) chain_->SetPoint(i_, &p2_, 0.0);
+      if (straighten != 0) chain_->SetPoint(i_, &p2_, 0.0);
     } else {
       double h = 0;
       DPoint q{0, 0};

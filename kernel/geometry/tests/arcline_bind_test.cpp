@@ -303,6 +303,16 @@ TEST(ArcLineBind, ClosedChainVertexZero) {
   back.Bind(1);
   EXPECT_TRUE(HasVerts(back, {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}));
   EXPECT_TRUE(back.IsClose());
+  // Two vertices running out and back (a line, then the upper half circle both
+  // ways): vertex 1 lies on element 0 and takes vertex 0's place.
+  CDtArcLine outAndBack = Chain({{0, 0, 0}, {10, 0, 0}}, 1);
+  outAndBack.Bind(1);
+  EXPECT_TRUE(HasVerts(outAndBack, {{10, 0, 0}})) << Text(outAndBack);
+  EXPECT_TRUE(outAndBack.IsClose());
+  CDtArcLine halfBack = Chain({{1, 0, 1}, {-1, 0, -1}}, 1);
+  halfBack.Bind(1);
+  EXPECT_TRUE(HasVerts(halfBack, {{-1, 0, -1}})) << Text(halfBack);
+  EXPECT_TRUE(halfBack.IsClose());
 }
 
 }  // namespace arcline_bind_test

@@ -414,4 +414,26 @@ TEST(ArcLineCutSharpCorner, ArcsCutOnlyWhenTooSmall) {
   EXPECT_GE(small.GetCount(), 2);
 }
 
+TEST(ArcLineCutSharpCorner, CutThroughTheOutgoingArcsEndIsStraight) {
+  // A flat clockwise arc (radius about 50) and then a clockwise arc of radius
+  // 5.5 that ends on the radius of the first arc through its start. An offset
+  // of 6 to the right turns the second arc over; the radial line through the
+  // second arc's end misses the first arc, so the cut runs along the radial
+  // line through the first arc's start and meets the second arc at its end:
+  // the corner goes and the element left from (0, 0) to that end is straight.
+  const double ra = std::hypot(5.0, 50.0);
+  CDtArcLine chain = Chain({{0, 0, 0}, {10, 0, ra}, {-0.05, 0.5, 5.5}}, 0);
+  EXPECT_EQ(CDtArcLine::CutSharpCorner(&chain, 6, 1), 1);
+  ASSERT_EQ(chain.GetCount(), 2);
+  DPoint p{0, 0};
+  double h = 1;
+  chain.GetPoint(1, &p, &h);
+  EXPECT_NEAR(p.x, -0.05, 1e-12);
+  EXPECT_NEAR(p.y, 0.5, 1e-12);
+  EXPECT_EQ(h, 0.0);
+  CDtLineArc e;
+  ASSERT_NE(chain.GetDt(0, &e), 0);
+  EXPECT_TRUE(e.IsLine());
+}
+
 }  // namespace arcline_corner_test

@@ -116,10 +116,46 @@ TEST(ArcLineModel, MergedArcOfOneCircle) {
   EXPECT_NE(circle.GetDtArc(&j, &arc), 0);
   EXPECT_EQ(j, 3);
   EXPECT_TRUE(arc.flags & DTARC_FULL);
+  // Its end angle is the closing quarter's lower counter-clockwise angle plus a turn.
+  DtArc closing{};
+  ASSERT_NE(circle.GetDtArc(3, &closing), 0);
+  double lo = 0, hi = 0;
+  roCalArcAngleCCW(&closing, &lo, &hi);
+  EXPECT_NEAR(arc.end, lo + 360, 1e-9);
+  // The same for a clockwise circle.
+  CDtArcLine cw = Chain({{{1, 0}, 1}, {{0, -1}, 1}, {{-1, 0}, 1}, {{0, 1}, 1}}, 1);
+  j = 0;
+  EXPECT_NE(cw.GetDtArc(&j, &arc), 0);
+  EXPECT_EQ(j, 3);
+  EXPECT_TRUE(arc.flags & DTARC_FULL);
+  EXPECT_TRUE(arc.flags & DTARC_CW);
+  ASSERT_NE(cw.GetDtArc(3, &closing), 0);
+  roCalArcAngleCCW(&closing, &lo, &hi);
+  EXPECT_NEAR(arc.end, lo + 360, 1e-9);
   CDtLineArc elem;
   int m = 0;
   EXPECT_NE(circle.GetDt(&m, &elem), 0);
   EXPECT_TRUE(elem.IsArc());
+}
+
+TEST(ArcLineModel, MergedArcStopsWhereTheChainRunsBackOnItsCircle) {
+  // A counter-clockwise quarter of the unit circle, then back clockwise over
+  // half of it: merging would hand out an arc ending at (0, 1) for elements
+  // that end at 45 degrees, so the merge stops after element 0.
+  const double h = std::sqrt(0.5);
+  CDtArcLine c = Chain({{{1, 0}, 0}, {{0, 1}, -1}, {{h, h}, 1}});
+  int i = 0;
+  DtArc arc{};
+  EXPECT_EQ(c.GetDtArc(&i, &arc), 17);
+  EXPECT_EQ(i, 0);
+  DPoint s{0, 0}, e{0, 0};
+  ASSERT_EQ(CDtArc(arc).GetTipPoint(&s, &e), 1);
+  EXPECT_TRUE(Same(s, 1, 0, 1e-9));
+  EXPECT_TRUE(Same(e, 0, 1, 1e-9));
+  CDtLineArc elem;
+  int m = 0;
+  EXPECT_EQ(c.GetDt(&m, &elem), 17);
+  EXPECT_EQ(m, 0);
 }
 
 TEST(ArcLineModel, ClosingOpeningNormalising) {
