@@ -158,9 +158,12 @@ int CDtPolyLineArray::CrossDivide(CDtPolyLineArray* out, CDtPolyLine* polyline, 
       used = true;
     }
     if (keeping && cur) {
-      const bool wasClosed = cur->IsClose() != 0;
-      AddPoint(cur, &seg.end);
-      if (!used && !wasClosed && cur->IsClose()) cur->SetClose(0);
+      // A piece that comes back to its start at a vertex keeps the segment
+      // that brings it there; it is closed below when it ends there.
+      if (!used && !cur->IsClose() && cur->GetCount() >= 2 && Same(At(*cur, 0), seg.end))
+        cur->AddPoint(&seg.end);
+      else
+        AddPoint(cur, &seg.end);
     }
   }
   for (CDtPolyLine* pl : out->m_arr) {

@@ -3,6 +3,7 @@
 // crossings and the inside test of a region bounded by several polylines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "afx/afxexcept.h"
@@ -78,6 +79,51 @@ TEST(GeoPolyLineArray, SelfCrossAndInside) {
   EXPECT_EQ(region.IsInSide(&outside), 0);
   CDPointArray x;
   EXPECT_EQ(region.GetCrossPoint(&inner, 0, &x), 4);
+}
+
+// A kept piece that comes back to its own start vertex keeps the segment
+// that brings it there.
+TEST(GeoPolyLineArray, PieceReturningToItsStartKeepsItsLastSegment) {
+  struct Case {
+    const char* what;
+    CDtPolyLine line;
+    Pts piece;
+    int closed;
+  } cases[] = {
+      {"closed ring", Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1},
+      {"open, ending at its start", Poly({{0, 0}, {10, 0}, {10, 10}, {0, 0}}), {{0, 0}, {10, 0}, {10, 10}}, 1},
+      {"open, passing its start", Poly({{0, 0}, {10, 0}, {10, 10}, {0, 0}, {-10, 0}}),
+       {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {-10, 0}}, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDtPolyLineArray out;
+    CDPointArray none;
+    ASSERT_EQ(CDtPolyLineArray::CrossDivide(&out, &c.line, &none, 1), 1);
+    ASSERT_EQ(out.GetSize(), 1);
+    EXPECT_TRUE(Is(out.GetAt(0), c.piece));
+    EXPECT_EQ(out.GetAt(0)->IsClose(), c.closed);
+    EXPECT_DOUBLE_EQ(out.GetAt(0)->GetLength(), c.line.GetLength());
+  }
+  // A ring without self-crossings divides into itself.
+  CDtPolyLineArray arr;
+  CDtPolyLine sq = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1);
+  ASSERT_EQ(arr.SelfCrossDivide(&sq, 1), 1);
+  EXPECT_EQ(arr.GetAt(0)->IsClose(), 1);
+  EXPECT_DOUBLE_EQ(arr.GetAt(0)->GetLength(), 40);
+}
+
+// The region's scan line through a vertex of one of its polylines passes
+// there once, although the raw crossings hold that vertex twice.
+TEST(GeoPolyLineArray, InsideAtAVertexCountsThePassageOnce) {
+  const double t = std::tan(3 * M_PI / 180);
+  const DPoint p{2, 1};
+  const DPoint v{8, 1 + 6 * t};  // on the scan line ahead of p
+  CDtPolyLineArray region;
+  region.AddDt(Poly({{0, -5}, v, {0, 5}}, 1));
+  EXPECT_EQ(region.IsInSide(&p), 1);
+  CDPointArray raw;
+  EXPECT_EQ(region.GetCrossPoint(&p, 3.0, &raw), 3);
 }
 
 TEST(GeoPolyLineArray, Ownership) {

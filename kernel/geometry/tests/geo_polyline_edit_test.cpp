@@ -243,6 +243,22 @@ TEST(GeoPolyLineEdit, ConvertArcByChordHeight) {
   }
 }
 
+// A full circle spans a whole turn, whatever its two angles say; an arc
+// whose chord height needs a single division still gets its end vertex.
+TEST(GeoPolyLineEdit, ConvertWholeCircleAndSingleDivision) {
+  const DtArc circle{{0, 0}, 10, 0, 0, DTARC_FULL};
+  CDtPolyLine ring;
+  ASSERT_EQ(ring.ConvertAdd(&circle, 4, 0), 1);
+  EXPECT_TRUE(Is(ring, {{10, 0}, {0, 10}, {-10, 0}, {0, -10}, {10, 0}}));
+
+  const DPoint c{0, 0};
+  const CDtArc quarter(&c, 10, 0, 90, 0, 0);
+  CDtPolyLine one;
+  // Height 15: the half angle of the chord (120 degrees) exceeds the sweep.
+  EXPECT_EQ(one.ConvertAdd(&quarter, 15.0, 0), 0);
+  EXPECT_TRUE(Is(one, {{17.5, 0}, {0, 17.5}}));
+}
+
 TEST(GeoPolyLineEdit, ShortenAndCorners) {
   const Pts l = {{0, 0}, {10, 0}, {10, 10}};
   struct Case {
