@@ -498,8 +498,9 @@ int roPolyLineLoop(const DtPolyLine* ppl, RoPolyLineStep step, void* user) {
 int roFindPoint(int start, const DPoint* p, const DPoint* points, int count) {
   if (!points) return -1;
   const DPoint q = *p;
+  const double t = roCalErrDistGet();
   for (int i = start < 0 ? 0 : start; i < count; ++i)
-    if (roCalCheck_detail::At(points[i], q)) return i;
+    if (roCalCheck_detail::Dist(points[i], q) < t) return i;
   return -1;
 }
 

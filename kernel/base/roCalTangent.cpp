@@ -102,8 +102,7 @@ int roCalElpTangent(double A, double B, double rotation, double direction, const
   if (std::isfinite(d) && std::fabs(d) > 1e6) d = std::fmod(d, 360.0);
   for (int i = 0; d > 360.00000001 && i < 64; ++i) d -= 360.0;
   for (int i = 0; d < -1e-8 && i < 64; ++i) d += 360.0;
-  // The angle is taken within (-180, 180], so that 270 counts as vertical like 90.
-  double t = std::remainder(d - rotation, 360.0);
+  double t = d - rotation;
   if (!std::isfinite(t)) t = 0.0;
   const double a = A / 2.0, b = B / 2.0;
   DPoint p1, p2;

@@ -276,6 +276,12 @@ TEST(CalcCheck, FindPoint) {
   EXPECT_EQ(roFindPoint(4, &p, pts, 4), -1);
   const DPoint q{5, 5};
   EXPECT_EQ(roFindPoint(0, &q, pts, 4), -1);
+  // Nearness is the distance: within the tolerance in each coordinate but
+  // farther away in all is not the same point.
+  const DPoint diagonal{1.0000008, 1.0000008};
+  EXPECT_EQ(roFindPoint(0, &diagonal, pts, 4), -1);
+  const DPoint close{1.0000006, 1.0000006};
+  EXPECT_EQ(roFindPoint(0, &close, pts, 4), 1);
 }
 
 TEST(CalcCheck, PolyLineCrossings) {

@@ -267,6 +267,13 @@ TEST(ElpTangentDirection, PointsForDirection) {
   EXPECT_NEAR(a.x, 1 + 2 * cosd(30), 1e-9);
   EXPECT_NEAR(a.y, 1 + 2 * sind(30), 1e-9);
   EXPECT_NEAR(b.x, 1 - 2 * cosd(30), 1e-9);
+  // Three quarters past the rotation the slope formula holds: the points come
+  // in the opposite order.
+  EXPECT_EQ(roCalElpTangent(4, 2, 30, 300, &c, &a, &b), 1);
+  EXPECT_NEAR(a.x, 1 - 2 * cosd(30), 1e-9);
+  EXPECT_NEAR(a.y, 1 - 2 * sind(30), 1e-9);
+  EXPECT_NEAR(b.x, 1 + 2 * cosd(30), 1e-9);
+  EXPECT_NEAR(b.y, 1 + 2 * sind(30), 1e-9);
   // Any direction: both points on the ellipse, tangent along the direction.
   const DtEllipse e = Full(1, 1, 2, 1, 30);
   for (double dir : {0.0, 17.0, 75.0, 210.0, 300.0, 390.0}) {
