@@ -424,6 +424,26 @@ int CRoPathString::IsExist() const { return GetFileType() != 0 ? 1 : 0; }
 int CRoPathString::IsFileExist() const { return GetFileType() == 2 ? 1 : 0; }
 int CRoPathString::IsFolderExist() const { return GetFileType() == 1 ? 1 : 0; }
 
+namespace RoPathString_detail {
+
+struct MediaSource {
+  std::string mountTable = "/proc/self/mounts";
+  std::string sysRoot = "/sys";
+};
+
+MediaSource& Media() {
+  static MediaSource source;
+  return source;
+}
+
+}  // namespace RoPathString_detail
+
+void brask::SetRemovableMediaSource(const std::string& mountTableFile, const std::string& sysRoot) {
+  RoPathString_detail::MediaSource& m = RoPathString_detail::Media();
+  m.mountTable = mountTableFile.empty() ? "/proc/self/mounts" : mountTableFile;
+  m.sysRoot = sysRoot.empty() ? "/sys" : sysRoot;
+}
+
 // The drive of a path is the mount it lies on.
 int CRoPathString::IsRemovable() const {
   if (IsEmpty()) return 0;
@@ -432,10 +452,11 @@ int CRoPathString::IsRemovable() const {
   if (ec) return 0;
   p = std::filesystem::weakly_canonical(p, ec);
   if (ec) return 0;
-  std::ifstream in("/proc/self/mounts");
+  const RoPathString_detail::MediaSource media = RoPathString_detail::Media();
+  std::ifstream in(media.mountTable);
   std::stringstream table;
   table << in.rdbuf();
-  return brask::IsRemovableMount(p.string(), table.str(), "/sys") ? 1 : 0;
+  return brask::IsRemovableMount(p.string(), table.str(), media.sysRoot) ? 1 : 0;
 }
 
 int CRoPathString::IsReadOnly() const {

@@ -186,5 +186,9 @@ std::vector<NetworkMount> NetworkMounts(const std::string& mountTable);
 // sysRoot (normally "/sys") is 1, or that sits on a USB bus or is an SD card.
 bool IsRemovableMount(const std::string& osPath, const std::string& mountTable, const std::string& sysRoot);
 
+// The files IsRemovable reads: the mount table ("/proc/self/mounts") and the
+// root of the device attributes ("/sys"). Empty names restore those.
+void SetRemovableMediaSource(const std::string& mountTableFile, const std::string& sysRoot);
+
 
 }  // namespace brask

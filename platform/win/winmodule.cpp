@@ -11,10 +11,12 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "win/winattach.h"
 #include "win/winfile.h"
+#include "win/winsys.h"
 
 namespace winmodule_detail {
 
@@ -24,6 +26,7 @@ struct Module {
   std::string path;  // real path, OS form
   int loads = 0;     // LoadLibrary calls not yet freed
   bool dataFile = false;
+  std::vector<void*> needed;  // dependencies loaded from the folders of "Path"
 };
 
 struct Table {
@@ -118,6 +121,72 @@ bool FileExists(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
+// The dependency that a failed dlopen could not find ("libX.so: cannot open
+// shared object file: ..."), or empty when the failure is another one.
+std::string MissingDependency(const char* error) {
+  if (error == nullptr) return std::string();
+  const char* at = std::strstr(error, ": cannot open shared object file");
+  if (at == nullptr) return std::string();
+  std::string name(error, static_cast<size_t>(at - error));
+  return name.find('/') == std::string::npos ? name : std::string();
+}
+
+// The folders of "Path" (";" or ":" between them), OS form.
+std::vector<std::string> PathFolders() {
+  std::vector<std::string> out;
+  const DWORD need = GetEnvironmentVariableA("Path", nullptr, 0);
+  if (need == 0) return out;
+  std::string value(need, '\0');
+  const DWORD got = GetEnvironmentVariableA("Path", value.data(), need);
+  if (got == 0 || got >= need) return out;
+  value.resize(got);
+  size_t from = 0;
+  while (from <= value.size()) {
+    size_t end = value.find_first_of(";:", from);
+    if (end == std::string::npos) end = value.size();
+    std::string folder = brask::OsPath(value.substr(from, end - from));
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder[0] == '/') out.push_back(folder);
+    from = end + 1;
+  }
+  return out;
+}
+
+// dlopen of a library file; when that fails for a dependency that lies in a
+// folder of "Path", the dependency is loaded first (its own the same way)
+// and the library is tried again, as the system's library search does on
+// Windows. The dependencies loaded are added to held.
+void* OpenSearchingPath(const std::string& file, int mode, std::vector<void*>& held, int depth) {
+  std::vector<std::string> tried;
+  for (;;) {
+    void* dl = ::dlopen(file.c_str(), mode);
+    if (dl != nullptr) return dl;
+    const std::string dep = MissingDependency(::dlerror());
+    if (dep.empty() || depth >= 8 || tried.size() >= 64) return nullptr;
+    for (const std::string& t : tried)
+      if (t == dep) return nullptr;  // loaded, yet still not found under that name
+    tried.push_back(dep);
+    std::string found;
+    for (const std::string& folder : PathFolders()) {
+      struct stat st;
+      const std::string candidate = folder + "/" + dep;
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        found = candidate;
+        break;
+      }
+    }
+    if (found.empty()) return nullptr;
+    void* d = OpenSearchingPath(found, RTLD_NOW | RTLD_LOCAL, held, depth + 1);
+    if (d == nullptr) return nullptr;
+    held.push_back(d);
+  }
+}
+
+void CloseAll(std::vector<void*>& held) {
+  for (auto it = held.rbegin(); it != held.rend(); ++it) ::dlclose(*it);
+  held.clear();
+}
+
 // The entry-point failures of the libraries that a LoadLibrary call of this
 // thread is loading (dependencies included); depth 0: no call runs.
 thread_local int g_loadDepth = 0;
@@ -147,6 +216,7 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD flags) {
   std::string osName = brask::OsPath(name);
   bool anyFile = false;
   void* dl = nullptr;
+  std::vector<void*> needed;
   for (const auto& c : Candidates(osName)) {
     bool bare = c.find('/') == std::string::npos;
     if (!bare && !FileExists(c)) continue;
@@ -155,16 +225,19 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD flags) {
     const bool outerFailed = g_attachFailed;
     g_attachFailed = false;
     ++g_loadDepth;
-    dl = ::dlopen(c.c_str(), (dataFile ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
+    const int mode = (dataFile ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL;
+    dl = bare ? ::dlopen(c.c_str(), mode) : OpenSearchingPath(c, mode, needed, 0);
     --g_loadDepth;
     const bool failed = g_attachFailed;
     g_attachFailed = outerFailed;
     if (dl && failed) {
       ::dlclose(dl);
+      CloseAll(needed);
       SetLastError(ERROR_DLL_INIT_FAILED);
       return nullptr;
     }
     if (dl) break;
+    CloseAll(needed);
   }
   if (!dl) {
     SetLastError(anyFile ? ERROR_BAD_FORMAT : ERROR_MOD_NOT_FOUND);
@@ -175,7 +248,12 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE, DWORD flags) {
   bool isNew;
   uintptr_t h = Enter(t, dl, &isNew);
   Module& m = t.modules[h];
-  if (!isNew && m.loads > 0) ::dlclose(dl);  // one dlopen reference per module is enough
+  if (!isNew && m.loads > 0) {
+    ::dlclose(dl);  // one dlopen reference per module is enough
+    CloseAll(needed);
+  } else {
+    m.needed.insert(m.needed.end(), needed.begin(), needed.end());
+  }
   if (isNew) m.dataFile = dataFile;
   else if (!dataFile) m.dataFile = false;
   ++m.loads;
@@ -197,6 +275,7 @@ BOOL FreeLibrary(HMODULE h) {
   if (it->first == t.program || it->second.loads == 0) return TRUE;
   if (--it->second.loads == 0) {
     ::dlclose(it->second.dl);
+    CloseAll(it->second.needed);
     // A library the program still holds keeps its handle; an unloaded one loses it.
     void* still = ::dlopen(it->second.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (still) {

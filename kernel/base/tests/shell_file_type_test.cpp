@@ -170,6 +170,19 @@ TEST_F(ShellFileTypeTest, ATypeWithoutIconFileTakesTheDesktopsIconAndName) {
   EXPECT_EQ(roUnregisterShellFileTypes("Dravelin.Document", ".zpw"), 1);
 }
 
+// Without a user folder for the desktop's files the double-click cannot
+// work: the classes root is written, but the registration reports 0.
+TEST_F(ShellFileTypeTest, NoUserFolderMeansNoCompleteRegistration) {
+  env.Set("XDG_DATA_HOME", nullptr);
+  env.Set("XDG_CONFIG_HOME", nullptr);
+  env.Set("HOME", "/");
+  EXPECT_EQ(Register(), 0);
+  EXPECT_EQ(ClassValue("Dravelin.Document\\shell\\open\\command"), "/opt/brask/Dravelin /dde");
+  EXPECT_EQ(ClassValue(".zpw"), "Dravelin.Document");
+  EXPECT_FALSE(std::filesystem::exists(data));
+  EXPECT_FALSE(std::filesystem::exists(config));
+}
+
 TEST_F(ShellFileTypeTest, AnExtensionOfAnotherTypeStaysWithIt) {
   SetClassValue(".zpw", "Other.Type");
   ASSERT_EQ(Register(), 1);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "afx/afxstr.h"
 #include "base/roStrHelper.h"
@@ -136,6 +137,27 @@ TEST(StrHelperTest, ScannerForVersionAndKeyStrings) {
   char small[4];
   EXPECT_EQ(roSscanf("ab表示", "%3s", small), 1);
   EXPECT_STREQ(small, "ab");
+
+  // A lead byte whose trail byte is missing ends the input: the field keeps
+  // it and nothing past the terminating zero is read.
+  const struct {
+    const char* input;
+    const char* format;
+    int converted;
+    const char* field;
+  } cut[] = {
+      {"ab\x82", "%s", 1, "ab\x82"},     {"ab\x82", "%2s", 1, "ab"},
+      {"ab\x82", "%3s", 1, "ab\x82"},    {"\x82", "%1s", 1, "\x82"},
+      {"[#a\x82", "[#%s]_%s", 1, "a\x82"}, {"\"\x82", "\"%s\"", 1, "\x82"},
+      {"\x82", "%d", -1, ""},
+  };
+  for (const auto& c : cut) {
+    std::vector<char> input(c.input, c.input + std::strlen(c.input) + 1);  // exactly as long as the text
+    char field[8] = {};
+    char rest[8] = {};
+    EXPECT_EQ(roSscanf(input.data(), c.format, field, rest), c.converted) << c.format;
+    EXPECT_STREQ(field, c.field) << c.format;
+  }
 
   char16_t wide[16];
   int n = 0;

@@ -169,6 +169,39 @@ TEST_F(EnvPathTest, LoadLibraryRestoresAnExistingPath) {
   EXPECT_EQ(EnvPath(), "/usr/bin");
 }
 
+// libResTestPathUser.so has no run path and needs libResTestPathDep.so beside
+// it: plain loading cannot find the dependency, roLoadLibrary's folder in
+// "Path" does, also while "Path" is restored afterwards.
+TEST_F(EnvPathTest, LoadLibraryFindsTheLibrariesBesideIt) {
+  char self[1024];
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string dir(self, n);
+  dir = dir.substr(0, dir.find_last_of('/')) + "/resmod/pathlib/";
+  const std::string lib = dir + "libResTestPathUser.so";
+  ASSERT_EQ(access(lib.c_str(), R_OK), 0) << lib;
+  SetEnvironmentVariableA("Path", "/usr/bin");
+  EXPECT_EQ(LoadLibraryA(lib.c_str()), nullptr);
+
+  HMODULE h = roLoadLibrary(lib.c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(EnvPath(), "/usr/bin");
+  auto answer = reinterpret_cast<int (*)()>(GetProcAddress(h, "ResTestPathUserAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  // Loaded again by its path, the library is the same module.
+  HMODULE again = LoadLibraryA(lib.c_str());
+  EXPECT_EQ(again, h);
+  FreeLibrary(again);
+  FreeLibrary(h);
+
+  // Without "Path" the folder stays in it, and a second load still works.
+  SetEnvironmentVariableA("Path", nullptr);
+  h = roLoadLibrary(lib.c_str());
+  EXPECT_NE(h, nullptr);
+  EXPECT_EQ(EnvPath(), dir);
+  if (h != nullptr) FreeLibrary(h);
+}
+
 int CompareInt(const void* key, const void* element) {
   const int a = *static_cast<const int*>(key), b = *static_cast<const int*>(element);
   return a < b ? -1 : a > b ? 1 : 0;

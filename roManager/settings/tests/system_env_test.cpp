@@ -1,10 +1,13 @@
 // Tests roManager/settings/RoSystemEnv.cpp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "SettingsTestEnv.h"
+#include "base/RoPathString.h"
+#include "win/winfile.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
 
@@ -133,6 +136,60 @@ TEST(SystemEnv, BackupPathFollowsTheOptions) {
   e.BackFolderUse(1);
   EXPECT_STREQ(e.GetBackFilePath(file.c_str()), "/backups/a.zpw.bak");
   EXPECT_EQ(e.GetBackFileOption(), RO_BACK_MAKE | RO_BACK_FOLDER);
+}
+
+// A USB stick with a Japanese name mounted under the scratch folder, as the
+// mount table and the device attributes describe it; the rest of the folder
+// is a fixed disk. Paths are kept in the system's encoding, the table holds
+// the file system's names.
+class RemovableMedia : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(dir_.ok());
+    const fs::path root = fs::canonical(dir_.path());
+    stick_ = brask::ApiPath(root.string()) + "/メディア";
+    fixed_ = brask::ApiPath(root.string()) + "/disk";
+    fs::create_directories(brask::OsPath(stick_));
+    fs::create_directories(brask::OsPath(fixed_));
+    const fs::path sys = root / "sys";
+    const fs::path device = sys / "devices" / "usb1" / "1-1" / "block" / "sdz";
+    fs::create_directories(device / "sdz1");
+    std::ofstream(device / "removable") << "1\n";
+    std::ofstream(device / "sdz1" / "partition") << "1\n";
+    fs::create_directories(sys / "class" / "block");
+    fs::create_directory_symlink(device / "sdz1", sys / "class" / "block" / "sdz1");
+    const std::string mounts = (root / "mounts").string();
+    std::ofstream(mounts) << "/dev/sda1 / ext4 rw 0 0\n/dev/sdz1 " << brask::OsPath(stick_) << " vfat rw 0 0\n";
+    brask::SetRemovableMediaSource(mounts, sys.string());
+  }
+  void TearDown() override { brask::SetRemovableMediaSource("", ""); }
+  static void Touch(const std::string& path) { std::ofstream(brask::OsPath(path)) << "x"; }
+
+  brask_test::ScratchDir dir_{"media"};
+  std::string stick_, fixed_;
+};
+
+TEST_F(RemovableMedia, TheWorkFolderIsRefusedOnARemovableDrive) {
+  CRoSystemEnv e;
+  ASSERT_EQ(e.SetTempFolder((fixed_ + "/work").c_str()), 1);
+  const CString kept = e.GetTempFolder();
+  EXPECT_EQ(e.SetTempFolder((stick_ + "/work").c_str()), 0);
+  EXPECT_EQ(e.SetTempFolder(stick_.c_str()), 0);
+  EXPECT_STREQ(e.GetTempFolder(), kept);
+}
+
+TEST_F(RemovableMedia, BackupsOnARemovableDriveOnlyWhenAllowed) {
+  const std::string onStick = stick_ + "/図面.zpw", onDisk = fixed_ + "/a.zpw";
+  Touch(onStick);
+  Touch(onDisk);
+  CRoSystemEnv e;
+  e.BackFileMake(1);
+  EXPECT_STREQ(e.GetBackFilePath(onStick.c_str()), "");
+  EXPECT_STREQ(e.GetBackFilePath(onDisk.c_str()), (onDisk + ".bak").c_str());
+  e.Removable(1);
+  EXPECT_STREQ(e.GetBackFilePath(onStick.c_str()), (onStick + ".bak").c_str());
+  EXPECT_EQ(e.GetBackFileOption(), RO_BACK_MAKE | RO_BACK_REMOVABLE);
 }
 
 TEST(SystemEnv, NormalizeUserExt) {
