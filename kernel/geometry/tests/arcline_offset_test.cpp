@@ -426,6 +426,55 @@ TEST(ArcLinePrepare, NarrowLoopVanishes) {
   EXPECT_EQ(keep.GetCount(), 4);
 }
 
+// Convex corners: a neighbour that the corner arc of the distance about the
+// corner covers goes; the chain runs on along the circle of the distance
+// through the corner that touches the element beyond, so that the offset
+// meets that element's offset where the corner arc does.
+TEST(ArcLinePrepare, ConvexCornerDropsTheNeighbourItsCornerArcCovers) {
+  const double q1 = 10 + std::sqrt(4 - 2.25);
+  const std::vector<V> step{{0, 0, 0}, {10, 0, 0}, {10, 0.5, 0}, {20, 0.5, 0}};
+  const std::vector<V> stepBack{{20, 0.5, 0}, {10, 0.5, 0}, {10, 0, 0}, {0, 0, 0}};
+  // A step longer than the distance followed by a sharp concave turn: its
+  // end lies outside the corner arc's circle, yet its offset turns over.
+  const std::vector<V> sharp{{0, 0, 0}, {10, 0, 0}, {10, 2.5, 0}, {16.92820323027551, -1.5, 0}};
+  const std::vector<V> high{{0, 0, 0}, {10, 0, 0}, {10, 3, 0}, {20, 3, 0}};
+  const std::vector<V> chamfer{{0, 0, 0}, {10, 0, 0}, {10.5, 0.5, 0}, {10.5, 10, 0}};
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    int side;
+    std::vector<V> want;
+  } const cases[] = {
+      {"short step after the corner", step, 1, {{0, 0, 0}, {10, 0, 0}, {q1, 0.5, 2}, {20, 0.5, 0}}},
+      {"same, wide side", step, 2, {{0, 0, 0}, {10, 0, 0}, {q1, 0.5, 2}, {20, 0.5, 0}}},
+      {"short step before the corner", stepBack, -1, {{20, 0.5, 0}, {q1, 0.5, 0}, {10, 0, -2}, {0, 0, 0}}},
+      {"sharp turn beyond the circle, narrow side", sharp, 1, sharp},
+      {"sharp turn beyond the circle, wide side",
+       sharp,
+       2,
+       {{0, 0, 0}, {10, 0, 0}, {12.808673558981662, 0.8784115646561534, 2}, {16.92820323027551, -1.5, 0}}},
+      {"step higher than the distance", high, 2, high},
+      {"chamfer of two convex corners", chamfer, 2, chamfer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain = Chain(c.chain, 0);
+    EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&chain, 2, c.side), 1);
+    ExpectVertices(chain, c.want, 1e-9);
+    // The prepared chain's arc-corner offset is one clean curve at the distance.
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(chain, 2, c.side, 1), 1);
+    const std::vector<E> src = Elems(Chain(c.chain, 0)), res = Elems(out);
+    EXPECT_EQ(SelfCrossings(Samples(res, 16), false), 0);
+    for (const E& e : res)
+      for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), 2 - 1e-6);
+  }
+  // In a closed chain the covered neighbour may sit across vertex 0.
+  CDtArcLine ring = Chain({{10, 0.5, 0}, {20, 0.5, 0}, {20, -10, 0}, {0, -10, 0}, {0, 0, 0}, {10, 0, 0}}, 1);
+  CDtArcLine::OffsetInitConerArc(&ring, 2, 1);
+  ExpectVertices(ring, {{q1, 0.5, 2}, {20, 0.5, 0}, {20, -10, 0}, {0, -10, 0}, {0, 0, 0}, {10, 0, 0}}, 1e-9);
+}
+
 TEST(ArcLineTurnList, PackAndTheEndsOfAnOpenChain) {
   PrepProbe c;
   for (int i = 0; i < 7; ++i) {
