@@ -974,8 +974,9 @@ CDtArcLine::ArcJoin::Outcome CDtArcLine::ArcJoin::CutReachAfterArc(const DPoint&
   return Done(Bridge());
 }
 
-// Within the reach: when the way round by the circles' crossing is shorter
-// than the corner, the join starts over without reach and corner.
+// Within the reach: when the circles cross where the two arcs can meet and
+// the way round both circles to the apex's direction is shorter than the
+// corner, the join starts over without reach and corner.
 CDtArcLine::ArcJoin::Outcome CDtArcLine::ArcJoin::WeighCirclesMeet(const DPoint& apex) {
   using namespace DtArcLineAppend_detail;
   const DPoint lastCenter = lastArc.center;
@@ -994,13 +995,13 @@ CDtArcLine::ArcJoin::Outcome CDtArcLine::ArcJoin::WeighCirclesMeet(const DPoint&
   CDPointArray::SortArray(kept, k, &lastCenter, lastArc.start, (lastArc.flags & DTARC_CW) ? 1 : 0);
   if (k == 0 || (k == 1 && MeetTol(kept[0], end) && MeetTol(kept[0], lastStart))) return JoinThroughCorner(apex);
   const double cornerLength = Dist(apex, lastEnd) + Dist(start, apex);
-  const double lastAngle = atan2d(kept[0].y - lastCenter.y, kept[0].x - lastCenter.x);
+  const double lastAngle = atan2d(apex.y - lastCenter.y, apex.x - lastCenter.x);
   CDtArc lastPiece(lastArc);
   lastPiece.start = lastArc.end;
   lastPiece.end = lastAngle;
   CDtArc arcPiece(current);
   arcPiece.end = arcPiece.start;
-  arcPiece.start = atan2d(kept[0].y - center.y, kept[0].x - center.x);
+  arcPiece.start = atan2d(apex.y - center.y, apex.x - center.x);
   const double roundLength = lastPiece.GetLength() + arcPiece.GetLength();
   if (ZEROGR(cornerLength - roundLength)) {
     corner = 0;

@@ -375,6 +375,22 @@ TEST_F(ArcLineAppend, LineJoinResultsArePinned) {
   }
 }
 
+// A gap between two arcs whose tangents meet within the reach: the corner
+// through the apex is weighed against the way round each circle to the
+// apex's direction. Here the way round is shorter, so the join starts over
+// without reach and corner, and the two arcs meet where their circles cross.
+TEST_F(ArcLineAppend, ArcAfterArcWithinTheReachGoesRoundTheCircles) {
+  CDtArcLine chain;
+  CDtArc last(Arc(-2.09, -2.32, 2.175, 245.06, 123.26, DTARC_CW));
+  EXPECT_EQ(chain.AddDtArc(last, 1, 0, 1, 0.0), 1);
+  CDtArc arc(Arc(-1.657, 0.429, 1.379, 210.83, 263.38));
+  EXPECT_EQ(chain.AddDtArc(arc, 2, 0, 1, 0.75), 1);
+  EXPECT_TRUE(HasVerts(chain, {{-3.0071299594913561, -4.2921809342459891, 0},
+                               {-2.8406011493452459, -0.27862229986668208, 2.175},
+                               {-1.8159764925738515, -0.94080563395283057, -1.379}}));
+  EXPECT_EQ(CDtArcLine::GetTurnArcArray().GetSize(), 0);
+}
+
 // Arcs appended to chains, with what AddDtArc returns, the chain's vertices,
 // the turn list and the arc as it is left.
 struct ArcJoinCase {
