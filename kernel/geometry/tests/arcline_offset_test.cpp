@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,21 @@ class PrepProbe : public CDtArcLine {
   using CDtArcLine::TurnArcArrayPack;
   using CDtArcLine::TurnArcDelete;
 };
+
+// The result does not keep a pointer to its source once the call is over,
+// the full circle included: the caller may free the source.
+TEST(ArcLineOffset, ResultKeepsNoPointerToItsSource) {
+  const std::vector<std::vector<V>> bases{{{10, 0, -10}, {-10, 0, -10}}, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
+  for (const auto& vs : bases)
+    for (int closed : {0, 1}) {
+      auto base = std::make_unique<CDtArcLine>(Chain(vs, closed));
+      PrepProbe out;
+      out.Offset(*base, 2, 1, 1);
+      base.reset();
+      EXPECT_EQ(out.m_pOffsetBase, nullptr);
+      EXPECT_EQ(out.m_dOffsetDist, 2);
+    }
+}
 
 TEST(ArcLinePrepare, DistanceAndSide) {
   const std::vector<V> sloped{{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}};
