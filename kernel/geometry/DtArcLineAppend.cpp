@@ -154,16 +154,14 @@ int CDtArcLine::UpdateEndPoint(CDtArcLine& chain, int i, const DPoint* p) {
   const int endIndex = (i + 1 < chain.GetCount()) ? i + 1 : 0;
   bool keep;
   if (before.IsArc()) {
-    const double dirBefore = DtArcLineAppend_detail::TravelAt(before.m_Arc, before.m_Arc.start);
-    CDtArcLine& c = chain;
+    // The arc keeps its signed radius; it stays while it still turns the
+    // same way. An end too far for that radius leaves no arc: it goes too.
     ArcLine moved = b;
     moved.point = *p;
-    c.m_aData[endIndex] = moved;
+    chain.m_aData[endIndex] = moved;
     CDtLineArc after;
-    c.GetDt(i, &after);
-    const double dirAfter = after.IsArc() ? DtArcLineAppend_detail::TravelAt(after.m_Arc, after.m_Arc.start)
-                                          : DtArcLineAppend_detail::Dir(after.m_Line.start, after.m_Line.end);
-    keep = std::fabs(roCaAngleSub(dirBefore, dirAfter)) <= 90;
+    chain.GetDt(i, &after);
+    keep = after.IsArc() && ((after.m_Arc.flags ^ before.m_Arc.flags) & DTARC_CW) == 0;
     if (keep) return 1;
   } else {
     const double d = roCaAngleSub(DtArcLineAppend_detail::Dir(a.point, b.point), DtArcLineAppend_detail::Dir(a.point, *p));

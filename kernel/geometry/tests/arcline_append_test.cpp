@@ -195,6 +195,15 @@ TEST_F(ArcLineAppend, EndMovesAndCutPoints) {
   EXPECT_EQ(Exposed::UpdateEndPoint(d, 0, &ahead), 1);
   EXPECT_TRUE(HasVerts(d, {{0, 0, 0}, {12, 0, 0}}));
   EXPECT_EQ(Exposed::UpdateEndPoint(d, 5, &ahead), 1);
+  // An arc keeps its signed radius: moved behind its start it still turns
+  // clockwise and stays; moved beyond the reach of its radius it goes.
+  CDtArcLine half = Chain({{0, 0, 0}, {2, 0, 1}});  // clockwise upper half about (1,0)
+  const DPoint back{-1, 0};
+  EXPECT_EQ(Exposed::UpdateEndPoint(half, 0, &back), 1);
+  EXPECT_TRUE(HasVerts(half, {{0, 0, 0}, {-1, 0, 1}}));
+  const DPoint far{-5, 0};
+  EXPECT_EQ(Exposed::UpdateEndPoint(half, 0, &far), 0);
+  EXPECT_EQ(half.GetCount(), 0);
 
   CDtArcLine e = Chain({{0, 0, 0}, {10, 0, 0}});
   const DPoint cuts[4] = {{0, 0}, {3, 0}, {6, 0}, {6, 1}};
