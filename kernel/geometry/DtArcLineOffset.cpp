@@ -26,6 +26,7 @@
 #include <cmath>
 #include <vector>
 
+#include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
@@ -1279,7 +1280,7 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
                                     int& vertex, double distance, int side) {
   namespace det = DtArcLineOffset_detail;
   const int n = chain->GetCount();
-  if (corner < 0 || corner >= n) return 0;
+  if (corner < 0 || corner >= n) AfxThrowInvalidArgException();
   const DPoint cp = chain->GetData()[corner].point;
   DPoint fs{0, 0}, fe{0, 0}, ss{0, 0}, se{0, 0};
   first.GetTipPoint(&fs, &fe);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OffsetCheck.h"
+#include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
@@ -376,6 +377,23 @@ TEST(ArcLinePrepare, ShortLegOfConcaveCornerBecomesArc) {
   DPoint s0{};
   out.GetPoint(0, &s0);
   EXPECT_NEAR(std::hypot(s0.x - 2.5, s0.y - 2.5), 2, 1e-9);
+  // A corner index outside the chain is refused with the class library's exception.
+  for (int corner : {-1, 4}) {
+    CDtArcLine four = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 0);
+    CDtLineArc first, second;
+    four.GetDt(0, &first);
+    four.GetDt(1, &second);
+    int vertex = 0;
+    bool threw = false;
+    try {
+      CDtArcLine::OffsetInitElemPerln(&four, first, corner, second, vertex, 2, -1);
+    } catch (CInvalidArgException* e) {
+      e->Delete();
+      threw = true;
+    }
+    EXPECT_TRUE(threw) << corner;
+    EXPECT_EQ(four.GetCount(), 4);
+  }
   // A chain with a single corner is left as it is.
   CDtArcLine one = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
   CDtArcLine::OffsetInitConerPerln(&one, 2, -1);
