@@ -492,14 +492,17 @@ void CDtArcLine::OffsetRun::ArcSegment(int i) {
     if (roCalArcAngleIsSame(opening, 180, moved.radius)) opening = 180;
     const int mode = (arcMode && join == 0) ? 0 : 1;
     const int added = AddArc(moved, mode, crossJoin ? 0 : c, m);
-    if (opening <= 180 && added == 2 && (c != 0 || arcMode)) {
-      ArcLine from{}, to{};
-      if (out.GetDt(out.GetCount() - 3, &from, &to)) {
-        const DPoint s = StartOf(moved);
-        if (!SamePoint(from.point, s)) {
-          out.m_aData.SetSize(out.GetCount() - 2);
-          join = 0;
-        }
+    // An arc that came back as two halves although it opens no more than a
+    // half circle: where the arc three vertices before the end starts
+    // elsewhere, the two vertices go again.
+    DtArc three{};
+    int at = out.GetCount() - 3;
+    if (opening <= 180 && added == 2 && (c != 0 || arcMode) && at >= 0 && out.GetDtArc(&at, &three)) {
+      const DPoint s = StartOf(moved);
+      const DPoint s3 = CDtArc(three).GetPoint(three.start);
+      if (!SamePoint(s3, s)) {
+        out.m_aData.SetSize(out.GetCount() - 2);
+        join = 0;
       }
     } else {
       join = added > 0 ? 1 : 0;

@@ -697,6 +697,33 @@ TEST(ArcLineOffset, ArcTurnedOverBetweenLines) {
   }
 }
 
+// Sharp corners: an offset arc whose join brings two vertices although it
+// opens less than a half circle is taken back only where the arc three
+// vertices before the end starts elsewhere; after a straight element there
+// it stays, and the offset goes on from it.
+TEST(ArcLineOffset, TwoVerticesOfAnArcStayAfterAStraightElement) {
+  const CDtArcLine base = Chain({{1.2829360576876603, 6.0866908567701614, 0},
+                                 {8.9149674885577959, 8.5309484980648698, 0},
+                                 {2.2827103865255172, -0.14410500035738139, 4.6059872187347963},
+                                 {3.6412308552676222, 4.6139292834348282, -7.2793176774787822},
+                                 {-7.931564210063474, 1.8002551188280336, -3.9914532600508554}},
+                                0);
+  const double d = 3.0988319159439586;
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(base, d, -1, 0), 1);
+  ExpectVertices(out,
+                 {{0.33778314480451299, 9.0378677770074773, 0},
+                  {17.374662536583784, 14.494150683382399, 0},
+                  {-130.55265173830887, -178.99614160631032, 0},
+                  {-1.2673375946183998, 0.23141217057754526, 0},
+                  {-7.1994771277032044, -1.2108589187192216, 0}},
+                 1e-6);
+  const std::vector<E> src = Elems(base), res = Elems(out);
+  EXPECT_EQ(SelfCrossings(Samples(res, 16), false), 0);
+  for (const E& e : res)
+    for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), d - 1e-6);
+}
+
 TEST(ArcLineOffset, MinuteCornerArcsGiveWayWithBit7) {
   // A corner turning by 0.2 degrees: its corner arc is below the minute angle.
   const double a = 0.2 * kPi / 180;
