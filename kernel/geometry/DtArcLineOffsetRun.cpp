@@ -714,7 +714,13 @@ int CDtArcLine::OffsetRun::CloseUp() {
       DPoint foot{0, 0};
       const DPoint centre = corner.center;
       CStLine(&prevTan).Perln(&centre, &foot);
-      StLine cur = TangentOf(firstMoved, firstMoved.start);
+      // The first arc turned over or shrunk to its centre: like any such arc
+      // it is taken reversed, and its start tangent turned back.
+      CDtArc reversed(firstSource);
+      reversed.start += 180;
+      reversed.end += 180;
+      reversed.Normalize();
+      const StLine cur = TangentOf(reversed, reversed.start);
       const double turn = Turn(prevTan.angle, cur.angle + 180);
       const bool cw = turn < 0;
       const double start = atan2d(foot.y - corner.center.y, foot.x - corner.center.x);

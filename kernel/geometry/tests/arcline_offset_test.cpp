@@ -724,6 +724,24 @@ TEST(ArcLineOffset, TwoVerticesOfAnArcStayAfterAStraightElement) {
     for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), d - 1e-6);
 }
 
+// Arc corners on a closed base whose first element shrinks to its centre:
+// the closing corner is taken from the reversed first arc, as for any arc
+// the distance turns over, and the whole offset keeps the distance.
+TEST(ArcLineOffset, ClosingCornerAfterAFirstArcThatShrinksToItsCentre) {
+  const double d = 7.6160588265117291;
+  const CDtArcLine base = Chain({{7.4836743464857172, -0.29206648559891235, 0},
+                                 {9.702864161805195, 4.9466362471823029, d},
+                                 {0.39532988533462365, -1.0169172185912174, 0}},
+                                1);
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(base, d, 1, 1), 1);
+  EXPECT_TRUE(out.IsClose());
+  const std::vector<E> src = Elems(base), res = Elems(out);
+  EXPECT_EQ(SelfCrossings(Samples(res, 16), true), 0);
+  for (const E& e : res)
+    for (int i = 0; i <= 16; ++i) EXPECT_NEAR(DistToChain(src, At(e, i / 16.0)), d, 1e-6);
+}
+
 TEST(ArcLineOffset, MinuteCornerArcsGiveWayWithBit7) {
   // A corner turning by 0.2 degrees: its corner arc is below the minute angle.
   const double a = 0.2 * kPi / 180;
