@@ -154,16 +154,14 @@ int CDtArcLine::UpdateEndPoint(CDtArcLine& chain, int i, const DPoint* p) {
   const int endIndex = (i + 1 < chain.GetCount()) ? i + 1 : 0;
   bool keep;
   if (before.IsArc()) {
-    const double dirBefore = DtArcLineAppend_detail::TravelAt(before.m_Arc, before.m_Arc.start);
-    CDtArcLine& c = chain;
+    // The arc keeps its signed radius; it stays while it still turns the
+    // same way. An end too far for that radius leaves no arc: it goes too.
     ArcLine moved = b;
     moved.point = *p;
-    c.m_aData[endIndex] = moved;
+    chain.m_aData[endIndex] = moved;
     CDtLineArc after;
-    c.GetDt(i, &after);
-    const double dirAfter = after.IsArc() ? DtArcLineAppend_detail::TravelAt(after.m_Arc, after.m_Arc.start)
-                                          : DtArcLineAppend_detail::Dir(after.m_Line.start, after.m_Line.end);
-    keep = std::fabs(roCaAngleSub(dirBefore, dirAfter)) <= 90;
+    chain.GetDt(i, &after);
+    keep = after.IsArc() && ((after.m_Arc.flags ^ before.m_Arc.flags) & DTARC_CW) == 0;
     if (keep) return 1;
   } else {
     const double d = roCaAngleSub(DtArcLineAppend_detail::Dir(a.point, b.point), DtArcLineAppend_detail::Dir(a.point, *p));
@@ -974,8 +972,9 @@ CDtArcLine::ArcJoin::Outcome CDtArcLine::ArcJoin::CutReachAfterArc(const DPoint&
   return Done(Bridge());
 }
 
-// Within the reach: when the way round by the circles' crossing is shorter
-// than the corner, the join starts over without reach and corner.
+// Within the reach: when the circles cross where the two arcs can meet and
+// the way round both circles to the apex's direction is shorter than the
+// corner, the join starts over without reach and corner.
 CDtArcLine::ArcJoin::Outcome CDtArcLine::ArcJoin::WeighCirclesMeet(const DPoint& apex) {
   using namespace DtArcLineAppend_detail;
   const DPoint lastCenter = lastArc.center;
@@ -994,13 +993,13 @@ CDtArcLine::ArcJoin::Outcome CDtArcLine::ArcJoin::WeighCirclesMeet(const DPoint&
   CDPointArray::SortArray(kept, k, &lastCenter, lastArc.start, (lastArc.flags & DTARC_CW) ? 1 : 0);
   if (k == 0 || (k == 1 && MeetTol(kept[0], end) && MeetTol(kept[0], lastStart))) return JoinThroughCorner(apex);
   const double cornerLength = Dist(apex, lastEnd) + Dist(start, apex);
-  const double lastAngle = atan2d(kept[0].y - lastCenter.y, kept[0].x - lastCenter.x);
+  const double lastAngle = atan2d(apex.y - lastCenter.y, apex.x - lastCenter.x);
   CDtArc lastPiece(lastArc);
   lastPiece.start = lastArc.end;
   lastPiece.end = lastAngle;
   CDtArc arcPiece(current);
   arcPiece.end = arcPiece.start;
-  arcPiece.start = atan2d(kept[0].y - center.y, kept[0].x - center.x);
+  arcPiece.start = atan2d(apex.y - center.y, apex.x - center.x);
   const double roundLength = lastPiece.GetLength() + arcPiece.GetLength();
   if (ZEROGR(cornerLength - roundLength)) {
     corner = 0;

@@ -655,6 +655,7 @@ int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
   for (int i = 0; i < m; ++i) {
     grid.Query(boxes[i], tol, cand);
     std::sort(cand.begin(), cand.end());
+    CDPointArray found;
     for (int j : cand) {
       if (j <= i) continue;
       DPoint pts[2];
@@ -667,14 +668,21 @@ int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
           continue;
         if (!CheckCrossAngle2(this, &pts[k], j, i)) continue;
         if (!out) return 1;
-        out->Add(pts[k]);
-        ++total;
+        found.Add(pts[k]);
       }
     }
-  }
-  if (out) {
-    out->RemoveSameAll();
-    total = static_cast<int>(out->GetSize());
+    // The points of one element in order along it, each once.
+    if (found.GetSize() == 0) continue;
+    const arcline_work::Seg& e = es[i];
+    CDtLineArc le;
+    if (e.kind == 2)
+      le = arcline_work::SegArcRecord(e);
+    else
+      le = DtLine{e.a, e.b};
+    DtArcLineCross_detail::SortAlong(le, found, static_cast<int>(found.GetSize()));
+    found.RemoveSameAll();
+    for (INT_PTR k = 0; k < found.GetSize(); ++k) out->Add(found[k]);
+    total += static_cast<int>(found.GetSize());
   }
   return total;
 }

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <vector>
 
+#include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
@@ -1132,10 +1133,18 @@ int CDtArcLine::TurnArcDelete() {
 // - Concave corners are bent once per corner, between the two elements that
 //   meet there.
 // - Convex corners: a closed chain that an arc-corner offset of the distance
-//   swallows whole comes out empty (measured with the offset itself); every
-//   other chain keeps its vertices apart from shrinking arcs raised to the
-//   distance, so that afterwards no arc, at the ends or elsewhere, is one
-//   that the offset turns through its centre.
+//   swallows whole comes out empty (measured with the offset itself).
+//   Shrinking arcs smaller than the distance are raised to the distance, so
+//   that afterwards no arc, at the ends or elsewhere, is one that the offset
+//   turns through its centre. A neighbour of a convex corner is dropped when
+//   the corner arc of the distance about the corner reaches the offset of
+//   the element beyond it: the element after the corner is tried first, then
+//   the one before. The circle of the distance through the corner touching
+//   the element beyond (CalArcRPED, CalArcREPD) gives the arc that replaces
+//   the neighbour; its offset is the single point where the corner arc meets
+//   the offset of the element beyond. With the wide-side flag any such
+//   neighbour goes; without it only one whose far end lies inside the corner
+//   arc's circle.
 // - Collapsing arcs are judged one stored element at a time.
 
 namespace DtArcLineOffset_detail {
@@ -1271,7 +1280,7 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
                                     int& vertex, double distance, int side) {
   namespace det = DtArcLineOffset_detail;
   const int n = chain->GetCount();
-  if (corner < 0 || corner >= n) return 0;
+  if (corner < 0 || corner >= n) AfxThrowInvalidArgException();
   const DPoint cp = chain->GetData()[corner].point;
   DPoint fs{0, 0}, fe{0, 0}, ss{0, 0}, se{0, 0};
   first.GetTipPoint(&fs, &fe);
@@ -1336,6 +1345,147 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
   return 0;
 }
 
+namespace DtArcLineOffset_detail {
+
+// Direction at the end (atEnd) or start of an element as the convex-corner
+// pass sees it: the chord for an arc that the offset shrinks to at most
+// nothing, the tangent otherwise.
+double CornerDir(const CDtLineArc& e, double d, int s, bool atEnd) {
+  if (Shrinks(e, s) && ZEROOVER(d - e.m_Arc.radius)) {
+    DPoint a{0, 0}, b{0, 0};
+    if (e.GetTipPoint(&a, &b) && CDtPoint::Compare(&a, &b) == 0) return atan2d(b.y - a.y, b.x - a.x);
+  }
+  return atEnd ? EndDir(e) : StartDir(e);
+}
+
+// The corner arc of the distance about v, swept from the direction n1 by
+// turn degrees, reaches the point p.
+bool OnCornerSweep(const DPoint& v, double n1, double turn, const DPoint& p, double d) {
+  const double a = roCaAngleSub(n1, atan2d(p.y - v.y, p.x - v.x));
+  const double eps = EPD(d);
+  if (turn > 0) return a >= -eps && a <= turn + eps;
+  return a <= eps && a >= turn - eps;
+}
+
+// Replaces the element from vertex a to vertex b by the arc of the
+// distance about c (on the offset side), when that arc is the one the chain
+// runs along from a to b.
+bool ArcAbout(CDtArcLine* chain, int b, const DPoint& from, const DPoint& to, const DPoint& c, double d, int s) {
+  DtArc arc{};
+  const double h = SignedD(d, s);
+  if (!CDtArcLine::CalArcPPA(&from, &to, h, &arc)) return false;
+  const DPoint ac = arc.center;
+  if (CDtPoint::Compare(&ac, &c) == 0) return false;
+  chain->SetPoint(b, &to, h);
+  return true;
+}
+
+// One convex corner k of the convex-corner pass. A neighbour that the corner
+// arc of the distance about the corner covers goes: the chain runs from the
+// corner along the circle of the distance through it that touches the
+// element beyond, whose offset shrinks to the point where the corner arc
+// meets that element's offset. Without the wide-side flag only a neighbour
+// whose far end lies inside the corner arc's circle goes. Returns -1 when a
+// degenerate element was removed, 1 when the chain changed, else 0.
+int ConvexCorner(CDtArcLine* chain, int k, double d, int s, bool wide) {
+  const int n = chain->GetCount();
+  const int m = arcline_work::ElemCount(*chain);
+  if (m < 2 || k >= m) return 0;
+  CDtLineArc first, second;
+  if (!ElemAt(*chain, k, &first)) return 0;
+  const double t = roCalErrDistGet();
+  if (first.IsLine()) {
+    const DtLine l = first.m_Line;
+    if (std::fabs(l.end.x - l.start.x) < t && ZERO(l.end.y - l.start.y)) {
+      chain->DelDt((k + 1) % n);
+      return -1;
+    }
+  }
+  const int i2 = (k + 1) % m;
+  if (i2 == k || !ElemAt(*chain, i2, &second)) return 0;
+  // A shrinking arc smaller than the distance takes the distance as radius
+  // and the corner is done.
+  bool raised = false;
+  for (int which = 0; which < 2; ++which) {
+    const CDtLineArc& e = which == 0 ? first : second;
+    if (!Shrinks(e, s) || !ZEROGR(d - e.m_Arc.radius)) continue;
+    const int endV = ((which == 0 ? k : i2) + 1) % n;
+    DPoint q{0, 0};
+    double h = 0;
+    chain->GetPoint(endV, &q, &h);
+    chain->SetPoint(endV, &q, h >= 0 ? d : -d);
+    raised = true;
+  }
+  if (raised) return 1;
+  const double t1 = CornerDir(first, d, s, true), t2 = CornerDir(second, d, s, false);
+  const double turn = roCaAngleSub(t1, t2);
+  if (ZEROANGLE(turn, d) || ZEROANGLE(180.0 - std::fabs(turn), d)) {
+    // A reversal counts when the second element turns back on the offset side.
+    DPoint ss{0, 0}, se{0, 0};
+    second.GetTipPoint(&ss, &se);
+    const bool oppositeArcs =
+        first.IsArc() && second.IsArc() && ((first.m_Arc.flags ^ second.m_Arc.flags) & DTARC_CW) != 0;
+    // Two arcs of opposite turning: the smaller circle lies inside the larger.
+    const int sigma1 = (first.m_Arc.flags & DTARC_CW) ? 1 : -1;
+    const bool radiusOnSide = oppositeArcs && s * sigma1 * (first.m_Arc.radius - second.m_Arc.radius) > t;
+    if (!ZEROANGLE(180.0 - std::fabs(turn), d) || (first.Position(&se) != s && !radiusOnSide)) return 0;
+  } else if (s * turn <= 0) {
+    return 0;
+  }
+  const int cv = (k + 1) % n;
+  const DPoint v = chain->GetData()[cv].point;
+  const double n1 = t1 - 90.0 * s;
+  const double sweep = std::fabs(turn) >= 180.0 - EPD(d) ? 180.0 * s : turn;
+  const CDtArc circle(DtArc{v, d, 0, 360, DTARC_FULL});
+  // The element after the corner is covered: the chain goes on from the
+  // corner to where the circle through it touches the element beyond.
+  const int i3 = (i2 + 1) % m;
+  CDtLineArc third;
+  if ((chain->IsClose() ? m >= 3 : i2 + 1 < m) && ElemAt(*chain, i3, &third)) {
+    DPoint ss{0, 0}, se{0, 0};
+    second.GetTipPoint(&ss, &se);
+    DtArc c{};
+    DPoint q{0, 0};
+    const bool inside = circle.IsInSide(&se) != 0;
+    if ((inside || wide) && CDtArcLine::CalArcRPED(d, &v, third, s, &c)) {
+      const DPoint cc = c.center;
+      if (CDtArcLine::ElemPerln(third, &cc, &q) == 0 && OnCornerSweep(v, n1, sweep, cc, d) &&
+          ArcAbout(chain, (i2 + 1) % n, v, q, cc, d, s))
+        return 1;
+    }
+  }
+  // The element before the corner is covered: the chain leaves the element
+  // before it where the circle of the distance through the corner touches it.
+  const int i0 = (k - 1 + m) % m;
+  CDtLineArc before;
+  if ((chain->IsClose() ? m >= 3 : k >= 1) && ElemAt(*chain, i0, &before)) {
+    DPoint fs{0, 0}, fe{0, 0};
+    first.GetTipPoint(&fs, &fe);
+    DtArc c{};
+    DPoint q{0, 0};
+    const bool inside = circle.IsInSide(&fs) != 0;
+    if ((inside || wide) && CDtArcLine::CalArcREPD(d, before, &v, s, &c)) {
+      const DPoint cc = c.center;
+      DtArc arc{};
+      if (CDtArcLine::ElemPerln(before, &cc, &q) == 0 && OnCornerSweep(v, n1, sweep, cc, d) &&
+          CDtArcLine::CalArcPPA(&q, &v, SignedD(d, s), &arc)) {
+        const DPoint ac = arc.center;
+        if (CDtPoint::Compare(&ac, &cc) != 0) {
+          double h = 0;
+          DPoint p{0, 0};
+          chain->GetPoint(k, &p, &h);
+          chain->SetPoint(k, &q, h);
+          chain->SetPoint(cv, &v, SignedD(d, s));
+          return 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace DtArcLineOffset_detail
+
 int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side, CDtArcLine* probe, bool* probed) {
   if (probed) *probed = false;
   namespace det = DtArcLineOffset_detail;
@@ -1356,19 +1506,13 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
       }
     }
   }
-  // Shrinking arcs smaller than the distance get the distance as radius.
-  const int m = arcline_work::ElemCount(*chain);
-  for (int i = 0; i < m; ++i) {
-    CDtLineArc e;
-    if (!det::ElemAt(*chain, i, &e) || !det::Shrinks(e, s)) continue;
-    const DtArc a = e.m_Arc;
-    if (ZEROGR(distance - a.radius)) {
-      const int endV = (i + 1) % chain->GetCount();
-      DPoint q{0, 0};
-      double h = 0;
-      chain->GetPoint(endV, &q, &h);
-      chain->SetPoint(endV, &q, h >= 0 ? distance : -distance);
-    }
+  const bool wide = (std::abs(side) & 2) != 0;
+  int corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+  for (int k = 0, guard = 4 * chain->GetCount() + 4; k < corners && k >= 0 && guard > 0; ++k, --guard) {
+    const int rc = det::ConvexCorner(chain, k, distance, s, wide);
+    if (rc < 0) --k;  // a degenerate element went: the same corner again
+    corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
+    if (chain->GetCount() < 2) break;
   }
   // The ends: an arc that the offset shrinks to at most nothing does not
   // stay at an end of the chain.

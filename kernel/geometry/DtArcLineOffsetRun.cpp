@@ -492,14 +492,17 @@ void CDtArcLine::OffsetRun::ArcSegment(int i) {
     if (roCalArcAngleIsSame(opening, 180, moved.radius)) opening = 180;
     const int mode = (arcMode && join == 0) ? 0 : 1;
     const int added = AddArc(moved, mode, crossJoin ? 0 : c, m);
-    if (opening <= 180 && added == 2 && (c != 0 || arcMode)) {
-      ArcLine from{}, to{};
-      if (out.GetDt(out.GetCount() - 3, &from, &to)) {
-        const DPoint s = StartOf(moved);
-        if (!SamePoint(from.point, s)) {
-          out.m_aData.SetSize(out.GetCount() - 2);
-          join = 0;
-        }
+    // An arc that came back as two halves although it opens no more than a
+    // half circle: where the arc three vertices before the end starts
+    // elsewhere, the two vertices go again.
+    DtArc three{};
+    int at = out.GetCount() - 3;
+    if (opening <= 180 && added == 2 && (c != 0 || arcMode) && at >= 0 && out.GetDtArc(&at, &three)) {
+      const DPoint s = StartOf(moved);
+      const DPoint s3 = CDtArc(three).GetPoint(three.start);
+      if (!SamePoint(s3, s)) {
+        out.m_aData.SetSize(out.GetCount() - 2);
+        join = 0;
       }
     } else {
       join = added > 0 ? 1 : 0;
@@ -711,7 +714,13 @@ int CDtArcLine::OffsetRun::CloseUp() {
       DPoint foot{0, 0};
       const DPoint centre = corner.center;
       CStLine(&prevTan).Perln(&centre, &foot);
-      StLine cur = TangentOf(firstMoved, firstMoved.start);
+      // The first arc turned over or shrunk to its centre: like any such arc
+      // it is taken reversed, and its start tangent turned back.
+      CDtArc reversed(firstSource);
+      reversed.start += 180;
+      reversed.end += 180;
+      reversed.Normalize();
+      const StLine cur = TangentOf(reversed, reversed.start);
       const double turn = Turn(prevTan.angle, cur.angle + 180);
       const bool cw = turn < 0;
       const double start = atan2d(foot.y - corner.center.y, foot.x - corner.center.x);

@@ -195,6 +195,15 @@ TEST_F(ArcLineAppend, EndMovesAndCutPoints) {
   EXPECT_EQ(Exposed::UpdateEndPoint(d, 0, &ahead), 1);
   EXPECT_TRUE(HasVerts(d, {{0, 0, 0}, {12, 0, 0}}));
   EXPECT_EQ(Exposed::UpdateEndPoint(d, 5, &ahead), 1);
+  // An arc keeps its signed radius: moved behind its start it still turns
+  // clockwise and stays; moved beyond the reach of its radius it goes.
+  CDtArcLine half = Chain({{0, 0, 0}, {2, 0, 1}});  // clockwise upper half about (1,0)
+  const DPoint back{-1, 0};
+  EXPECT_EQ(Exposed::UpdateEndPoint(half, 0, &back), 1);
+  EXPECT_TRUE(HasVerts(half, {{0, 0, 0}, {-1, 0, 1}}));
+  const DPoint far{-5, 0};
+  EXPECT_EQ(Exposed::UpdateEndPoint(half, 0, &far), 0);
+  EXPECT_EQ(half.GetCount(), 0);
 
   CDtArcLine e = Chain({{0, 0, 0}, {10, 0, 0}});
   const DPoint cuts[4] = {{0, 0}, {3, 0}, {6, 0}, {6, 1}};
@@ -373,6 +382,22 @@ TEST_F(ArcLineAppend, LineJoinResultsArePinned) {
     EXPECT_NEAR(line.start.y, c.lineStart.y, 1e-12) << "case " << i;
     ++i;
   }
+}
+
+// A gap between two arcs whose tangents meet within the reach: the corner
+// through the apex is weighed against the way round each circle to the
+// apex's direction. Here the way round is shorter, so the join starts over
+// without reach and corner, and the two arcs meet where their circles cross.
+TEST_F(ArcLineAppend, ArcAfterArcWithinTheReachGoesRoundTheCircles) {
+  CDtArcLine chain;
+  CDtArc last(Arc(-2.09, -2.32, 2.175, 245.06, 123.26, DTARC_CW));
+  EXPECT_EQ(chain.AddDtArc(last, 1, 0, 1, 0.0), 1);
+  CDtArc arc(Arc(-1.657, 0.429, 1.379, 210.83, 263.38));
+  EXPECT_EQ(chain.AddDtArc(arc, 2, 0, 1, 0.75), 1);
+  EXPECT_TRUE(HasVerts(chain, {{-3.0071299594913561, -4.2921809342459891, 0},
+                               {-2.8406011493452459, -0.27862229986668208, 2.175},
+                               {-1.8159764925738515, -0.94080563395283057, -1.379}}));
+  EXPECT_EQ(CDtArcLine::GetTurnArcArray().GetSize(), 0);
 }
 
 // Arcs appended to chains, with what AddDtArc returns, the chain's vertices,

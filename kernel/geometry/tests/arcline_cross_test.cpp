@@ -198,6 +198,13 @@ TEST(ArcLineCrossSelf, FigureEightCircleAndVertexCrossing) {
   // Arcs: a half circle crossing a line twice.
   const CDtArcLine arcs = Chain({{-10, 0, 0}, {10, 0, 10}, {10, 5, 0}, {-10, 5, 0}, {-10, -5, 0}}, 0);
   EXPECT_EQ(arcs.CheckSelfCross(&pts), 2);
+  // The crossings of one element come in order along it, whatever elements
+  // make them: the first segment is crossed at x = 7 and then, later along
+  // the chain, at x = 3.
+  const CDtArcLine comb = Chain({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {7, 5, 0}, {7, -5, 0}, {3, -5, 0}, {3, 5, 0}}, 0);
+  ASSERT_EQ(comb.CheckSelfCross(&pts), 2);
+  EXPECT_NEAR(pts[0].x, 3, 1e-9);
+  EXPECT_NEAR(pts[1].x, 7, 1e-9);
 }
 
 TEST(ArcLineInside, PointsAndSense) {

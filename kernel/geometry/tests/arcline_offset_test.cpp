@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "OffsetCheck.h"
+#include "afx/afxexcept.h"
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
@@ -320,6 +322,21 @@ class PrepProbe : public CDtArcLine {
   using CDtArcLine::TurnArcDelete;
 };
 
+// The result does not keep a pointer to its source once the call is over,
+// the full circle included: the caller may free the source.
+TEST(ArcLineOffset, ResultKeepsNoPointerToItsSource) {
+  const std::vector<std::vector<V>> bases{{{10, 0, -10}, {-10, 0, -10}}, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}};
+  for (const auto& vs : bases)
+    for (int closed : {0, 1}) {
+      auto base = std::make_unique<CDtArcLine>(Chain(vs, closed));
+      PrepProbe out;
+      out.Offset(*base, 2, 1, 1);
+      base.reset();
+      EXPECT_EQ(out.m_pOffsetBase, nullptr);
+      EXPECT_EQ(out.m_dOffsetDist, 2);
+    }
+}
+
 TEST(ArcLinePrepare, DistanceAndSide) {
   const std::vector<V> sloped{{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}};
   CDtArcLine tiny = Chain(sloped, 0);
@@ -360,6 +377,23 @@ TEST(ArcLinePrepare, ShortLegOfConcaveCornerBecomesArc) {
   DPoint s0{};
   out.GetPoint(0, &s0);
   EXPECT_NEAR(std::hypot(s0.x - 2.5, s0.y - 2.5), 2, 1e-9);
+  // A corner index outside the chain is refused with the class library's exception.
+  for (int corner : {-1, 4}) {
+    CDtArcLine four = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 0);
+    CDtLineArc first, second;
+    four.GetDt(0, &first);
+    four.GetDt(1, &second);
+    int vertex = 0;
+    bool threw = false;
+    try {
+      CDtArcLine::OffsetInitElemPerln(&four, first, corner, second, vertex, 2, -1);
+    } catch (CInvalidArgException* e) {
+      e->Delete();
+      threw = true;
+    }
+    EXPECT_TRUE(threw) << corner;
+    EXPECT_EQ(four.GetCount(), 4);
+  }
   // A chain with a single corner is left as it is.
   CDtArcLine one = Chain({{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
   CDtArcLine::OffsetInitConerPerln(&one, 2, -1);
@@ -424,6 +458,55 @@ TEST(ArcLinePrepare, NarrowLoopVanishes) {
   CDtArcLine keep = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
   CDtArcLine::OffsetInitConerArc(&keep, 4, -1);
   EXPECT_EQ(keep.GetCount(), 4);
+}
+
+// Convex corners: a neighbour that the corner arc of the distance about the
+// corner covers goes; the chain runs on along the circle of the distance
+// through the corner that touches the element beyond, so that the offset
+// meets that element's offset where the corner arc does.
+TEST(ArcLinePrepare, ConvexCornerDropsTheNeighbourItsCornerArcCovers) {
+  const double q1 = 10 + std::sqrt(4 - 2.25);
+  const std::vector<V> step{{0, 0, 0}, {10, 0, 0}, {10, 0.5, 0}, {20, 0.5, 0}};
+  const std::vector<V> stepBack{{20, 0.5, 0}, {10, 0.5, 0}, {10, 0, 0}, {0, 0, 0}};
+  // A step longer than the distance followed by a sharp concave turn: its
+  // end lies outside the corner arc's circle, yet its offset turns over.
+  const std::vector<V> sharp{{0, 0, 0}, {10, 0, 0}, {10, 2.5, 0}, {16.92820323027551, -1.5, 0}};
+  const std::vector<V> high{{0, 0, 0}, {10, 0, 0}, {10, 3, 0}, {20, 3, 0}};
+  const std::vector<V> chamfer{{0, 0, 0}, {10, 0, 0}, {10.5, 0.5, 0}, {10.5, 10, 0}};
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    int side;
+    std::vector<V> want;
+  } const cases[] = {
+      {"short step after the corner", step, 1, {{0, 0, 0}, {10, 0, 0}, {q1, 0.5, 2}, {20, 0.5, 0}}},
+      {"same, wide side", step, 2, {{0, 0, 0}, {10, 0, 0}, {q1, 0.5, 2}, {20, 0.5, 0}}},
+      {"short step before the corner", stepBack, -1, {{20, 0.5, 0}, {q1, 0.5, 0}, {10, 0, -2}, {0, 0, 0}}},
+      {"sharp turn beyond the circle, narrow side", sharp, 1, sharp},
+      {"sharp turn beyond the circle, wide side",
+       sharp,
+       2,
+       {{0, 0, 0}, {10, 0, 0}, {12.808673558981662, 0.8784115646561534, 2}, {16.92820323027551, -1.5, 0}}},
+      {"step higher than the distance", high, 2, high},
+      {"chamfer of two convex corners", chamfer, 2, chamfer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain = Chain(c.chain, 0);
+    EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&chain, 2, c.side), 1);
+    ExpectVertices(chain, c.want, 1e-9);
+    // The prepared chain's arc-corner offset is one clean curve at the distance.
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(chain, 2, c.side, 1), 1);
+    const std::vector<E> src = Elems(Chain(c.chain, 0)), res = Elems(out);
+    EXPECT_EQ(SelfCrossings(Samples(res, 16), false), 0);
+    for (const E& e : res)
+      for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), 2 - 1e-6);
+  }
+  // In a closed chain the covered neighbour may sit across vertex 0.
+  CDtArcLine ring = Chain({{10, 0.5, 0}, {20, 0.5, 0}, {20, -10, 0}, {0, -10, 0}, {0, 0, 0}, {10, 0, 0}}, 1);
+  CDtArcLine::OffsetInitConerArc(&ring, 2, 1);
+  ExpectVertices(ring, {{q1, 0.5, 2}, {20, 0.5, 0}, {20, -10, 0}, {0, -10, 0}, {0, 0, 0}, {10, 0, 0}}, 1e-9);
 }
 
 TEST(ArcLineTurnList, PackAndTheEndsOfAnOpenChain) {
@@ -612,6 +695,51 @@ TEST(ArcLineOffset, ArcTurnedOverBetweenLines) {
     }
     EXPECT_TRUE(corner) << flags;
   }
+}
+
+// Sharp corners: an offset arc whose join brings two vertices although it
+// opens less than a half circle is taken back only where the arc three
+// vertices before the end starts elsewhere; after a straight element there
+// it stays, and the offset goes on from it.
+TEST(ArcLineOffset, TwoVerticesOfAnArcStayAfterAStraightElement) {
+  const CDtArcLine base = Chain({{1.2829360576876603, 6.0866908567701614, 0},
+                                 {8.9149674885577959, 8.5309484980648698, 0},
+                                 {2.2827103865255172, -0.14410500035738139, 4.6059872187347963},
+                                 {3.6412308552676222, 4.6139292834348282, -7.2793176774787822},
+                                 {-7.931564210063474, 1.8002551188280336, -3.9914532600508554}},
+                                0);
+  const double d = 3.0988319159439586;
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(base, d, -1, 0), 1);
+  ExpectVertices(out,
+                 {{0.33778314480451299, 9.0378677770074773, 0},
+                  {17.374662536583784, 14.494150683382399, 0},
+                  {-130.55265173830887, -178.99614160631032, 0},
+                  {-1.2673375946183998, 0.23141217057754526, 0},
+                  {-7.1994771277032044, -1.2108589187192216, 0}},
+                 1e-6);
+  const std::vector<E> src = Elems(base), res = Elems(out);
+  EXPECT_EQ(SelfCrossings(Samples(res, 16), false), 0);
+  for (const E& e : res)
+    for (int i = 0; i <= 8; ++i) EXPECT_GE(DistToChain(src, At(e, i / 8.0)), d - 1e-6);
+}
+
+// Arc corners on a closed base whose first element shrinks to its centre:
+// the closing corner is taken from the reversed first arc, as for any arc
+// the distance turns over, and the whole offset keeps the distance.
+TEST(ArcLineOffset, ClosingCornerAfterAFirstArcThatShrinksToItsCentre) {
+  const double d = 7.6160588265117291;
+  const CDtArcLine base = Chain({{7.4836743464857172, -0.29206648559891235, 0},
+                                 {9.702864161805195, 4.9466362471823029, d},
+                                 {0.39532988533462365, -1.0169172185912174, 0}},
+                                1);
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(base, d, 1, 1), 1);
+  EXPECT_TRUE(out.IsClose());
+  const std::vector<E> src = Elems(base), res = Elems(out);
+  EXPECT_EQ(SelfCrossings(Samples(res, 16), true), 0);
+  for (const E& e : res)
+    for (int i = 0; i <= 16; ++i) EXPECT_NEAR(DistToChain(src, At(e, i / 16.0)), d, 1e-6);
 }
 
 TEST(ArcLineOffset, MinuteCornerArcsGiveWayWithBit7) {
