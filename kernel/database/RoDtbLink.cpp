@@ -23,18 +23,6 @@ DWORD ChainLimit(const CRoDtb* pDtb) {
   return n > 0 ? static_cast<DWORD>(n) + 1 : 1;
 }
 
-DWORD HeadChild(const CellRecord* c) {
-  DWORD v;
-  std::memcpy(&v, c->head.kind + 0, 4);
-  return v;
-}
-
-DWORD HeadAttr(const CellRecord* c) {
-  DWORD v;
-  std::memcpy(&v, c->head.kind + 4, 4);
-  return v;
-}
-
 void SetHeadChild(CellRecord* c, DWORD v) { std::memcpy(c->head.kind + 0, &v, 4); }
 void SetHeadAttr(CellRecord* c, DWORD v) { std::memcpy(c->head.kind + 4, &v, 4); }
 
@@ -46,8 +34,8 @@ CellRecord* LiveHead(CRoDtb* pDtb, DWORD dwAddress) {
 }
 
 // The record's changes go through its drawing's store set, which tells the
-// procedures, records undo and redraws; a record of a store that belongs to
-// no store set (a stand-alone store) gets the store-level part only.
+// procedures, records undo and redraws. Only the level repair also serves a
+// record of a store that belongs to no store set (a stand-alone store).
 
 // The store set that holds the store, null for none.
 CRoDtbCtrl* SetOf(const CRoDtbRecord* pRec, const CRoDtb* pDtb) {
@@ -57,10 +45,8 @@ CRoDtbCtrl* SetOf(const CRoDtbRecord* pRec, const CRoDtb* pDtb) {
 }
 
 int StoreUpdateRecord(CRoDtbRecord* pRec) {
-  CRoDtb* pDtb = pRec->GetDtb();
-  if (pDtb == nullptr || pRec->GetElemNo() == 0) return 0;
-  if (CRoDtbCtrl* set = SetOf(pRec, pDtb)) return set->UpdateRecord(*pRec, 1, 1);
-  return pDtb->SetRecord(pRec->GetElemNo(), pRec->GetDtbRecordPtr());
+  CRoDtbCtrl* set = SetOf(pRec, pRec->GetDtb());
+  return set != nullptr && pRec->GetElemNo() != 0 ? set->UpdateRecord(*pRec, 1, 1) : 0;
 }
 
 // Writes the record's level, father, next and node links into its head cell.
@@ -80,79 +66,19 @@ int StoreUpdateLinkRecord(CRoDtbRecord* pRec) {
 }
 
 int StoreDelete(const CRoDtbRecord* pRec, CRoDtb* pDtb, DWORD dwAddress) {
-  if (CRoDtbCtrl* set = SetOf(pRec, pDtb)) return set->Delete(pDtb->GetDtbNo(), dwAddress);
-  return pDtb != nullptr ? pDtb->DelRecord(dwAddress) : 0;
+  CRoDtbCtrl* set = SetOf(pRec, pDtb);
+  return set != nullptr ? set->Delete(pDtb->GetDtbNo(), dwAddress) : 0;
 }
 
 // Takes the record out of its father's chain and appends it to the chain of
 // the store's innermost open node (the top level when none is open).
 int StoreUpdateLink(const CRoDtbRecord* pRec, CRoDtb* pDtb, DWORD dwAddress) {
-  if (CRoDtbCtrl* set = SetOf(pRec, pDtb)) {
-    CRoDtbRecord r;
-    if (set->Read(pDtb->GetDtbNo(), dwAddress, &r) < 0) return 0;
-    if (r.GetLinkFather() != 0) set->LinkNextCut(&r);
-    return set->UpdateLink(pDtb->GetDtbNo(), dwAddress);
-  }
-  CellRecord* c = LiveHead(pDtb, dwAddress);
-  if (c == nullptr) return 0;
-  const bool bAttr = (c->head.etype & DTB_ETYPE_ATTR) != 0;
-  const DWORD dwOldFather = c->head.father;
-  const DWORD dwNext = c->head.nextLink;
-  const DWORD dwLimit = ChainLimit(pDtb);
-  if (dwOldFather != 0) {
-    CellRecord* f = LiveHead(pDtb, dwOldFather);
-    if (f != nullptr) {
-      const DWORD dwFirst = bAttr ? HeadAttr(f) : HeadChild(f);
-      if (dwFirst == dwAddress) {
-        if (bAttr) {
-          SetHeadAttr(f, dwNext);
-        } else {
-          SetHeadChild(f, dwNext);
-        }
-      } else {
-        DWORD p = dwFirst;
-        for (DWORD n = 0; p != 0 && n < dwLimit; ++n) {
-          CellRecord* pc = LiveHead(pDtb, p);
-          if (pc == nullptr) break;
-          if (pc->head.nextLink == dwAddress) {
-            pc->head.nextLink = dwNext;
-            break;
-          }
-          p = pc->head.nextLink;
-        }
-      }
-    }
-  }
-  const DWORD dwNewFather = pDtb->GetNodeInfoLinkFather(-1);
-  NodeInfo info;
-  const int nLevel = pDtb->GetNodeInfo(-1, &info) != 0 ? info.level : 0;
-  c = LiveHead(pDtb, dwAddress);
-  if (c == nullptr) return 0;
-  c->head.father = dwNewFather;
-  c->head.nextLink = 0;
-  c->head.level = static_cast<uint8_t>(nLevel > 255 ? 255 : nLevel);
-  if (dwNewFather == 0) return 1;
-  CellRecord* f = LiveHead(pDtb, dwNewFather);
-  if (f == nullptr) return 0;
-  DWORD p = bAttr ? HeadAttr(f) : HeadChild(f);
-  if (p == 0) {
-    if (bAttr) {
-      SetHeadAttr(f, dwAddress);
-    } else {
-      SetHeadChild(f, dwAddress);
-    }
-    return 1;
-  }
-  for (DWORD n = 0; n < dwLimit; ++n) {
-    CellRecord* pc = LiveHead(pDtb, p);
-    if (pc == nullptr) return 0;
-    if (pc->head.nextLink == 0) {
-      pc->head.nextLink = dwAddress;
-      return 1;
-    }
-    p = pc->head.nextLink;
-  }
-  return 0;
+  CRoDtbCtrl* set = SetOf(pRec, pDtb);
+  if (set == nullptr) return 0;
+  CRoDtbRecord r;
+  if (set->Read(pDtb->GetDtbNo(), dwAddress, &r) < 0) return 0;
+  if (r.GetLinkFather() != 0) set->LinkNextCut(&r);
+  return set->UpdateLink(pDtb->GetDtbNo(), dwAddress);
 }
 
 int WalkChain(const CRoDtbRecord& owner, CRoDtb* pDtb, DWORD dwFlags, DWORD dwStart, RoDtbRecordLoopProc pProc,
@@ -343,9 +269,9 @@ int CRoDtbRecord::LinkReleaseProc(CRoDtbRecord* pNode, int nMode) {
 }
 
 int CRoDtbRecord::LinkRelease(int nMode) {
-  // A record bound to its store; its changes go through the store set when
-  // the store has one.
-  if (m_pDtb == nullptr || !IsNodeType()) return 0;
+  // Releasing changes links, records and undo through the drawing's store
+  // set: a record of a store that no store set holds is left alone.
+  if (RoDtbLink_detail::SetOf(this, m_pDtb) == nullptr || !IsNodeType()) return 0;
   bool bOpened = false;
   if (nMode == 1) {
     if (m_pRec->condition & DTB_COND_NORELEASE) return 0;

@@ -58,12 +58,22 @@ class DtbLinkTree : public testing::Test {
   CRoDtbRecord Read(DWORD at) {
     CRoDtbRecord r(0u);
     EXPECT_GE(m_dtb.GetRecord(at, r.GetDtbRecordPtr()), 0);
+    r.SetFig(&m_fig);
     r.SetDtb(&m_dtb);
     r.SetElemNo(at);
     return r;
   }
 
-  CRoDtb m_dtb{"STANDARD DTB"};
+  // The standard store of a drawing: releases go through its store set.
+  static CRoDtb& StandardStore(CRoFig& fig) {
+    CRoDtbCtrl* set = fig.GetDtbCtrl();
+    int no = set->FindName(DTBCTRL_STANDARD_NAME);
+    if (no < 0) no = set->Create(DTBCTRL_STANDARD_NAME);
+    return *set->GetPtr(no);
+  }
+
+  CRoFig m_fig;
+  CRoDtb& m_dtb = StandardStore(m_fig);
 };
 
 struct Visit {
@@ -223,7 +233,7 @@ TEST_F(DtbLinkTree, ReleaseAllLevelsFreesElementsAndDeletesNodes) {
   EXPECT_EQ(Read(5).IsArcType(), 1);
 }
 
-TEST_F(DtbLinkTree, ReleaseNeedsAStoreAndANode) {
+TEST_F(DtbLinkTree, ReleaseNeedsAStoreSetAndANode) {
   BuildTree();
   CRoDtbRecord a = Read(2);
   EXPECT_EQ(a.LinkRelease(0), 0);
@@ -231,6 +241,27 @@ TEST_F(DtbLinkTree, ReleaseNeedsAStoreAndANode) {
   g.SetDtb(nullptr);
   EXPECT_EQ(g.LinkRelease(0), 0);
   EXPECT_EQ(Read(1).IsDelete(), 0);
+  // A node of a store that no store set holds keeps its members, in every mode.
+  CRoDtb loose("STANDARD DTB");
+  for (DWORD at = 1; at <= 6; ++at) {
+    CRoDtbRecord r = Read(at);
+    ASSERT_EQ(loose.SetRecord(at, r.GetDtbRecordPtr()), 1);
+  }
+  for (int mode : {0, 1}) {
+    CRoDtbRecord n(0u);
+    ASSERT_GE(loose.GetRecord(1, n.GetDtbRecordPtr()), 0);
+    n.SetDtb(&loose);
+    n.SetElemNo(1);
+    EXPECT_EQ(n.LinkRelease(mode), 0) << mode;
+    for (DWORD at = 1; at <= 6; ++at) {
+      CRoDtbRecord r(0u);
+      ASSERT_GE(loose.GetRecord(at, r.GetDtbRecordPtr()), 0);
+      EXPECT_EQ(r.IsDelete(), 0) << mode << " " << at;
+    }
+    CRoDtbRecord c(0u);
+    ASSERT_GE(loose.GetRecord(4, c.GetDtbRecordPtr()), 0);
+    EXPECT_EQ(c.GetLinkFather(), 3u) << mode;
+  }
   // Simplifying needs a procedure; a plain node has none.
   EXPECT_EQ(Read(3).LinkRelease(2), 0);
   EXPECT_EQ(Read(3).IsDelete(), 0);

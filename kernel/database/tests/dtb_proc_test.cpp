@@ -12,10 +12,12 @@
 #include "afx/afxcoll.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityProc.h"
 #include "database/RoEntityRegistry.h"
 #include "database/RoUnionProc.h"
+#include "figure/RoFig.h"
 
 // Procedure classes of a plug-in, registered by the tests themselves.
 class CDtbProcTestSub : public CRoSubEntityProc {
@@ -534,7 +536,11 @@ TEST(DtbProcRegistry, UnknownProcedureNamesSurviveAWriteAndRead) {
 TEST(DtbProcRegistry, ReleaseAsksTheNodesProcedures) {
   CRoEntityProcRuntime proc(RUNTIME_CLASS(CDtbProcTestEasy));
   CRoEntityProcRuntime sub(RUNTIME_CLASS(CDtbProcTestEasySub));
-  CRoDtb store("STANDARD DTB");
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  if (no < 0) no = set->Create(DTBCTRL_STANDARD_NAME);
+  CRoDtb& store = *set->GetPtr(no);
   CRoDtbRecord node(0u);
   node.SetDtNode("BaseModule::Group::g");
   // The store keeps an ex-attribute name only with data.
@@ -545,6 +551,7 @@ TEST(DtbProcRegistry, ReleaseAsksTheNodesProcedures) {
   ASSERT_EQ(store.SetRecord(1, node.GetDtbRecordPtr()), 1);
   CRoDtbRecord r(0u);
   ASSERT_GE(store.GetRecord(1, r.GetDtbRecordPtr()), 0);
+  r.SetFig(&fig);
   r.SetDtb(&store);
   r.SetElemNo(1);
   CDtbProcTestEasy::s_nCalls = 0;
