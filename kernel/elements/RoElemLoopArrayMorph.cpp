@@ -173,7 +173,8 @@ int CRoElemArray::RelationCircle(CRoElemArray& a, CRoElemArray& b) {
   const int sense = Sense(arc);
   double cur = arc.start;
   double remain = arc.GetOpenAngle();
-  if (arc.IsCircle(0)) {
+  // One whole turn counts as a circle with or without its flag.
+  if (arc.IsCircle(1)) {
     if (!b.GetTipPoint(&bs, nullptr)) return 0;
     OpenAt(&arc, AngleOf(arc, bs));
     cur = arc.start;

@@ -19,6 +19,8 @@ CRoElemArray MorphSquare(double x0, double y0, double side) {
   return Lines({{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
 }
 
+const DPoint kOrigin{0, 0};
+
 CRoElemArray MorphCircle(DPoint c, double r) {
   CRoElemArray a;
   const CDtArc arc(&c, r, 0, 360, 1, 0);
@@ -270,6 +272,26 @@ TEST(ElemMorph, RelationPerlnRepeatedFootGivesAZeroPiece) {
   a.GetElem(1, &e);
   EXPECT_NEAR(e.GetLength(), 0, 1e-12);
   EXPECT_NEAR(a.GetLength(), 3, 1e-9);
+}
+
+TEST(ElemMorph, ArcOfAWholeTurnOpensAtTheOtherChainsStart) {
+  // One turn of arc without the full-circle flag is a circle too: it is
+  // opened where the square starts and cut at the square's corners.
+  CRoElemArray circle;
+  const CDtArc turn(&kOrigin, 1, 0, 360, 0, 0);
+  circle.AddDt(static_cast<const DtArc*>(&turn));
+  circle.SetClose(1);
+  ASSERT_EQ(circle.IsCircle(), 1);
+  CRoElemArray square = Lines({{0, 2}, {-2, 0}, {0, -2}, {2, 0}});
+  ASSERT_EQ(CRoElemArray::RelationCircle(circle, square), 1);
+  const DPoint want[] = {{0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}, {1, 0}, {0, 1}};
+  const auto tips = MorphTips(circle);
+  ASSERT_EQ(tips.size(), 8u);
+  for (int i = 0; i < 8; i++) {
+    EXPECT_NEAR(tips[i].x, want[i].x, 1e-9) << i;
+    EXPECT_NEAR(tips[i].y, want[i].y, 1e-9) << i;
+  }
+  EXPECT_NEAR(circle.GetLength(), 2 * M_PI, 1e-9);
 }
 
 TEST(ElemMorph, CircleCutsMustFollowTheArcsDirection) {
