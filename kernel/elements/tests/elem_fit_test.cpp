@@ -113,6 +113,23 @@ TEST(ElemFit, SmallCasesOfTheFitting) {
   EXPECT_EQ(chain.GetCount(), 0);
 }
 
+TEST(ElemFit, RepeatedPointGivesNoLineWithoutLength) {
+  // A repeated point would make a line without length and so without a
+  // direction for the fitting that follows; the chain stays continuous.
+  CRoElemArray chain;
+  ASSERT_EQ(chain.SetArcLine(Points({{0, 0}, {1, 0}, {1, 0}, {2, 0}}), 0.01, 0, 0, kNone, 0), 1);
+  const std::vector<CRoElem> v = Elements(chain);
+  ASSERT_EQ(v.size(), 2u);
+  for (const CRoElem& e : v) {
+    ASSERT_TRUE(e.IsLine());
+    EXPECT_NEAR(e.GetLength(), 1, 1e-12);
+  }
+  EXPECT_TRUE(Continuous(chain));
+  // A closed polyline whose last point repeats its first.
+  ASSERT_EQ(chain.SetArcLine(Points({{0, 0}, {4, 0}, {4, 0}, {0, 0}}, true), 0.01, 0, 0, kNone, 0), 1);
+  for (const CRoElem& e : Elements(chain)) EXPECT_GT(e.GetLength(), 1e-9);
+}
+
 TEST(ElemFit, ClosedCircleBecomesFullCircle) {
   std::vector<DPoint> p;
   for (int k = 0; k < 36; ++k) {
