@@ -238,10 +238,12 @@ int CRoElemArray::RelationLength(CRoElemArray& a, CRoElemArray& b) {
       CDtArc barc = eb.m_Arc;
       DPoint as{0, 0}, bst{0, 0};
       const int ha = arc.GetTipPoint(&as, nullptr), hb = barc.GetTipPoint(&bst, nullptr);
+      // Brought to one start: the circle that holds the other's start turns
+      // to face it.
       if (ha && hb && !CDtPoint::Compare(&as, &bst)) {
-        if (arc.IsOnLine(&bst)) {
+        if (arc.IsInSide(&bst)) {
           OpenAt(&arc, AngleOf(arc, bst));
-        } else if (barc.IsOnLine(&as)) {
+        } else if (barc.IsInSide(&as)) {
           OpenAt(&barc, AngleOf(barc, as));
         }
       }

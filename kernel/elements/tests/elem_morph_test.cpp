@@ -294,6 +294,34 @@ TEST(ElemMorph, ArcOfAWholeTurnOpensAtTheOtherChainsStart) {
   EXPECT_NEAR(circle.GetLength(), 2 * M_PI, 1e-9);
 }
 
+TEST(ElemMorph, NestedTurnsOfArcAreBroughtToOneStart) {
+  // Two whole turns of arc round one centre, starting a quarter turn apart:
+  // related, the outer one starts in the direction of the inner one's start
+  // (and the other way round), so halfway lies the circle between them.
+  for (const bool innerFirst : {false, true}) {
+    SCOPED_TRACE(innerFirst);
+    const CDtArc outer(&kOrigin, 2, 0, 360, 0, 0), inner(&kOrigin, 1, 90, 450, 0, 0);
+    CRoElemArray a, b;
+    a.AddDt(static_cast<const DtArc*>(innerFirst ? &inner : &outer));
+    b.AddDt(static_cast<const DtArc*>(innerFirst ? &outer : &inner));
+    a.SetClose(1);
+    b.SetClose(1);
+    ASSERT_EQ(CRoElemArray::RelationLength(a, b), 1);
+    DPoint as{0, 0}, bs{0, 0};
+    ASSERT_TRUE(a.GetTipPoint(&as, nullptr) && b.GetTipPoint(&bs, nullptr));
+    EXPECT_NEAR(std::atan2(as.y, as.x), std::atan2(bs.y, bs.x), 1e-9);
+    CRoElemArray out;
+    ASSERT_EQ(CRoElemArray::Morphing(a, b, 0.5, &out), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    CRoElem e;
+    out.GetElem(0, &e);
+    ASSERT_TRUE(e.IsArc());
+    EXPECT_NEAR(DtArc(e.m_Arc).radius, 1.5, 1e-9);
+    EXPECT_NEAR(DtArc(e.m_Arc).center.x, 0, 1e-9);
+    EXPECT_NEAR(DtArc(e.m_Arc).center.y, 0, 1e-9);
+  }
+}
+
 TEST(ElemMorph, CircleCutsMustFollowTheArcsDirection) {
   // A clockwise square: its corners run against the counter-clockwise circle.
   CRoElemArray circle = MorphCircle({0, 0}, 1);
