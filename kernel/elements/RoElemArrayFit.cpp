@@ -360,18 +360,16 @@ int Fitter::Run() {
         continue;
       }
     }
-    // Points passed over must lie on the arc as well.
+    // Points passed over must lie on the arc as well; when one does not, the
+    // lines run to the first of them and the run starts again there.
     if (absorbed > 0) {
-      int bad = -1;
-      for (int k = i - absorbed; k < i; ++k)
-        if (std::fabs(A.radius - Dist(A.center, m_pts[k])) > m_tol) {
-          bad = k;
-          break;
-        }
-      if (bad >= 0) {
-        if (!Line(B[0], B[1]) || !Line(B[1], m_pts[bad])) return 0;
-        restart(m_pts[bad], bad);
-        i = bad + 1;
+      const int first = i - absorbed;
+      bool off = false;
+      for (int k = first; k < i && !off; ++k) off = std::fabs(A.radius - Dist(A.center, m_pts[k])) > m_tol;
+      if (off) {
+        if (!Line(B[0], B[1]) || !Line(B[1], m_pts[first])) return 0;
+        restart(m_pts[first], first);
+        i = first + 1;
         continue;
       }
     }

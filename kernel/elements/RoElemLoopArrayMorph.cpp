@@ -173,7 +173,8 @@ int CRoElemArray::RelationCircle(CRoElemArray& a, CRoElemArray& b) {
   const int sense = Sense(arc);
   double cur = arc.start;
   double remain = arc.GetOpenAngle();
-  if (arc.IsCircle(0)) {
+  // One whole turn counts as a circle with or without its flag.
+  if (arc.IsCircle(1)) {
     if (!b.GetTipPoint(&bs, nullptr)) return 0;
     OpenAt(&arc, AngleOf(arc, bs));
     cur = arc.start;
@@ -237,10 +238,12 @@ int CRoElemArray::RelationLength(CRoElemArray& a, CRoElemArray& b) {
       CDtArc barc = eb.m_Arc;
       DPoint as{0, 0}, bst{0, 0};
       const int ha = arc.GetTipPoint(&as, nullptr), hb = barc.GetTipPoint(&bst, nullptr);
+      // Brought to one start: the circle that holds the other's start turns
+      // to face it.
       if (ha && hb && !CDtPoint::Compare(&as, &bst)) {
-        if (arc.IsOnLine(&bst)) {
+        if (arc.IsInSide(&bst)) {
           OpenAt(&arc, AngleOf(arc, bst));
-        } else if (barc.IsOnLine(&as)) {
+        } else if (barc.IsInSide(&as)) {
           OpenAt(&barc, AngleOf(barc, as));
         }
       }

@@ -319,6 +319,8 @@ TEST(AreaOffsetSplit, FirstOffsetSplitsWithACountOfOne) {
       EXPECT_NEAR(std::fabs(AreaOf(*set.GetDt(i))), c.lobes[i], c.tol) << "piece " << i;
     }
     ExpectRingTree(set, source, 1.5, (c.flags & CRoElemLoopArray::kAreaOffsetArcCorners) ? 1.5 : 1.5 * kSqrt2);
+    // The caller's contour is only read: the split is not counted on it.
+    EXPECT_EQ(source.m_nHoleCount, 0);
   }
 }
 

@@ -113,6 +113,45 @@ TEST(ElemFit, SmallCasesOfTheFitting) {
   EXPECT_EQ(chain.GetCount(), 0);
 }
 
+TEST(ElemFit, RepeatedPointGivesNoLineWithoutLength) {
+  // A repeated point would make a line without length and so without a
+  // direction for the fitting that follows; the chain stays continuous.
+  CRoElemArray chain;
+  ASSERT_EQ(chain.SetArcLine(Points({{0, 0}, {1, 0}, {1, 0}, {2, 0}}), 0.01, 0, 0, kNone, 0), 1);
+  const std::vector<CRoElem> v = Elements(chain);
+  ASSERT_EQ(v.size(), 2u);
+  for (const CRoElem& e : v) {
+    ASSERT_TRUE(e.IsLine());
+    EXPECT_NEAR(e.GetLength(), 1, 1e-12);
+  }
+  EXPECT_TRUE(Continuous(chain));
+  // A closed polyline whose last point repeats its first.
+  ASSERT_EQ(chain.SetArcLine(Points({{0, 0}, {4, 0}, {4, 0}, {0, 0}}, true), 0.01, 0, 0, kNone, 0), 1);
+  for (const CRoElem& e : Elements(chain)) EXPECT_GT(e.GetLength(), 1e-9);
+}
+
+TEST(ElemFit, PassedOverPointsOffTheArcRestartTheRunAtTheFirstOfThem) {
+  // (1.05, 0) and (1.1, 0) lie on the line of the first two points and are
+  // passed over; the arc through the first two points and (1.15, 0.01)
+  // holds the first of them within 0.005 but not the second. The lines then
+  // run to the first passed-over point, and the run starts again there: the
+  // last three points make one arc.
+  CRoElemArray chain;
+  ASSERT_EQ(chain.SetArcLine(Points({{0, 0}, {1, 0}, {1.05, 0}, {1.1, 0}, {1.15, 0.01}}), 0.005, 0, 0, kNone, 0), 1);
+  const std::vector<CRoElem> v = Elements(chain);
+  ASSERT_EQ(v.size(), 3u);
+  ASSERT_TRUE(v[0].IsLine() && v[1].IsLine());
+  EXPECT_EQ(DtLine(v[0].m_Line).end.x, 1);
+  EXPECT_EQ(DtLine(v[1].m_Line).end.x, 1.05);
+  ASSERT_TRUE(v[2].IsArc());
+  DPoint s{0, 0}, e{0, 0};
+  v[2].GetTipPoint(&s, &e);
+  EXPECT_NEAR(s.x, 1.05, 1e-9);
+  EXPECT_NEAR(e.x, 1.15, 1e-9);
+  EXPECT_NEAR(e.y, 0.01, 1e-9);
+  EXPECT_TRUE(Continuous(chain));
+}
+
 TEST(ElemFit, ClosedCircleBecomesFullCircle) {
   std::vector<DPoint> p;
   for (int k = 0; k < 36; ++k) {

@@ -19,6 +19,8 @@ CRoElemArray MorphSquare(double x0, double y0, double side) {
   return Lines({{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
 }
 
+const DPoint kOrigin{0, 0};
+
 CRoElemArray MorphCircle(DPoint c, double r) {
   CRoElemArray a;
   const CDtArc arc(&c, r, 0, 360, 1, 0);
@@ -270,6 +272,54 @@ TEST(ElemMorph, RelationPerlnRepeatedFootGivesAZeroPiece) {
   a.GetElem(1, &e);
   EXPECT_NEAR(e.GetLength(), 0, 1e-12);
   EXPECT_NEAR(a.GetLength(), 3, 1e-9);
+}
+
+TEST(ElemMorph, ArcOfAWholeTurnOpensAtTheOtherChainsStart) {
+  // One turn of arc without the full-circle flag is a circle too: it is
+  // opened where the square starts and cut at the square's corners.
+  CRoElemArray circle;
+  const CDtArc turn(&kOrigin, 1, 0, 360, 0, 0);
+  circle.AddDt(static_cast<const DtArc*>(&turn));
+  circle.SetClose(1);
+  ASSERT_EQ(circle.IsCircle(), 1);
+  CRoElemArray square = Lines({{0, 2}, {-2, 0}, {0, -2}, {2, 0}});
+  ASSERT_EQ(CRoElemArray::RelationCircle(circle, square), 1);
+  const DPoint want[] = {{0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}, {1, 0}, {0, 1}};
+  const auto tips = MorphTips(circle);
+  ASSERT_EQ(tips.size(), 8u);
+  for (int i = 0; i < 8; i++) {
+    EXPECT_NEAR(tips[i].x, want[i].x, 1e-9) << i;
+    EXPECT_NEAR(tips[i].y, want[i].y, 1e-9) << i;
+  }
+  EXPECT_NEAR(circle.GetLength(), 2 * M_PI, 1e-9);
+}
+
+TEST(ElemMorph, NestedTurnsOfArcAreBroughtToOneStart) {
+  // Two whole turns of arc round one centre, starting a quarter turn apart:
+  // related, the outer one starts in the direction of the inner one's start
+  // (and the other way round), so halfway lies the circle between them.
+  for (const bool innerFirst : {false, true}) {
+    SCOPED_TRACE(innerFirst);
+    const CDtArc outer(&kOrigin, 2, 0, 360, 0, 0), inner(&kOrigin, 1, 90, 450, 0, 0);
+    CRoElemArray a, b;
+    a.AddDt(static_cast<const DtArc*>(innerFirst ? &inner : &outer));
+    b.AddDt(static_cast<const DtArc*>(innerFirst ? &outer : &inner));
+    a.SetClose(1);
+    b.SetClose(1);
+    ASSERT_EQ(CRoElemArray::RelationLength(a, b), 1);
+    DPoint as{0, 0}, bs{0, 0};
+    ASSERT_TRUE(a.GetTipPoint(&as, nullptr) && b.GetTipPoint(&bs, nullptr));
+    EXPECT_NEAR(std::atan2(as.y, as.x), std::atan2(bs.y, bs.x), 1e-9);
+    CRoElemArray out;
+    ASSERT_EQ(CRoElemArray::Morphing(a, b, 0.5, &out), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    CRoElem e;
+    out.GetElem(0, &e);
+    ASSERT_TRUE(e.IsArc());
+    EXPECT_NEAR(DtArc(e.m_Arc).radius, 1.5, 1e-9);
+    EXPECT_NEAR(DtArc(e.m_Arc).center.x, 0, 1e-9);
+    EXPECT_NEAR(DtArc(e.m_Arc).center.y, 0, 1e-9);
+  }
 }
 
 TEST(ElemMorph, CircleCutsMustFollowTheArcsDirection) {
