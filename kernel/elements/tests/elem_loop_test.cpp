@@ -226,6 +226,8 @@ TEST(ElemLoop, TransformsMoveEveryElementAndFixTheCaches) {
   EXPECT_EQ(c.GetElem(2, &dt), ROELEM_ELLIPSE);
   EXPECT_NEAR(dt.ellipse.radius1, 20, 1e-12);
   EXPECT_NEAR(dt.ellipse.radius2, 10, 1e-12);
+  // An uneven scale changes the length in no fixed ratio: it is measured again.
+  EXPECT_EQ(c.m_dLength, 0);
   // ... and (0.5, 1) brings the ellipse back to an arc.
   const DPoint back{0.5, 1};
   c.Zoom(nullptr, &back);
