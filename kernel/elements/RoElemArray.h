@@ -458,6 +458,7 @@ class CRoElemArray : public CObject {
   struct EllipseJoin;
   // The rectangle cache holds a rectangle (not the empty one).
   bool RectValid() const;
+  double JoinedLength(const CRoElemArray& other) const;
   // A polyline head's slot as a view over the points the chain holds for it.
   DtElem PolyView(int i) const;
   // Adds the other chain's slots before slot i (at the end when i is the

@@ -273,7 +273,7 @@ int NearestSlot(const CRoElemArray& chain, int start, int backwards, double* dis
     DtLine l{};
     const double d = measure(e, &l);
     if (d < 0) continue;
-    if (found < 0 || ZEROGR(best - d)) {
+    if (ZEROGR(best - d)) {
       best = d;
       bestLink = l;
       found = i;

@@ -129,6 +129,14 @@ bool CRoElemArray::RectValid() const {
   return m_rcMax.maxX + t >= m_rcMax.minX && m_rcMax.maxY + t >= m_rcMax.minY;
 }
 
+// The length cache after joining two chains: the sum when both lengths are
+// known (an empty chain is known to be 0 long), else unknown.
+double CRoElemArray::JoinedLength(const CRoElemArray& other) const {
+  const bool mine = m_dLength > 0 || GetCount() == 0;
+  const bool theirs = other.m_dLength > 0 || other.GetCount() == 0;
+  return mine && theirs ? m_dLength + other.m_dLength : 0;
+}
+
 void CRoElemArray::InsertSlots(int i, const CRoElemArray& other) {
   const CRoElemArray copy(other);  // other may be this chain
   const INT_PTR m = copy.GetCount();
@@ -152,7 +160,7 @@ int CRoElemArray::Append(const CRoElemArray& other) {
   const int first = GetCount();
   const bool bothValid = RectValid() && other.RectValid();
   const DRect theirs = other.m_rcMax;
-  const double theirLength = other.m_dLength;
+  const double length = JoinedLength(other);
   InsertSlots(first, other);
   m_nClose = 0;
   if (bothValid) {
@@ -162,7 +170,7 @@ int CRoElemArray::Append(const CRoElemArray& other) {
   } else {
     m_rcMax = RoElemArrayLoop_detail::kEmptyRect;
   }
-  m_dLength += theirLength;
+  m_dLength = length;
   return first;
 }
 
@@ -173,7 +181,7 @@ void CRoElemArray::Insert(int i, const CRoElemArray& other) {
   }
   const bool bothValid = RectValid() && other.RectValid();
   const DRect theirs = other.m_rcMax;
-  const double theirLength = other.m_dLength;
+  const double length = JoinedLength(other);
   InsertSlots(i, other);
   if (bothValid) {
     CDtRect r(m_rcMax);
@@ -182,7 +190,7 @@ void CRoElemArray::Insert(int i, const CRoElemArray& other) {
   } else {
     m_rcMax = RoElemArrayLoop_detail::kEmptyRect;
   }
-  m_dLength += theirLength;
+  m_dLength = length;
 }
 
 int CRoElemArray::AppendFunc(int, int, const CDtLineArc& elem, long data) {

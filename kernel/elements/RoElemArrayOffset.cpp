@@ -282,8 +282,21 @@ int OffsetAroundEnds(CRoElemArray& out, const CDtArc& A, const CDtArc& L, const 
     CDtArc La(&ps, distance, T0.angle - 180, T0.angle, 0, !cw);
     La.Normalize();
     CDtArc C(&pe, distance, A.end, A.end + 360, 0, !cw);
-    DPoint x{0, 0};
-    if (!CircleCrossing(ps, pe, distance, s, &x)) return -1;
+    // Where the half circle behind the start meets the circle round the end.
+    const DtArc half = La.GetDt();
+    const DtArc round{pe, distance, 0, 360, DTARC_FULL};
+    DPoint xs[2];
+    int nx = 0;
+    roCalIns2c(&half, &round, xs, &nx);
+    if (nx <= 0) return -1;
+    DPoint x = xs[0];
+    if (nx > 1) {
+      int code = 0;
+      roCalPoslnCore(&ps, &pe, &xs[1], &code);
+      if (code == s) x = xs[1];
+      roCalPoslnCore(&ps, &pe, &xs[0], &code);
+      if (code == s) x = xs[0];
+    }
     La.SetTipPoint(nullptr, &x);
     La.Normalize();
     CStLine endT(&T1);

@@ -125,6 +125,27 @@ TEST(ElemInside, TipsAndNearest) {
   EXPECT_NEAR(a.GetDistance(CRoElem(&probe)), 2, 1e-9);
 }
 
+// A polyline of one point has nothing to measure to: it is no nearest
+// element, alone or before a segment.
+TEST(ElemInside, NothingToMeasureIsNoNearestElement) {
+  const DPoint lone{1, 1};
+  const DPoint q{5, 1};
+  CRoElemArray a;
+  a.AddDt(&lone, 1, 0, 0.0f, 7);
+  double d = 3;
+  DtLine link{{8, 8}, {9, 9}};
+  EXPECT_EQ(a.FindNearElem(&q, 0, &d, &link), -1);
+  EXPECT_EQ(d, 3);
+  EXPECT_EQ(link.start.x, 8);
+  EXPECT_EQ(a.GetDistance(&q), -1.0);
+  EXPECT_EQ(a.Perln(&q, nullptr, nullptr), -1);
+  const DtLine seg{{0, 4}, {10, 4}};
+  a.AddDt(&seg, 8);
+  EXPECT_EQ(a.FindNearElem(&q, 0, &d, &link), 1);
+  EXPECT_NEAR(d, 3, 1e-9);
+  EXPECT_EQ(a.FindNearElem(&q, -1, &d, &link, 1), 1);
+}
+
 TEST(ElemInside, SetTipPointTrimsOpenChains) {
   CRoElemArray a = Outline({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 8}}, false);
   const DPoint start{2, 4};  // on the third element

@@ -142,6 +142,45 @@ TEST(ElemLoop, AppendAndInsertChains) {
   EXPECT_EQ(c.GetParam(c.GetCount() - 1), 42);
 }
 
+// A chain's length after joining another onto it is the length of both
+// together, whichever of the two had been measured before.
+TEST(ElemLoop, JoinedChainsMeasureBothParts) {
+  const DtLine five{{0, 0}, {5, 0}}, ten{{5, 0}, {15, 0}};
+  struct Case {
+    const char* name;
+    bool measureFirst, measureSecond, insert;
+  };
+  const Case cases[] = {
+      {"append onto an unmeasured chain", false, true, false},
+      {"append an unmeasured chain", true, false, false},
+      {"append, both measured", true, true, false},
+      {"insert into an unmeasured chain", false, true, true},
+      {"insert an unmeasured chain", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray a, b;
+    a.AddDt(&five);
+    b.AddDt(&ten);
+    if (c.measureFirst) EXPECT_DOUBLE_EQ(a.GetLength(), 5);
+    if (c.measureSecond) EXPECT_DOUBLE_EQ(b.GetLength(), 10);
+    if (c.insert)
+      a.Insert(0, b);
+    else
+      a.Append(b);
+    EXPECT_DOUBLE_EQ(a.GetLength(), 15);
+  }
+  // The elements of an arc-line chain count too.
+  CRoElemArray c;
+  c.AddDt(&five);
+  EXPECT_DOUBLE_EQ(c.GetLength(), 5);
+  CDtArcLine al;
+  ArcLine v[] = {{{5, 0}, 0}, {{15, 0}, 0}};
+  for (const ArcLine& x : v) al.AddDt(&x);
+  c.Append(al);
+  EXPECT_DOUBLE_EQ(c.GetLength(), 15);
+}
+
 TEST(ElemLoop, CopyFromAnArcLineChain) {
   CDtArcLine al;
   ArcLine v[] = {{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, -10}};
@@ -187,6 +226,8 @@ TEST(ElemLoop, TransformsMoveEveryElementAndFixTheCaches) {
   EXPECT_EQ(c.GetElem(2, &dt), ROELEM_ELLIPSE);
   EXPECT_NEAR(dt.ellipse.radius1, 20, 1e-12);
   EXPECT_NEAR(dt.ellipse.radius2, 10, 1e-12);
+  // An uneven scale changes the length in no fixed ratio: it is measured again.
+  EXPECT_EQ(c.m_dLength, 0);
   // ... and (0.5, 1) brings the ellipse back to an arc.
   const DPoint back{0.5, 1};
   c.Zoom(nullptr, &back);

@@ -53,6 +53,11 @@ TEST(ElemMeasure, DirectionOfContours) {
   CRoElemArray rect;
   const DRect r{0, 0, 3, 2};
   rect.AddDt(&r);
+  // A half ellipse turned half round: its ends are headed by its true
+  // tangents, so the closing segment turns the same way as the curve.
+  CRoElemArray turnedHalf;
+  const DtEllipse th{{0, 0}, 2, 1, 180, 0, 180, 0};
+  turnedHalf.AddDt(&th);
   const Case cases[] = {
       {"square ccw", Poly(square), -1, -1},
       {"square cw", Poly(squareCW), 1, 1},
@@ -63,6 +68,7 @@ TEST(ElemMeasure, DirectionOfContours) {
       {"open half circle cw", halfCW, 1, 1},
       {"slot ccw", slot, -1, -1},
       {"rectangle element", rect, -1, -1},
+      {"turned open half ellipse ccw", turnedHalf, -1, -1},
       {"empty", CRoElemArray(), 0, 0},
   };
   for (const Case& c : cases) {

@@ -311,6 +311,37 @@ TEST(ElemOffset, VanishedArcReplaced) {
   }
 }
 
+// An arc of three quarters that vanishes as the first element: the arcs
+// round its two ends meet beyond its centre, where the half circle behind
+// its start reaches, and the offset goes on along its end tangent moved by
+// the distance.
+TEST(ElemOffset, VanishedFirstArcMeetsBeyondItsCentre) {
+  const DPoint c{0, 0};
+  const CDtArc A(&c, 1, 0, 270, 0, 0);
+  CRoElemArray out;
+  StLine run{{0, 0}, 1000};
+  EXPECT_EQ(out.Offset(A, 5, 3.0, -1, CRoElemArray::kOffsetArcCorners, &run), 0);
+  ASSERT_EQ(out.GetCount(), 2);
+  const double h = std::sqrt(9 - 0.5) / std::sqrt(2.0);
+  const DPoint meet{0.5 - h, -0.5 + h};
+  CRoElem first, second;
+  out.GetElem(0, &first);
+  out.GetElem(1, &second);
+  DPoint s0{0, 0}, e0{0, 0}, s1{0, 0}, e1{0, 0};
+  first.GetTipPoint(&s0, &e0);
+  second.GetTipPoint(&s1, &e1);
+  EXPECT_NEAR(e0.x, meet.x, 1e-6);
+  EXPECT_NEAR(e0.y, meet.y, 1e-6);
+  EXPECT_NEAR(s1.x, meet.x, 1e-6);
+  EXPECT_NEAR(s1.y, meet.y, 1e-6);
+  EXPECT_NEAR(e1.x, 0, 1e-6);
+  EXPECT_NEAR(e1.y, 2, 1e-6);
+  EXPECT_EQ(out.GetParam(0), static_cast<LONG>(0x80000000ul));
+  EXPECT_NEAR(run.point.x, 0, 1e-6);
+  EXPECT_NEAR(run.point.y, 2, 1e-6);
+  EXPECT_NEAR(std::fmod(run.angle + 360, 360), 0, 1e-6);
+}
+
 TEST(ElemOffset, FailuresReportedByResult) {
   CRoElemArray out;
   EXPECT_EQ(out.Offset(CRoElemArray(), 1, 1, 0), 0);

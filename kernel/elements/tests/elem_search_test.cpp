@@ -166,4 +166,32 @@ TEST(ElemSearch, AllCrossingsWithElementsAndChains) {
   EXPECT_EQ(a.GetCrossPoint(other, &across), 4);
 }
 
+// Crossings on an elliptic arc come in its own order from its start point,
+// also when the arc is turned and runs past the angle of its start less its
+// turn.
+TEST(ElemSearch, CrossingsOnATurnedEllipticArcRunFromItsStart) {
+  CRoElemArray e;
+  const DtEllipse ell{{1, 2}, 3, 2, 90, 200, 100, 0};
+  e.AddDt(&ell);
+  const CDtEllipse curve(ell);
+  const double along[] = {220, 300, 390, 440};
+  Chain spokes;
+  // Short spokes from the centre through the arc, added out of order.
+  for (int k : {2, 0, 3, 1}) {
+    DPoint p{0, 0};
+    curve.GetPoint(along[k], &p);
+    const DtLine s{{1 + 0.8 * (p.x - 1), 2 + 0.8 * (p.y - 2)}, {1 + 1.2 * (p.x - 1), 2 + 1.2 * (p.y - 2)}};
+    spokes.AddDt(&s);
+  }
+  CDPointArray pts;
+  ASSERT_EQ(e.GetCrossPoint(spokes, &pts), 4);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    DPoint p{0, 0};
+    curve.GetPoint(along[k], &p);
+    EXPECT_NEAR(pts[k].x, p.x, 1e-6);
+    EXPECT_NEAR(pts[k].y, p.y, 1e-6);
+  }
+}
+
 }  // namespace elem_search_test

@@ -116,6 +116,58 @@ TEST(ElemTurnDelete, ArcBesideAMarkMeetsByTheLines) {
   EXPECT_EQ(a.GetParam(1), 4);
 }
 
+// A closed bow tie whose mark is its first slot: an element after the mark
+// crosses an earlier one, and the cut over the chain's end keeps the loop
+// between them. An open chain has no such cut and is emptied.
+TEST(ElemTurnDelete, CutOverTheEndOfAClosedChain) {
+  const std::vector<DtLine> lines{{{0, 10}, {0, 0}}, {{0, 0}, {10, 10}}, {{10, 10}, {10, 0}}, {{10, 0}, {0, 10}}};
+  const std::vector<LONG> params{1 | kTurned, 2, 3, 4};
+  CRoElemArray closed = Chain(lines, params);
+  closed.SetClose(1);
+  EXPECT_EQ(closed.TurnDelete(1), 1);
+  ASSERT_EQ(closed.GetCount(), 3);
+  EXPECT_EQ(closed.IsClose(), 1);
+  EXPECT_EQ(closed.FindElem(kTurned, 0), -1);
+  CRoElem first, last;
+  closed.GetElem(0, &first);
+  closed.GetElem(2, &last);
+  EXPECT_NEAR(first.m_Line.start.x, 5, 1e-9);
+  EXPECT_NEAR(first.m_Line.start.y, 5, 1e-9);
+  EXPECT_NEAR(last.m_Line.end.x, 5, 1e-9);
+  EXPECT_NEAR(last.m_Line.end.y, 5, 1e-9);
+  EXPECT_EQ(closed.GetParam(0), 2);
+  EXPECT_EQ(closed.GetParam(2), 4);
+  CRoElemArray open = Chain(lines, params);
+  EXPECT_EQ(open.TurnDelete(1), 1);
+  EXPECT_EQ(open.GetCount(), 0);
+}
+
+// In a closed chain whose first mark is its second slot and whose last slot
+// is marked too, two marks crossing each other over the chain's end become
+// one: the first two slots go and the last one runs from its start to where
+// the second slot ended, still marked.
+TEST(ElemTurnDelete, MarksCrossingOverTheEndBecomeOne) {
+  CRoElemArray a = Chain({{{0, 0}, {-5, -1}},
+                          {{-5, -1}, {10, -5}},
+                          {{10, -5}, {10, -10}},
+                          {{10, -10}, {0, -10}},
+                          {{0, -10}, {0, -5}},
+                          {{0, -5}, {0, 0}}},
+                         {1, 2 | kTurned, 3, 4, 5, 6 | kTurned});
+  a.SetClose(1);
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 4);
+  EXPECT_EQ(a.IsClose(), 1);
+  EXPECT_EQ(a.GetParam(0), 3);
+  EXPECT_EQ(a.GetParam(3), 6 | kTurned);
+  CRoElem joined;
+  a.GetElem(3, &joined);
+  EXPECT_NEAR(joined.m_Line.start.x, 0, 1e-9);
+  EXPECT_NEAR(joined.m_Line.start.y, -5, 1e-9);
+  EXPECT_NEAR(joined.m_Line.end.x, 10, 1e-9);
+  EXPECT_NEAR(joined.m_Line.end.y, -5, 1e-9);
+}
+
 TEST(ElemTurnDelete, UnresolvedMarks) {
   // Nothing crosses: the mark cannot be resolved.
   const std::vector<DtLine> lines{{{0, 0}, {10, 0}}, {{10, 0}, {9, 1}}, {{9, 1}, {9, 10}}};
