@@ -77,16 +77,49 @@ int CRoOcfArrange::Init(CRoFig* pFig, CRoDtb* pDtb, int bReset) {
 }
 
 void CRoOcfArrange::CheckArrangeArray() {
-  uint32_t inherited = 0, result = 0;
+  // The parts' angles and zooms as the folded placement composes them: a part
+  // with a free angle (zoom) takes its own in place of the enclosing parts',
+  // and a part inside it keeps the free one. The base level is the layer
+  // scale of the view, which every part takes.
+  uint32_t outerFlags = 0;
+  double outerAngle = 0;
+  DPoint outerZoom{1, 1};
+  for (size_t i = 0; i < m_levels.size(); ++i) {
+    Level& l = m_levels[i];
+    l.rotate = l.p.Angle;
+    l.zoom = l.p.Zoom;
+    if (i == 0) continue;
+    const uint32_t own = l.p.Cond;
+    if (own & FLAG_NO_ROTATE) {
+      l.rotate = l.p.Angle - outerAngle;
+      outerAngle = l.p.Angle;
+    } else if (outerFlags & FLAG_NO_ROTATE) {
+      l.rotate = 0;
+    } else {
+      outerAngle += l.p.Angle;
+    }
+    if (own & FLAG_NO_ZOOM) {
+      l.zoom = DPoint{outerZoom.x != 0 ? l.p.Zoom.x / outerZoom.x : l.p.Zoom.x,
+                      outerZoom.y != 0 ? l.p.Zoom.y / outerZoom.y : l.p.Zoom.y};
+      outerZoom = l.p.Zoom;
+    } else if (outerFlags & FLAG_NO_ZOOM) {
+      l.zoom = DPoint{1, 1};
+    } else {
+      outerZoom = DPoint{outerZoom.x * l.p.Zoom.x, outerZoom.y * l.p.Zoom.y};
+    }
+    outerFlags |= own;
+  }
+  // The general mapping is needed for a non-uniform zoom outside a rotation.
+  uint32_t stop = 0, result = 0;
   for (size_t i = m_levels.size(); i-- > 0;) {
     Level& l = m_levels[i];
-    if (!(inherited & FLAG_NO_ZOOM) && l.p.Zoom.y != l.p.Zoom.x) {
+    if (l.zoom.y != l.zoom.x) {
       result |= 0x2;
       if (result & 0x1) result |= 0x4;
     }
-    if (!(inherited & FLAG_NO_ROTATE) && l.p.Angle != 0) result |= 0x1;
-    inherited |= l.p.Cond & (FLAG_NO_ZOOM | FLAG_NO_ROTATE | FLAG_STOP);
-    l.computed = result | inherited;
+    if (l.rotate != 0) result |= 0x1;
+    stop |= l.p.Cond & FLAG_STOP;
+    l.computed = result | stop;
   }
   m_bSlant = (result & 0x4) != 0 || s_nUseOcfArrange == 2 ? 1 : 0;
 }
@@ -95,6 +128,7 @@ void CRoOcfArrange::ApplyLayerScale() {
   if (m_pLayerScale != nullptr && !m_levels.empty()) {
     m_levels[0].p.Zoom.x = m_pLayerScale->x;
     m_levels[0].p.Zoom.y = m_pLayerScale->y;
+    m_levels[0].zoom = m_levels[0].p.Zoom;
   }
 }
 
@@ -124,7 +158,11 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
   uint32_t flags = exFlags;
   if (level.p.Level > 0) flags &= ~uint32_t(FLAG_LAYER_UNITS);
   level.p.Cond = flags;
+  // The part's base point does not move it (the folded placement adds it to
+  // both its position and its base), and the enclosing placement's base point
+  // is already in the enclosing level: the level is moved by its origin.
   level.p.Pos = origin;
+  level.p.Base = DPoint{0, 0};
   level.p.Angle = pExAttr != nullptr ? pExAttr->angle : 0;
   if ((placementFlags & FLAG_NO_ROTATE) && !(exFlags & FLAG_NO_ROTATE)) level.p.Angle = 0;
   if ((placementFlags & FLAG_NO_ZOOM) && !(exFlags & FLAG_NO_ZOOM)) {
@@ -215,8 +253,7 @@ DPoint CRoOcfArrange::MapPoint(DPoint p) const {
   }
   for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
     const Level& l = m_levels[size_t(i)];
-    if (!(l.computed & FLAG_NO_ZOOM)) p = DPoint{l.p.Zoom.x * p.x, l.p.Zoom.y * p.y};
-    if (!(l.computed & FLAG_NO_ROTATE)) p = Rotate(p, l.p.Angle);
+    p = Rotate(DPoint{l.zoom.x * p.x, l.zoom.y * p.y}, l.rotate);
     p.x += l.p.Pos.x - l.p.Base.x;
     p.y += l.p.Pos.y - l.p.Base.y;
     if (l.computed & FLAG_STOP) break;
@@ -248,8 +285,8 @@ int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
   DtEllipse e = *pEllipse;
   for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
     const Level& l = m_levels[size_t(i)];
-    if (!(l.computed & FLAG_NO_ZOOM)) {
-      const double zx = l.p.Zoom.x, zy = l.p.Zoom.y;
+    {
+      const double zx = l.zoom.x, zy = l.zoom.y;
       e.center = DPoint{zx * e.center.x, zy * e.center.y};
       const double rot = Normalize360(e.rotation);
       const bool axisAligned = rot < 1e-5 || 360.0 - rot < 1e-5;
@@ -287,10 +324,8 @@ int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
         if (zx * zy < 0) e.flags ^= 0x1;
       }
     }
-    if (!(l.computed & FLAG_NO_ROTATE)) {
-      e.center = Rotate(e.center, l.p.Angle);
-      e.rotation += l.p.Angle;
-    }
+    e.center = Rotate(e.center, l.rotate);
+    e.rotation += l.rotate;
     e.center.x += l.p.Pos.x - l.p.Base.x;
     e.center.y += l.p.Pos.y - l.p.Base.y;
     if (l.computed & FLAG_STOP) break;

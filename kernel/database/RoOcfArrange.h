@@ -101,6 +101,11 @@ class CRoOcfArrange : public CObject {
     ArrangeParam p;
     uint32_t computed;
     std::string name;
+    // What the level adds to the levels around it: its angle and zoom, or,
+    // for a part whose angle or zoom is free of the enclosing parts, the
+    // difference to what those already give (so that its own counts alone).
+    double rotate = 0;
+    DPoint zoom{1, 1};
   };
   void CheckArrangeArray();
   void ApplyLayerScale();
