@@ -106,6 +106,11 @@ class CRoOcfArrange : public CObject {
     // difference to what those already give (so that its own counts alone).
     double rotate = 0;
     DPoint zoom{1, 1};
+    // A part with a free zoom inside unevenly zoomed parts: what the level
+    // adds is a general linear map (x' = m[0] x + m[1] y, y' = m[2] x + m[3] y)
+    // that undoes the enclosing zooms.
+    bool general = false;
+    double m[4] = {1, 0, 0, 1};
   };
   void CheckArrangeArray();
   void ApplyLayerScale();

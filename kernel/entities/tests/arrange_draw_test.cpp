@@ -461,6 +461,7 @@ TEST(ArrangeDraw, PlacementStackKeepsTheAngleAndZoomOfFreeParts) {
     double outerAngle, outerZoom;
     uint32_t outerCond;
     DPoint outerBase = {0, 0};
+    double outerZoomY = 0;  // 0: as outerZoom
   } cases[] = {
       {"free angle at the top", false, 0, 1, 0, 90, 1, A},
       {"free zoom at the top", false, 0, 1, 0, 0, 2, Z},
@@ -472,6 +473,8 @@ TEST(ArrangeDraw, PlacementStackKeepsTheAngleAndZoomOfFreeParts) {
       {"free angle and zoom inside a turned, zoomed part", true, 20, 0.5, A | Z, 70, 2, 0},
       {"a part inside a part placed by its base point", true, 20, 1, 0, 70, 2, 0, {8, -5}},
       {"free angle inside a part placed by its base point", true, 20, 1, A, 70, 1, 0, {8, -5}},
+      {"a turned part with a free zoom inside an unevenly zoomed part", true, 30, 1.5, Z, 0, 2, 0, {0, 0}, 1},
+      {"a turned part with a free zoom inside a turned, unevenly zoomed part", true, 30, 1.5, Z, 40, 2, 0, {0, 0}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,7 +490,8 @@ TEST(ArrangeDraw, PlacementStackKeepsTheAngleAndZoomOfFreeParts) {
       d.Place(d.arrNo, inner, "BaseModule::Figure::I", {30, 10}, c.innerAngle, {c.innerZoom, c.innerZoom},
               c.innerCond);
       d.End(d.arrNo);
-      _ArrangeExAttr e = Placement(outer, {200, 120}, c.outerAngle, {c.outerZoom, c.outerZoom}, c.outerCond);
+      _ArrangeExAttr e = Placement(outer, {200, 120}, c.outerAngle,
+                                   {c.outerZoom, c.outerZoomY != 0 ? c.outerZoomY : c.outerZoom}, c.outerCond);
       e.Base = c.outerBase;
       ASSERT_GT(d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::O", 0, &e, nullptr), 0u);
       d.arr.WriteEnd(d.std);
