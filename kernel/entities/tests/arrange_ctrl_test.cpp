@@ -635,3 +635,22 @@ TEST(ArrangeStore, AShortRecordWithAStyleBitKeepsItsFrame) {
 }
 
 }  // namespace arrange_ctrl_test
+
+namespace arrange_ctrl_test {
+
+// Copying one definition switches the copy check of placed parts off for its
+// copy and leaves it as it found it, on or off.
+TEST(ArrangeStore, CopyingADefinitionLeavesTheCopyCheckAsItWas) {
+  Parts src;
+  for (const int before : {1, 0}) {
+    SCOPED_TRACE(before);
+    Drawing d;
+    const int saved = CRoArrangeProc::GetCopyFigCheck();
+    CRoArrangeProc::SetCopyFigCheck(before);
+    EXPECT_NE(d.arr.CopyDtbElem(&src.fig, src.A), 0u);
+    EXPECT_EQ(CRoArrangeProc::GetCopyFigCheck(), before);
+    CRoArrangeProc::SetCopyFigCheck(saved);
+  }
+}
+
+}  // namespace arrange_ctrl_test
