@@ -24,6 +24,34 @@ double Normalize360(double a) {
   return a;
 }
 
+// A 2-by-2 linear map, row by row.
+struct Linear {
+  double m[4];
+  static Linear Identity() { return Linear{{1, 0, 0, 1}}; }
+  // Zoom first, then the rotation.
+  static Linear RotateZoom(double deg, DPoint z) {
+    const double c = cosd(deg), s = sind(deg);
+    return Linear{{c * z.x, -s * z.y, s * z.x, c * z.y}};
+  }
+  Linear operator*(const Linear& o) const {
+    return Linear{{m[0] * o.m[0] + m[1] * o.m[2], m[0] * o.m[1] + m[1] * o.m[3], m[2] * o.m[0] + m[3] * o.m[2],
+                   m[2] * o.m[1] + m[3] * o.m[3]}};
+  }
+  // A rotation times a uniform zoom (mirrored or not).
+  bool IsSimilar() const {
+    const double tol = 1e-12 * (std::fabs(m[0]) + std::fabs(m[1]) + std::fabs(m[2]) + std::fabs(m[3]) + 1);
+    return (std::fabs(m[0] - m[3]) <= tol && std::fabs(m[1] + m[2]) <= tol) ||
+           (std::fabs(m[0] + m[3]) <= tol && std::fabs(m[1] - m[2]) <= tol);
+  }
+  bool Inverse(Linear* out) const {
+    const double det = m[0] * m[3] - m[1] * m[2];
+    if (det == 0 || !std::isfinite(det)) return false;
+    *out = Linear{{m[3] / det, -m[1] / det, -m[2] / det, m[0] / det}};
+    return true;
+  }
+  DPoint Apply(DPoint p) const { return DPoint{m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y}; }
+};
+
 ArrangeParam BaseLevel() {
   ArrangeParam p;
   std::memset(&p, 0, sizeof p);
@@ -77,16 +105,65 @@ int CRoOcfArrange::Init(CRoFig* pFig, CRoDtb* pDtb, int bReset) {
 }
 
 void CRoOcfArrange::CheckArrangeArray() {
-  uint32_t inherited = 0, result = 0;
+  // The parts' angles and zooms as the folded placement composes them: a part
+  // with a free angle (zoom) takes its own in place of the enclosing parts',
+  // and a part inside it keeps the free one. The base level is the layer
+  // scale of the view, which every part takes.
+  uint32_t outerFlags = 0;
+  double outerAngle = 0;
+  DPoint outerZoom{1, 1};
+  // The linear map of the levels above the base so far.
+  Linear outer = Linear::Identity();
+  for (size_t i = 0; i < m_levels.size(); ++i) {
+    Level& l = m_levels[i];
+    l.rotate = l.p.Angle;
+    l.zoom = l.p.Zoom;
+    l.general = false;
+    if (i == 0) continue;
+    const uint32_t own = l.p.Cond;
+    if (own & FLAG_NO_ROTATE) {
+      l.rotate = l.p.Angle - outerAngle;
+      outerAngle = l.p.Angle;
+    } else if (outerFlags & FLAG_NO_ROTATE) {
+      l.rotate = 0;
+    } else {
+      outerAngle += l.p.Angle;
+    }
+    if (own & FLAG_NO_ZOOM) {
+      l.zoom = DPoint{outerZoom.x != 0 ? l.p.Zoom.x / outerZoom.x : l.p.Zoom.x,
+                      outerZoom.y != 0 ? l.p.Zoom.y / outerZoom.y : l.p.Zoom.y};
+      outerZoom = l.p.Zoom;
+    } else if (outerFlags & FLAG_NO_ZOOM) {
+      l.zoom = DPoint{1, 1};
+    } else {
+      outerZoom = DPoint{outerZoom.x * l.p.Zoom.x, outerZoom.y * l.p.Zoom.y};
+    }
+    Linear mine = Linear::RotateZoom(l.rotate, l.zoom);
+    if (own & FLAG_NO_ZOOM) {
+      // The part's content takes its own zoom under the angle it has, whatever
+      // the enclosing parts zoom: their map is undone where it is uneven.
+      const Linear want = Linear::RotateZoom(outerAngle, l.p.Zoom);
+      Linear undo;
+      if (!outer.IsSimilar() && outer.Inverse(&undo)) {
+        mine = undo * want;
+        l.general = true;
+        std::memcpy(l.m, mine.m, sizeof l.m);
+      }
+    }
+    outer = outer * mine;
+    outerFlags |= own;
+  }
+  // The general mapping is needed for a non-uniform zoom outside a rotation.
+  uint32_t stop = 0, result = 0;
   for (size_t i = m_levels.size(); i-- > 0;) {
     Level& l = m_levels[i];
-    if (!(inherited & FLAG_NO_ZOOM) && l.p.Zoom.y != l.p.Zoom.x) {
+    if (l.zoom.y != l.zoom.x) {
       result |= 0x2;
       if (result & 0x1) result |= 0x4;
     }
-    if (!(inherited & FLAG_NO_ROTATE) && l.p.Angle != 0) result |= 0x1;
-    inherited |= l.p.Cond & (FLAG_NO_ZOOM | FLAG_NO_ROTATE | FLAG_STOP);
-    l.computed = result | inherited;
+    if (l.rotate != 0) result |= 0x1;
+    stop |= l.p.Cond & FLAG_STOP;
+    l.computed = result | stop;
   }
   m_bSlant = (result & 0x4) != 0 || s_nUseOcfArrange == 2 ? 1 : 0;
 }
@@ -95,6 +172,7 @@ void CRoOcfArrange::ApplyLayerScale() {
   if (m_pLayerScale != nullptr && !m_levels.empty()) {
     m_levels[0].p.Zoom.x = m_pLayerScale->x;
     m_levels[0].p.Zoom.y = m_pLayerScale->y;
+    m_levels[0].zoom = m_levels[0].p.Zoom;
   }
 }
 
@@ -124,7 +202,11 @@ int CRoOcfArrange::AddTransform(ArrangeParam* pPlacement, int nRecordLayer, cons
   uint32_t flags = exFlags;
   if (level.p.Level > 0) flags &= ~uint32_t(FLAG_LAYER_UNITS);
   level.p.Cond = flags;
+  // The part's base point does not move it (the folded placement adds it to
+  // both its position and its base), and the enclosing placement's base point
+  // is already in the enclosing level: the level is moved by its origin.
   level.p.Pos = origin;
+  level.p.Base = DPoint{0, 0};
   level.p.Angle = pExAttr != nullptr ? pExAttr->angle : 0;
   if ((placementFlags & FLAG_NO_ROTATE) && !(exFlags & FLAG_NO_ROTATE)) level.p.Angle = 0;
   if ((placementFlags & FLAG_NO_ZOOM) && !(exFlags & FLAG_NO_ZOOM)) {
@@ -215,8 +297,8 @@ DPoint CRoOcfArrange::MapPoint(DPoint p) const {
   }
   for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
     const Level& l = m_levels[size_t(i)];
-    if (!(l.computed & FLAG_NO_ZOOM)) p = DPoint{l.p.Zoom.x * p.x, l.p.Zoom.y * p.y};
-    if (!(l.computed & FLAG_NO_ROTATE)) p = Rotate(p, l.p.Angle);
+    p = l.general ? Linear{{l.m[0], l.m[1], l.m[2], l.m[3]}}.Apply(p)
+                  : Rotate(DPoint{l.zoom.x * p.x, l.zoom.y * p.y}, l.rotate);
     p.x += l.p.Pos.x - l.p.Base.x;
     p.y += l.p.Pos.y - l.p.Base.y;
     if (l.computed & FLAG_STOP) break;
@@ -248,20 +330,23 @@ int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
   DtEllipse e = *pEllipse;
   for (int i = GetLevelCount() - 1; i >= LastLevel(); --i) {
     const Level& l = m_levels[size_t(i)];
-    if (!(l.computed & FLAG_NO_ZOOM)) {
-      const double zx = l.p.Zoom.x, zy = l.p.Zoom.y;
-      e.center = DPoint{zx * e.center.x, zy * e.center.y};
+    {
+      const double zx = l.zoom.x, zy = l.zoom.y;
+      // The level's linear map before its rotation: the zoom, or the whole
+      // general map of the level.
+      const Linear Z = l.general ? Linear{{l.m[0], l.m[1], l.m[2], l.m[3]}} : Linear{{zx, 0, 0, zy}};
+      e.center = Z.Apply(e.center);
       const double rot = Normalize360(e.rotation);
       const bool axisAligned = rot < 1e-5 || 360.0 - rot < 1e-5;
-      if (zx > 0 && zy > 0 && (std::fabs(zx - zy) < tol || axisAligned)) {
+      if (!l.general && zx > 0 && zy > 0 && (std::fabs(zx - zy) < tol || axisAligned)) {
         e.radius1 *= zx;
         e.radius2 *= axisAligned ? zy : zx;
       } else {
-        // The image of the ellipse's axes under the zoom: M = Z R(rot) diag(r1, r2),
+        // The image of the ellipse's axes under the map: M = Z R(rot) diag(r1, r2),
         // split into a rotation, two radii and a rotation (conjugate diameters).
         const double c = cosd(e.rotation), s = sind(e.rotation);
-        const double a = zx * c * e.radius1, b = -zx * s * e.radius2;
-        const double cc = zy * s * e.radius1, d = zy * c * e.radius2;
+        const Linear M = Z * Linear{{c * e.radius1, -s * e.radius2, s * e.radius1, c * e.radius2}};
+        const double a = M.m[0], b = M.m[1], cc = M.m[2], d = M.m[3];
         const double E = (a + d) / 2, F = (a - d) / 2, G = (cc + b) / 2, H = (cc - b) / 2;
         const double Q = std::hypot(E, H), R = std::hypot(F, G);
         const double a1 = std::atan2(G, F), a2 = std::atan2(H, E);
@@ -270,8 +355,7 @@ int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
         // Old start and end points mapped, measured on the new ellipse.
         auto mapped = [&](double t) {
           const DPoint v{e.radius1 * cosd(t), e.radius2 * sind(t)};
-          const DPoint w = Rotate(v, e.rotation);
-          return DPoint{zx * w.x, zy * w.y};
+          return Z.Apply(Rotate(v, e.rotation));
         };
         auto angleOn = [&](DPoint w) {
           const DPoint u = Rotate(w, -phi);
@@ -284,12 +368,12 @@ int CRoOcfArrange::Translate(DtEllipse* pEllipse) {
         e.radius2 = r2;
         e.start = start;
         e.end = end;
-        if (zx * zy < 0) e.flags ^= 0x1;
+        if (Z.m[0] * Z.m[3] - Z.m[1] * Z.m[2] < 0) e.flags ^= 0x1;
       }
     }
-    if (!(l.computed & FLAG_NO_ROTATE)) {
-      e.center = Rotate(e.center, l.p.Angle);
-      e.rotation += l.p.Angle;
+    if (!l.general) {
+      e.center = Rotate(e.center, l.rotate);
+      e.rotation += l.rotate;
     }
     e.center.x += l.p.Pos.x - l.p.Base.x;
     e.center.y += l.p.Pos.y - l.p.Base.y;

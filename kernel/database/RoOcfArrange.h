@@ -101,6 +101,16 @@ class CRoOcfArrange : public CObject {
     ArrangeParam p;
     uint32_t computed;
     std::string name;
+    // What the level adds to the levels around it: its angle and zoom, or,
+    // for a part whose angle or zoom is free of the enclosing parts, the
+    // difference to what those already give (so that its own counts alone).
+    double rotate = 0;
+    DPoint zoom{1, 1};
+    // A part with a free zoom inside unevenly zoomed parts: what the level
+    // adds is a general linear map (x' = m[0] x + m[1] y, y' = m[2] x + m[3] y)
+    // that undoes the enclosing zooms.
+    bool general = false;
+    double m[4] = {1, 0, 0, 1};
   };
   void CheckArrangeArray();
   void ApplyLayerScale();

@@ -202,9 +202,10 @@ int ClipRecord(CRoDtbRecord& rec, ClipContext& c, int fills) {
       return ClipPieces(rec, cuts, c, 0);
     }
     case DTB_ETYPE_CHAR: {
-      // Whole when its text frame lies inside the frame or crosses it.
+      // Whole when the frame of the text it shows lies inside the frame or
+      // crosses it.
       DPoint corners[5] = {};
-      ArrCharFrame(rec, corners);
+      ArrCharFrame(rec, corners, rec.GetFig());
       corners[4] = corners[0];
       bool keep = false;
       for (int i = 0; i < 4 && !keep; ++i) keep = InsideFrame(*c.frame, corners[i]);

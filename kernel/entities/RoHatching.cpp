@@ -273,15 +273,15 @@ int CRoHatching::GetInfo(const CRoDtbRecord* pRec, int bReadAttr, _HatchInfo* pI
     CRoDtbRecord child;
     child.SetFig(pRec->GetFig());
     DWORD next = pRec->GetLinkChild();
-    CRoDtb* dtb = pRec->GetDtb();
     CRoFig* fig = pRec->GetFig();
     CRoDtbCtrl* set = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     const int no = pRec->GetDtbNo();
+    // Children are offered to ReadAttr until one is taken.
+    bool attrRead = false;
     for (int guard = 0; next != 0 && set != nullptr && guard < 1 << 20; ++guard) {
       if (set->Read(no, next, &child) < 0) break;
-      (void)dtb;
       bool taken = false;
-      if (bReadAttr && ReadAttr(&child, &info)) taken = true;
+      if (bReadAttr && !attrRead && ReadAttr(&child, &info)) taken = attrRead = true;
       if (!taken && ((p.Kind == 2 && !found) || p.Kind == 4)) {
         if (const _ArrangeExAttr* e = CRoArrangeProc::GetArrangeExAttr(&child)) {
           if (e->Link == 0) return 0;
@@ -578,8 +578,9 @@ DWORD CRoHatching::AddPatternDefinition(CRoArrangeCtrl* pArr, CString* pName) co
   pArr->ReplaceData(m_pPatternFig, 0);
   const DWORD added = pArr->Add(m_pPatternFig, m_nPatternDtbNo, 0xFFFF, name, 0, &e, nullptr);
   if (added == 0) return 0;
-  pArr->Replace(old, added);
-  return added;
+  // The new content moves into the old definition's place; the number it
+  // was added under goes.
+  return pArr->Replace(old, added) ? old : 0;
 }
 
 int CRoHatching::Build(CRoDtbCtrl* pSet, int nDtbNo, int bDraw, int bWithAttr) const {

@@ -22,6 +22,7 @@
 #include "geometry/DtPolyLine.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/roCharFrame.h"
+#include "view/RoViewCtrl.h"
 #include "win/winsys.h"
 
 namespace roArrangeUtil {
@@ -136,13 +137,18 @@ void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t) {
     r->layer = t.LayNo;
 }
 
-int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4]) {
+int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4], CRoFig* pKeywords) {
   DPoint pos{};
   ChrInfo info{};
   int style = 0;
   rec.GetDtChar(&pos, &info, &style);
   CString text;
   rec.GetDtCharString(&text);
+  if (pKeywords != nullptr) {
+    CString shown;
+    CRoViewCtrl::ReplaceKeyword(text, &shown, pKeywords, 1, 0.0);
+    text = shown;
+  }
   const DPoint unit{1.0, 1.0};
   if (roGetRectChar(&unit, &info, &pos, text, corners)) return 1;
   for (int i = 0; i < 4; ++i) corners[i] = pos;

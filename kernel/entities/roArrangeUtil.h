@@ -84,8 +84,10 @@ void ArrFrameToStore(CRoAreaElemArray* frame, const ArrangeParam& t, CRoDtbRecor
 void ArrMapRecord(CRoDtbRecord& rec, const ArrangeParam& t);
 
 // The four corners of a character record's text frame (1), or its position
-// in all four when the text cannot be laid out (0).
-int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4]);
+// in all four when the text cannot be laid out (0). With pKeywords the frame
+// is that of the text shown: its title keywords expanded with that drawing's
+// values.
+int ArrCharFrame(const CRoDtbRecord& rec, DPoint corners[4], CRoFig* pKeywords = nullptr);
 
 // Widens r by e (an empty r becomes e; an empty e changes nothing).
 void ArrWidenRect(DRect* r, const DRect& e);

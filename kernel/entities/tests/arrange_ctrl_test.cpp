@@ -579,3 +579,78 @@ TEST(ArrangeCopy, LayoutSplitIntoADrawingKeepsItsPlacedParts) {
 }
 
 }  // namespace arrange_ctrl_test
+
+namespace arrange_ctrl_test {
+
+// A new definition's texts take the title keywords of the drawing they came
+// from; a text whose keywords give nothing is left out, one without keywords
+// stays as it is.
+TEST(ArrangeStore, NewDefinitionsExpandTheTitleKeywordsOfTheirTexts) {
+  Drawing src;
+  src.fig.GetFigInt()->SetFigInfoString("Name", "Bolt");
+  src.fig.GetFigInt()->SetFigInfoString("Designer", "");
+  for (const char* s : {"%M%-1", "%D%", "plain 100%"}) {
+    ChrInfo info{};
+    info.Height = 5;
+    info.Width = 3;
+    const DPoint at{110, 60};
+    CRoDtbRecord text;
+    text.SetDtChar(&at, &info, 0);
+    text.SetDtCharString(s);
+    text.SetLayNo(0);
+    ASSERT_GT(src.set->Write(src.std, text), 0);
+  }
+  Drawing d;
+  const _ArrangeExAttr at = Placement(0, {100, 50});
+  const DWORD def = d.arr.Add(&src.fig, src.std, 0, "BaseModule::Figure::T", 0, &at, nullptr);
+  ASSERT_NE(def, 0u);
+  std::vector<std::string> texts;
+  d.Rec(d.arrNo, def).LoopChildLink(
+      0,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        CString s;
+        if (r->IsCharType() && r->GetDtCharString(&s)) reinterpret_cast<std::vector<std::string>*>(l)->push_back(s.GetString());
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&texts));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Bolt-1", "plain 100%"}));
+}
+
+// The short placement record carries no style: a style bit given with it is
+// not stored, so that the frame after the record is read where it was written.
+TEST(ArrangeStore, AShortRecordWithAStyleBitKeepsItsFrame) {
+  Drawing d;
+  const CRoAreaElemArray frame = RectFrame(-5, -5, 5, 5, 1);
+  _ArrangeExAttr e = Placement(0, {0, 0}, 0, {1, 1}, SMBCOND_STYLE | SMBCOND_ARRANGEAREA);
+  const DWORD def = d.arr.WriteBegin(d.arrNo, -1, "BaseModule::Figure::F", 0, &e, &frame);
+  d.arr.WriteEnd(d.arrNo);
+  ASSERT_NE(def, 0u);
+  CRoDtbRecord r = d.Rec(d.arrNo, def);
+  const _ArrangeExAttr* back = CRoArrangeProc::GetArrangeExAttr(&r);
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->Cond & SMBCOND_STYLE);
+  CRoAreaElemArray read;
+  ASSERT_EQ(CRoArrangeProc::GetAreaElemArray(back, r.GetExAttrSize(), &read), 1);
+  EXPECT_EQ(read.GetCount(), frame.GetCount());
+}
+
+}  // namespace arrange_ctrl_test
+
+namespace arrange_ctrl_test {
+
+// Copying one definition switches the copy check of placed parts off for its
+// copy and leaves it as it found it, on or off.
+TEST(ArrangeStore, CopyingADefinitionLeavesTheCopyCheckAsItWas) {
+  Parts src;
+  for (const int before : {1, 0}) {
+    SCOPED_TRACE(before);
+    Drawing d;
+    const int saved = CRoArrangeProc::GetCopyFigCheck();
+    CRoArrangeProc::SetCopyFigCheck(before);
+    EXPECT_NE(d.arr.CopyDtbElem(&src.fig, src.A), 0u);
+    EXPECT_EQ(CRoArrangeProc::GetCopyFigCheck(), before);
+    CRoArrangeProc::SetCopyFigCheck(saved);
+  }
+}
+
+}  // namespace arrange_ctrl_test

@@ -444,3 +444,68 @@ TEST(ArrangeDraw, PartsOnAScaledLayerDrawAsExploded) {
 }
 
 }  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// Parts whose angle or zoom does not depend on the part around them: with
+// the placement stack forced on, their lines and circles land where the
+// folded placement draws them, at the top level and nested in turned or
+// zoomed parts.
+TEST(ArrangeDraw, PlacementStackKeepsTheAngleAndZoomOfFreeParts) {
+  const uint32_t A = SMBCOND_ANGLEFREE, Z = SMBCOND_ZOOMFREE;
+  const struct {
+    const char* name;
+    bool nested;
+    double innerAngle, innerZoom;
+    uint32_t innerCond;
+    double outerAngle, outerZoom;
+    uint32_t outerCond;
+    DPoint outerBase = {0, 0};
+    double outerZoomY = 0;  // 0: as outerZoom
+  } cases[] = {
+      {"free angle at the top", false, 0, 1, 0, 90, 1, A},
+      {"free zoom at the top", false, 0, 1, 0, 0, 2, Z},
+      {"free angle and zoom at the top", false, 0, 1, 0, 90, 2, A | Z},
+      {"free angle inside a turned part", true, 90, 1, A, 90, 1, 0},
+      {"free angle inside a turned and zoomed part", true, 30, 1, A, 60, 1.5, 0},
+      {"a part inside a part with a free angle", true, 45, 1, 0, 90, 1, A},
+      {"free zoom inside a zoomed part", true, 0, 1.5, Z, 30, 2, 0},
+      {"free angle and zoom inside a turned, zoomed part", true, 20, 0.5, A | Z, 70, 2, 0},
+      {"a part inside a part placed by its base point", true, 20, 1, 0, 70, 2, 0, {8, -5}},
+      {"free angle inside a part placed by its base point", true, 20, 1, A, 70, 1, 0, {8, -5}},
+      {"a turned part with a free zoom inside an unevenly zoomed part", true, 30, 1.5, Z, 0, 2, 0, {0, 0}, 1},
+      {"a turned part with a free zoom inside a turned, unevenly zoomed part", true, 30, 1.5, Z, 40, 2, 0, {0, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawing d;
+    const DWORD inner = d.Define("BaseModule::Figure::I");
+    d.Line(d.arrNo, {0, 0}, {40, 0});
+    d.Line(d.arrNo, {0, 0}, {0, 15});
+    d.Circle(d.arrNo, {25, 8}, 6);
+    d.End(d.arrNo);
+    if (c.nested) {
+      const DWORD outer = d.Define("BaseModule::Figure::O");
+      d.Line(d.arrNo, {0, 0}, {10, 0});
+      d.Place(d.arrNo, inner, "BaseModule::Figure::I", {30, 10}, c.innerAngle, {c.innerZoom, c.innerZoom},
+              c.innerCond);
+      d.End(d.arrNo);
+      _ArrangeExAttr e = Placement(outer, {200, 120}, c.outerAngle,
+                                   {c.outerZoom, c.outerZoomY != 0 ? c.outerZoomY : c.outerZoom}, c.outerCond);
+      e.Base = c.outerBase;
+      ASSERT_GT(d.arr.WriteBegin(d.std, 0, "BaseModule::Figure::O", 0, &e, nullptr), 0u);
+      d.arr.WriteEnd(d.std);
+    } else {
+      d.Place(d.std, inner, "BaseModule::Figure::I", {200, 120}, c.outerAngle, {c.outerZoom, c.outerZoom},
+              c.outerCond);
+    }
+    const std::vector<COLORREF> folded = d.Render();
+    ASSERT_GT(Ink(folded), 40);
+    const int was = CRoViewCtrl::SetUseOcfArrange(2);
+    const std::vector<COLORREF> stacked = d.Render();
+    CRoViewCtrl::SetUseOcfArrange(was);
+    EXPECT_EQ(Apart(folded, stacked), 0);
+  }
+}
+
+}  // namespace arrange_draw_test

@@ -263,6 +263,24 @@ TEST(ArrangeResolve, ClippingKeepsTextsWholeOrDropsThem) {
   EXPECT_STREQ(text, "ABCDEFGH");
 }
 
+// A text is judged by the box of the text it shows: a title keyword that
+// expands into a long name reaches into the frame and keeps the text.
+TEST(ArrangeResolve, ClippingJudgesATextByItsExpandedKeywords) {
+  Clipped c([](Clipped& d) {
+    d.fig.GetFigInt()->SetFigInfoString("Name", "ABCDEFGHIJKLMNOPQRST");
+    ChrInfo info{};
+    info.Height = 2;
+    info.Width = 2;
+    info.Attr.pen = 1;
+    const DPoint at{-34, 0};
+    d.set->Write(d.arrNo, 0xFFFF, &at, &info, "%M%");
+  });
+  ASSERT_EQ(c.out.size(), 1u);
+  CString text;
+  c.out[0].GetDtCharString(&text);
+  EXPECT_STREQ(text, "%M%") << "the text is kept as it is stored";
+}
+
 // Resolving only the children: nodes are kept whole inside the frame, clipped
 // record by record across it and dropped outside it.
 TEST(ArrangeResolve, ChildResolvingJudgesNodesByTheirBox) {

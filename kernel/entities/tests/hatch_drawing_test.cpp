@@ -601,7 +601,7 @@ namespace hatch_drawing_test {
 // Pattern hatchings inside turned parts draw as they explode: in paper
 // lengths the grid and the copies keep the paper's axes, also through the
 // placement stack; in a part free of the enclosing angle and zoom the copies
-// still take the pattern's angle.
+// still take the pattern's angle, through the stack as well.
 TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
   struct Case {
     const char* what;
@@ -639,10 +639,8 @@ TEST(HatchDrawing, PatternsInTurnedPartsDrawAsTheyExplode) {
     ASSERT_EQ(d.ExplodeAll(d.std), 1);
     const std::vector<COLORREF> exploded = d.Render();
     const DRect boundary{125, 20, 200, 95};
-    // (The stack itself does not draw a part free of the enclosing angle and
-    // zoom as the folded transform does; only the paper case is compared.)
     for (const std::vector<COLORREF>* drawn : {&placed, &stacked}) {
-      if (drawn == &stacked && c.cond != 0) continue;
+      SCOPED_TRACE(drawn == &stacked ? "through the stack" : "folded");
       EXPECT_EQ(Apart(*drawn, exploded), 0);
       EXPECT_LT(Differ(*drawn, exploded, &boundary), Ink(placed) / 10);
     }

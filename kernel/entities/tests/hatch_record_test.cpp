@@ -10,6 +10,7 @@
 #include "database/RoDtbCtrl.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"
+#include "entities/RoArrangeCtrl.h"
 #include "entities/RoCurveRec.h"
 #include "entities/RoHatching.h"
 #include "geometry/DtPolyLine.h"
@@ -452,6 +453,100 @@ TEST(HatchSettings, ForcedAreaControlColours) {
   EXPECT_EQ(SetForceAreaCtrlColor(-1), -2);
   EXPECT_EQ(CRoHatching::SetACFillForceColor(-2), -1);
   EXPECT_EQ(CRoHatching::SetACFillForceColor(-1), -2);
+}
+
+}  // namespace hatch_record_test
+
+namespace hatch_record_test {
+
+// A pattern taken from a record store of another drawing becomes a definition
+// of the target drawing; built again with the replace flag, the new content
+// takes the old definition's place, and both hatchings name that place.
+TEST(HatchBuild, APatternStoreBecomesADefinitionAndReplacesItInPlace) {
+  Sheet s;
+  CRoFig source;
+  CRoDtbCtrl* src = source.GetDtbCtrl();
+  const int no = src->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DtLine bar{{-3, 0}, {3, 0}};
+  ASSERT_GT(src->Write(no, 0, &bar, &ink), 0);
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 2;
+  p.Flags = 1;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Pitch[0] = _HatchPitch{5, 0};
+  p.Pattern.Pitch[1] = _HatchPitch{5, 90};
+  auto build = [&](int replace) {
+    CRoHatching h;
+    h.SetParam(&p);
+    h.SetPattern(&source, no, nullptr, replace);
+    const DRect outer{0, 0, 10, 10};
+    h.AddLoop(&outer);
+    return h.Build(s.set, s.std, 0, 0);
+  };
+  auto patternOf = [&](int node) {
+    CRoDtbRecord rec;
+    EXPECT_GE(s.set->Read(s.std, static_cast<DWORD>(node), &rec), 0);
+    CRoHatching h(&rec);
+    return h.IsAttached() ? V(h.GetInfo()->Param().Pattern.PatternId) : 0u;
+  };
+  CRoArrangeCtrl arr(&s.fig);
+  auto children = [&](DWORD def) {
+    CRoDtbRecord rec;
+    if (s.set->Read(arr.GetArrangeDtbNo(), def, &rec) < 0 || rec.IsDelete()) return -1;
+    int n = 0;
+    rec.LoopChildLink(0, [](DWORD, CRoDtbRecord*, LONG_PTR l) { return ++*reinterpret_cast<int*>(l), 0; },
+                      reinterpret_cast<LONG_PTR>(&n));
+    return n;
+  };
+  const int first = build(0);
+  ASSERT_GT(first, 0);
+  const DWORD def = patternOf(first);
+  ASSERT_NE(def, 0u);
+  EXPECT_EQ(arr.Find("BaseModule::Symbol::Hatching::"), def);
+  EXPECT_EQ(children(def), 1);
+  // Without the replace flag the definition is shared as it is.
+  const DtLine post{{0, -3}, {0, 3}};
+  ASSERT_GT(src->Write(no, 0, &post, &ink), 0);
+  const int shared = build(0);
+  ASSERT_GT(shared, 0);
+  EXPECT_EQ(patternOf(shared), def);
+  EXPECT_EQ(children(def), 1);
+  // With it the definition takes the new content in its place.
+  const int replaced = build(1);
+  ASSERT_GT(replaced, 0);
+  EXPECT_EQ(patternOf(replaced), def);
+  EXPECT_EQ(children(def), 2);
+  EXPECT_EQ(patternOf(first), def);
+}
+
+// Of two attribute nodes the first gives the attribute.
+TEST(HatchInfo, TheFirstAttributeNodeGivesTheAttribute) {
+  Sheet s;
+  CRoHatching h;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  p.Fill.Attr = _HatchAttr{3, 0, 0, {}};
+  h.SetParam(&p);
+  const DRect outer{0, 0, 10, 10};
+  h.AddLoop(&outer);
+  const int addr = h.Build(s.set, s.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  // A second attribute node written into the hatching after the first.
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(addr), &rec), 0);
+  CRoHatching second;
+  p.Fill.Attr = _HatchAttr{5, 0, 0, {}};
+  second.SetParam(&p);
+  ASSERT_GE(s.set->GetPtr(s.std)->BeginNode(static_cast<DWORD>(addr)), 1);
+  ASSERT_EQ(CRoHatching::WriteAttr(s.set, s.std, second.GetInfo()), 1);
+  s.set->NodeEnd(s.std, -1);
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(addr), &rec), 0);
+  CRoHatching back(&rec);
+  ASSERT_TRUE(back.IsAttached());
+  EXPECT_EQ(V(back.GetInfo()->Param().Fill.Attr.Pen), 3);
 }
 
 }  // namespace hatch_record_test
