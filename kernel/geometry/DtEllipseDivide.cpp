@@ -257,8 +257,7 @@ int CDtEllipse::GetTangentVector(double t, DPoint* point, double* direction) con
   if (direction) {
     const double phi = atan2d(k * cosd(t), -sind(t));
     double dir = rho + phi + ((flags & DTARC_CW) ? 540 : 360);
-    if (std::isfinite(dir)) dir = std::fmod(dir, 360.0);
-    if (dir < 0) dir += 360;
+    if (dir > 360) dir -= 360;
     *direction = dir;
   }
   return 1;
