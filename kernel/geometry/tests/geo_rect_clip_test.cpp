@@ -99,6 +99,10 @@ TEST(GeoRectClip, Ellipses) {
       {"turned, arc", CDtRect(-1, -5, 1, 5), {{0, 0}, 2, 1, 20, 0, 180, 0}, 1},
       {"clockwise arc", CDtRect(-1, -5, 1, 5), {{0, 0}, 2, 1, 0, 180, 0, DTARC_CW}, 1},
       {"outside", CDtRect(10, 10, 11, 11), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 0},
+      // Touching the bottom side gives one crossing there besides the two on
+      // the left side: the touch neither opens nor closes a visible piece.
+      {"touching a side", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 2},
+      {"touching a side, arc", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 200, 300, 0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +132,31 @@ TEST(GeoRectClip, Ellipses) {
         },
         s, e);
     EXPECT_NEAR(len, want, 1e-3 * (1 + want));
+  }
+}
+
+// Pieces end exactly where the circle meets the border: for a large radius a
+// crossing angle rounded to a micro-degree would put the tip several
+// tolerances off the side.
+TEST(GeoRectClip, LargeArcsEndOnTheBorder) {
+  const double tol = roCalErrDistGet();
+  const CDtRect r(-600, -2000, 2000, 2000);
+  struct Case {
+    DtArc arc;
+    int pieces;
+  } cases[] = {{{{0, 0}, 1000, 0, 360, DTARC_FULL}, 1},
+               {{{0, 0}, 1000, 200, 150, 0}, 1},
+               {{{0, 0}, 1000, 150, 200, DTARC_CW}, 1}};
+  for (const Case& c : cases) {
+    DtArc out[CDtRect::kMaxClipPieces]{};
+    const int n = r.Clip(&c.arc, out);
+    ASSERT_EQ(n, c.pieces);
+    for (int i = 0; i < n; ++i) {
+      DPoint s{0, 0}, e{0, 0};
+      CDtArc(out[i]).GetTipPoint(&s, &e);
+      EXPECT_LT(std::fabs(s.x + 600), tol);
+      EXPECT_LT(std::fabs(e.x + 600), tol);
+    }
   }
 }
 
