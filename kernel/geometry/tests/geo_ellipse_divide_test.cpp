@@ -167,6 +167,9 @@ TEST(GeoEllipseTangent, VectorAndLines) {
       {"clockwise, far end", Ell(2, 1, 0, 360, 0, 0, 1), 180, {-2, 0}, 450},
       {"bottom", Ell(2, 1, 0, 0, 360), 270, {0, -1}, 360},
       {"turned back", Ell(2, 1, -30, 0, 360), 0, {2 * cosd(-30), 2 * sind(-30)}, 60},
+      // The short first axis is swapped with its rotation brought within one
+      // turn: 300 + 90 becomes 30.
+      {"short first axis, turned", Ell(1, 2, 300, 0, 360), 90, {2 * cosd(30), 2 * sind(30)}, 120},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
