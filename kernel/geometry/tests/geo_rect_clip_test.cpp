@@ -101,7 +101,11 @@ TEST(GeoRectClip, Ellipses) {
       {"outside", CDtRect(10, 10, 11, 11), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 0},
       // Touching the bottom side gives one crossing there besides the two on
       // the left side: the touch neither opens nor closes a visible piece.
-      {"touching a side", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 2},
+      {"touching a side", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 1},
+      // What shows of a whole ellipse across its start angle is one piece.
+      {"over the left side", CDtRect(-1, -5, 5, 5), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 1},
+      {"over the left side, clockwise", CDtRect(-1, -5, 5, 5), {{0, 0}, 2, 1, 0, 360, 0, DTARC_FULL | DTARC_CW}, 1},
+      {"whole turn without bit 1", CDtRect(-1, -5, 5, 5), {{0, 0}, 2, 1, 30, 30, 390, 0}, 1},
       {"touching a side, arc", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 200, 300, 0}, 1},
   };
   for (const Case& c : cases) {
