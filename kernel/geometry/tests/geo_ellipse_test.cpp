@@ -59,6 +59,15 @@ TEST(GeoEllipse, LengthAndSetLength) {
   EXPECT_EQ(longer.SetLength(100, 0), 0);
   EXPECT_NEAR(longer.GetOpenAngle(), 360, 1e-9);
   EXPECT_NEAR(longer.start, 0, 1e-9);
+
+  // Angles that are not numbers give no opening to bisect: the search ends
+  // at once instead of halving a span that never shrinks.
+  for (double len : {-1.0, 0.5, 100.0}) {
+    CDtEllipse damaged = Elp(2, 1, 0, NAN, 90);
+    EXPECT_EQ(damaged.SetLength(len, 0), 0) << len;
+    damaged = Elp(2, 1, 0, 0, NAN);
+    EXPECT_EQ(damaged.SetLength(len, 1), 0) << len;
+  }
 }
 
 // Damaged ellipses. A negative error distance (read as degrees) lets the
