@@ -22,8 +22,10 @@ std::vector<std::pair<double, double>> Visible(const DRect& r, const PointAt& at
   std::vector<double> marks{s};
   for (double c : cuts) {
     if (!std::isfinite(c)) continue;
-    while (c < s) c += 360;
-    while (c >= s + 360) c -= 360;
+    // Whole turns at once: a cut far from s must not be stepped there.
+    c = s + std::fmod(c - s, 360.0);
+    if (c < s) c += 360;
+    if (!(c < s + 360)) continue;
     if (c > s && c < e) marks.push_back(c);
   }
   marks.push_back(e);

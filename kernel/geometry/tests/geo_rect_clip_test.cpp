@@ -175,9 +175,13 @@ TEST(GeoRectClip, DegenerateInput) {
     EXPECT_TRUE(n >= 0 && n <= CDtRect::kMaxClipPieces);
   }
   const DtEllipse es[] = {{{5, 5}, 0, 0, 0, 0, 90, 0}, {{5, 5}, 2, 1, kNaN, 0, 90, 0}, {{5, 5}, 2, 1, 0, 45, 45, 0},
-                          {{10, 5}, 2, 0, 0, 0, 360, DTARC_FULL}};
+                          {{10, 5}, 2, 0, 0, 0, 360, DTARC_FULL},
+                          // Huge axis and rotation: crossing angles far from any turn.
+                          {{18, -4.5}, 1e300, 13, -1e300, -5.4, -17.5, DTARC_FULL}};
+  const CDtRect wide(1e-7, -9.2, 360, 1e-7);
   for (const DtEllipse& e : es) {
     DtEllipse out[CDtRect::kMaxClipPieces]{};
+    EXPECT_LE(wide.Clip(&e, out), CDtRect::kMaxClipPieces);
     const int n = r.Clip(&e, out);
     EXPECT_TRUE(n >= 0 && n <= CDtRect::kMaxClipPieces);
   }
