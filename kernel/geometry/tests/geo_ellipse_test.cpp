@@ -68,6 +68,10 @@ TEST(GeoEllipse, LengthAndSetLength) {
     damaged = Elp(2, 1, 0, 0, NAN);
     EXPECT_EQ(damaged.SetLength(len, 1), 0) << len;
   }
+  // A huge axis makes the angle tolerance smaller than the spacing of the
+  // doubles near the opening: the search ends when the halving stops.
+  CDtEllipse huge = Elp(1e17, 9, 0, 0, 90);
+  EXPECT_EQ(huge.SetLength(4.8, 0), 0);
 }
 
 // Damaged ellipses. A negative error distance (read as degrees) lets the
