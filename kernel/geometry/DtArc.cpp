@@ -199,8 +199,9 @@ int CDtArc::SetTipPoint(const DPoint* s, const DPoint* e) {
 }
 
 int CDtArc::GapTipPoint(const DPoint* s, const DPoint* e) {
-  DPoint S = GetPoint(start), E = GetPoint(end);
-  if (CDtPoint::Compare(&S, &E)) return 0;
+  // A full circle has no tips to re-fit, whatever its angles say.
+  DPoint S{0, 0}, E{0, 0};
+  if (!GetTipPoint(&S, &E) || CDtPoint::Compare(&S, &E)) return 0;
   DPoint c = center;
   int side0 = 0;
   roCalPoslnCore(&S, &E, &c, &side0);

@@ -366,8 +366,11 @@ int CDtEllipse::SetLength(double length, int fromEnd) {
   double lo = 0, hi = GetOpenAngle();
   double dt = EPD(radius1);
   for (;;) {
-    if (hi - lo < dt) return 0;
+    // Written so that an opening that is not a number ends the search too.
+    if (!(hi - lo >= dt)) return 0;
     double mid = (lo + hi) / 2;
+    // Below the spacing of the doubles the halving makes no progress.
+    if (!(mid > lo && mid < hi)) return 0;
     SetOpenAngle(mid, fromEnd);
     cur = GetLength();
     if (std::fabs(cur - length) < tol) return 1;

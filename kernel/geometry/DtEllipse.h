@@ -95,8 +95,9 @@ class CDtEllipse : public DtEllipse {
 
   // Foot of the perpendicular from p: 0 on this arc, 1 off it (or none found).
   int Perln(const DPoint* p, DPoint* foot = nullptr, double* distance = nullptr) const;
-  // Point and direction of travel (degrees, [0, 360)) at a parametric angle;
-  // 0 when a radius is below the tolerance.
+  // Point and direction of travel at a parametric angle: rotation plus the
+  // derivative's direction plus 360 (540 clockwise), less one turn when above
+  // 360; 0 when a radius is below the tolerance.
   int GetTangentVector(double t, DPoint* point, double* direction) const;
   void GetTangentLine(double t, StLine* out) const;
   int GetTipTangentVector(StLine* s, StLine* e) const;

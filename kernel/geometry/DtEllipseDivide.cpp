@@ -242,13 +242,11 @@ int CDtEllipse::Perln(const DPoint* p, DPoint* foot, double* distance) const {
 int CDtEllipse::GetTangentVector(double t, DPoint* point, double* direction) const {
   const double tol = roCalErrDistGet();
   if (!(radius1 >= tol) || !(radius2 >= tol)) return 0;
-  double A = radius1, B = radius2, rho = rotation;
-  if (A < B) {
-    A = radius2;
-    B = radius1;
-    rho += 90;
-    t -= 90;
-  }
+  // The long-short form: semi-axes A >= B, its rotation within [-360, 360].
+  const DtEllipse me = GetDt();
+  DtEllipse ls = me;
+  if (roEllipseConvLS(&me, &ls)) t -= 90;
+  const double A = ls.radius1, B = ls.radius2, rho = ls.rotation;
   const double k = B / A;
   const double cr = cosd(rho), sr = sind(rho);
   const double lx = A * cosd(t), ly = B * sind(t);
@@ -257,8 +255,7 @@ int CDtEllipse::GetTangentVector(double t, DPoint* point, double* direction) con
   if (direction) {
     const double phi = atan2d(k * cosd(t), -sind(t));
     double dir = rho + phi + ((flags & DTARC_CW) ? 540 : 360);
-    if (std::isfinite(dir)) dir = std::fmod(dir, 360.0);
-    if (dir < 0) dir += 360;
+    if (dir > 360) dir -= 360;
     *direction = dir;
   }
   return 1;

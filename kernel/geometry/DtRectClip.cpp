@@ -22,8 +22,10 @@ std::vector<std::pair<double, double>> Visible(const DRect& r, const PointAt& at
   std::vector<double> marks{s};
   for (double c : cuts) {
     if (!std::isfinite(c)) continue;
-    while (c < s) c += 360;
-    while (c >= s + 360) c -= 360;
+    // Whole turns at once: a cut far from s must not be stepped there.
+    c = s + std::fmod(c - s, 360.0);
+    if (c < s) c += 360;
+    if (!(c < s + 360)) continue;
     if (c > s && c < e) marks.push_back(c);
   }
   marks.push_back(e);
@@ -174,7 +176,14 @@ int CDtRect::ClipEllipse(double cx, double cy, double r1, double r2, double rot,
       if (roCalElpDeg(&rec, &x[i], &t)) cuts.push_back(t);
     }
   }
-  const auto out = Visible(rc, at, S, E, cuts);
+  auto out = Visible(rc, at, S, E, cuts);
+  // Pieces at both ends of a whole turn are one piece across the start angle.
+  if (out.size() >= 2 && out.front().first == S && out.back().second == E && ZERO(E - S - 360)) {
+    double a = out.back().first, b = out.front().second + 360;
+    roCalArcAngle360(&a, &b);
+    out.front() = {a, b};
+    out.pop_back();
+  }
   int n = 0;
   for (const auto& iv : out) {
     if (n == kMaxClipPieces) break;

@@ -131,8 +131,14 @@ TEST(GeoArc, TipsAndRefitting) {
   EXPECT_TRUE(moved.IsOnLine(&t1, 1));
   EXPECT_TRUE(moved.IsOnLine(&t2, 1));
 
-  CDtArc whole = Arc(0, 0, 1, 0, 0, 1);
-  EXPECT_EQ(whole.GapTipPoint(&t1, &t2), 0);
+  // A circle is refused whether its angles meet or not: with bit 1 they only
+  // mark where it begins.
+  for (const CDtArc& circle : {Arc(0, 0, 1, 0, 0, 1), Arc(0, 0, 1, 0, 90, 1), Arc(0, 0, 1, 30, 390)}) {
+    CDtArc c = circle;
+    EXPECT_EQ(c.GapTipPoint(&t1, &t2), 0);
+    EXPECT_EQ(c.GapTipPoint(&t2, nullptr), 0);
+    EXPECT_TRUE(c == circle);
+  }
 }
 
 TEST(GeoArc, InsideSidesAndFeet) {

@@ -59,6 +59,19 @@ TEST(GeoEllipse, LengthAndSetLength) {
   EXPECT_EQ(longer.SetLength(100, 0), 0);
   EXPECT_NEAR(longer.GetOpenAngle(), 360, 1e-9);
   EXPECT_NEAR(longer.start, 0, 1e-9);
+
+  // Angles that are not numbers give no opening to bisect: the search ends
+  // at once instead of halving a span that never shrinks.
+  for (double len : {-1.0, 0.5, 100.0}) {
+    CDtEllipse damaged = Elp(2, 1, 0, NAN, 90);
+    EXPECT_EQ(damaged.SetLength(len, 0), 0) << len;
+    damaged = Elp(2, 1, 0, 0, NAN);
+    EXPECT_EQ(damaged.SetLength(len, 1), 0) << len;
+  }
+  // A huge axis makes the angle tolerance smaller than the spacing of the
+  // doubles near the opening: the search ends when the halving stops.
+  CDtEllipse huge = Elp(1e17, 9, 0, 0, 90);
+  EXPECT_EQ(huge.SetLength(4.8, 0), 0);
 }
 
 // Damaged ellipses. A negative error distance (read as degrees) lets the

@@ -99,6 +99,14 @@ TEST(GeoRectClip, Ellipses) {
       {"turned, arc", CDtRect(-1, -5, 1, 5), {{0, 0}, 2, 1, 20, 0, 180, 0}, 1},
       {"clockwise arc", CDtRect(-1, -5, 1, 5), {{0, 0}, 2, 1, 0, 180, 0, DTARC_CW}, 1},
       {"outside", CDtRect(10, 10, 11, 11), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 0},
+      // Touching the bottom side gives one crossing there besides the two on
+      // the left side: the touch neither opens nor closes a visible piece.
+      {"touching a side", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 1},
+      // What shows of a whole ellipse across its start angle is one piece.
+      {"over the left side", CDtRect(-1, -5, 5, 5), {{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL}, 1},
+      {"over the left side, clockwise", CDtRect(-1, -5, 5, 5), {{0, 0}, 2, 1, 0, 360, 0, DTARC_FULL | DTARC_CW}, 1},
+      {"whole turn without bit 1", CDtRect(-1, -5, 5, 5), {{0, 0}, 2, 1, 30, 30, 390, 0}, 1},
+      {"touching a side, arc", CDtRect(-1, -1, 5, 5), {{0, 0}, 2, 1, 0, 200, 300, 0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,6 +139,31 @@ TEST(GeoRectClip, Ellipses) {
   }
 }
 
+// Pieces end exactly where the circle meets the border: for a large radius a
+// crossing angle rounded to a micro-degree would put the tip several
+// tolerances off the side.
+TEST(GeoRectClip, LargeArcsEndOnTheBorder) {
+  const double tol = roCalErrDistGet();
+  const CDtRect r(-600, -2000, 2000, 2000);
+  struct Case {
+    DtArc arc;
+    int pieces;
+  } cases[] = {{{{0, 0}, 1000, 0, 360, DTARC_FULL}, 1},
+               {{{0, 0}, 1000, 200, 150, 0}, 1},
+               {{{0, 0}, 1000, 150, 200, DTARC_CW}, 1}};
+  for (const Case& c : cases) {
+    DtArc out[CDtRect::kMaxClipPieces]{};
+    const int n = r.Clip(&c.arc, out);
+    ASSERT_EQ(n, c.pieces);
+    for (int i = 0; i < n; ++i) {
+      DPoint s{0, 0}, e{0, 0};
+      CDtArc(out[i]).GetTipPoint(&s, &e);
+      EXPECT_LT(std::fabs(s.x + 600), tol);
+      EXPECT_LT(std::fabs(e.x + 600), tol);
+    }
+  }
+}
+
 TEST(GeoRectClip, DegenerateInput) {
   const CDtRect r(0, 0, 10, 10);
   const DtArc arcs[] = {{{5, 5}, 0, 0, 90, 0},       {{kNaN, 5}, 1, 0, 90, 0}, {{5, 5}, 1, kNaN, 90, 0},
@@ -142,9 +175,13 @@ TEST(GeoRectClip, DegenerateInput) {
     EXPECT_TRUE(n >= 0 && n <= CDtRect::kMaxClipPieces);
   }
   const DtEllipse es[] = {{{5, 5}, 0, 0, 0, 0, 90, 0}, {{5, 5}, 2, 1, kNaN, 0, 90, 0}, {{5, 5}, 2, 1, 0, 45, 45, 0},
-                          {{10, 5}, 2, 0, 0, 0, 360, DTARC_FULL}};
+                          {{10, 5}, 2, 0, 0, 0, 360, DTARC_FULL},
+                          // Huge axis and rotation: crossing angles far from any turn.
+                          {{18, -4.5}, 1e300, 13, -1e300, -5.4, -17.5, DTARC_FULL}};
+  const CDtRect wide(1e-7, -9.2, 360, 1e-7);
   for (const DtEllipse& e : es) {
     DtEllipse out[CDtRect::kMaxClipPieces]{};
+    EXPECT_LE(wide.Clip(&e, out), CDtRect::kMaxClipPieces);
     const int n = r.Clip(&e, out);
     EXPECT_TRUE(n >= 0 && n <= CDtRect::kMaxClipPieces);
   }

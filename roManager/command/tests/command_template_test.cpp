@@ -310,6 +310,16 @@ TEST_F(TemplateTest, ClipDirectionOfLinesArcsEllipsesAndPolylines) {
   CDtEllipse(e).GetTipPoint(&s, &t);
   EXPECT_NEAR(s.x, 100, 1e-6);  // the half inside runs from the top at 90 degrees down to 270
   EXPECT_NEAR(t.x, 100, 1e-6);
+  // What shows of a whole ellipse across its start angle is kept whole: the
+  // right half from 270 degrees through 0 up to 90.
+  const DtEllipse across{{0, 50}, 30, 10, 0, 0, 360, DTARC_FULL};
+  CRoDtbRecord acrossRec = Read(static_cast<DWORD>(set_->Write(std_, 0, &across, &a)));
+  clip(acrossRec, DPoint{20, 58}, 1).GetDtEllipse(&e);
+  CDtEllipse(e).GetTipPoint(&s, &t);
+  EXPECT_NEAR(s.x, 0, 1e-6);
+  EXPECT_NEAR(s.y, 40, 1e-6);
+  EXPECT_NEAR(t.x, 0, 1e-6);
+  EXPECT_NEAR(t.y, 60, 1e-6);
 
   // A polyline: its nearest segment cut to the rectangle, as a single line.
   DPoint pts[] = {{50, 50}, {50, 150}, {150, 150}};
