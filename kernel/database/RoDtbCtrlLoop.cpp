@@ -59,10 +59,19 @@ struct MaxRectWalk {
   int level, mode;
   CRoElemMask* mask;
   const ArrangeParam* param;
+  const CRoDtbCtrlParts* parts;
 };
 
 int MaxRectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* w = reinterpret_cast<MaxRectWalk*>(lData);
+  // Records on layers shown below the level are left out, whatever measures
+  // them (a procedure's own extent too); a placement that gives its layer
+  // decides instead of the record's.
+  if (w->parts != nullptr) {
+    const bool placed = w->param != nullptr && (w->param->Cond & SMBCOND_ACTIVELAYER) != 0;
+    const int layer = placed ? w->param->LayNo : pRec->GetLayNo();
+    if (w->parts->IsLayerBelowLevel(layer, w->level) != 0) return 0;
+  }
   DRect r{1.0, 1.0, -1.0, -1.0};
   if (pRec->GetMaxRect(&r, w->level, w->mode, w->mask, w->param) == 0) return 0;
   const DPoint corners[2] = {{r.minX, r.minY}, {r.maxX, r.maxY}};
@@ -130,7 +139,7 @@ int CRoDtbCtrl::GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemM
   pRect->minX = 100.0;
   pRect->maxX = -100.0;
   if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
-  MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam};
+  MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam, m_pParts};
   if (LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc, reinterpret_cast<LONG_PTR>(&walk)) < 0) return 0;
   return MaxRectFound(*pRect);
 }
@@ -147,7 +156,7 @@ int CRoDtbCtrl::GetMaxRect(DRect* pRect, int nLevel, int nMode, DWORD dwDtbFlags
   struct Stores {
     CRoDtbCtrl* set;
     MaxRectWalk walk;
-  } stores{this, MaxRectWalk{pRect, nLevel, nMode, pMask, pParam}};
+  } stores{this, MaxRectWalk{pRect, nLevel, nMode, pMask, pParam, m_pParts}};
   const int walked = DtbLoop(
       dwDtbFlags,
       [](CRoDtb* p, LONG_PTR l) {
