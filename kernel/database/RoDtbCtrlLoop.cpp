@@ -425,56 +425,26 @@ int CRoDtbCtrl::PackBeforeCheck(int no) {
   return LoopRead(no, 0x500, TopLevelElemCheckFunc, reinterpret_cast<LONG_PTR>(this), 1) >= 0 ? 1 : 0;
 }
 
-namespace RoDtbCtrlLoop_detail {
-
-struct RelinkData {
-  CRoDtbCtrl* set;
-  CMap<DWORD, DWORD, DWORD, DWORD>* map;
-  std::vector<std::pair<int, DWORD>>* parts;
-};
-
-// Placed parts (nodes that name the placed-part procedure and carry its
-// placement record) whose definition moved.
-int RelinkFunc(DWORD, CRoDtbRecord* rec, LONG_PTR lData) {
-  auto* d = reinterpret_cast<RelinkData*>(lData);
-  const DtbRecord* r = rec->GetDtbRecordPtr();
-  if (!rec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE) || !IsArrangeNode(rec)) return 0;
+int CRoDtbCtrl::PackArrangeLinkUpdateFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  using namespace RoDtbCtrlLoop_detail;
+  auto* map = reinterpret_cast<CMap<DWORD, DWORD, DWORD, DWORD>*>(lData);
+  DtbRecord* r = pRec->GetDtbRecordPtr();
+  // Placed parts: nodes that name the placed-part procedure and carry its
+  // placement record. A pattern hatching's placed-part child is one of them;
+  // reading the hatching takes its pattern id from that child.
+  if (!pRec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE) || !IsArrangeNode(pRec)) return 0;
   if (r->exAttr.data == nullptr || r->exAttr.length < sizeof(_ArrangeExAttr)) return 0;
-  const DWORD link = reinterpret_cast<const _ArrangeExAttr*>(r->exAttr.data)->Link;
+  auto* e = reinterpret_cast<_ArrangeExAttr*>(r->exAttr.data);
   DWORD moved = 0;
-  if (link != 0 && d->map->Lookup(link, moved) && moved != link)
-    d->parts->emplace_back(rec->GetDtb() != nullptr ? rec->GetDtb()->GetDtbNo() : -1, rec->GetElemNo());
+  if (e->Link == 0 || !map->Lookup(e->Link, moved) || moved == e->Link) return 0;
+  e->Link = moved;
+  if (CRoDtbCtrl* set = pRec->GetDtbCtrl()) set->UpdateRecord(*pRec, 1, 1);
   return 0;
 }
 
-}  // namespace RoDtbCtrlLoop_detail
-
-int CRoDtbCtrl::RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map) {
-  using namespace RoDtbCtrlLoop_detail;
-  std::vector<std::pair<int, DWORD>> parts;
-  RelinkData d{this, &map, &parts};
-  DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, RelinkFunc, reinterpret_cast<LONG_PTR>(&d));
-  // A pattern hatching's placed-part child is relinked here with the other
-  // placed parts; reading the hatching takes its pattern id from that child.
-  CRoUndoDisable off(GetFig());
-  // Each store's display stops while its placements are rewritten.
-  std::vector<int> stopped;
-  int n = 0;
-  for (const auto& p : parts) {
-    CRoDtbRecord rec;
-    if (Read(p.first, p.second, &rec) < 0) continue;
-    auto* e = reinterpret_cast<_ArrangeExAttr*>(rec.GetDtbRecordPtr()->exAttr.data);
-    DWORD moved = 0;
-    if (!map.Lookup(e->Link, moved)) continue;
-    e->Link = moved;
-    if (IsDisplay(p.first) && std::find(stopped.begin(), stopped.end(), p.first) == stopped.end()) {
-      StopDisplay(p.first);
-      stopped.push_back(p.first);
-    }
-    if (UpdateRecord(rec, 1, 1) != 0) ++n;
-  }
-  for (int no : stopped) StartDisplay(no);
-  return n;
+int CRoDtbCtrl::PackArrangeLinkUpdate(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
+  if (pMap == nullptr || pMap->IsEmpty()) return 1;
+  return LoopRead(no, DTBCTRL_LOOP_FULL, PackArrangeLinkUpdateFunc, reinterpret_cast<LONG_PTR>(pMap)) >= 0 ? 1 : 0;
 }
 
 int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
@@ -496,7 +466,16 @@ int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
       map.InitHashTable(17);
       if (Pack(m_nArrangeDtbNo, &map) == 0) ok = 0;
       arrange->SetMappingSize(static_cast<DWORD>(arrange->GetRecordCount()) * DTB_CELL_SIZE);
-      if (!map.IsEmpty()) RelinkArrange(map);
+      if (!map.IsEmpty()) {
+        // The pack is over: taking the relinks back would point placed parts
+        // at definition addresses that are gone.
+        CRoUndoDisable off(GetFig());
+        for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
+          const int stopped = StopDisplay(i);
+          if (PackArrangeLinkUpdate(i, &map) == 0) ok = 0;
+          if (stopped != 0) StartDisplay(i);
+        }
+      }
     }
     return ok;
   }
