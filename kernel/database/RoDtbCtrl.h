@@ -232,6 +232,11 @@ class CRoDtbCtrl : public CRoFigEntity {
   typedef int (*KeyDownFunc)(int nVirtKey);
   static void SetKeyDownFunc(KeyDownFunc pFunc);
   static KeyDownFunc GetKeyDownFunc();
+  // Packing: the step for nodes whose own data names a definition by its
+  // address (a pattern hatching names its pattern); set by the layer that
+  // reads that data. It answers 1 when it changed the record in memory.
+  typedef int (*PackLinkFunc)(CRoDtbRecord* pRec, const CMap<DWORD, DWORD, DWORD, DWORD>& map);
+  static void SetPackLinkFunc(PackLinkFunc pFunc);
   static int CutNextLinkFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   static int DeleteAttrFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 

@@ -84,6 +84,14 @@ bool EscapeDown() { return KeyReader() != nullptr && KeyReader()(kVkEscape) != 0
 
 using namespace RoDtbCtrlLoop_detail;
 
+namespace RoDtbCtrlLoop_detail {
+CRoDtbCtrl::PackLinkFunc& PackLinker() {
+  static CRoDtbCtrl::PackLinkFunc f = nullptr;
+  return f;
+}
+}  // namespace RoDtbCtrlLoop_detail
+
+void CRoDtbCtrl::SetPackLinkFunc(PackLinkFunc pFunc) { PackLinker() = pFunc; }
 void CRoDtbCtrl::SetKeyDownFunc(KeyDownFunc pFunc) { KeyReader() = pFunc; }
 CRoDtbCtrl::KeyDownFunc CRoDtbCtrl::GetKeyDownFunc() { return KeyReader(); }
 
@@ -429,10 +437,16 @@ int CRoDtbCtrl::PackArrangeLinkUpdateFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lD
   using namespace RoDtbCtrlLoop_detail;
   auto* map = reinterpret_cast<CMap<DWORD, DWORD, DWORD, DWORD>*>(lData);
   DtbRecord* r = pRec->GetDtbRecordPtr();
+  if (!pRec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE)) return 0;
+  // A pattern hatching names its pattern by address in its own data.
+  if (pRec->IsNodeTypeHat()) {
+    if (PackLinker() != nullptr && PackLinker()(pRec, *map) != 0)
+      if (CRoDtbCtrl* set = pRec->GetDtbCtrl()) set->UpdateRecord(*pRec, 1, 1);
+    return 0;
+  }
   // Placed parts: nodes that name the placed-part procedure and carry its
-  // placement record. A pattern hatching's placed-part child is one of them;
-  // reading the hatching takes its pattern id from that child.
-  if (!pRec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE) || !IsArrangeNode(pRec)) return 0;
+  // placement record (a pattern hatching's placed-part child is one of them).
+  if (!IsArrangeNode(pRec)) return 0;
   if (r->exAttr.data == nullptr || r->exAttr.length < sizeof(_ArrangeExAttr)) return 0;
   auto* e = reinterpret_cast<_ArrangeExAttr*>(r->exAttr.data);
   DWORD moved = 0;
