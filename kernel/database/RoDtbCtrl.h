@@ -232,6 +232,11 @@ class CRoDtbCtrl : public CRoFigEntity {
   typedef int (*KeyDownFunc)(int nVirtKey);
   static void SetKeyDownFunc(KeyDownFunc pFunc);
   static KeyDownFunc GetKeyDownFunc();
+  // Packing: the step for nodes whose own data names a definition by its
+  // address (a pattern hatching names its pattern); set by the layer that
+  // reads that data. It answers 1 when it changed the record in memory.
+  typedef int (*PackLinkFunc)(CRoDtbRecord* pRec, const CMap<DWORD, DWORD, DWORD, DWORD>& map);
+  static void SetPackLinkFunc(PackLinkFunc pFunc);
   static int CutNextLinkFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   static int DeleteAttrFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
 
@@ -270,9 +275,6 @@ class CRoDtbCtrl : public CRoFigEntity {
   int PackBeforeCheck(int no);
   static int TopLevelElemCheckFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   int Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap = nullptr);
-  // Points the placed parts of every store at the definitions' new numbers
-  // (old number to new in the map); how many were changed.
-  int RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map);
   int MoveElemOrder(int no, int countAndMode, long addresses[], int target);
   // Turns the union nodes of store no (every store for a negative number)
   // into groups whose members carry the union's layer, pen and colour.
@@ -292,6 +294,10 @@ class CRoDtbCtrl : public CRoFigEntity {
   int MovedElemOrder(int no, const CRoDtb* p);
 
  protected:
+  // Points the placed parts of store no at the definitions' new addresses
+  // (old address to new in the map); 1 also without a map or with an empty one.
+  int PackArrangeLinkUpdate(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap);
+  static int PackArrangeLinkUpdateFunc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lData);
   static void SetLinkBefor(const NodeInfo* pNode, RecHead* pHead);
   int SetLinkAfter(NodeInfo* pNode, int no, DWORD dwAddress, WORD etype);
   WORD Segmap(CRoDtbRecord* pRec) const;

@@ -59,10 +59,19 @@ struct MaxRectWalk {
   int level, mode;
   CRoElemMask* mask;
   const ArrangeParam* param;
+  const CRoDtbCtrlParts* parts;
 };
 
 int MaxRectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* w = reinterpret_cast<MaxRectWalk*>(lData);
+  // Records on layers shown below the level are left out, whatever measures
+  // them (a procedure's own extent too); a placement that gives its layer
+  // decides instead of the record's.
+  if (w->parts != nullptr) {
+    const bool placed = w->param != nullptr && (w->param->Cond & SMBCOND_ACTIVELAYER) != 0;
+    const int layer = placed ? w->param->LayNo : pRec->GetLayNo();
+    if (w->parts->IsLayerBelowLevel(layer, w->level) != 0) return 0;
+  }
   DRect r{1.0, 1.0, -1.0, -1.0};
   if (pRec->GetMaxRect(&r, w->level, w->mode, w->mask, w->param) == 0) return 0;
   const DPoint corners[2] = {{r.minX, r.minY}, {r.maxX, r.maxY}};
@@ -75,6 +84,14 @@ bool EscapeDown() { return KeyReader() != nullptr && KeyReader()(kVkEscape) != 0
 
 using namespace RoDtbCtrlLoop_detail;
 
+namespace RoDtbCtrlLoop_detail {
+CRoDtbCtrl::PackLinkFunc& PackLinker() {
+  static CRoDtbCtrl::PackLinkFunc f = nullptr;
+  return f;
+}
+}  // namespace RoDtbCtrlLoop_detail
+
+void CRoDtbCtrl::SetPackLinkFunc(PackLinkFunc pFunc) { PackLinker() = pFunc; }
 void CRoDtbCtrl::SetKeyDownFunc(KeyDownFunc pFunc) { KeyReader() = pFunc; }
 CRoDtbCtrl::KeyDownFunc CRoDtbCtrl::GetKeyDownFunc() { return KeyReader(); }
 
@@ -130,7 +147,7 @@ int CRoDtbCtrl::GetMaxRect(int no, DRect* pRect, int nLevel, int nMode, CRoElemM
   pRect->minX = 100.0;
   pRect->maxX = -100.0;
   if (pMask == nullptr && m_pParts != nullptr) pMask = m_pParts->GetDrawElemMask();
-  MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam};
+  MaxRectWalk walk{pRect, nLevel, nMode, pMask, pParam, m_pParts};
   if (LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, &MaxRectFunc, reinterpret_cast<LONG_PTR>(&walk)) < 0) return 0;
   return MaxRectFound(*pRect);
 }
@@ -147,7 +164,7 @@ int CRoDtbCtrl::GetMaxRect(DRect* pRect, int nLevel, int nMode, DWORD dwDtbFlags
   struct Stores {
     CRoDtbCtrl* set;
     MaxRectWalk walk;
-  } stores{this, MaxRectWalk{pRect, nLevel, nMode, pMask, pParam}};
+  } stores{this, MaxRectWalk{pRect, nLevel, nMode, pMask, pParam, m_pParts}};
   const int walked = DtbLoop(
       dwDtbFlags,
       [](CRoDtb* p, LONG_PTR l) {
@@ -416,56 +433,32 @@ int CRoDtbCtrl::PackBeforeCheck(int no) {
   return LoopRead(no, 0x500, TopLevelElemCheckFunc, reinterpret_cast<LONG_PTR>(this), 1) >= 0 ? 1 : 0;
 }
 
-namespace RoDtbCtrlLoop_detail {
-
-struct RelinkData {
-  CRoDtbCtrl* set;
-  CMap<DWORD, DWORD, DWORD, DWORD>* map;
-  std::vector<std::pair<int, DWORD>>* parts;
-};
-
-// Placed parts (nodes that name the placed-part procedure and carry its
-// placement record) whose definition moved.
-int RelinkFunc(DWORD, CRoDtbRecord* rec, LONG_PTR lData) {
-  auto* d = reinterpret_cast<RelinkData*>(lData);
-  const DtbRecord* r = rec->GetDtbRecordPtr();
-  if (!rec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE) || !IsArrangeNode(rec)) return 0;
+int CRoDtbCtrl::PackArrangeLinkUpdateFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
+  using namespace RoDtbCtrlLoop_detail;
+  auto* map = reinterpret_cast<CMap<DWORD, DWORD, DWORD, DWORD>*>(lData);
+  DtbRecord* r = pRec->GetDtbRecordPtr();
+  if (!pRec->IsNodeType() || !(r->condition & DTB_COND_PROCEDURE)) return 0;
+  // A pattern hatching names its pattern by address in its own data.
+  if (pRec->IsNodeTypeHat()) {
+    if (PackLinker() != nullptr && PackLinker()(pRec, *map) != 0)
+      if (CRoDtbCtrl* set = pRec->GetDtbCtrl()) set->UpdateRecord(*pRec, 1, 1);
+    return 0;
+  }
+  // Placed parts: nodes that name the placed-part procedure and carry its
+  // placement record (a pattern hatching's placed-part child is one of them).
+  if (!IsArrangeNode(pRec)) return 0;
   if (r->exAttr.data == nullptr || r->exAttr.length < sizeof(_ArrangeExAttr)) return 0;
-  const DWORD link = reinterpret_cast<const _ArrangeExAttr*>(r->exAttr.data)->Link;
+  auto* e = reinterpret_cast<_ArrangeExAttr*>(r->exAttr.data);
   DWORD moved = 0;
-  if (link != 0 && d->map->Lookup(link, moved) && moved != link)
-    d->parts->emplace_back(rec->GetDtb() != nullptr ? rec->GetDtb()->GetDtbNo() : -1, rec->GetElemNo());
+  if (e->Link == 0 || !map->Lookup(e->Link, moved) || moved == e->Link) return 0;
+  e->Link = moved;
+  if (CRoDtbCtrl* set = pRec->GetDtbCtrl()) set->UpdateRecord(*pRec, 1, 1);
   return 0;
 }
 
-}  // namespace RoDtbCtrlLoop_detail
-
-int CRoDtbCtrl::RelinkArrange(CMap<DWORD, DWORD, DWORD, DWORD>& map) {
-  using namespace RoDtbCtrlLoop_detail;
-  std::vector<std::pair<int, DWORD>> parts;
-  RelinkData d{this, &map, &parts};
-  DtbLoopRead(0x301, DTBCTRL_LOOP_FULL, RelinkFunc, reinterpret_cast<LONG_PTR>(&d));
-  // A pattern hatching's placed-part child is relinked here with the other
-  // placed parts; reading the hatching takes its pattern id from that child.
-  CRoUndoDisable off(GetFig());
-  // Each store's display stops while its placements are rewritten.
-  std::vector<int> stopped;
-  int n = 0;
-  for (const auto& p : parts) {
-    CRoDtbRecord rec;
-    if (Read(p.first, p.second, &rec) < 0) continue;
-    auto* e = reinterpret_cast<_ArrangeExAttr*>(rec.GetDtbRecordPtr()->exAttr.data);
-    DWORD moved = 0;
-    if (!map.Lookup(e->Link, moved)) continue;
-    e->Link = moved;
-    if (IsDisplay(p.first) && std::find(stopped.begin(), stopped.end(), p.first) == stopped.end()) {
-      StopDisplay(p.first);
-      stopped.push_back(p.first);
-    }
-    if (UpdateRecord(rec, 1, 1) != 0) ++n;
-  }
-  for (int no : stopped) StartDisplay(no);
-  return n;
+int CRoDtbCtrl::PackArrangeLinkUpdate(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
+  if (pMap == nullptr || pMap->IsEmpty()) return 1;
+  return LoopRead(no, DTBCTRL_LOOP_FULL, PackArrangeLinkUpdateFunc, reinterpret_cast<LONG_PTR>(pMap)) >= 0 ? 1 : 0;
 }
 
 int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
@@ -487,7 +480,16 @@ int CRoDtbCtrl::Pack(int no, CMap<DWORD, DWORD, DWORD, DWORD>* pMap) {
       map.InitHashTable(17);
       if (Pack(m_nArrangeDtbNo, &map) == 0) ok = 0;
       arrange->SetMappingSize(static_cast<DWORD>(arrange->GetRecordCount()) * DTB_CELL_SIZE);
-      if (!map.IsEmpty()) RelinkArrange(map);
+      if (!map.IsEmpty()) {
+        // The pack is over: taking the relinks back would point placed parts
+        // at definition addresses that are gone.
+        CRoUndoDisable off(GetFig());
+        for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
+          const int stopped = StopDisplay(i);
+          if (PackArrangeLinkUpdate(i, &map) == 0) ok = 0;
+          if (stopped != 0) StartDisplay(i);
+        }
+      }
     }
     return ok;
   }

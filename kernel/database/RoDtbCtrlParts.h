@@ -41,6 +41,10 @@ class CRoDtbCtrlParts {
   virtual int GetCharStyle(int /*nStyleNo*/, ChrInfo* /*pOut*/) const { return -1; }
   // The drawing's own error distance; 0 without a header.
   virtual int GetErrorDist(double* /*pOut*/) const { return 0; }
+  // Layer table: 1 when a record on that layer is left out of measures taken
+  // at that level: the layer exists, is not the current one and its
+  // condition (0 hidden, 1 visible, 2 editable) is below the level.
+  virtual int IsLayerBelowLevel(int /*nLayer*/, int /*nLevel*/) const { return 0; }
   // Segment map of a record's element; a negative layer maps without layer
   // scale. 0 claims no cell (it never hides a record).
   virtual WORD GetSegmap(const DtbRecord* /*pRec*/, int /*nLayer*/) const { return 0; }

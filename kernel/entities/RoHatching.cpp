@@ -73,6 +73,25 @@ bool HasCurve(const DtElement* cells, int count) {
   return false;
 }
 
+
+// Packing renumbered the definitions (old address to new in the map): a
+// pattern hatching's block takes its pattern's new address.
+int RelinkPatternOnPack(CRoDtbRecord* pRec, const CMap<DWORD, DWORD, DWORD, DWORD>& map) {
+  _HatchInfo info;
+  if (CRoHatching::GetInfo(pRec, 0, &info) == 0) return 0;
+  _HatchParam& p = info.Param();
+  const DWORD id = p.Pattern.PatternId;
+  DWORD moved = 0;
+  if (p.Kind != 2 || id == 0 || !map.Lookup(id, moved) || moved == id) return 0;
+  p.Pattern.PatternId = moved;
+  return 1;
+}
+
+struct PackLinkInstaller {
+  PackLinkInstaller() { CRoDtbCtrl::SetPackLinkFunc(&RelinkPatternOnPack); }
+};
+const PackLinkInstaller g_packLinkInstaller;
+
 }  // namespace RoHatching_detail
 
 using namespace RoHatching_detail;

@@ -24,6 +24,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigUndoRec.h"
 #include "figure/RoFontStyle.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoProcCtrl.h"
@@ -96,6 +97,13 @@ class FigParts : public CRoDtbCtrlParts, public CRoLayerCtrlParts {
     if (fi == nullptr || pOut == nullptr) return 0;
     *pOut = fi->GetErrorDist();
     return 1;
+  }
+
+  int IsLayerBelowLevel(int nLayer, int nLevel) const override {
+    const CRoLayerCtrl* layers = m_pFig->GetLayerCtrl();
+    if (layers == nullptr || nLayer < 0 || nLayer == layers->GetActive()) return 0;
+    const CRoLayer* layer = layers->GetLayer(nLayer);
+    return layer != nullptr && layer->GetCondition() < nLevel ? 1 : 0;
   }
 
   // Store set: the view control, answered by the view side (made with it).

@@ -9,10 +9,29 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
 #include "elements/RoElemArray.h"
 #include "figure/RoFig.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "win/winsys.h"
+
+// A procedure that measures its node itself: a fixed extent from x 50 to 60.
+class CFixedExtentProc : public CRoEntityProc {
+  DECLARE_DYNCREATE(CFixedExtentProc)
+
+ public:
+  int GetMaxRect(CRoDtbRecord*, const ArrangeParam*, int, CRoElemMask*, DRect* pRect) override {
+    pRect->minX = 50;
+    pRect->minY = 0;
+    pRect->maxX = 60;
+    pRect->maxY = 10;
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CFixedExtentProc, CRoEntityProc)
 
 namespace dtb_loop_test {
 
@@ -260,6 +279,52 @@ TEST(DtbLoopTest, BoundsOverTheAdmittedStores) {
   CRoFig empty;
   DRect r{};
   EXPECT_EQ(empty.GetDtbCtrl()->GetMaxRect(&r, 0, 0, 0, nullptr, nullptr), 0);
+}
+
+// A record on a layer shown below the level leaves the bounds, also when
+// its procedure measures it; the current layer and a placement that gives
+// its own layer decide as well.
+TEST(DtbLoopTest, BoundsLeaveOutRecordsOnLayersShownBelowTheLevel) {
+  CRoEntityProcRuntime proc(RUNTIME_CLASS(CFixedExtentProc));
+  Drawing d;
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  for (int n : {1, 2}) {
+    CRoLayer layer;
+    CString name;
+    name.Format("L%d", n);
+    layer.SetName(name);
+    layer.SetCondition(n == 1 ? 2 : 0);  // 1 editable, 2 hidden
+    ASSERT_GE(layers->Add(layer, n), 0);
+  }
+  layers->SetActive(1);
+  const DtLine l{{0, 0}, {5, 5}};
+  ASSERT_GE(d.set->Write(d.no, 1, &l, nullptr), 1);
+  ASSERT_GE(d.set->WriteNode(d.no, 2, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CFixedExtentProc",
+                             "dim", 4),
+            1);
+  const struct {
+    int active;
+    int level;
+    int placedLayer;  // -1: no placement
+    double maxX;
+  } cases[] = {
+      {1, 0, -1, 60},  // level 0 measures hidden layers too
+      {1, 1, -1, 5},   // the hidden layer's node is left out
+      {2, 1, -1, 60},  // unless that layer is the current one
+      {1, 1, 1, 60},   // a placement's layer decides instead of the record's
+  };
+  for (const auto& c : cases) {
+    layers->SetActive(c.active);
+    CRoArrangeParam placed;
+    placed.Cond = SMBCOND_ACTIVELAYER;
+    placed.LayNo = static_cast<uint16_t>(c.placedLayer);
+    const ArrangeParam* param = c.placedLayer >= 0 ? &placed : nullptr;
+    DRect one{}, all{};
+    ASSERT_EQ(d.set->GetMaxRect(d.no, &one, c.level, 0, nullptr, param), 1) << c.level;
+    EXPECT_DOUBLE_EQ(one.maxX, c.maxX) << c.active << " " << c.level;
+    ASSERT_EQ(d.set->GetMaxRect(&all, c.level, 0, 0, nullptr, param), 1);
+    EXPECT_DOUBLE_EQ(all.maxX, c.maxX) << c.active << " " << c.level;
+  }
 }
 
 TEST(DtbLoopTest, MoveToTheFrontAndItsUndo) {

@@ -296,6 +296,57 @@ TEST(HatchDrawing, PackingKeepsPatternLinks) {
   }
 }
 
+// Packing every store renumbers the definitions through the store set: a
+// pattern hatching that names its pattern only in its block follows, with
+// and without its placed-part child.
+TEST(HatchDrawing, PackingEveryStoreRelinksThePatternIdInTheBlock) {
+  for (const bool withChild : {false, true}) {
+    SCOPED_TRACE(withChild);
+    Drawing d;
+    const DWORD unused = d.Define("BaseModule::Figure::Unused");
+    d.Line(d.arrNo, {0, 0}, {50, 0});
+    d.End(d.arrNo);
+    const DWORD cross = d.Define("BaseModule::Figure::P");
+    d.Line(d.arrNo, {-3, 0}, {3, 0});
+    d.Line(d.arrNo, {0, -3}, {0, 3});
+    d.End(d.arrNo);
+    CRoHatching h;
+    _HatchParam p = Param(2);
+    p.LayNo = 0;
+    p.Pattern.PatternId = cross;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Pitch[0] = _HatchPitch{12, 0};
+    p.Pattern.Pitch[1] = _HatchPitch{12, 90};
+    h.SetParam(&p);
+    Box(&h, 20, 20, 200, 200);
+    DWORD addr = 0;
+    if (withChild) {
+      const int written = h.Build(d.set, d.std, 0, 1);
+      ASSERT_GE(written, 1);
+      addr = static_cast<DWORD>(written);
+    } else {
+      const std::vector<uint8_t> block = h.CreateInfo();
+      const int depth = d.set->WriteNodeBegin(d.std, 0, "BaseModule::Hatching::Pattern", 0x80000040, &addr,
+                                              CRoHatching::GetEntityClassName(), block.data(),
+                                              static_cast<DWORD>(block.size()));
+      ASSERT_GE(depth, 1);
+      d.set->NodeEnd(d.std, depth);
+    }
+    ASSERT_GT(addr, 0u);
+    const std::vector<COLORREF> before = d.Render();
+    ASSERT_GT(Ink(before), 100);
+    ASSERT_EQ(d.set->Delete(d.arrNo, unused), 1);
+    ASSERT_EQ(d.set->Pack(-1, nullptr), 1);
+    const DWORD now = d.arr.Find("BaseModule::Figure::P");
+    ASSERT_NE(now, cross);
+    CRoDtbRecord rec = d.Rec(d.std, addr);
+    _HatchInfo read;
+    ASSERT_EQ(CRoHatching::GetInfo(&rec, 0, &read), 1);
+    EXPECT_EQ(hatch_fixture_V(read.Param().Pattern.PatternId), now);
+    EXPECT_EQ(Differ(before, d.Render()), 0);
+  }
+}
+
 // A pattern hatching written without its placed-part child (other writers
 // leave it out; readers take the block's pattern id then) keeps its
 // definition through packing, which renumbers it.

@@ -148,6 +148,59 @@ TEST(FigUndoTable, ReplacedLayerTableKeepsTheFiltersOptionalLayers) {
   }
 }
 
+// A tip byte names its shape in its low six bits; the top two bits are
+// flags of the end, so a byte with them set still names the tip that goes.
+TEST(FigUndoTable, UndoingATipAdditionClearsTipBytesWithFlagBitsToo) {
+  const struct {
+    int start, end;
+    int startAfter, endAfter;
+  } cases[] = {
+      {0x40 | 30, 0x80 | 30, 0, 0},
+      {0xC0 | 30, 2, 0, 2},
+      {0x40 | 5, 0x80 | 2, 0x40 | 5, 0x80 | 2},  // other tips keep their bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    CRoFig fig;
+    CRoUndoCtrl* u = fig.GetUndoCtrl();
+    CRoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
+    CRoFigInt* fi = fig.GetFigInt();
+    ASSERT_NE(tips, nullptr);
+    ASSERT_NE(fi, nullptr);
+    CRoTipInfo tip;
+    tip.SetName("矢印B");
+    const int index = tips->Add(tip, 30);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(tips->PutUndoRecAdd(index), 1);
+    LinAttr attr{};
+    fi->GetAttr(&attr);
+    attr.startTip = static_cast<uint8_t>(c.start);
+    attr.endTip = static_cast<uint8_t>(c.end);
+    fi->SetAttr(&attr);
+    DimInfo dim{};
+    ASSERT_TRUE(fi->GetDimInfo(&dim));
+    dim.LineAttr.startTip = static_cast<uint8_t>(c.start);
+    dim.LineAttr.endTip = static_cast<uint8_t>(c.end);
+    fi->SetDimInfo(&dim);
+    LinAttr set{};
+    fi->GetAttr(&set);
+    ASSERT_EQ(int{set.startTip}, c.start);
+    ASSERT_TRUE(fi->GetDimInfo(&dim));
+    ASSERT_EQ(int{dim.LineAttr.endTip}, c.end);
+    u->EndBlock("tip");
+    ASSERT_GE(u->DoUndo(), 1);
+    EXPECT_EQ(tips->GetTipInfo(30), nullptr);
+    LinAttr after{};
+    fi->GetAttr(&after);
+    EXPECT_EQ(int{after.startTip}, c.startAfter);
+    EXPECT_EQ(int{after.endTip}, c.endAfter);
+    DimInfo dimAfter{};
+    ASSERT_TRUE(fi->GetDimInfo(&dimAfter));
+    EXPECT_EQ(int{dimAfter.LineAttr.startTip}, c.startAfter);
+    EXPECT_EQ(int{dimAfter.LineAttr.endTip}, c.endAfter);
+  }
+}
+
 TEST(FigUndoTable, UndoingATipAdditionClearsTheDefaultTipsNamingIt) {
   CRoFig fig;
   CRoUndoCtrl* u = fig.GetUndoCtrl();
