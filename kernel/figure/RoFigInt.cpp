@@ -548,8 +548,8 @@ void CRoFigInt::GetColorInfo(ColorInfo* pInfo) const {
 int CRoFigInt::SetColorInfo(const ColorInfo* pInfo) {
   if (pInfo == nullptr) return 0;
   m_ctrl.colors = *pInfo;
-  // Every view's drawing surface takes the new colours.
-  if (CRoFig* pFig = GetFig()) pFig->UpdateViewGdi(0xFFFFFFFF & ~FIGINT_GDI_LINESTYLE);
+  // Every view's drawing surface takes the new colours and the line patterns.
+  if (CRoFig* pFig = GetFig()) pFig->UpdateViewGdi(0xFFFFFFFF);
   return 1;
 }
 
