@@ -299,6 +299,8 @@ int CRoFig::LoadFrom(CFile& file, const CString& streamPath) {
 void CRoFig::FinishLoad(const CString& path, int bLock, int bReadOnly) {
   if (m_pLayerCtrl != nullptr) m_pLayerCtrl->Modify(-1);
   SetPathName(path);
+  // The state is settled before the lock: a figure that was read-only would
+  // refuse the lock it asks for now.
   SetReadOnly(bReadOnly);
   SetLock(bLock);
 }

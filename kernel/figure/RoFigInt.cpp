@@ -320,8 +320,8 @@ int CRoFigInt::SetFigInfo(const FigInfo* pInfo) {
   const FigInfo in = *pInfo;
   const DRect area = in.area;
   if (!RoFigInt_detail::Finite(area)) return 0;
-  if (!(std::fabs(area.maxX - area.minX) >= m_dErrorDist) || !(std::fabs(area.maxY - area.minY) >= m_dErrorDist))
-    return 0;
+  // An area whose maximum lies below its minimum is narrower than any distance.
+  if (!(area.maxX - area.minX >= m_dErrorDist) || !(area.maxY - area.minY >= m_dErrorDist)) return 0;
   if (in.scaleNumerator == 0 || in.scaleDenominator == 0 || ZERO(in.scale)) return 0;
   const double unit = m_ctrl.info.unit;
   m_ctrl.info = in;
@@ -548,8 +548,8 @@ void CRoFigInt::GetColorInfo(ColorInfo* pInfo) const {
 int CRoFigInt::SetColorInfo(const ColorInfo* pInfo) {
   if (pInfo == nullptr) return 0;
   m_ctrl.colors = *pInfo;
-  // Every view's drawing surface takes the new colours.
-  if (CRoFig* pFig = GetFig()) pFig->UpdateViewGdi(0xFFFFFFFF & ~FIGINT_GDI_LINESTYLE);
+  // Every view's drawing surface takes the new colours and the line patterns.
+  if (CRoFig* pFig = GetFig()) pFig->UpdateViewGdi(0xFFFFFFFF);
   return 1;
 }
 

@@ -185,6 +185,7 @@ class CFigTestEventProc : public CRoSubEntityProc {
  public:
   static std::vector<std::string> log;
   static int wantRecords;
+  static std::string loadedPath;
   int OnPreFigDelete(CRoFig*, long) override {
     log.push_back("pre-delete");
     return wantRecords;
@@ -203,11 +204,15 @@ class CFigTestEventProc : public CRoSubEntityProc {
   }
   void OnSaveEnd(CRoFig*, CRoConverter*, const char*) override { log.push_back("save-end"); }
   void OnLoadBegin(CRoFig*, CRoConverter*, const char*) override { log.push_back("load-begin"); }
-  void OnFigLoaded(CRoFig*, const char*) override { log.push_back("loaded"); }
+  void OnFigLoaded(CRoFig*, const char* path) override {
+    log.push_back("loaded");
+    loadedPath = path != nullptr ? path : "-";
+  }
   void OnLoadEnd(CRoFig*, CRoConverter*, const char*) override { log.push_back("load-end"); }
 };
 IMPLEMENT_DYNCREATE(CFigTestEventProc, CRoSubEntityProc)
 std::vector<std::string> CFigTestEventProc::log;
+std::string CFigTestEventProc::loadedPath;
 int CFigTestEventProc::wantRecords = 0;
 
 TEST(FigureTest, LifeCycleEventsReachTheProcedures) {
@@ -254,6 +259,12 @@ TEST(FigureTest, LifeCycleEventsReachTheProcedures) {
   log.clear();
   ASSERT_EQ(fig.Load(path.c_str(), 0, 1), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"load-begin", "loaded", "load-end"}));
+  EXPECT_EQ(CFigTestEventProc::loadedPath, path);
+  // Reading the drawing's own file again: the hooks get its path, so that
+  // links stored relative to the drawing (pictures) find their folder.
+  CFigTestEventProc::loadedPath.clear();
+  ASSERT_EQ(fig.Load(nullptr, 0, 1), 1);
+  EXPECT_EQ(CFigTestEventProc::loadedPath, std::string(fig.GetPathName().GetString()));
 }
 
 TEST(FigureTest, StreamSettingKeepsAnOuterOne) {

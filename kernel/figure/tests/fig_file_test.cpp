@@ -538,6 +538,15 @@ TEST_F(FigFileTest, LockAndReadOnlyStates) {
   CRoFig other;
   ASSERT_EQ(other.Load(path.c_str(), 0, 0), 1);
   EXPECT_EQ(other.IsReadOnly(), 1);
+
+  // A figure that was read read-only takes the lock it asks for when it is
+  // read again writable: the state is settled before the lock is taken.
+  rw.SetLock(0);
+  ASSERT_EQ(ro.IsReadOnly(), 1);
+  ASSERT_EQ(ro.Load(path.c_str(), 1, 0), 1);
+  EXPECT_EQ(ro.IsReadOnly(), 0);
+  EXPECT_EQ(ro.IsLocked(), 1);
+  EXPECT_FALSE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
 }
 
 TEST_F(FigFileTest, TablesReadUnderTheDrawingsCodePage) {

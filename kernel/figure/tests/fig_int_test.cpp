@@ -138,6 +138,11 @@ TEST_F(FigIntTest, SetFigInfoRefusesDegenerateAreaAndScaleAndKeepsUnit) {
   FigInfo bad = info;
   bad.area = DRect{0, 0, 1e-7, 10};
   EXPECT_EQ(fig.SetFigInfo(&bad), 0);
+  // Maximum below minimum: the area is narrower (or lower) than nothing.
+  bad.area = DRect{420, 0, 0, 297};
+  EXPECT_EQ(fig.SetFigInfo(&bad), 0);
+  bad.area = DRect{0, 297, 420, 0};
+  EXPECT_EQ(fig.SetFigInfo(&bad), 0);
   bad = info;
   bad.scaleDenominator = 0;
   EXPECT_EQ(fig.SetFigInfo(&bad), 0);

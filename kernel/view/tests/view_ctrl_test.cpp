@@ -306,8 +306,16 @@ TEST(ViewCtrlFigure, OwnedCopiedAndPreviewed) {
   ColorInfo c{};
   d.fig.GetFigInt()->GetColorInfo(&c);
   c.palette[17] = 0x0A0B0C;
+  CRoGdi* gdi = d.vc->GetView(1)->GetGdi();
+  ASSERT_NE(gdi, nullptr);
+  ASSERT_NE(gdi->GetStyle(1), nullptr);
+  // The line patterns come with the colours: a dashed slot made solid behind
+  // the table's back is dashed again.
+  ASSERT_EQ(gdi->SetStyle(1, 0xFFFFFFFFu, 1, 0), 1);
+  ASSERT_EQ(gdi->GetStyle(1)->dwPattern[0], 0xFFFFFFFFu);
   d.fig.GetFigInt()->SetColorInfo(&c);
-  EXPECT_EQ(d.vc->GetView(1)->GetGdi()->GetColor(17) & 0xFFFFFF, 0x0A0B0Cu);
+  EXPECT_EQ(gdi->GetColor(17) & 0xFFFFFF, 0x0A0B0Cu);
+  EXPECT_NE(gdi->GetStyle(1)->dwPattern[0], 0xFFFFFFFFu) << "line style 1 (dashed) prepared again";
 
   const RECT rc{0, 0, 64, 48};
   EXPECT_EQ(d.fig.Preview(nullptr, &rc, 1, nullptr), 0);
