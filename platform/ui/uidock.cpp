@@ -348,18 +348,116 @@ void CRoDockManager::PlaceGroup(CRoTabbedControlBar* pGroup) {
     if (QDockWidget* other = DockOf(pGroup->m_tabs[i])) window->tabifyDockWidget(dock, other);
 }
 
-BOOL CRoDockManager::DockControlBar(CRoControlBar* pBar, int nDockBarID) {
+namespace {
+
+// A bar's place on a side: its middle along the side, its extent across it.
+struct SidePlace {
+  int along, lo, hi;
+};
+SidePlace PlaceOf(const QWidget* w, bool horizontal) {
+  const QRect g = w->geometry();
+  return horizontal ? SidePlace{g.center().x(), g.top(), g.bottom() + 1}
+                    : SidePlace{g.center().y(), g.left(), g.right() + 1};
+}
+
+// Docks the tool bar at the point (window coordinates) of its side: in the
+// row of bars the point lies in, before the first bar whose middle lies
+// beyond the point (at the row's end when none does); outside every row, in
+// a row of its own before the first row or after the last.
+void PlaceToolBar(QMainWindow* window, QToolBar* tool, Qt::ToolBarArea area, bool horizontal, QPoint pt) {
+  std::vector<QToolBar*> bars;
+  for (QToolBar* b : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (b != tool && !b->isWindow() && b->isVisibleTo(window) && window->toolBarArea(b) == area) bars.push_back(b);
+  if (bars.empty()) {
+    window->addToolBar(area, tool);
+    return;
+  }
+  const int along = horizontal ? pt.x() : pt.y(), across = horizontal ? pt.y() : pt.x();
+  std::vector<QToolBar*> row;
+  for (QToolBar* b : bars) {
+    const SidePlace p = PlaceOf(b, horizontal);
+    if (across >= p.lo && across < p.hi) row.push_back(b);
+  }
+  auto byAlong = [&](QToolBar* a, QToolBar* b) { return PlaceOf(a, horizontal).along < PlaceOf(b, horizontal).along; };
+  // After a bar: before it, then the bar moved before this one.
+  auto after = [&](QToolBar* b) {
+    window->insertToolBar(b, tool);
+    window->insertToolBar(tool, b);
+  };
+  if (!row.empty()) {
+    std::sort(row.begin(), row.end(), byAlong);
+    for (QToolBar* b : row)
+      if (PlaceOf(b, horizontal).along > along) {
+        window->insertToolBar(b, tool);
+        return;
+      }
+    after(row.back());
+    return;
+  }
+  const auto outer = std::minmax_element(bars.begin(), bars.end(), [&](QToolBar* a, QToolBar* b) {
+    const SidePlace pa = PlaceOf(a, horizontal), pb = PlaceOf(b, horizontal);
+    return pa.lo != pb.lo ? pa.lo < pb.lo : pa.along < pb.along;
+  });
+  if (across < PlaceOf(*outer.first, horizontal).lo) {
+    QToolBar* first = *outer.first;
+    window->insertToolBar(first, tool);
+    window->insertToolBarBreak(first);
+  } else {
+    after(*outer.second);
+    window->insertToolBarBreak(tool);
+  }
+}
+
+// Docks the pane at the point (window coordinates) of its side: before the
+// first docked pane there whose middle lies beyond the point, else after the last.
+void PlaceDock(QMainWindow* window, QDockWidget* dock, Qt::DockWidgetArea area, bool horizontal, QPoint pt) {
+  std::vector<QDockWidget*> panes;
+  for (QDockWidget* d : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+    if (d != dock && !d->isFloating() && d->isVisibleTo(window) && window->dockWidgetArea(d) == area) panes.push_back(d);
+  window->addDockWidget(area, dock);
+  if (panes.empty()) return;
+  std::sort(panes.begin(), panes.end(), [&](QDockWidget* a, QDockWidget* b) {
+    return PlaceOf(a, horizontal).along < PlaceOf(b, horizontal).along;
+  });
+  const Qt::Orientation split = horizontal ? Qt::Horizontal : Qt::Vertical;
+  const int along = horizontal ? pt.x() : pt.y();
+  for (size_t i = 0; i < panes.size(); ++i) {
+    if (PlaceOf(panes[i], horizontal).along <= along) continue;
+    if (i > 0) {
+      window->splitDockWidget(panes[i - 1], dock, split);
+    } else {
+      window->splitDockWidget(panes[0], dock, split);
+      window->splitDockWidget(dock, panes[0], split);
+    }
+    return;
+  }
+  window->splitDockWidget(panes.back(), dock, split);
+}
+
+}  // namespace
+
+BOOL CRoDockManager::DockControlBar(CRoControlBar* pBar, int nDockBarID, const CRect* lpRect) {
   QMainWindow* window = WindowOf(this);
   if (!window || !pBar || pBar->GetDockManager() != this) return FALSE;
   if (!(pBar->GetDockingStyle() & AlignOf(nDockBarID))) return FALSE;
   if (pBar->m_pGroup) pBar->m_pGroup->RemoveTab(pBar);
+  const bool horizontal = nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_BOTTOM;
+  const QPoint at = lpRect ? window->mapFromGlobal(QPoint(lpRect->left, lpRect->top)) : QPoint();
   if (QDockWidget* dock = DockOf(pBar)) {
     dock->setFloating(false);
-    window->addDockWidget(AreaOf(nDockBarID), dock);
+    if (lpRect)
+      PlaceDock(window, dock, AreaOf(nDockBarID), horizontal, at);
+    else
+      window->addDockWidget(AreaOf(nDockBarID), dock);
     return TRUE;
   }
   if (QToolBar* tool = ToolOf(pBar)) {
-    window->addToolBar(ToolBarAreaOf(nDockBarID), tool);
+    const bool shown = !tool->isHidden();
+    if (lpRect)
+      PlaceToolBar(window, tool, ToolBarAreaOf(nDockBarID), horizontal, at);
+    else
+      window->addToolBar(ToolBarAreaOf(nDockBarID), tool);
+    if (shown) tool->show();
     return TRUE;
   }
   return FALSE;

@@ -116,8 +116,11 @@ class CRoDockManager {
 
   // A tabbed group at a dock bar (AFX_IDW_DOCKBAR_*); null for another id.
   CRoTabbedControlBar* CreateTabbedBar(int nDockBarID);
-  // Docks a pane or tool bar at a dock bar; FALSE when its docking style does not allow that side.
-  BOOL DockControlBar(CRoControlBar* pBar, int nDockBarID);
+  // Docks a pane or tool bar at a dock bar; FALSE when its docking style does
+  // not allow that side. With a rectangle (screen coordinates) the bar goes
+  // to the place on the side its top left corner points at: the row it lies
+  // in and the position in the row, or a new row; without, after the others.
+  BOOL DockControlBar(CRoControlBar* pBar, int nDockBarID, const CRect* lpRect = nullptr);
   // Puts a pane below another docked pane, sharing its side.
   BOOL DockControlBarBelow(CRoControlBar* pBar, CRoControlBar* pAbove);
   // FALSE for a bar that cannot float (a tool bar while tool bars may not float).

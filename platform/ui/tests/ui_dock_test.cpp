@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -96,6 +97,98 @@ TEST_F(DockTest, DockingStylesLimitTheSides) {
   EXPECT_TRUE(pane->IsFloating());
   EXPECT_EQ(pane->GetDockBarID(), 0);
   EXPECT_EQ(host.manager->CreateTabbedBar(12345), nullptr);
+}
+
+TEST_F(DockTest, ARectangleChoosesThePlaceAlongTheSide) {
+  Host host;
+  QMainWindow* w = host.window.get();
+  w->show();
+  auto settle = [&] {
+    w->layout()->activate();
+    QApplication::processEvents();
+  };
+  auto geo = [&](CRoControlBar* bar) { return roControlBarWidget(bar)->geometry(); };
+  // A screen rectangle of one pixel at a point of the window.
+  auto at = [&](int x, int y) {
+    const QPoint g = w->mapToGlobal(QPoint(x, y));
+    return CRect(g.x(), g.y(), g.x() + 1, g.y() + 1);
+  };
+  CRoControlBar* a = host.Tool("A", 59460);
+  CRoControlBar* b = host.Tool("B", 59461);
+  CRoControlBar* c = host.Tool("C", 59462);
+  CRoControlBar* d = host.Tool("D", 59463);
+  ASSERT_TRUE(host.manager->DockControlBar(a, AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(host.manager->DockControlBar(b, AFX_IDW_DOCKBAR_TOP));
+  w->addToolBarBreak(Qt::TopToolBarArea);
+  ASSERT_TRUE(host.manager->DockControlBar(c, AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM));
+  settle();
+  ASSERT_EQ(geo(a).y(), geo(b).y());
+  ASSERT_LT(geo(a).x(), geo(b).x());
+  ASSERT_GT(geo(c).y(), geo(a).y()) << "C starts the second row";
+  const QRect rowOne = geo(a), rowTwo = geo(c);
+
+  // Between A and B in the first row.
+  CRect between = at((geo(a).center().x() + geo(b).center().x()) / 2, rowOne.center().y());
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &between));
+  settle();
+  EXPECT_EQ(d->GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_TRUE(d->IsVisible());
+  EXPECT_EQ(geo(d).y(), rowOne.y());
+  EXPECT_GT(geo(d).x(), geo(a).x());
+  EXPECT_LT(geo(d).x(), geo(b).x()) << "between A and B";
+
+  // Beyond the last bar of the second row: at its end.
+  CRect end = at(w->width() - 5, rowTwo.center().y());
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &end));
+  settle();
+  EXPECT_EQ(geo(d).y(), geo(c).y());
+  EXPECT_GT(geo(d).x(), geo(c).x()) << "after C";
+  EXPECT_EQ(geo(a).y(), geo(b).y()) << "the first row keeps A and B";
+
+  // Past the rows: a row of its own after them; before the rows: one before them.
+  CRect below = at(10, geo(c).bottom() + 3);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &below));
+  settle();
+  EXPECT_GT(geo(d).y(), geo(c).y()) << "a third row";
+  CRect above = at(10, -2);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &above));
+  settle();
+  EXPECT_LT(geo(d).y(), geo(a).y()) << "a row before A's";
+  EXPECT_EQ(geo(a).y(), geo(b).y());
+
+  // The bottom side: before the one bar there, in its row.
+  CRoControlBar* e = host.Tool("E", 59464);
+  ASSERT_TRUE(host.manager->DockControlBar(e, AFX_IDW_DOCKBAR_BOTTOM));
+  settle();
+  CRect left = at(geo(e).left() + 1, geo(e).center().y());
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM, &left));
+  settle();
+  EXPECT_EQ(d->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_EQ(geo(d).y(), geo(e).y());
+  EXPECT_LT(geo(d).x(), geo(e).x());
+
+  // Panes on a side: above the pane whose middle lies beyond the point.
+  CRoControlBar* p1 = host.Pane("P1", 59465);
+  CRoControlBar* p2 = host.Pane("P2", 59466);
+  CRoControlBar* p3 = host.Pane("P3", 59467);
+  ASSERT_TRUE(host.manager->DockControlBar(p1, AFX_IDW_DOCKBAR_LEFT));
+  ASSERT_TRUE(host.manager->DockControlBarBelow(p2, p1));
+  ASSERT_TRUE(host.manager->DockControlBar(p3, AFX_IDW_DOCKBAR_RIGHT));
+  settle();
+  ASSERT_LT(geo(p1).y(), geo(p2).y());
+  CRect top = at(geo(p1).center().x(), geo(p1).top() + 2);
+  ASSERT_TRUE(host.manager->DockControlBar(p3, AFX_IDW_DOCKBAR_LEFT, &top));
+  settle();
+  EXPECT_EQ(p3->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_LT(geo(p3).y(), geo(p1).y()) << "above P1";
+  CRect middle = at(geo(p1).center().x(), (geo(p1).center().y() + geo(p2).center().y()) / 2);
+  ASSERT_TRUE(host.manager->DockControlBar(p3, AFX_IDW_DOCKBAR_LEFT, &middle));
+  settle();
+  EXPECT_GT(geo(p3).y(), geo(p1).y());
+  EXPECT_LT(geo(p3).y(), geo(p2).y()) << "between P1 and P2";
+  // A side the style refuses stays refused with a rectangle.
+  EXPECT_FALSE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_LEFT, &top));
 }
 
 TEST_F(DockTest, ToolBarsStayDockedWhileTheSwitchForbidsFloating) {
