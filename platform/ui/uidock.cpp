@@ -2,7 +2,9 @@
 // bars QToolBars, tabbed groups tabify their panes; the layout is the main
 // window's saved state.
 // Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -16,6 +18,7 @@
 
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CRoControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CRoTabbedControlBar, CRoControlBar)
@@ -714,4 +717,153 @@ void CRoToolBox::ExpandPage(int nIndex, BOOL bExpand) {
     const QSignalBlocker block(p.header);
     p.header->setChecked(bExpand != FALSE);
   }
+}
+
+// ---------------------------------------------------------------------------
+// User images and quick customisation
+
+struct CRoToolBarImages::Strip {
+  QImage image;
+};
+
+namespace {
+
+CRoToolBarImages* g_userImages = nullptr;
+
+// The managed tool bar under a screen point, or null.
+QToolBar* ToolBarAt(const QPoint& global) {
+  for (CRoDockManager* manager : roGetDockManagers())
+    for (int i = 0; i < manager->GetBarCount(); ++i) {
+      QToolBar* tool = ToolOf(manager->GetBar(i));
+      if (tool && tool->isVisible() && QRect(tool->mapToGlobal(QPoint(0, 0)), tool->size()).contains(global))
+        return tool;
+    }
+  return nullptr;
+}
+
+// Alt and a left-button drag of a tool bar's button: the button moves to
+// where it is dropped on a tool bar, or leaves its bar when dropped elsewhere.
+class QuickCustomization : public QObject {
+ public:
+  static QuickCustomization& Instance() {
+    static QuickCustomization* filter = new QuickCustomization;
+    return *filter;
+  }
+  QPointer<QCoreApplication> app;  // the application it watches
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) return Press(watched, static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseButtonRelease && dragged_) return Drop(static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseMove && dragged_) return true;
+    return false;
+  }
+
+ private:
+  bool Press(QObject* watched, QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !(e->modifiers() & Qt::AltModifier)) return false;
+    auto* button = qobject_cast<QToolButton*>(watched);
+    auto* tool = button ? qobject_cast<QToolBar*>(button->parentWidget()) : nullptr;
+    CRoControlBar* bar = tool ? roControlBarOf(tool) : nullptr;
+    if (!bar || bar->GetKind() != CRoControlBar::kToolBar) return false;
+    QAction* action = tool->actionAt(button->geometry().center());
+    if (!action || tool->widgetForAction(action) != button) return false;
+    source_ = tool;
+    dragged_ = action;
+    start_ = e->globalPosition().toPoint();
+    return true;
+  }
+  bool Drop(QMouseEvent* e) {
+    QPointer<QAction> action = dragged_;
+    QPointer<QToolBar> source = source_;
+    dragged_ = nullptr;
+    source_ = nullptr;
+    const QPoint at = e->globalPosition().toPoint();
+    if (!action || !source || (at - start_).manhattanLength() < QApplication::startDragDistance()) return true;
+    QToolBar* target = ToolBarAt(at);
+    if (!target) {
+      source->removeAction(action);
+      return true;
+    }
+    QAction* before = target->actionAt(target->mapFromGlobal(at));
+    if (before == action) return true;
+    // Dropped on the second half of a button: after it.
+    if (before) {
+      const QWidget* w = target->widgetForAction(before);
+      const QPoint local = w ? w->mapFromGlobal(at) : QPoint();
+      const bool horizontal = target->orientation() == Qt::Horizontal;
+      if (w && (horizontal ? local.x() >= w->width() / 2 : local.y() >= w->height() / 2)) {
+        const QList<QAction*> list = target->actions();
+        const qsizetype next = list.indexOf(before) + 1;
+        before = next < list.size() ? list[next] : nullptr;
+        if (before == action) return true;
+      }
+    }
+    source->removeAction(action);
+    target->insertAction(before, action);
+    return true;
+  }
+
+  QPointer<QAction> dragged_;
+  QPointer<QToolBar> source_;
+  QPoint start_;
+};
+
+}  // namespace
+
+CRoToolBarImages::CRoToolBarImages() : m_pStrip(new Strip) {}
+
+CRoToolBarImages::~CRoToolBarImages() {
+  if (g_userImages == this) g_userImages = nullptr;
+  delete m_pStrip;
+}
+
+BOOL CRoToolBarImages::Load(LPCSTR lpszPath) {
+  Clear();
+  if (!lpszPath || !*lpszPath) return FALSE;
+  const std::string path = brask::OsPath(lpszPath);
+  QImage image;
+  if (!image.load(QString::fromStdString(path), "BMP")) return FALSE;
+  if (image.width() < m_sizeImage.cx || image.height() < m_sizeImage.cy) return FALSE;
+  m_pStrip->image = image.convertToFormat(QImage::Format_ARGB32);
+  return TRUE;
+}
+
+void CRoToolBarImages::Clear() { m_pStrip->image = QImage(); }
+
+int CRoToolBarImages::GetCount() const {
+  if (m_pStrip->image.isNull() || m_sizeImage.cx <= 0 || m_pStrip->image.height() < m_sizeImage.cy) return 0;
+  return m_pStrip->image.width() / m_sizeImage.cx;
+}
+
+void CRoToolBarImages::SetImageSize(CSize size) {
+  if (size.cx > 0 && size.cy > 0) m_sizeImage = size;
+}
+
+const void* CRoToolBarImages::GetStrip() const { return m_pStrip->image.isNull() ? nullptr : &m_pStrip->image; }
+
+QImage roToolBarImage(const CRoToolBarImages* pImages, int nIndex) {
+  if (!pImages || nIndex < 0 || nIndex >= pImages->GetCount()) return QImage();
+  const CSize size = pImages->GetImageSize();
+  const auto* strip = static_cast<const QImage*>(pImages->GetStrip());
+  return strip->copy(nIndex * size.cx, 0, size.cx, size.cy);
+}
+
+void CRoDockManager::SetUserImages(CRoToolBarImages* pImages) { g_userImages = pImages; }
+
+CRoToolBarImages* CRoDockManager::GetUserImages() { return g_userImages; }
+
+void CRoDockManager::EnableQuickCustomization(BOOL bEnable) {
+  QuickCustomization& filter = QuickCustomization::Instance();
+  if (filter.app) filter.app->removeEventFilter(&filter);
+  filter.app = nullptr;
+  if (bEnable && qApp) {
+    qApp->installEventFilter(&filter);
+    filter.app = qApp;
+  }
+}
+
+BOOL CRoDockManager::IsQuickCustomizationEnabled() {
+  const QuickCustomization& filter = QuickCustomization::Instance();
+  return filter.app != nullptr && filter.app == qApp;
 }

@@ -11,12 +11,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "QtTestApp.h"
+#include "ScratchFolder.h"
+#include "win/codepage.h"
 #include "ui/uibars.h"
 #include "ui/uibarsqt.h"
 #include "ui/uidockqt.h"
@@ -189,6 +192,142 @@ TEST_F(DockTest, ARectangleChoosesThePlaceAlongTheSide) {
   EXPECT_LT(geo(p3).y(), geo(p2).y()) << "between P1 and P2";
   // A side the style refuses stays refused with a rectangle.
   EXPECT_FALSE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_LEFT, &top));
+}
+
+TEST_F(DockTest, UserImagesAreTheStripsImagesOfAFoundBitmap) {
+  brask_test::ScratchDir scratch("userimages");
+  ASSERT_TRUE(scratch.ok());
+  QImage strip(48, 15, QImage::Format_RGB32);
+  strip.fill(Qt::white);
+  for (int y = 0; y < 15; ++y) strip.setPixelColor(16 + 3, y, Qt::red);  // a line in the second image
+  const std::string name = scratch.Path("ユーザー画像.bmp");
+  ASSERT_TRUE(strip.save(QString::fromUtf8(name.c_str()), "BMP"));
+  {
+    std::FILE* f = std::fopen(scratch.Path("text.bmp").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a bitmap", f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(scratch.Path("small.bmp")), "BMP"));
+
+  auto images = std::make_unique<CRoToolBarImages>();
+  // A Windows-style name in code page 932 with "\" separators reaches the file.
+  std::string api = brask::Utf8ToCp932(name);
+  for (char& c : api)
+    if (c == '/') c = '\\';
+  ASSERT_TRUE(images->Load(api.c_str()));
+  EXPECT_EQ(images->GetCount(), 3);
+  EXPECT_EQ(images->GetImageSize(), CSize(16, 15));
+  const QImage second = roToolBarImage(images.get(), 1);
+  ASSERT_EQ(second.size(), QSize(16, 15));
+  EXPECT_EQ(second.pixelColor(3, 7), QColor(Qt::red));
+  EXPECT_EQ(roToolBarImage(images.get(), 0).pixelColor(3, 7), QColor(Qt::white));
+  EXPECT_TRUE(roToolBarImage(images.get(), 3).isNull());
+  EXPECT_TRUE(roToolBarImage(images.get(), -1).isNull());
+  CRoDockManager::SetUserImages(images.get());
+  EXPECT_EQ(CRoDockManager::GetUserImages(), images.get());
+
+  // A missing file, a file that is no bitmap and one smaller than an image load nothing.
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case bad[] = {{"missing", scratch.Path("UserImages.bmp")},
+                      {"no bitmap", scratch.Path("text.bmp")},
+                      {"smaller than an image", scratch.Path("small.bmp")},
+                      {"empty name", ""}};
+  for (const Case& c : bad) {
+    CRoToolBarImages other;
+    EXPECT_FALSE(other.Load(c.path.c_str())) << c.what;
+    EXPECT_FALSE(other.IsValid()) << c.what;
+    EXPECT_EQ(other.GetStrip(), nullptr) << c.what;
+  }
+  EXPECT_FALSE(images->Load(scratch.Path("UserImages.bmp").c_str()));
+  EXPECT_EQ(images->GetCount(), 0) << "a failed load leaves no images";
+  images.reset();
+  EXPECT_EQ(CRoDockManager::GetUserImages(), nullptr) << "destroyed images are no longer the tool bars'";
+}
+
+TEST_F(DockTest, AltAndADragMoveOrRemoveAToolBarsButton) {
+  Host host;
+  QMainWindow* w = host.window.get();
+  CRoControlBar* first = host.Tool("First", 59470);
+  CRoControlBar* second = host.Tool("Second", 59471);
+  auto* one = qobject_cast<QToolBar*>(roControlBarWidget(first));
+  auto* two = qobject_cast<QToolBar*>(roControlBarWidget(second));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  int fired = 0;
+  QAction* a = one->addAction("a");
+  QAction* b = one->addAction("b");
+  QAction* x = two->addAction("x");
+  QAction* y = two->addAction("y");
+  QObject::connect(a, &QAction::triggered, [&] { ++fired; });
+  ASSERT_TRUE(host.manager->DockControlBar(first, AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(host.manager->DockControlBar(second, AFX_IDW_DOCKBAR_TOP));
+  w->show();
+  w->layout()->activate();
+  QApplication::processEvents();
+  auto button = [](QToolBar* bar, QAction* act) { return bar->widgetForAction(act); };
+  // Presses a's button with the modifiers and lets go over the widget at the point.
+  auto drag = [&](Qt::KeyboardModifiers mods, QWidget* onto, QPoint at) {
+    QWidget* from = button(one, a);
+    EXPECT_NE(from, nullptr);
+    if (!from) return;
+    QTest::mousePress(from, Qt::LeftButton, mods, QPoint(4, 4));
+    QTest::mouseRelease(onto, Qt::LeftButton, mods, at);
+    QApplication::processEvents();
+  };
+  auto names = [](QToolBar* bar) {
+    std::string s;
+    for (QAction* act : bar->actions())
+      if (!act->text().isEmpty()) s += act->text().toStdString();
+    return s;
+  };
+  ASSERT_EQ(names(one), "ab");
+  ASSERT_EQ(names(two), "xy");
+
+  // Off: the button is an ordinary button.
+  ASSERT_FALSE(CRoDockManager::IsQuickCustomizationEnabled());
+  drag(Qt::AltModifier, button(two, y), QPoint(2, 4));
+  EXPECT_EQ(names(one), "ab");
+  EXPECT_EQ(fired, 0) << "the drag ended over another button";
+  CRoDockManager::EnableQuickCustomization(TRUE);
+  EXPECT_TRUE(CRoDockManager::IsQuickCustomizationEnabled());
+  // Without Alt a press and release is a click.
+  drag(Qt::NoModifier, button(one, a), QPoint(4, 4));
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(names(one), "ab");
+  // Alt: onto the first half of y, before it, in the other bar; no click.
+  drag(Qt::AltModifier, button(two, y), QPoint(2, 4));
+  EXPECT_EQ(names(one), "b");
+  EXPECT_EQ(names(two), "xay");
+  EXPECT_EQ(fired, 1);
+  // Back onto the second half of b: after it.
+  {
+    QWidget* from = button(two, a);
+    ASSERT_NE(from, nullptr);
+    QTest::mousePress(from, Qt::LeftButton, Qt::AltModifier, QPoint(4, 4));
+    QWidget* onto = button(one, b);
+    QTest::mouseRelease(onto, Qt::LeftButton, Qt::AltModifier, QPoint(onto->width() - 2, 4));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(names(one), "ba");
+  EXPECT_EQ(names(two), "xy");
+  // Dropped away from every tool bar: the button is gone; the action stays the caller's.
+  drag(Qt::AltModifier, w->centralWidget(), QPoint(100, 100));
+  EXPECT_EQ(names(one), "b");
+  EXPECT_EQ(names(two), "xy");
+  EXPECT_EQ(fired, 1);
+  // A press with Alt that does not move is no drag and changes nothing.
+  QWidget* bButton = button(one, b);
+  QTest::mousePress(bButton, Qt::LeftButton, Qt::AltModifier, QPoint(4, 4));
+  QTest::mouseRelease(bButton, Qt::LeftButton, Qt::AltModifier, QPoint(5, 4));
+  EXPECT_EQ(names(one), "b");
+  CRoDockManager::EnableQuickCustomization(FALSE);
+  EXPECT_FALSE(CRoDockManager::IsQuickCustomizationEnabled());
+  delete a;
+  (void)x;
 }
 
 TEST_F(DockTest, ToolBarsStayDockedWhileTheSwitchForbidsFloating) {
