@@ -456,6 +456,8 @@ BOOL CRoDockManager::DockControlBar(CRoControlBar* pBar, int nDockBarID, const C
   }
   if (QToolBar* tool = ToolOf(pBar)) {
     const bool shown = !tool->isHidden();
+    // A floated tool bar is a window of its own until it is a child again.
+    if (tool->isWindow()) tool->setWindowFlags(Qt::Widget);
     if (lpRect)
       PlaceToolBar(window, tool, ToolBarAreaOf(nDockBarID), horizontal, at);
     else

@@ -141,9 +141,12 @@ TEST_F(DockTest, ARectangleChoosesThePlaceAlongTheSide) {
   EXPECT_GT(geo(d).x(), geo(a).x());
   EXPECT_LT(geo(d).x(), geo(b).x()) << "between A and B";
 
-  // Beyond the last bar of the second row: at its end.
+  // Beyond the last bar of the second row: at its end; floated there first,
+  // as ShowControlBar does.
   CRect end = at(w->width() - 5, rowTwo.center().y());
+  ASSERT_TRUE(host.manager->FloatControlBar(d, end));
   ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &end));
+  EXPECT_FALSE(d->IsFloating());
   settle();
   EXPECT_EQ(geo(d).y(), geo(c).y());
   EXPECT_GT(geo(d).x(), geo(c).x()) << "after C";
