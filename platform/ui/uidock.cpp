@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "ui/uidockqt.h"
@@ -397,16 +398,27 @@ void PlaceToolBar(QMainWindow* window, QToolBar* tool, Qt::ToolBarArea area, boo
     after(row.back());
     return;
   }
-  const auto outer = std::minmax_element(bars.begin(), bars.end(), [&](QToolBar* a, QToolBar* b) {
-    const SidePlace pa = PlaceOf(a, horizontal), pb = PlaceOf(b, horizontal);
-    return pa.lo != pb.lo ? pa.lo < pb.lo : pa.along < pb.along;
-  });
-  if (across < PlaceOf(*outer.first, horizontal).lo) {
-    QToolBar* first = *outer.first;
+  // The row with the lowest or the highest place across the side. The window
+  // counts the rows of the bottom and right sides from the edge inwards, so
+  // there its first row is the one farthest down or right.
+  auto rowOf = [&](bool low) {
+    std::vector<QToolBar*> r;
+    int edge = low ? INT_MAX : INT_MIN;
+    for (QToolBar* b : bars) edge = low ? std::min(edge, PlaceOf(b, horizontal).lo) : std::max(edge, PlaceOf(b, horizontal).lo);
+    for (QToolBar* b : bars)
+      if (PlaceOf(b, horizontal).lo == edge) r.push_back(b);
+    std::sort(r.begin(), r.end(), byAlong);
+    return r;
+  };
+  const bool reversed = area == Qt::BottomToolBarArea || area == Qt::RightToolBarArea;
+  const bool beforeAll = across < PlaceOf(rowOf(true).front(), horizontal).lo;
+  // A row of its own before the window's first row, or after its last.
+  if (beforeAll != reversed) {
+    QToolBar* first = rowOf(beforeAll).front();
     window->insertToolBar(first, tool);
     window->insertToolBarBreak(first);
   } else {
-    after(*outer.second);
+    after(rowOf(beforeAll).back());
     window->insertToolBarBreak(tool);
   }
 }

@@ -173,6 +173,15 @@ TEST_F(DockTest, ARectangleChoosesThePlaceAlongTheSide) {
   EXPECT_EQ(d->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
   EXPECT_EQ(geo(d).y(), geo(e).y());
   EXPECT_LT(geo(d).x(), geo(e).x());
+  // Past E's row towards the edge: a row at the edge; inwards: a row above E's.
+  CRect edge = at(10, geo(e).bottom() + 3);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM, &edge));
+  settle();
+  EXPECT_GT(geo(d).y(), geo(e).y()) << "below E";
+  CRect inwards = at(10, geo(e).top() - 3);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM, &inwards));
+  settle();
+  EXPECT_LT(geo(d).y(), geo(e).y()) << "above E";
 
   // Panes on a side: above the pane whose middle lies beyond the point.
   CRoControlBar* p1 = host.Pane("P1", 59465);
