@@ -787,15 +787,17 @@ BOOL CBraskViewCtrl::ShowControlBar(const char* szBarName, const char* szStatus,
       CString side = status.Mid(status[0] == 'r' ? 5 : 4);
       if (side.Left(1) == "#") side = side.Mid(1);
       const int dockBar = DockBarOfSide(side);
+      CRect at;
       if (hasPoint) {
         RECT frame{};
         ::GetWindowRect(m_pMainFrame->GetSafeHwnd(), &frame);
         LONG fx = px, fy = py;
         if (relative && dockBar == AFX_IDW_DOCKBAR_RIGHT) fx += frame.right - frame.left;
         if (relative && dockBar == AFX_IDW_DOCKBAR_BOTTOM) fy += frame.bottom - frame.top;
-        manager->FloatControlBar(pBar, CRect(frame.left + fx, frame.top + fy, frame.left + fx + 1, frame.top + fy + 1));
+        at = CRect(frame.left + fx, frame.top + fy, frame.left + fx + 1, frame.top + fy + 1);
+        manager->FloatControlBar(pBar, at);
       }
-      if (dockBar != 0) manager->DockControlBar(pBar, dockBar);
+      if (dockBar != 0) manager->DockControlBar(pBar, dockBar, hasPoint ? &at : nullptr);
       return 1;
     }
     const bool show = status.CompareNoCase("Show") == 0;

@@ -8,6 +8,7 @@
 
 #include "MainFrm.h"
 #include "afx/afxcoll.h"
+#include "ui/uidock.h"
 #include "win/wintypes.h"
 
 #include <functional>
@@ -212,6 +213,8 @@ class COcxMainFrame : public CMainFrame {
 
   CBraskViewCtrl* m_pCtrl = nullptr;
   int m_bInPosChange = 0;
+  // The images users may give the tool bars' buttons, from ".\UserImages.bmp".
+  CRoToolBarImages m_UserImages;
   // A pseudo-maximised child closed: the child activated next takes its place maximised.
   int m_bMaximizeNextActivated = 0;
 

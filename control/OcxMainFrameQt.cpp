@@ -108,6 +108,11 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   GetMdiArea()->setViewMode(QMdiArea::SubWindowView);
   m_bTabsHidden = 1;
 
+  // The tool bars' user images when the file is there; quick customisation
+  // (Alt and a drag moves or removes a tool bar's button).
+  if (m_UserImages.Load(".\\UserImages.bmp")) CRoDockManager::SetUserImages(&m_UserImages);
+  CRoDockManager::EnableQuickCustomization(TRUE);
+
   QStatusBar* status = window->statusBar();
   status->setObjectName(QStringLiteral("statusbar"));
   status->setWindowTitle(QString::fromUtf8("ステータスバー"));

@@ -93,6 +93,30 @@ int CViewerEXEView::DrawFigure(HDC hDC, CDC* pDC) {
   return 1;
 }
 
+void CViewerEXEView::OnBeginPrinting(CDC* pDC, CPrintInfo*) { roGetCommandManager()->OnBeginPrinting(this, pDC); }
+
+void CViewerEXEView::OnPrint(CDC* pDC, CPrintInfo*) {
+  CRoFig* fig = GetFig();
+  CRoViewCtrl* vc = fig ? fig->GetViewCtrl() : nullptr;
+  HDC hDC = pDC ? pDC->GetSafeHdc() : nullptr;
+  if (vc == nullptr || m_nViewNo < 0 || hDC == nullptr) return;
+  CRoCommandManager* manager = roGetCommandManager();
+  if (vc->DrawBegin(m_nViewNo, hDC, CRoViewCtrl::MODE_PRINT)) {
+    vc->DrawGrid(0x10005, 0x10009);
+    vc->DrawOrg(0x10008);
+    vc->DrawFrame(0x10004);
+    vc->DrawEnd();
+  }
+  manager->OnPrint(this, pDC, 0);
+  if (vc->DrawBegin(m_nViewNo, hDC, CRoViewCtrl::MODE_PRINT)) {
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+  }
+  manager->OnPrint(this, pDC, 1);
+}
+
+void CViewerEXEView::OnEndPrinting(CDC* pDC, CPrintInfo*) { roGetCommandManager()->OnEndPrinting(this, pDC); }
+
 void CViewerEXEView::FitOnce(CRoViewCtrl* pViewCtrl) {
   if (m_bFitted || pViewCtrl == nullptr) return;
   // Fitted: the drawing's extent widened by 1 % on each side.

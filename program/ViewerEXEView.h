@@ -39,6 +39,13 @@ class CViewerEXEView : public CView {
   virtual void OnInitialUpdate();
   // Draws the document into the device context of the window surface.
   virtual void OnDraw(HDC hDC);
+  // Printing the drawing of this window: the job's start and end go to the
+  // command manager; a page is the drawing drawn for paper (no background,
+  // no screen image) into the context given, each pass followed by the
+  // overlays of applications and commands.
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   // Redraws the surface now and asks the widget to show it.
   void Redraw();
   // The child frame's title from the document's.

@@ -626,7 +626,7 @@ void CBraskPrintPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& cli
   dev.dpiX = dev.dpiY = std::max(1, int(std::lround(dev.width / (mm / 25.4))));
   HDC page = brask::CreateDeviceDC(dev);
   if (page == nullptr) return;
-  CDC cdc(page, TRUE);
+  CPreviewDC cdc(page);
   info->DoPreview(&cdc, m_pFrame->m_pFig, PageArea(), PageLayer());
   (void)paper;
   SetStretchBltMode(hDC, HALFTONE);

@@ -5,6 +5,9 @@
 #include "QtTestApp.h"
 #include "ScriptedQtWindowSystem.h"
 
+#include <QApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
 
@@ -144,6 +147,44 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(std::string(300, 'x').c_str()), Var("Hide")}).Long(), 0);
+}
+
+// "Dock" with a point docks the first bar of the name at that place of the
+// side: here the start of the row that holds the other bar of the name.
+TEST_F(OcxMembersFrameTest, DockWithAPointPlacesTheBarWhereThePointIs) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  CRoDockManager* manager = roGetDockManager(frame_.get());
+  CRoControlBar* own = manager->FindBarByID(0xE800);
+  CRoControlBar* apps = manager->FindBarByID(4202);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(apps, nullptr);
+  const std::string standard = brask::Utf8ToCp932("標準");
+  // Which of the two bars named "標準" the member reaches: it goes to the top.
+  ASSERT_TRUE(manager->DockControlBar(own, AFX_IDW_DOCKBAR_LEFT));
+  ASSERT_TRUE(manager->DockControlBar(apps, AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("Dock#Top")}).Long(), 1);
+  CRoControlBar* moved = own->GetDockBarID() == AFX_IDW_DOCKBAR_TOP ? own : apps;
+  CRoControlBar* other = moved == own ? apps : own;
+  ASSERT_EQ(moved->GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
+  ASSERT_EQ(other->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT) << "only the first bar of the name";
+  // Both at the bottom, the reached one last; then docked at the row's start.
+  ASSERT_TRUE(manager->DockControlBar(other, AFX_IDW_DOCKBAR_BOTTOM));
+  ASSERT_TRUE(manager->DockControlBar(moved, AFX_IDW_DOCKBAR_BOTTOM));
+  auto settle = [&] {
+    frame_->GetWindow()->layout()->activate();
+    QApplication::processEvents();
+  };
+  settle();
+  ASSERT_GT(roControlBarWidget(moved)->geometry().x(), roControlBarWidget(other)->geometry().x());
+  // At the left end of the other bar's row: "rDock" adds the frame's height to y.
+  const LONG rowY = roControlBarWidget(other)->geometry().center().y() - frame_->GetWindow()->height();
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(standard.c_str()), Var("rDock#Bottom"), Var(LONG(1)), Var(rowY)}).Long(), 1);
+  settle();
+  EXPECT_EQ(moved->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_FALSE(moved->IsFloating()) << "floated at the point, then docked";
+  const QRect m = roControlBarWidget(moved)->geometry(), o = roControlBarWidget(other)->geometry();
+  EXPECT_EQ(m.y(), o.y()) << "one row";
+  EXPECT_LT(m.x(), o.x()) << "at the start of the row, where the point is";
 }
 
 TEST_F(OcxMembersFrameTest, SavedLayoutComesBackUnlessAnotherVersionSavedIt) {

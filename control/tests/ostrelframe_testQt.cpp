@@ -6,6 +6,7 @@
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +33,7 @@
 #include "ProgramTexts.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
+#include "ui/uidock.h"
 #include "ui/uiole.h"
 #include "win/codepage.h"
 
@@ -151,6 +153,39 @@ TEST_F(OstrelFrameTest, ANewFrameHidesEveryBarUnlessTheOptionsKeepThem) {
   EXPECT_TRUE(kept->IsMenuBarShown());
   EXPECT_TRUE(kept->IsStatusBarShown());
   EXPECT_TRUE(standardShown(kept));
+}
+
+// The frame takes the user images of "UserImages.bmp" in the current folder
+// for the tool bars when the file is there, and turns quick customisation on.
+TEST_F(OstrelFrameTest, TheFramesToolBarsGetTheUserImagesOfTheFileWhenItIsThere) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{before};
+  std::filesystem::create_directory(m_folder + "/run");
+  std::filesystem::current_path(m_folder + "/run");
+  CRoDockManager::SetUserImages(nullptr);
+  CRoDockManager::EnableQuickCustomization(FALSE);
+  COcxMainFrame* without = Widget("ControlOptions=2\n")->Control()->m_pMainFrame;
+  ASSERT_NE(without, nullptr);
+  EXPECT_EQ(CRoDockManager::GetUserImages(), nullptr) << "no file: the tool bars have no user images";
+  EXPECT_FALSE(without->m_UserImages.IsValid());
+  EXPECT_TRUE(CRoDockManager::IsQuickCustomizationEnabled());
+
+  QImage strip(64, 15, QImage::Format_RGB32);
+  strip.fill(Qt::blue);
+  ASSERT_TRUE(strip.save(QStringLiteral("UserImages.bmp"), "BMP"));
+  CRoDockManager::EnableQuickCustomization(FALSE);
+  COcxMainFrame* with = Widget("ControlOptions=2\n")->Control()->m_pMainFrame;
+  ASSERT_NE(with, nullptr);
+  EXPECT_EQ(CRoDockManager::GetUserImages(), &with->m_UserImages);
+  EXPECT_EQ(with->m_UserImages.GetCount(), 4);
+  EXPECT_TRUE(CRoDockManager::IsQuickCustomizationEnabled());
+  m_widgets.pop_back();  // the frame and its images go
+  QApplication::processEvents();
+  EXPECT_EQ(CRoDockManager::GetUserImages(), nullptr);
+  CRoDockManager::EnableQuickCustomization(FALSE);
 }
 
 TEST_F(OstrelFrameTest, AutomationInsideTheControlAnswersTheControlsClassesAndTheControl) {

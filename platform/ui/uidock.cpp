@@ -2,7 +2,9 @@
 // bars QToolBars, tabbed groups tabify their panes; the layout is the main
 // window's saved state.
 // Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -12,10 +14,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "ui/uidockqt.h"
 #include "ui/uiqt.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNAMIC(CRoControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CRoTabbedControlBar, CRoControlBar)
@@ -348,18 +352,129 @@ void CRoDockManager::PlaceGroup(CRoTabbedControlBar* pGroup) {
     if (QDockWidget* other = DockOf(pGroup->m_tabs[i])) window->tabifyDockWidget(dock, other);
 }
 
-BOOL CRoDockManager::DockControlBar(CRoControlBar* pBar, int nDockBarID) {
+namespace {
+
+// A bar's place on a side: its middle along the side, its extent across it.
+struct SidePlace {
+  int along, lo, hi;
+};
+SidePlace PlaceOf(const QWidget* w, bool horizontal) {
+  const QRect g = w->geometry();
+  return horizontal ? SidePlace{g.center().x(), g.top(), g.bottom() + 1}
+                    : SidePlace{g.center().y(), g.left(), g.right() + 1};
+}
+
+// Docks the tool bar at the point (window coordinates) of its side: in the
+// row of bars the point lies in, before the first bar whose middle lies
+// beyond the point (at the row's end when none does); outside every row, in
+// a row of its own before the first row or after the last.
+void PlaceToolBar(QMainWindow* window, QToolBar* tool, Qt::ToolBarArea area, bool horizontal, QPoint pt) {
+  std::vector<QToolBar*> bars;
+  for (QToolBar* b : window->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (b != tool && !b->isWindow() && b->isVisibleTo(window) && window->toolBarArea(b) == area) bars.push_back(b);
+  if (bars.empty()) {
+    window->addToolBar(area, tool);
+    return;
+  }
+  const int along = horizontal ? pt.x() : pt.y(), across = horizontal ? pt.y() : pt.x();
+  std::vector<QToolBar*> row;
+  for (QToolBar* b : bars) {
+    const SidePlace p = PlaceOf(b, horizontal);
+    if (across >= p.lo && across < p.hi) row.push_back(b);
+  }
+  auto byAlong = [&](QToolBar* a, QToolBar* b) { return PlaceOf(a, horizontal).along < PlaceOf(b, horizontal).along; };
+  // After a bar: before it, then the bar moved before this one.
+  auto after = [&](QToolBar* b) {
+    window->insertToolBar(b, tool);
+    window->insertToolBar(tool, b);
+  };
+  if (!row.empty()) {
+    std::sort(row.begin(), row.end(), byAlong);
+    for (QToolBar* b : row)
+      if (PlaceOf(b, horizontal).along > along) {
+        window->insertToolBar(b, tool);
+        return;
+      }
+    after(row.back());
+    return;
+  }
+  // The row with the lowest or the highest place across the side. The window
+  // counts the rows of the bottom and right sides from the edge inwards, so
+  // there its first row is the one farthest down or right.
+  auto rowOf = [&](bool low) {
+    std::vector<QToolBar*> r;
+    int edge = low ? INT_MAX : INT_MIN;
+    for (QToolBar* b : bars) edge = low ? std::min(edge, PlaceOf(b, horizontal).lo) : std::max(edge, PlaceOf(b, horizontal).lo);
+    for (QToolBar* b : bars)
+      if (PlaceOf(b, horizontal).lo == edge) r.push_back(b);
+    std::sort(r.begin(), r.end(), byAlong);
+    return r;
+  };
+  const bool reversed = area == Qt::BottomToolBarArea || area == Qt::RightToolBarArea;
+  const bool beforeAll = across < PlaceOf(rowOf(true).front(), horizontal).lo;
+  // A row of its own before the window's first row, or after its last.
+  if (beforeAll != reversed) {
+    QToolBar* first = rowOf(beforeAll).front();
+    window->insertToolBar(first, tool);
+    window->insertToolBarBreak(first);
+  } else {
+    after(rowOf(beforeAll).back());
+    window->insertToolBarBreak(tool);
+  }
+}
+
+// Docks the pane at the point (window coordinates) of its side: before the
+// first docked pane there whose middle lies beyond the point, else after the last.
+void PlaceDock(QMainWindow* window, QDockWidget* dock, Qt::DockWidgetArea area, bool horizontal, QPoint pt) {
+  std::vector<QDockWidget*> panes;
+  for (QDockWidget* d : window->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+    if (d != dock && !d->isFloating() && d->isVisibleTo(window) && window->dockWidgetArea(d) == area) panes.push_back(d);
+  window->addDockWidget(area, dock);
+  if (panes.empty()) return;
+  std::sort(panes.begin(), panes.end(), [&](QDockWidget* a, QDockWidget* b) {
+    return PlaceOf(a, horizontal).along < PlaceOf(b, horizontal).along;
+  });
+  const Qt::Orientation split = horizontal ? Qt::Horizontal : Qt::Vertical;
+  const int along = horizontal ? pt.x() : pt.y();
+  for (size_t i = 0; i < panes.size(); ++i) {
+    if (PlaceOf(panes[i], horizontal).along <= along) continue;
+    if (i > 0) {
+      window->splitDockWidget(panes[i - 1], dock, split);
+    } else {
+      window->splitDockWidget(panes[0], dock, split);
+      window->splitDockWidget(dock, panes[0], split);
+    }
+    return;
+  }
+  window->splitDockWidget(panes.back(), dock, split);
+}
+
+}  // namespace
+
+BOOL CRoDockManager::DockControlBar(CRoControlBar* pBar, int nDockBarID, const CRect* lpRect) {
   QMainWindow* window = WindowOf(this);
   if (!window || !pBar || pBar->GetDockManager() != this) return FALSE;
   if (!(pBar->GetDockingStyle() & AlignOf(nDockBarID))) return FALSE;
   if (pBar->m_pGroup) pBar->m_pGroup->RemoveTab(pBar);
+  const bool horizontal = nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_BOTTOM;
+  const QPoint at = lpRect ? window->mapFromGlobal(QPoint(lpRect->left, lpRect->top)) : QPoint();
   if (QDockWidget* dock = DockOf(pBar)) {
     dock->setFloating(false);
-    window->addDockWidget(AreaOf(nDockBarID), dock);
+    if (lpRect)
+      PlaceDock(window, dock, AreaOf(nDockBarID), horizontal, at);
+    else
+      window->addDockWidget(AreaOf(nDockBarID), dock);
     return TRUE;
   }
   if (QToolBar* tool = ToolOf(pBar)) {
-    window->addToolBar(ToolBarAreaOf(nDockBarID), tool);
+    const bool shown = !tool->isHidden();
+    // A floated tool bar is a window of its own until it is a child again.
+    if (tool->isWindow()) tool->setWindowFlags(Qt::Widget);
+    if (lpRect)
+      PlaceToolBar(window, tool, ToolBarAreaOf(nDockBarID), horizontal, at);
+    else
+      window->addToolBar(ToolBarAreaOf(nDockBarID), tool);
+    if (shown) tool->show();
     return TRUE;
   }
   return FALSE;
@@ -616,4 +731,153 @@ void CRoToolBox::ExpandPage(int nIndex, BOOL bExpand) {
     const QSignalBlocker block(p.header);
     p.header->setChecked(bExpand != FALSE);
   }
+}
+
+// ---------------------------------------------------------------------------
+// User images and quick customisation
+
+struct CRoToolBarImages::Strip {
+  QImage image;
+};
+
+namespace {
+
+CRoToolBarImages* g_userImages = nullptr;
+
+// The managed tool bar under a screen point, or null.
+QToolBar* ToolBarAt(const QPoint& global) {
+  for (CRoDockManager* manager : roGetDockManagers())
+    for (int i = 0; i < manager->GetBarCount(); ++i) {
+      QToolBar* tool = ToolOf(manager->GetBar(i));
+      if (tool && tool->isVisible() && QRect(tool->mapToGlobal(QPoint(0, 0)), tool->size()).contains(global))
+        return tool;
+    }
+  return nullptr;
+}
+
+// Alt and a left-button drag of a tool bar's button: the button moves to
+// where it is dropped on a tool bar, or leaves its bar when dropped elsewhere.
+class QuickCustomization : public QObject {
+ public:
+  static QuickCustomization& Instance() {
+    static QuickCustomization* filter = new QuickCustomization;
+    return *filter;
+  }
+  QPointer<QCoreApplication> app;  // the application it watches
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) return Press(watched, static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseButtonRelease && dragged_) return Drop(static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseMove && dragged_) return true;
+    return false;
+  }
+
+ private:
+  bool Press(QObject* watched, QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !(e->modifiers() & Qt::AltModifier)) return false;
+    auto* button = qobject_cast<QToolButton*>(watched);
+    auto* tool = button ? qobject_cast<QToolBar*>(button->parentWidget()) : nullptr;
+    CRoControlBar* bar = tool ? roControlBarOf(tool) : nullptr;
+    if (!bar || bar->GetKind() != CRoControlBar::kToolBar) return false;
+    QAction* action = tool->actionAt(button->geometry().center());
+    if (!action || tool->widgetForAction(action) != button) return false;
+    source_ = tool;
+    dragged_ = action;
+    start_ = e->globalPosition().toPoint();
+    return true;
+  }
+  bool Drop(QMouseEvent* e) {
+    QPointer<QAction> action = dragged_;
+    QPointer<QToolBar> source = source_;
+    dragged_ = nullptr;
+    source_ = nullptr;
+    const QPoint at = e->globalPosition().toPoint();
+    if (!action || !source || (at - start_).manhattanLength() < QApplication::startDragDistance()) return true;
+    QToolBar* target = ToolBarAt(at);
+    if (!target) {
+      source->removeAction(action);
+      return true;
+    }
+    QAction* before = target->actionAt(target->mapFromGlobal(at));
+    if (before == action) return true;
+    // Dropped on the second half of a button: after it.
+    if (before) {
+      const QWidget* w = target->widgetForAction(before);
+      const QPoint local = w ? w->mapFromGlobal(at) : QPoint();
+      const bool horizontal = target->orientation() == Qt::Horizontal;
+      if (w && (horizontal ? local.x() >= w->width() / 2 : local.y() >= w->height() / 2)) {
+        const QList<QAction*> list = target->actions();
+        const qsizetype next = list.indexOf(before) + 1;
+        before = next < list.size() ? list[next] : nullptr;
+        if (before == action) return true;
+      }
+    }
+    source->removeAction(action);
+    target->insertAction(before, action);
+    return true;
+  }
+
+  QPointer<QAction> dragged_;
+  QPointer<QToolBar> source_;
+  QPoint start_;
+};
+
+}  // namespace
+
+CRoToolBarImages::CRoToolBarImages() : m_pStrip(new Strip) {}
+
+CRoToolBarImages::~CRoToolBarImages() {
+  if (g_userImages == this) g_userImages = nullptr;
+  delete m_pStrip;
+}
+
+BOOL CRoToolBarImages::Load(LPCSTR lpszPath) {
+  Clear();
+  if (!lpszPath || !*lpszPath) return FALSE;
+  const std::string path = brask::OsPath(lpszPath);
+  QImage image;
+  if (!image.load(QString::fromStdString(path), "BMP")) return FALSE;
+  if (image.width() < m_sizeImage.cx || image.height() < m_sizeImage.cy) return FALSE;
+  m_pStrip->image = image.convertToFormat(QImage::Format_ARGB32);
+  return TRUE;
+}
+
+void CRoToolBarImages::Clear() { m_pStrip->image = QImage(); }
+
+int CRoToolBarImages::GetCount() const {
+  if (m_pStrip->image.isNull() || m_sizeImage.cx <= 0 || m_pStrip->image.height() < m_sizeImage.cy) return 0;
+  return m_pStrip->image.width() / m_sizeImage.cx;
+}
+
+void CRoToolBarImages::SetImageSize(CSize size) {
+  if (size.cx > 0 && size.cy > 0) m_sizeImage = size;
+}
+
+const void* CRoToolBarImages::GetStrip() const { return m_pStrip->image.isNull() ? nullptr : &m_pStrip->image; }
+
+QImage roToolBarImage(const CRoToolBarImages* pImages, int nIndex) {
+  if (!pImages || nIndex < 0 || nIndex >= pImages->GetCount()) return QImage();
+  const CSize size = pImages->GetImageSize();
+  const auto* strip = static_cast<const QImage*>(pImages->GetStrip());
+  return strip->copy(nIndex * size.cx, 0, size.cx, size.cy);
+}
+
+void CRoDockManager::SetUserImages(CRoToolBarImages* pImages) { g_userImages = pImages; }
+
+CRoToolBarImages* CRoDockManager::GetUserImages() { return g_userImages; }
+
+void CRoDockManager::EnableQuickCustomization(BOOL bEnable) {
+  QuickCustomization& filter = QuickCustomization::Instance();
+  if (filter.app) filter.app->removeEventFilter(&filter);
+  filter.app = nullptr;
+  if (bEnable && qApp) {
+    qApp->installEventFilter(&filter);
+    filter.app = qApp;
+  }
+}
+
+BOOL CRoDockManager::IsQuickCustomizationEnabled() {
+  const QuickCustomization& filter = QuickCustomization::Instance();
+  return filter.app != nullptr && filter.app == qApp;
 }

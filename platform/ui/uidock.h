@@ -26,6 +26,32 @@
 class CRoDockManager;
 class CRoTabbedControlBar;
 
+// A strip of tool bar button images of one size (16 x 15 unless set), read
+// from a bitmap file.
+class CRoToolBarImages {
+ public:
+  CRoToolBarImages();
+  ~CRoToolBarImages();
+  CRoToolBarImages(const CRoToolBarImages&) = delete;
+  CRoToolBarImages& operator=(const CRoToolBarImages&) = delete;
+  // Reads the bitmap file (an API path, "\\" or "/" separated); FALSE, with
+  // no images left, when it is missing or holds no bitmap of at least one image.
+  BOOL Load(LPCSTR lpszPath);
+  void Clear();
+  BOOL IsValid() const { return GetCount() > 0; }
+  // Whole images in the strip, left to right.
+  int GetCount() const;
+  CSize GetImageSize() const { return m_sizeImage; }
+  void SetImageSize(CSize size);
+  // Toolkit side: the strip (a QImage), null while empty.
+  const void* GetStrip() const;
+
+ private:
+  struct Strip;
+  Strip* m_pStrip;
+  CSize m_sizeImage{16, 15};
+};
+
 // A docking pane or tool bar of a frame.
 class CRoControlBar : public CWnd {
   DECLARE_DYNAMIC(CRoControlBar)
@@ -116,8 +142,11 @@ class CRoDockManager {
 
   // A tabbed group at a dock bar (AFX_IDW_DOCKBAR_*); null for another id.
   CRoTabbedControlBar* CreateTabbedBar(int nDockBarID);
-  // Docks a pane or tool bar at a dock bar; FALSE when its docking style does not allow that side.
-  BOOL DockControlBar(CRoControlBar* pBar, int nDockBarID);
+  // Docks a pane or tool bar at a dock bar; FALSE when its docking style does
+  // not allow that side. With a rectangle (screen coordinates) the bar goes
+  // to the place on the side its top left corner points at: the row it lies
+  // in and the position in the row, or a new row; without, after the others.
+  BOOL DockControlBar(CRoControlBar* pBar, int nDockBarID, const CRect* lpRect = nullptr);
   // Puts a pane below another docked pane, sharing its side.
   BOOL DockControlBarBelow(CRoControlBar* pBar, CRoControlBar* pAbove);
   // FALSE for a bar that cannot float (a tool bar while tool bars may not float).
@@ -128,6 +157,17 @@ class CRoDockManager {
   static BOOL IsFloatingToolBarsForbidden();
   // Deletes the bar and its window.
   void DestroyControlBar(CRoControlBar* pBar);
+
+  // The images users may give tool bar buttons, shared by every tool bar of
+  // the process (not owned; forgotten when they are destroyed); null for none.
+  static void SetUserImages(CRoToolBarImages* pImages);
+  static CRoToolBarImages* GetUserImages();
+  // Quick customisation of every tool bar of the process: with Alt held, a
+  // button dragged with the left button moves to the place it is dropped on
+  // a tool bar (this one or another), and is removed when dropped anywhere
+  // else. Off at start.
+  static void EnableQuickCustomization(BOOL bEnable = TRUE);
+  static BOOL IsQuickCustomizationEnabled();
 
   // The layout of every bar (places, sizes, tabs, floating, shown); empty without a window.
   std::vector<BYTE> SaveState() const;

@@ -3,6 +3,7 @@
 // bar; the tool box shows pages that collapse one by one.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,8 @@ QWidget* roControlBarBody(const CRoControlBar* pBar);
 QWidget* roControlBarWidget(const CRoControlBar* pBar);
 // The bar whose window holds the widget, or null.
 CRoControlBar* roControlBarOf(const QWidget* pWidget);
+// The image at the index of the strip; null outside it.
+QImage roToolBarImage(const CRoToolBarImages* pImages, int nIndex);
 
 // A column of pages, each under a header button that collapses and expands it.
 class CRoToolBox : public QWidget {

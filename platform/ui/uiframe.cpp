@@ -1,8 +1,11 @@
 #include "ui/uiframe.h"
 
+#include <mutex>
+
 IMPLEMENT_DYNAMIC(CWnd, CObject)
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
+IMPLEMENT_DYNAMIC(CPreviewDC, CDC)
 
 void CMetaFileDC::ReleaseAttribDC() {
   if (m_hAttribDC != nullptr) ::DeleteDC(m_hAttribDC);
@@ -27,8 +30,40 @@ void CDocument::RemoveView(CView* pView) {
   if (pView && pView->m_pDocument == this) pView->m_pDocument = nullptr;
 }
 
+namespace {
+// Every live view, for finding the view of a window.
+struct LiveViews {
+  std::mutex lock;
+  std::vector<CView*> views;
+};
+LiveViews& Views() {
+  static LiveViews live;
+  return live;
+}
+}  // namespace
+
+CView::CView() {
+  LiveViews& live = Views();
+  std::lock_guard<std::mutex> hold(live.lock);
+  live.views.push_back(this);
+}
+
 CView::~CView() {
+  {
+    LiveViews& live = Views();
+    std::lock_guard<std::mutex> hold(live.lock);
+    std::erase(live.views, this);
+  }
   if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+CView* CView::FromHandle(HWND hWnd) {
+  if (hWnd == nullptr) return nullptr;
+  LiveViews& live = Views();
+  std::lock_guard<std::mutex> hold(live.lock);
+  for (CView* view : live.views)
+    if (view->m_hWnd == hWnd) return view;
+  return nullptr;
 }
 
 CDocTemplate::~CDocTemplate() {

@@ -68,6 +68,14 @@ class CDC : public CObject {
   BOOL m_bPrinting = FALSE;
 };
 
+// The context a print preview draws a page into: a printing context whose
+// page is shown on the screen.
+class CPreviewDC : public CDC {
+  DECLARE_DYNAMIC(CPreviewDC)
+ public:
+  explicit CPreviewDC(HDC hDC) : CDC(hDC, TRUE) {}
+};
+
 // A metafile's device context: drawing goes to the metafile (the output
 // context, m_hDC); measuring asks the attribute context.
 class CMetaFileDC : public CDC {
@@ -186,11 +194,39 @@ class CDocTemplate : public CObject {
   CString m_strDocStrings;
 };
 
+// A print job's page state as the view's print hooks receive it.
+class CPrintInfo {
+ public:
+  void SetMinPage(UINT nMinPage) { m_nMinPage = nMinPage; }
+  void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
+  UINT GetMinPage() const { return m_nMinPage; }
+  UINT GetMaxPage() const { return m_nMaxPage; }
+
+  UINT m_nMinPage = 1;
+  UINT m_nMaxPage = 0xFFFF;
+  UINT m_nCurPage = 1;
+  BOOL m_bPreview = FALSE;  // drawn into a preview, not onto paper
+  BOOL m_bContinuePrinting = TRUE;
+};
+
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
  public:
+  CView();
   ~CView() override;
+  CView(const CView&) = delete;
+  CView& operator=(const CView&) = delete;
   CDocument* GetDocument() const { return m_pDocument; }
+  // The live view whose window is hWnd; null when no view has that window.
+  static CView* FromHandle(HWND hWnd);
+
+  // Printing the view: once before the pages, once for each page (into the
+  // context given, already set up for the page), once after them. The
+  // defaults do nothing.
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
+
   CDocument* m_pDocument = nullptr;
 };
 

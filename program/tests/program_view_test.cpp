@@ -111,6 +111,52 @@ TEST_F(ProgramViewTest, ViewShowsTheViewControlsRenderingFitted) {
   std::printf("screenshot: Dravelin_main_window.png (%dx%d)\n", screen.width(), screen.height());
 }
 
+// A page printed through the window's view is the drawing drawn for paper
+// into the page's own context: no screen background, no screen image.
+TEST_F(ProgramViewTest, APagePrintedThroughTheViewIsTheDrawingForPaper) {
+  app_->GetMainFrame()->GetWindow()->show();
+  ASSERT_EQ(Open({CopySample(folder_, "printed.zpw")}), 1);
+  CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
+  for (int i = 0; i < 50 && view->GetPaintCount() == 0; ++i) Pump();
+  ASSERT_GT(view->GetPaintCount(), 0);
+  EXPECT_EQ(CView::FromHandle(view->m_hWnd), view) << "the printer finds the view by the drawing's window";
+  HDC wdc = GetDC(view->m_hWnd);
+  int w = 0, h = 0;
+  const std::vector<COLORREF> shown = ViewTestPixels(wdc, &w, &h);
+  ReleaseDC(view->m_hWnd, wdc);
+  ASSERT_FALSE(shown.empty());
+  const COLORREF screenBack = shown[0] & 0xFFFFFF;
+
+  brask::GdiDeviceInfo dev;
+  dev.technology = DT_RASPRINTER;
+  dev.width = w;
+  dev.height = h;
+  dev.dpiX = dev.dpiY = 96;
+  HDC page = brask::CreateDeviceDC(dev);
+  ASSERT_NE(page, nullptr);
+  {
+    CDC cdc(page, TRUE);
+    CPrintInfo info;
+    view->OnBeginPrinting(&cdc, &info);
+    view->OnPrint(&cdc, &info);
+    view->OnEndPrinting(&cdc, &info);
+  }
+  int pw = 0, ph = 0;
+  const std::vector<COLORREF> paper = ViewTestPixels(page, &pw, &ph);
+  DeleteDC(page);
+  ASSERT_EQ(paper.size(), shown.size());
+  size_t white = 0, ink = 0, likeScreen = 0;
+  for (size_t i = 0; i < paper.size(); ++i) {
+    const COLORREF c = paper[i] & 0xFFFFFF;
+    white += c == 0xFFFFFF;
+    ink += c != 0xFFFFFF;
+    likeScreen += c == (shown[i] & 0xFFFFFF);
+  }
+  EXPECT_GT(ink, 0u) << "the drawing is on the page";
+  EXPECT_GT(white, paper.size() / 2) << "the paper keeps its own colour where nothing is drawn";
+  if (screenBack != 0xFFFFFF) EXPECT_LT(likeScreen, paper.size() / 2) << "the screen image is not what prints";
+}
+
 // The commands that work on a drawing's active view find the window's view,
 // also when the panes added views of their own to the drawing.
 TEST_F(ProgramViewTest, AnOpenedDrawingsWindowIsItsActiveView) {

@@ -18,6 +18,7 @@ class CRoLayer;
 class CRoSyncUI;
 class CDC;
 class CPrintInfo;
+class CView;
 
 // Stored byte for byte (356 bytes, little-endian, 4-byte packing).
 #pragma pack(push, 4)
@@ -174,6 +175,10 @@ class CRoPrinterInfo : public PrinterInfo {
 
  private:
   int OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo* info) const;
-  int DrawPage(CDC* dc, CRoFig* fig, int viewNo) const;
+  // The page drawn into dc: by the host program's view on the drawing's
+  // window when there is one, else by the drawing's view control.
+  int DrawPage(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo* info) const;
+  // The host program's view on the window of the drawing's view; null for none.
+  static CView* HostView(CRoFig* fig, int viewNo);
   void FreeHandles();
 };

@@ -306,11 +306,17 @@ int CRoPrinterInfo::DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyn
   const int view = pv.view;
   const CString docName = DocumentName(fig);
   if (sync) sync->ShowProgress(docName, -1);
+  CPrintInfo info;
+  info.SetMinPage(1);
+  info.SetMaxPage(1);
+  // A view of the host program on the drawing's window hears of the job and draws its pages.
+  CView* host = HostView(fig, view);
+  if (host) host->OnBeginPrinting(dc, &info);
   HDC h = dc->GetSafeHdc();
   bool failed = false;
   auto page = [&](CRoLayer* layer) {
     if (StartPage(h) < 0) return false;
-    if (!settings.OnPrint(dc, fig, view, nullptr)) return false;
+    if (!settings.OnPrint(dc, fig, view, &info)) return false;
     settings.DoPrintTitle(dc, fig, layer);
     return EndPage(h) >= 0;
   };
@@ -347,10 +353,21 @@ int CRoPrinterInfo::DoPrintPage(CDC* dc, CRoFig* fig, const DRect* areas, CRoSyn
     lc->SetVisibleLockLayer(lock);
     if (Cancelled(sync)) failed = true;
   }
+  // The view may have gone with its window while the pages printed.
+  if (host && HostView(fig, view) == host) host->OnEndPrinting(dc, &info);
   return failed ? 0 : 1;
 }
 
-int CRoPrinterInfo::DrawPage(CDC* dc, CRoFig* fig, int viewNo) const {
+CView* CRoPrinterInfo::HostView(CRoFig* fig, int viewNo) {
+  CRoViewCtrl* vc = fig ? fig->GetViewCtrl() : nullptr;
+  return vc ? CView::FromHandle(vc->GetWindow(viewNo)) : nullptr;
+}
+
+int CRoPrinterInfo::DrawPage(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo* info) const {
+  if (CView* host = HostView(fig, viewNo)) {
+    host->OnPrint(dc, info);
+    return 1;
+  }
   CRoViewCtrl* vc = fig->GetViewCtrl();
   const unsigned flags = (uDrawOption & kColor) ? 0x6000000u : 0x2000000u;
   HDC h = dc->GetSafeHdc();
@@ -379,13 +396,21 @@ CRoPrinterInfo::Bands CRoPrinterInfo::BandLayout(int w, int h) {
   return b;
 }
 
-int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo*) const {
+int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo* info) const {
   if (!dc || !fig || viewNo < 0 || !fig->GetViewCtrl() || !fig->GetViewCtrl()->GetView(viewNo)) return 0;
-  if (!(uDrawOption & kBanding)) return DrawPage(dc, fig, viewNo);
+  const bool preview = dc->IsKindOf(RUNTIME_CLASS(CPreviewDC));
+  CPrintInfo local;
+  if (!info) {
+    local.SetMinPage(1);
+    local.SetMaxPage(1);
+    local.m_bPreview = preview;
+    info = &local;
+  }
+  if (!(uDrawOption & kBanding) || preview) return DrawPage(dc, fig, viewNo, info);
   RECT rc{};
   fig->GetViewCtrl()->GetView(viewNo)->GetArea(&rc, nullptr, nullptr, 0);
   const int w = rc.right - rc.left + 1, h = rc.bottom - rc.top + 1;
-  if (w < 1 || h < 1) return DrawPage(dc, fig, viewNo);
+  if (w < 1 || h < 1) return DrawPage(dc, fig, viewNo, info);
   const Bands b = BandLayout(w, h);
   const int nx = b.nx, ny = b.ny, bw = b.bw, bh = b.bh, sx = b.sx, sy = b.sy;
   // The band is a colour bitmap in the drawing surface's own format: a DIB
@@ -396,7 +421,7 @@ int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo*) const
   if (!mem) {
     // Without band memory the page is drawn directly, never left blank.
     if (bmp) DeleteObject(bmp);
-    return DrawPage(dc, fig, viewNo);
+    return DrawPage(dc, fig, viewNo, info);
   }
   BITMAP bm{};
   GetObjectA(bmp, sizeof bm, &bm);
@@ -415,7 +440,7 @@ int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo*) const
       FillRect(mem, &all, white);
       const int X = (rc.left + col * sx) * fx, Y = (rc.top + row * sy) * fy;
       SetViewportOrgEx(mem, -X, -Y, nullptr);
-      const int ok = DrawPage(&band, fig, viewNo);
+      const int ok = DrawPage(&band, fig, viewNo, info);
       SetViewportOrgEx(mem, 0, 0, nullptr);
       if (!ok) {
         SelectObject(mem, old);

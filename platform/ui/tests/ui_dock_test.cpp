@@ -6,16 +6,20 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "QtTestApp.h"
+#include "ScratchFolder.h"
+#include "win/codepage.h"
 #include "ui/uibars.h"
 #include "ui/uibarsqt.h"
 #include "ui/uidockqt.h"
@@ -96,6 +100,246 @@ TEST_F(DockTest, DockingStylesLimitTheSides) {
   EXPECT_TRUE(pane->IsFloating());
   EXPECT_EQ(pane->GetDockBarID(), 0);
   EXPECT_EQ(host.manager->CreateTabbedBar(12345), nullptr);
+}
+
+TEST_F(DockTest, ARectangleChoosesThePlaceAlongTheSide) {
+  Host host;
+  QMainWindow* w = host.window.get();
+  w->show();
+  auto settle = [&] {
+    w->layout()->activate();
+    QApplication::processEvents();
+  };
+  auto geo = [&](CRoControlBar* bar) { return roControlBarWidget(bar)->geometry(); };
+  // A screen rectangle of one pixel at a point of the window.
+  auto at = [&](int x, int y) {
+    const QPoint g = w->mapToGlobal(QPoint(x, y));
+    return CRect(g.x(), g.y(), g.x() + 1, g.y() + 1);
+  };
+  CRoControlBar* a = host.Tool("A", 59460);
+  CRoControlBar* b = host.Tool("B", 59461);
+  CRoControlBar* c = host.Tool("C", 59462);
+  CRoControlBar* d = host.Tool("D", 59463);
+  ASSERT_TRUE(host.manager->DockControlBar(a, AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(host.manager->DockControlBar(b, AFX_IDW_DOCKBAR_TOP));
+  w->addToolBarBreak(Qt::TopToolBarArea);
+  ASSERT_TRUE(host.manager->DockControlBar(c, AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM));
+  settle();
+  ASSERT_EQ(geo(a).y(), geo(b).y());
+  ASSERT_LT(geo(a).x(), geo(b).x());
+  ASSERT_GT(geo(c).y(), geo(a).y()) << "C starts the second row";
+  const QRect rowOne = geo(a), rowTwo = geo(c);
+
+  // Between A and B in the first row.
+  CRect between = at((geo(a).center().x() + geo(b).center().x()) / 2, rowOne.center().y());
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &between));
+  settle();
+  EXPECT_EQ(d->GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_TRUE(d->IsVisible());
+  EXPECT_EQ(geo(d).y(), rowOne.y());
+  EXPECT_GT(geo(d).x(), geo(a).x());
+  EXPECT_LT(geo(d).x(), geo(b).x()) << "between A and B";
+
+  // Beyond the last bar of the second row: at its end; floated there first,
+  // as ShowControlBar does.
+  CRect end = at(w->width() - 5, rowTwo.center().y());
+  ASSERT_TRUE(host.manager->FloatControlBar(d, end));
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &end));
+  EXPECT_FALSE(d->IsFloating());
+  settle();
+  EXPECT_EQ(geo(d).y(), geo(c).y());
+  EXPECT_GT(geo(d).x(), geo(c).x()) << "after C";
+  EXPECT_EQ(geo(a).y(), geo(b).y()) << "the first row keeps A and B";
+
+  // Past the rows: a row of its own after them; before the rows: one before them.
+  CRect below = at(10, geo(c).bottom() + 3);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &below));
+  settle();
+  EXPECT_GT(geo(d).y(), geo(c).y()) << "a third row";
+  CRect above = at(10, -2);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_TOP, &above));
+  settle();
+  EXPECT_LT(geo(d).y(), geo(a).y()) << "a row before A's";
+  EXPECT_EQ(geo(a).y(), geo(b).y());
+
+  // The bottom side: before the one bar there, in its row.
+  CRoControlBar* e = host.Tool("E", 59464);
+  ASSERT_TRUE(host.manager->DockControlBar(e, AFX_IDW_DOCKBAR_BOTTOM));
+  settle();
+  CRect left = at(geo(e).left() + 1, geo(e).center().y());
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM, &left));
+  settle();
+  EXPECT_EQ(d->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_EQ(geo(d).y(), geo(e).y());
+  EXPECT_LT(geo(d).x(), geo(e).x());
+  // Past E's row towards the edge: a row at the edge; inwards: a row above E's.
+  CRect edge = at(10, geo(e).bottom() + 3);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM, &edge));
+  settle();
+  EXPECT_GT(geo(d).y(), geo(e).y()) << "below E";
+  CRect inwards = at(10, geo(e).top() - 3);
+  ASSERT_TRUE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_BOTTOM, &inwards));
+  settle();
+  EXPECT_LT(geo(d).y(), geo(e).y()) << "above E";
+
+  // Panes on a side: above the pane whose middle lies beyond the point.
+  CRoControlBar* p1 = host.Pane("P1", 59465);
+  CRoControlBar* p2 = host.Pane("P2", 59466);
+  CRoControlBar* p3 = host.Pane("P3", 59467);
+  ASSERT_TRUE(host.manager->DockControlBar(p1, AFX_IDW_DOCKBAR_LEFT));
+  ASSERT_TRUE(host.manager->DockControlBarBelow(p2, p1));
+  ASSERT_TRUE(host.manager->DockControlBar(p3, AFX_IDW_DOCKBAR_RIGHT));
+  settle();
+  ASSERT_LT(geo(p1).y(), geo(p2).y());
+  CRect top = at(geo(p1).center().x(), geo(p1).top() + 2);
+  ASSERT_TRUE(host.manager->DockControlBar(p3, AFX_IDW_DOCKBAR_LEFT, &top));
+  settle();
+  EXPECT_EQ(p3->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_LT(geo(p3).y(), geo(p1).y()) << "above P1";
+  CRect middle = at(geo(p1).center().x(), (geo(p1).center().y() + geo(p2).center().y()) / 2);
+  ASSERT_TRUE(host.manager->DockControlBar(p3, AFX_IDW_DOCKBAR_LEFT, &middle));
+  settle();
+  EXPECT_GT(geo(p3).y(), geo(p1).y());
+  EXPECT_LT(geo(p3).y(), geo(p2).y()) << "between P1 and P2";
+  // A side the style refuses stays refused with a rectangle.
+  EXPECT_FALSE(host.manager->DockControlBar(d, AFX_IDW_DOCKBAR_LEFT, &top));
+}
+
+TEST_F(DockTest, UserImagesAreTheStripsImagesOfAFoundBitmap) {
+  brask_test::ScratchDir scratch("userimages");
+  ASSERT_TRUE(scratch.ok());
+  QImage strip(48, 15, QImage::Format_RGB32);
+  strip.fill(Qt::white);
+  for (int y = 0; y < 15; ++y) strip.setPixelColor(16 + 3, y, Qt::red);  // a line in the second image
+  const std::string name = scratch.Path("ユーザー画像.bmp");
+  ASSERT_TRUE(strip.save(QString::fromUtf8(name.c_str()), "BMP"));
+  {
+    std::FILE* f = std::fopen(scratch.Path("text.bmp").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a bitmap", f);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(scratch.Path("small.bmp")), "BMP"));
+
+  auto images = std::make_unique<CRoToolBarImages>();
+  // A Windows-style name in code page 932 with "\" separators reaches the file.
+  std::string api = brask::Utf8ToCp932(name);
+  for (char& c : api)
+    if (c == '/') c = '\\';
+  ASSERT_TRUE(images->Load(api.c_str()));
+  EXPECT_EQ(images->GetCount(), 3);
+  EXPECT_EQ(images->GetImageSize(), CSize(16, 15));
+  const QImage second = roToolBarImage(images.get(), 1);
+  ASSERT_EQ(second.size(), QSize(16, 15));
+  EXPECT_EQ(second.pixelColor(3, 7), QColor(Qt::red));
+  EXPECT_EQ(roToolBarImage(images.get(), 0).pixelColor(3, 7), QColor(Qt::white));
+  EXPECT_TRUE(roToolBarImage(images.get(), 3).isNull());
+  EXPECT_TRUE(roToolBarImage(images.get(), -1).isNull());
+  CRoDockManager::SetUserImages(images.get());
+  EXPECT_EQ(CRoDockManager::GetUserImages(), images.get());
+
+  // A missing file, a file that is no bitmap and one smaller than an image load nothing.
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case bad[] = {{"missing", scratch.Path("UserImages.bmp")},
+                      {"no bitmap", scratch.Path("text.bmp")},
+                      {"smaller than an image", scratch.Path("small.bmp")},
+                      {"empty name", ""}};
+  for (const Case& c : bad) {
+    CRoToolBarImages other;
+    EXPECT_FALSE(other.Load(c.path.c_str())) << c.what;
+    EXPECT_FALSE(other.IsValid()) << c.what;
+    EXPECT_EQ(other.GetStrip(), nullptr) << c.what;
+  }
+  EXPECT_FALSE(images->Load(scratch.Path("UserImages.bmp").c_str()));
+  EXPECT_EQ(images->GetCount(), 0) << "a failed load leaves no images";
+  images.reset();
+  EXPECT_EQ(CRoDockManager::GetUserImages(), nullptr) << "destroyed images are no longer the tool bars'";
+}
+
+TEST_F(DockTest, AltAndADragMoveOrRemoveAToolBarsButton) {
+  Host host;
+  QMainWindow* w = host.window.get();
+  CRoControlBar* first = host.Tool("First", 59470);
+  CRoControlBar* second = host.Tool("Second", 59471);
+  auto* one = qobject_cast<QToolBar*>(roControlBarWidget(first));
+  auto* two = qobject_cast<QToolBar*>(roControlBarWidget(second));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  int fired = 0;
+  QAction* a = one->addAction("a");
+  QAction* b = one->addAction("b");
+  QAction* x = two->addAction("x");
+  QAction* y = two->addAction("y");
+  QObject::connect(a, &QAction::triggered, [&] { ++fired; });
+  ASSERT_TRUE(host.manager->DockControlBar(first, AFX_IDW_DOCKBAR_TOP));
+  ASSERT_TRUE(host.manager->DockControlBar(second, AFX_IDW_DOCKBAR_TOP));
+  w->show();
+  w->layout()->activate();
+  QApplication::processEvents();
+  auto button = [](QToolBar* bar, QAction* act) { return bar->widgetForAction(act); };
+  // Presses a's button with the modifiers and lets go over the widget at the point.
+  auto drag = [&](Qt::KeyboardModifiers mods, QWidget* onto, QPoint at) {
+    QWidget* from = button(one, a);
+    EXPECT_NE(from, nullptr);
+    if (!from) return;
+    QTest::mousePress(from, Qt::LeftButton, mods, QPoint(4, 4));
+    QTest::mouseRelease(onto, Qt::LeftButton, mods, at);
+    QApplication::processEvents();
+  };
+  auto names = [](QToolBar* bar) {
+    std::string s;
+    for (QAction* act : bar->actions())
+      if (!act->text().isEmpty()) s += act->text().toStdString();
+    return s;
+  };
+  ASSERT_EQ(names(one), "ab");
+  ASSERT_EQ(names(two), "xy");
+
+  // Off: the button is an ordinary button.
+  ASSERT_FALSE(CRoDockManager::IsQuickCustomizationEnabled());
+  drag(Qt::AltModifier, button(two, y), QPoint(2, 4));
+  EXPECT_EQ(names(one), "ab");
+  EXPECT_EQ(fired, 0) << "the drag ended over another button";
+  CRoDockManager::EnableQuickCustomization(TRUE);
+  EXPECT_TRUE(CRoDockManager::IsQuickCustomizationEnabled());
+  // Without Alt a press and release is a click.
+  drag(Qt::NoModifier, button(one, a), QPoint(4, 4));
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(names(one), "ab");
+  // Alt: onto the first half of y, before it, in the other bar; no click.
+  drag(Qt::AltModifier, button(two, y), QPoint(2, 4));
+  EXPECT_EQ(names(one), "b");
+  EXPECT_EQ(names(two), "xay");
+  EXPECT_EQ(fired, 1);
+  // Back onto the second half of b: after it.
+  {
+    QWidget* from = button(two, a);
+    ASSERT_NE(from, nullptr);
+    QTest::mousePress(from, Qt::LeftButton, Qt::AltModifier, QPoint(4, 4));
+    QWidget* onto = button(one, b);
+    QTest::mouseRelease(onto, Qt::LeftButton, Qt::AltModifier, QPoint(onto->width() - 2, 4));
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(names(one), "ba");
+  EXPECT_EQ(names(two), "xy");
+  // Dropped away from every tool bar: the button is gone; the action stays the caller's.
+  drag(Qt::AltModifier, w->centralWidget(), QPoint(100, 100));
+  EXPECT_EQ(names(one), "b");
+  EXPECT_EQ(names(two), "xy");
+  EXPECT_EQ(fired, 1);
+  // A press with Alt that does not move is no drag and changes nothing.
+  QWidget* bButton = button(one, b);
+  QTest::mousePress(bButton, Qt::LeftButton, Qt::AltModifier, QPoint(4, 4));
+  QTest::mouseRelease(bButton, Qt::LeftButton, Qt::AltModifier, QPoint(5, 4));
+  EXPECT_EQ(names(one), "b");
+  CRoDockManager::EnableQuickCustomization(FALSE);
+  EXPECT_FALSE(CRoDockManager::IsQuickCustomizationEnabled());
+  delete a;
+  (void)x;
 }
 
 TEST_F(DockTest, ToolBarsStayDockedWhileTheSwitchForbidsFloating) {

@@ -438,4 +438,32 @@ TEST(Frames, TemplatesDocumentsViewsAndTheActiveChild) {
   EXPECT_EQ(empty.CreateNewDocument(), nullptr);
 }
 
+TEST(Frames, AWindowsViewIsFoundByItsHandleWhileItLives) {
+  const HWND first = reinterpret_cast<HWND>(uintptr_t{0x51}), second = reinterpret_cast<HWND>(uintptr_t{0x52});
+  EXPECT_EQ(CView::FromHandle(nullptr), nullptr);
+  {
+    CView a, b, unbound;
+    a.m_hWnd = first;
+    b.m_hWnd = second;
+    EXPECT_EQ(CView::FromHandle(first), &a);
+    EXPECT_EQ(CView::FromHandle(second), &b);
+    EXPECT_EQ(CView::FromHandle(nullptr), nullptr) << "a view without a window is no window's view";
+    b.m_hWnd = nullptr;
+    EXPECT_EQ(CView::FromHandle(second), nullptr) << "a view that let its window go";
+    // The print hooks of a plain view do nothing.
+    CPrintInfo info;
+    CDC dc(nullptr, TRUE);
+    a.OnBeginPrinting(&dc, &info);
+    a.OnPrint(&dc, &info);
+    a.OnEndPrinting(&dc, &info);
+    EXPECT_TRUE(info.m_bContinuePrinting);
+  }
+  EXPECT_EQ(CView::FromHandle(first), nullptr) << "a destroyed view is never handed out";
+  CPreviewDC preview(nullptr);
+  EXPECT_TRUE(preview.IsPrinting());
+  EXPECT_TRUE(preview.IsKindOf(RUNTIME_CLASS(CPreviewDC)));
+  CDC paper(nullptr, TRUE);
+  EXPECT_FALSE(paper.IsKindOf(RUNTIME_CLASS(CPreviewDC)));
+}
+
 }  // namespace ui_frame_test

@@ -33,6 +33,7 @@
 #include "printer/RoPrinterInfo.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
+#include "ui/uiheadless.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "NeedsTool.h"
@@ -843,6 +844,112 @@ TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
   EXPECT_EQ(info_.DoPrint(&fig, nullptr, &never, 0), 0);
   ASSERT_EQ(never.logs.size(), 1u);
   EXPECT_EQ(never.logs[0], "2:プリンタ側に最適な用紙が見つかりませんでした。\n");
+}
+
+// A view of a host program on the drawing's window: it notes its print hooks
+// and draws nothing itself.
+class HostView : public CView {
+ public:
+  struct Call {
+    std::string hook;
+    BOOL printing;
+    CPrintInfo* info;
+  };
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override { Note("begin", pDC, pInfo); }
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { Note("page", pDC, pInfo); }
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override { Note("end", pDC, pInfo); }
+  std::vector<std::string> Hooks() const {
+    std::vector<std::string> hooks;
+    for (const Call& c : calls) hooks.push_back(c.hook);
+    return hooks;
+  }
+  std::vector<Call> calls;
+
+ private:
+  void Note(const char* hook, CDC* pDC, CPrintInfo* pInfo) {
+    calls.push_back({hook, pDC ? pDC->IsPrinting() : -1, pInfo});
+    if (pInfo) {
+      EXPECT_EQ(pInfo->GetMinPage(), 1u);
+      EXPECT_EQ(pInfo->GetMaxPage(), 1u);
+    }
+  }
+};
+
+TEST_F(PrinterQueueTest, AHostViewOnTheDrawingsWindowIsToldOfTheJobAndDrawsEachPage) {
+  BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
+  brask::ui::HeadlessWindowSystem headless;
+  brask::ui::WindowSystem* previous = brask::ui::Install(&headless);
+  Drawing d;
+  CRoViewCtrl* vc = d.fig.GetViewCtrl();
+  const HWND window = headless.CreateWindow(800, 400);
+  ASSERT_EQ(vc->SetWindow(0, window), 1);
+  const DRect areas[2] = {{0, 0, 100, 100}, {100, 0, 200, 100}};
+  struct Case {
+    const char* name;
+    uint32_t option;
+    const DRect* areas;
+    int count;
+    std::vector<std::string> hooks;
+  };
+  const Case cases[] = {
+      {"two areas", 0, areas, 2, {"begin", "page", "page", "end"}},
+      {"one page per visible layer", CRoPrinterInfo::kLayerPages, nullptr, 0, {"begin", "page", "page", "end"}},
+      {"in bands: the view draws each band", CRoPrinterInfo::kBanding, nullptr, 0,
+       {"begin", "page", "page", "page", "page", "end"}},
+  };
+  SetResolution(info_, 300);  // 2 x 2 bands
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostView host;
+    host.m_hWnd = window;
+    info_.uDrawOption = c.option;
+    const std::string pdf = Pdf("host.pdf");
+    CancelAfter never(1 << 30);
+    ASSERT_EQ(PrintToPdf(info_, d.fig, pdf, c.areas, c.count, &never), 1);
+    EXPECT_EQ(host.Hooks(), c.hooks);
+    ASSERT_FALSE(host.calls.empty());
+    for (const HostView::Call& call : host.calls) {
+      EXPECT_EQ(call.info, host.calls.front().info) << call.hook << ": one print info for the job";
+      EXPECT_TRUE(call.printing) << call.hook << ": pages and bands are printing contexts";
+    }
+    const int pages = Pages(pdf);
+    ASSERT_GE(pages, 1);
+    for (int p = 1; p <= pages; ++p) {
+      const Raster page = Render(pdf, p, cups_.Folder());
+      ASSERT_GT(page.width, 0);
+      EXPECT_EQ(page.Dark(0, page.width), 0) << "page " << p << ": the view's drawing replaces the built-in one";
+    }
+    std::remove(pdf.c_str());
+  }
+  {
+    // A preview reaches only the page hook, with a print info marked as a preview.
+    HostView host;
+    host.m_hWnd = window;
+    brask::GdiDeviceInfo dev;
+    dev.technology = DT_RASPRINTER;
+    dev.width = 1100;
+    dev.height = 780;
+    dev.dpiX = dev.dpiY = 100;
+    HDC page = brask::CreateDeviceDC(dev);
+    ASSERT_NE(page, nullptr);
+    {
+      CPreviewDC cdc(page);
+      info_.uDrawOption = CRoPrinterInfo::kBanding;
+      ASSERT_EQ(info_.DoPreview(&cdc, &d.fig, nullptr), 1);
+    }
+    DeleteDC(page);
+    ASSERT_EQ(host.Hooks(), std::vector<std::string>{"page"});
+    ASSERT_NE(host.calls[0].info, nullptr);
+    EXPECT_TRUE(host.calls[0].info->m_bPreview);
+  }
+  // Without a view on the window the built-in drawing prints again.
+  info_.uDrawOption = 0;
+  ASSERT_EQ(PrintToPdf(info_, d.fig, Pdf("builtin.pdf"), nullptr, 0), 1);
+  const Raster builtin = Render(Pdf("builtin.pdf"), 1, cups_.Folder());
+  EXPECT_GT(builtin.Dark(0, builtin.width), 0);
+  vc->SetWindow(0, nullptr);
+  headless.DestroyWindow(window);
+  brask::ui::Install(previous);
 }
 
 }  // namespace printer_test
