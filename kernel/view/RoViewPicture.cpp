@@ -517,10 +517,18 @@ bool DrawPreparedCopy(const PictureDraw& draw, HDC mem, HBITMAP source, const Vi
   return true;
 }
 
-// The whole bitmap onto its placed rectangle.
-void DrawWholeBitmap(const PictureDraw& draw, HDC mem, const PictureSource& source, const VisibleSource& vis) {
+// The whole bitmap onto its placed rectangle; a one-bit bitmap in the
+// colour pair, its own table given back afterwards.
+void DrawWholeBitmap(const PictureDraw& draw, HDC mem, const PictureSource& source, const VisibleSource& vis,
+                     const MonoColours& colours) {
   HDC hdc = draw.hdc;
   HGDIOBJ old = SelectObject(mem, source.bitmap);
+  RGBQUAD own[2] = {};
+  const bool recolour = draw.picture.bitsPerPixel == 1 && roSectionColours(source.bitmap, 1, own) == 2;
+  if (recolour) {
+    const RGBQUAD pair[2] = {CRoDIB::COLORREFtoRGBQUAD(colours.colour0), CRoDIB::COLORREFtoRGBQUAD(colours.colour1)};
+    SetDIBColorTable(mem, 0, 2, pair);
+  }
   const DPt* dev = draw.place.device;
   const int destX = int(std::floor(vis.topLeft.x + 0.5)), destY = int(std::floor(vis.topLeft.y + 0.5));
   const int destW = int(std::floor(dev[2].x + 0.5)) - destX, destH = int(std::floor(dev[0].y + 0.5)) - destY;
@@ -529,6 +537,7 @@ void DrawWholeBitmap(const PictureDraw& draw, HDC mem, const PictureSource& sour
                      draw.request.transparentColour);
   else
     StretchBlt(hdc, destX, destY, destW, destH, mem, 0, 0, source.width, source.height, SRCCOPY);
+  if (recolour) SetDIBColorTable(mem, 0, 2, own);
   SelectObject(mem, old);
 }
 
@@ -548,7 +557,7 @@ bool DrawPixels(const PictureDraw& draw, const PictureSource& source, const Visi
   if (draw.cache && !(rot == 0 && draw.target.technology == DT_RASPRINTER)) {
     drawn = DrawPreparedCopy(draw, mem, source.bitmap, vis, colours, mode);
   } else if (rot == 0) {
-    DrawWholeBitmap(draw, mem, source, vis);
+    DrawWholeBitmap(draw, mem, source, vis, colours);
     drawn = true;
   }
   DeleteDC(mem);
