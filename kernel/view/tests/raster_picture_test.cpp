@@ -254,6 +254,37 @@ TEST(RasterPicturePrinter, MonochromeBlitTakesTheColourPair) {
   CRoDIB::SetPropMono1Color(old1);
 }
 
+// On a one-bit target a colour copy becomes one bit per pixel at grey level
+// 160: darker is black, lighter is white, whatever the device would pick.
+TEST(RasterPictureOneBit, ColourCopiesSplitAtGreyLevel160) {
+  CRoDIB colour;
+  ASSERT_EQ(colour.CreateNewDIB(24, 16, 16, 0), 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      colour.sSetPixel(x, y, x < 8 ? RGBQUAD{150, 150, 150, 0} : RGBQUAD{170, 170, 170, 0});
+  const int savedLevel = CRoDIB::GetWhiteLevel();
+  CRoDIB::SetWhiteLevel(100);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateBitmap(161, 121, 1, 1, nullptr);
+  ASSERT_NE(surface, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  PatBlt(dc, 0, 0, 161, 121, WHITENESS);
+  CRoView view;
+  const RECT rc{0, 0, 160, 120};
+  const DRect a{0, 0, 160, 120};
+  ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+  ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+  ASSERT_EQ(view.DrawPicture(1, 1, 20, 20, 64, 64, -1, 0, 0, colour.GetBitmapHandle(), 0, 0, nullptr), 1);
+  view.DrawEnd();
+  EXPECT_EQ(GetPixel(dc, 30, 120 - 50) & 0xFFFFFF, RGB(0, 0, 0)) << "grey 150";
+  EXPECT_EQ(GetPixel(dc, 70, 120 - 50) & 0xFFFFFF, RGB(255, 255, 255)) << "grey 170";
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), 100) << "the white level is given back";
+  CRoDIB::SetWhiteLevel(savedLevel);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}
+
 TEST_F(RasterPicture, ResultsOfTheEdgeCases) {
   CRoDIB src;
   ASSERT_EQ(src.CreateNewDIB(24, 8, 8, 0), 0);
