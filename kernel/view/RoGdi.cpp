@@ -293,14 +293,7 @@ int CRoGdi::SetModal(int colour, int style, int width) {
   const int s = style < 0 ? m_nStyle : style;
   const int w = width == 0 ? 1 : width < 0 ? m_nWidth : std::min(width, 512);
   if (c == m_nColor && s == m_nStyle && w == m_nWidth) return 1;
-  // Hairline dashes are drawn as solid pieces with the pen of solid lines:
-  // a change of line style alone keeps the batch (not in exclusive-or mode,
-  // whose batches are drawn whole, nor where the device draws the styles).
-  if (c == m_nColor && w == m_nWidth && w == 1 && !(c & 0x8000) && !(m_nDevFlags & 4) && !m_bThick && m_nBatch != 1) {
-    m_nStyle = s;
-    if (!m_bPolyPattern) m_nPatPos = 0;
-    return 1;
-  }
+  // A batch holds the points of one mode only.
   Flush();
   m_nColor = c;
   m_nStyle = s;

@@ -77,6 +77,7 @@ CRoView& CRoView::operator=(const CRoView& other) {
   if (this == &other) return *this;
   RemoveSyncView(0);
   *m_pGdi = *other.m_pGdi;
+  *m_pVFont = *other.m_pVFont;
   m_hDC = nullptr;
   m_hMemDC = nullptr;
   m_bReleaseDC = 0;

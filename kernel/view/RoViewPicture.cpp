@@ -94,6 +94,7 @@ struct PictureTarget {
   bool display;  // a raster display, not a metafile
   RECT clip;     // the clip box, grown by 5 pixels
   bool yUp;      // logical y grows up the device (metric mapping modes)
+  int depth;     // bits per pixel of the target
 };
 
 // The bitmap or enhanced metafile the picture handle holds; for anything else
@@ -189,7 +190,24 @@ PictureTarget ReadTarget(HDC hdc, const RECT& client) {
   target.clip.left -= 5, target.clip.top -= 5, target.clip.right += 5, target.clip.bottom += 5;
   POINT axis[2] = {{0, 0}, {0, 1000}};
   target.yUp = LPtoDP(hdc, axis, 2) && axis[1].y < axis[0].y;
+  // A memory context draws on its bitmap; other contexts in their device's colours.
+  BITMAP bm{};
+  HGDIOBJ selected = GetObjectType(hdc) == OBJ_MEMDC ? GetCurrentObject(hdc, OBJ_BITMAP) : nullptr;
+  if (selected && GetObjectA(selected, sizeof bm, &bm) != 0 && (bm.bmWidth > 1 || bm.bmHeight > 1))
+    target.depth = bm.bmBitsPixel * std::max<int>(bm.bmPlanes, 1);
+  else
+    target.depth = GetDeviceCaps(hdc, BITSPIXEL) * std::max(GetDeviceCaps(hdc, PLANES), 1);
   return target;
+}
+
+// A colour copy for a one-bit target: one bit per pixel, white from grey level 160 up.
+HBITMAP ToOneBit(HBITMAP copy) {
+  CRoDIB dib;
+  if (!dib.AttachBitmap(copy, 0) || dib.GetBitCount() == 1 || dib.ToMonoChrome(160) != 0) return copy;
+  HBITMAP made = reinterpret_cast<HBITMAP>(dib.Detach());
+  if (!made || made == copy) return copy;
+  DeleteObject(copy);
+  return made;
 }
 
 PictureBitmap ReadBitmap(HANDLE picture, double w, double h) {
@@ -444,7 +462,11 @@ CRoImageStretch::tStrectchImage* FindOrMakeCopy(const PictureDraw& draw, HBITMAP
       copy->nStretchMode = recipe.stretchMode;
       copy->crColour0 = recipe.colour0;
       copy->crColour1 = recipe.colour1;
-      if (recipe.mono) copy->hBitmap = Recolour(copy->hBitmap, recipe.colour0, recipe.colour1);
+      if (draw.target.depth == 1) {
+        if (!recipe.mono) copy->hBitmap = ToOneBit(copy->hBitmap);
+      } else if (recipe.mono) {
+        copy->hBitmap = Recolour(copy->hBitmap, recipe.colour0, recipe.colour1);
+      }
     }
   }
   return copy;
@@ -517,10 +539,18 @@ bool DrawPreparedCopy(const PictureDraw& draw, HDC mem, HBITMAP source, const Vi
   return true;
 }
 
-// The whole bitmap onto its placed rectangle.
-void DrawWholeBitmap(const PictureDraw& draw, HDC mem, const PictureSource& source, const VisibleSource& vis) {
+// The whole bitmap onto its placed rectangle; a one-bit bitmap in the
+// colour pair, its own table given back afterwards.
+void DrawWholeBitmap(const PictureDraw& draw, HDC mem, const PictureSource& source, const VisibleSource& vis,
+                     const MonoColours& colours) {
   HDC hdc = draw.hdc;
   HGDIOBJ old = SelectObject(mem, source.bitmap);
+  RGBQUAD own[2] = {};
+  const bool recolour = draw.picture.bitsPerPixel == 1 && roSectionColours(source.bitmap, 1, own) == 2;
+  if (recolour) {
+    const RGBQUAD pair[2] = {CRoDIB::COLORREFtoRGBQUAD(colours.colour0), CRoDIB::COLORREFtoRGBQUAD(colours.colour1)};
+    SetDIBColorTable(mem, 0, 2, pair);
+  }
   const DPt* dev = draw.place.device;
   const int destX = int(std::floor(vis.topLeft.x + 0.5)), destY = int(std::floor(vis.topLeft.y + 0.5));
   const int destW = int(std::floor(dev[2].x + 0.5)) - destX, destH = int(std::floor(dev[0].y + 0.5)) - destY;
@@ -529,6 +559,7 @@ void DrawWholeBitmap(const PictureDraw& draw, HDC mem, const PictureSource& sour
                      draw.request.transparentColour);
   else
     StretchBlt(hdc, destX, destY, destW, destH, mem, 0, 0, source.width, source.height, SRCCOPY);
+  if (recolour) SetDIBColorTable(mem, 0, 2, own);
   SelectObject(mem, old);
 }
 
@@ -548,7 +579,7 @@ bool DrawPixels(const PictureDraw& draw, const PictureSource& source, const Visi
   if (draw.cache && !(rot == 0 && draw.target.technology == DT_RASPRINTER)) {
     drawn = DrawPreparedCopy(draw, mem, source.bitmap, vis, colours, mode);
   } else if (rot == 0) {
-    DrawWholeBitmap(draw, mem, source, vis);
+    DrawWholeBitmap(draw, mem, source, vis, colours);
     drawn = true;
   }
   DeleteDC(mem);

@@ -205,6 +205,86 @@ TEST_F(RasterPicture, MonochromeRecolouring) {
   CRoDIB::SetPropMono1Color(old1);
 }
 
+// On a printer an unturned one-bit picture is blitted whole: it shows in the
+// same colour pair as through a prepared copy, and its own table is left as it was.
+TEST(RasterPicturePrinter, MonochromeBlitTakesTheColourPair) {
+  CRoDIB mono;
+  ASSERT_EQ(mono.CreateNewDIB(1, 16, 16, 0), 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) mono.sSetPixel(x, y, RGBQUAD{0, 0, 0, 0});  // left half black
+  const COLORREF old0 = CRoDIB::GetPropMono0Color(), old1 = CRoDIB::GetPropMono1Color();
+  CRoDIB::SetPropMono0Color(RGB(0, 0, 200));
+  CRoDIB::SetPropMono1Color(RGB(255, 255, 0));
+  struct Case {
+    const char* name;
+    unsigned long options;
+    COLORREF left, right;
+  } cases[] = {
+      {"recoloured", 0, RGB(0, 0, 200), RGB(255, 255, 0)},
+      {"own colours", 0x200, RGB(0, 0, 0), RGB(255, 255, 255)},
+      {"recoloured again", 0, RGB(0, 0, 200), RGB(255, 255, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    brask::GdiDeviceInfo info;
+    info.technology = DT_RASPRINTER;
+    info.width = 161;
+    info.height = 121;
+    HDC printer = brask::CreateDeviceDC(info);
+    ASSERT_NE(printer, nullptr);
+    PatBlt(printer, 0, 0, 161, 121, WHITENESS);
+    CRoView view;
+    const RECT rc{0, 0, 160, 120};
+    const DRect a{0, 0, 160, 120};
+    ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+    ASSERT_EQ(view.DrawBegin(printer, 0), 1);
+    ASSERT_EQ(view.DrawPicture(1, 1, 20, 20, 64, 64, -1, 0, c.options, mono.GetBitmapHandle(), 0, 0, nullptr), 1);
+    view.DrawEnd();
+    const COLORREF* px = brask::GetDCPixels(printer, nullptr, nullptr);
+    EXPECT_EQ(px[size_t(120 - 50) * 161 + 30] & 0xFFFFFF, c.left);
+    EXPECT_EQ(px[size_t(120 - 50) * 161 + 70] & 0xFFFFFF, c.right);
+    EXPECT_EQ(view.GetImageStretch()->GetCount(), 0) << "no prepared copy on a printer";
+    DeleteDC(printer);
+  }
+  RGBQUAD own[2] = {};
+  ASSERT_EQ(roSectionColours(mono.GetBitmapHandle(), 1, own), 2);
+  EXPECT_EQ(CRoDIB::RGBQUADtoCOLORREF(own[0]) & 0xFFFFFF, RGB(0, 0, 0));
+  EXPECT_EQ(CRoDIB::RGBQUADtoCOLORREF(own[1]) & 0xFFFFFF, RGB(255, 255, 255));
+  CRoDIB::SetPropMono0Color(old0);
+  CRoDIB::SetPropMono1Color(old1);
+}
+
+// On a one-bit target a colour copy becomes one bit per pixel at grey level
+// 160: darker is black, lighter is white, whatever the device would pick.
+TEST(RasterPictureOneBit, ColourCopiesSplitAtGreyLevel160) {
+  CRoDIB colour;
+  ASSERT_EQ(colour.CreateNewDIB(24, 16, 16, 0), 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      colour.sSetPixel(x, y, x < 8 ? RGBQUAD{150, 150, 150, 0} : RGBQUAD{170, 170, 170, 0});
+  const int savedLevel = CRoDIB::GetWhiteLevel();
+  CRoDIB::SetWhiteLevel(100);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateBitmap(161, 121, 1, 1, nullptr);
+  ASSERT_NE(surface, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  PatBlt(dc, 0, 0, 161, 121, WHITENESS);
+  CRoView view;
+  const RECT rc{0, 0, 160, 120};
+  const DRect a{0, 0, 160, 120};
+  ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+  ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+  ASSERT_EQ(view.DrawPicture(1, 1, 20, 20, 64, 64, -1, 0, 0, colour.GetBitmapHandle(), 0, 0, nullptr), 1);
+  view.DrawEnd();
+  EXPECT_EQ(GetPixel(dc, 30, 120 - 50) & 0xFFFFFF, RGB(0, 0, 0)) << "grey 150";
+  EXPECT_EQ(GetPixel(dc, 70, 120 - 50) & 0xFFFFFF, RGB(255, 255, 255)) << "grey 170";
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), 100) << "the white level is given back";
+  CRoDIB::SetWhiteLevel(savedLevel);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}
+
 TEST_F(RasterPicture, ResultsOfTheEdgeCases) {
   CRoDIB src;
   ASSERT_EQ(src.CreateNewDIB(24, 8, 8, 0), 0);
@@ -849,8 +929,9 @@ const PinCase kPinPrintersAndPlotters[] = {
        "r=1 n=0 e=- q=- p=43dea8b9e96ada68"},
       {"printer, turned", kPinPrinter, kPinColour, 100, 75, 72, 48, 30, -1, 0, 0, 0, 1, 0,
        "r=1 n=1 e=33x22@3000 m3 000000/ffffff q=- p=40e657470c03fd79"},
+      // In the colour pair, as on the display ("mono" above).
       {"printer, mono", kPinPrinter, kPinMono, 20, 20, 64, 64, 0, -1, 0, 0, 0, 1, 0,
-       "r=1 n=0 e=- q=- p=b3d6690babec80b8"},
+       "r=1 n=0 e=- q=- p=cfbfff3d022280b8"},
       {"printer, strong enlargement", kPinPrinter, kPinColour, 0, 0, 24 * 40, 16 * 40, 0, -1, 0, 0, 0, 1, 0,
        "r=1 n=0 e=- q=- p=a13c59c749ac4714"},
       {"printer, exclusive or", kPinPrinter, kPinColour, 64, 51, 72, 48, 0, 0, 5 | 0x8000, 0, 0, 1, 0,

@@ -80,6 +80,32 @@ TEST_F(ViewGdiTest, ModeWidthAndStyleAreClamped) {
   EXPECT_EQ(gdi.SetColor(256, 1), 0u);
 }
 
+// Every change of the mode draws what the batch holds first, so a batch
+// holds the points of one colour, style and width; a call that changes
+// nothing keeps it.
+TEST_F(ViewGdiTest, EveryModeChangeFlushesTheBatch) {
+  struct Change {
+    int colour, style, width;
+    const char* what;
+  };
+  const Change changes[] = {
+      {-1, 1, -1, "style of a hairline"},  {-1, 0x8002, -1, "built-in style"}, {2, -1, -1, "colour"},
+      {-1, -1, 2, "width"},                {0x8000, -1, -1, "exclusive-or"},
+  };
+  for (const Change& c : changes) {
+    gdi.SetModal(0, 0, 1);
+    gdi.Line(10, 10, 60, 10, -1, -1, -1);
+    ASSERT_GT(gdi.GetBatchCount(), 0) << c.what;
+    gdi.SetModal(-1, -1, -1);
+    EXPECT_GT(gdi.GetBatchCount(), 0) << c.what << ": nothing changed";
+    gdi.SetModal(c.colour, c.style, c.width);
+    EXPECT_EQ(gdi.GetBatchCount(), 0) << c.what;
+    EXPECT_TRUE(Ink(30, 10)) << c.what << ": the batch was drawn";
+    gdi.Flush();
+    PatBlt(dc, 0, 0, W, H, WHITENESS);
+  }
+}
+
 TEST_F(ViewGdiTest, BeginNestsOnlyOnTheSameContext) {
   HDC other = brask::CreateMemoryDC(4, 4);
   EXPECT_EQ(gdi.Begin(other, 0), 0);

@@ -368,6 +368,36 @@ TEST_F(ViewText, CullingAndTheCallersParameter) {
   DeleteDC(dc);
 }
 
+// A copied view takes the source's font engine by its assignment: the copy
+// answers for the text last laid out there.
+TEST_F(ViewText, ACopiedViewTakesTheLayoutOfItsFontEngine) {
+  CRoView view;
+  HDC dc;
+  Open(view, &dc);
+  VfParam p = Param("AB", 8, 16);
+  p.pt = DPoint{50, 100};
+  ASSERT_EQ(view.Draw(&p, 1), 1);
+  view.DrawEnd();
+  const CRoVFont* source = view.GetVFont();
+  ASSERT_GT(source->GetVlCount(), 0);
+  DRect laid{};
+  ASSERT_EQ(source->GetArea(&laid), 1);
+  CRoView constructed(view);
+  CRoView assigned;
+  assigned = view;
+  for (const CRoView* copy : {&constructed, &assigned}) {
+    const CRoVFont* font = copy->GetVFont();
+    ASSERT_NE(font, source);
+    EXPECT_EQ(font->GetVlCount(), source->GetVlCount());
+    EXPECT_EQ(font->GetVfCount(), source->GetVfCount());
+    DRect got{};
+    ASSERT_EQ(font->GetArea(&got), 1);
+    EXPECT_DOUBLE_EQ(got.minX, laid.minX);
+    EXPECT_DOUBLE_EQ(got.maxY, laid.maxY);
+  }
+  DeleteDC(dc);
+}
+
 TEST_F(ViewText, ExclusiveOrTrueTypeTextErasesItself) {
   CRoView view;
   HDC dc;
