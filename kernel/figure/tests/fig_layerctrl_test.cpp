@@ -397,6 +397,30 @@ TEST_F(FigLayerCtrlStoreTest, CopyTakesFiltersAndLayersSeparately) {
   EXPECT_EQ(layersOnly.GetCount(), 3);
 }
 
+TEST_F(FigLayerCtrlStoreTest, CopyOfTheFiltersTakesTheirStateAndLeavesTheLayers) {
+  // "Walls" selects the wall layer and the optional door layer, and shows the rest.
+  t.GetFilter(1)->SetOutsideVisible(1);
+  t.SetActiveFilter(1);
+  t.SetUsedFilter(1);
+  CRoLayerCtrl other;
+  other.Add(Named("x"), 7);
+  other.Add(Named("base"), 0);
+  other.Copy(t, CRoLayerCtrl::COPY_FILTERS);
+  EXPECT_EQ(Numbers(other), (std::vector<int>{7, 0}));
+  EXPECT_EQ(other.GetActive(), 7);
+  ASSERT_EQ(other.GetFilterCount(), 3);
+  EXPECT_EQ(other.GetActiveFilter(), 1);
+  EXPECT_EQ(other.IsUsedFilter(), 1);
+  EXPECT_TRUE(other.GetFilter(1)->IsOptionalLayer(40));
+  EXPECT_NE(other.GetFilter(1), t.GetFilter(1)) << "the filters are copies";
+  for (int number : {0, 1, 7, 40}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(other.IsFiltering(number), t.IsFiltering(number)) << "the map is taken as it stands";
+  }
+  EXPECT_EQ(other.IsFiltering(0), 0);
+  EXPECT_EQ(other.IsVisible(0), 1) << "the outside-visible state comes along";
+}
+
 // ---- visibility ----
 
 // Layers 0..4: 0 "base", 1 "wall" hidden, 2 "wall2" visible only, 3 "door",
