@@ -355,6 +355,11 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
   std::string thirdLayer = good;
   const size_t pos = good.rfind("@Layer@");
   thirdLayer[pos + 1] = 'X';
+  // The second layer ("wall", number 1) stored under the third's number 40.
+  std::string twice = good;
+  const size_t wall = good.find("@Layer@", good.find("@Layer@") + 1);
+  ASSERT_EQ(good.substr(wall + 12, 4), "wall");
+  twice[wall + 16] = 40;
   struct Case {
     const char* what;
     std::string bytes;
@@ -364,6 +369,7 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
       {"version 1", version1, CArchiveException::badSchema, 3},
       {"wrong tag", wrongTag, CArchiveException::badIndex, 3},
       {"third layer damaged", thirdLayer, -1, 0},
+      {"two layers under one number", twice, -1, 0},
       {"cut short", good.substr(0, good.size() - 5), -1, 0},
       {"cut in the head", good.substr(0, 18), -1, 0},
   };
