@@ -361,7 +361,6 @@ void CRoCharStyleCtrl::Serialize(CArchive& ar) {
     int active0 = -1;
     int active1 = -1;
     ar >> count >> active0 >> active1;
-    if (count > RO_FIG_TABLE_MAX_COUNT) Fail(CArchiveException::badIndex, "CRoCharStyleCtrl");
     m_nActive[0] = active0;
     m_nActive[1] = active1;
   } catch (CArchiveException* e) {

@@ -13,9 +13,6 @@
 
 class CArchive;
 
-// A stored table never holds more entries than its number range (0 to 255).
-constexpr DWORD RO_FIG_TABLE_MAX_COUNT = 256;
-
 // Undo kinds of single-entry records.
 enum : int { RO_FIG_UNDO_ADD = 2, RO_FIG_UNDO_UPDATE = 3, RO_FIG_UNDO_REMOVE = 5 };
 

@@ -346,7 +346,6 @@ void CRoFontStyleCtrl::Serialize(CArchive& ar) {
     if (version != kTableVersion) Fail(CArchiveException::badSchema, "CRoFontStyleCtrl");
     m_aStyle.RemoveAll();
     ar >> count;
-    if (count > RO_FIG_TABLE_MAX_COUNT) Fail(CArchiveException::badIndex, "CRoFontStyleCtrl");
   } catch (CArchiveException* e) {
     e->m_strFileName = "CRoFontStyleCtrl";
     throw;

@@ -383,7 +383,6 @@ void CRoLineStyleCtrl::Serialize(CArchive& ar) {
     if (version != kTableVersion) Fail(CArchiveException::badSchema, "CRoLineStyleCtrl");
     m_aStyle.RemoveAll();
     ar >> count;
-    if (count > RO_FIG_TABLE_MAX_COUNT) Fail(CArchiveException::badIndex, "CRoLineStyleCtrl");
   } catch (CArchiveException* e) {
     e->m_strFileName = "CRoLineStyleCtrl";
     throw;

@@ -678,7 +678,6 @@ void CRoTipInfoCtrl::Serialize(CArchive& ar) {
     throw;
   }
   try {
-    if (count > RO_FIG_TABLE_MAX_COUNT) AfxThrowArchiveException(CArchiveException::badIndex, kClassName);
     for (DWORD i = 0; i < count; ++i) {
       CRoTipInfo tip;
       tip.Serialize(ar);

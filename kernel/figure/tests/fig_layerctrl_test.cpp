@@ -355,6 +355,11 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
   std::string thirdLayer = good;
   const size_t pos = good.rfind("@Layer@");
   thirdLayer[pos + 1] = 'X';
+  // The second layer ("wall", number 1) stored under the third's number 40.
+  std::string twice = good;
+  const size_t wall = good.find("@Layer@", good.find("@Layer@") + 1);
+  ASSERT_EQ(good.substr(wall + 12, 4), "wall");
+  twice[wall + 16] = 40;
   struct Case {
     const char* what;
     std::string bytes;
@@ -364,6 +369,7 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
       {"version 1", version1, CArchiveException::badSchema, 3},
       {"wrong tag", wrongTag, CArchiveException::badIndex, 3},
       {"third layer damaged", thirdLayer, -1, 0},
+      {"two layers under one number", twice, -1, 0},
       {"cut short", good.substr(0, good.size() - 5), -1, 0},
       {"cut in the head", good.substr(0, 18), -1, 0},
   };
@@ -395,6 +401,30 @@ TEST_F(FigLayerCtrlStoreTest, CopyTakesFiltersAndLayersSeparately) {
   EXPECT_EQ(layersOnly.GetFilterCount(), 1);
   EXPECT_FALSE(f->IsOptionalLayer(1)) << "removing every layer empties the optional sets";
   EXPECT_EQ(layersOnly.GetCount(), 3);
+}
+
+TEST_F(FigLayerCtrlStoreTest, CopyOfTheFiltersTakesTheirStateAndLeavesTheLayers) {
+  // "Walls" selects the wall layer and the optional door layer, and shows the rest.
+  t.GetFilter(1)->SetOutsideVisible(1);
+  t.SetActiveFilter(1);
+  t.SetUsedFilter(1);
+  CRoLayerCtrl other;
+  other.Add(Named("x"), 7);
+  other.Add(Named("base"), 0);
+  other.Copy(t, CRoLayerCtrl::COPY_FILTERS);
+  EXPECT_EQ(Numbers(other), (std::vector<int>{7, 0}));
+  EXPECT_EQ(other.GetActive(), 7);
+  ASSERT_EQ(other.GetFilterCount(), 3);
+  EXPECT_EQ(other.GetActiveFilter(), 1);
+  EXPECT_EQ(other.IsUsedFilter(), 1);
+  EXPECT_TRUE(other.GetFilter(1)->IsOptionalLayer(40));
+  EXPECT_NE(other.GetFilter(1), t.GetFilter(1)) << "the filters are copies";
+  for (int number : {0, 1, 7, 40}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(other.IsFiltering(number), t.IsFiltering(number)) << "the map is taken as it stands";
+  }
+  EXPECT_EQ(other.IsFiltering(0), 0);
+  EXPECT_EQ(other.IsVisible(0), 1) << "the outside-visible state comes along";
 }
 
 // ---- visibility ----

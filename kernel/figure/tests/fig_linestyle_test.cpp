@@ -370,6 +370,18 @@ TEST(FigLineStyleStored, DuplicatesAreDroppedAndLongPatternsCut) {
   EXPECT_EQ(r.UpdateGdi(&gdi, 1.0), 1);
 }
 
+TEST(FigLineStyleStored, MoreEntriesThanNumbersKeepWhatAddTakes) {
+  // 257 styles under 0 to 256: 256 is no style number, so Add drops it.
+  Bytes b;
+  b.str("@LineStyleCtrl@").u32(1).u32(257);
+  for (unsigned n = 0; n <= 256; ++n) b.s += StyleImage(("s" + std::to_string(n)).c_str(), n, 0, Pitch({}), 0).s;
+  CRoLineStyleCtrl r;
+  ASSERT_EQ(Load(r, b.s), -1);
+  EXPECT_EQ(r.GetCount(), 256);
+  EXPECT_EQ(r.GetIndex("s256"), -1);
+  EXPECT_EQ(r.GetIndex("s255"), 255);
+}
+
 TEST(FigLineStyleStored, DamageFailsCleanly) {
   CRoLineStyleCtrl t;
   roLineStyleAddBaseTypes(t);
@@ -383,11 +395,8 @@ TEST(FigLineStyleStored, DamageFailsCleanly) {
   badTag[2] = 'X';
   std::string badVersion = image;
   badVersion[16] = 7;
-  Bytes huge;
-  huge.str("@LineStyleCtrl@").u32(1).u32(100000);
   for (const HeadCase& c : {HeadCase{"tag", badTag, CArchiveException::badIndex},
                             HeadCase{"version", badVersion, CArchiveException::badSchema},
-                            HeadCase{"count", huge.s, CArchiveException::badIndex},
                             HeadCase{"cut head", image.substr(0, 20), CArchiveException::endOfFile}}) {
     CRoLineStyleCtrl r;
     std::string name;
@@ -399,7 +408,12 @@ TEST(FigLineStyleStored, DamageFailsCleanly) {
   const size_t at = image.size() - last.size();
   std::string badEntryVersion = image;
   badEntryVersion[at + 12] = 2;
-  for (const std::string& bytes : {image.substr(0, image.size() - 10), image.substr(0, at + 40), badEntryVersion}) {
+  // A count far beyond the entries that follow.
+  Bytes huge;
+  huge.str("@LineStyleCtrl@").u32(1).u32(100000);
+  huge.s += last;
+  for (const std::string& bytes :
+       {image.substr(0, image.size() - 10), image.substr(0, at + 40), badEntryVersion, huge.s}) {
     CRoLineStyleCtrl r;
     r.Add(Style("old"), 9);
     ASSERT_EQ(Load(r, bytes), -1);

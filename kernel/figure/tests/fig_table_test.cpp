@@ -424,13 +424,10 @@ TEST(FigTableStored, DamagedHeadsFailWithTheirCause) {
   badTag[1] = '#';
   std::string badVersion = image;
   badVersion[16] = 2;
-  Bytes huge;
-  huge.str("@CharStyleCtrl@").u32(1).u32(0xFFFFFFFFu).u32(0).u32(0);
   const Case cases[] = {
       {"tag", badTag, CArchiveException::badIndex},
       {"version", badVersion, CArchiveException::badSchema},
       {"head cut", image.substr(0, 24), CArchiveException::endOfFile},
-      {"count beyond the number range", huge.s, CArchiveException::badIndex},
   };
   for (const Case& c : cases) {
     CRoCharStyleCtrl r;
@@ -452,8 +449,12 @@ TEST(FigTableStored, DamagedEntryEmptiesTheTableAndLoadingGoesOn) {
   std::string badEntryTag = image;
   badEntryTag[third + 1] = '#';
   std::string badEntryTagAtEnd = badEntryTag + "more";
+  // A count far beyond the entries that follow.
+  Bytes huge;
+  huge.str("@CharStyleCtrl@").u32(1).u32(0xFFFFFFFFu).u32(0).u32(0);
+  huge.s += entry;
   for (const std::string& bytes : {image.substr(0, image.size() - 5), image.substr(0, third + 20), badEntryTag,
-                                   badEntryTagAtEnd}) {
+                                   badEntryTagAtEnd, huge.s}) {
     CRoCharStyleCtrl r;
     ASSERT_EQ(Load(r, bytes), -1);
     EXPECT_EQ(r.GetCount(), 0);
@@ -474,6 +475,18 @@ TEST(FigTableStored, DamagedEntryEmptiesTheTableAndLoadingGoesOn) {
   EXPECT_EQ(Load(s, entry.substr(0, entry.size() - 3), &name), CArchiveException::endOfFile);
   EXPECT_EQ(name, "CRoCharStyle");
   EXPECT_EQ(Load(s, "\x03@X@", &name), CArchiveException::badIndex);
+}
+
+TEST(FigTableStored, MoreEntriesThanNumbersLoadAsStored) {
+  // 257 entries, the last one under 256, which Add would never give out.
+  Bytes b;
+  b.str("@CharStyleCtrl@").u32(1).u32(257).u32(0).u32(256);
+  for (unsigned n = 0; n <= 256; ++n) b.s += StyleImage(("s" + std::to_string(n)).c_str(), n, 0, Info(0, 0, 0, 0, 0, 0, 0)).s;
+  CRoCharStyleCtrl r;
+  ASSERT_EQ(Load(r, b.s), -1);
+  EXPECT_EQ(r.GetCount(), 257);
+  EXPECT_EQ(r.GetIndex(256), 256);
+  EXPECT_EQ(r.GetActiveNo(1), 256);
 }
 
 TEST(FigTableStored, LoadingTakesEntriesAsStored) {
