@@ -650,9 +650,14 @@ int CRoViewCtrl::Draw(CRoDtbRecord* pRecord, int colour) {
   const DtbRecord* rec = pRecord->GetDtbRecordPtr();
   if ((rec->cellFlags & DTB_CELL_DELETED) || (rec->condition & DTB_COND_NODISP)) return 0;
   CRoIgnoreDrawMask guard(pDtb != nullptr && (pDtb->GetCondition() & 0x20000) ? this : nullptr, 1);
-  const uint32_t disabled = m_arrange.Cond & 0x80000000u;
-  ResetArrange(pDtb);
-  if (disabled) m_arrange.Cond |= 0x80000000u;
+  // With the placed-part transforms switched off, the caller's stack of
+  // placed parts stays as it is and only the placement is reset.
+  if (m_arrange.Cond & 0x80000000u) {
+    m_arrange.Init(m_pFig, pDtb, nullptr);
+    m_arrange.Cond |= 0x80000000u;
+  } else {
+    ResetArrange(pDtb);
+  }
   if (rec->condition & DTB_COND_PROCEDURE) {
     const int layer = RecordLayer(rec);
     if (layer < 65535 && !IsLayerShown(layer)) return 0;

@@ -9,6 +9,7 @@
 
 #include "ViewSheet.h"
 #include "database/ElemMask.h"
+#include "database/RoOcfArrange.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -146,6 +147,39 @@ TEST(ViewDrawLoop, SegmentsSkipRecordsOffTheView) {
   t.vc->GetView(1)->SetArea(&rc, &outside, &outside, 0);
   ASSERT_EQ(t.vc->DrawBegin(-1, nullptr, 0), 1);
   EXPECT_EQ(t.vc->GetSegmentMap(), 0u);
+  t.vc->DrawEnd();
+}
+
+// One read record resets the placement to its store's. The placed-part
+// stack is reset with it while it is switched on; while it is switched off
+// the stack stays as the caller left it and stays switched off.
+TEST(ViewDrawLoop, OneRecordResetsThePlacedPartStackOnlyWhileItIsOn) {
+  Loop t;
+  const int address = t.Line(0);
+  ASSERT_GT(address, 0);
+  CRoArrangeParam moved;
+  moved.Pos = DPoint{5, 0};
+  t.set->GetPtr(t.std)->SetArrangeParam(&moved);
+  CRoDtbRecord rec;
+  ASSERT_EQ(t.set->Read(t.std, DWORD(address), &rec), 0);
+  CRoOcfArrange* ocf = t.vc->GetOcfArrange();
+  ASSERT_NE(ocf, nullptr);
+
+  ASSERT_EQ(t.vc->DrawBegin(0, t.dc, 0), 1);
+  ASSERT_EQ(ocf->GetLevelCount(), 1) << "the pass starts at the base level";
+  t.vc->EnableOcfArrange(0);
+  EXPECT_EQ(t.vc->Draw(&rec, -1), 1);
+  EXPECT_EQ(ocf->GetLevelCount(), 1) << "switched off: the stack is left alone";
+  ArrangeParam p;
+  t.vc->GetArrangeParam(&p);
+  EXPECT_NE(p.Cond & 0x80000000u, 0u) << "and stays switched off";
+  EXPECT_DOUBLE_EQ(p.Pos.x, 5) << "the placement is the store's";
+
+  t.vc->EnableOcfArrange(1);
+  EXPECT_EQ(t.vc->Draw(&rec, -1), 1);
+  EXPECT_EQ(ocf->GetLevelCount(), 2) << "switched on: reset with the store's level";
+  t.vc->GetArrangeParam(&p);
+  EXPECT_EQ(p.Cond & 0x80000000u, 0u);
   t.vc->DrawEnd();
 }
 
