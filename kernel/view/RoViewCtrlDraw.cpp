@@ -409,6 +409,13 @@ int NodeIndex(const char* name) {
   return 15;
 }
 
+// The layer that decides whether the visitors draw a record: the
+// placement's when it forces it or has one, else the record's.
+int VisitLayer(const ArrangeParam& placement, const DtbRecord* pRec) {
+  if ((placement.Cond & SMBCOND_ACTIVELAYER) || placement.LayNo < 65535) return placement.LayNo;
+  return pRec->layer;
+}
+
 // Reads the full record into the context's record object; null on failure.
 CRoDtbRecord* ReadFull(CRoViewCtrl::DrawContext* ctx, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord* pRec) {
   CRoDtbRecord* full = ctx->record;
@@ -449,7 +456,7 @@ int CRoViewCtrl::DrawChildElemFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const D
       (self->m_dwSegmap & pRec->segment) == 0 && !self->IsPathMode(1))
     return 0;
   if (pRec->condition & DTB_COND_PROCEDURE) {
-    const int layer = self->RecordLayer(pRec);
+    const int layer = VisitLayer(self->m_arrange, pRec);
     if (layer < 65535 && !self->IsLayerShown(layer)) return 0;
     CRoDtbRecord* full = ReadFull(ctx, pDtb, dwAddress, pRec);
     if (full == nullptr) return 0;
@@ -484,7 +491,7 @@ int CRoViewCtrl::DrawChildElemFunc2(DWORD, CRoDtb* pDtb, DWORD dwAddress, const 
   CRoViewCtrl* self = ctx->ctrl;
   if ((pRec->cellFlags & DTB_CELL_DELETED) || (pRec->condition & DTB_COND_NODISP)) return 0;
   if (pRec->level == 0) self->ResetArrange(pDtb);
-  const int layer = self->RecordLayer(pRec);
+  const int layer = VisitLayer(self->m_arrange, pRec);
   if (layer < 65535 && !self->IsLayerShown(layer)) return 0;
   CRoDtbRecord* full = ReadFull(ctx, pDtb, dwAddress, pRec);
   if (full == nullptr) return 0;
@@ -515,7 +522,7 @@ int CRoViewCtrl::DrawFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord*
   CRoViewCtrl* self = ctx->ctrl;
   if ((pRec->cellFlags & DTB_CELL_DELETED) || (pRec->condition & DTB_COND_NODISP)) return 0;
   if (pRec->level == 0) self->ResetArrange(pDtb);
-  const int layer = self->RecordLayer(pRec);
+  const int layer = VisitLayer(self->m_arrange, pRec);
   if (layer < 65535 && !self->IsLayerShown(layer)) return 0;
   CRoDtbRecord* full = ReadFull(ctx, pDtb, dwAddress, pRec);
   if (full == nullptr) return 0;
