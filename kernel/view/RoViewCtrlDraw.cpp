@@ -625,7 +625,9 @@ int CRoViewCtrl::Draw(int dtbNo, int address, int colour) {
         if (r < 0) break;
         continue;
       }
-      const int ignore = (pDtb->GetCondition() & 0x20000) ? 1 : 0;
+      // A store that ignores the display mask lifts it for itself only; a
+      // pass that ignores it keeps doing so.
+      const int ignore = (pDtb->GetCondition() & 0x20000) && !(m_uDrawMode & MODE_IGNORE_MASK) ? 1 : 0;
       if (ignore) m_uDrawMode |= MODE_IGNORE_MASK;
       Draw(no, -1, colour);
       if (ignore) m_uDrawMode &= ~MODE_IGNORE_MASK;

@@ -78,6 +78,22 @@ TEST(ViewDrawLoop, LayersMaskAndTheirOverride) {
   EXPECT_EQ(t.Draw(CRoViewCtrl::MODE_IGNORE_MASK).size(), 3u);
 }
 
+// A store of its own that ignores the display mask lifts the mask for that
+// store only; a pass that ignores the mask keeps ignoring it for every store.
+TEST(ViewDrawLoop, IgnoringTheMaskForOneStoreEndsWithThatStore) {
+  Loop t;
+  const int own = t.set->Create("OWN");
+  ASSERT_GE(own, 0);
+  const int later = t.set->Create("LATER");
+  ASSERT_GE(later, 0);
+  t.Line(0, 2, own);
+  t.Line(1, 2, later);
+  t.fig.GetLayerCtrl()->GetLayer(2)->SetCondition(0);
+  t.set->GetPtr(own)->SetCondition(t.set->GetPtr(own)->GetCondition() | 0x20000);
+  EXPECT_EQ(t.Draw(), (std::set<int>{1})) << "only the store that ignores the mask";
+  EXPECT_EQ(t.Draw(CRoViewCtrl::MODE_IGNORE_MASK), (std::set<int>{1, 3})) << "the pass's own setting stays";
+}
+
 TEST(ViewDrawLoop, StoreDisplayColourMinusTwoIsNotDrawn) {
   Loop t;
   const int address = t.Line(0);
