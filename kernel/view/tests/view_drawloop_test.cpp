@@ -139,6 +139,24 @@ TEST(ViewDrawLoop, AbortStopsAfterTheHundredthRecordAndStays) {
   EXPECT_EQ(t.Draw().size(), 250u);
 }
 
+// Changing the view outside a pass takes the segments of the new view, not
+// those of the view before.
+TEST(ViewDrawLoop, ANewViewTakesItsOwnSegments) {
+  Loop t;
+  const RECT rc{0, 0, kW, kH};
+  const DRect right{320, 10, 576, 50}, left{8, 10, 256, 50};
+  t.vc->GetView(0)->SetArea(&rc, &right, &right, 0);
+  ASSERT_GE(t.vc->Add(nullptr, 1), 0);
+  t.vc->GetView(1)->SetArea(&rc, &left, &left, 0);
+  const DWORD leftMap = t.vc->CalSegmentMap(nullptr, t.vc->GetView(1));
+  ASSERT_NE(leftMap, 0u);
+  ASSERT_NE(leftMap, t.vc->CalSegmentMap(nullptr, t.vc->GetView(0)));
+  t.vc->DrawSetView(0);
+  ASSERT_NE(t.vc->GetSegmentMap(), 0u);
+  t.vc->DrawSetView(1);
+  EXPECT_EQ(t.vc->GetSegmentMap(), leftMap);
+}
+
 TEST(ViewDrawLoop, SegmentsSkipRecordsOffTheView) {
   Loop t;
   const int leftAddress = t.Line(0);  // x = 1: left edge of the drawing
