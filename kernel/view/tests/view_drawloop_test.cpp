@@ -214,6 +214,16 @@ TEST(ViewDrawLoop, OneRecordResetsThePlacedPartStackOnlyWhileItIsOn) {
   EXPECT_EQ(ocf->GetLevelCount(), 2) << "switched on: reset with the store's level";
   t.vc->GetArrangeParam(&p);
   EXPECT_EQ(p.Cond & 0x80000000u, 0u);
+
+  // Inside a placed part the stack is kept and stopped for the record.
+  ArrangeExAttrView part{0, DPoint{100, 0}, 90, 2, 2, 1};
+  ASSERT_EQ(ocf->AddTransform(nullptr, -1, &part, "part"), 1);
+  const int nested = ocf->GetLevelCount();
+  EXPECT_EQ(t.vc->Draw(&rec, -1), 1);
+  EXPECT_EQ(ocf->GetLevelCount(), nested) << "the part's levels stay";
+  t.vc->GetArrangeParam(&p);
+  EXPECT_NE(p.Cond & 0x80000000u, 0u) << "the record is drawn without the part's transforms";
+  ocf->RemoveTransform(nullptr);
   t.vc->DrawEnd();
 }
 
