@@ -513,8 +513,6 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
   const uint32_t kind = run->flags & VL_KINDMASK;
   if (kind == VL_MIXED)
     run->width = run->bytes * run->charWidth + run->chars * run->space;
-  else if (kind == 0)
-    run->width = (run->charWidth + run->space) * run->chars;
   else
     run->width = (run->charWidth + run->space) * run->bytes / (kind == VL_DOUBLE ? 2.0 : 1.0);
   if (last) {

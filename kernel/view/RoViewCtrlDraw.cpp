@@ -409,6 +409,13 @@ int NodeIndex(const char* name) {
   return 15;
 }
 
+// The layer that decides whether the visitors draw a record: the
+// placement's when it forces it or has one, else the record's.
+int VisitLayer(const ArrangeParam& placement, const DtbRecord* pRec) {
+  if ((placement.Cond & SMBCOND_ACTIVELAYER) || placement.LayNo < 65535) return placement.LayNo;
+  return pRec->layer;
+}
+
 // Reads the full record into the context's record object; null on failure.
 CRoDtbRecord* ReadFull(CRoViewCtrl::DrawContext* ctx, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord* pRec) {
   CRoDtbRecord* full = ctx->record;
@@ -449,7 +456,7 @@ int CRoViewCtrl::DrawChildElemFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const D
       (self->m_dwSegmap & pRec->segment) == 0 && !self->IsPathMode(1))
     return 0;
   if (pRec->condition & DTB_COND_PROCEDURE) {
-    const int layer = self->RecordLayer(pRec);
+    const int layer = VisitLayer(self->m_arrange, pRec);
     if (layer < 65535 && !self->IsLayerShown(layer)) return 0;
     CRoDtbRecord* full = ReadFull(ctx, pDtb, dwAddress, pRec);
     if (full == nullptr) return 0;
@@ -484,7 +491,7 @@ int CRoViewCtrl::DrawChildElemFunc2(DWORD, CRoDtb* pDtb, DWORD dwAddress, const 
   CRoViewCtrl* self = ctx->ctrl;
   if ((pRec->cellFlags & DTB_CELL_DELETED) || (pRec->condition & DTB_COND_NODISP)) return 0;
   if (pRec->level == 0) self->ResetArrange(pDtb);
-  const int layer = self->RecordLayer(pRec);
+  const int layer = VisitLayer(self->m_arrange, pRec);
   if (layer < 65535 && !self->IsLayerShown(layer)) return 0;
   CRoDtbRecord* full = ReadFull(ctx, pDtb, dwAddress, pRec);
   if (full == nullptr) return 0;
@@ -515,7 +522,7 @@ int CRoViewCtrl::DrawFunc(DWORD, CRoDtb* pDtb, DWORD dwAddress, const DtbRecord*
   CRoViewCtrl* self = ctx->ctrl;
   if ((pRec->cellFlags & DTB_CELL_DELETED) || (pRec->condition & DTB_COND_NODISP)) return 0;
   if (pRec->level == 0) self->ResetArrange(pDtb);
-  const int layer = self->RecordLayer(pRec);
+  const int layer = VisitLayer(self->m_arrange, pRec);
   if (layer < 65535 && !self->IsLayerShown(layer)) return 0;
   CRoDtbRecord* full = ReadFull(ctx, pDtb, dwAddress, pRec);
   if (full == nullptr) return 0;
@@ -618,7 +625,9 @@ int CRoViewCtrl::Draw(int dtbNo, int address, int colour) {
         if (r < 0) break;
         continue;
       }
-      const int ignore = (pDtb->GetCondition() & 0x20000) ? 1 : 0;
+      // A store that ignores the display mask lifts it for itself only; a
+      // pass that ignores it keeps doing so.
+      const int ignore = (pDtb->GetCondition() & 0x20000) && !(m_uDrawMode & MODE_IGNORE_MASK) ? 1 : 0;
       if (ignore) m_uDrawMode |= MODE_IGNORE_MASK;
       Draw(no, -1, colour);
       if (ignore) m_uDrawMode &= ~MODE_IGNORE_MASK;
@@ -650,9 +659,14 @@ int CRoViewCtrl::Draw(CRoDtbRecord* pRecord, int colour) {
   const DtbRecord* rec = pRecord->GetDtbRecordPtr();
   if ((rec->cellFlags & DTB_CELL_DELETED) || (rec->condition & DTB_COND_NODISP)) return 0;
   CRoIgnoreDrawMask guard(pDtb != nullptr && (pDtb->GetCondition() & 0x20000) ? this : nullptr, 1);
-  const uint32_t disabled = m_arrange.Cond & 0x80000000u;
-  ResetArrange(pDtb);
-  if (disabled) m_arrange.Cond |= 0x80000000u;
+  // With the placed-part transforms switched off, the caller's stack of
+  // placed parts stays as it is and only the placement is reset.
+  if (m_arrange.Cond & 0x80000000u) {
+    m_arrange.Init(m_pFig, pDtb, nullptr);
+    m_arrange.Cond |= 0x80000000u;
+  } else {
+    ResetArrange(pDtb);
+  }
   if (rec->condition & DTB_COND_PROCEDURE) {
     const int layer = RecordLayer(rec);
     if (layer < 65535 && !IsLayerShown(layer)) return 0;

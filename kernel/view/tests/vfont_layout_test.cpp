@@ -172,6 +172,23 @@ TEST(VFontLayout, FrameMarkers) {
     EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(frames, c.frames);
   }
+  // A marker advances the text by its two bytes, each a quarter cell and a gap.
+  const std::u16string s = U16(u"AB\uE0FFC");
+  VfParam p = Param(Bytes(s));
+  p.space = 0.5;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  VlData marker{}, after{};
+  for (int i = 0; i < f.GetVlCount(); ++i) {
+    VlData r;
+    f.GetVlData(i, &r);
+    if ((r.flags & VL_SYMBOL) && (r.flags & VL_FRAME) == VL_FRAME) marker = r;
+    else if (marker.chars > 0 && r.bytes > 0 && after.chars == 0) after = r;
+  }
+  ASSERT_EQ(marker.chars, 1);
+  ASSERT_EQ(after.chars, 1);
+  EXPECT_DOUBLE_EQ(marker.width, 2 * (p.width / 4 + p.space));
+  EXPECT_DOUBLE_EQ(after.pos.x - marker.pos.x, marker.width);
 }
 
 TEST(VFontLayout, ReducedSubTexts) {

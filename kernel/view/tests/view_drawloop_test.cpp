@@ -9,6 +9,7 @@
 
 #include "ViewSheet.h"
 #include "database/ElemMask.h"
+#include "database/RoOcfArrange.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -77,6 +78,22 @@ TEST(ViewDrawLoop, LayersMaskAndTheirOverride) {
   EXPECT_EQ(t.Draw(CRoViewCtrl::MODE_IGNORE_MASK).size(), 3u);
 }
 
+// A store of its own that ignores the display mask lifts the mask for that
+// store only; a pass that ignores the mask keeps ignoring it for every store.
+TEST(ViewDrawLoop, IgnoringTheMaskForOneStoreEndsWithThatStore) {
+  Loop t;
+  const int own = t.set->Create("OWN");
+  ASSERT_GE(own, 0);
+  const int later = t.set->Create("LATER");
+  ASSERT_GE(later, 0);
+  t.Line(0, 2, own);
+  t.Line(1, 2, later);
+  t.fig.GetLayerCtrl()->GetLayer(2)->SetCondition(0);
+  t.set->GetPtr(own)->SetCondition(t.set->GetPtr(own)->GetCondition() | 0x20000);
+  EXPECT_EQ(t.Draw(), (std::set<int>{1})) << "only the store that ignores the mask";
+  EXPECT_EQ(t.Draw(CRoViewCtrl::MODE_IGNORE_MASK), (std::set<int>{1, 3})) << "the pass's own setting stays";
+}
+
 TEST(ViewDrawLoop, StoreDisplayColourMinusTwoIsNotDrawn) {
   Loop t;
   const int address = t.Line(0);
@@ -122,6 +139,24 @@ TEST(ViewDrawLoop, AbortStopsAfterTheHundredthRecordAndStays) {
   EXPECT_EQ(t.Draw().size(), 250u);
 }
 
+// Changing the view outside a pass takes the segments of the new view, not
+// those of the view before.
+TEST(ViewDrawLoop, ANewViewTakesItsOwnSegments) {
+  Loop t;
+  const RECT rc{0, 0, kW, kH};
+  const DRect right{320, 10, 576, 50}, left{8, 10, 256, 50};
+  t.vc->GetView(0)->SetArea(&rc, &right, &right, 0);
+  ASSERT_GE(t.vc->Add(nullptr, 1), 0);
+  t.vc->GetView(1)->SetArea(&rc, &left, &left, 0);
+  const DWORD leftMap = t.vc->CalSegmentMap(nullptr, t.vc->GetView(1));
+  ASSERT_NE(leftMap, 0u);
+  ASSERT_NE(leftMap, t.vc->CalSegmentMap(nullptr, t.vc->GetView(0)));
+  t.vc->DrawSetView(0);
+  ASSERT_NE(t.vc->GetSegmentMap(), 0u);
+  t.vc->DrawSetView(1);
+  EXPECT_EQ(t.vc->GetSegmentMap(), leftMap);
+}
+
 TEST(ViewDrawLoop, SegmentsSkipRecordsOffTheView) {
   Loop t;
   const int leftAddress = t.Line(0);  // x = 1: left edge of the drawing
@@ -146,6 +181,49 @@ TEST(ViewDrawLoop, SegmentsSkipRecordsOffTheView) {
   t.vc->GetView(1)->SetArea(&rc, &outside, &outside, 0);
   ASSERT_EQ(t.vc->DrawBegin(-1, nullptr, 0), 1);
   EXPECT_EQ(t.vc->GetSegmentMap(), 0u);
+  t.vc->DrawEnd();
+}
+
+// One read record resets the placement to its store's. The placed-part
+// stack is reset with it while it is switched on; while it is switched off
+// the stack stays as the caller left it and stays switched off.
+TEST(ViewDrawLoop, OneRecordResetsThePlacedPartStackOnlyWhileItIsOn) {
+  Loop t;
+  const int address = t.Line(0);
+  ASSERT_GT(address, 0);
+  CRoArrangeParam moved;
+  moved.Pos = DPoint{5, 0};
+  t.set->GetPtr(t.std)->SetArrangeParam(&moved);
+  CRoDtbRecord rec;
+  ASSERT_EQ(t.set->Read(t.std, DWORD(address), &rec), 0);
+  CRoOcfArrange* ocf = t.vc->GetOcfArrange();
+  ASSERT_NE(ocf, nullptr);
+
+  ASSERT_EQ(t.vc->DrawBegin(0, t.dc, 0), 1);
+  ASSERT_EQ(ocf->GetLevelCount(), 1) << "the pass starts at the base level";
+  t.vc->EnableOcfArrange(0);
+  EXPECT_EQ(t.vc->Draw(&rec, -1), 1);
+  EXPECT_EQ(ocf->GetLevelCount(), 1) << "switched off: the stack is left alone";
+  ArrangeParam p;
+  t.vc->GetArrangeParam(&p);
+  EXPECT_NE(p.Cond & 0x80000000u, 0u) << "and stays switched off";
+  EXPECT_DOUBLE_EQ(p.Pos.x, 5) << "the placement is the store's";
+
+  t.vc->EnableOcfArrange(1);
+  EXPECT_EQ(t.vc->Draw(&rec, -1), 1);
+  EXPECT_EQ(ocf->GetLevelCount(), 2) << "switched on: reset with the store's level";
+  t.vc->GetArrangeParam(&p);
+  EXPECT_EQ(p.Cond & 0x80000000u, 0u);
+
+  // Inside a placed part the stack is kept and stopped for the record.
+  ArrangeExAttrView part{0, DPoint{100, 0}, 90, 2, 2, 1};
+  ASSERT_EQ(ocf->AddTransform(nullptr, -1, &part, "part"), 1);
+  const int nested = ocf->GetLevelCount();
+  EXPECT_EQ(t.vc->Draw(&rec, -1), 1);
+  EXPECT_EQ(ocf->GetLevelCount(), nested) << "the part's levels stay";
+  t.vc->GetArrangeParam(&p);
+  EXPECT_NE(p.Cond & 0x80000000u, 0u) << "the record is drawn without the part's transforms";
+  ocf->RemoveTransform(nullptr);
   t.vc->DrawEnd();
 }
 

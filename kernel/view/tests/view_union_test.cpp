@@ -271,4 +271,31 @@ TEST(ViewUnion, DeletedOrHiddenUnionsDrawNothing) {
   EXPECT_EQ(proc.DrawElem(&g, s.vc, -1), 0);
 }
 
+// Inside a placed part whose placement has a layer of its own, a record that
+// names a procedure is drawn only while the placement's layer is visible.
+TEST(ViewUnion, AProcedureRecordInAPartTakesThePlacementsLayer) {
+  Scene s;
+  DWORD g = 0;
+  ASSERT_GE(s.set->WriteNodeBegin(s.std, 0, "BaseModule::Group::g", 0, &g), 1);
+  DWORD u = 0;
+  ASSERT_GE(s.set->WriteUnionNodeBegin(s.std, 0, "u", 1, 0, 0, &u), 1);
+  s.Lines(0);
+  s.set->NodeEnd(s.std, -1);
+  s.set->NodeEnd(s.std, -1);
+  CRoDtbRecord group = s.Rec(g);
+  auto draw = [&](int layer) {
+    s.Clear();
+    EXPECT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+    CRoArrangeParam placed;
+    placed.LayNo = uint16_t(layer);
+    s.vc->SetArrangeParam(&placed);
+    s.vc->DrawChildElem(&group, -1);
+    s.vc->DrawEnd();
+    return InkCount(s.Pixels());
+  };
+  EXPECT_GT(draw(0xFFFF), 0) << "no placement layer: the union's own layer 0";
+  EXPECT_GT(draw(0), 0);
+  EXPECT_EQ(draw(2), 0) << "the placement's hidden layer 2";
+}
+
 }  // namespace view_union_test
