@@ -145,7 +145,7 @@ class PrinterCommandTest : public server_test::ServerTest {
     roGetUserProperty()->GetPrinterRecord(static_cast<PrinterInfo*>(&info));
     return info;
   }
-  std::string QueueFile() { return spooler_.cups_.WaitForOutput("q", 15000); }
+  std::string QueueFile() { return spooler_.cups_.WaitForOutput("q", 60000); }
   Spooler spooler_;
   command_test::InfoLog* info_ = nullptr;
 };

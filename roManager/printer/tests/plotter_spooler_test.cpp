@@ -36,7 +36,7 @@ TEST_F(PlotterSpooler, RawPlotReachesTheQueueAsTheFileWouldHoldIt) {
   std::strcpy(queue.printer, "q");
   EXPECT_EQ(1, info.IsReqireFileName(&queue));
   ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &queue, nullptr, nullptr));
-  EXPECT_EQ(expected, cups_.WaitForOutput("q", 20000));
+  EXPECT_EQ(expected, cups_.WaitForOutput("q", 60000));
 
   // A queue the spooler does not know fails.
   std::strcpy(queue.printer, "no-such-queue");

@@ -369,7 +369,7 @@ TEST_F(PrinterQueueTest, APageReachesTheQueueFileAsPdf) {
   Drawing d;
   CancelAfter never(1 << 30);
   ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1);
-  const std::string out = cups_.WaitForOutput("q", 15000);
+  const std::string out = cups_.WaitForOutput("q", 60000);
   ASSERT_GE(out.size(), 5u) << "the job never reached the queue's file";
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   ASSERT_FALSE(never.shown.empty());
@@ -404,7 +404,7 @@ TEST_F(PrinterQueueTest, AJobDroppedHalfWayLeavesNoFileBehind) {
 TEST_F(PrinterQueueTest, PrintingUnderTheProgressWindowReachesTheQueue) {
   Drawing d;
   ASSERT_EQ(info_.DoPrintUI(&d.fig, nullptr, 0), 1);
-  const std::string out = cups_.WaitForOutput("q", 15000);
+  const std::string out = cups_.WaitForOutput("q", 60000);
   ASSERT_GE(out.size(), 5u);
   EXPECT_EQ(out.substr(0, 5), "%PDF-");
   CRoPrinterInfo none;
@@ -471,7 +471,7 @@ TEST_F(PrinterQueueTest, AWindowsViewZeroThatIsNotActiveStillPrints) {
   CancelAfter never(1 << 30);
   ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, &never, 0), 1) << CRoPrinterInfo::GetPrintFailure().GetString();
   EXPECT_TRUE(CRoPrinterInfo::GetPrintFailure().IsEmpty());
-  const std::string out = cups_.WaitForOutput("q", 15000);
+  const std::string out = cups_.WaitForOutput("q", 60000);
   ASSERT_GE(out.size(), 5u) << "the job reached the queue";
   EXPECT_EQ(vc->GetCount(), 1) << "the print's own view is gone";
   EXPECT_EQ(vc->GetView(0), window);

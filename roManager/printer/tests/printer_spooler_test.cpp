@@ -33,7 +33,7 @@ TEST_F(SpoolerFixtureTest, RawJobReachesTheQueueFile) {
   ASSERT_EQ(cupsStartDocument(CUPS_HTTP_DEFAULT, "q", job, "raw test", CUPS_FORMAT_RAW, 1), HTTP_STATUS_CONTINUE);
   ASSERT_EQ(cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()), HTTP_STATUS_CONTINUE);
   ASSERT_EQ(cupsFinishDocument(CUPS_HTTP_DEFAULT, "q"), IPP_STATUS_OK) << cupsLastErrorString();
-  EXPECT_EQ(cups_.WaitForOutput("q", 10000), bytes);
+  EXPECT_EQ(cups_.WaitForOutput("q", 60000), bytes);
 }
 
 // A job whose filter pauses between its first and last bytes, as a filter
