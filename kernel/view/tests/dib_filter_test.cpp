@@ -141,6 +141,37 @@ TEST(DibFilter, PointFiltersChangeTheGreyPalette) {
   }
 }
 
+// A depth change takes the palette a new image of that depth has: four-bit
+// greys 0, 31, 47, ... 255, a grey level falling into the entry of level / 16.
+TEST(DibFilter, DepthChangeTakesTheStandardPalettes) {
+  CRoDIB grey4;
+  ASSERT_EQ(grey4.CreateNewDIB(24, 3, 1, 0), 0);
+  grey4.sSetPixel(0, 0, RGBQUAD{40, 40, 40, 0});
+  grey4.sSetPixel(1, 0, RGBQUAD{200, 200, 200, 0});
+  grey4.sSetPixel(2, 0, RGBQUAD{255, 255, 255, 0});
+  ASSERT_EQ(grey4.DoChangeColorDepths(4, 0), 0);
+  RGBQUAD want[16];
+  ASSERT_EQ(CRoDIB::SetStdPallete(4, 0, want), 16);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(grey4.GetColors()[i].rgbRed, want[i].rgbRed) << i;
+  EXPECT_EQ(grey4.GetColors()[1].rgbRed, 31);
+  EXPECT_EQ(grey4.IsMonoTone(), 1);
+  const struct {
+    int x, index, level;
+  } cases[] = {{0, 2, 47}, {1, 12, 207}, {2, 15, 255}};
+  for (const auto& c : cases) {
+    const RGBQUAD q = grey4.GetPixel(c.x, 0);
+    EXPECT_EQ(q.rgbReserved, c.index) << c.x;
+    EXPECT_EQ(q.rgbRed, c.level) << c.x;
+  }
+  // With the standard flag: the sixteen system colours, not monotone.
+  CRoDIB sys4;
+  ASSERT_EQ(sys4.CreateNewDIB(24, 1, 1, 0), 0);
+  ASSERT_EQ(sys4.DoChangeColorDepths(4, 1), 0);
+  ASSERT_EQ(CRoDIB::SetStdPallete(4, 1, want), 16);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(sys4.GetColors()[i].rgbBlue, want[i].rgbBlue) << i;
+  EXPECT_EQ(sys4.IsMonoTone(), 0);
+}
+
 // The noise filter keeps to its own generator: the process's rand() sequence is untouched.
 TEST(DibFilter, NoiseLeavesTheProcessGeneratorAlone) {
   std::srand(1234);
