@@ -208,7 +208,9 @@ extern "C" int roImageSave(const char* path, HBITMAP bitmap, int* info) {
     if (info) info[1] = 900;
     return 900;
   }
-  if (code == kRoImageDip) return roImageWriteFile(bitmap, name.c_str());
+  // The DIP writer reads no options: it is given the file's own name, so that
+  // it writes DIP under that name and not BMP under the name with its options.
+  if (code == kRoImageDip) return roImageWriteFile(bitmap, BaseName(name).c_str());
   const int dpi = ReadDpi(name);
   HGLOBAL dib = roImageDDBToDIB(bitmap, 0, nullptr, 0xFFFFFFFFu, dpi);
   if (!dib) {
