@@ -240,7 +240,8 @@ bool GreyPalette(const CRoDIB& d) {
 }
 
 int PointRule(int mode, double s, double t, int L, int value) {
-  if (value <= 0) return 0;
+  // A negative value has the factor 0: contrast then gives the middle level.
+  if (value == 0) return 0;
   if (value > 100) return L - 1;
   double r = 0;
   if (mode == 4) r = s * t;

@@ -131,13 +131,18 @@ TEST(DibFilter, MedianRemovesIsolatedPixelsAndFlipRestores) {
 }
 
 TEST(DibFilter, PointFiltersChangeTheGreyPalette) {
-  for (int value : {0, 101}) {
-    SCOPED_TRACE(value);
+  // Value 0 gives black, above 100 white; a negative value has the factor 0:
+  // brightness and gamma give black, contrast the middle level.
+  const struct {
+    int mode, value;
+    BYTE want;
+  } cases[] = {{4, 0, 0}, {4, 101, 255}, {5, 0, 0}, {4, -10, 0}, {5, -10, 128}, {6, -10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.value);
     CRoDIB d;
     ASSERT_EQ(d.CreateNewDIB(8, 4, 4, 0), 0);
-    ASSERT_EQ(d.DoDifference(4, value), 0);
-    const BYTE want = value ? 255 : 0;
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(d.GetColors()[i].rgbRed, want) << i;
+    ASSERT_EQ(d.DoDifference(c.mode, c.value), 0);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(d.GetColors()[i].rgbRed, c.want) << i;
   }
 }
 
