@@ -88,5 +88,29 @@ HBITMAP CRoDIB::MakeCombinedBitmap(int keyed, RECT area, POINT position, CRoDIB&
       pixels[size_t(y) * W + x] = pixel;
     }
   }
-  return out;
+  if (!keyed || GetBitCount() != 1 || other.GetBitCount() != 1) return out;
+  // Two one-bit images keyed give a monochrome picture: white is 1, every other colour 0.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[2];
+  } mono{};
+  mono.h = info.bmiHeader;
+  mono.h.biBitCount = 1;
+  mono.colours[1] = RGBQUAD{255, 255, 255, 0};
+  void* monoBits = nullptr;
+  HBITMAP result = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&mono), DIB_RGB_COLORS, &monoBits, nullptr, 0);
+  if (result && monoBits) {
+    const unsigned stride = CRoDIB::Stride(W, 1);
+    auto* row = static_cast<BYTE*>(monoBits);
+    std::memset(row, 0, size_t(stride) * H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (SameColour(pixels[size_t(y) * W + x], RGBQUAD{255, 255, 255, 0}))
+          row[size_t(y) * stride + (x >> 3)] |= BYTE(0x80 >> (x & 7));
+  } else if (result) {
+    DeleteObject(result);
+    result = nullptr;
+  }
+  DeleteObject(out);
+  return result;
 }

@@ -240,7 +240,8 @@ bool GreyPalette(const CRoDIB& d) {
 }
 
 int PointRule(int mode, double s, double t, int L, int value) {
-  if (value <= 0) return 0;
+  // A negative value has the factor 0: contrast then gives the middle level.
+  if (value == 0) return 0;
   if (value > 100) return L - 1;
   double r = 0;
   if (mode == 4) r = s * t;
@@ -404,15 +405,8 @@ int CRoDIB::DoChangeColorDepths(int depth, int standard) {
     area.colors[0] = RGBQUAD{0, 0, 0, 0};
     area.colors[1] = RGBQUAD{255, 255, 255, 0};
   } else if (depth <= 8) {
-    if (standard) {
-      SetStdPallete(depth, standard, area.colors);
-    } else {
-      const int n = 1 << depth;
-      for (int i = 0; i < n; ++i) {
-        const BYTE g = BYTE(i * 255 / (n - 1));
-        area.colors[i] = RGBQUAD{g, g, g, 0};
-      }
-    }
+    // The grey or the system palette of a new image of this depth.
+    SetStdPallete(depth, standard ? 1 : 0, area.colors);
   }
   BYTE* bits = nullptr;
   HBITMAP bm = roCreateSection(area, &bits);

@@ -311,8 +311,11 @@ int CRoDIB::PasteDIB(CRoDIB& source, POINT p) {
   const int skipX = p.x < 0 ? -p.x : 0, skipY = p.y < 0 ? -p.y : 0;
   const int x = std::max<int>(p.x, 0), y = std::max<int>(p.y, 0);
   const int SW = source.GetWidth(), SH = std::abs(source.GetHeight());
+  // Only a source with nothing left after the skipped columns and rows fails; a
+  // paste that lands beside this image copies nothing and is done.
+  if (SW - skipX <= 0 || SH - skipY <= 0 || !m_hBitmap || !source.m_pBits) return -1;
   const int w = std::min(SW - skipX, GetWidth() - x), h = std::min(SH - skipY, std::abs(GetHeight()) - y);
-  if (w <= 0 || h <= 0 || !m_hBitmap || !source.m_pBits) return -1;
+  if (w <= 0 || h <= 0) return 0;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, m_hBitmap);
   HRGN clip = nullptr;

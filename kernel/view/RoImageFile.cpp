@@ -208,7 +208,10 @@ extern "C" int roImageSave(const char* path, HBITMAP bitmap, int* info) {
     if (info) info[1] = 900;
     return 900;
   }
-  if (code == kRoImageDip) return roImageWriteFile(bitmap, name.c_str());
+  // The DIP writer reads no options: like the BMP writer it is given the name
+  // before a byte 0x01, so that it writes DIP under the file's own name and not
+  // BMP under the name with its options. A "!" stays: folder names may hold one.
+  if (code == kRoImageDip) return roImageWriteFile(bitmap, name.substr(0, name.find('\x01')).c_str());
   const int dpi = ReadDpi(name);
   HGLOBAL dib = roImageDDBToDIB(bitmap, 0, nullptr, 0xFFFFFFFFu, dpi);
   if (!dib) {

@@ -72,6 +72,41 @@ TEST(DibCombine, KeyedAndPlainPartsAndTheirLimits) {
   }
 }
 
+// Two one-bit images keyed make a monochrome picture; others, and any plain
+// combination, a colour one.
+TEST(DibCombine, OneBitImagesGiveAMonochromePicture) {
+  CRoDIB base, over;
+  ASSERT_EQ(base.CreateNewDIB(1, 4, 2, 0), 0);  // all white
+  ASSERT_EQ(over.CreateNewDIB(1, 2, 1, 0), 0);
+  over.sSetPixel(0, 0, RGBQUAD{0, 0, 0, 0});     // black, index 0
+  over.sSetPixel(1, 0, RGBQUAD{0, 0, 0, 1});     // white, index 1: the key
+  HBITMAP b = base.MakeCombinedBitmap(1, RECT{0, 0, 0, 0}, POINT{1, 0}, over, kWhite, 1.0, 0, nullptr);
+  ASSERT_NE(b, nullptr);
+  BITMAP bm{};
+  ASSERT_NE(GetObjectA(b, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  EXPECT_EQ(bm.bmWidth, 2);
+  EXPECT_EQ(bm.bmHeight, 1);
+  CRoDIB back;
+  ASSERT_EQ(back.AttachBitmap(b, 1), 1);
+  EXPECT_EQ(back.GetPixel(0, 0).rgbReserved, 0);  // the other's black
+  EXPECT_EQ(back.GetPixel(1, 0).rgbReserved, 1);  // the key lets the white base through
+  back.DestroyDIB();
+  DeleteObject(b);
+  HBITMAP plain = base.MakeCombinedBitmap(0, RECT{0, 0, 0, 0}, POINT{1, 0}, over, kWhite, 1.0, 0, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(GetObjectA(plain, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  DeleteObject(plain);
+  // A one-bit base under a colour image stays a colour picture.
+  Images im;
+  HBITMAP c = base.MakeCombinedBitmap(1, RECT{0, 0, 0, 0}, POINT{0, 0}, im.over, kWhite, 1.0, 0, nullptr);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(GetObjectA(c, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  DeleteObject(c);
+}
+
 TEST(DibCombine, PolygonAndAndRegionAndScale) {
   Images im;
   const RECT none{0, 0, 0, 0};

@@ -131,14 +131,50 @@ TEST(DibFilter, MedianRemovesIsolatedPixelsAndFlipRestores) {
 }
 
 TEST(DibFilter, PointFiltersChangeTheGreyPalette) {
-  for (int value : {0, 101}) {
-    SCOPED_TRACE(value);
+  // Value 0 gives black, above 100 white; a negative value has the factor 0:
+  // brightness and gamma give black, contrast the middle level.
+  const struct {
+    int mode, value;
+    BYTE want;
+  } cases[] = {{4, 0, 0}, {4, 101, 255}, {5, 0, 0}, {4, -10, 0}, {5, -10, 128}, {6, -10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.value);
     CRoDIB d;
     ASSERT_EQ(d.CreateNewDIB(8, 4, 4, 0), 0);
-    ASSERT_EQ(d.DoDifference(4, value), 0);
-    const BYTE want = value ? 255 : 0;
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(d.GetColors()[i].rgbRed, want) << i;
+    ASSERT_EQ(d.DoDifference(c.mode, c.value), 0);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(d.GetColors()[i].rgbRed, c.want) << i;
   }
+}
+
+// A depth change takes the palette a new image of that depth has: four-bit
+// greys 0, 31, 47, ... 255, a grey level falling into the entry of level / 16.
+TEST(DibFilter, DepthChangeTakesTheStandardPalettes) {
+  CRoDIB grey4;
+  ASSERT_EQ(grey4.CreateNewDIB(24, 3, 1, 0), 0);
+  grey4.sSetPixel(0, 0, RGBQUAD{40, 40, 40, 0});
+  grey4.sSetPixel(1, 0, RGBQUAD{200, 200, 200, 0});
+  grey4.sSetPixel(2, 0, RGBQUAD{255, 255, 255, 0});
+  ASSERT_EQ(grey4.DoChangeColorDepths(4, 0), 0);
+  RGBQUAD want[16];
+  ASSERT_EQ(CRoDIB::SetStdPallete(4, 0, want), 16);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(grey4.GetColors()[i].rgbRed, want[i].rgbRed) << i;
+  EXPECT_EQ(grey4.GetColors()[1].rgbRed, 31);
+  EXPECT_EQ(grey4.IsMonoTone(), 1);
+  const struct {
+    int x, index, level;
+  } cases[] = {{0, 2, 47}, {1, 12, 207}, {2, 15, 255}};
+  for (const auto& c : cases) {
+    const RGBQUAD q = grey4.GetPixel(c.x, 0);
+    EXPECT_EQ(q.rgbReserved, c.index) << c.x;
+    EXPECT_EQ(q.rgbRed, c.level) << c.x;
+  }
+  // With the standard flag: the sixteen system colours, not monotone.
+  CRoDIB sys4;
+  ASSERT_EQ(sys4.CreateNewDIB(24, 1, 1, 0), 0);
+  ASSERT_EQ(sys4.DoChangeColorDepths(4, 1), 0);
+  ASSERT_EQ(CRoDIB::SetStdPallete(4, 1, want), 16);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(sys4.GetColors()[i].rgbBlue, want[i].rgbBlue) << i;
+  EXPECT_EQ(sys4.IsMonoTone(), 0);
 }
 
 // The noise filter keeps to its own generator: the process's rand() sequence is untouched.

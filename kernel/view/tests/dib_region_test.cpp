@@ -230,8 +230,16 @@ TEST(DibRegion, PasteAtNegativePositions) {
   EXPECT_EQ(dst.GetPixel(2, 2).rgbBlue, 200);
   EXPECT_EQ(dst.GetPixel(2, 2).rgbGreen, 180);
   EXPECT_EQ(dst.GetPixel(3, 0).rgbBlue, 255);  // beyond the source: untouched white
+  // Nothing of the source left after the skipped columns or rows: -1.
   EXPECT_EQ(dst.PasteDIB(src, POINT{-6, 0}), -1);
-  EXPECT_EQ(dst.PasteDIB(src, POINT{8, 0}), -1);
+  EXPECT_EQ(dst.PasteDIB(src, POINT{0, -4}), -1);
+  // The whole source beside the image: done, with nothing copied.
+  const int modified = dst.GetModifyedFlag();
+  for (const POINT at : {POINT{8, 0}, POINT{0, 8}, POINT{20, 20}}) {
+    EXPECT_EQ(dst.PasteDIB(src, at), 0) << at.x << "," << at.y;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.GetPixel(x, 7).rgbBlue, 255) << x;
+  }
+  EXPECT_EQ(dst.GetModifyedFlag(), modified);
 }
 
 TEST(DibRegion, BitmapMaskFromAPixelsColour) {

@@ -157,6 +157,20 @@ TEST_F(RasterCodec, OptionsInSaveNames) {
   ASSERT_EQ(roImageSave(odd.c_str(), dib.GetBitmapHandle(), info), 0);
   EXPECT_EQ(info[0], 10);
   EXPECT_TRUE(std::ifstream(dir.Path("p!q.bmp")).good());
+  // DIP names with options after a byte 0x01 (as the image output of drawings
+  // gives them) are written as DIP under the name before it.
+  {
+    const std::string named = dir.Path("r.dip") + "\x01,DPI=300,PENWIDTHMODE=1";
+    int dipInfo[2] = {-1, -1};
+    ASSERT_EQ(roImageSave(named.c_str(), dib.GetBitmapHandle(), dipInfo), 0);
+    EXPECT_EQ(dipInfo[0], 91);
+    EXPECT_EQ(dipInfo[1], 0);
+    std::ifstream f(dir.Path("r.dip"), std::ios::binary);
+    char head[4] = {};
+    f.read(head, 4);
+    EXPECT_EQ(std::string(head, 4), "ZDIB");
+    EXPECT_FALSE(std::filesystem::exists(named));
+  }
   // The resolution reaches the packed DIB.
   HGLOBAL g = roImageDDBToDIB(dib.GetBitmapHandle(), 0, nullptr, 0xFFFFFFFFu, 300);
   ASSERT_NE(g, nullptr);

@@ -101,6 +101,53 @@ TEST(RasterTransform, RotatedPackedDibsAndBitmaps) {
   EXPECT_EQ(roGetRotatedDIB(&topDown, 90, 0, nullptr), nullptr);
 }
 
+// The background of a turned 16-bit packed DIB is written in the DIB's own
+// layout: 5-6-5 only where its bit fields say so, 5-5-5 for a DIB without masks.
+TEST(RasterTransform, RotatedSixteenBitBackgroundKeepsThePixelLayout) {
+  struct Packed {
+    BITMAPINFOHEADER h;
+    DWORD masks[3];
+    BYTE pixels[8];
+  };
+  const struct {
+    DWORD compression;
+    WORD green;
+  } cases[] = {{BI_RGB, 0x03E0}, {BI_BITFIELDS, 0x07E0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.compression);
+    Packed p{};
+    p.h.biSize = 40;
+    p.h.biWidth = 2;
+    p.h.biHeight = 2;
+    p.h.biPlanes = 1;
+    p.h.biBitCount = 16;
+    p.h.biCompression = c.compression;
+    p.h.biSizeImage = 8;
+    const DWORD m565[3] = {0xF800, 0x07E0, 0x001F};
+    // Without bit fields the pixels follow the header at once: the first one is
+    // not a mask, whatever its value.
+    BYTE* bits = c.compression == BI_BITFIELDS ? p.pixels : reinterpret_cast<BYTE*>(p.masks);
+    if (c.compression == BI_BITFIELDS) std::memcpy(p.masks, m565, sizeof m565);
+    std::memset(bits, 0, 8);
+    HGLOBAL turned = roGetRotatedDIB(&p.h, 45, RGB(0, 255, 0), nullptr);
+    ASSERT_NE(turned, nullptr);
+    const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(turned));
+    const BYTE* out = reinterpret_cast<const BYTE*>(h) + 40 + (c.compression == BI_BITFIELDS ? 12 : 0);
+    const unsigned stride = CRoDIB::Stride(h->biWidth, 16);
+    int background = 0;
+    for (int r = 0; r < h->biHeight; ++r)
+      for (int x = 0; x < h->biWidth; ++x) {
+        const WORD v = WORD(out[r * stride + 2 * x] | out[r * stride + 2 * x + 1] << 8);
+        if (v == 0) continue;  // a source pixel
+        EXPECT_EQ(v, c.green) << x << "," << r;
+        ++background;
+      }
+    EXPECT_GT(background, 0);
+    GlobalUnlock(turned);
+    GlobalFree(turned);
+  }
+}
+
 TEST(RasterTransform, QuarterTurnsOfBitmaps) {
   CRoDIB src;
   ASSERT_EQ(src.CreateNewDIB(24, 3, 2, 0), 0);
