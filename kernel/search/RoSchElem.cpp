@@ -16,6 +16,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "search/RoSch.h"
 #include "search/RoSchNearIndex.h"
 #include "search/RoSchWork.h"
@@ -320,7 +321,7 @@ int CRoSch::SchElem(int nLayNo, const DtbRecord* p, double dDist, DWORD) {
     }
     case DTB_ETYPE_ELLIPSE: {
       const DtEllipse e = p->kind.ellipse.ellipse;
-      if (std::max(e.radius1, e.radius2) * 2 * 3.14159265358979323846 < tol) {
+      if (CDtEllipse(e).GetLength() < tol) {
         DPoint start;
         roCalElpCdEx(&e, e.start, &start);
         return SchElem(nLayNo, &start, dDist, 0xFFFFFFFF);

@@ -212,9 +212,9 @@ int ExtendPolyLine(const CRoSchLoopDtb& self, const DPoint* pt, const DPoint* di
     const bool fw = forward.GetCount() >= 2 && !forward.IsZeroLength();
     const bool bw = backward.GetCount() >= 2 && !backward.IsZeroLength();
     if (!fw && !bw) return -1;
-    DtLine seg{};
-    const double df = fw && forward.GetDtLine(0, &seg) ? CDtLine(seg).GetDistance(dir) : 1e300;
-    const double db = bw && backward.GetDtLine(0, &seg) ? CDtLine(seg).GetDistance(dir) : 1e300;
+    // The side taken is the piece that passes nearer to the direction point.
+    const double df = fw ? forward.GetDistance(dir) : 1e300;
+    const double db = bw ? backward.GetDistance(dir) : 1e300;
     rec->SetDtPolyLine(df <= db ? forward : backward);
     return 0;
   }

@@ -373,4 +373,26 @@ TEST(ArrangeSnap, StorePlacementIsAppliedOnce) {
   }
 }
 
+TEST(ArrangeSnap, APointOfAPlacedPartNamesTheStoreOfItsElement) {
+  // "P" placed at (100, 0) in the drawing's own store: the end point of its
+  // line lies at (120, 0) and belongs to the definition's record; a free
+  // point belongs to the search's store, or to none over every store.
+  Drawing d;
+  const DWORD p = DefineP(d);
+  d.Place(d.std, p, "BaseModule::Figure::P", {100, 0});
+  const DPoint pick{119.8, 0.2};
+  for (const DWORD all : {DWORD{0}, DWORD{SCHMODE_ALLDTB}}) {
+    CRoSch sch(&d.fig, -1);
+    sch.SetMode(0, SCHPOINT_TIP | all);
+    ASSERT_EQ(sch.SchElem(-1, &pick, 3, 0xFFFFFFFF), 1) << all;
+    SchPoint first{};
+    ASSERT_EQ(sch.GetSchPoint(0, &first), 1) << all;
+    EXPECT_NEAR(first.pt.x, 120, 1e-9) << all;
+    EXPECT_NEAR(first.pt.y, 0, 1e-9) << all;
+    EXPECT_EQ(sch.GetSchPointDtbNo(&first), d.arrNo) << all;
+    SchPoint free{};
+    EXPECT_EQ(sch.GetSchPointDtbNo(&free), all ? -1 : d.fig.GetDtbCtrl()->GetActiveDtbNo()) << all;
+  }
+}
+
 }  // namespace arrange_snap_test

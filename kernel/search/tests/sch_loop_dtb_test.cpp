@@ -416,6 +416,32 @@ TEST_F(Trace, ExtendPointToLine) {
   ExpectLine(l, {4, 0}, {0, 0});
 }
 
+TEST_F(Trace, ExtendPointToPolyLineTakesThePieceNearerToTheDirection) {
+  // From the foot (5, 0) the forward piece runs round to (1, 10); the
+  // direction point (1, 9) lies beside that piece, far from its first
+  // segment, and nearer to the backward piece's first segment.
+  const DPoint pick{5, 1}, dir{1, 9};
+  CRoDtbRecord rec = Poly({{0, 0}, {10, 0}, {10, 10}, {1, 10}});
+  ASSERT_EQ(loop.ExtendPointToElem(&pick, &dir, &rec), 0);
+  CDtPolyLine out;
+  rec.GetDtPolyLine(&out);
+  ASSERT_EQ(out.GetCount(), 4);
+  DPoint s{}, e{};
+  out.GetTipPoint(&s, &e);
+  EXPECT_NEAR(s.x, 5, 1e-9);
+  EXPECT_NEAR(s.y, 0, 1e-9);
+  EXPECT_NEAR(e.x, 1, 1e-9);
+  EXPECT_NEAR(e.y, 10, 1e-9);
+  // Beside the backward piece the backward piece is taken.
+  const DPoint back{1, 1};
+  rec = Poly({{0, 0}, {10, 0}, {10, 10}, {1, 10}});
+  ASSERT_EQ(loop.ExtendPointToElem(&pick, &back, &rec), 0);
+  rec.GetDtPolyLine(&out);
+  out.GetTipPoint(&s, &e);
+  EXPECT_NEAR(e.x, 0, 1e-9);
+  EXPECT_NEAR(e.y, 0, 1e-9);
+}
+
 TEST(SchLoopDtbPoly, DfdrPolyLineTakesThePieceTowardsThePoint) {
   CRoSchLoopDtb loop;
   const std::vector<DPoint> pts{{0, 0}, {10, 0}, {10, 10}};

@@ -60,6 +60,13 @@ TEST(SchObject, ElementCounterSaturatesAtTheHundred) {
   sch.SetSchElemNum(240);
   sch.IncSchElemNum(30);
   EXPECT_EQ(sch.GetSchElemNum(), 270);
+  // A step that fits before the next hundred is added whole.
+  sch.SetSchElemNum(250);
+  sch.IncSchElemNum(30);
+  EXPECT_EQ(sch.GetSchElemNum(), 280);
+  sch.SetSchElemNum(250);
+  sch.IncSchElemNum(51);
+  EXPECT_EQ(sch.GetSchElemNum(), 100);
 }
 
 TEST(SchObject, KindIndexAndRank) {

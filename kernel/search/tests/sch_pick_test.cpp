@@ -471,6 +471,13 @@ TEST(SchShape, RecordSearchOfAZeroLengthSegmentIsAPointSearch) {
   EXPECT_EQ(Hits(sch), (std::vector<DWORD>{l}));
   rec.etype = DTB_ETYPE_POINT;
   EXPECT_EQ(sch.SchElem(-1, &rec, 0.5, 0xFFFFFFFF), 0);
+  // An elliptic arc of large radii whose length is below the tolerance is
+  // searched as its start point (15, 10.2), which lies near the line.
+  sch.ResetSchElem();
+  rec.etype = DTB_ETYPE_ELLIPSE;
+  rec.kind.ellipse.ellipse = DtEllipse{{15, 5}, 4, 5.2, 0, 90, 90 + 1e-8, 0};
+  ASSERT_EQ(sch.SchElem(-1, &rec, 0.5, 0xFFFFFFFF), 1);
+  EXPECT_EQ(Hits(sch), (std::vector<DWORD>{l}));
 }
 
 TEST(SchShape, NoLayerTableNoSearch) {
