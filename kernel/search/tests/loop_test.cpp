@@ -350,6 +350,15 @@ TEST(LoopArrayTest, GetOutLineLoopMovesOuterWithHoles) {
   EXPECT_EQ(dest[0]->GetIncludeCount(), 1);
   EXPECT_EQ(a.GetCount(), 1);
   EXPECT_EQ(a.GetOutLineLoop(&dest, 5), 0);
+  // A loop of no direction goes alone and leaves its place empty.
+  Put(a, Square(200, 0, 10), -1, 0);
+  Put(a, Square(300, 0, 10), -1, -1);
+  ASSERT_EQ(a.GetOutLineLoop(&dest, 1), 1);
+  ASSERT_EQ(dest.GetCount(), 1);
+  EXPECT_EQ(dest[0]->GetMaxRect()->minX, 200);
+  ASSERT_EQ(a.GetCount(), 3);
+  EXPECT_EQ(a[1], nullptr);
+  EXPECT_EQ(a[2]->GetMaxRect()->minX, 300);
 }
 
 // ---- nesting
