@@ -17,6 +17,7 @@
 namespace loop_test {
 
 using loop_shapes::Circle;
+using loop_shapes::Hole;
 using loop_shapes::Square;
 
 TEST(LoopTest, EmptyLoopHasNoExtent) {
@@ -337,6 +338,19 @@ TEST(LoopArrayTest, LocalSearchGroupedDropsStrays) {
   // The hole follows its outer boundary.
   for (int i = 0; i < a.GetCount(); ++i)
     if (a[i]->GetDir() > 0) EXPECT_EQ(a[a[i]->GetInclude()]->GetMaxRect()->maxX, 50);
+}
+
+// A hole that starts where its outer boundary starts, standing before it:
+// the tour still takes the outer boundary with the hole.
+TEST(LoopArrayTest, GroupedTourFindsTheOuterBoundaryAtASharedStart) {
+  CRoLoopArray a;
+  Put(a, Hole(0, 0, 5), 1, 1);
+  Put(a, Square(0, 0, 50), -1, -1);
+  EXPECT_EQ(a.SortArrayLocalSearch(1, nullptr), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(a[0]->GetDir(), -1);
+  EXPECT_EQ(a[1]->GetDir(), 1);
+  EXPECT_EQ(a[1]->GetInclude(), 0);
 }
 
 TEST(LoopArrayTest, GetOutLineLoopMovesOuterWithHoles) {
