@@ -262,8 +262,9 @@ struct GcScaledShape {
 
 DPoint GcLayerScale(CRoFig* fig, int layer) {
   CRoLayerCtrl* lc = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
-  if (lc == nullptr || layer < 0 || layer == 0xFFFF) return DPoint{1, 1};
+  if (lc == nullptr) return DPoint{1, 1};
   if (layer == -1) layer = lc->GetActive();
+  if (layer < 0 || layer == 0xFFFF) return DPoint{1, 1};
   const DPoint s = lc->GetScale(layer);
   return DPoint{s.x > 0 ? s.x : 1, s.y > 0 ? s.y : 1};
 }

@@ -383,7 +383,6 @@ int CRoLoopArray::GetOutLineLoop(CRoLoopArray* dest, int index) {
     if (!l) return 0;
     if (l->GetDir() == 0) {
       dest->Add(Detach(index));
-      RemoveNULL();
       return 1;
     }
     if (l->GetDir() != -1) return 0;

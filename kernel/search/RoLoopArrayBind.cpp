@@ -572,9 +572,9 @@ int CRoLoopArray::CrossLoopBind(const CRoLoopArray* src, double dist) {
     for (int j = 0; j < GetCount(); ++j) {
       if (i < 0 || i >= GetCount()) break;
       CRoLoop* a = GetDt(i);
+      if (!a || a->GetInclude() >= 0 || a->IsNoCrossLoopBind()) break;
       CRoLoop* b = GetDt(j);
-      if (!a || !b || j == i || a->GetInclude() >= 0 || a->IsNoCrossLoopBind()) break;
-      if (b->GetInclude() != i || b->IsNoCrossLoopBind()) continue;
+      if (!b || j == i || b->GetInclude() != i || b->IsNoCrossLoopBind()) continue;
       int ia = i, ib = j;
       if (CrossLoopBind(src, dist, a, ia, b, ib)) {
         any = 1;

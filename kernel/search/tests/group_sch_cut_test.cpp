@@ -258,25 +258,30 @@ TEST(GroupSchCut, CircleCut) {
 }
 
 TEST(GroupSchCut, ElementsOnAScaledLayerAreCutInTheirOwnUnits) {
-  Drawing d;
-  d.AddLayer(1, 2);
-  // The rectangle of layer 1 (scale 2) reaches 5 drawing units: 2.5 units of
-  // layer 1, 5 units of a record on layer 1 that its layer does not scale.
-  d.Line("scaled", {1, 1}, {4, 1}, 1);
-  CRoDtbRecord plain;
-  const DtLine l{{1, 2}, {8, 2}};
-  plain.SetDtLine(&l);
-  plain.SetLineAttr(&d.ink);
-  plain.SetLayNo(1);
-  plain.ConditionON(DTB_COND_NOLAYSCALE);
-  ASSERT_GE(d.set->Write(d.no, plain), 1);
-  CRoGroupSch g;
-  const DRect rect{0, 0, 2.5, 5};
-  ASSERT_EQ(RectCut(d, g, false, rect, 1), 1);
-  const std::vector<Got> got = Describe(g);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_TRUE(Near(got[0].a, 1, 1) && Near(got[0].b, 2.5, 1)) << got[0].b.x;
-  EXPECT_TRUE(Near(got[1].a, 1, 2) && Near(got[1].b, 5, 2)) << got[1].b.x;
+  // The layer named, or the active layer for -1.
+  for (const int callLayer : {1, -1}) {
+    SCOPED_TRACE(callLayer);
+    Drawing d;
+    d.AddLayer(1, 2);
+    ASSERT_EQ(d.fig.GetLayerCtrl()->SetActive(1), 1);
+    // The rectangle of layer 1 (scale 2) reaches 5 drawing units: 2.5 units of
+    // layer 1, 5 units of a record on layer 1 that its layer does not scale.
+    d.Line("scaled", {1, 1}, {4, 1}, 1);
+    CRoDtbRecord plain;
+    const DtLine l{{1, 2}, {8, 2}};
+    plain.SetDtLine(&l);
+    plain.SetLineAttr(&d.ink);
+    plain.SetLayNo(1);
+    plain.ConditionON(DTB_COND_NOLAYSCALE);
+    ASSERT_GE(d.set->Write(d.no, plain), 1);
+    CRoGroupSch g;
+    const DRect rect{0, 0, 2.5, 5};
+    ASSERT_EQ(RectCut(d, g, false, rect, callLayer), 1);
+    const std::vector<Got> got = Describe(g);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(Near(got[0].a, 1, 1) && Near(got[0].b, 2.5, 1)) << got[0].b.x;
+    EXPECT_TRUE(Near(got[1].a, 1, 2) && Near(got[1].b, 5, 2)) << got[1].b.x;
+  }
 }
 
 TEST(GroupSchCut, OneElementWithItsEnclosingNodes) {

@@ -109,6 +109,24 @@ TEST(LoopBindTest, CrossLoopBindRefusesOffsetsOfOneSource) {
   EXPECT_NEAR(PolygonArea(*set[0]), 175, 1e-6);
 }
 
+// An outer boundary binds with a hole of its own that crosses it, whether
+// the hole stands first or last after it.
+TEST(LoopBindTest, CrossLoopBindBindsAnOuterBoundaryWithItsOwnHole) {
+  for (const bool farHole : {false, true}) {
+    SCOPED_TRACE(farHole ? "hole after another loop" : "hole right after its outer boundary");
+    CRoLoopArray set;
+    *set.Create() = Square(0, 0, 10);
+    if (farHole) *set.Create() = Square(50, 50, 1);
+    *set.Create() = Hole(5, 5, 10);
+    CRoLoop* hole = set[set.GetCount() - 1];
+    hole->SetInclude(0);
+    set[0]->SetIncludeCount(1);
+    EXPECT_EQ(set.CrossLoopBind(nullptr, 0.0), 1);
+    ASSERT_EQ(set.GetCount(), farHole ? 2 : 1);
+    EXPECT_NEAR(TotalArea(set), farHole ? 76 : 75, 1e-6);
+  }
+}
+
 // ---- sewing
 
 CRoLoop Open(const std::vector<DPoint>& pts) {

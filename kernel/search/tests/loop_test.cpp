@@ -17,6 +17,7 @@
 namespace loop_test {
 
 using loop_shapes::Circle;
+using loop_shapes::Hole;
 using loop_shapes::Square;
 
 TEST(LoopTest, EmptyLoopHasNoExtent) {
@@ -339,6 +340,19 @@ TEST(LoopArrayTest, LocalSearchGroupedDropsStrays) {
     if (a[i]->GetDir() > 0) EXPECT_EQ(a[a[i]->GetInclude()]->GetMaxRect()->maxX, 50);
 }
 
+// A hole that starts where its outer boundary starts, standing before it:
+// the tour still takes the outer boundary with the hole.
+TEST(LoopArrayTest, GroupedTourFindsTheOuterBoundaryAtASharedStart) {
+  CRoLoopArray a;
+  Put(a, Hole(0, 0, 5), 1, 1);
+  Put(a, Square(0, 0, 50), -1, -1);
+  EXPECT_EQ(a.SortArrayLocalSearch(1, nullptr), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(a[0]->GetDir(), -1);
+  EXPECT_EQ(a[1]->GetDir(), 1);
+  EXPECT_EQ(a[1]->GetInclude(), 0);
+}
+
 TEST(LoopArrayTest, GetOutLineLoopMovesOuterWithHoles) {
   CRoLoopArray a, dest;
   Put(a, Square(0, 0, 50), -1, -1);
@@ -350,6 +364,15 @@ TEST(LoopArrayTest, GetOutLineLoopMovesOuterWithHoles) {
   EXPECT_EQ(dest[0]->GetIncludeCount(), 1);
   EXPECT_EQ(a.GetCount(), 1);
   EXPECT_EQ(a.GetOutLineLoop(&dest, 5), 0);
+  // A loop of no direction goes alone and leaves its place empty.
+  Put(a, Square(200, 0, 10), -1, 0);
+  Put(a, Square(300, 0, 10), -1, -1);
+  ASSERT_EQ(a.GetOutLineLoop(&dest, 1), 1);
+  ASSERT_EQ(dest.GetCount(), 1);
+  EXPECT_EQ(dest[0]->GetMaxRect()->minX, 200);
+  ASSERT_EQ(a.GetCount(), 3);
+  EXPECT_EQ(a[1], nullptr);
+  EXPECT_EQ(a[2]->GetMaxRect()->minX, 300);
 }
 
 // ---- nesting

@@ -3,6 +3,7 @@
 // ranked snap points; the same pick before and after a save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -535,6 +536,38 @@ TEST(SchPick, SamePickAfterSaveAndLoad) {
     EXPECT_DOUBLE_EQ(after.pts[i].x, before.pts[i].x) << i;
     EXPECT_DOUBLE_EQ(after.pts[i].y, before.pts[i].y) << i;
   }
+}
+
+}  // namespace sch_pick_test
+
+namespace sch_pick_test {
+
+// A pick on a layer drawn at half scale: the pick point and the snap points
+// are in the layer's units, the pick distance in drawing units; the records
+// lie in other cells of the drawing than the pick's scaled box.
+TEST(SchPick, SnapOnAScaledLayerWorksInTheLayersUnits) {
+  Drawing d;
+  d.fig.GetLayerCtrl()->GetLayer(0)->SetScale(1, 2, 1, 2);
+  const DWORD a = d.Line(70, 90, 90, 90);
+  const DWORD b = d.Line(90, 70, 90, 90);
+  d.Point(5, 5);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 90.6, 90.4, 0.5, SCHPOINT_TIP | SCHPOINT_CROSS);
+  EXPECT_EQ(sch.GetLayScale().x, 0.5);
+  std::vector<DWORD> hits = Hits(sch);
+  std::sort(hits.begin(), hits.end());
+  EXPECT_EQ(hits, (std::vector<DWORD>{a, b}));
+  const std::vector<Snap> snaps = Snaps(sch);
+  ASSERT_FALSE(snaps.empty());
+  EXPECT_NEAR(snaps[0].x, 90, kTol);
+  EXPECT_NEAR(snaps[0].y, 90, kTol);
+  // 0.6 layer units off is 0.3 drawing units: within 0.5, but 1.2 layer
+  // units (0.6 drawing units) is not.
+  Pick(sch, 91.2, 90, 0.5, SCHPOINT_TIP);
+  EXPECT_TRUE(Hits(sch).empty());
+  // The unscaled position of the records finds nothing.
+  Pick(sch, 45, 45, 0.5, SCHPOINT_TIP);
+  EXPECT_TRUE(Hits(sch).empty());
 }
 
 }  // namespace sch_pick_test
