@@ -13,6 +13,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFontStyle.h"
 #include "view/RoVFont.h"
+#include "view/RoRecVFont.h"
 
 namespace view_expand_string_test {
 
@@ -114,6 +115,59 @@ TEST(ExpandString, DoubleByteRunsOfADoubleWidthStyleKeepTheCell) {
     out[0].GetDtChar(&pos, &info, &style);
     EXPECT_DOUBLE_EQ(info.Width, c.width);
     EXPECT_DOUBLE_EQ(info.Height, 4);
+  }
+}
+
+// Vertical writing kept, several columns: every record, laid out again in the
+// same style, starts where its column did, also in a double-width style
+// (whose double-byte cells are twice the text's width).
+TEST(ExpandString, VerticalColumnsDrawWhereTheTextDrew) {
+  const struct {
+    const char* text;
+    bool twice;
+    double space;
+  } cases[] = {
+      {"あ\x1B_い", true, 1},
+      {"あ\x1B_い", false, 1},
+      {"あい\x1B_う", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.twice ? " double width" : "") + " space " + std::to_string(c.space));
+    Text t(c.text, 0, 1, c.twice);
+    t.info.Space = c.space;
+    t.rec.SetDtChar(&t.pos, &t.info, 0);
+    // Where the columns start in the text's own layout.
+    CRoRecVFont font(t.fonts);
+    VfParam vp{};
+    ASSERT_TRUE(font.ToVfParam(&t.pos, &t.info, c.text, &vp));
+    vp.mask |= VF_LAYOUTONLY;
+    ASSERT_TRUE(font.MakeData(&vp, 0, 0));
+    std::vector<DPoint> columns;
+    int line = -1;
+    for (int i = 0; i < font.GetVlCount(); ++i) {
+      VlData run{};
+      ASSERT_TRUE(font.GetVlData(i, &run));
+      if (run.line != line) columns.push_back(run.pos);
+      line = run.line;
+    }
+    Out out;
+    ASSERT_EQ(CRoConverter::ExpandString(t.rec, &out.r, t.fonts, 0x1), static_cast<int>(columns.size()));
+    for (int i = 0; i < out.Size(); ++i) {
+      DPoint pos{};
+      ChrInfo info{};
+      int style = 0;
+      out[i].GetDtChar(&pos, &info, &style);
+      const CString text = TextOf(out[i]);
+      CRoRecVFont again(t.fonts);
+      VfParam v{};
+      ASSERT_TRUE(again.ToVfParam(&pos, &info, text, &v));
+      v.mask |= VF_LAYOUTONLY;
+      ASSERT_TRUE(again.MakeData(&v, 0, 0));
+      VlData first{};
+      ASSERT_TRUE(again.GetVlData(0, &first));
+      EXPECT_NEAR(first.pos.x, columns[static_cast<size_t>(i)].x, 1e-9) << "column " << i;
+      EXPECT_NEAR(first.pos.y, columns[static_cast<size_t>(i)].y, 1e-9) << "column " << i;
+    }
   }
 }
 
