@@ -243,4 +243,21 @@ TEST(ExpandString, FittingSpreadsTheCellsOverTheBytes) {
   EXPECT_NEAR(ib.Space, ia.Space * r, 1e-9);
 }
 
+// A vertical text broken into horizontal records: a fitted record spreads
+// along its own line, its width, and keeps its height.
+TEST(ExpandString, FittingASplitVerticalTextFitsTheWidth) {
+  Text plain("あい", 0, 1);
+  Text fitted("あい", 0, 1);
+  Out a, b;
+  ASSERT_EQ(CRoConverter::ExpandString(plain.rec, &a.r, plain.fonts, 0), 2);
+  ASSERT_EQ(CRoConverter::ExpandString(fitted.rec, &b.r, fitted.fonts, 0x2), 2);
+  DPoint p{};
+  ChrInfo ia{}, ib{};
+  int style = 0;
+  a[0].GetDtChar(&p, &ia, &style);
+  b[0].GetDtChar(&p, &ib, &style);
+  EXPECT_EQ(ib.Attr.Option & 1, 0) << "split into horizontal records";
+  EXPECT_NEAR(ib.Width, 2 * ia.Width, 1e-9) << "one character over two bytes";
+  EXPECT_DOUBLE_EQ(ib.Height, ia.Height);
+}
 }  // namespace view_expand_string_test
