@@ -175,7 +175,7 @@ int CRoConverter::ExpandElemTip(const CRoDtbRecord& rec, int flags, CRoElemArray
     CRoElem e;
     if (shape.GetElem(i, &e)) pOut->AddElem(e);
   }
-  return shape.GetCount() > 0 ? pOut->GetCount() : 0;
+  return shape.GetCount();
 }
 
 int CRoConverter::WriteTip(CRoDtbCtrl* pSet, int nDtbNo, int nLayNo, const LinAttr* pAttr, const CRoElemArray& chain) {

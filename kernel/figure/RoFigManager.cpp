@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "afx/afxfile.h"
@@ -131,7 +132,12 @@ int LayoutExtents(CRoDtbCtrl* pSet, int nDtbNo, DRect* pOut) {
 
 // One layout store turned into a figure; null when it could not be made.
 CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
-  CObject* pObj = RUNTIME_CLASS(CRoFig)->CreateObject();
+  CObject* pObj = nullptr;
+  try {
+    pObj = RUNTIME_CLASS(CRoFig)->CreateObject();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   CRoFig* pFig = dynamic_cast<CRoFig*>(pObj);
   if (pFig == nullptr) {
     delete pObj;
@@ -178,38 +184,44 @@ CRoFig* MakeLayoutFigure(CRoFig* pSrc, CRoDtb* pLayout) {
   CRoFigInt* pInt = pFig->GetFigInt();
   if (pInt != nullptr) pInt->SetFigInfoString("Name", layoutName);
 
+  // The layout's description; without one the layout has no size.
   DWORD dwSize = 0;
   const BYTE* pAttr = static_cast<const BYTE*>(pLayout->GetAttr(kLayoutAttr, &dwSize));
-  if (pAttr != nullptr && dwSize >= 40 && pInt != nullptr) {
-    auto u32 = [&](DWORD off) {
-      uint32_t v = 0;
-      std::memcpy(&v, pAttr + off, 4);
-      return v;
-    };
-    auto f64 = [&](DWORD off) {
-      double v = 0;
-      std::memcpy(&v, pAttr + off, 8);
-      return v;
-    };
-    const uint32_t declared = u32(0);
-    const uint32_t inch = u32(4);
-    const double x = f64(8), y = f64(16), w = f64(24), h = f64(32);
-    double inchScale = 0.0;
-    if (inch) pInt->SetUnit(roFindUnit("in", &inchScale, nullptr) && inchScale > 0.0 ? inchScale : 25.4, 0, nullptr);
-    DRect area{x, y, x + w, y + h};
+  if (pAttr == nullptr || dwSize < 40) pAttr = nullptr;
+  auto u32 = [&](DWORD off) {
+    uint32_t v = 0;
+    std::memcpy(&v, pAttr + off, 4);
+    return v;
+  };
+  auto f64 = [&](DWORD off) {
+    double v = 0;
+    std::memcpy(&v, pAttr + off, 8);
+    return v;
+  };
+  if (pInt != nullptr) {
+    double w = 0.0, h = 0.0;
+    if (pAttr != nullptr) {
+      const double x = f64(8), y = f64(16);
+      w = f64(24);
+      h = f64(32);
+      double inchScale = 0.0;
+      if (u32(4)) pInt->SetUnit(roFindUnit("in", &inchScale, nullptr) && inchScale > 0.0 ? inchScale : 25.4, 0, nullptr);
+      const DRect area{x, y, x + w, y + h};
+      pInt->SetArea(&area, 0);
+    }
     // A layout without size takes the extents of its records, widened by a twentieth on each side.
     DRect records{};
     if (ZERO(w) && ZERO(h) && LayoutExtents(pDtbCtrl, nStd, &records)) {
       const double mx = 0.05 * (records.maxX - records.minX), my = 0.05 * (records.maxY - records.minY);
-      area = DRect{records.minX - mx, records.minY - my, records.maxX + mx, records.maxY + my};
+      const DRect area{records.minX - mx, records.minY - my, records.maxX + mx, records.maxY + my};
+      pInt->SetArea(&area, 0);
     }
-    pInt->SetArea(&area, 0);
-    if (declared > 76 && dwSize >= 76) {
-      const uint32_t count = u32(72);
-      CRoLayerCtrl* pLayers = pFig->GetLayerCtrl();
-      for (uint32_t i = 0; pLayers != nullptr && i < count && 76 + 4ull * (i + 1) <= dwSize; ++i)
-        if (CRoLayer* pLayer = pLayers->GetLayer(int(u32(76 + 4 * i)))) pLayer->SetCondition(0);
-    }
+  }
+  if (pAttr != nullptr && u32(0) > 76 && dwSize >= 76) {
+    const uint32_t count = u32(72);
+    CRoLayerCtrl* pLayers = pFig->GetLayerCtrl();
+    for (uint32_t i = 0; pLayers != nullptr && i < count && 76 + 4ull * (i + 1) <= dwSize; ++i)
+      if (CRoLayer* pLayer = pLayers->GetLayer(int(u32(76 + 4 * i)))) pLayer->SetCondition(0);
   }
   const CString& srcPath = pSrc->GetPathName();
   if (!srcPath.IsEmpty())
@@ -616,12 +628,11 @@ int CRoFigManager::DivideFigPerDtb(CRoFig* pFig, CObArray& out) {
   CRoDtbCtrl* pDtbCtrl = pFig->GetDtbCtrl();
   if (pDtbCtrl == nullptr) return 0;
 
-  // Every layout becomes a figure first; the source loses its layout stores
-  // only when all of them were made, so a failure leaves it whole.
+  // The walk stops at the first layout that cannot be made a figure; the
+  // layouts made so far leave the source, the others stay in it.
   std::vector<CRoFig*> made;
   std::vector<CString> consumed;
-  bool failed = false;
-  for (int no = pDtbCtrl->GetNextDtbNo(-1); no >= 0 && !failed; no = pDtbCtrl->GetNextDtbNo(no)) {
+  for (int no = pDtbCtrl->GetNextDtbNo(-1); no >= 0; no = pDtbCtrl->GetNextDtbNo(no)) {
     CRoDtb* pDtb = pDtbCtrl->GetPtr(no);
     if (pDtb == nullptr || std::strncmp(pDtb->GetName(), kLayoutPrefix, 6) != 0) continue;
     if (std::strcmp(pDtb->GetName(), kModelSpace) == 0) {
@@ -629,16 +640,9 @@ int CRoFigManager::DivideFigPerDtb(CRoFig* pFig, CObArray& out) {
       continue;
     }
     CRoFig* pNew = MakeLayoutFigure(pFig, pDtb);
-    if (pNew == nullptr) {
-      failed = true;
-      break;
-    }
+    if (pNew == nullptr) break;
     made.push_back(pNew);
     consumed.push_back(pDtb->GetName());
-  }
-  if (failed) {
-    for (CRoFig* p : made) delete p;
-    return 0;
   }
   for (const CString& name : consumed) pDtbCtrl->Destroy(name);
   for (CRoFig* p : made) out.Add(p);

@@ -281,7 +281,6 @@ int CRoConverter::ExpandString(const CRoDtbRecord& rec, Records* pOut, CRoFontSt
   const int runs = font.GetVlCount();
   const bool verticalFont = vertical && fs != nullptr && fs->IsVertical() && (split || runs > 1);
   const bool twice = fs != nullptr && fs->IsTwice();
-  const bool twiceInVertical = vertical && !verticalFont && twice;
   const bool writesVertical = vertical && !split;
 
   bool wrote = false;
@@ -330,11 +329,9 @@ int CRoConverter::ExpandString(const CRoDtbRecord& rec, Records* pOut, CRoFontSt
     }
     if (!g.started && !piece.IsEmpty()) {
       g.started = true;
-      DPoint at = run.pos;
-      if (twiceInVertical && !split && std::fabs(run.width - 2 * run.charWidth) <= roCalErrDistGet())
-        at = DPoint{at.x - std::pow(0.5, run.level + 1) * info.Height * cosd(info.Slope),
-                    at.y - std::pow(0.5, run.level + 1) * info.Height * sind(info.Slope)};
-      g.pos = Turned(at, vp.pt, info.Slope);
+      // Also in a double-width style in vertical writing: a record at the
+      // run's corner draws its column where the run stood.
+      g.pos = Turned(run.pos, vp.pt, info.Slope);
       g.info = cell;
       // The layout's runs are placed by their upper left corner.
       g.info.Attr.Hbase = 0;

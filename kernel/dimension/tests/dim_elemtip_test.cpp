@@ -143,6 +143,27 @@ TEST(ExpandElemTip, BuiltInTipsStandAtTheirEnds) {
   }
 }
 
+// Into a chain that already holds elements: a built-in tip counts its own
+// elements, a user tip the whole chain.
+TEST(ExpandElemTip, ResultIntoAChainHoldingElements) {
+  Sheet s;
+  const DPoint held{7, 7};
+  CRoElemArray builtIn;
+  builtIn.AddElem(CRoElem(&held));
+  const int n = CRoConverter::ExpandElemTip(s.Line({0, 0}, {100, 0}, 1, 0), 0, &builtIn);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(n, builtIn.GetCount() - 1);
+
+  CRoTipInfo tip;
+  tip.SetName("bar");
+  const DtLine bar{{0, 0}, {3, 0}};
+  tip.AddDt(&bar);
+  ASSERT_EQ(s.fig.GetTipInfoCtrl()->Add(tip, 0), 0);
+  CRoElemArray user;
+  user.AddElem(CRoElem(&held));
+  EXPECT_EQ(CRoConverter::ExpandElemTip(s.Line({5, 5}, {5, 50}, 16, 0), 0, &user), 2);
+}
+
 TEST(ExpandElemTip, FillModeIsCarriedOnlyWhenAsked) {
   Sheet s;
   // Tip 5: a circle of the filled kind.

@@ -2,6 +2,7 @@
 // The figure manager: numbering, removal, activation and the tolerance,
 // loading natively, from an open file and through a converter, saving, and
 // the splitting of multi-layout drawings.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,38 @@
 #include "base/RoSyncUI.h"
 #include "LineArcGrid.h"
 #include "NeedsTool.h"
+
+// Allocation failure injection: while armed, the n-th plain operator new on
+// this thread called straight from the given function (its first 64 bytes of
+// code) throws; other calls go to the next definition (the sanitizer's or the
+// standard library's).
+namespace fig_manager_test_alloc {
+thread_local const char* g_caller = nullptr;
+thread_local int g_left = 0;
+struct FailNth {
+  FailNth(const void* caller, int nth) {
+    g_caller = static_cast<const char*>(caller);
+    g_left = nth;
+  }
+  ~FailNth() { g_caller = nullptr; }
+};
+bool CalledFrom(const void* address, const char* function) {
+  const auto* a = static_cast<const char*>(address);
+  return a > function && a < function + 64;
+}
+}  // namespace fig_manager_test_alloc
+
+void* operator new(std::size_t n) {
+  using namespace fig_manager_test_alloc;
+  if (g_caller != nullptr && CalledFrom(__builtin_return_address(0), g_caller) && --g_left == 0) {
+    g_caller = nullptr;
+    throw std::bad_alloc();
+  }
+  static void* (*const next)(std::size_t) = reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "_Znwm"));
+  void* p = next(n);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
 
 namespace {
 
@@ -491,28 +525,34 @@ TEST_F(FigManagerTest, DivideLeavesOtherDrawingsAlone) {
 }
 
 // A layout's unit and area: an inch layout takes the unit table's inch; a
-// layout without size takes its records' extents widened by a twentieth.
+// layout without size or without a description takes its records' extents
+// widened by a twentieth, never the source's area.
 TEST_F(FigManagerTest, DivideTakesTheLayoutsUnitAndArea) {
   struct Case {
     const char* what;
+    bool described;
     uint32_t inch;
     double rect[4];
     bool inchUnit;
     DRect area;
   } cases[] = {
-      {"inch layout without size", 1, {5, 5, 0, 0}, true, {-0.15, -0.15, 3.15, 3.15}},
-      {"millimetre layout of 100 x 50", 0, {10, 20, 100, 50}, false, {10, 20, 110, 70}},
+      {"inch layout without size", true, 1, {5, 5, 0, 0}, true, {-0.15, -0.15, 3.15, 3.15}},
+      {"millimetre layout of 100 x 50", true, 0, {10, 20, 100, 50}, false, {10, 20, 110, 70}},
+      {"layout without description", false, 0, {}, false, {-0.15, -0.15, 3.15, 3.15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CRoDxfConv dxf;
     LayoutSource src(&dxf);
+    const DRect far{500, 500, 900, 800};
+    src.fig.GetFigInt()->SetArea(&far, 0);
     std::vector<BYTE> attr(40, 0);
     const uint32_t size = 40;
     std::memcpy(&attr[0], &size, 4);
     std::memcpy(&attr[4], &c.inch, 4);
     std::memcpy(&attr[8], c.rect, 32);
-    src.fig.GetDtbCtrl()->GetPtr("adPS::Layout1")->SetAttr("CRoACadConv", attr.data(), DWORD(attr.size()));
+    if (c.described)
+      src.fig.GetDtbCtrl()->GetPtr("adPS::Layout1")->SetAttr("CRoACadConv", attr.data(), DWORD(attr.size()));
     FigInfo before{};
     src.fig.GetFigInt()->GetFigInfo(&before);
     CObArray out;
@@ -528,6 +568,44 @@ TEST_F(FigManagerTest, DivideTakesTheLayoutsUnitAndArea) {
     EXPECT_NEAR(info.area.maxY, c.area.maxY, 1e-9);
     for (INT_PTR i = 0; i < out.GetSize(); ++i) delete static_cast<CRoFig*>(out[i]);
   }
+}
+
+
+// A layout that cannot be made a figure ends the split: the figures made so
+// far come back and their layouts leave the source; the later layouts stay.
+TEST_F(FigManagerTest, DivideStopsAtTheFirstFigureItCannotCreate) {
+  const void* kFigureCreation = reinterpret_cast<const void*>(RUNTIME_CLASS(CRoFig)->m_pfnCreateObject);
+  CRoDxfConv dxf;
+  LayoutSource src(&dxf);
+  CObArray out;
+  {
+    const fig_manager_test_alloc::FailNth armed(kFigureCreation, 2);
+    ASSERT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 1);
+  }
+  ASSERT_EQ(out.GetSize(), 1);
+  auto* fig = static_cast<CRoFig*>(out[0]);
+  EXPECT_STREQ(fig->GetFigInt()->GetFigInfoString("Name"), "Layout1");
+  CRoDtbCtrl* set = src.fig.GetDtbCtrl();
+  EXPECT_LT(set->FindName("adPS::Layout1"), 0);
+  EXPECT_LT(set->FindName("adPS::*MODEL_SPACE"), 0);
+  const int kept = set->FindName("adPS::Layout2");
+  ASSERT_GE(kept, 0);
+  EXPECT_EQ(set->GetRecordCount(kept), 1);
+  EXPECT_EQ(src.StoreCount(), 3);
+  EXPECT_NE(src.fig.GetExtraDataCtrl()->GetData("Dravelin::DivFig"), nullptr);
+  delete fig;
+
+  // Failing at the first layout makes nothing and leaves the layouts.
+  LayoutSource again(&dxf);
+  CObArray none;
+  {
+    const fig_manager_test_alloc::FailNth armed(kFigureCreation, 1);
+    EXPECT_EQ(roGetFigManager()->DivideFigPerDtb(&again.fig, none), 0);
+  }
+  EXPECT_EQ(none.GetSize(), 0);
+  EXPECT_GE(again.fig.GetDtbCtrl()->FindName("adPS::Layout1"), 0);
+  EXPECT_GE(again.fig.GetDtbCtrl()->FindName("adPS::Layout2"), 0);
+  EXPECT_EQ(again.fig.GetExtraDataCtrl()->GetData("Dravelin::DivFig"), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFontStyle.h"
 #include "view/RoVFont.h"
+#include "view/RoRecVFont.h"
 
 namespace view_expand_string_test {
 
@@ -117,6 +118,59 @@ TEST(ExpandString, DoubleByteRunsOfADoubleWidthStyleKeepTheCell) {
   }
 }
 
+// Vertical writing kept, several columns: every record, laid out again in the
+// same style, starts where its column did, also in a double-width style
+// (whose double-byte cells are twice the text's width).
+TEST(ExpandString, VerticalColumnsDrawWhereTheTextDrew) {
+  const struct {
+    const char* text;
+    bool twice;
+    double space;
+  } cases[] = {
+      {"あ\x1B_い", true, 1},
+      {"あ\x1B_い", false, 1},
+      {"あい\x1B_う", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.twice ? " double width" : "") + " space " + std::to_string(c.space));
+    Text t(c.text, 0, 1, c.twice);
+    t.info.Space = c.space;
+    t.rec.SetDtChar(&t.pos, &t.info, 0);
+    // Where the columns start in the text's own layout.
+    CRoRecVFont font(t.fonts);
+    VfParam vp{};
+    ASSERT_TRUE(font.ToVfParam(&t.pos, &t.info, c.text, &vp));
+    vp.mask |= VF_LAYOUTONLY;
+    ASSERT_TRUE(font.MakeData(&vp, 0, 0));
+    std::vector<DPoint> columns;
+    int line = -1;
+    for (int i = 0; i < font.GetVlCount(); ++i) {
+      VlData run{};
+      ASSERT_TRUE(font.GetVlData(i, &run));
+      if (run.line != line) columns.push_back(run.pos);
+      line = run.line;
+    }
+    Out out;
+    ASSERT_EQ(CRoConverter::ExpandString(t.rec, &out.r, t.fonts, 0x1), static_cast<int>(columns.size()));
+    for (int i = 0; i < out.Size(); ++i) {
+      DPoint pos{};
+      ChrInfo info{};
+      int style = 0;
+      out[i].GetDtChar(&pos, &info, &style);
+      const CString text = TextOf(out[i]);
+      CRoRecVFont again(t.fonts);
+      VfParam v{};
+      ASSERT_TRUE(again.ToVfParam(&pos, &info, text, &v));
+      v.mask |= VF_LAYOUTONLY;
+      ASSERT_TRUE(again.MakeData(&v, 0, 0));
+      VlData first{};
+      ASSERT_TRUE(again.GetVlData(0, &first));
+      EXPECT_NEAR(first.pos.x, columns[static_cast<size_t>(i)].x, 1e-9) << "column " << i;
+      EXPECT_NEAR(first.pos.y, columns[static_cast<size_t>(i)].y, 1e-9) << "column " << i;
+    }
+  }
+}
+
 TEST(ExpandString, GlyphRunsAsTheFlagsAsk) {
   struct Case {
     const char* what;
@@ -189,4 +243,21 @@ TEST(ExpandString, FittingSpreadsTheCellsOverTheBytes) {
   EXPECT_NEAR(ib.Space, ia.Space * r, 1e-9);
 }
 
+// A vertical text broken into horizontal records: a fitted record spreads
+// along its own line, its width, and keeps its height.
+TEST(ExpandString, FittingASplitVerticalTextFitsTheWidth) {
+  Text plain("あい", 0, 1);
+  Text fitted("あい", 0, 1);
+  Out a, b;
+  ASSERT_EQ(CRoConverter::ExpandString(plain.rec, &a.r, plain.fonts, 0), 2);
+  ASSERT_EQ(CRoConverter::ExpandString(fitted.rec, &b.r, fitted.fonts, 0x2), 2);
+  DPoint p{};
+  ChrInfo ia{}, ib{};
+  int style = 0;
+  a[0].GetDtChar(&p, &ia, &style);
+  b[0].GetDtChar(&p, &ib, &style);
+  EXPECT_EQ(ib.Attr.Option & 1, 0) << "split into horizontal records";
+  EXPECT_NEAR(ib.Width, 2 * ia.Width, 1e-9) << "one character over two bytes";
+  EXPECT_DOUBLE_EQ(ib.Height, ia.Height);
+}
 }  // namespace view_expand_string_test
