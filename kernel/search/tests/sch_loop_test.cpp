@@ -329,6 +329,12 @@ TEST_F(LoopSearch, PointsAndElementsAgainstAFixedLoop) {
   EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(20, 5, 25, 5)), 0);  // outside
   const DtArc circle{{5, 5}, 2, 0, 360, DTARC_FULL};
   EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Read(DWORD(set->Write(no, 0, &circle, &ink)))), 1);
+  // A point record, which has neither tips nor a middle, is judged by its position.
+  const PntAttr dot{1, 0, 0};
+  for (const auto& c : points) {
+    SCOPED_TRACE(::testing::Message() << "point record " << c.p.x << "," << c.p.y);
+    EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Read(DWORD(set->Write(no, 0, &c.p, &dot)))), c.inside);
+  }
 
   const CRoDtbRecord open = FixedSquare(loop, ink, false);
   const DPoint mid{5, 5};
