@@ -247,9 +247,10 @@ TEST_F(MesSampleTest, EveryPointOfARegionGivesThatRegion) {
 }
 
 // The plate's outline traced as a chain: the centre lines cross its bottom,
-// top and side pieces, which are no branch of the outline. Picking a piece
-// further on joins the pieces between to the trace; with "continue" the walk
-// goes round by itself and the loop closes where it started.
+// top and side pieces. Picked piece by piece, or with "continue" going round
+// by itself, the loop closes where it started. A piece picked further on,
+// past a piece that a centre line crosses, is no connection: the crossed
+// piece blocks the way back, and the fix measures no area.
 TEST_F(MesSampleTest, ThePlatesOutlineTracedPastTheCentreLines) {
   const double area = kPlateW * kPlateH - (4 - kPi) * kCorner * kCorner;
   const double perimeter = 2 * (kPlateW - 2 * kCorner) + 2 * (kPlateH - 2 * kCorner) + 2 * kPi * kCorner;
@@ -261,14 +262,17 @@ TEST_F(MesSampleTest, ThePlatesOutlineTracedPastTheCentreLines) {
     const char* name;
     bool walkOn;  // the user setting that the walk goes on by itself
     std::vector<DPoint> picks;
+    bool closes;
   };
   const Case cases[] = {
       {"each piece in turn",
        false,
-       {{120, 100}, lowerRight, {240, 150}, upperRight, {200, 220}, upperLeft, {80, 150}, lowerLeft}},
-      {"the top beyond the right side, then the last corner", false, {{120, 100}, {200, 220}, lowerLeft}},
-      {"the right side beyond its corner, then the rest", false, {{120, 100}, {240, 190}, {80, 130}, lowerLeft}},
-      {"the walk going on by itself", true, {{120, 100}}},
+       {{120, 100}, lowerRight, {240, 150}, upperRight, {200, 220}, upperLeft, {80, 150}, lowerLeft},
+       true},
+      {"the top beyond the crossed right side", false, {{120, 100}, {200, 220}, lowerLeft}, false},
+      {"the right side beyond its corner, then the rest", false, {{120, 100}, {240, 190}, {80, 130}, lowerLeft},
+       false},
+      {"the walk going on by itself", true, {{120, 100}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,9 +283,13 @@ TEST_F(MesSampleTest, ThePlatesOutlineTracedPastTheCentreLines) {
     EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesArea::rowArea)) << "the closed loop waits for more or the fix";
     TakeStatus();
     Steer(eventOperationFixed);
-    EXPECT_FALSE(Said("閉じた領域がありません。"));
-    EXPECT_NEAR(Value(CCadMesArea::rowArea), area, 1e-6);
-    EXPECT_NEAR(Value(CCadMesArea::rowPerimeter), perimeter, 1e-6);
+    if (c.closes) {
+      EXPECT_FALSE(Said("閉じた領域がありません。"));
+      EXPECT_NEAR(Value(CCadMesArea::rowArea), area, 1e-6);
+      EXPECT_NEAR(Value(CCadMesArea::rowPerimeter), perimeter, 1e-6);
+    } else {
+      EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesArea::rowArea)) << "no area of the plate";
+    }
     M()->TerminateAll();
   }
 }

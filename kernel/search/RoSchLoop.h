@@ -102,10 +102,8 @@ class CRoSchLoop : public CRoFigObject {
   int LoopSchElem(const CRoDtbRecord& rec);
   int LoopSchElemCheckCrossRec(const CRoDtbRecord& rec);
   // The one element going on from rec's end: 1 (in pOut), 0 none, -1 more
-  // than one, -2 a branch on rec. With atEndOnly, elements that meet rec
-  // only away from its end are no branch: what goes on from the end alone
-  // counts (a picked outline piece that a centre line crosses).
-  int LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut, bool atEndOnly = false);
+  // than one, -2 rec is crossed by another element (a blocked trace).
+  int LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut);
   int LoopElemFind(const CRoDtbRecord& rec, CRoDtbRecord* pOut) { return LoopElemFindEx(rec, pOut) == 1 ? 1 : 0; }
   int LoopElemFindForward(CRoDtbRecord* pOut);
   int LoopElemFindReverseConnect(const CRoDtbRecord& picked, CDWordArray* pList);

@@ -1,7 +1,6 @@
 // Which drawing element continues the traced loop: the records touching an
 // element, the single joined element, the best element going on at a branch
 // and a chain joining a picked element to the loop's end.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,7 +127,7 @@ int CRoSchLoop::LoopSchElemCheckCrossRec(const CRoDtbRecord& rec) {
   return 0;
 }
 
-int CRoSchLoop::LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut, bool atEndOnly) {
+int CRoSchLoop::LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut) {
   if (m_pSch == nullptr) return 0;
   int ownDtb = -1, ownElem = 0;
   SourceOf(rec, false, &ownDtb, &ownElem);
@@ -143,8 +142,6 @@ int CRoSchLoop::LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut, bool
     CRoDtbRecord t;
     if (!m_pSch->GetSchElem(i, &hit) || SkipCandidate(rec, ownDtb, ownElem, hit, &t)) continue;
     const std::vector<DPoint> c = SlCrossings(rec, t);
-    if (atEndOnly && !c.empty() && std::none_of(c.begin(), c.end(), [&](const DPoint& x) { return Coincide(*this, x, e); }))
-      continue;
     DPoint ts{}, te{};
     t.GetTipPoint(&ts, &te);
     bool candidate = false;
@@ -376,8 +373,8 @@ int CRoSchLoop::LoopElemFindReverseConnect(const CRoDtbRecord& picked, CDWordArr
     pList->RemoveAll();
     for (int guard = 0; guard < 100000; ++guard) {
       CRoDtbRecord n;
-      // Crossings inside the picked element or the chain are no branch of the way back.
-      if (LoopElemFindEx(work, &n, true) != 1) return 0;
+      // A piece crossed by another element blocks the way back.
+      if (LoopElemFindEx(work, &n) != 1) return 0;
       pList->Add(static_cast<DWORD>(n.GetElemNo()));
       DPoint ns{}, ne{};
       n.GetTipPoint(&ns, &ne);

@@ -467,6 +467,44 @@ TEST(AreaTargetTest, ARecordOnALayerBeyondTheTableIsNoTarget) {
   EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
 }
 
+// A temporary store's records, linked slots and local copies alike, are
+// copied with the links of the drawing elements they stand for; each segment
+// of a polyline there widens the extent by its own box.
+TEST(AreaTargetTest, ATemporaryStoreIsCopiedWithTheLinksOfItsDrawingElements) {
+  Drawing d;
+  const DWORD line = d.Line(0, 0, 10, 0);
+  const DWORD poly = d.Poly({{0, 5}, {10, 5}, {10, 9}}, false);
+  CRoWorkDtb temp;
+  const int tno = temp.Open(&d.fig, 4, 0x10002, 0x200);
+  ASSERT_GE(tno, 0);
+  ASSERT_GE(temp.Write(d.no, static_cast<int>(line), 0), 1);
+  CRoDtbRecord local;
+  ASSERT_GE(d.set->Read(d.no, poly, &local), 0);
+  ASSERT_GE(temp.Write(local, d.no, static_cast<int>(poly), 0), 1);
+  d.area.SetTarget(&d.fig, 0);
+  MaxRectInfo info{};
+  d.area.CopyTarget(&d.fig, tno, -1, &info, nullptr, 0);
+  CRoWorkDtb* store = d.area.GetSchDtb();
+  ASSERT_EQ(store->GetCount(), 1 + 2);
+  const DWORD expected[] = {line, poly, poly};
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    CRoDtbRecord rec;
+    DWORD own = 0;
+    int dtb = -1, address = 0, mark = 0;
+    ASSERT_GE(store->Read(i, &rec, &own, &dtb, &address, &mark), 0);
+    EXPECT_TRUE(rec.IsLineType());
+    EXPECT_EQ(dtb, d.no);
+    EXPECT_EQ(static_cast<DWORD>(address), expected[i - 1]);
+  }
+  EXPECT_EQ(info.maxRect.maxY, 9);
+  EXPECT_EQ(info.topRecNo, 3);     // the polyline's second segment
+  EXPECT_EQ(info.bottomRecNo, 1);  // the line
+  EXPECT_EQ(info.leftRecNo, 1);
+  EXPECT_EQ(info.rightRecNo, 1);
+  temp.Close();
+}
+
 TEST(AreaTargetTest, DeepWalksCopyGroupMembersOnce) {
   Drawing d;
   DWORD node = 0;

@@ -196,6 +196,23 @@ TEST_F(LoopSearch, AChainLeadingBackToThePickedElementStopsTheSearch) {
   EXPECT_EQ(loop.LoopElemFindReverseConnect(lone, &chain), 1);
 }
 
+// A chain whose piece another element crosses is a blocked trace: the
+// reverse connection stops there.
+TEST_F(LoopSearch, AChainCrossedByAnotherElementDoesNotConnect) {
+  CRoDtbRecord current = Line(0, 0, 10, 0);
+  const DPoint click{1, 0};
+  ASSERT_EQ(loop.ElemAdd(&click, &current, 1, 0), 0);
+  // The loop's end (10, 0), then (20, 10), (30, 10) and the picked (30, 10)-(40, 10).
+  Line(10, 0, 20, 10);
+  Line(20, 10, 30, 10);
+  const CRoDtbRecord picked = Line(30, 10, 40, 10);
+  CDWordArray chain;
+  ASSERT_EQ(loop.LoopElemFindReverseConnect(picked, &chain), 1) << "the open way connects";
+  EXPECT_EQ(chain.GetSize(), 2);
+  Line(25, 5, 25, 15);  // crosses the middle piece
+  EXPECT_EQ(loop.LoopElemFindReverseConnect(picked, &chain), 0);
+}
+
 TEST_F(LoopSearch, DeleteCurLoopInsideMapsItsRectangleByTheLoopStorePlacement) {
   CRoDtbRecord first = Square(0, 0, 10);
   const DWORD inner = Line(2, 2, 4, 4).GetElemNo();
@@ -329,6 +346,12 @@ TEST_F(LoopSearch, PointsAndElementsAgainstAFixedLoop) {
   EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Line(20, 5, 25, 5)), 0);  // outside
   const DtArc circle{{5, 5}, 2, 0, 360, DTARC_FULL};
   EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Read(DWORD(set->Write(no, 0, &circle, &ink)))), 1);
+  // A point record, which has neither tips nor a middle, is judged by its position.
+  const PntAttr dot{1, 0, 0};
+  for (const auto& c : points) {
+    SCOPED_TRACE(::testing::Message() << "point record " << c.p.x << "," << c.p.y);
+    EXPECT_EQ(CRoSchLoop::CheckLoopInSide(node, Read(DWORD(set->Write(no, 0, &c.p, &dot)))), c.inside);
+  }
 
   const CRoDtbRecord open = FixedSquare(loop, ink, false);
   const DPoint mid{5, 5};

@@ -141,8 +141,6 @@ TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
   EXPECT_EQ(s->GetOpIndex(), 1);
 }
 
-// While the mouse moves towards an end point, the last element is shown as
-// the end point would cut or extend it; nothing where it cannot reach.
 // The split of a hovered first element stays while the pointer moves along it.
 TEST_F(LoopServerTest, TheHoveredFirstElementKeepsItsFeedback) {
   SetPointMode(Mode(SCHPOINT_ELEM));
@@ -161,6 +159,34 @@ TEST_F(LoopServerTest, TheHoveredFirstElementKeepsItsFeedback) {
   EXPECT_EQ(s->GetDispDtb()->GetCount(), 2);
 }
 
+// After a start point, the element under the pointer is shown as the start
+// point would extend it, with the joining line from the start point; nothing
+// over an element that the start point cannot reach.
+TEST_F(LoopServerTest, StartPointFeedbackShowsTheElementAsTheStartPointExtendsIt) {
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CadsvSchLoopParam& p = Block(0x1, 0x1000);  // a start point first
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetOpIndex(), 0);
+  Coord(s, 0, 30);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Move(10.3, 40);  // over the outer square's left side, whose foot from (0, 30) lies on it
+  ASSERT_NE(s->GetDispDtb(), nullptr);
+  ASSERT_EQ(s->GetDispDtb()->GetCount(), 2) << "the side and the line from the start point";
+  CRoDtbRecord join;
+  ASSERT_GE(s->GetDispDtb()->Read(2, &join, nullptr, nullptr, nullptr, nullptr), 0);
+  DtLine l{};
+  ASSERT_TRUE(join.GetDtLine(&l));
+  EXPECT_NEAR(l.start.x, 0, 1e-9);
+  EXPECT_NEAR(l.start.y, 30, 1e-9);
+  EXPECT_NEAR(l.end.x, 10, 1e-9);
+  EXPECT_NEAR(l.end.y, 30, 1e-9);
+  Move(130, 20.3);  // over the lone square's bottom: the foot from (0, 30) lies off it
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 0);
+}
+
+// While the mouse moves towards an end point, the last element is shown as
+// the end point would cut or extend it; nothing where it cannot reach.
 TEST_F(LoopServerTest, EndPointFeedbackShowsTheElementAsTheEndPointLeavesIt) {
   CadsvSchLoopParam& p = Block(0, 0x1000);
   CCadsvSchLoop* s = Start(p);
