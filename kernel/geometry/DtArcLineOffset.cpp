@@ -1656,6 +1656,8 @@ int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int s
       // The arc's vertices after its start go: the neighbours meet at the crossing.
       for (int v = last - i + 1; v > 0 && chain->GetCount() > 1; --v) chain->DelDt((i + 1) % chain->GetCount());
       ++changed;
+      // The element now at i is the one after the arc: it is looked at next.
+      --i;
       break;
     }
   }

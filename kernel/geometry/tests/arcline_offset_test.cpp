@@ -447,6 +447,28 @@ TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
   EXPECT_TRUE(halves == Chain({{-10, 0, 0}, {0, 0, 0}, {2, 0, 0}, {12, 0, 0}}, 0));
 }
 
+// Where the neighbours of a collapsing arc meet at their crossing, the arc
+// after it moves up to its index and is looked at in the same pass.
+TEST(ArcLinePrepare, ArcThatMovesUpAfterACrossingIsChangedInTheSamePass) {
+  CDtArcLine c = Chain({{-10, 0, 0}, {0, 0, 0}, {0.8, -1.4, 0.9}, {0.1, 0.2, -1.0}, {-0.5, -2.2, -1.2}, {-4.5, -9.7, 0}}, 1);
+  EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&c, 1.5, -1), 2);
+  ASSERT_EQ(c.GetCount(), 5);
+  DPoint p{0, 0};
+  double h = 0;
+  // The arc ending at (0.1, 0.2) went: its start moved to the crossing of its neighbours.
+  c.GetPoint(2, &p, &h);
+  EXPECT_NEAR(h, 0.9, 1e-12);
+  EXPECT_NEAR(std::hypot(p.x - 0.0504, p.y - 0.0015), 0, 1e-4);
+  // The arc after it, now at the same index, became its chord.
+  c.GetPoint(3, &p, &h);
+  EXPECT_EQ(h, 0.0);
+  EXPECT_NEAR(std::hypot(p.x + 0.5, p.y + 2.2), 0, 1e-12);
+  // Nothing is left for a second pass.
+  CDtArcLine again = c;
+  EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&again, 1.5, -1), 0);
+  EXPECT_TRUE(again == c);
+}
+
 TEST(ArcLinePrepare, NarrowLoopVanishes) {
   CDtArcLine two = Chain({{0, 0, 0}, {10, 0, 0}}, 1);
   EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&two, 2, 1), 1);
