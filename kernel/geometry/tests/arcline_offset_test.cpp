@@ -317,6 +317,7 @@ class PrepProbe : public CDtArcLine {
  public:
   using CDtArcLine::m_dOffsetDist;
   using CDtArcLine::m_pOffsetBase;
+  using CDtArcLine::IsCleanOffset;
   using CDtArcLine::OffsetInitChangeDelArc;
   using CDtArcLine::TurnArcArrayPack;
   using CDtArcLine::TurnArcDelete;
@@ -467,6 +468,34 @@ TEST(ArcLinePrepare, ArcThatMovesUpAfterACrossingIsChangedInTheSamePass) {
   CDtArcLine again = c;
   EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&again, 1.5, -1), 0);
   EXPECT_TRUE(again == c);
+}
+
+// The check that lets an offset stand finds a part nearer to the source than
+// the distance also between the points of an element, not only at them.
+TEST(ArcLineOffset, CleanCheckFindsANearPassBetweenSamplePoints) {
+  struct Case {
+    const char* what;
+    std::vector<V> source;
+    std::vector<V> offset;
+    bool clean;
+  } const cases[] = {
+      {"line at the distance", {{0, 0, 0}, {10, 0, 0}}, {{0, 1, 0}, {10, 1, 0}}, true},
+      {"narrow spike under a line", {{0, 0, 0}, {1.2, 0, 0}, {1.25, 0.5, 0}, {1.3, 0, 0}, {10, 0, 0}},
+       {{0, 1, 0}, {10, 1, 0}}, false},
+      {"spike reaching up to the line", {{0, 0, 0}, {6.2, 0, 0}, {6.25, 0.99, 0}, {6.3, 0, 0}, {10, 0, 0}},
+       {{0, 1, 0}, {10, 1, 0}}, false},
+      // A half circle of radius 3 around (5, 0) offset inwards by 1; a corner
+      // of the source 0.95 from it at 112.5 degrees, between two of its
+      // quarter points.
+      {"arc at the distance", {{2, 0, 0}, {8, 0, 3}}, {{3, 0, 0}, {7, 0, 2}}, true},
+      {"arc passing a source corner", {{2, 0, 0}, {8, 0, 3}, {8, -3, 0}, {4.598, 0.970, 0}},
+       {{3, 0, 0}, {7, 0, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CDtArcLine source = Chain(c.source, 0), offset = Chain(c.offset, 0);
+    EXPECT_EQ(PrepProbe::IsCleanOffset(offset, source, 1, 1), c.clean);
+  }
 }
 
 TEST(ArcLinePrepare, NarrowLoopVanishes) {
