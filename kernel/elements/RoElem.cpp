@@ -488,11 +488,15 @@ int CRoElem::Offset(double distance, int side) {
     case ROELEM_ARC: return m_Arc.Offset(distance, side) ? 1 : 0;
     case ROELEM_ELLIPSE: {
       // The elliptic arc becomes a polyline of 16 points per started quarter
-      // turn of its opening (17, 33, 49 or 65 points), which is offset.
+      // turn (17, 33, 49 or 65 points), which is offset. The quarters are
+      // counted counter-clockwise from the start to the end angle, also for a
+      // clockwise arc; the points follow the arc itself.
       double a = 0, b = 0;
       RoElem_detail::EllipsePair(m_Ellipse, &a, &b);
       const double opening = b - a;
-      const int quarters = static_cast<int>((opening - 1e-5) / 90 + 1);
+      const bool cw = (m_Ellipse.flags & DTARC_CW) != 0;
+      const double ccwOpening = cw && opening > 0 && opening < 360 ? 360 - opening : opening;
+      const int quarters = static_cast<int>((ccwOpening - 1e-5) / 90 + 1);
       const int division = quarters > 1 ? 16 * quarters : 16;
       DtEllipse open = m_Ellipse;
       open.flags = static_cast<uint16_t>(open.flags & ~DTARC_FULL);

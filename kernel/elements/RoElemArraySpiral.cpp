@@ -257,9 +257,10 @@ bool Spiraller::FindJoin(const CRoElem& cur, int& i, DPoint* P) {
 bool Spiraller::Step(int& i) {
   CRoElem cur = m_work[static_cast<size_t>(i)].e;
   const LONG param = m_work[static_cast<size_t>(i)].param;
+  // A dropped element leaves the last element as the join moved it; the next
+  // accepted element writes it back.
   auto drop = [&]() {
     m_work.erase(m_work.begin() + i);
-    RestoreLast();
     return false;
   };
   if (!cur.Offset(m_pitch, m_dir) || (cur.IsArc() && ZERO(cur.m_Arc.radius))) return drop();

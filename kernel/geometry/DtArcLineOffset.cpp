@@ -662,6 +662,53 @@ bool RobustOffset(const CDtArcLine& base, double distance, int side, int flags, 
   return true;
 }
 
+// The point of an element nearest to p.
+DPoint NearestOn(const arcline_work::Seg& e, const DPoint& p) {
+  using namespace arcline_work;
+  if (e.kind == 2) {
+    if (PtDist(p, e.c) > 0) {
+      const double t = ArcParam(e, p);
+      if (t >= 0.0 && t <= 1.0) return PointAt(e, t);
+    }
+    return PtDist(p, e.a) <= PtDist(p, e.b) ? e.a : e.b;
+  }
+  return PointAt(e, std::clamp(LineParam(e, p), 0.0, 1.0));
+}
+
+// The points of element a where its distance to element b can be least:
+// where b's ends come nearest, where the two cross, and where the shortest
+// link between their interiors stands square on both.
+void NearestCandidates(const arcline_work::Seg& a, const arcline_work::Seg& b, std::vector<DPoint>& out) {
+  using namespace arcline_work;
+  out.push_back(NearestOn(a, b.a));
+  out.push_back(NearestOn(a, b.b));
+  std::vector<Hit> hits;
+  Intersect(a, b, 1e-12 * (1.0 + SegLength(a) + SegLength(b)), hits);
+  for (const Hit& h : hits) out.push_back(h.p);
+  auto onArc = [&](const DPoint& q) {
+    const double t = ArcParam(a, q);
+    if (t >= 0.0 && t <= 1.0) out.push_back(q);
+  };
+  if (a.kind == 1 && b.kind == 2) {
+    out.push_back(NearestOn(a, b.c));
+  } else if (a.kind == 2 && b.kind == 1) {
+    const DPoint d = Sub(b.b, b.a);
+    const double l = Len(d);
+    if (l > 0) {
+      const DPoint n{-d.y / l, d.x / l};
+      onArc(Add(a.c, Mul(n, a.r)));
+      onArc(Sub(a.c, Mul(n, a.r)));
+    }
+  } else if (a.kind == 2 && b.kind == 2) {
+    const double dcc = PtDist(a.c, b.c);
+    if (dcc > 0) {
+      const DPoint u = Mul(Sub(b.c, a.c), 1.0 / dcc);
+      onArc(Add(a.c, Mul(u, a.r)));
+      onArc(Sub(a.c, Mul(u, a.r)));
+    }
+  }
+}
+
 // Whether an offset keeps the distance from its source everywhere and does
 // not cross itself.
 bool CleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, int side) {
@@ -688,9 +735,20 @@ bool CleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, in
   tol.s = std::max(1e-8 * (1.0 + scale), 100 * tol.x);
   const std::vector<Wedge> noWedges;
   Clearance clearance(src, d, noWedges, tol);
-  for (const Seg& e : res)
-    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0})
-      if (clearance.TooClose(arcline_work::PointAt(e, t))) return false;
+  // Each element's least distance to each source element near it lies at
+  // one of a few points: all of them are checked, not only samples.
+  std::vector<DRect> boxes(src.size());
+  for (size_t k = 0; k < src.size(); ++k) boxes[k] = arcline_work::SegBox(src[k]);
+  std::vector<DPoint> candidates;
+  for (const Seg& e : res) {
+    candidates.clear();
+    for (double t : {0.0, 0.5, 1.0}) candidates.push_back(arcline_work::PointAt(e, t));
+    const DRect box = arcline_work::SegBox(e);
+    for (size_t k = 0; k < src.size(); ++k)
+      if (arcline_work::BoxesMeet(box, boxes[k], d)) NearestCandidates(e, src[k], candidates);
+    for (const DPoint& p : candidates)
+      if (clearance.TooClose(p)) return false;
+  }
   return true;
 }
 
@@ -1656,6 +1714,8 @@ int CDtArcLine::OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int s
       // The arc's vertices after its start go: the neighbours meet at the crossing.
       for (int v = last - i + 1; v > 0 && chain->GetCount() > 1; --v) chain->DelDt((i + 1) % chain->GetCount());
       ++changed;
+      // The element now at i is the one after the arc: it is looked at next.
+      --i;
       break;
     }
   }

@@ -360,7 +360,11 @@ TEST(ElemElemEdit, OffsetEllipseBecomesPolylineOfSixteenPointsPerQuarter) {
     double s, e;
     uint16_t flags;
     int points;
-  } cases[] = {{0, 90, 0, 17}, {0, 180, 0, 33}, {180, 0, DTARC_CW, 33}, {0, 200, 0, 49}, {0, 360, DTARC_FULL, 65}};
+  } cases[] = {{0, 90, 0, 17},           {0, 180, 0, 33},         {180, 0, DTARC_CW, 33},
+               {0, 200, 0, 49},          {0, 360, DTARC_FULL, 65},
+               // Clockwise arcs count the quarters from start to end counter-clockwise.
+               {0, 270, DTARC_CW, 49},   {270, 0, DTARC_CW, 17},  {100, 0, DTARC_CW, 49},
+               {0, 300, DTARC_CW, 65}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
     CRoElem e = Ellipse(c.s, c.e, c.flags);
@@ -373,6 +377,13 @@ TEST(ElemElemEdit, OffsetEllipseBecomesPolylineOfSixteenPointsPerQuarter) {
     // The tips of the polyline are offset across their segments by the distance.
     EXPECT_NEAR(std::hypot(first.x - 2 * std::cos(ts), first.y - std::sin(ts)), 0.5, 1e-9);
     EXPECT_NEAR(std::hypot(last.x - 2 * std::cos(te), last.y - std::sin(te)), 0.5, 1e-9);
+    // The middle point lies beside the middle of the arc itself, not of its complement.
+    const bool cw = (c.flags & DTARC_CW) != 0;
+    double sweep = std::fmod(cw ? c.s - c.e : c.e - c.s, 360.0);
+    if (sweep <= 0) sweep += 360;
+    const double tm = (c.s + (cw ? -sweep : sweep) / 2) * M_PI / 180;
+    const DPoint mid = e.m_PolyLine.GetPointArray()[(c.points - 1) / 2];
+    EXPECT_LT(std::hypot(mid.x - 2 * std::cos(tm), mid.y - std::sin(tm)), 0.6);
   }
 }
 

@@ -304,3 +304,33 @@ TEST(ElemSpiral, RingRemovalBeforeAnIndex) {
 }
 
 }  // namespace elem_spiral_test
+
+namespace elem_spiral_test {
+
+// When an element is dropped after its join, the last element keeps the end
+// the join gave it until the next element is accepted. Putting it back as
+// the path held it made later joins meet it where the path had left it, and
+// the spiral ran outside these contours.
+TEST(ElemSpiral, LastElementKeepsItsJoinWhenTheNextIsDropped) {
+  const std::vector<std::vector<CRoElem>> contours{
+      {L({7.3241189991932663, 3.0341345615943691}, {-1.3878383930951956, 4.8395980618027865}),
+       L({-1.3878383930951956, 4.8395980618027865}, {-8.9271098328193066, -3.5458946879681172}),
+       A({-0.56372777758252202, 10.645304128066272}, 16.472288342488195, -120.51236903230998, -79.224502401126884),
+       A({-5.47639149151391, 4.5812239151212681}, 12.893663338652082, -51.693653670314902, -6.8914300646465172)},
+      {L({6.1466063937198072, 2.2091843805477072}, {-1.8324552129670708, 9.5039666347259555}),
+       A({7.2327182766297575, 1.1903841408270015}, 12.300122937570677, 137.47636679534142, -166.24874417328689),
+       A({10.521302389505156, 9.8696343242954008}, 19.151281569508242, -142.70893826540723, -113.3894294144923),
+       A({-4.8847503070666036, 0.3159067531386599}, 11.192646283807635, -45.797986321258271, 9.7386175396039114)},
+  };
+  for (size_t k = 0; k < contours.size(); ++k) {
+    SCOPED_TRACE(k);
+    CRoElemArray contour;
+    for (size_t e = 0; e < contours[k].size(); ++e) contour.AddElem(contours[k][e], static_cast<LONG>(e + 1));
+    contour.SetClose(1);
+    CRoElemArray path;
+    ASSERT_EQ(path.Spiral(contour, 1.3), 1);
+    CheckPath(contour, path, DPoint{0, 0});
+  }
+}
+
+}  // namespace elem_spiral_test

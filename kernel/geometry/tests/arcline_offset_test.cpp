@@ -317,6 +317,7 @@ class PrepProbe : public CDtArcLine {
  public:
   using CDtArcLine::m_dOffsetDist;
   using CDtArcLine::m_pOffsetBase;
+  using CDtArcLine::IsCleanOffset;
   using CDtArcLine::OffsetInitChangeDelArc;
   using CDtArcLine::TurnArcArrayPack;
   using CDtArcLine::TurnArcDelete;
@@ -445,6 +446,56 @@ TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
   CDtArcLine halves = Chain({{-10, 0, 0}, {0, 0, 0}, {1, 1, 1}, {2, 0, 1}, {12, 0, 0}}, 0);
   EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&halves, 3, 1), 1);
   EXPECT_TRUE(halves == Chain({{-10, 0, 0}, {0, 0, 0}, {2, 0, 0}, {12, 0, 0}}, 0));
+}
+
+// Where the neighbours of a collapsing arc meet at their crossing, the arc
+// after it moves up to its index and is looked at in the same pass.
+TEST(ArcLinePrepare, ArcThatMovesUpAfterACrossingIsChangedInTheSamePass) {
+  CDtArcLine c = Chain({{-10, 0, 0}, {0, 0, 0}, {0.8, -1.4, 0.9}, {0.1, 0.2, -1.0}, {-0.5, -2.2, -1.2}, {-4.5, -9.7, 0}}, 1);
+  EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&c, 1.5, -1), 2);
+  ASSERT_EQ(c.GetCount(), 5);
+  DPoint p{0, 0};
+  double h = 0;
+  // The arc ending at (0.1, 0.2) went: its start moved to the crossing of its neighbours.
+  c.GetPoint(2, &p, &h);
+  EXPECT_NEAR(h, 0.9, 1e-12);
+  EXPECT_NEAR(std::hypot(p.x - 0.0504, p.y - 0.0015), 0, 1e-4);
+  // The arc after it, now at the same index, became its chord.
+  c.GetPoint(3, &p, &h);
+  EXPECT_EQ(h, 0.0);
+  EXPECT_NEAR(std::hypot(p.x + 0.5, p.y + 2.2), 0, 1e-12);
+  // Nothing is left for a second pass.
+  CDtArcLine again = c;
+  EXPECT_EQ(PrepProbe::OffsetInitChangeDelArc(&again, 1.5, -1), 0);
+  EXPECT_TRUE(again == c);
+}
+
+// The check that lets an offset stand finds a part nearer to the source than
+// the distance also between the points of an element, not only at them.
+TEST(ArcLineOffset, CleanCheckFindsANearPassBetweenSamplePoints) {
+  struct Case {
+    const char* what;
+    std::vector<V> source;
+    std::vector<V> offset;
+    bool clean;
+  } const cases[] = {
+      {"line at the distance", {{0, 0, 0}, {10, 0, 0}}, {{0, 1, 0}, {10, 1, 0}}, true},
+      {"narrow spike under a line", {{0, 0, 0}, {1.2, 0, 0}, {1.25, 0.5, 0}, {1.3, 0, 0}, {10, 0, 0}},
+       {{0, 1, 0}, {10, 1, 0}}, false},
+      {"spike reaching up to the line", {{0, 0, 0}, {6.2, 0, 0}, {6.25, 0.99, 0}, {6.3, 0, 0}, {10, 0, 0}},
+       {{0, 1, 0}, {10, 1, 0}}, false},
+      // A half circle of radius 3 around (5, 0) offset inwards by 1; a corner
+      // of the source 0.95 from it at 112.5 degrees, between two of its
+      // quarter points.
+      {"arc at the distance", {{2, 0, 0}, {8, 0, 3}}, {{3, 0, 0}, {7, 0, 2}}, true},
+      {"arc passing a source corner", {{2, 0, 0}, {8, 0, 3}, {8, -3, 0}, {4.598, 0.970, 0}},
+       {{3, 0, 0}, {7, 0, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CDtArcLine source = Chain(c.source, 0), offset = Chain(c.offset, 0);
+    EXPECT_EQ(PrepProbe::IsCleanOffset(offset, source, 1, 1), c.clean);
+  }
 }
 
 TEST(ArcLinePrepare, NarrowLoopVanishes) {
