@@ -89,11 +89,12 @@ WORD CRoFigInt::GetSegmap(const DRect* p, int nLayer) const {
   const DPoint a = Scaled(DPoint{std::min(p->minX, p->maxX), std::min(p->minY, p->maxY)}, s);
   const DPoint b = Scaled(DPoint{std::max(p->minX, p->maxX), std::max(p->minY, p->maxY)}, s);
   if (!g.Inside(a) || !g.Inside(b)) return 0;
+  // A corner on the maximum edge falls in column or row 4, which no cell has.
   const int c1 = g.Col(a.x), r1 = g.Row(a.y);
   const int c2 = std::min(g.Col(b.x), 3), r2 = std::min(g.Row(b.y), 3);
   WORD map = 0;
-  for (int r = std::min(r1, 3); r <= r2; ++r)
-    for (int c = std::min(c1, 3); c <= c2; ++c) map |= Grid::Bit(c, r);
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) map |= Grid::Bit(c, r);
   return map;
 }
 
@@ -204,9 +205,9 @@ WORD CRoFigInt::GetSegmap(const DtArc* p, int nLayer) const {
 }
 
 WORD CRoFigInt::GetSegmap(const DtPolyLine* p, int nLayer) const {
-  if (p == nullptr || p->count < 1 || p->points == nullptr) return 0;
+  if (p == nullptr || p->count < 2 || p->points == nullptr) return 0;
   WORD map = 0;
-  const int segments = p->count == 1 ? 1 : p->count - 1 + ((p->flags & DTPOLY_CLOSED) != 0 ? 1 : 0);
+  const int segments = p->count - 1 + ((p->flags & DTPOLY_CLOSED) != 0 ? 1 : 0);
   for (int i = 0; i < segments; ++i) {
     const DtLine l{p->points[i], p->points[(i + 1) % p->count]};
     const WORD m = GetSegmap(&l, nLayer);

@@ -48,6 +48,10 @@ TEST(FigSegmapTest, Rectangles) {
       {{10, 10, 500, 20}, 0},
       {{210, 10, 10, 10}, 0x0007},
       {{0, 0, 400, 400}, 0xFFFF},
+      // Lying on the maximum edge: no cell of the edge's column or row.
+      {{400, 10, 400, 20}, 0},
+      {{10, 400, 150, 400}, 0},
+      {{400, 400, 400, 400}, 0},
   };
   for (const RectCase& c : cases) EXPECT_EQ(g.fi->GetSegmap(&c.r, -1), c.map);
 }
@@ -73,6 +77,9 @@ TEST(FigSegmapTest, SegmentsArcsAndPolylines) {
 
   DtPolyLine empty{};
   EXPECT_EQ(g.fi->GetSegmap(&empty, -1), 0);
+  DPoint lone[1] = {{50, 50}};
+  const DtPolyLine single{1, lone, 0};
+  EXPECT_EQ(g.fi->GetSegmap(&single, -1), 0) << "one point has no segments";
   DPoint pts[3] = {{10, 10}, {150, 10}, {150, 150}};
   DtPolyLine pl{};
   pl.count = 3;
