@@ -17,6 +17,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFigThumbnail.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "gdi/winspool.h"
 #include "ole/oleauto.h"
@@ -781,7 +782,18 @@ int COutputFigList::ConvertItem(CString& result, CFileConvertItem* pItem) {
   int saved = 0;
   if (save) {
     if (convItem != nullptr) convItem->SetWriteVersion();
+    // A native drawing carries its thumbnails in the sizes every save uses;
+    // an open drawing that had none is left without them afterwards.
+    const bool thumbs = conv == nullptr;
+    const bool hadThumbs = CRoFigThumbnail(fig).GetThumbNailBlock(nullptr) >= 0;
+    if (thumbs) {
+      int sizes[7];
+      CRoFileTerm::GetThumbnailSizes(sizes);
+      CRoFigThumbnail::SetDefaultSize(7, sizes);
+      CRoFigThumbnail(fig).MakeThumbNailBlock(0, nullptr);
+    }
     saved = roGetFigManager()->DoSave(out, fig, conv, nullptr, nullptr);
+    if (thumbs && self && !hadThumbs) CRoFigThumbnail(fig).DeleteAllThumbnail();
     if (convItem != nullptr) convItem->RestoreWriteVersion();
     if (self) fig->SetConverter(kept);
   }

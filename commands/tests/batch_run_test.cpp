@@ -23,6 +23,7 @@
 #include "figure/RoFigHold.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFigThumbnail.h"
 #include "gdi/winspool.h"
 
 namespace batch_run_test {
@@ -182,6 +183,58 @@ TEST_F(BatchRun, ModifiedOpenDrawingIsConvertedThroughACopy) {
   EXPECT_STREQ(fig->GetPathName(), dir.Path("open.zpw").c_str());
   list.RemoveAll();
   manager->Remove(fig);
+}
+
+// A drawing converted to the native format carries its thumbnails as every
+// native save does, whether it comes from a file or is open (modified or not);
+// an open drawing keeps no thumbnails of its own afterwards.
+TEST_F(BatchRun, NativeConversionEmbedsTheThumbnails) {
+  // A drawing wide enough for thumbnails of every size.
+  const auto make = [](CRoFig& fig) {
+    EXPECT_TRUE(brask_testing::MakeLineArcGridFig(fig, 20));
+    const DRect area{0, 0, 400, 200};
+    fig.GetFigInt()->SetArea(&area, 0);
+  };
+  const std::string file = dir.Path("file.zpw");
+  {
+    CRoFig fig;
+    make(fig);
+    ASSERT_EQ(fig.Save(file.c_str(), 0, nullptr), 1);
+    ASSERT_EQ(CRoFigThumbnail().OpenForFileRead(file.c_str()), 0);
+  }
+  for (int source = 0; source < 3; ++source) {
+    SCOPED_TRACE(source);  // 0 a file, 1 an open drawing, 2 a modified open drawing
+    const std::string out = dir.Path("out" + std::to_string(source));
+    fs::create_directories(out);
+    CRoFig* fig = nullptr;
+    RecordingList list(COutputFigList::MODE_CONVERT);
+    list.m_conv = MultiConvParam{0, 1, 2};
+    list.m_strConvDir = out.c_str();
+    std::string name = "file.zpw";
+    if (source == 0) {
+      list.AddPaths({file.c_str()});
+    } else {
+      fig = new CRoFig(-1);
+      make(*fig);
+      name = "open" + std::to_string(source) + ".zpw";
+      fig->SetPathName(dir.Path(name).c_str());
+      fig->SetModifiedFlag(source == 2 ? 1 : 0);
+      ASSERT_GE(roGetFigManager()->Add(fig, -1), 0);
+      list.AddOpenFigs();
+    }
+    list.RunAll();
+    CRoFigThumbnail thumbs;
+    ASSERT_EQ(thumbs.OpenForFileRead((out + "/" + name).c_str()), 1) << list.m_strLog;
+    _tFigThumbnailRec* recs = nullptr;
+    ASSERT_EQ(thumbs.GetThumbNailBlock(&recs), 6);
+    EXPECT_EQ(recs[0].width, 48);
+    EXPECT_EQ(recs[5].width, 256);
+    if (fig != nullptr) {
+      EXPECT_EQ(CRoFigThumbnail(fig).GetThumbNailBlock(nullptr), -1) << "the open drawing is left as it was";
+      list.RemoveAll();
+      roGetFigManager()->Remove(fig);
+    }
+  }
 }
 
 // An open drawing's item holds the drawing: when the drawing is to close the

@@ -310,7 +310,8 @@ int CRoCharStyleCtrl::SetUseStyle(int bActive) {
 namespace RoCharStyle_detail {
 
 // Brings a character record in line with its style, writes it back and
-// counts it; other records and numbers without a style are passed over.
+// counts it; other records and numbers without a style are passed over. A
+// procedure's negative answer to the count stops the walk.
 int ModifyRecordFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   auto* table = reinterpret_cast<CRoCharStyleCtrl*>(lData);
   if (!pRec->IsCharType()) return 0;
@@ -322,8 +323,8 @@ int ModifyRecordFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   style->GetChrInfo(&info, 1);
   pRec->ChangeCharStyle(number, &info);
   if (CRoFig* fig = pRec->GetFig()) fig->GetDtbCtrl()->UpdateRecord(*pRec, 1, 1);
-  pRec->SetUseStyle(table);
-  return 0;
+  const int r = pRec->SetUseStyle(table);
+  return r < 0 ? r : 0;
 }
 
 }  // namespace RoCharStyle_detail

@@ -5,6 +5,10 @@
 
 #include "base/roCalBase.h"
 #include "base/roCalCheck.h"
+#include "base/roCalEllipse.h"
+#include "base/roCalEllipseCross.h"
+#include "base/roCalEllipseForm.h"
+#include "base/roCalLine.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
@@ -85,11 +89,12 @@ WORD CRoFigInt::GetSegmap(const DRect* p, int nLayer) const {
   const DPoint a = Scaled(DPoint{std::min(p->minX, p->maxX), std::min(p->minY, p->maxY)}, s);
   const DPoint b = Scaled(DPoint{std::max(p->minX, p->maxX), std::max(p->minY, p->maxY)}, s);
   if (!g.Inside(a) || !g.Inside(b)) return 0;
+  // A corner on the maximum edge falls in column or row 4, which no cell has.
   const int c1 = g.Col(a.x), r1 = g.Row(a.y);
   const int c2 = std::min(g.Col(b.x), 3), r2 = std::min(g.Row(b.y), 3);
   WORD map = 0;
-  for (int r = std::min(r1, 3); r <= r2; ++r)
-    for (int c = std::min(c1, 3); c <= c2; ++c) map |= Grid::Bit(c, r);
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) map |= Grid::Bit(c, r);
   return map;
 }
 
@@ -110,15 +115,68 @@ WORD CRoFigInt::GetSegmap(const DtEllipse* p, int nLayer) const {
   if (p == nullptr || !g.Usable()) return 0;
   const DPoint s = Scale(*this, nLayer);
   if (s.x != s.y) return 0;
-  DtEllipse e = *p;
+  DtEllipse e{};
+  roEllipseConvLS(p, &e);
   e.center = Scaled(e.center, s);
   e.radius1 *= s.x;
   e.radius2 *= s.x;
   DRect area = g.area;
   if (roCalRectCheckEllipse(&area, &e) != 0) return 0;
-  // The cells whose rectangle the elliptic arc passes through.
-  return g.Block(g.area.minX, g.area.minY, g.area.maxX - g.w / 2, g.area.maxY - g.h / 2,
-                 [&](const CDtRect& cell) { return cell.Check(&e) != 0; });
+  double pair[2] = {e.start, e.end};
+  roCalElpArcAngleCCW(&e, &pair[0], &pair[1]);
+  const double A = 2.0 * e.radius1, B = 2.0 * e.radius2;
+  const double tol = roCalErrDistGet();
+  // The bands of the columns or rows that hold a coordinate, their bounding
+  // lines widened by the error distance.
+  auto bands = [tol](double t, double min, double size, int* first, int* last) {
+    *first = 4;
+    *last = -1;
+    for (int k = 0; k < 4; ++k)
+      if (t >= min + k * size - tol && t <= min + (k + 1) * size + tol) {
+        *first = std::min(*first, k);
+        *last = k;
+      }
+  };
+  WORD map = 0;
+  // Where the arc crosses a grid line it marks the cells on both sides.
+  for (int vertical = 1; vertical >= 0; --vertical) {
+    for (int i = 0; i <= 4; ++i) {
+      DPoint a{}, b{};
+      if (vertical) {
+        a = DPoint{g.area.minX + i * g.w, g.area.minY};
+        b = DPoint{a.x, g.area.maxY};
+      } else {
+        a = DPoint{g.area.minX, g.area.minY + i * g.h};
+        b = DPoint{g.area.maxX, a.y};
+      }
+      DPoint q[2]{};
+      short n = 0;
+      if (roCalInsleArc(pair, &a, &b, &e.center, &q[0], &q[1], &n, A, B, e.rotation) != 0) return map;
+      for (int k = 0; k < n && k < 2; ++k) {
+        if (roCalOnlinCore(&a, &b, &q[k]) != 0) continue;
+        int first = 0, last = 0;
+        if (vertical)
+          bands(q[k].y, g.area.minY, g.h, &first, &last);
+        else
+          bands(q[k].x, g.area.minX, g.w, &first, &last);
+        const int lo = std::max(i - 1, 0), hi = std::min(i, 3);
+        for (int band = first; band <= last; ++band)
+          for (int side = lo; side <= hi; ++side) map |= vertical ? Grid::Bit(side, band) : Grid::Bit(band, side);
+      }
+    }
+  }
+  if (map != 0) return map;
+  // An arc that crosses no grid line lies in the cells of its ends.
+  DPoint ends[2]{};
+  roCalElpArcEnds(&e.center, pair, ends, A, B, e.rotation);
+  for (const DPoint& q : ends) {
+    int c1 = 0, c2 = 0, r1 = 0, r2 = 0;
+    bands(q.x, g.area.minX, g.w, &c1, &c2);
+    bands(q.y, g.area.minY, g.h, &r1, &r2);
+    for (int r = r1; r <= r2; ++r)
+      for (int c = c1; c <= c2; ++c) map |= Grid::Bit(c, r);
+  }
+  return map;
 }
 
 WORD CRoFigInt::GetSegmap(const DtArc* p, int nLayer) const {
@@ -147,9 +205,9 @@ WORD CRoFigInt::GetSegmap(const DtArc* p, int nLayer) const {
 }
 
 WORD CRoFigInt::GetSegmap(const DtPolyLine* p, int nLayer) const {
-  if (p == nullptr || p->count < 1 || p->points == nullptr) return 0;
+  if (p == nullptr || p->count < 2 || p->points == nullptr) return 0;
   WORD map = 0;
-  const int segments = p->count == 1 ? 1 : p->count - 1 + ((p->flags & DTPOLY_CLOSED) != 0 ? 1 : 0);
+  const int segments = p->count - 1 + ((p->flags & DTPOLY_CLOSED) != 0 ? 1 : 0);
   for (int i = 0; i < segments; ++i) {
     const DtLine l{p->points[i], p->points[(i + 1) % p->count]};
     const WORD m = GetSegmap(&l, nLayer);

@@ -12,9 +12,10 @@ int roFigCountStyleUse(CRoFig* pFig, Table* pTable) {
   CRoDtbCtrl* set = pFig != nullptr ? pFig->GetDtbCtrl() : nullptr;
   if (set == nullptr || pTable == nullptr) return 0;
   struct Visit {
+    // A procedure's negative answer stops the walk.
     static int Record(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
-      pRec->SetUseStyle(reinterpret_cast<Table*>(lData));
-      return 0;
+      const int r = pRec->SetUseStyle(reinterpret_cast<Table*>(lData));
+      return r < 0 ? r : 0;
     }
   };
   return set->DtbLoopRead(DTBCTRL_DTB_HIDDEN | DTBCTRL_DTB_NORECOG, DTB_LOOP_FULL, &Visit::Record,

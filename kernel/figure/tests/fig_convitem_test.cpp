@@ -198,6 +198,16 @@ TEST(ConvRegistry, DisplayOrderByNames) {
   EXPECT_STREQ(names[1], "CRoPlainConv");
   EXPECT_EQ(reg.GetSize(), 5);
   EXPECT_TRUE(reg.GetAtConvItem(3)->IsWriteVerFixed());
+  // A name given twice places its converter once.
+  order.RemoveAll();
+  order.Add("CRoPlainConv");
+  order.Add("CRoSfcConv");
+  order.Add("CRoPlainConv");
+  reg.SetDispOrderConvName(order);
+  ASSERT_EQ(reg.GetDispOrderConvName(names), 2);
+  EXPECT_STREQ(names[0], "CRoPlainConv");
+  EXPECT_STREQ(names[1], "CRoSfcConv");
+  EXPECT_EQ(reg.GetSize(), 5);
 }
 
 TEST(ConvRegistry, AddChildPlacesVersionsBehindTheParent) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/roCalBase.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
@@ -47,6 +48,10 @@ TEST(FigSegmapTest, Rectangles) {
       {{10, 10, 500, 20}, 0},
       {{210, 10, 10, 10}, 0x0007},
       {{0, 0, 400, 400}, 0xFFFF},
+      // Lying on the maximum edge: no cell of the edge's column or row.
+      {{400, 10, 400, 20}, 0},
+      {{10, 400, 150, 400}, 0},
+      {{400, 400, 400, 400}, 0},
   };
   for (const RectCase& c : cases) EXPECT_EQ(g.fi->GetSegmap(&c.r, -1), c.map);
 }
@@ -72,6 +77,9 @@ TEST(FigSegmapTest, SegmentsArcsAndPolylines) {
 
   DtPolyLine empty{};
   EXPECT_EQ(g.fi->GetSegmap(&empty, -1), 0);
+  DPoint lone[1] = {{50, 50}};
+  const DtPolyLine single{1, lone, 0};
+  EXPECT_EQ(g.fi->GetSegmap(&single, -1), 0) << "one point has no segments";
   DPoint pts[3] = {{10, 10}, {150, 10}, {150, 150}};
   DtPolyLine pl{};
   pl.count = 3;
@@ -105,6 +113,35 @@ TEST(FigSegmapTest, EllipsesInsideOneCellAndOnUnequalLayers) {
   EXPECT_EQ(g.fi->GetSegmap(&e, 3), 0);
   DtbRecChar chr{};
   EXPECT_EQ(g.fi->GetSegmap(&chr, "x", 3), 0);
+}
+
+struct EllipseCase {
+  const char* what;
+  DtEllipse e;
+  double errorDistance;
+  WORD map;
+};
+
+// Elliptic arcs mark the cells on both sides of each grid line they cross, in
+// every band that holds the crossing (a band reaching the error distance past
+// its lines); an arc that crosses no line marks the cells of its ends.
+TEST(FigSegmapTest, EllipsesMarkTheCellsBesideTheirGridLineCrossings) {
+  Grid g;
+  const EllipseCase cases[] = {
+      {"around the first inner corner", {{100, 100}, 30, 20, 0, 0, 360, DTARC_FULL}, 1e-6, 0x0033},
+      {"turned, around the middle", {{200, 200}, 40, 10, 90, 0, 360, DTARC_FULL}, 1e-6, 0x0660},
+      {"upper half on a row line", {{200, 300}, 50, 50, 0, 0, 180, 0}, 1e-6, 0x6600},
+      {"lower half on a row line", {{200, 300}, 50, 50, 0, 180, 360, 0}, 1e-6, 0x6600},
+      {"a quarter within one cell", {{250, 250}, 30, 20, 0, 0, 90, 0}, 1e-6, 1u << (2 + 4 * 2)},
+      {"second radius the longer", {{50, 110}, 10, 30, 0, 0, 360, DTARC_FULL}, 1e-6, 0x0011},
+      // Crossings 0.25 past the row and column lines of the middle cells, within
+      // the error distance of 0.5: the outer cells beside them are marked too.
+      {"within the error distance of the lines", {{200, 200}, 99.75, 99.75, 0, 0, 360, DTARC_FULL}, 0.5, 0x6FF6},
+  };
+  for (const EllipseCase& c : cases) {
+    CRoErrorDist guard(c.errorDistance);
+    EXPECT_EQ(g.fi->GetSegmap(&c.e, -1), c.map) << c.what;
+  }
 }
 
 }  // namespace fig_segmap_test

@@ -3,8 +3,12 @@
 // character styles brought back onto their records.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoFig.h"
@@ -14,6 +18,15 @@
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoTip.h"
+
+// A procedure whose answer to the character-style count stops the walk.
+class CStyleStopTestProc : public CRoEntityProc {
+  DECLARE_DYNCREATE(CStyleStopTestProc)
+
+ public:
+  int SetUseStyle(CRoDtbRecord*, CRoCharStyleCtrl*) override { return -1; }
+};
+IMPLEMENT_DYNCREATE(CStyleStopTestProc, CRoEntityProc)
 
 namespace fig_styleuse_test {
 
@@ -120,6 +133,41 @@ TEST(FigStyleUse, CharacterStylesAreCountedAndBroughtBackOntoTheirTexts) {
   EXPECT_EQ(after.Width, 1.0);  // not fixed by the style
   EXPECT_EQ(number, 40);
   EXPECT_EQ(t->GetStyle(WORD(40))->GetUsedCount(), 2u);
+}
+
+// A record whose procedure answers the count with a stop ends the walk: the
+// records behind it are neither counted nor brought back onto their style.
+TEST(FigStyleUse, AProceduresStopEndsTheCharacterStyleWalk) {
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CStyleStopTestProc));
+  Drawing d;
+  CRoCharStyleCtrl* t = d.fig.GetCharStyleCtrl();
+  CRoCharStyle style;
+  style.SetName("H5");
+  ChrInfo info{};
+  info.Height = 5;
+  style.SetChrInfo(&info, 0);
+  style.UseHeight(1);
+  ASSERT_GE(t->Add(style, 40), 0);
+  const int first = d.Text(40, 2, 0);
+  CRoDtbRecord stop;
+  ASSERT_GE(d.set->Read(d.no, d.Text(40, 2, 0), &stop), 0);
+  const int data = 1;
+  ASSERT_TRUE(stop.SetEntityProc("CStyleStopTestProc", &data, sizeof data));
+  ASSERT_NE(d.set->UpdateRecord(stop, 1, 1), 0);
+  const int last = d.Text(40, 2, 0);
+  ASSERT_GT(last, first);
+  EXPECT_EQ(t->SetUseStyle(0), 1);
+  EXPECT_EQ(t->GetStyle(WORD(40))->GetUsedCount(), 1u);
+  EXPECT_EQ(t->Modify(), 1);
+  EXPECT_EQ(t->GetStyle(WORD(40))->GetUsedCount(), 1u);
+  for (const auto& [address, height] : {std::pair{first, 5.0}, std::pair{last, 2.0}}) {
+    CRoDtbRecord r;
+    ASSERT_GE(d.set->Read(d.no, address, &r), 0);
+    ChrInfo after{};
+    int number = 0;
+    r.GetDtChar(nullptr, &after, &number);
+    EXPECT_EQ(after.Height, height) << address;
+  }
 }
 
 }  // namespace fig_styleuse_test

@@ -79,7 +79,7 @@ void SetPlacement(DtbRecord* r, DWORD link) {
 
 struct Scene {
   Rec point, line, arc, ellipse, poly, text, node, inner, innerPoint, attr, longNode, exLine, gone, goneChild;
-  Rec defA, defAChild, defB, defBChild, placed;
+  Rec defA, defAChild, stray, defB, defBChild, placed;
   std::vector<OldTreeRecord> standard, arrange;
 
   Scene() {
@@ -132,8 +132,8 @@ struct Scene {
                 {arc.get()},      {ellipse.get()}, {poly.get()},
                 {longNode.get()}, {exLine.get()},  {gone.get(), {{goneChild.get()}}, {}, true}};
 
-    // Definition A: a head, five ex-attribute cells and five deleted
-    // children, so that B lies at 12 in the older store.
+    // Definition A: a head, five ex-attribute cells and four deleted
+    // children, then a line, so that B lies at 12 in the older store.
     dtb_test::MakeNode(defA.get(), "Part::A");
     // A definition should link nowhere; one that does loses its link.
     SetPlacement(defA.get(), 99);
@@ -143,8 +143,12 @@ struct Scene {
     dtb_test::MakeLine(defBChild.get(), 0, 0, 1, 0);
     defBChild->kind.line.attr = LinAttr{1, 3, 0, 0, 0, 0};
     OldTreeRecord a{defA.get(), {}, {}};
-    for (int i = 0; i < 5; ++i) a.children.push_back({defAChild.get(), {}, {}, true});
-    arrange = {a, {defB.get(), {{defBChild.get()}}, {}}};
+    for (int i = 0; i < 4; ++i) a.children.push_back({defAChild.get(), {}, {}, true});
+    // A top-level record that is no part definition lies between them: B's
+    // new address is where B itself lands, not that of the second record.
+    dtb_test::MakeLine(stray.get(), 0, 0, 2, 2);
+    stray->kind.line.attr = LinAttr{1, 4, 0, 0, 0, 0};
+    arrange = {a, {stray.get()}, {defB.get(), {{defBChild.get()}}, {}}};
 
     dtb_test::MakeNode(placed.get(), "Part::B");
     SetPlacement(placed.get(), 12);
