@@ -589,7 +589,12 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       LOGFONTA fitted = lf;
       fitted.lfWidth = FontUnits(lf.lfWidth * f);
       if (fitted.lfWidth != lf.lfWidth && fitted.lfWidth != 0) {
-        if (HFONT g = AddLfData(fitted)) run->font = g;
+        if (HFONT g = AddLfData(fitted)) {
+          run->font = g;
+          // The split characters are measured in the fitted font.
+          const double again = RunExtent(dc, g, 0, *run);
+          if (again > 0) ratio = expected / again;
+        }
       }
     }
     if (kind == VL_MIXED && run->chars >= 1) {

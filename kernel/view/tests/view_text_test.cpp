@@ -616,3 +616,42 @@ TEST(VFontMixedRuns, SplitIntoCharacters) {
 }
 
 }  // namespace view_text_test
+
+namespace view_text_test {
+
+// A mixed run fitted to its cells: narrow letters get a wider font, and the
+// characters split from the run fill the run's cells together, measured in
+// the fitted font.
+TEST(VFontMixedRuns, SplitCharactersFillTheRunsCells) {
+  struct Case {
+    const char16_t* text;
+    int chars;
+  };
+  const Case cases[] = {{u"\uFEFFilil\uE045", 4}, {u"\uFEFFWMWM\uE045", 4}, {u"\uFEFFAiW\uE045", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.text[1]));
+    VfParam p{};
+    p.width = 4;
+    p.height = 8;
+    p.space = 0.5;
+    p.lineSpace = 2;
+    p.codePage = 932;
+    p.text = reinterpret_cast<const char*>(c.text);
+    p.faceName = "ＭＳ Ｐゴシック";
+    p.charSet = 128;
+    p.style = VFS_VARPITCH;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 8, 0), 1);
+    ASSERT_EQ(f.GetVlCount(), c.chars + 1);
+    double sum = 0;
+    for (int i = 0; i < c.chars; ++i) {
+      VlData r;
+      f.GetVlData(i, &r);
+      EXPECT_FALSE(r.flags & VL_LINEEND);
+      sum += r.width - p.space;
+    }
+    EXPECT_NEAR(sum, c.chars * p.width, 0.1 * c.chars * p.width) << "the run's cells, not scaled twice";
+  }
+}
+
+}  // namespace view_text_test
