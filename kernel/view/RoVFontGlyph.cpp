@@ -164,7 +164,7 @@ int CRoVFont::CharToVfData(unsigned int code) {
 int CRoVFont::MakeVectorRun(VlData* run) {
   const VfParam& vp = *m_pParam;
   const uint32_t kind = run->flags & VL_KINDMASK;
-  if ((kind != VL_SINGLE && kind != VL_DOUBLE) || (run->flags & VL_SYMBOL) || !run->text) return 0;
+  if ((kind != VL_SINGLE && kind != VL_DOUBLE) || !run->text) return 0;
   const size_t before = m_vf.size();
   m_base = run->pos;
   m_dRunX = vp.width != 0 ? run->charWidth / vp.width : 1;

@@ -18,6 +18,7 @@
 #include "view/RoGdi.h"
 #include "view/RoVFont.h"
 #include "view/RoView.h"
+#include "win/codepage.h"
 #include "vfont_test_util.h"
 #include "NeedsTool.h"
 
@@ -131,6 +132,32 @@ TEST_F(VFontGlyphTest, ArcsBecomeTwoArcsThroughTheirQuarterPoints) {
     EXPECT_NEAR(a.body.arc.center.x - origin.x, 175 + 40, 1e-6) << "width field 27: centred by 40";
     EXPECT_NEAR(a.body.arc.center.y - origin.y, 175 - 350, 1e-6);
   }
+}
+
+// A symbol of a stroke-font text is drawn from the stroke font, under its
+// code page 932 code (the user-defined area beyond row 94).
+TEST_F(VFontGlyphTest, SymbolRunsOfAStrokeTextTakeTheirStrokeGlyph) {
+  const std::string mb = brask::Utf16ToMultiByte(932, u"\uE045");
+  ASSERT_EQ(mb.size(), 2u);
+  const unsigned code = BYTE(mb[0]) | unsigned(BYTE(mb[1])) << 8;
+  ASSERT_GE(CRoVFont::CodeToEntry(code), 94 * 94) << "a user-defined cell";
+  CRoElemArray s;
+  AddPoly(&s, {{0, 0}, {175, 350}, {350, 0}}, false);
+  CRoVFontFile f;
+  ASSERT_EQ(f.Create(94 * 96), 1);
+  ASSERT_EQ(f.AddData(code, &s, 0), 1);
+  ASSERT_EQ(f.Save(Path("s.vfd").c_str()), 1);
+  CRoVFont::SetFontFilePath(Path("s.vfd").c_str());
+
+  const std::u16string text = u"\uFEFFA\uE045";  // not a lone symbol: strokes for both
+  VfParam p = Param(reinterpret_cast<const char*>(text.c_str()), 350, 350);
+  CRoVFont font;
+  ASSERT_EQ(font.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(font.GetVlCount(), 2);
+  VlData r;
+  font.GetVlData(1, &r);
+  ASSERT_TRUE(r.flags & VL_SYMBOL);
+  EXPECT_EQ(r.elemCount, 2) << "the two lines of the stroke glyph";
 }
 
 TEST(VFontGlyphStorage, PolylineHeadsAndContinuations) {
