@@ -317,7 +317,12 @@ int CRoVFont::MakePolyLine(const POINT* pts, const BYTE* types, int n) {
     if (fig.size() >= 2) {
       const DPoint a = fig.front(), b = fig.back();
       if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) fig.pop_back();
-      AddVfDataPolyLine(fig, 0, DTPOLY_CLOSED);
+      CDtPolyLine pl;
+      pl.SetDt(fig.data(), int(fig.size()), 1);
+      pl.Normalize();
+      std::vector<DPoint> kept(size_t(std::max(pl.GetCount(), 0)));
+      for (int i = 0; i < int(kept.size()); ++i) pl.GetPoint(i, &kept[size_t(i)]);
+      AddVfDataPolyLine(kept, 0, DTPOLY_CLOSED);
     }
     fig.clear();
   };

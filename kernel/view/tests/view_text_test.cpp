@@ -181,6 +181,37 @@ TEST(VFontGlyphStorage, PolylineHeadsAndContinuations) {
   EXPECT_DOUBLE_EQ(p.y, 81);
 }
 
+// A flattened text path: y turned up, a figure per move, the repeated closing
+// point and repeated points inside a figure dropped.
+TEST(VFontGlyphStorage, FlattenedPathsBecomeClosedFigures) {
+  struct Probe : CRoVFont {
+    void Make(const std::vector<POINT>& pts, const std::vector<BYTE>& types) {
+      MakePolyLine(pts.data(), types.data(), int(pts.size()));
+    }
+  } probe;
+  probe.Make({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 0}, {20, 0}, {30, 0}, {30, 5}},
+             {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_MOVETO, PT_LINETO, PT_LINETO});
+  const std::vector<std::vector<DPoint>> want = {{{0, 0}, {10, 0}, {10, -10}}, {{20, 0}, {30, 0}, {30, -5}}};
+  int index = 0;
+  for (const auto& w : want) {
+    SCOPED_TRACE(w[0].x);
+    ASSERT_LT(index, probe.GetVfCount());
+    EXPECT_EQ(probe.RefVfData()[index].kind, ROELEM_POLYLINE_HEAD);
+    CDtPolyLine pl;
+    ASSERT_EQ(CRoVFont::GetVfDataPolyLine(probe.RefVfData(), probe.GetVfCount(), &index, &pl), 1);
+    ++index;
+    EXPECT_TRUE(pl.IsClose());
+    ASSERT_EQ(pl.GetCount(), int(w.size()));
+    for (int i = 0; i < int(w.size()); ++i) {
+      DPoint p;
+      pl.GetPoint(i, &p);
+      EXPECT_DOUBLE_EQ(p.x, w[size_t(i)].x) << i;
+      EXPECT_DOUBLE_EQ(p.y, w[size_t(i)].y) << i;
+    }
+  }
+  EXPECT_EQ(index, probe.GetVfCount());
+}
+
 TEST(VFontCurves, FixedValuesAndBeziers) {
   struct Case {
     double v;
