@@ -400,7 +400,8 @@ int CRoVFont::MakeTrueTypeRun(VlData* run, HDC dc, int outlineMode) {
       ratio = double(tm.tmAscent) / tm.tmHeight;
       h = tm.tmHeight;
     }
-    double x = start.x * m_dScale + m_dSin * h * ratio, y = -start.y * m_dScale + m_dCos * h * ratio;
+    double x = std::trunc(start.x * m_dScale) + m_dSin * h * ratio;
+    double y = std::trunc(-start.y * m_dScale) + m_dCos * h * ratio;
     MAT2 identity{};
     identity.eM11.value = 1;
     identity.eM22.value = 1;

@@ -713,3 +713,36 @@ TEST(VFontMixedRuns, SplitCharactersFillTheRunsCells) {
 }
 
 }  // namespace view_text_test
+
+namespace view_text_test {
+
+// Glyph outlines start at the run's corner in whole device units, as text
+// paths do: texts a fraction of a unit apart give the same outlines.
+TEST(VFontOutlines, StartAtTheCellCornerInWholeDeviceUnits) {
+  auto firstPoint = [](double x, DPoint* out) {
+    VfParam p{};
+    p.width = 24;
+    p.height = 48;
+    p.codePage = 932;
+    p.text = "A";
+    p.faceName = "ＭＳ ゴシック";
+    p.charSet = 128;
+    p.mask = VF_OUTLINE;
+    p.pt = DPoint{x, -0.3};
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 1), 1);
+    ASSERT_GT(f.GetVfCount(), 0);
+    int index = 0;
+    CDtPolyLine pl;
+    ASSERT_EQ(CRoVFont::GetVfDataPolyLine(f.RefVfData(), f.GetVfCount(), &index, &pl), 1);
+    ASSERT_EQ(f.RefVfData()[0].kind, 8) << "a contour";
+    ASSERT_EQ(pl.GetPoint(0, out), 1);
+  };
+  DPoint a, b;
+  firstPoint(10, &a);
+  firstPoint(10.6, &b);
+  EXPECT_DOUBLE_EQ(a.x, b.x);
+  EXPECT_DOUBLE_EQ(a.y, b.y);
+}
+
+}  // namespace view_text_test
