@@ -345,7 +345,7 @@ struct CRoVFont::AnalyzeState {
     } else if (cls == kDouble || cls == kWideSpace) {
       const bool space = cls == kWideSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_DOUBLE))
-        Next(!mixed, uint32_t(mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? uint32_t(VL_WIDESPACE) : 0u), p);
+        Next(true, uint32_t(mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? uint32_t(VL_WIDESPACE) : 0u), p);
       cur.bytes += 2;
       cur.chars += 1;
     } else if (cls == kSymbol) {

@@ -746,3 +746,39 @@ TEST(VFontOutlines, StartAtTheCellCornerInWholeDeviceUnits) {
 }
 
 }  // namespace view_text_test
+
+namespace view_text_test {
+
+// A mixed run begun by a double-byte character takes the double-byte gap; one
+// begun by a half-width character the single gap.
+TEST(VFontMixedRuns, TheFirstCharacterGivesTheGap) {
+  struct Case {
+    const char16_t* text;
+    double gap;
+  };
+  const Case cases[] = {{u"\uFEFF\u6F22A\uE045", 1.0}, {u"\uFEFFA\u6F22\uE045", 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.text[1]));
+    VfParam p{};
+    p.width = 4;
+    p.height = 8;
+    p.space = 0.5;
+    p.lineSpace = 2;
+    p.codePage = 932;
+    p.text = reinterpret_cast<const char*>(c.text);
+    p.faceName = "ＭＳ Ｐゴシック";
+    p.charSet = 128;
+    p.style = VFS_VARPITCH;
+    p.mask = VF_LAYOUTONLY;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 8, 0), 1);
+    VlData r;
+    ASSERT_EQ(f.GetVlData(0, &r), 1);
+    EXPECT_EQ(r.flags & VL_KINDMASK, VL_MIXED);
+    EXPECT_EQ(r.chars, 2);
+    EXPECT_DOUBLE_EQ(r.space, c.gap);
+    EXPECT_DOUBLE_EQ(r.charWidth, p.width) << "mixed cells are not doubled";
+  }
+}
+
+}  // namespace view_text_test
