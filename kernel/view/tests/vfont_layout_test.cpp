@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "view/RoVFont.h"
 
@@ -189,6 +190,27 @@ TEST(VFontLayout, FrameMarkers) {
   ASSERT_EQ(after.chars, 1);
   EXPECT_DOUBLE_EQ(marker.width, 2 * (p.width / 4 + p.space));
   EXPECT_DOUBLE_EQ(after.pos.x - marker.pos.x, marker.width);
+}
+
+// The frames of a tolerance text share their edges: a frame ends where the
+// next one begins, at the marker, its box keeping the marker's gap.
+TEST(VFontLayout, FramesOfOneLineShareTheirEdges) {
+  const std::u16string s = U16(u"AB\uE0FFC\uE0FF");
+  VfParam p = Param(Bytes(s));
+  p.space = 0.5;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  std::vector<VlData> frames;
+  for (int i = 0; i < f.GetVlCount(); ++i) {
+    VlData r;
+    f.GetVlData(i, &r);
+    if ((r.flags & VL_FRAME) == VL_FRAME && (r.flags & VL_SYMBOL)) frames.push_back(r);
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_FALSE(frames[0].flags & VL_LINEEND) << "the first frame is inside the line";
+  EXPECT_DOUBLE_EQ(frames[0].box[1].x, frames[0].pos.x) << "ends at its marker";
+  EXPECT_DOUBLE_EQ(frames[1].box[0].x, frames[0].box[1].x) << "the next frame begins there";
+  EXPECT_DOUBLE_EQ(frames[1].box[1].x, frames[1].pos.x);
 }
 
 TEST(VFontLayout, ReducedSubTexts) {
