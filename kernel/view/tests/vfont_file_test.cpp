@@ -200,6 +200,45 @@ TEST_F(VFontFileTest, SaveReportsSuccessAndFailure) {
   EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(f.GetImage(), f.GetImage() + f.GetImageSize()));
 }
 
+// The width field of a replaced glyph comes from the chain's bounding
+// rectangle, also where it holds elements that are not written.
+TEST_F(VFontFileTest, TheWidthFieldComesFromTheChainsBounds) {
+  struct Case {
+    const char* what;
+    void (*add)(CRoElemArray*);
+    int width;
+  };
+  const Case cases[] = {
+      {"lines only", [](CRoElemArray* c) { AddLine(c, 0, 0, 129, 0); }, 12},
+      {"an arc over angle 0", [](CRoElemArray* c) { AddArc(c, 100, 100, 57, 300, 60, 0); }, 15},
+      {"a rectangle beyond the strokes",
+       [](CRoElemArray* c) {
+         AddLine(c, 0, 0, 100, 0);
+         const DRect r{0, 0, 301, 300};
+         c->AddDt(&r);
+       },
+       30},
+      {"a point beyond the strokes",
+       [](CRoElemArray* c) {
+         AddLine(c, 0, 0, 100, 0);
+         const DPoint p{345, 10};
+         c->AddDt(&p);
+       },
+       34},
+  };
+  const std::string path = Path("w.vfd");
+  ASSERT_EQ(WriteFont(path, CodesOf("AB")), 1);
+  for (const Case& c : cases) {
+    CRoVFontFile f;
+    ASSERT_EQ(f.Load(path.c_str()), 1);
+    CRoElemArray chain;
+    c.add(&chain);
+    ASSERT_EQ(f.SetData('A', &chain), 1) << c.what;
+    const BYTE* e = f.GetImage() + 52 + 6 * CRoVFont::CodeToEntry('A');
+    EXPECT_EQ(e[0] | e[1] << 8, c.width) << c.what;
+  }
+}
+
 // Caps the size of files this process may write, as a full disk would; a
 // write past the cap fails with EFBIG instead of raising SIGXFSZ.
 class FileSizeCap {
