@@ -239,6 +239,31 @@ TEST_F(VFontFileTest, TheWidthFieldComesFromTheChainsBounds) {
   }
 }
 
+// A cell without location stays without glyph when the installed font has
+// the glyph in section 3: taking that location would point the cell at
+// whatever lies there in the loaded file.
+TEST_F(VFontFileTest, ACellWithoutLocationTakesNoInstalledLocation) {
+  const int eB = CRoVFont::CodeToEntry('B');
+  ASSERT_EQ(eB % 2, 1) << "written to section 3";
+  const std::string shared = Path("shared.vfd"), edited = Path("edited.vfd");
+  ASSERT_EQ(WriteFont(shared, CodesOf("AB"), 94 * 4), 1);
+  ASSERT_EQ(WriteFont(edited, CodesOf("AD"), 94 * 4), 1);
+  std::vector<uint8_t> bytes = ReadBytes(edited);
+  uint8_t* e = bytes.data() + 52 + 6 * eB;
+  e[0] = 20;  // a width, but no location
+  e[1] = 0;
+  SetLe32(e + 2, 0xFFFFFFFFu);
+  WriteBytes(edited, bytes);
+  CRoVFont::SetFontFilePath(shared.c_str());
+  CRoVFont font;
+  ASSERT_EQ(CRoVFont::IsMapped(), 1);
+  CRoVFontFile f;
+  ASSERT_EQ(f.Load(edited.c_str()), 1);
+  EXPECT_EQ(Le32(f.GetImage() + 52 + 6 * eB + 2), 0xFFFFFFFFu);
+  CRoElemArray out;
+  EXPECT_EQ(f.GetData('B', &out), 0);
+}
+
 // Caps the size of files this process may write, as a full disk would; a
 // write past the cap fails with EFBIG instead of raising SIGXFSZ.
 class FileSizeCap {
