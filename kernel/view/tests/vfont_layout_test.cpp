@@ -192,6 +192,23 @@ TEST(VFontLayout, FrameMarkers) {
   EXPECT_DOUBLE_EQ(after.pos.x - marker.pos.x, marker.width);
 }
 
+// An escaped character stays its own run: the letters after it, which would
+// join a run of like characters, begin a new one.
+TEST(VFontLayout, AnEscapedCharacterIsItsOwnRun) {
+  VfParam p = Param("\x1Bxab");
+  p.faceName = "ＭＳ ゴシック";
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(f.GetVlCount(), 2);
+  VlData r[2];
+  f.GetVlData(0, &r[0]);
+  f.GetVlData(1, &r[1]);
+  EXPECT_EQ(r[0].flags & (VL_ESCAPED | VL_KINDMASK), uint32_t(VL_ESCAPED | VL_SINGLE));
+  EXPECT_EQ(r[0].chars, 1);
+  EXPECT_FALSE(r[1].flags & VL_ESCAPED);
+  EXPECT_EQ(r[1].chars, 2) << "a and b together";
+}
+
 // The frames of a tolerance text share their edges: a frame ends where the
 // next one begins, at the marker, its box keeping the marker's gap.
 TEST(VFontLayout, FramesOfOneLineShareTheirEdges) {
