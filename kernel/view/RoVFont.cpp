@@ -345,7 +345,7 @@ struct CRoVFont::AnalyzeState {
     } else if (cls == kDouble || cls == kWideSpace) {
       const bool space = cls == kWideSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_DOUBLE))
-        Next(!mixed, uint32_t(mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? uint32_t(VL_WIDESPACE) : 0u), p);
+        Next(true, uint32_t(mixed ? VL_MIXED : VL_DOUBLE) | (space && !mixed ? uint32_t(VL_WIDESPACE) : 0u), p);
       cur.bytes += 2;
       cur.chars += 1;
     } else if (cls == kSymbol) {
@@ -589,7 +589,12 @@ int CRoVFont::AnalyzeAddVlData(VlData* run, int last) {
       LOGFONTA fitted = lf;
       fitted.lfWidth = FontUnits(lf.lfWidth * f);
       if (fitted.lfWidth != lf.lfWidth && fitted.lfWidth != 0) {
-        if (HFONT g = AddLfData(fitted)) run->font = g;
+        if (HFONT g = AddLfData(fitted)) {
+          run->font = g;
+          // The split characters are measured in the fitted font.
+          const double again = RunExtent(dc, g, 0, *run);
+          if (again > 0) ratio = expected / again;
+        }
       }
     }
     if (kind == VL_MIXED && run->chars >= 1) {

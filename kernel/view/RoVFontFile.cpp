@@ -521,8 +521,11 @@ int CRoVFontFile::SetData(unsigned int code, const CRoElemArray* chain) {
   const size_t entryAt = m_sec[0] + size_t(g.entry) * 6;
   const long newWords = long(enc.size() / 2), oldWords = g.words;
   const long d = newWords - oldWords;
-  // Width field: the largest x in units of ten, toward zero.
-  const double w = std::trunc(maxX * 0.1);
+  // Width field: the largest x of the chain's bounds (unwritten elements
+  // included) in units of ten, toward zero.
+  DRect bounds;
+  if (chain->GetMaxRect(&bounds)) maxX = bounds.maxX;
+  const double w = std::isfinite(maxX) ? std::trunc(maxX * 0.1) : 0;
   const uint16_t width = uint16_t(std::clamp(w, 0.0, 65534.0));
   m_image[entryAt] = BYTE(width & 0xFF);
   m_image[entryAt + 1] = BYTE(width >> 8);

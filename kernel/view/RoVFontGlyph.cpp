@@ -164,7 +164,7 @@ int CRoVFont::CharToVfData(unsigned int code) {
 int CRoVFont::MakeVectorRun(VlData* run) {
   const VfParam& vp = *m_pParam;
   const uint32_t kind = run->flags & VL_KINDMASK;
-  if ((kind != VL_SINGLE && kind != VL_DOUBLE) || (run->flags & VL_SYMBOL) || !run->text) return 0;
+  if ((kind != VL_SINGLE && kind != VL_DOUBLE) || !run->text) return 0;
   const size_t before = m_vf.size();
   m_base = run->pos;
   m_dRunX = vp.width != 0 ? run->charWidth / vp.width : 1;
@@ -317,7 +317,12 @@ int CRoVFont::MakePolyLine(const POINT* pts, const BYTE* types, int n) {
     if (fig.size() >= 2) {
       const DPoint a = fig.front(), b = fig.back();
       if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol) fig.pop_back();
-      AddVfDataPolyLine(fig, 0, DTPOLY_CLOSED);
+      CDtPolyLine pl;
+      pl.SetDt(fig.data(), int(fig.size()), 1);
+      pl.Normalize();
+      std::vector<DPoint> kept(size_t(std::max(pl.GetCount(), 0)));
+      for (int i = 0; i < int(kept.size()); ++i) pl.GetPoint(i, &kept[size_t(i)]);
+      AddVfDataPolyLine(kept, 0, DTPOLY_CLOSED);
     }
     fig.clear();
   };
@@ -395,7 +400,8 @@ int CRoVFont::MakeTrueTypeRun(VlData* run, HDC dc, int outlineMode) {
       ratio = double(tm.tmAscent) / tm.tmHeight;
       h = tm.tmHeight;
     }
-    double x = start.x * m_dScale + m_dSin * h * ratio, y = -start.y * m_dScale + m_dCos * h * ratio;
+    double x = std::trunc(start.x * m_dScale) + m_dSin * h * ratio;
+    double y = std::trunc(-start.y * m_dScale) + m_dCos * h * ratio;
     MAT2 identity{};
     identity.eM11.value = 1;
     identity.eM22.value = 1;

@@ -4,7 +4,11 @@
 // mapping, and damaged files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <csignal>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -194,6 +198,133 @@ TEST_F(VFontFileTest, SaveReportsSuccessAndFailure) {
   EXPECT_EQ(f.Save(nullptr), 1) << "to the remembered path";
   EXPECT_EQ(f.Save(Path("missing/dir/a.vfd").c_str()), 0);
   EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(f.GetImage(), f.GetImage() + f.GetImageSize()));
+}
+
+// The width field of a replaced glyph comes from the chain's bounding
+// rectangle, also where it holds elements that are not written.
+TEST_F(VFontFileTest, TheWidthFieldComesFromTheChainsBounds) {
+  struct Case {
+    const char* what;
+    void (*add)(CRoElemArray*);
+    int width;
+  };
+  const Case cases[] = {
+      {"lines only", [](CRoElemArray* c) { AddLine(c, 0, 0, 129, 0); }, 12},
+      {"an arc over angle 0", [](CRoElemArray* c) { AddArc(c, 100, 100, 57, 300, 60, 0); }, 15},
+      {"a rectangle beyond the strokes",
+       [](CRoElemArray* c) {
+         AddLine(c, 0, 0, 100, 0);
+         const DRect r{0, 0, 301, 300};
+         c->AddDt(&r);
+       },
+       30},
+      {"a point beyond the strokes",
+       [](CRoElemArray* c) {
+         AddLine(c, 0, 0, 100, 0);
+         const DPoint p{345, 10};
+         c->AddDt(&p);
+       },
+       34},
+  };
+  const std::string path = Path("w.vfd");
+  ASSERT_EQ(WriteFont(path, CodesOf("AB")), 1);
+  for (const Case& c : cases) {
+    CRoVFontFile f;
+    ASSERT_EQ(f.Load(path.c_str()), 1);
+    CRoElemArray chain;
+    c.add(&chain);
+    ASSERT_EQ(f.SetData('A', &chain), 1) << c.what;
+    const BYTE* e = f.GetImage() + 52 + 6 * CRoVFont::CodeToEntry('A');
+    EXPECT_EQ(e[0] | e[1] << 8, c.width) << c.what;
+  }
+}
+
+// A cell without location stays without glyph when the installed font has
+// the glyph in section 3: taking that location would point the cell at
+// whatever lies there in the loaded file.
+TEST_F(VFontFileTest, ACellWithoutLocationTakesNoInstalledLocation) {
+  const int eB = CRoVFont::CodeToEntry('B');
+  ASSERT_EQ(eB % 2, 1) << "written to section 3";
+  const std::string shared = Path("shared.vfd"), edited = Path("edited.vfd");
+  ASSERT_EQ(WriteFont(shared, CodesOf("AB"), 94 * 4), 1);
+  ASSERT_EQ(WriteFont(edited, CodesOf("AD"), 94 * 4), 1);
+  std::vector<uint8_t> bytes = ReadBytes(edited);
+  uint8_t* e = bytes.data() + 52 + 6 * eB;
+  e[0] = 20;  // a width, but no location
+  e[1] = 0;
+  SetLe32(e + 2, 0xFFFFFFFFu);
+  WriteBytes(edited, bytes);
+  CRoVFont::SetFontFilePath(shared.c_str());
+  CRoVFont font;
+  ASSERT_EQ(CRoVFont::IsMapped(), 1);
+  CRoVFontFile f;
+  ASSERT_EQ(f.Load(edited.c_str()), 1);
+  EXPECT_EQ(Le32(f.GetImage() + 52 + 6 * eB + 2), 0xFFFFFFFFu);
+  CRoElemArray out;
+  EXPECT_EQ(f.GetData('B', &out), 0);
+}
+
+// Caps the size of files this process may write, as a full disk would; a
+// write past the cap fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit cap = old_;
+    cap.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &cap) == 0;
+  }
+  ~FileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+TEST_F(VFontFileTest, AFailedSaveKeepsTheOldFile) {
+  const std::string path = Path("keep.vfd");
+  ASSERT_EQ(WriteFont(path, CodesOf("AB")), 1);
+  const std::vector<uint8_t> before = ReadBytes(path);
+  CRoVFontFile f;
+  ASSERT_EQ(f.Load(path.c_str()), 1);
+  CRoElemArray longer;
+  AddPoly(&longer, {{0, 0}, {100, 100}, {200, 0}, {300, 100}, {340, 0}}, false);
+  ASSERT_EQ(f.SetData('A', &longer), 1);
+  ASSERT_GT(f.GetImageSize(), 64u);
+
+  {
+    // The write stops part-way, as on a full disk.
+    FileSizeCap cap(64);
+    ASSERT_TRUE(cap.ok());
+    EXPECT_EQ(f.Save(nullptr), 0);
+  }
+  EXPECT_EQ(ReadBytes(path), before) << "the old file is whole";
+  struct stat st;
+  EXPECT_NE(stat((path + ".tmp").c_str(), &st), 0) << "no partial file is left";
+
+  // The file cannot be replaced (a folder stands at the target).
+  const std::string folder = Path("folder.vfd");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  EXPECT_EQ(f.Save(folder.c_str()), 0);
+  EXPECT_NE(stat((folder + ".tmp").c_str(), &st), 0) << "the written copy is removed";
+  EXPECT_TRUE(stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_EQ(ReadBytes(path), before);
+
+  // Without the cap the same object saves, and the file holds the new glyph.
+  ASSERT_EQ(f.Save(nullptr), 1);
+  EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(f.GetImage(), f.GetImage() + f.GetImageSize()));
+  CRoVFontFile back;
+  ASSERT_EQ(back.Load(path.c_str()), 1);
+  CRoElemArray saved, now;
+  ASSERT_EQ(back.GetData('A', &saved), 1);
+  ASSERT_EQ(f.GetData('A', &now), 1);
+  EXPECT_EQ(Elements(saved), Elements(now)) << "the replaced glyph is in the file";
 }
 
 // A headerless file of the legacy sizes with one glyph for 'A'.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "view/RoVFont.h"
 
@@ -189,6 +190,44 @@ TEST(VFontLayout, FrameMarkers) {
   ASSERT_EQ(after.chars, 1);
   EXPECT_DOUBLE_EQ(marker.width, 2 * (p.width / 4 + p.space));
   EXPECT_DOUBLE_EQ(after.pos.x - marker.pos.x, marker.width);
+}
+
+// An escaped character stays its own run: the letters after it, which would
+// join a run of like characters, begin a new one.
+TEST(VFontLayout, AnEscapedCharacterIsItsOwnRun) {
+  VfParam p = Param("\x1Bxab");
+  p.faceName = "ＭＳ ゴシック";
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(f.GetVlCount(), 2);
+  VlData r[2];
+  f.GetVlData(0, &r[0]);
+  f.GetVlData(1, &r[1]);
+  EXPECT_EQ(r[0].flags & (VL_ESCAPED | VL_KINDMASK), uint32_t(VL_ESCAPED | VL_SINGLE));
+  EXPECT_EQ(r[0].chars, 1);
+  EXPECT_FALSE(r[1].flags & VL_ESCAPED);
+  EXPECT_EQ(r[1].chars, 2) << "a and b together";
+}
+
+// The frames of a tolerance text share their edges: a frame ends where the
+// next one begins, at the marker, its box keeping the marker's gap.
+TEST(VFontLayout, FramesOfOneLineShareTheirEdges) {
+  const std::u16string s = U16(u"AB\uE0FFC\uE0FF");
+  VfParam p = Param(Bytes(s));
+  p.space = 0.5;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  std::vector<VlData> frames;
+  for (int i = 0; i < f.GetVlCount(); ++i) {
+    VlData r;
+    f.GetVlData(i, &r);
+    if ((r.flags & VL_FRAME) == VL_FRAME && (r.flags & VL_SYMBOL)) frames.push_back(r);
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_FALSE(frames[0].flags & VL_LINEEND) << "the first frame is inside the line";
+  EXPECT_DOUBLE_EQ(frames[0].box[1].x, frames[0].pos.x) << "ends at its marker";
+  EXPECT_DOUBLE_EQ(frames[1].box[0].x, frames[0].box[1].x) << "the next frame begins there";
+  EXPECT_DOUBLE_EQ(frames[1].box[1].x, frames[1].pos.x);
 }
 
 TEST(VFontLayout, ReducedSubTexts) {

@@ -18,6 +18,7 @@
 #include "view/RoGdi.h"
 #include "view/RoVFont.h"
 #include "view/RoView.h"
+#include "win/codepage.h"
 #include "vfont_test_util.h"
 #include "NeedsTool.h"
 
@@ -133,6 +134,32 @@ TEST_F(VFontGlyphTest, ArcsBecomeTwoArcsThroughTheirQuarterPoints) {
   }
 }
 
+// A symbol of a stroke-font text is drawn from the stroke font, under its
+// code page 932 code (the user-defined area beyond row 94).
+TEST_F(VFontGlyphTest, SymbolRunsOfAStrokeTextTakeTheirStrokeGlyph) {
+  const std::string mb = brask::Utf16ToMultiByte(932, u"\uE045");
+  ASSERT_EQ(mb.size(), 2u);
+  const unsigned code = BYTE(mb[0]) | unsigned(BYTE(mb[1])) << 8;
+  ASSERT_GE(CRoVFont::CodeToEntry(code), 94 * 94) << "a user-defined cell";
+  CRoElemArray s;
+  AddPoly(&s, {{0, 0}, {175, 350}, {350, 0}}, false);
+  CRoVFontFile f;
+  ASSERT_EQ(f.Create(94 * 96), 1);
+  ASSERT_EQ(f.AddData(code, &s, 0), 1);
+  ASSERT_EQ(f.Save(Path("s.vfd").c_str()), 1);
+  CRoVFont::SetFontFilePath(Path("s.vfd").c_str());
+
+  const std::u16string text = u"\uFEFFA\uE045";  // not a lone symbol: strokes for both
+  VfParam p = Param(reinterpret_cast<const char*>(text.c_str()), 350, 350);
+  CRoVFont font;
+  ASSERT_EQ(font.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(font.GetVlCount(), 2);
+  VlData r;
+  font.GetVlData(1, &r);
+  ASSERT_TRUE(r.flags & VL_SYMBOL);
+  EXPECT_EQ(r.elemCount, 2) << "the two lines of the stroke glyph";
+}
+
 TEST(VFontGlyphStorage, PolylineHeadsAndContinuations) {
   // A closed outline of 10 points: a head with 3 points and two continuations.
   struct Probe : CRoVFont {
@@ -152,6 +179,37 @@ TEST(VFontGlyphStorage, PolylineHeadsAndContinuations) {
   DPoint p;
   back.GetPoint(9, &p);
   EXPECT_DOUBLE_EQ(p.y, 81);
+}
+
+// A flattened text path: y turned up, a figure per move, the repeated closing
+// point and repeated points inside a figure dropped.
+TEST(VFontGlyphStorage, FlattenedPathsBecomeClosedFigures) {
+  struct Probe : CRoVFont {
+    void Make(const std::vector<POINT>& pts, const std::vector<BYTE>& types) {
+      MakePolyLine(pts.data(), types.data(), int(pts.size()));
+    }
+  } probe;
+  probe.Make({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {0, 0}, {20, 0}, {30, 0}, {30, 5}},
+             {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_MOVETO, PT_LINETO, PT_LINETO});
+  const std::vector<std::vector<DPoint>> want = {{{0, 0}, {10, 0}, {10, -10}}, {{20, 0}, {30, 0}, {30, -5}}};
+  int index = 0;
+  for (const auto& w : want) {
+    SCOPED_TRACE(w[0].x);
+    ASSERT_LT(index, probe.GetVfCount());
+    EXPECT_EQ(probe.RefVfData()[index].kind, ROELEM_POLYLINE_HEAD);
+    CDtPolyLine pl;
+    ASSERT_EQ(CRoVFont::GetVfDataPolyLine(probe.RefVfData(), probe.GetVfCount(), &index, &pl), 1);
+    ++index;
+    EXPECT_TRUE(pl.IsClose());
+    ASSERT_EQ(pl.GetCount(), int(w.size()));
+    for (int i = 0; i < int(w.size()); ++i) {
+      DPoint p;
+      pl.GetPoint(i, &p);
+      EXPECT_DOUBLE_EQ(p.x, w[size_t(i)].x) << i;
+      EXPECT_DOUBLE_EQ(p.y, w[size_t(i)].y) << i;
+    }
+  }
+  EXPECT_EQ(index, probe.GetVfCount());
 }
 
 TEST(VFontCurves, FixedValuesAndBeziers) {
@@ -613,6 +671,114 @@ TEST(VFontMixedRuns, SplitIntoCharacters) {
   EXPECT_LT(r[1].width, r[2].width) << "i is narrower than W in a proportional face";
   EXPECT_TRUE(r[3].flags & VL_SYMBOL);
   EXPECT_TRUE(r[3].flags & VL_LINEEND);
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// A mixed run fitted to its cells: narrow letters get a wider font, and the
+// characters split from the run fill the run's cells together, measured in
+// the fitted font.
+TEST(VFontMixedRuns, SplitCharactersFillTheRunsCells) {
+  struct Case {
+    const char16_t* text;
+    int chars;
+  };
+  const Case cases[] = {{u"\uFEFFilil\uE045", 4}, {u"\uFEFFWMWM\uE045", 4}, {u"\uFEFFAiW\uE045", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.text[1]));
+    VfParam p{};
+    p.width = 4;
+    p.height = 8;
+    p.space = 0.5;
+    p.lineSpace = 2;
+    p.codePage = 932;
+    p.text = reinterpret_cast<const char*>(c.text);
+    p.faceName = "ＭＳ Ｐゴシック";
+    p.charSet = 128;
+    p.style = VFS_VARPITCH;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 8, 0), 1);
+    ASSERT_EQ(f.GetVlCount(), c.chars + 1);
+    double sum = 0;
+    for (int i = 0; i < c.chars; ++i) {
+      VlData r;
+      f.GetVlData(i, &r);
+      EXPECT_FALSE(r.flags & VL_LINEEND);
+      sum += r.width - p.space;
+    }
+    EXPECT_NEAR(sum, c.chars * p.width, 0.1 * c.chars * p.width) << "the run's cells, not scaled twice";
+  }
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// Glyph outlines start at the run's corner in whole device units, as text
+// paths do: texts a fraction of a unit apart give the same outlines.
+TEST(VFontOutlines, StartAtTheCellCornerInWholeDeviceUnits) {
+  auto firstPoint = [](double x, DPoint* out) {
+    VfParam p{};
+    p.width = 24;
+    p.height = 48;
+    p.codePage = 932;
+    p.text = "A";
+    p.faceName = "ＭＳ ゴシック";
+    p.charSet = 128;
+    p.mask = VF_OUTLINE;
+    p.pt = DPoint{x, -0.3};
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 1), 1);
+    ASSERT_GT(f.GetVfCount(), 0);
+    int index = 0;
+    CDtPolyLine pl;
+    ASSERT_EQ(CRoVFont::GetVfDataPolyLine(f.RefVfData(), f.GetVfCount(), &index, &pl), 1);
+    ASSERT_EQ(f.RefVfData()[0].kind, 8) << "a contour";
+    ASSERT_EQ(pl.GetPoint(0, out), 1);
+  };
+  DPoint a, b;
+  firstPoint(10, &a);
+  firstPoint(10.6, &b);
+  EXPECT_DOUBLE_EQ(a.x, b.x);
+  EXPECT_DOUBLE_EQ(a.y, b.y);
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// A mixed run begun by a double-byte character takes the double-byte gap; one
+// begun by a half-width character the single gap.
+TEST(VFontMixedRuns, TheFirstCharacterGivesTheGap) {
+  struct Case {
+    const char16_t* text;
+    double gap;
+  };
+  const Case cases[] = {{u"\uFEFF\u6F22A\uE045", 1.0}, {u"\uFEFFA\u6F22\uE045", 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.text[1]));
+    VfParam p{};
+    p.width = 4;
+    p.height = 8;
+    p.space = 0.5;
+    p.lineSpace = 2;
+    p.codePage = 932;
+    p.text = reinterpret_cast<const char*>(c.text);
+    p.faceName = "ＭＳ Ｐゴシック";
+    p.charSet = 128;
+    p.style = VFS_VARPITCH;
+    p.mask = VF_LAYOUTONLY;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 8, 0), 1);
+    VlData r;
+    ASSERT_EQ(f.GetVlData(0, &r), 1);
+    EXPECT_EQ(r.flags & VL_KINDMASK, VL_MIXED);
+    EXPECT_EQ(r.chars, 2);
+    EXPECT_DOUBLE_EQ(r.space, c.gap);
+    EXPECT_DOUBLE_EQ(r.charWidth, p.width) << "mixed cells are not doubled";
+  }
 }
 
 }  // namespace view_text_test
