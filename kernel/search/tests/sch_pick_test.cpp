@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -16,6 +17,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/StLine.h"
 #include "search/RoSch.h"
 #include "view/RoViewCtrl.h"
 
@@ -478,6 +480,45 @@ TEST(SchShape, RecordSearchOfAZeroLengthSegmentIsAPointSearch) {
   rec.kind.ellipse.ellipse = DtEllipse{{15, 5}, 4, 5.2, 0, 90, 90 + 1e-8, 0};
   ASSERT_EQ(sch.SchElem(-1, &rec, 0.5, 0xFFFFFFFF), 1);
   EXPECT_EQ(Hits(sch), (std::vector<DWORD>{l}));
+}
+
+// The box an infinite-line search hands on: a band round a horizontal or
+// vertical line, widened like every other shape's box by the distance and the
+// tolerance; unbounded in the other direction and for a slanted line.
+TEST(SchShape, InfiniteLineBoxIsWidenedByTheDistance) {
+  Drawing d;
+  const DWORD across = d.Line(15, 0, 15, 30);
+  const double dist = 0.5, grow = 2 * dist + roCalErrDistGet();
+  struct Case {
+    double angle;
+    bool bandY, bandX;
+  };
+  for (const Case& c : {Case{0, true, false}, Case{180, true, false}, Case{90, false, true}, Case{270, false, true},
+                        Case{45, false, false}}) {
+    SCOPED_TRACE(c.angle);
+    CRoSch sch(&d.fig, -1);
+    sch.SetMode(0, SCHMODE_ENTRY);
+    const StLine line{{10, 12}, c.angle};
+    ASSERT_EQ(sch.SchElem(-1, &line, dist, 0xFFFFFFFF), 1);
+    const DRect b = CRoSch::Running().box;
+    if (c.bandY) {
+      EXPECT_NEAR(b.minY, 12 - grow, kTol);
+      EXPECT_NEAR(b.maxY, 12 + grow, kTol);
+    } else {
+      EXPECT_LT(b.minY, -1e300);
+      EXPECT_GT(b.maxY, 1e300);
+    }
+    if (c.bandX) {
+      EXPECT_NEAR(b.minX, 10 - grow, kTol);
+      EXPECT_NEAR(b.maxX, 10 + grow, kTol);
+    } else {
+      EXPECT_LT(b.minX, -1e300);
+      EXPECT_GT(b.maxX, 1e300);
+    }
+    // The ray from (10, 12) at 0 or 45 degrees meets the vertical line.
+    const bool meets = c.angle == 0 || c.angle == 45;
+    EXPECT_EQ(Hits(sch), meets ? std::vector<DWORD>{across} : std::vector<DWORD>{});
+  }
 }
 
 TEST(SchShape, NoLayerTableNoSearch) {
