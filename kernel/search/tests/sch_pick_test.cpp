@@ -3,6 +3,7 @@
 // ranked snap points; the same pick before and after a save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -290,6 +291,124 @@ TEST(SchPick, PolylineCornersAndItsOwnCrossing) {
   EXPECT_EQ(pts[0].kind, SCHPOINT_CROSS);
   EXPECT_NEAR(pts[0].x, 50.0 / 3, 1e-6);
   EXPECT_NEAR(pts[0].y, 10, 1e-6);
+}
+
+// Snap points of single kinds, one table row per record kind.
+TEST(SchPick, PointsOfEachKind) {
+  // Three lines through (50, 50): three pairs give the same crossing; one
+  // entry remains, from the pair whose first element is nearest.
+  {
+    Drawing d;
+    const DWORD h = d.Line(0, 50, 100, 50);
+    d.Line(50, 0, 50, 100);
+    d.Line(0, 0, 100, 100);
+    CRoSch sch(&d.fig, -1);
+    Pick(sch, 50.4, 50.1, 2, SCHPOINT_CROSS);
+    const std::vector<Snap> pts = Snaps(sch);
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_EQ(pts[0].kind, SCHPOINT_CROSS);
+    EXPECT_NEAR(pts[0].x, 50, kTol);
+    SchPoint first{};
+    sch.GetSchPoint(0, &first);
+    EXPECT_EQ(first.elem1.dwElemNo, h);
+  }
+  // Polylines: every vertex is an end point; with flag bit 2 only the first
+  // and last, none when closed.
+  {
+    const DPoint v[] = {{10, 10}, {12, 10}, {12, 12}, {10, 12}};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    struct Case {
+      uint16_t flags;
+      int tips;
+    };
+    for (const Case& c : {Case{0, 4}, Case{DTPOLY_CLOSED, 4}, Case{DTPOLY_APPROX, 2},
+                          Case{DTPOLY_APPROX | DTPOLY_CLOSED, 0}}) {
+      SCOPED_TRACE(c.flags);
+      Drawing d;
+      DtPolyLine pl{4, const_cast<DPoint*>(v), c.flags};
+      d.set->Write(d.no, 0, &pl, &a);
+      CRoSch sch(&d.fig, -1);
+      Pick(sch, 11, 10.1, 5, SCHPOINT_TIP);
+      int tips = 0;
+      for (const Snap& s : Snaps(sch)) tips += s.kind == SCHPOINT_TIP;
+      EXPECT_EQ(tips, c.tips);
+    }
+  }
+  // Quadrant points of arcs within their range, also across 0 degrees and
+  // clockwise; the middle at the middle angle.
+  {
+    struct Case {
+      double s, e;
+      uint16_t flags;
+      std::vector<double> poles;
+      double middle;
+    };
+    for (const Case& c : {Case{300, 100, 0, {0, 90}, 20}, Case{100, 300, DTARC_CW, {0, 90}, 20},
+                          Case{10, 80, 0, {}, 45}, Case{0, 200, 0, {0, 90, 180}, 100}}) {
+      SCOPED_TRACE(c.s);
+      Drawing d;
+      d.Arc(50, 50, 10, c.s, c.e, c.flags);
+      CRoSch sch(&d.fig, -1);
+      Pick(sch, 50, 50, 11, SCHPOINT_POLE | SCHPOINT_MIDDLE);
+      std::vector<double> poles;
+      int middles = 0;
+      for (const Snap& s : Snaps(sch)) {
+        const double ang = std::fmod(std::atan2(s.y - 50, s.x - 50) * 180 / 3.14159265358979323846 + 360, 360);
+        if (s.kind == SCHPOINT_POLE) poles.push_back(std::round(ang));
+        if (s.kind == SCHPOINT_MIDDLE) {
+          ++middles;
+          EXPECT_NEAR(ang, c.middle, 1e-6);
+        }
+      }
+      std::sort(poles.begin(), poles.end());
+      EXPECT_EQ(poles, c.poles);
+      EXPECT_EQ(middles, 1);
+    }
+  }
+}
+
+// Recognised corners where two elements share an end point: a corner unless
+// the two directions leaving it are parallel; a full circle and a filled
+// sector have no end points to share.
+TEST(SchPick, CornersOfElementsSharingAnEndPoint) {
+  struct Case {
+    const char* name;
+    double cx, cy, r, s, e;
+    uint16_t flags;
+    int corners;
+  };
+  // The segment runs from (60, 50) to (80, 50).
+  for (const Case& c : {Case{"radial from an arc's start", 50, 50, 10, 0, 90, 0, 1},
+                        Case{"tangent at an arc's end", 60, 40, 10, 0, 90, 0, 0},
+                        Case{"full circle", 50, 50, 10, 0, 360, DTARC_FULL, 0},
+                        Case{"filled sector", 50, 50, 10, 0, 90, DTARC_AREA, 0}}) {
+    SCOPED_TRACE(c.name);
+    Drawing d;
+    d.Line(60, 50, 80, 50);
+    d.Arc(c.cx, c.cy, c.r, c.s, c.e, c.flags);
+    CRoSch sch(&d.fig, -1);
+    Pick(sch, 60.2, 50.1, 1, SCHPOINT_CORNER);
+    int corners = 0;
+    for (const Snap& s : Snaps(sch)) {
+      corners += s.kind == SCHPOINT_CORNER;
+      EXPECT_NEAR(s.x, 60, kTol);
+      EXPECT_NEAR(s.y, 50, kTol);
+    }
+    EXPECT_EQ(corners, c.corners);
+  }
+  // A polyline alone: its bends, and where its last vertex returns to its first.
+  Drawing d;
+  const DPoint v[] = {{10, 10}, {20, 10}, {30, 10}, {30, 20}, {10, 10}};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  DtPolyLine pl{5, const_cast<DPoint*>(v), 0};
+  d.set->Write(d.no, 0, &pl, &a);
+  CRoSch sch(&d.fig, -1);
+  for (const DPoint& p : {DPoint{30, 10}, DPoint{30, 20}, DPoint{10, 10}}) {
+    Pick(sch, p.x + 0.1, p.y + 0.1, 0.5, SCHPOINT_CORNER);
+    EXPECT_EQ(Snaps(sch).size(), 1u) << p.x << "," << p.y;
+  }
+  Pick(sch, 20.1, 10.1, 0.5, SCHPOINT_CORNER);
+  EXPECT_TRUE(Snaps(sch).empty()) << "no bend at (20, 10)";
 }
 
 TEST(SchShape, RectangleCircleFenceAndPolygon) {
