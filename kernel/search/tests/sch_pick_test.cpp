@@ -411,6 +411,27 @@ TEST(SchPick, CornersOfElementsSharingAnEndPoint) {
   EXPECT_TRUE(Snaps(sch).empty()) << "no bend at (20, 10)";
 }
 
+// After a rectangle search the snap points at one place reduce to the best
+// ranked: an end point keeps its place over a middle and a quadrant point
+// that follow it at the same spot.
+TEST(SchPick, RectangleSnapPointsAtOnePlaceKeepTheBestRanked) {
+  Drawing d;
+  d.Line(10, 10, 10, 30);   // end point at (10, 10)
+  d.Line(0, 10, 20, 10);    // middle at (10, 10)
+  d.Arc(0, 10, 10, 0, 360, DTARC_FULL);  // quadrant point at (10, 10)
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_CROSS | SCHPOINT_TIP | SCHPOINT_MIDDLE | SCHPOINT_POLE);
+  const DRect r{5, 5, 15, 15};
+  ASSERT_EQ(sch.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  ASSERT_EQ(sch.GetSchElemCount(), 3);
+  sch.FindPoint(1);
+  const std::vector<Snap> pts = Points(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_TIP);
+  EXPECT_NEAR(pts[0].x, 10, kTol);
+  EXPECT_NEAR(pts[0].y, 10, kTol);
+}
+
 TEST(SchShape, RectangleCircleFenceAndPolygon) {
   Drawing d;
   const DWORD in = d.Line(10, 10, 20, 20);
