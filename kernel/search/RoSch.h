@@ -314,6 +314,14 @@ class CRoSch : public CRoDtbObject {
   int SchPointRankCheck();
   int SchPointRankCheckPointRect();
   static int GetTipPoint(const DtbRecord* pRec, DPoint* pStart, DPoint* pEnd);
+  // Crossings of polylines, over the segments that meet the search box only:
+  // PolyLine_CrossInit collects those segments in work index array nWhich and
+  // returns their number; the other two return the number of crossings
+  // appended to pOut, or -1 when the search was broken off.
+  int PolyLine_CrossInit(const DtPolyLine* p, const DPoint* pScale, int nWhich);
+  int PolyLine_GetSelfCrossPoint(const DtPolyLine* p, const DPoint* pScale, std::vector<DPoint>* pOut);
+  int PolyLine_GetCrossPoint(const DtPolyLine* p1, const DPoint* pScale1, const DtPolyLine* p2, const DPoint* pScale2,
+                             std::vector<DPoint>* pOut);
   static int GetCornerVector(const DPoint& p, const DtbRecord* pRec, DtLine* pOut);
   static int IsParallel(const DtLine* a, const DtLine* b);
   static int GetRank(int nKind);

@@ -187,7 +187,7 @@ int CRoSch::SchElem(int nLayNo, const StLine* p, double dDist, DWORD dwMax) {
   if (a < 0) a += 360;
   if (a == 0 || a == 180) box.minY = p->point.y - m_dist.y, box.maxY = p->point.y + m_dist.y;
   if (a == 90 || a == 270) box.minX = p->point.x - m_dist.x, box.maxX = p->point.x + m_dist.x;
-  SetBox(box, 0);
+  SetBox(box, 1);
   m_wSegmap = 0;
   return SchDtb(m_nLayNo, &pair, 1, nullptr, 0);
 }

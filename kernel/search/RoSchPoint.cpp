@@ -128,19 +128,6 @@ DtbRecord LineRecord(const DtLine& l) {
   return r;
 }
 
-// The segments of a polyline that meet the search box (in search coordinates).
-void CrossInit(const DtPolyLine& pl, const DPoint& ls, std::vector<int>* idx) {
-  idx->clear();
-  const DRect& b = CRoSch::Running().box;
-  for (int i = 0, n = Segments(pl); i < n; ++i) {
-    const DtLine s = Seg(pl, i);
-    if (std::max(s.start.x, s.end.x) * ls.x < b.minX || std::min(s.start.x, s.end.x) * ls.x > b.maxX ||
-        std::max(s.start.y, s.end.y) * ls.y < b.minY || std::min(s.start.y, s.end.y) * ls.y > b.maxY)
-      continue;
-    idx->push_back(i);
-  }
-}
-
 // The direction leaving a point of an element, as a segment from it.
 DtLine Leaving(const DPoint& p, const DPoint& towards) { return DtLine{p, towards}; }
 
@@ -448,12 +435,61 @@ int CRoSch::PointCheckOnLine() {
   return added;
 }
 
+int CRoSch::PolyLine_CrossInit(const DtPolyLine* p, const DPoint* pScale, int nWhich) {
+  std::vector<int>& idx = m_arWorkIndex[nWhich == 1 ? 1 : 0];
+  idx.clear();
+  const DRect& b = Running().box;
+  for (int i = 0, n = Segments(*p); i < n; ++i) {
+    const DtLine s = Seg(*p, i);
+    if (std::max(s.start.x, s.end.x) * pScale->x < b.minX || std::min(s.start.x, s.end.x) * pScale->x > b.maxX ||
+        std::max(s.start.y, s.end.y) * pScale->y < b.minY || std::min(s.start.y, s.end.y) * pScale->y > b.maxY)
+      continue;
+    idx.push_back(i);
+  }
+  return static_cast<int>(idx.size());
+}
+
+int CRoSch::PolyLine_GetSelfCrossPoint(const DtPolyLine* p, const DPoint* pScale, std::vector<DPoint>* pOut) {
+  PolyLine_CrossInit(p, pScale, 0);
+  const std::vector<int>& ia = m_arWorkIndex[0];
+  const int segs = Segments(*p);
+  int n = 0;
+  for (int x : ia) {
+    for (int y : ia) {
+      // Neighbours meet at their shared vertex, not across.
+      if (y <= x + 1 || (x == 0 && y == segs - 1 && (p->flags & DTPOLY_CLOSED))) continue;
+      const DtLine la = Seg(*p, x), lb = Seg(*p, y);
+      DPoint q;
+      if (roCalIns2l(&la, &lb, &q) == 0) pOut->push_back(q), ++n;
+    }
+    IncSchElemNum(1);
+    if (IsSchBreak()) return -1;
+  }
+  return n;
+}
+
+int CRoSch::PolyLine_GetCrossPoint(const DtPolyLine* p1, const DPoint* pScale1, const DtPolyLine* p2,
+                                   const DPoint* pScale2, std::vector<DPoint>* pOut) {
+  PolyLine_CrossInit(p1, pScale1, 0);
+  PolyLine_CrossInit(p2, pScale2, 1);
+  int n = 0;
+  for (int x : m_arWorkIndex[0]) {
+    for (int y : m_arWorkIndex[1]) {
+      const DtLine la = Seg(*p1, x), lb = Seg(*p2, y);
+      DPoint q;
+      if (roCalIns2l(&la, &lb, &q) == 0) pOut->push_back(q), ++n;
+    }
+    IncSchElemNum(1);
+    if (IsSchBreak()) return -1;
+  }
+  return n;
+}
+
 int CRoSch::PointCheckCross() {
   auto cands = ReadCandidates(*this, 1);
   int added = 0;
-  std::vector<int>& ia = m_arWorkIndex[0];
-  std::vector<int>& ib = m_arWorkIndex[1];
   DPoint pts[4];
+  std::vector<DPoint> found;
   for (size_t i = 0; i < cands.size(); ++i) {
     for (size_t j = i; j < cands.size(); ++j) {
       IncSchElemNum(1);
@@ -463,7 +499,6 @@ int CRoSch::PointCheckCross() {
       if (((a.r.condition ^ b.r.condition) & DTB_COND_NOLAYSCALE) != 0) continue;
       const bool polyA = a.r.etype == DTB_ETYPE_POLYLINE, polyB = b.r.etype == DTB_ETYPE_POLYLINE;
       if (i == j && !polyA) continue;
-      const DPoint ls = LayerScaleOf(a.r.layer);
       auto add = [&](DPoint p) {
         added += AddSchPointAt(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame);
       };
@@ -474,29 +509,25 @@ int CRoSch::PointCheckCross() {
       }
       if (polyA && polyB) {
         const DtPolyLine pa = PolyOf(a.r), pb = PolyOf(b.r);
-        CrossInit(pa, ls, &ia);
-        CrossInit(pb, LayerScaleOf(b.r.layer), &ib);
-        const int segsA = Segments(pa);
-        for (int x : ia) {
-          for (int y : ib) {
-            if (i == j && (y <= x + 1 || (x == 0 && y == segsA - 1 && (pa.flags & DTPOLY_CLOSED)))) continue;
-            const DtLine la = Seg(pa, x), lb = Seg(pb, y);
-            DPoint q;
-            if (roCalIns2l(&la, &lb, &q) == 0) add(q);
-          }
-          IncSchElemNum(1);
-          if (IsSchBreak()) return -1;
-        }
+        const DPoint la = LayerScaleOf(a.r.layer), lb = LayerScaleOf(b.r.layer);
+        found.clear();
+        const int n = i == j ? PolyLine_GetSelfCrossPoint(&pa, &la, &found)
+                             : PolyLine_GetCrossPoint(&pa, &la, &pb, &lb, &found);
+        for (const DPoint& q : found) add(q);
+        if (n < 0) return -1;
         continue;
       }
       const Cand& poly = polyA ? a : b;
       const Cand& other = polyA ? b : a;
       const DtPolyLine pl = PolyOf(poly.r);
-      CrossInit(pl, LayerScaleOf(poly.r.layer), &ia);
-      for (int x : ia) {
+      const DPoint ls = LayerScaleOf(poly.r.layer);
+      PolyLine_CrossInit(&pl, &ls, 0);
+      for (int x : m_arWorkIndex[0]) {
         const DtbRecord seg = LineRecord(Seg(pl, x));
         const int n = CrossPlain(seg, other.r, pts);
         for (int k = 0; k < n; ++k) add(pts[k]);
+        IncSchElemNum(1);
+        if (IsSchBreak()) return -1;
       }
     }
   }

@@ -3,6 +3,8 @@
 // their orders.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "AfxThrows.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
@@ -199,6 +201,46 @@ TEST(SchObject, MovingTheMouseBreaksTheSearchOff) {
   sch.SetMode(0, SCHMODE_ENTRY);
   EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
   EXPECT_EQ(sch.GetSchElemCount(), 250);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, nullptr);
+}
+
+// The crossings of a polyline with a segment are broken off between its
+// segments, not only between pairs of elements.
+TEST(SchObject, MovingTheMouseBreaksOffThePolylineCrossings) {
+  CRoFig fig;
+  const DRect area{-10, -10, 10, 10};
+  fig.GetFigInt()->SetArea(&area, 1);
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  const DtLine axis{{-1, 0}, {1, 0}};
+  set->Write(no, 0, &axis, &a);
+  // A zigzag over the segment: 300 pieces, each crossing it once.
+  std::vector<DPoint> zig;
+  for (int i = 0; i <= 300; ++i) zig.push_back(DPoint{i * 0.001, (i % 2) ? 0.001 : -0.001});
+  DtPolyLine pl{static_cast<int>(zig.size()), zig.data(), 0};
+  set->Write(no, 0, &pl, &a);
+  CRoSch sch(&fig, -1);
+  const DPoint p{0.15, 0};
+  auto crossings = [&] {
+    int n = 0;
+    for (int i = 0; i < sch.GetSchPointCount(); ++i) {
+      SchPoint s{};
+      sch.GetSchPoint(i, &s);
+      n += s.nKind == SCHPOINT_CROSS;
+    }
+    return n;
+  };
+  sch.SetMode(0, SCHMODE_ENTRY | SCHPOINT_CROSS | SCHMODE_BREAK);
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, &StillCursor);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1);
+  EXPECT_EQ(crossings(), 300);
+  sch.ResetSchElem();
+  sch.ResetSchPointElem();
+  sch.ResetSchPoint();
+  brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, &MovingCursor);
+  EXPECT_EQ(sch.SchElem(-1, &p, 1, 0xFFFFFFFF), 1) << "the hits stand; the snap search ended early";
+  EXPECT_LT(crossings(), 300) << "broken off within the pair";
   brask_test::SetHostHook(&RoHostHooks::pfnGetCursorPos, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -17,6 +18,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
+#include "geometry/StLine.h"
 #include "search/RoSch.h"
 #include "view/RoViewCtrl.h"
 
@@ -291,6 +293,145 @@ TEST(SchPick, PolylineCornersAndItsOwnCrossing) {
   EXPECT_NEAR(pts[0].y, 10, 1e-6);
 }
 
+// Snap points of single kinds, one table row per record kind.
+TEST(SchPick, PointsOfEachKind) {
+  // Three lines through (50, 50): three pairs give the same crossing; one
+  // entry remains, from the pair whose first element is nearest.
+  {
+    Drawing d;
+    const DWORD h = d.Line(0, 50, 100, 50);
+    d.Line(50, 0, 50, 100);
+    d.Line(0, 0, 100, 100);
+    CRoSch sch(&d.fig, -1);
+    Pick(sch, 50.4, 50.1, 2, SCHPOINT_CROSS);
+    const std::vector<Snap> pts = Snaps(sch);
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_EQ(pts[0].kind, SCHPOINT_CROSS);
+    EXPECT_NEAR(pts[0].x, 50, kTol);
+    SchPoint first{};
+    sch.GetSchPoint(0, &first);
+    EXPECT_EQ(first.elem1.dwElemNo, h);
+  }
+  // Polylines: every vertex is an end point; with flag bit 2 only the first
+  // and last, none when closed.
+  {
+    const DPoint v[] = {{10, 10}, {12, 10}, {12, 12}, {10, 12}};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    struct Case {
+      uint16_t flags;
+      int tips;
+    };
+    for (const Case& c : {Case{0, 4}, Case{DTPOLY_CLOSED, 4}, Case{DTPOLY_APPROX, 2},
+                          Case{DTPOLY_APPROX | DTPOLY_CLOSED, 0}}) {
+      SCOPED_TRACE(c.flags);
+      Drawing d;
+      DtPolyLine pl{4, const_cast<DPoint*>(v), c.flags};
+      d.set->Write(d.no, 0, &pl, &a);
+      CRoSch sch(&d.fig, -1);
+      Pick(sch, 11, 10.1, 5, SCHPOINT_TIP);
+      int tips = 0;
+      for (const Snap& s : Snaps(sch)) tips += s.kind == SCHPOINT_TIP;
+      EXPECT_EQ(tips, c.tips);
+    }
+  }
+  // Quadrant points of arcs within their range, also across 0 degrees and
+  // clockwise; the middle at the middle angle.
+  {
+    struct Case {
+      double s, e;
+      uint16_t flags;
+      std::vector<double> poles;
+      double middle;
+    };
+    for (const Case& c : {Case{300, 100, 0, {0, 90}, 20}, Case{100, 300, DTARC_CW, {0, 90}, 20},
+                          Case{10, 80, 0, {}, 45}, Case{0, 200, 0, {0, 90, 180}, 100}}) {
+      SCOPED_TRACE(c.s);
+      Drawing d;
+      d.Arc(50, 50, 10, c.s, c.e, c.flags);
+      CRoSch sch(&d.fig, -1);
+      Pick(sch, 50, 50, 11, SCHPOINT_POLE | SCHPOINT_MIDDLE);
+      std::vector<double> poles;
+      int middles = 0;
+      for (const Snap& s : Snaps(sch)) {
+        const double ang = std::fmod(std::atan2(s.y - 50, s.x - 50) * 180 / 3.14159265358979323846 + 360, 360);
+        if (s.kind == SCHPOINT_POLE) poles.push_back(std::round(ang));
+        if (s.kind == SCHPOINT_MIDDLE) {
+          ++middles;
+          EXPECT_NEAR(ang, c.middle, 1e-6);
+        }
+      }
+      std::sort(poles.begin(), poles.end());
+      EXPECT_EQ(poles, c.poles);
+      EXPECT_EQ(middles, 1);
+    }
+  }
+}
+
+// Recognised corners where two elements share an end point: a corner unless
+// the two directions leaving it are parallel; a full circle and a filled
+// sector have no end points to share.
+TEST(SchPick, CornersOfElementsSharingAnEndPoint) {
+  struct Case {
+    const char* name;
+    double cx, cy, r, s, e;
+    uint16_t flags;
+    int corners;
+  };
+  // The segment runs from (60, 50) to (80, 50).
+  for (const Case& c : {Case{"radial from an arc's start", 50, 50, 10, 0, 90, 0, 1},
+                        Case{"tangent at an arc's end", 60, 40, 10, 0, 90, 0, 0},
+                        Case{"full circle", 50, 50, 10, 0, 360, DTARC_FULL, 0},
+                        Case{"filled sector", 50, 50, 10, 0, 90, DTARC_AREA, 0}}) {
+    SCOPED_TRACE(c.name);
+    Drawing d;
+    d.Line(60, 50, 80, 50);
+    d.Arc(c.cx, c.cy, c.r, c.s, c.e, c.flags);
+    CRoSch sch(&d.fig, -1);
+    Pick(sch, 60.2, 50.1, 1, SCHPOINT_CORNER);
+    int corners = 0;
+    for (const Snap& s : Snaps(sch)) {
+      corners += s.kind == SCHPOINT_CORNER;
+      EXPECT_NEAR(s.x, 60, kTol);
+      EXPECT_NEAR(s.y, 50, kTol);
+    }
+    EXPECT_EQ(corners, c.corners);
+  }
+  // A polyline alone: its bends, and where its last vertex returns to its first.
+  Drawing d;
+  const DPoint v[] = {{10, 10}, {20, 10}, {30, 10}, {30, 20}, {10, 10}};
+  const LinAttr a{1, 0, 0, 0, 0, 0};
+  DtPolyLine pl{5, const_cast<DPoint*>(v), 0};
+  d.set->Write(d.no, 0, &pl, &a);
+  CRoSch sch(&d.fig, -1);
+  for (const DPoint& p : {DPoint{30, 10}, DPoint{30, 20}, DPoint{10, 10}}) {
+    Pick(sch, p.x + 0.1, p.y + 0.1, 0.5, SCHPOINT_CORNER);
+    EXPECT_EQ(Snaps(sch).size(), 1u) << p.x << "," << p.y;
+  }
+  Pick(sch, 20.1, 10.1, 0.5, SCHPOINT_CORNER);
+  EXPECT_TRUE(Snaps(sch).empty()) << "no bend at (20, 10)";
+}
+
+// After a rectangle search the snap points at one place reduce to the best
+// ranked: an end point keeps its place over a middle and a quadrant point
+// that follow it at the same spot.
+TEST(SchPick, RectangleSnapPointsAtOnePlaceKeepTheBestRanked) {
+  Drawing d;
+  d.Line(10, 10, 10, 30);   // end point at (10, 10)
+  d.Line(0, 10, 20, 10);    // middle at (10, 10)
+  d.Arc(0, 10, 10, 0, 360, DTARC_FULL);  // quadrant point at (10, 10)
+  CRoSch sch(&d.fig, -1);
+  sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_CROSS | SCHPOINT_TIP | SCHPOINT_MIDDLE | SCHPOINT_POLE);
+  const DRect r{5, 5, 15, 15};
+  ASSERT_EQ(sch.SchElem(-1, &r, 0, 0xFFFFFFFF), 1);
+  ASSERT_EQ(sch.GetSchElemCount(), 3);
+  sch.FindPoint(1);
+  const std::vector<Snap> pts = Points(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_TIP);
+  EXPECT_NEAR(pts[0].x, 10, kTol);
+  EXPECT_NEAR(pts[0].y, 10, kTol);
+}
+
 TEST(SchShape, RectangleCircleFenceAndPolygon) {
   Drawing d;
   const DWORD in = d.Line(10, 10, 20, 20);
@@ -479,6 +620,45 @@ TEST(SchShape, RecordSearchOfAZeroLengthSegmentIsAPointSearch) {
   rec.kind.ellipse.ellipse = DtEllipse{{15, 5}, 4, 5.2, 0, 90, 90 + 1e-8, 0};
   ASSERT_EQ(sch.SchElem(-1, &rec, 0.5, 0xFFFFFFFF), 1);
   EXPECT_EQ(Hits(sch), (std::vector<DWORD>{l}));
+}
+
+// The box an infinite-line search hands on: a band round a horizontal or
+// vertical line, widened like every other shape's box by the distance and the
+// tolerance; unbounded in the other direction and for a slanted line.
+TEST(SchShape, InfiniteLineBoxIsWidenedByTheDistance) {
+  Drawing d;
+  const DWORD across = d.Line(15, 0, 15, 30);
+  const double dist = 0.5, grow = 2 * dist + roCalErrDistGet();
+  struct Case {
+    double angle;
+    bool bandY, bandX;
+  };
+  for (const Case& c : {Case{0, true, false}, Case{180, true, false}, Case{90, false, true}, Case{270, false, true},
+                        Case{45, false, false}}) {
+    SCOPED_TRACE(c.angle);
+    CRoSch sch(&d.fig, -1);
+    sch.SetMode(0, SCHMODE_ENTRY);
+    const StLine line{{10, 12}, c.angle};
+    ASSERT_EQ(sch.SchElem(-1, &line, dist, 0xFFFFFFFF), 1);
+    const DRect b = CRoSch::Running().box;
+    if (c.bandY) {
+      EXPECT_NEAR(b.minY, 12 - grow, kTol);
+      EXPECT_NEAR(b.maxY, 12 + grow, kTol);
+    } else {
+      EXPECT_LT(b.minY, -1e300);
+      EXPECT_GT(b.maxY, 1e300);
+    }
+    if (c.bandX) {
+      EXPECT_NEAR(b.minX, 10 - grow, kTol);
+      EXPECT_NEAR(b.maxX, 10 + grow, kTol);
+    } else {
+      EXPECT_LT(b.minX, -1e300);
+      EXPECT_GT(b.maxX, 1e300);
+    }
+    // The ray from (10, 12) at 0 or 45 degrees meets the vertical line.
+    const bool meets = c.angle == 0 || c.angle == 45;
+    EXPECT_EQ(Hits(sch), meets ? std::vector<DWORD>{across} : std::vector<DWORD>{});
+  }
 }
 
 TEST(SchShape, NoLayerTableNoSearch) {
