@@ -2,6 +2,7 @@
 // open chains end to start.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -550,15 +551,22 @@ int CRoLoopArray::CrossLoopBind(const CRoLoopArray* src, double dist) {
       std::unique_ptr<CRoLoop> partner;
       if (i == remembered) partner = std::make_unique<CRoLoop>(*b);
       const int srcIdx = a->GetSrcIndex();
+      const auto boundAddress = reinterpret_cast<std::uintptr_t>(a);
       int ia = i, ib = j;
       if (!CrossLoopBind(src, dist, a, ia, b, ib)) continue;
       any = 1;
       if (GetCount() >= before) remembered = ia + 1;
       if (partner) {
+        // The loop just bound already holds its partner; only the others of
+        // its source meet the copy. It is looked up by address because the
+        // bind destroys it when it drops it as a repeat of another loop.
+        const CRoLoop* bound = nullptr;
+        for (int k = 0; k < GetCount() && !bound; ++k)
+          if (reinterpret_cast<std::uintptr_t>(GetDt(k)) == boundAddress) bound = GetDt(k);
         const int lim = std::min(GetCount(), before - 1);
         for (int k = 0; k < lim && k < GetCount(); ++k) {
           CRoLoop* o = GetDt(k);
-          if (!o || o->GetSrcIndex() != srcIdx) continue;
+          if (!o || o == bound || o->GetSrcIndex() != srcIdx) continue;
           int ik = k, ip = -1;
           CrossLoopBind(src, dist, o, ik, partner.get(), ip);
         }

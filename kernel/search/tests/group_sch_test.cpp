@@ -369,4 +369,30 @@ TEST(GroupSchTransform, SingleElementsAndToggling) {
   EXPECT_EQ(g.AddPointTransform(&d.fig, &middle, 0), 0) << "only end points";
 }
 
+// A stretch point on an element of a symbol or picture takes the enclosing
+// node whole, so the node moves as one; a group is transparent and keeps the
+// point on its element.
+TEST(GroupSchTransform, PointInsideASymbolOrPictureTakesTheNodeWhole) {
+  struct Case {
+    const char* kind;
+    bool whole;
+  };
+  for (const Case& c : {Case{"BaseModule::Symbol::s", true}, Case{"BaseModule::Picture::p", true},
+                        Case{"BaseModule::Group::g", false}}) {
+    SCOPED_TRACE(c.kind);
+    Stretch d;
+    const DWORD node = d.Node("node", c.kind, {DtLine{{80, 80}, {90, 80}}});
+    const DWORD child = node + 1;
+    CRoDtbRecord rec(DTB_LOOP_FULL);
+    ASSERT_GE(d.set->Read(d.no, child, &rec), 0);
+    ASSERT_EQ(rec.GetLinkFather(), node);
+    CRoGroupSch g;
+    const SchPoint tip = Picked(SCHPOINT_TIP, {80, 80}, d.set->GetPtr(d.no), child);
+    EXPECT_EQ(g.AddPointTransform(&d.fig, &tip, 0), 1);
+    const std::vector<TransformEntry> want{c.whole ? TransformEntry{0, 0, 0, node}
+                                                   : TransformEntry{SCHPOINT_TIP, 80, 80, child}};
+    EXPECT_EQ(TransformEntries(g), want);
+  }
+}
+
 }  // namespace group_sch_test

@@ -127,6 +127,30 @@ TEST(LoopBindTest, CrossLoopBindBindsAnOuterBoundaryWithItsOwnHole) {
   }
 }
 
+// A hole splits an island of its outer boundary in two; a second hole
+// crossing both pieces is bound with the first and, through its copy, with
+// the other piece, while the piece just bound is left as it is.
+TEST(LoopBindTest, CrossLoopBindCutsEveryPieceOfASplitLoop) {
+  CRoLoopArray set;
+  *set.Create() = Square(0, 0, 100);
+  *set.Create() = loop_shapes::Polygon({{20, 40}, {80, 40}, {80, 60}, {20, 60}}, -1);  // island
+  *set.Create() = loop_shapes::Polygon({{45, 10}, {45, 90}, {55, 90}, {55, 10}}, 1);   // splits it
+  *set.Create() = loop_shapes::Polygon({{30, 50}, {30, 70}, {70, 70}, {70, 50}}, 1);   // crosses both pieces
+  for (int i = 1; i < 4; ++i) {
+    set[i]->SetInclude(0);
+    set[i]->SetSrcIndex(i);
+  }
+  EXPECT_EQ(set.CrossLoopBind(nullptr, 0.0), 1);
+  ASSERT_EQ(set.GetCount(), 3);
+  EXPECT_NEAR(PolygonArea(*set[0]), 10000, 1e-6);
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(set[i]->GetDir(), -1);
+    EXPECT_EQ(set[i]->GetCount(), 6);
+    EXPECT_NEAR(PolygonArea(*set[i]), 350, 1e-6) << "25 x 20 less the 15 x 10 the second hole takes";
+  }
+}
+
 // ---- sewing
 
 CRoLoop Open(const std::vector<DPoint>& pts) {
