@@ -295,6 +295,12 @@ void CRoRasVec::AddSegment(POINT p1, POINT p2) {
   if (e != m_ends.end() && !closed(*e->second)) {
     auto it = e->second;
     unindex(it);
+    // A segment that closes the outline going left or up is put at its start.
+    if (Same(it->front(), p2) && p2.x <= p1.x && p2.y <= p1.y) {
+      AddMerged(*it, p1, true);
+      reindex(it);
+      return;
+    }
     AddMerged(*it, p2, false);
     if (!closed(*it)) {
       auto s = m_starts.find(key(p2));

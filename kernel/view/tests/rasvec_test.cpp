@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/RoDIB.h"
@@ -121,6 +122,23 @@ TEST(RasVec, SinglePixelOutlineCorners) {
   for (const POINT& p : polys[0]) {
     EXPECT_TRUE(p.x == 3 || p.x == 4) << p.x;
     EXPECT_TRUE(p.y == 1 || p.y == 2) << p.y;
+  }
+}
+
+// An outline whose last segment runs left or up gets that segment at its
+// start: the hole of this shape starts at its lower right corner.
+TEST(RasVec, OutlineClosedLeftOrUpStartsWithTheClosingSegment) {
+  CRoDIB d;
+  Draw(d, {".#.", "#.#", "###", ".#."});  // hole at pixel (1, 1)
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 2u);
+  const std::vector<std::pair<LONG, LONG>> hole = {{3, 2}, {2, 2}, {2, 1}, {3, 1}, {3, 2}};
+  ASSERT_EQ(polys[0].size(), hole.size());
+  for (size_t k = 0; k < hole.size(); ++k) {
+    EXPECT_EQ(polys[0][k].x, hole[k].first) << k;
+    EXPECT_EQ(polys[0][k].y, hole[k].second) << k;
   }
 }
 
