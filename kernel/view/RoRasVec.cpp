@@ -335,9 +335,10 @@ void CRoRasVec::AddSegment(POINT p1, POINT p2) {
   reindex(m_polylines.begin());
 }
 
-void CRoRasVec::FlushClosed(bool all) {
+// Stores the closed outlines that end above row y (every outline with all).
+void CRoRasVec::FlushClosed(bool all, int y) {
   for (auto it = m_polylines.begin(); it != m_polylines.end();) {
-    const bool isClosed = it->size() >= 2 && Same(it->front(), it->back());
+    const bool isClosed = it->size() >= 2 && Same(it->front(), it->back()) && it->back().y < y;
     if (!isClosed && !all) {
       ++it;
       continue;
@@ -352,7 +353,7 @@ void CRoRasVec::FlushClosed(bool all) {
 }
 
 int CRoRasVec::_DblFlushAllPolylines() {
-  FlushClosed(true);
+  FlushClosed(true, 0);
   return int(m_polyPoints.size());
 }
 
@@ -402,9 +403,9 @@ int CRoRasVec::_DblTraceAll() {
       }
       prevDiag = diag;
     }
-    if ((y + 1) % 32 == 0) FlushClosed(false);
+    if (y >= 0 && (y + 1) % 32 == 0) FlushClosed(false, y);
   }
-  FlushClosed(false);
-  FlushClosed(true);
+  FlushClosed(false, H - 1);
+  FlushClosed(true, 0);
   return 0;
 }

@@ -142,6 +142,24 @@ TEST(RasVec, OutlineClosedLeftOrUpStartsWithTheClosingSegment) {
   }
 }
 
+// Closed outlines are stored every 32 rows once they end above the row
+// reached; the rest follow at the end, newest first.
+TEST(RasVec, OutlinesAreStoredInBandsOf32Rows) {
+  std::vector<std::string> rows(45, "...");
+  for (int y : {5, 31, 40}) rows[size_t(y)] = ".#.";
+  CRoDIB d;
+  Draw(d, rows);
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 3u);
+  // Row 5 at the band of row 31; the outline of row 31 ends below it (y 32)
+  // and waits for the end, after the newer one of row 40.
+  EXPECT_EQ(polys[0][0].y, 6);
+  EXPECT_EQ(polys[1][0].y, 41);
+  EXPECT_EQ(polys[2][0].y, 32);
+}
+
 TEST(RasVec, RefusesWhatItCannotTrace) {
   CRoRasVec none;
   EXPECT_EQ(none.MakePolyPoints(0), -1);
