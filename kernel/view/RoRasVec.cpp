@@ -365,7 +365,7 @@ int CRoRasVec::_DblTraceAll() {
   m_polylines.clear();
   m_starts.clear();
   m_ends.clear();
-  m_columnState.assign(size_t(W) + 2, 0);
+  m_pColumnState.assign(size_t(W) + 2, 0);
   for (int y = -1; y < H; ++y) {
     if (y >= 0 && ShowProgress(100 * y / H) == -9999) {
       m_polylines.clear();
@@ -392,7 +392,7 @@ int CRoRasVec::_DblTraceAll() {
           AddSegment(POINT{k + 1, y + 1}, POINT{k + 1, y});
       }
       if (c != a) {
-        BYTE& st = m_columnState[size_t(k)];
+        BYTE& st = m_pColumnState[size_t(k)];
         st ^= 1;
         if (st) {
           if (!prevDiag) AddSegment(POINT{k + 1, y + 1}, POINT{k, y + 1});

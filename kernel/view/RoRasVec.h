@@ -69,7 +69,7 @@ class CRoRasVec : public CObject {
   double m_dMinPolyLength = 1.0;
   double m_dTurnLimit = 2.0943951023931935;
   int m_nErased = 0;
-  std::vector<BYTE> m_columnState;
+  std::vector<BYTE> m_pColumnState;
   std::list<Poly> m_polylines;  // newest first
   std::map<std::pair<LONG, LONG>, std::list<Poly>::iterator> m_starts, m_ends;
 

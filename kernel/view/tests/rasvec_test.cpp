@@ -69,6 +69,21 @@ TEST(RasVec, SinglePixelAndShortLines) {
   EXPECT_EQ(w.MakePolyPoints(0), 2);
 }
 
+// Flag 16 thins a thick stroke to one centre line first; with flag 32 the
+// image is saved before the thinning and comes back whole.
+TEST(RasVec, ThinFlagTracesAThickStrokeAsOneLine) {
+  CRoDIB d;
+  const std::string bar = "." + std::string(14, '#') + ".";
+  Draw(d, {std::string(16, '.'), bar, bar, bar, std::string(16, '.')});
+  CRoRasVec v(d.GetBitmapHandle());
+  v.SetMinPolyLength(3.0);
+  ASSERT_GT(v.MakePolyPoints(CRoRasVec::kThin | CRoRasVec::kKeepImage), 0);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 1u);
+  for (const POINT& p : polys[0]) EXPECT_EQ(p.y, 2);  // the middle row
+  EXPECT_EQ(Foreground(d), 42);
+}
+
 TEST(RasVec, PlusGivesFourArmsFromItsNode) {
   CRoDIB d;
   Draw(d, {".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."});
