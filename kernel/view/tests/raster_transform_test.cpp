@@ -3,6 +3,7 @@
 // changes and triangle mesh warping, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "raster_test_util.h"
@@ -282,6 +283,23 @@ TEST(RasterTransform, RotateJustBelowAFullTurnKeepsTheTurnedBox) {
   ASSERT_EQ(whole.CreateNewDIB(1, 20000, 1, 0), 0);
   ASSERT_EQ(whole.DoRotate(359.99995, nullptr), 0);  // counts as 0
   EXPECT_EQ(std::abs(whole.GetHeight()), 1);
+}
+
+// Rotation reports progress per new row against the source's rows; a turned
+// image with more rows than its source still reports at most 100.
+TEST(RasterTransform, RotationProgressStaysWithinAHundred) {
+  static int highest = -1;
+  highest = -1;
+  CRoDIB::m_pShowProgress = [](int percent, long) {
+    highest = std::max(highest, percent);
+    return 0;
+  };
+  CRoDIB wide;
+  ASSERT_EQ(wide.CreateNewDIB(8, 10, 1, 0), 0);
+  ASSERT_EQ(wide.DoRotate(90, nullptr), 0);
+  CRoDIB::m_pShowProgress = nullptr;
+  EXPECT_EQ(std::abs(wide.GetHeight()), 10);
+  EXPECT_EQ(highest, 100);
 }
 
 // The pixels of a turned packed DIB start at 0: row padding holds no stray bytes.
