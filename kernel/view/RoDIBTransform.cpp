@@ -36,7 +36,6 @@ Rotation Rotate(int w, int h, double angle, double pi) {
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   switch (r.hundredths) {
     case 0:
-    case 36000:
       x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
       break;
     case 9000:
@@ -176,7 +175,7 @@ extern "C" HGLOBAL roGetRotatedDIB(const BITMAPINFOHEADER* dib, double angle, CO
   const Rotation r = Rotate(w, h, angle, 3.141592653589793);
   const unsigned stride = CRoDIB::Stride(r.width, depth);
   const size_t image = size_t(stride) * r.height;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, head + image);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, head + image);
   if (!block) return nullptr;
   auto* p = static_cast<BYTE*>(GlobalLock(block));
   std::memcpy(p, dib, head);
@@ -492,7 +491,7 @@ int CRoDIB::MapTriangle(int count, const POINT* source, const POINT* destination
         if (!((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0))) continue;
         const double sx = ax * X + bx * Y + cx, sy = ay * X + by * Y + cy;
         const int ix = int(sx), iy = int(sy);
-        if (sx < 0 || sy < 0 || ix >= W || iy >= H) continue;
+        if (ix < 0 || iy < 0 || ix >= W || iy >= H) continue;
         const double fx = sx - ix, fy = sy - iy;
         RGBQUAD out{};
         const int channels = colour ? 3 : 1;

@@ -295,6 +295,12 @@ void CRoRasVec::AddSegment(POINT p1, POINT p2) {
   if (e != m_ends.end() && !closed(*e->second)) {
     auto it = e->second;
     unindex(it);
+    // A segment that closes the outline going left or up is put at its start.
+    if (Same(it->front(), p2) && p2.x <= p1.x && p2.y <= p1.y) {
+      AddMerged(*it, p1, true);
+      reindex(it);
+      return;
+    }
     AddMerged(*it, p2, false);
     if (!closed(*it)) {
       auto s = m_starts.find(key(p2));
@@ -329,9 +335,10 @@ void CRoRasVec::AddSegment(POINT p1, POINT p2) {
   reindex(m_polylines.begin());
 }
 
-void CRoRasVec::FlushClosed(bool all) {
+// Stores the closed outlines that end above row y (every outline with all).
+void CRoRasVec::FlushClosed(bool all, int y) {
   for (auto it = m_polylines.begin(); it != m_polylines.end();) {
-    const bool isClosed = it->size() >= 2 && Same(it->front(), it->back());
+    const bool isClosed = it->size() >= 2 && Same(it->front(), it->back()) && it->back().y < y;
     if (!isClosed && !all) {
       ++it;
       continue;
@@ -346,7 +353,7 @@ void CRoRasVec::FlushClosed(bool all) {
 }
 
 int CRoRasVec::_DblFlushAllPolylines() {
-  FlushClosed(true);
+  FlushClosed(true, 0);
   return int(m_polyPoints.size());
 }
 
@@ -358,7 +365,7 @@ int CRoRasVec::_DblTraceAll() {
   m_polylines.clear();
   m_starts.clear();
   m_ends.clear();
-  m_columnState.assign(size_t(W) + 2, 0);
+  m_pColumnState.assign(size_t(W) + 2, 0);
   for (int y = -1; y < H; ++y) {
     if (y >= 0 && ShowProgress(100 * y / H) == -9999) {
       m_polylines.clear();
@@ -385,7 +392,7 @@ int CRoRasVec::_DblTraceAll() {
           AddSegment(POINT{k + 1, y + 1}, POINT{k + 1, y});
       }
       if (c != a) {
-        BYTE& st = m_columnState[size_t(k)];
+        BYTE& st = m_pColumnState[size_t(k)];
         st ^= 1;
         if (st) {
           if (!prevDiag) AddSegment(POINT{k + 1, y + 1}, POINT{k, y + 1});
@@ -396,9 +403,9 @@ int CRoRasVec::_DblTraceAll() {
       }
       prevDiag = diag;
     }
-    if ((y + 1) % 32 == 0) FlushClosed(false);
+    if (y >= 0 && (y + 1) % 32 == 0) FlushClosed(false, y);
   }
-  FlushClosed(false);
-  FlushClosed(true);
+  FlushClosed(false, H - 1);
+  FlushClosed(true, 0);
   return 0;
 }

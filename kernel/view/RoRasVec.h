@@ -33,7 +33,7 @@ class CRoRasVec : public CObject {
   void SetPntTollerance(double d) { m_dPntTolerance = d; }
   void SetMinPolyLength(double d) { m_dMinPolyLength = d; }
   HBITMAP GetBitmapHandle() const { return m_hBitmap; }
-  // The callback of every tracer (9999 cancels); a tracer's destruction leaves it set.
+  // The callback of every tracer (9999 cancels); a tracer's destruction clears it.
   typedef int (*ProgressFunc)(int, long);
   static void SetProgressFunc(ProgressFunc func, long value) {
     m_pShowProgress = func;
@@ -55,7 +55,7 @@ class CRoRasVec : public CObject {
   // Outlines.
   int _DblTraceAll();
   void AddSegment(POINT p1, POINT p2);
-  void FlushClosed(bool all);
+  void FlushClosed(bool all, int y);
 
   DWORD m_nFlags = 0;
   HBITMAP m_hBitmap = nullptr;
@@ -69,7 +69,7 @@ class CRoRasVec : public CObject {
   double m_dMinPolyLength = 1.0;
   double m_dTurnLimit = 2.0943951023931935;
   int m_nErased = 0;
-  std::vector<BYTE> m_columnState;
+  std::vector<BYTE> m_pColumnState;
   std::list<Poly> m_polylines;  // newest first
   std::map<std::pair<LONG, LONG>, std::list<Poly>::iterator> m_starts, m_ends;
 

@@ -3,6 +3,7 @@
 // changes and triangle mesh warping, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "raster_test_util.h"
@@ -268,6 +269,72 @@ TEST(RasterTransform, MeshWarpingIdentityAndMirror) {
   ASSERT_EQ(none.VertexMapping3(0, 1, s, d, nullptr), 0);
   EXPECT_EQ(none.IsCopyed(), 1);  // made here, owned here
   for (int y = 0; y < 8; ++y) ASSERT_EQ(none.GetPixel(0, y).rgbRed, 255);
+}
+
+// A turn that rounds to 360.00 degrees is still a turn: its box comes from
+// the turned corners, so a long line that drops one row gets two rows.
+TEST(RasterTransform, RotateJustBelowAFullTurnKeepsTheTurnedBox) {
+  CRoDIB line;
+  ASSERT_EQ(line.CreateNewDIB(1, 20000, 1, 0), 0);
+  ASSERT_EQ(line.DoRotate(359.996, nullptr), 0);
+  EXPECT_EQ(line.GetWidth(), 20000);
+  EXPECT_EQ(std::abs(line.GetHeight()), 2);
+  CRoDIB whole;
+  ASSERT_EQ(whole.CreateNewDIB(1, 20000, 1, 0), 0);
+  ASSERT_EQ(whole.DoRotate(359.99995, nullptr), 0);  // counts as 0
+  EXPECT_EQ(std::abs(whole.GetHeight()), 1);
+}
+
+// Rotation reports progress per new row against the source's rows; a turned
+// image with more rows than its source still reports at most 100.
+TEST(RasterTransform, RotationProgressStaysWithinAHundred) {
+  static int highest = -1;
+  highest = -1;
+  CRoDIB::m_pShowProgress = [](int percent, long) {
+    highest = std::max(highest, percent);
+    return 0;
+  };
+  CRoDIB wide;
+  ASSERT_EQ(wide.CreateNewDIB(8, 10, 1, 0), 0);
+  ASSERT_EQ(wide.DoRotate(90, nullptr), 0);
+  CRoDIB::m_pShowProgress = nullptr;
+  EXPECT_EQ(std::abs(wide.GetHeight()), 10);
+  EXPECT_EQ(highest, 100);
+}
+
+// The pixels of a turned packed DIB start at 0: row padding holds no stray bytes.
+TEST(RasterTransform, RotatedPackedDibPaddingIsZero) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 1, 3, 0), 0);
+  HGLOBAL turned = roGetRotatedDIB(src.GetBitmapInfoHeader(), 0, RGB(0, 0, 0), nullptr);
+  ASSERT_NE(turned, nullptr);
+  const auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(turned));
+  ASSERT_EQ(h->biWidth, 1);
+  const BYTE* px = reinterpret_cast<const BYTE*>(h) + 40 + 4 * h->biClrUsed;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(px[4 * r + 3], 0) << r;
+  GlobalUnlock(turned);
+  GlobalFree(turned);
+}
+
+// A destination pixel whose source position lies less than a pixel left of
+// the image truncates to column 0 and is mapped from it.
+TEST(RasterTransform, TriangleMappingTakesPositionsThatTruncateIntoTheImage) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 8, 8, 0), 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) src.sSetPixel(x, y, RGBQUAD{0, 0, 0, 0});
+  HBITMAP target = src.CreateCompatibleDIB(0, 0);  // white
+  CRoDIB warp;
+  ASSERT_EQ(warp.AttachBitmap(src.GetBitmapHandle(), 1), 1);
+  warp.SetMappingMethod(0);
+  // Source x = X / 2 - 1: column 1 of the target reads x = -0.5.
+  const POINT s[3] = {{-1, 0}, {3, 0}, {-1, 4}}, d[3] = {{0, 0}, {8, 0}, {0, 8}};
+  ASSERT_EQ(warp.VertexMapping3(0, 1, s, d, target), 0);
+  EXPECT_EQ(Stored(warp, 0, 0).rgbRed, 255);  // x = -1: outside
+  EXPECT_EQ(Stored(warp, 1, 0).rgbRed, 0);
+  EXPECT_EQ(Stored(warp, 2, 0).rgbRed, 0);
+  warp.DestroyDIB();
+  DeleteObject(target);
 }
 
 TEST(RasterTransform, VertexOfTwoLines) {

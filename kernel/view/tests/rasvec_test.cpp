@@ -2,7 +2,9 @@
 // Centre-line and double-edge tracing of small one-bit images.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/RoDIB.h"
@@ -67,6 +69,21 @@ TEST(RasVec, SinglePixelAndShortLines) {
   EXPECT_EQ(w.MakePolyPoints(0), 2);
 }
 
+// Flag 16 thins a thick stroke to one centre line first; with flag 32 the
+// image is saved before the thinning and comes back whole.
+TEST(RasVec, ThinFlagTracesAThickStrokeAsOneLine) {
+  CRoDIB d;
+  const std::string bar = "." + std::string(14, '#') + ".";
+  Draw(d, {std::string(16, '.'), bar, bar, bar, std::string(16, '.')});
+  CRoRasVec v(d.GetBitmapHandle());
+  v.SetMinPolyLength(3.0);
+  ASSERT_GT(v.MakePolyPoints(CRoRasVec::kThin | CRoRasVec::kKeepImage), 0);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 1u);
+  for (const POINT& p : polys[0]) EXPECT_EQ(p.y, 2);  // the middle row
+  EXPECT_EQ(Foreground(d), 42);
+}
+
 TEST(RasVec, PlusGivesFourArmsFromItsNode) {
   CRoDIB d;
   Draw(d, {".......", "...#...", "...#...", ".#####.", "...#...", "...#...", "......."});
@@ -122,6 +139,123 @@ TEST(RasVec, SinglePixelOutlineCorners) {
     EXPECT_TRUE(p.x == 3 || p.x == 4) << p.x;
     EXPECT_TRUE(p.y == 1 || p.y == 2) << p.y;
   }
+}
+
+// An outline whose last segment runs left or up gets that segment at its
+// start: the hole of this shape starts at its lower right corner.
+TEST(RasVec, OutlineClosedLeftOrUpStartsWithTheClosingSegment) {
+  CRoDIB d;
+  Draw(d, {".#.", "#.#", "###", ".#."});  // hole at pixel (1, 1)
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 2u);
+  const std::vector<std::pair<LONG, LONG>> hole = {{3, 2}, {2, 2}, {2, 1}, {3, 1}, {3, 2}};
+  ASSERT_EQ(polys[0].size(), hole.size());
+  for (size_t k = 0; k < hole.size(); ++k) {
+    EXPECT_EQ(polys[0][k].x, hole[k].first) << k;
+    EXPECT_EQ(polys[0][k].y, hole[k].second) << k;
+  }
+}
+
+// Closed outlines are stored every 32 rows once they end above the row
+// reached; the rest follow at the end, newest first.
+TEST(RasVec, OutlinesAreStoredInBandsOf32Rows) {
+  std::vector<std::string> rows(45, "...");
+  for (int y : {5, 31, 40}) rows[size_t(y)] = ".#.";
+  CRoDIB d;
+  Draw(d, rows);
+  CRoRasVec v(d.GetBitmapHandle());
+  v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+  const auto polys = Polylines(v);
+  ASSERT_EQ(polys.size(), 3u);
+  // Row 5 at the band of row 31; the outline of row 31 ends below it (y 32)
+  // and waits for the end, after the newer one of row 40.
+  EXPECT_EQ(polys[0][0].y, 6);
+  EXPECT_EQ(polys[1][0].y, 41);
+  EXPECT_EQ(polys[2][0].y, 32);
+}
+
+// Every boundary edge between foreground and background (the image's border
+// included) lies on exactly one outline, and every outline is closed, also
+// where outlines touch at a corner.
+TEST(RasVec, OutlinesAreClosedAndCoverEveryEdge) {
+  uint32_t state = 4242;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  for (int round = 0; round < 600; ++round) {
+    const int W = 2 + int(next() % 12), H = 2 + int(next() % (round % 10 == 0 ? 70 : 12));
+    const unsigned density = 1 + next() % 9;
+    std::vector<std::string> rows(size_t(H), std::string(size_t(W), '.'));
+    for (auto& r : rows)
+      for (char& ch : r)
+        if (next() % 10 < density) ch = '#';
+    SCOPED_TRACE(round);
+    CRoDIB d;
+    Draw(d, rows);
+    CRoRasVec v(d.GetBitmapHandle());
+    v.SetPntTollerance(0);  // keep every corner
+    v.SetMinPolyLength(0);
+    v.MakePolyPoints(CRoRasVec::kDoubleEdge);
+    auto fg = [&](int x, int y) { return x >= 0 && y >= 0 && x < W && y < H && rows[size_t(y)][size_t(x)] == '#'; };
+    std::map<std::pair<LONG, LONG>, int> edges;  // unit edge (x2, y2), times drawn
+    int boundary = 0;
+    for (int y = -1; y <= H; ++y)
+      for (int x = -1; x <= W; ++x) boundary += (fg(x, y) != fg(x + 1, y)) + (fg(x, y) != fg(x, y + 1));
+    for (const auto& p : Polylines(v)) {
+      ASSERT_GE(p.size(), 4u);
+      EXPECT_EQ(p.front().x, p.back().x);
+      EXPECT_EQ(p.front().y, p.back().y);
+      for (size_t k = 1; k < p.size(); ++k) {
+        const LONG dx = p[k].x > p[k - 1].x ? 1 : p[k].x < p[k - 1].x ? -1 : 0;
+        const LONG dy = p[k].y > p[k - 1].y ? 1 : p[k].y < p[k - 1].y ? -1 : 0;
+        ASSERT_TRUE((dx == 0) != (dy == 0));  // along the pixel grid
+        for (POINT q = p[k - 1]; q.x != p[k].x || q.y != p[k].y; q.x += dx, q.y += dy)
+          ++edges[{2 * q.x + dx, 2 * q.y + dy}];
+      }
+    }
+    int drawn = 0;
+    for (const auto& [mid, times] : edges) {
+      EXPECT_EQ(times, 1) << mid.first << "," << mid.second;
+      drawn += times;
+    }
+    EXPECT_EQ(drawn, boundary);
+  }
+}
+
+// A top-down DIB section (negative height) is traced in its stored rows, as
+// the raster snap of embedded pictures hands such windows over.
+TEST(RasVec, TopDownBitmapsAreTraced) {
+  struct {
+    BITMAPINFOHEADER hdr;
+    RGBQUAD colours[2];
+  } bi{};
+  bi.hdr.biSize = sizeof(BITMAPINFOHEADER);
+  bi.hdr.biWidth = 4;
+  bi.hdr.biHeight = -3;
+  bi.hdr.biPlanes = 1;
+  bi.hdr.biBitCount = 1;
+  bi.colours[1] = RGBQUAD{255, 255, 255, 0};
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  ASSERT_NE(bits, nullptr);
+  auto* row = static_cast<BYTE*>(bits);
+  for (int y = 0; y < 3; ++y) row[y * 4] = 0xFF;
+  row[4] = 0xBF;  // pixel (1, 1) foreground
+  {
+    CRoRasVec v(bm);
+    EXPECT_EQ(v.MakePolyPoints(CRoRasVec::kDoubleEdge), 5);
+    const auto polys = Polylines(v);
+    ASSERT_EQ(polys.size(), 1u);
+    for (const POINT& p : polys[0]) {
+      EXPECT_TRUE(p.x == 2 || p.x == 3) << p.x;
+      EXPECT_TRUE(p.y == 1 || p.y == 2) << p.y;
+    }
+  }
+  DeleteObject(bm);
 }
 
 TEST(RasVec, RefusesWhatItCannotTrace) {
