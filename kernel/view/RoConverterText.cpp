@@ -283,13 +283,31 @@ int CRoConverter::ExpandString(const CRoDtbRecord& rec, Records* pOut, CRoFontSt
   const bool twice = fs != nullptr && fs->IsTwice();
   const bool writesVertical = vertical && !split;
 
+  // A one-column vertical text in a double-width style without a vertical
+  // face centres its single-byte cells in a double-width column; in a text of
+  // several columns they keep their own width. A column of such a text, laid
+  // out alone, is moved back by the offset its first cell would take.
+  const bool regrows = writesVertical && font.GetLineCount() > 1 && (vp.mask & VF_SINGLEWIDTH) == 0 &&
+                       (vp.style & VFS_VERTICALFACE) == 0;
+  auto alone = [&](const DPoint& at, const ChrInfo& ci, const CString& s) {
+    CRoRecVFont column(pFonts);
+    VfParam cv{};
+    VlData first{};
+    if (!column.ToVfParam(&at, &ci, s, &cv)) return at;
+    cv.mask |= VF_LAYOUTONLY;
+    if (!column.MakeData(&cv, factor, 0) || !column.GetVlData(0, &first)) return at;
+    const DPoint drawn = Turned(first.pos, cv.pt, info.Slope);
+    return DPoint{at.x + (at.x - drawn.x), at.y + (at.y - drawn.y)};
+  };
+
   bool wrote = false;
   Group g;
   auto flush = [&](bool fit) {
     if (!g.started || g.text.IsEmpty()) return;
     ChrInfo ci = g.info;
     if (fit && (flags & EXPAND_FIT) != 0) Fit(&ci, g.text, codePage, writesVertical);
-    pOut->Add(TextRecord(rec, g.pos, ci, style, g.text));
+    const DPoint at = regrows ? alone(g.pos, ci, g.text) : g.pos;
+    pOut->Add(TextRecord(rec, at, ci, style, g.text));
     wrote = true;
   };
   std::vector<char> buf;

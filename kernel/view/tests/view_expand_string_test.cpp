@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/roCalBase.h"
 #include "base/roLinAttr.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoConverter.h"
@@ -118,55 +119,73 @@ TEST(ExpandString, DoubleByteRunsOfADoubleWidthStyleKeepTheCell) {
   }
 }
 
+// Where the runs of a layout draw, turned by the text's slope about its point.
+std::vector<std::vector<DPoint>> DrawnColumns(CRoFontStyleCtrl* fonts, const DPoint& pos, const ChrInfo& info,
+                                              const CString& text) {
+  std::vector<std::vector<DPoint>> columns;
+  CRoRecVFont font(fonts);
+  VfParam vp{};
+  if (!font.ToVfParam(&pos, &info, text, &vp)) return columns;
+  vp.mask |= VF_LAYOUTONLY;
+  if (!font.MakeData(&vp, 0, 0)) return columns;
+  const double c = cosd(info.Slope), s = sind(info.Slope);
+  int line = -1;
+  for (int i = 0; i < font.GetVlCount(); ++i) {
+    VlData run{};
+    if (!font.GetVlData(i, &run)) continue;
+    if (run.line != line || columns.empty()) columns.emplace_back();
+    line = run.line;
+    const double dx = run.pos.x - vp.pt.x, dy = run.pos.y - vp.pt.y;
+    columns.back().push_back(DPoint{vp.pt.x + c * dx - s * dy, vp.pt.y + s * dx + c * dy});
+  }
+  return columns;
+}
+
 // Vertical writing kept, several columns: every record, laid out again in the
-// same style, starts where its column did, also in a double-width style
-// (whose double-byte cells are twice the text's width).
+// same style, draws its cells where its column's cells drew, also in a
+// double-width style (whose double-byte cells are twice the text's width and
+// whose one-column texts centre single-byte cells in a double-width column).
 TEST(ExpandString, VerticalColumnsDrawWhereTheTextDrew) {
   const struct {
     const char* text;
     bool twice;
     double space;
+    double slope;
   } cases[] = {
-      {"あ\x1B_い", true, 1},
-      {"あ\x1B_い", false, 1},
-      {"あい\x1B_う", true, 0},
+      {"あ\x1B_い", true, 1, 0},
+      {"あ\x1B_い", false, 1, 0},
+      {"あい\x1B_う", true, 0, 0},
+      {"AB\x1B_CD", true, 0, 0},
+      {"AB\x1B_CD", false, 0, 0},
+      {"AB\x1B_CD", true, 1, 0},
+      {"AB\x1B_CD", true, 0, 30},
+      {"Aあ\x1B_CD\x1B_い", true, 0, 0},
+      {"Aあ\x1B_CD\x1B_い", true, 1, -45},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + (c.twice ? " double width" : "") + " space " + std::to_string(c.space));
+    SCOPED_TRACE(std::string(c.text) + (c.twice ? " double width" : "") + " space " + std::to_string(c.space) +
+                 " slope " + std::to_string(c.slope));
     Text t(c.text, 0, 1, c.twice);
     t.info.Space = c.space;
+    t.info.Slope = c.slope;
     t.rec.SetDtChar(&t.pos, &t.info, 0);
-    // Where the columns start in the text's own layout.
-    CRoRecVFont font(t.fonts);
-    VfParam vp{};
-    ASSERT_TRUE(font.ToVfParam(&t.pos, &t.info, c.text, &vp));
-    vp.mask |= VF_LAYOUTONLY;
-    ASSERT_TRUE(font.MakeData(&vp, 0, 0));
-    std::vector<DPoint> columns;
-    int line = -1;
-    for (int i = 0; i < font.GetVlCount(); ++i) {
-      VlData run{};
-      ASSERT_TRUE(font.GetVlData(i, &run));
-      if (run.line != line) columns.push_back(run.pos);
-      line = run.line;
-    }
+    const auto columns = DrawnColumns(t.fonts, t.pos, t.info, c.text);
     Out out;
     ASSERT_EQ(CRoConverter::ExpandString(t.rec, &out.r, t.fonts, 0x1), static_cast<int>(columns.size()));
     for (int i = 0; i < out.Size(); ++i) {
+      SCOPED_TRACE("column " + std::to_string(i));
       DPoint pos{};
       ChrInfo info{};
       int style = 0;
       out[i].GetDtChar(&pos, &info, &style);
-      const CString text = TextOf(out[i]);
-      CRoRecVFont again(t.fonts);
-      VfParam v{};
-      ASSERT_TRUE(again.ToVfParam(&pos, &info, text, &v));
-      v.mask |= VF_LAYOUTONLY;
-      ASSERT_TRUE(again.MakeData(&v, 0, 0));
-      VlData first{};
-      ASSERT_TRUE(again.GetVlData(0, &first));
-      EXPECT_NEAR(first.pos.x, columns[static_cast<size_t>(i)].x, 1e-9) << "column " << i;
-      EXPECT_NEAR(first.pos.y, columns[static_cast<size_t>(i)].y, 1e-9) << "column " << i;
+      const auto again = DrawnColumns(t.fonts, pos, info, TextOf(out[i]));
+      ASSERT_EQ(again.size(), 1u);
+      const auto& want = columns[static_cast<size_t>(i)];
+      ASSERT_EQ(again[0].size(), want.size());
+      for (size_t k = 0; k < want.size(); ++k) {
+        EXPECT_NEAR(again[0][k].x, want[k].x, 1e-9) << "cell " << k;
+        EXPECT_NEAR(again[0][k].y, want[k].y, 1e-9) << "cell " << k;
+      }
     }
   }
 }
