@@ -493,7 +493,10 @@ int RelinkCollectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   const _ArrangeExAttr* e = PlacementOf(*pRec);
   if (e == nullptr || e->Link == 0) return 0;
   const _ArrangeDtbPackInfo* p = FindPack(*d->list, e->Link);
-  if (p == nullptr || p->newNo == 0 || p->newNo == e->Link) return 0;
+  // A definition that could not be rewritten has no new address: its
+  // placements lose their link rather than keep an address that now holds
+  // another record.
+  if (p == nullptr || p->newNo == e->Link) return 0;
   if (std::strcmp(p->name, pRec->GetDtNode()) != 0) return 0;
   d->found.emplace_back(pRec->GetDtbNo(), pRec->GetElemNo());
   return 0;

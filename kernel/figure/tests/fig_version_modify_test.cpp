@@ -335,6 +335,71 @@ TEST(VersionModify, OlderDrawingsLoadRecordForRecordAsTheCurrentLayout) {
   }
 }
 
+// A definition store that stops taking new records once armed and the given
+// number more has been written.
+class RefusingDtb : public CRoDtb {
+ public:
+  RefusingDtb(const char* name, int accepted) : CRoDtb(name), m_left(accepted) {}
+  void Arm() { m_armed = true; }
+  int SetRecord(DWORD dwAddress, const DtbRecord* pRec) override {
+    const bool fresh = dwAddress > static_cast<DWORD>(GetRecordCount());
+    if (m_armed && fresh && m_left == 0) return 0;
+    const int r = CRoDtb::SetRecord(dwAddress, pRec);
+    if (m_armed && fresh && r != 0) --m_left;
+    return r;
+  }
+
+ private:
+  bool m_armed = false;
+  int m_left;
+};
+
+// A definition that cannot be rewritten leaves its placements without a
+// link: its old address holds nothing or another record now.
+TEST(VersionModify, PlacementsOfADefinitionThatCannotBeRewrittenLoseTheirLink) {
+  const Scene s;
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  // Definition A and the stray line are rewritten; B is refused.
+  auto* arrange = new RefusingDtb("RefusingArrange", 2);
+  const int no = set->Add(arrange);
+  ASSERT_GE(no, 0);
+  set->SetArrangeDtb(no);
+  CRoDtb* standard = set->GetPtr(DTBCTRL_STANDARD_NAME);
+  Rec placedA;
+  dtb_test::MakeNode(placedA.get(), "Part::A");
+  SetPlacement(placedA.get(), 1);
+  {
+    OldDtbCells arr(*arrange, false), std(*standard, false);
+    for (const OldTreeRecord& t : s.arrange) arr.WriteTree(t);
+    std.WriteTree({&s.placed.r});
+    std.WriteTree({placedA.get()});
+  }
+  ASSERT_EQ(arrange->GetCPtr(12)->head.etype, DTB_ETYPE_NODE);
+  SetOldHeader(fig, 0x01360000);
+  fig.GetFigInt()->GetFigCtrlBlock()->dataVersion = 0x01360000;
+  arrange->Arm();
+  Log log;
+  {
+    const CRoVersionModifyLog scope(&log);
+    ASSERT_EQ(CRoVersionModify::Translate(&fig), 1);
+  }
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("RefusingArrange"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("12"), std::string::npos) << log.lines[0];
+
+  std::vector<std::pair<std::string, DWORD>> links;
+  for (DWORD a = 1; a <= static_cast<DWORD>(standard->GetRecordCount()); ++a) {
+    Rec r;
+    if (standard->GetRecord(a, r.get()) < 0 || r->etype != DTB_ETYPE_NODE || r->exAttr.data == nullptr) continue;
+    links.emplace_back(r->kind.node.name, reinterpret_cast<const _ArrangeExAttr*>(r->exAttr.data)->Link);
+  }
+  // B was at 12 in the older store, which now ends before it.
+  EXPECT_LT(arrange->GetRecordCount(), 12);
+  const std::vector<std::pair<std::string, DWORD>> want = {{"Part::B", 0}, {"Part::A", 1}};
+  EXPECT_EQ(links, want);
+}
+
 // Drawings of the current writer and of a newer one keep what they hold.
 TEST(VersionModify, CurrentAndNewerDrawingsAreUntouched) {
   for (const DWORD version : {FIGCTRL_VERSION, FIGCTRL_VERSION_NEWER}) {
