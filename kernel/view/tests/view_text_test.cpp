@@ -874,3 +874,65 @@ TEST(VFontOutlines, AGlyphPathWithoutMemoryEndsTheText) {
 }
 
 }  // namespace view_text_test
+
+namespace view_text_test {
+
+// The glyph paths of a vertical text in a vertical face are made with the
+// run's text alignment, as the view draws the text: the outlines lie on the
+// drawn characters.
+TEST_F(ViewText, VerticalOutlinesLieOnTheDrawnText) {
+  CRoView view;
+  HDC dc;
+  Open(view, &dc);
+  VfParam p = Param("\x82\xA0\x82\xA2", 30, 30);  // "あい"
+  p.faceName = "@ＭＳ ゴシック";
+  p.charSet = SHIFTJIS_CHARSET;
+  p.mask |= VF_VERTICAL;
+  p.style |= VFS_VERTICALFACE;
+  p.pt = DPoint{200, 180};
+  ASSERT_EQ(view.Draw(&p, 1), 1);
+  ASSERT_EQ(view.GetVFont()->RefVlData()[0].textAlign, 8);
+  const auto px = Pixels(view, dc);
+  RECT ink{W, H, -1, -1};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (px[size_t(y * W + x)] != kWhite) {
+        ink.left = std::min<LONG>(ink.left, x);
+        ink.right = std::max<LONG>(ink.right, x);
+        ink.top = std::min<LONG>(ink.top, y);
+        ink.bottom = std::max<LONG>(ink.bottom, y);
+      }
+  ASSERT_GT(ink.right, ink.left) << "the text is drawn";
+  view.DrawEnd();
+  DeleteDC(dc);
+
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 1), 1);
+  RECT out{W, H, -W, -H};
+  int index = 0, contours = 0;
+  CDtPolyLine pl;
+  while (index < f.GetVfCount()) {
+    if (CRoVFont::GetVfDataPolyLine(f.RefVfData(), f.GetVfCount(), &index, &pl) != 1) {
+      ++index;
+      continue;
+    }
+    ++contours;
+    for (int i = 0; i < pl.GetCount(); ++i) {
+      DPoint d;
+      pl.GetPoint(i, &d);
+      POINT q;
+      view.Translate(&d, &q);
+      out.left = std::min(out.left, q.x);
+      out.right = std::max(out.right, q.x);
+      out.top = std::min(out.top, q.y);
+      out.bottom = std::max(out.bottom, q.y);
+    }
+  }
+  ASSERT_GT(contours, 0);
+  EXPECT_NEAR(out.left, ink.left, 3);
+  EXPECT_NEAR(out.right, ink.right, 3);
+  EXPECT_NEAR(out.top, ink.top, 3);
+  EXPECT_NEAR(out.bottom, ink.bottom, 3);
+}
+
+}  // namespace view_text_test
