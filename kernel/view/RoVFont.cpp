@@ -942,7 +942,7 @@ int CRoVFont::MakeData(VfParam* vp, double scale, int outline) {
     for (auto& r : m_vl) ModifyRect(&r);
   }
   if (vp->mask & VF_LAYOUTONLY) return m_vl.empty() ? 0 : 1;
-  MakeGlyphs(outline);
+  if (!MakeGlyphs(outline)) return 0;
   return (!m_vl.empty() || !m_vf.empty()) ? 1 : 0;
 }
 

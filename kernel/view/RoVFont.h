@@ -158,6 +158,9 @@ class CRoVFont : public CObject {
   static CString GetMissingFontFilePath();
   // Whether the shared mapping is open (use count above 0).
   static int IsMapped();
+  // Sets whether the symbol font counts as available for the rest of the
+  // process (tests); -1 looks it up again on the next symbol run.
+  static void SetSymbolFontReady(int state);
 
   // TrueType curve helpers.
   static double TTGetValueFromFixed(FIXED f);
@@ -185,7 +188,8 @@ class CRoVFont : public CObject {
   void FlushLfData();
   void CalOffsetLine(int line, double dx, double dy);
   void ModifyRect(VlData* run) const;
-  void MakeGlyphs(int outline);
+  // 0 when memory for a glyph path could not be had.
+  int MakeGlyphs(int outline);
   int MakeVectorRun(VlData* run);
   int MakeTrueTypeRun(VlData* run, HDC dc, int outlineMode);
   int CharToVfData(unsigned int code);

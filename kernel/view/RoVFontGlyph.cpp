@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "base/KernelInit.h"
 #include "base/roCalArc.h"
@@ -382,12 +383,17 @@ int CRoVFont::MakeTrueTypeRun(VlData* run, HDC dc, int outlineMode) {
       FlattenPath(dc);
       const int n = GetPath(dc, nullptr, nullptr, 0);
       if (n > 0) {
-        std::vector<POINT> pts(static_cast<size_t>(n));
-        std::vector<BYTE> types(static_cast<size_t>(n));
-        GetPath(dc, pts.data(), types.data(), n);
-        MakePolyLine(pts.data(), types.data(), n);
+        try {
+          std::vector<POINT> pts(static_cast<size_t>(n));
+          std::vector<BYTE> types(static_cast<size_t>(n));
+          GetPath(dc, pts.data(), types.data(), n);
+          MakePolyLine(pts.data(), types.data(), n);
+        } catch (const std::bad_alloc&) {
+          ok = 0;
+        }
       }
       AbortPath(dc);
+      if (!ok) break;
       SIZE sz{0, 0};
       GetTextExtentPoint32W(dc, ch.data(), int(ch.size()), &sz);
       x += int(std::trunc(sz.cx * m_dCos));
@@ -438,9 +444,10 @@ int CRoVFont::MakeTrueTypeRun(VlData* run, HDC dc, int outlineMode) {
   return ok;
 }
 
-void CRoVFont::MakeGlyphs(int outline) {
+int CRoVFont::MakeGlyphs(int outline) {
   VfParam& vp = *m_pParam;
   const bool lone = m_vl.size() == 1 && m_vl[0].font;
+  int ok = 1;
   if (GetFaceName() || lone) {
     if (outline) {
       HDC own = nullptr;
@@ -450,7 +457,11 @@ void CRoVFont::MakeGlyphs(int outline) {
         HPEN pen = CreatePen(PS_SOLID, 1, 0);
         HGDIOBJ oldPen = SelectObject(dc, pen);
         const int oldBk = SetBkMode(dc, TRANSPARENT);
-        for (auto& r : m_vl) MakeTrueTypeRun(&r, dc, (vp.mask & VF_OUTLINE) ? 1 : 0);
+        for (auto& r : m_vl)
+          if (!MakeTrueTypeRun(&r, dc, (vp.mask & VF_OUTLINE) ? 1 : 0)) {
+            ok = 0;
+            break;
+          }
         SetBkMode(dc, oldBk);
         SelectObject(dc, oldPen);
         DeleteObject(pen);
@@ -465,12 +476,19 @@ void CRoVFont::MakeGlyphs(int outline) {
     r.elems = r.elemCount > 0 && at < int(m_vf.size()) ? &m_vf[size_t(at)] : nullptr;
     at += std::max(0, r.elemCount);
   }
+  return ok;
 }
 
 // ---- the symbol font ----
 
+namespace {
+int g_symbolFontState = -1;  // -1 not asked yet, else the answer
+}  // namespace
+
+void CRoVFont::SetSymbolFontReady(int state) { g_symbolFontState = state < 0 ? -1 : state ? 1 : 0; }
+
 int CRoVFont::SymbolFontReady() {
-  static int state = -1;
+  int& state = g_symbolFontState;
   if (state >= 0) return state;
   state = brask::FindFontFace("doRizeviZED", SYMBOL_CHARSET, nullptr) ? 1 : 0;
   if (!state) {

@@ -3,13 +3,12 @@
 // expansion, inversion, depth changes and the 3 by 3 and point filters.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "test_alloc.h"
 #include "view/RoDIB.h"
 
 namespace dib_filter_test {
@@ -224,30 +223,14 @@ TEST(DibFilter, PaintFillFillsTheTouchingArea) {
 
 }  // namespace dib_filter_test
 
-// Allocation failure injection: while armed, every plain operator new of the
-// given size or more on this thread throws; other calls go to the next
-// definition (the sanitizer's or the standard library's).
-namespace dib_filter_test_alloc {
-thread_local std::size_t g_failFrom = 0;
-}
-
-void* operator new(std::size_t n) {
-  using dib_filter_test_alloc::g_failFrom;
-  if (g_failFrom != 0 && n >= g_failFrom) throw std::bad_alloc();
-  static void* (*const next)(std::size_t) = reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "_Znwm"));
-  void* p = next(n);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
 namespace dib_filter_test {
 
 // A filter that cannot get memory for its work gives its memory result and
 // leaves the image as it was.
 TEST(DibFilter, MemoryFailuresAreResultsAndLeaveTheImage) {
   struct Armed {
-    Armed() { dib_filter_test_alloc::g_failFrom = 64 * 64; }
-    ~Armed() { dib_filter_test_alloc::g_failFrom = 0; }
+    Armed() { view_test_alloc::g_failFrom = 64 * 64; }
+    ~Armed() { view_test_alloc::g_failFrom = 0; }
   };
   const struct {
     const char* name;

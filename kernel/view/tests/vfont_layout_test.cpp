@@ -230,6 +230,28 @@ TEST(VFontLayout, FramesOfOneLineShareTheirEdges) {
   EXPECT_DOUBLE_EQ(frames[1].box[1].x, frames[1].pos.x);
 }
 
+// A frame marker takes no font: the symbol font has no glyph for the marker,
+// so measuring it there would size the frame by a missing glyph. The marker
+// keeps its quarter-cell advance and gap.
+TEST(VFontLayout, FrameMarkersTakeNoFont) {
+  const std::u16string s = U16(u"AB\uE0FFC\uE0FF");
+  VfParam p = Param(Bytes(s), 20, 40);
+  p.mask = 0;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  ASSERT_EQ(f.GetVlCount(), 5);
+  for (int i : {2, 4}) {
+    SCOPED_TRACE(i);
+    VlData r;
+    f.GetVlData(i, &r);
+    ASSERT_EQ(r.flags & VL_FRAME, VL_FRAME);
+    EXPECT_EQ(r.font, nullptr);
+    EXPECT_FALSE(r.flags & VL_NOFONT);
+    const bool last = r.flags & VL_LINEEND;
+    EXPECT_DOUBLE_EQ(r.width, (p.width / 4 + p.space) * 2 - (last ? p.space : 0));
+  }
+}
+
 TEST(VFontLayout, ReducedSubTexts) {
   VfParam p = Param("A\x1B[BC\x1B]D");
   p.mask |= VF_HALFSUB;

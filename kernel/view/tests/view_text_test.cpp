@@ -4,6 +4,7 @@
 // culling, exclusive-or text and the golden drawings written as PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "win/codepage.h"
 #include "vfont_test_util.h"
 #include "NeedsTool.h"
+#include "test_alloc.h"
 
 namespace view_text_test {
 
@@ -577,6 +579,48 @@ TEST_F(ViewText, SymbolRunsDrawInTheSymbolFont) {
 
 namespace view_text_test {
 
+// Without the symbol font a symbol run gets no font and the view draws its
+// cell as a box instead of the symbol font's codes as plain letters.
+TEST_F(ViewText, SymbolRunsWithoutTheSymbolFontAreBoxes) {
+  struct Unavailable {
+    Unavailable() { CRoVFont::SetSymbolFontReady(0); }
+    ~Unavailable() { CRoVFont::SetSymbolFontReady(-1); }
+  } unavailable;
+  CRoView view;
+  HDC dc;
+  Open(view, &dc);
+  const std::u16string text = u"\uFEFF\uE041";
+  VfParam p = Param(reinterpret_cast<const char*>(text.c_str()), 12, 24);
+  p.pt = DPoint{40, 150};
+  ASSERT_EQ(view.Draw(&p, 1), 1);
+  const CRoVFont* f = view.GetVFont();
+  ASSERT_EQ(f->GetVlCount(), 1);
+  const VlData& r = f->RefVlData()[0];
+  ASSERT_TRUE(r.flags & VL_SYMBOL);
+  EXPECT_TRUE(r.flags & VL_NOFONT);
+  EXPECT_EQ(r.font, nullptr);
+  const auto px = Pixels(view, dc);
+  POINT a, b;
+  view.Translate(&r.cell[0], &a);
+  view.Translate(&r.cell[2], &b);
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  ASSERT_GT(x1 - x0, 4);
+  ASSERT_GT(y1 - y0, 4);
+  auto inked = [&](int x, int y) { return px[size_t(y * W + x)] != kWhite; };
+  int edge = 0, inside = 0;
+  for (int x = x0 + 2; x <= x1 - 2; ++x) edge += inked(x, y0) || inked(x, y0 + 1) || inked(x, y0 - 1);
+  for (int y = y0 + 3; y <= y1 - 3; ++y)
+    for (int x = x0 + 3; x <= x1 - 3; ++x) inside += inked(x, y);
+  EXPECT_GE(edge, x1 - x0 - 4) << "the cell's edge is drawn";
+  EXPECT_EQ(inside, 0) << "no letter inside the box";
+  view.DrawEnd();
+  DeleteDC(dc);
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
 // An escape with a second byte that names no sign draws that character.
 TEST_F(ViewText, EscapedCharactersDrawThemselves) {
   for (int tt = 0; tt < 2; ++tt) {
@@ -779,6 +823,116 @@ TEST(VFontMixedRuns, TheFirstCharacterGivesTheGap) {
     EXPECT_DOUBLE_EQ(r.space, c.gap);
     EXPECT_DOUBLE_EQ(r.charWidth, p.width) << "mixed cells are not doubled";
   }
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// A text whose glyph path cannot get memory makes no elements past it and
+// gives 0; the thread's code page comes back and the next text is made.
+TEST(VFontOutlines, AGlyphPathWithoutMemoryEndsTheText) {
+  VfParam p{};
+  p.width = 24;
+  p.height = 48;
+  p.codePage = 932;
+  p.text = "AB";
+  p.faceName = "ＭＳ ゴシック";
+  p.charSet = 128;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  VlData r;
+  ASSERT_EQ(f.GetVlData(0, &r), 1);
+  ASSERT_NE(r.font, nullptr);
+  // The size of the first character's point buffer.
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  HGDIOBJ old = SelectObject(dc, r.font);
+  BeginPath(dc);
+  TextOutW(dc, 0, 0, u"A", 1);
+  EndPath(dc);
+  FlattenPath(dc);
+  const int n = GetPath(dc, nullptr, nullptr, 0);
+  AbortPath(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(f.MakeData(&p, 1, 1), 1);
+  const int whole = f.GetVfCount();
+  ASSERT_GT(whole, 0);
+
+  const UINT before = brask::GetThreadCodePage();
+  view_test_alloc::g_failSize = size_t(n) * sizeof(POINT);
+  EXPECT_EQ(f.MakeData(&p, 1, 1), 0);
+  const size_t left = view_test_alloc::g_failSize;
+  view_test_alloc::g_failSize = 0;
+  EXPECT_EQ(left, 0u) << "the point buffer was asked for";
+  EXPECT_EQ(f.GetVfCount(), 0) << "nothing made after the failed path";
+  EXPECT_EQ(brask::GetThreadCodePage(), before);
+  EXPECT_EQ(f.MakeData(&p, 1, 1), 1);
+  EXPECT_EQ(f.GetVfCount(), whole);
+}
+
+}  // namespace view_text_test
+
+namespace view_text_test {
+
+// The glyph paths of a vertical text in a vertical face are made with the
+// run's text alignment, as the view draws the text: the outlines lie on the
+// drawn characters.
+TEST_F(ViewText, VerticalOutlinesLieOnTheDrawnText) {
+  CRoView view;
+  HDC dc;
+  Open(view, &dc);
+  VfParam p = Param("\x82\xA0\x82\xA2", 30, 30);  // "あい"
+  p.faceName = "@ＭＳ ゴシック";
+  p.charSet = SHIFTJIS_CHARSET;
+  p.mask |= VF_VERTICAL;
+  p.style |= VFS_VERTICALFACE;
+  p.pt = DPoint{200, 180};
+  ASSERT_EQ(view.Draw(&p, 1), 1);
+  ASSERT_EQ(view.GetVFont()->RefVlData()[0].textAlign, 8);
+  const auto px = Pixels(view, dc);
+  RECT ink{W, H, -1, -1};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (px[size_t(y * W + x)] != kWhite) {
+        ink.left = std::min<LONG>(ink.left, x);
+        ink.right = std::max<LONG>(ink.right, x);
+        ink.top = std::min<LONG>(ink.top, y);
+        ink.bottom = std::max<LONG>(ink.bottom, y);
+      }
+  ASSERT_GT(ink.right, ink.left) << "the text is drawn";
+  view.DrawEnd();
+  DeleteDC(dc);
+
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 1), 1);
+  RECT out{W, H, -W, -H};
+  int index = 0, contours = 0;
+  CDtPolyLine pl;
+  while (index < f.GetVfCount()) {
+    if (CRoVFont::GetVfDataPolyLine(f.RefVfData(), f.GetVfCount(), &index, &pl) != 1) {
+      ++index;
+      continue;
+    }
+    ++contours;
+    for (int i = 0; i < pl.GetCount(); ++i) {
+      DPoint d;
+      pl.GetPoint(i, &d);
+      POINT q;
+      view.Translate(&d, &q);
+      out.left = std::min(out.left, q.x);
+      out.right = std::max(out.right, q.x);
+      out.top = std::min(out.top, q.y);
+      out.bottom = std::max(out.bottom, q.y);
+    }
+  }
+  ASSERT_GT(contours, 0);
+  EXPECT_NEAR(out.left, ink.left, 3);
+  EXPECT_NEAR(out.right, ink.right, 3);
+  EXPECT_NEAR(out.top, ink.top, 3);
+  EXPECT_NEAR(out.bottom, ink.bottom, 3);
 }
 
 }  // namespace view_text_test
