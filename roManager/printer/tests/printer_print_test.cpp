@@ -853,7 +853,8 @@ class HostView : public CView {
   struct Call {
     std::string hook;
     BOOL printing;
-    CPrintInfo* info;
+    CPrintInfo* info;  // compared only: the job's info may be gone after it
+    BOOL preview;      // the info's preview mark when the hook ran
   };
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override { Note("begin", pDC, pInfo); }
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { Note("page", pDC, pInfo); }
@@ -867,7 +868,7 @@ class HostView : public CView {
 
  private:
   void Note(const char* hook, CDC* pDC, CPrintInfo* pInfo) {
-    calls.push_back({hook, pDC ? pDC->IsPrinting() : -1, pInfo});
+    calls.push_back({hook, pDC ? pDC->IsPrinting() : -1, pInfo, pInfo ? pInfo->m_bPreview : FALSE});
     if (pInfo) {
       EXPECT_EQ(pInfo->GetMinPage(), 1u);
       EXPECT_EQ(pInfo->GetMaxPage(), 1u);
@@ -940,7 +941,7 @@ TEST_F(PrinterQueueTest, AHostViewOnTheDrawingsWindowIsToldOfTheJobAndDrawsEachP
     DeleteDC(page);
     ASSERT_EQ(host.Hooks(), std::vector<std::string>{"page"});
     ASSERT_NE(host.calls[0].info, nullptr);
-    EXPECT_TRUE(host.calls[0].info->m_bPreview);
+    EXPECT_TRUE(host.calls[0].preview);
   }
   // Without a view on the window the built-in drawing prints again.
   info_.uDrawOption = 0;
