@@ -3,9 +3,9 @@
 // window system's clipboard as a data object), container items made from
 // transferred data, and the paste-special dialog itself.
 //
-// Seam: this window system has no OLE servers. A container item can hold a
-// static picture of the data, but an embedded object or a link needs a server
-// to run it, so making one fails (FALSE) for every data object.
+// Seam: embedded objects and links wait for OLE servers, which this window
+// system has none of. A container item holds a static picture of the data;
+// making an embedded or linked item fails (FALSE) for every data object.
 #pragma once
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "OlePasteSpecialDialogEx.h"
+#include "OlePasteDialogEx.h"
 
 #include "base/RoHostHooks.h"
 

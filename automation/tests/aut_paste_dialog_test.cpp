@@ -1,10 +1,10 @@
-// Tests automation/OlePasteSpecialDialogEx.cpp: which kind of item each chosen
+// Tests automation/OlePasteDialogEx.cpp: which kind of item each chosen
 // format makes and how the item is made from the pasted data.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "OlePasteSpecialDialogEx.h"
+#include "OlePasteDialogEx.h"
 
 namespace {
 
