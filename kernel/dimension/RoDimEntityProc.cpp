@@ -163,6 +163,18 @@ CRoDimEntityProc* CRoDimEntityProc::GetRecordProc(const CRoDtbRecord* pRec) {
   return static_cast<CRoDimEntityProc*>(p);
 }
 
+CRoDimEntityProc::LayerPlacement CRoDimEntityProc::PlaceOnLayer(CRoFig* pFig, int recLayer, const ArrangeParam& ap) {
+  LayerPlacement p;
+  p.layer = ((ap.Cond & kArrangeActiveLayer) || recLayer == 0xFFFF) ? ap.LayNo : recLayer;
+  p.scale = SafeLayerScale(pFig, p.layer);
+  p.param = ap;
+  if (p.param.LayNo >= 0xFFFF && recLayer < 0xFFFF) {
+    p.param.Pos.x /= p.scale.x;
+    p.param.Pos.y /= p.scale.y;
+  }
+  return p;
+}
+
 DPoint CRoDimEntityProc::SafeLayerScale(CRoFig* pFig, int nLayNo) {
   DPoint s{1.0, 1.0};
   CRoLayerCtrl* pLayers = pFig != nullptr ? pFig->GetLayerCtrl() : nullptr;
@@ -449,14 +461,9 @@ int CRoDimEntityProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CR
   const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &same);
   if (target <= 0) return target < 0 ? 1 : 0;
   const int recLayer = pRec->GetLayNo();
-  int L = recLayer;
-  if ((pParam->Cond & kArrangeActiveLayer) || recLayer == 0xFFFF) L = pParam->LayNo;
-  const DPoint s = SafeLayerScale(pDst->GetFig(), L);
-  ArrangeParam ap = *pParam;
-  if (ap.LayNo >= 0xFFFF && recLayer < 0xFFFF) {
-    ap.Pos.x /= s.x;
-    ap.Pos.y /= s.y;
-  }
+  LayerPlacement lp = PlaceOnLayer(pDst->GetFig(), recLayer, *pParam);
+  ArrangeParam& ap = lp.param;
+  const DPoint s = lp.scale;
   const bool takeLayer = (pParam->Cond & kArrangeActiveLayer) || (recLayer == 0xFFFF && !pRec->IsNodeType());
   if (pParam->Cond & kArrangePaperSize) {
     if (takeLayer) pRec->SetLayNo(pParam->LayNo);
@@ -467,13 +474,8 @@ int CRoDimEntityProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CR
     ZoomRecord(pRec, &origin, &back, 0);
   } else {
     if (takeLayer) {
-      if (recLayer == 0xFFFF && L != 0xFFFF) {
-        ap.Pos.x /= s.x;
-        ap.Pos.y /= s.y;
-        ap.Base.x /= s.x;
-        ap.Base.y /= s.y;
-      }
-      pRec->SetLayNo(L);
+      lp.TakeLayerUnits(recLayer);
+      pRec->SetLayNo(lp.layer);
     }
     CRoDtbRecord::ArrangeRecord(pRec, &ap, this);
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoEntityProc.h"
 
 class CRoDimEntity;
@@ -64,6 +65,24 @@ class CRoDimEntityProc : public CRoEntityProc {
 
   // The layer's scale of a figure; a zero component counts as 1.
   static DPoint SafeLayerScale(CRoFig* pFig, int nLayNo);
+  // A placement applied to a record of layer recLayer: the layer the record
+  // ends on, that layer's scale, and the placement with its point in that
+  // scale when the placement has no layer of its own.
+  struct LayerPlacement {
+    int layer;
+    DPoint scale;
+    ArrangeParam param;
+    // A record without a layer that takes the placement's layer takes the
+    // placement's point and base in that layer's scale.
+    void TakeLayerUnits(int recLayer) {
+      if (recLayer != 0xFFFF || layer == 0xFFFF) return;
+      param.Pos.x /= scale.x;
+      param.Pos.y /= scale.y;
+      param.Base.x /= scale.x;
+      param.Base.y /= scale.y;
+    }
+  };
+  static LayerPlacement PlaceOnLayer(CRoFig* pFig, int recLayer, const ArrangeParam& ap);
   // The registered dimension procedure a record names; null for none.
   static CRoDimEntityProc* GetRecordProc(const CRoDtbRecord* pRec);
 };

@@ -375,13 +375,9 @@ int CRoDimArcTextProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMod
     // Placed as a placed part's records are resolved: the placement's point
     // is taken in the scale of the record's layer.
     const int recLayer = copy.GetLayNo();
-    const int L = ((ap.Cond & 0x4000) || recLayer == 0xFFFF) ? ap.LayNo : recLayer;
-    const DPoint ls = SafeLayerScale(pRec->GetFig(), L);
-    ArrangeParam q = ap;
-    if (q.LayNo >= 0xFFFF && recLayer < 0xFFFF) {
-      q.Pos.x /= ls.x;
-      q.Pos.y /= ls.y;
-    }
+    LayerPlacement lp = PlaceOnLayer(pRec->GetFig(), recLayer, ap);
+    ArrangeParam& q = lp.param;
+    const DPoint ls = lp.scale;
     const bool takeLayer = (ap.Cond & 0x4000) || recLayer == 0xFFFF;
     if (ap.Cond & 0x100) {
       if (takeLayer) copy.SetLayNo(ap.LayNo);
@@ -391,13 +387,8 @@ int CRoDimArcTextProc::DrawElem(CRoDtbRecord* pRec, CRoViewCtrl* pView, int nMod
       roZoomDtbRecord(&origin, &back, 0, copy.GetDtbRecordPtr());
     } else {
       if (takeLayer) {
-        if (recLayer == 0xFFFF && L != 0xFFFF) {
-          q.Pos.x /= ls.x;
-          q.Pos.y /= ls.y;
-          q.Base.x /= ls.x;
-          q.Base.y /= ls.y;
-        }
-        copy.SetLayNo(L);
+        lp.TakeLayerUnits(recLayer);
+        copy.SetLayNo(lp.layer);
       }
       CRoDtbRecord::ArrangeRecord(&copy, &q, nullptr);
     }

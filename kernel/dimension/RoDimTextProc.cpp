@@ -558,13 +558,9 @@ int CRoDimTextProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
   const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &own);
   if (target <= 0) return target < 0 ? 1 : 0;
   const int recLayer = pRec->GetLayNo();
-  const int L = ((pParam->Cond & 0x4000) || recLayer == 0xFFFF) ? pParam->LayNo : recLayer;
-  const DPoint ls = SafeLayerScale(pDst->GetFig(), L);
-  ArrangeParam q = *pParam;
-  if (q.LayNo >= 0xFFFF && recLayer < 0xFFFF) {
-    q.Pos.x /= ls.x;
-    q.Pos.y /= ls.y;
-  }
+  LayerPlacement lp = PlaceOnLayer(pDst->GetFig(), recLayer, *pParam);
+  ArrangeParam& q = lp.param;
+  const DPoint ls = lp.scale;
   const bool takeLayer = (pParam->Cond & 0x4000) || recLayer == 0xFFFF;
   const DPoint origin{0, 0};
   auto place = [&]() {
@@ -581,13 +577,8 @@ int CRoDimTextProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoD
     ZoomRecord(pRec, &origin, &back, 0);
   } else {
     if (takeLayer) {
-      if (recLayer == 0xFFFF && L != 0xFFFF) {
-        q.Pos.x /= ls.x;
-        q.Pos.y /= ls.y;
-        q.Base.x /= ls.x;
-        q.Base.y /= ls.y;
-      }
-      pRec->SetLayNo(L);
+      lp.TakeLayerUnits(recLayer);
+      pRec->SetLayNo(lp.layer);
     }
     place();
   }
