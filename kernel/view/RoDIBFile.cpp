@@ -170,13 +170,17 @@ int roReadDibFile(const char* path, CRoDIB::HeaderArea* area, HBITMAP* bitmap, B
     std::memcpy(&h, hdr, 40);
     if (!roDepthOk(h.biBitCount)) return -3;
     int entries = EntryCount(h);
+    size_t colourAt = 0;
     if (h.biCompression == BI_BITFIELDS && headerSize >= 52) {
       // Larger headers carry the masks inside.
       std::memcpy(area->colors, hdr + 40, 12);
       entries -= 3;
+      colourAt = 12;
     }
-    BYTE* colourDest = reinterpret_cast<BYTE*>(area->colors) + (entries < EntryCount(h) ? 12 : 0);
-    if (!f.Read(colourDest, uint32_t(entries) * 4)) return -3;
+    // Masks and colour entries that do not fit the colour area (bit fields
+    // over a full 8-bit table) make a damaged file.
+    if (colourAt + size_t(entries) * 4 > sizeof area->colors) return -3;
+    if (!f.Read(reinterpret_cast<BYTE*>(area->colors) + colourAt, uint32_t(entries) * 4)) return -3;
     if (h.biBitCount <= 8) h.biClrUsed = 0;
     if (h.biWidth < 1 || h.biHeight == 0 || ImageBytes(h) == 0) return -3;
     // The pixels must be in the file before a section is made for them.

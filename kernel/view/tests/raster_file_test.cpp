@@ -3,6 +3,7 @@
 // with their codes and nothing left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,7 +18,11 @@
 #include "view/RoImageFile.h"
 
 using brask_test::ScratchDir;
+using raster_test::Bmp;
+using raster_test::BmpSpec;
+using raster_test::EntryOf;
 using raster_test::FillPattern;
+using raster_test::MaskOf;
 using raster_test::SamePixels;
 
 namespace {
@@ -268,6 +273,189 @@ TEST_F(RasterFile, DamagedFilesAreRefused) {
   int code = 0;
   EXPECT_EQ(roImageReadFile(dir.Path("missing.dip").c_str(), &code), nullptr);
   EXPECT_EQ(code, -2);
+}
+
+// The 1064-byte header area with guard bytes behind it, as the readers' callers
+// hold it: whatever a reader writes past the area shows in the guard.
+struct GuardedArea {
+  CRoDIB::HeaderArea area;
+  BYTE guard[256];
+};
+
+// Colour tables and masks at and beyond what the 1024-byte colour area holds,
+// for each header form: what fits is read (or refused only because no section
+// can be made of it), what does not fit is refused as a damaged file, and no
+// reader writes past the area.
+TEST_F(RasterFile, BmpColourEntriesFitTheColourArea) {
+  const struct Case {
+    const char* name;
+    BmpSpec spec;
+    int code;  // roImageReadFile's; LoadFromFile answers 1001 for -1001
+  } cases[] = {
+      // The table of each depth up to the full 8-bit one, at the limit of the area.
+      {"1 bit, 2 entries", {40, 1, BI_RGB, 2}, 0},
+      {"4 bits, 16 entries", {40, 4, BI_RGB, 16}, 0},
+      {"8 bits, 256 entries", {40, 8, BI_RGB, 256}, 0},
+      {"8 bits, 124-byte header, 256 entries", {124, 8, BI_RGB, 256}, 0},
+      {"8 bits, 64-byte OS/2 header, 256 entries", {64, 8, BI_RGB, 256}, 0},
+      {"8 bits, largest header read", {1024, 8, BI_RGB, 256}, 0},
+      {"8 bits, header one byte beyond", {1025, 8, BI_RGB, 256}, -3},
+      // Colours-used is not consulted: the table of the depth is read.
+      {"8 bits, colours used 1000", {40, 8, BI_RGB, 256, 1000}, 0},
+      {"4 bits, colours used 300", {40, 4, BI_RGB, 16, 300}, 0},
+      {"24 bits, colours used 300", {40, 24, BI_RGB, 0, 300}, 0},
+      {"16 bits", {40, 16, BI_RGB, 0}, 0},
+      {"32 bits", {40, 32, BI_RGB, 0}, 0},
+      // Bit fields: three masks after a 40-byte header, inside larger ones.
+      {"16 bits, bit fields", {40, 16, BI_BITFIELDS, 3}, 0},
+      {"32 bits, bit fields", {40, 32, BI_BITFIELDS, 3}, 0},
+      {"16 bits, bit fields in a 108-byte header", {108, 16, BI_BITFIELDS, 0}, 0},
+      {"32 bits, bit fields in a 124-byte header", {124, 32, BI_BITFIELDS, 0}, 0},
+      {"24 bits, bit fields", {40, 24, BI_BITFIELDS, 3}, -1001},
+      {"1 bit, bit fields", {40, 1, BI_BITFIELDS, 5}, -1001},
+      {"4 bits, bit fields", {40, 4, BI_BITFIELDS, 19}, -1001},
+      {"4 bits, bit fields in a 124-byte header", {124, 4, BI_BITFIELDS, 16}, -1001},
+      // Masks over a full 8-bit table do not fit the area.
+      {"8 bits, bit fields: 259 entries", {40, 8, BI_BITFIELDS, 259}, -3},
+      {"8 bits, bit fields in a 108-byte header: 12 + 1024 bytes", {108, 8, BI_BITFIELDS, 256}, -3},
+      {"8 bits, bit fields in a 124-byte header: 12 + 1024 bytes", {124, 8, BI_BITFIELDS, 256}, -3},
+      // Run-length images read their table; no section is made of them.
+      {"8 bits, run lengths", {40, 8, BI_RLE8, 256}, -1001},
+      {"4 bits, run lengths", {40, 4, BI_RLE4, 16}, -1001},
+      // Headers shorter than the 40-byte one.
+      {"OS/2 core header", {12, 8, BI_RGB, 256}, -3},
+      {"16-byte OS/2 header", {16, 8, BI_RGB, 256}, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Bmp(c.spec);
+    const std::string path = dir.Path("limits.bmp");
+    WriteAll(path, bytes);
+    GuardedArea held;
+    std::memset(&held, 0xA5, sizeof held);
+    HBITMAP bm = nullptr;
+    BYTE* bits = nullptr;
+    EXPECT_EQ(roReadDibFile(path.c_str(), &held.area, &bm, &bits), c.code);
+    EXPECT_EQ(std::count(std::begin(held.guard), std::end(held.guard), BYTE(0xA5)), long(sizeof held.guard));
+    EXPECT_EQ(bm != nullptr, c.code == 0);
+    if (bm) DeleteObject(bm);
+
+    int code = 12345;
+    bm = roImageReadFile(path.c_str(), &code);
+    EXPECT_EQ(bm != nullptr, c.code == 0);
+    EXPECT_EQ(code, c.code == 0 ? 12345 : c.code);
+    if (bm) DeleteObject(bm);
+
+    CRoDIB dib;
+    EXPECT_EQ(dib.LoadFromFile(path.c_str(), nullptr), c.code == -1001 ? 1001 : c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(dib.GetBitmapHandle(), nullptr);
+      EXPECT_EQ(dib.GetPixelBits(), nullptr);
+      continue;
+    }
+    ASSERT_NE(dib.GetPixelBits(), nullptr);
+    EXPECT_EQ(dib.GetBitCount(), c.spec.depth);
+    EXPECT_EQ(dib.GetBitmapInfoHeader()->biSize, 40u);
+    // The entries went to their places in the area.
+    if (c.spec.depth <= 8) {
+      const uint32_t last = (1u << c.spec.depth) - 1;
+      const RGBQUAD want = EntryOf(last);
+      EXPECT_EQ(std::memcmp(&dib.GetColors()[last], &want, 4), 0);
+    } else if (c.spec.compression == BI_BITFIELDS) {
+      for (int m = 0; m < 3; ++m) {
+        uint32_t mask = 0;
+        std::memcpy(&mask, &dib.GetColors()[m], 4);
+        EXPECT_EQ(mask, MaskOf(c.spec.depth, m));
+      }
+    }
+  }
+}
+
+// One DIP block packed with zlib, its data padded with zero bytes to padTo.
+std::string PackedBlock(const std::string& content, uint32_t raw, size_t padTo = 0) {
+  std::vector<unsigned char> out(content.size() + 64);
+  uint32_t n = uint32_t(out.size());
+  EXPECT_EQ(zLib_compress(out.data(), &n, reinterpret_cast<const unsigned char*>(content.data()),
+                          uint32_t(content.size())),
+            0);
+  std::string data(reinterpret_cast<const char*>(out.data()), n);
+  if (data.size() < padTo) data.resize(padTo, '\0');
+  return std::string("Z  \0", 4) + Le32Bytes(raw) + Le32Bytes(uint32_t(data.size())) + data;
+}
+
+// DIP blocks at and beyond the areas they fill: the 1064-byte header area,
+// the 33456-byte packed buffer and the pixels still free. What does not fit is
+// refused, and nothing is written past the header area.
+TEST_F(RasterFile, DipBlocksFitTheirAreas) {
+  const std::string pixels(16, '\x22');
+  const std::string area8 = HeaderArea(8, 2, 8);
+  const std::string head = DipHeader(16, 2);
+  std::string bitFields8 = area8;
+  Put32(bitFields8, 16, BI_BITFIELDS);
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    int code;  // roReadDibFile's: 1 no section for the header
+  } cases[] = {
+      {"stored header block of 1064 bytes", head + StoredBlock(area8) + StoredBlock(pixels), 0},
+      {"stored header block of 40 bytes", head + StoredBlock(area8.substr(0, 40)) + StoredBlock(pixels), 0},
+      {"stored header block of 39 bytes", head + StoredBlock(area8.substr(0, 39)) + StoredBlock(pixels), -1002},
+      {"stored header block of 1065 bytes", head + StoredBlock(area8 + '\0') + StoredBlock(pixels), -1002},
+      {"packed header block", head + PackedBlock(area8, 1064) + StoredBlock(pixels), 0},
+      {"packed header block claiming 1065 bytes", head + PackedBlock(area8 + '\0', 1065) + StoredBlock(pixels),
+       -1002},
+      {"packed header block inflating past the area",
+       head + PackedBlock(area8 + std::string(400, '\x7F'), 1064) + StoredBlock(pixels), -1003},
+      {"pixel block packed in 33456 bytes", head + StoredBlock(area8) + PackedBlock(pixels, 16, 33456), 0},
+      {"pixel block packed in 33457 bytes", head + StoredBlock(area8) + PackedBlock(pixels, 16, 33457), -1002},
+      {"packed pixel block inflating past the pixels",
+       head + StoredBlock(area8) + PackedBlock(pixels + "x", 16), -1003},
+      {"8 bits with bit fields", head + StoredBlock(bitFields8) + StoredBlock(pixels), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path("limits.dip");
+    WriteAll(path, c.bytes);
+    GuardedArea held;
+    std::memset(&held, 0xA5, sizeof held);
+    HBITMAP bm = nullptr;
+    BYTE* bits = nullptr;
+    EXPECT_EQ(roReadDibFile(path.c_str(), &held.area, &bm, &bits), c.code);
+    EXPECT_EQ(std::count(std::begin(held.guard), std::end(held.guard), BYTE(0xA5)), long(sizeof held.guard));
+    EXPECT_EQ(bm != nullptr, c.code == 0);
+    if (bm) DeleteObject(bm);
+
+    int code = 12345;
+    bm = roImageReadFile(path.c_str(), &code);
+    EXPECT_EQ(bm != nullptr, c.code == 0);
+    EXPECT_EQ(code, c.code == 0 || c.code == 1 ? 12345 : c.code);
+    if (bm) DeleteObject(bm);
+
+    CRoDIB dib;
+    EXPECT_EQ(dib.LoadFromFile(path.c_str(), nullptr), c.code == 1 ? 0 : c.code);
+    EXPECT_EQ(dib.GetPixelBits() != nullptr, c.code == 0);
+    if (c.code == 0) EXPECT_EQ(std::memcmp(dib.GetPixelBits(), pixels.data(), pixels.size()), 0);
+  }
+}
+
+// The 8-bit bitmap with bit fields that claimed 259 entries of the 256-entry
+// area: 14 + 40 header bytes, 1036 colour bytes and 4 pixel bytes.
+TEST_F(RasterFile, EightBitBitFieldsBitmapIsRefused) {
+  const std::string bytes = Bmp({40, 8, BI_BITFIELDS, 259});
+  ASSERT_EQ(bytes.size(), 14u + 40 + 1036 + 4);
+  ASSERT_EQ(Le32(bytes, 10), 54u + 1036);
+  const std::string path = dir.Path("bitfields8.bmp");
+  WriteAll(path, bytes);
+  int code = 0;
+  EXPECT_EQ(roImageReadFile(path.c_str(), &code), nullptr);
+  EXPECT_EQ(code, -3);
+  CRoDIB dib;
+  EXPECT_EQ(dib.LoadFromFile(path.c_str(), nullptr), -3);
+  EXPECT_EQ(dib.GetBitmapHandle(), nullptr);
+  // A picture that names the file gets no image either.
+  int info[4] = {};
+  EXPECT_EQ(roImageLoad(path.c_str(), info), nullptr);
+  EXPECT_EQ(info[3], -3);
 }
 
 TEST_F(RasterFile, WritersRefuseWhatTheyCannotWrite) {

@@ -68,6 +68,37 @@ TEST(RasterFuzzCorpus, SeedsOfOurOwnMakingReadBack) {
   }
 }
 
+// BMP header forms of other writers, at and beyond what the colour area holds.
+TEST(RasterFuzzCorpus, HeaderFormSeeds) {
+  using raster_test::BmpSpec;
+  const struct Seed {
+    const char* name;
+    BmpSpec spec;
+  } seeds[] = {
+      {"bitfields-8-header-40.bmp", {40, 8, BI_BITFIELDS, 259}},
+      {"bitfields-8-header-124.bmp", {124, 8, BI_BITFIELDS, 256}},
+      {"bitfields-4-header-40.bmp", {40, 4, BI_BITFIELDS, 19, 0, 5, 3}},
+      {"bitfields-16-header-108.bmp", {108, 16, BI_BITFIELDS, 0, 0, 5, 3}},
+      {"bitfields-32-header-124.bmp", {124, 32, BI_BITFIELDS, 0, 0, 5, 3}},
+      {"rle8.bmp", {40, 8, BI_RLE8, 256, 0, 5, 3}},
+      {"rle4.bmp", {40, 4, BI_RLE4, 16, 0, 5, 3}},
+      {"os2-core-header.bmp", {12, 8, BI_RGB, 256, 0, 5, 3}},
+      {"os2-header-64.bmp", {64, 8, BI_RGB, 256, 0, 5, 3}},
+      {"colours-used-1000.bmp", {40, 8, BI_RGB, 256, 1000, 5, 3}},
+      {"header-1024.bmp", {1024, 4, BI_RGB, 16, 0, 5, 3}},
+  };
+  const char* out = std::getenv("BRASK_RASTER_SEED_DIR");
+  for (const Seed& s : seeds) {
+    SCOPED_TRACE(s.name);
+    const std::string bytes = raster_test::Bmp(s.spec);
+    Feed(Bytes(bytes.begin(), bytes.end()));
+    if (out == nullptr) continue;
+    std::ofstream f(fs::path(out) / s.name, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(f.good());
+  }
+}
+
 TEST(RasterFuzzCorpus, CorpusFilesReplay) {
   const char* src = std::getenv("BRASK_SOURCE_DIR");
   BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set (ctest sets it)");
