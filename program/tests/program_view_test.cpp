@@ -246,4 +246,49 @@ TEST_F(ProgramViewTest, TheStatusTextOutlivesTheTipsOfButtons) {
   EXPECT_EQ(status->currentMessage(), prompt) << "another tip went";
 }
 
+// A passing message (an error a client's call met, a note) gives way to the
+// idle message once its time is up: "レディ" without a command, also where a
+// tip over it goes afterwards; a later message keeps its own time.
+TEST_F(ProgramViewTest, AnErrorInTheStatusLineGivesWayToTheIdleMessage) {
+  CMainFrame* frame = app_->GetMainFrame();
+  QStatusBar* status = frame->GetWindow()->statusBar();
+  const int hold = frame->GetMessageHold();
+  frame->SetMessageHold(100);
+  const QString ready = QString::fromStdU16String(u"レディ"),
+                error = QString::fromStdU16String(u"図面ファイルを開けませんでした。 fifo.zpw"),
+                later = QString::fromStdU16String(u"ダイアログを表示中のため実行できません。"),
+                tip = QString::fromStdU16String(u"計測-端点表示");
+  auto waitFor = [&](const QString& text) {
+    for (int i = 0; i < 100 && status->currentMessage() != text; ++i) {
+      QTimer::singleShot(20, [] {});
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return status->currentMessage();
+  };
+  auto hover = [&](const QString& text) {
+    QStatusTipEvent e(text);
+    QApplication::sendEvent(frame->GetWindow(), &e);
+  };
+  ASSERT_EQ(roGetCommandManager()->GetActiveCommand(), nullptr);
+  frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
+  EXPECT_EQ(status->currentMessage(), error);
+  EXPECT_EQ(waitFor(ready), ready);
+
+  frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
+  hover(tip);
+  EXPECT_EQ(status->currentMessage(), tip);
+  waitFor(QString());  // the error's time runs out under the tip
+  EXPECT_EQ(status->currentMessage(), tip);
+  hover(QString());
+  EXPECT_EQ(status->currentMessage(), ready) << "the tip goes, the error stays gone";
+
+  frame->SetMessageHold(300);
+  frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
+  frame->SetMessageHold(5000);
+  frame->SetMessageText(brask::Utf8ToCp932(later.toStdString()).c_str());
+  waitFor(ready);
+  EXPECT_EQ(status->currentMessage(), later) << "the first message's time does not end the second";
+  frame->SetMessageHold(hold);
+}
+
 }  // namespace program_test
