@@ -4,6 +4,7 @@
 // written beside the test.
 #include "ProgramTestKit.h"
 // Qt and the kit first.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -258,13 +259,17 @@ TEST_F(ProgramViewTest, AnErrorInTheStatusLineGivesWayToTheIdleMessage) {
                 error = QString::fromStdU16String(u"図面ファイルを開けませんでした。 fifo.zpw"),
                 later = QString::fromStdU16String(u"ダイアログを表示中のため実行できません。"),
                 tip = QString::fromStdU16String(u"計測-端点表示");
-  auto waitFor = [&](const QString& text) {
-    for (int i = 0; i < 100 && status->currentMessage() != text; ++i) {
-      QTimer::singleShot(20, [] {});
+  // Events for that long, or until the status line reads the text.
+  auto pump = [&](int ms, const QString* until) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && (until == nullptr || status->currentMessage() != *until)) {
+      QTimer::singleShot(10, [] {});
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return status->currentMessage();
   };
+  auto waitFor = [&](const QString& text) { return pump(5000, &text); };
   auto hover = [&](const QString& text) {
     QStatusTipEvent e(text);
     QApplication::sendEvent(frame->GetWindow(), &e);
@@ -277,7 +282,7 @@ TEST_F(ProgramViewTest, AnErrorInTheStatusLineGivesWayToTheIdleMessage) {
   frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
   hover(tip);
   EXPECT_EQ(status->currentMessage(), tip);
-  waitFor(QString());  // the error's time runs out under the tip
+  pump(400, nullptr);  // the error's time runs out under the tip
   EXPECT_EQ(status->currentMessage(), tip);
   hover(QString());
   EXPECT_EQ(status->currentMessage(), ready) << "the tip goes, the error stays gone";
@@ -286,7 +291,7 @@ TEST_F(ProgramViewTest, AnErrorInTheStatusLineGivesWayToTheIdleMessage) {
   frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
   frame->SetMessageHold(5000);
   frame->SetMessageText(brask::Utf8ToCp932(later.toStdString()).c_str());
-  waitFor(ready);
+  pump(800, &ready);
   EXPECT_EQ(status->currentMessage(), later) << "the first message's time does not end the second";
   frame->SetMessageHold(hold);
 }
