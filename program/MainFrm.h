@@ -80,7 +80,14 @@ class CMainFrame : public CMDIFrameWnd {
 
   // The menu bar: the program's menus around the applications' menus.
   void BuildMenuBar();
+  // A passing message (a note, an error a client's call met) in the message
+  // pane; after GetMessageHold() milliseconds the idle message comes back
+  // where it still shows.
   void SetMessageText(LPCSTR lpszText);
+  // The idle message: the active command's status string, else "レディ".
+  CString GetIdleMessage() const;
+  int GetMessageHold() const { return m_nMessageHoldMs; }
+  void SetMessageHold(int nMilliseconds) { m_nMessageHoldMs = nMilliseconds; }
   // The docking panes' layout and the window's place and size (maximised or
   // not), kept in the registry from one run to the next.
   void SaveLayout();
@@ -121,4 +128,6 @@ class CMainFrame : public CMDIFrameWnd {
   bool m_bClosing = false;
   bool m_bCloseWaits = false;
   bool m_bShowMaximized = false;  // the window was maximised when the user left it
+  int m_nMessageHoldMs = 15000;
+  unsigned m_nMessageSerial = 0;  // the passing message shown last
 };

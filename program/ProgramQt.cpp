@@ -42,6 +42,7 @@
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
 #include "ViewerOcxBase.h"
+#include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
 #include "command/RoOverlapFrame.h"
@@ -80,6 +81,12 @@ class MainWindow : public QMainWindow {
   }
   void Forget() { owner_ = nullptr; }
   bool inClose = false;
+  // A passing message gives way to the idle message: where it shows, and as
+  // the text that comes back when a tip goes.
+  void GiveWay(const QString& passing, const QString& idle) {
+    if (statusBar()->currentMessage() == passing) statusBar()->showMessage(idle);
+    if (tipShown_ && beforeTip_ == passing) beforeTip_ = idle;
+  }
 
  protected:
   // A button's or menu item's tip shows in the status bar while the pointer
@@ -712,7 +719,22 @@ void CMainFrame::OnChildClosed(CChildFrame* pChild) {
 }
 
 void CMainFrame::SetMessageText(LPCSTR lpszText) {
-  if (m_pWindow) m_pWindow->statusBar()->showMessage(Text(lpszText));
+  if (m_pWindow == nullptr) return;
+  const QString text = Text(lpszText);
+  m_pWindow->statusBar()->showMessage(text);
+  const unsigned serial = ++m_nMessageSerial;
+  QPointer<QMainWindow> window = m_pWindow;
+  QTimer::singleShot(std::max(0, m_nMessageHoldMs), m_pWindow, [this, window, serial, text] {
+    if (window == nullptr || serial != m_nMessageSerial) return;
+    static_cast<dravelin_qt::MainWindow*>(window.data())->GiveWay(text, Text(GetIdleMessage()));
+  });
+}
+
+CString CMainFrame::GetIdleMessage() const {
+  if (CRoCommandManager* manager = roGetCommandManager())
+    if (CRoCommand* command = manager->GetActiveCommand())
+      if (LPCSTR status = command->GetStatusString(); status != nullptr && *status != 0) return status;
+  return CString(dravelin::TextStatusReady());
 }
 
 bool CMainFrame::MayCloseNow() {

@@ -955,8 +955,9 @@ CString CBraskPdfPreview::StatusText() {
   w = a.maxX - a.minX;
   h = a.maxY - a.minY;
   CString text;
+  // The version the converter writes: 1.6 for the setting 1, else 1.4.
   const bool v16 = m_pConverter != nullptr && PdfOption(m_pConverter, "OutPDFVersion", 0) == 1;
-  text.Format(LoadText(m_pFrame, idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.5");
+  text.Format(LoadText(m_pFrame, idsPdfStatus), static_cast<LPCSTR>(w), static_cast<LPCSTR>(h), v16 ? "1.6" : "1.4");
   return text;
 }
 

@@ -109,6 +109,34 @@ class pdfMenuMode {
   CRoConverter* m_pConv;
 };
 
+// Hands the areas to the converter for one output and takes them back on
+// every path out, so that no later output of any drawing inherits them.
+class pdfAreas {
+ public:
+  pdfAreas(CRoConverter* pConv, const DRect* pAreas, int nCount) : m_pConv(pConv) {
+    Clear();
+    for (int i = 0; pAreas != nullptr && i < nCount; ++i) {
+      CRoVtDoubleArray numbers;
+      for (double d : {pAreas[i].minX, pAreas[i].minY, pAreas[i].maxX, pAreas[i].maxY}) numbers.Add(d);
+      VARIANT area;
+      VariantInit(&area);
+      if (vtSetArrayValue(&area, VTARRAY_DOUBLE, &numbers)) m_pConv->SetProperty("SetArea", area);
+      VariantClear(&area);
+    }
+  }
+  ~pdfAreas() { Clear(); }
+  pdfAreas(const pdfAreas&) = delete;
+  pdfAreas& operator=(const pdfAreas&) = delete;
+
+ private:
+  void Clear() {
+    VARIANT empty;
+    VariantInit(&empty);
+    m_pConv->SetProperty("SetArea", empty);
+  }
+  CRoConverter* m_pConv;
+};
+
 // Writes the PDF through the converter; the drawing keeps its own path name.
 int pdfSavePdf(CRoFig* pFig, CRoConverter* pConv, const CString& path) {
   const CString own = pFig->GetPathName();
@@ -173,17 +201,7 @@ int CCadPDFout::WriteAreas(CRoCommand* pCommand, CRoFig* pFig, const DRect* pAre
   CRoConverter* conv = roGetPDFConverter();
   if (conv == nullptr || pFig == nullptr) return 0;
   pdfMenuMode mode(conv);
-  VARIANT empty;
-  VariantInit(&empty);
-  conv->SetProperty("SetArea", empty);
-  for (int i = 0; pAreas != nullptr && i < nCount; ++i) {
-    CRoVtDoubleArray numbers;
-    for (double d : {pAreas[i].minX, pAreas[i].minY, pAreas[i].maxX, pAreas[i].maxY}) numbers.Add(d);
-    VARIANT area;
-    VariantInit(&area);
-    if (vtSetArrayValue(&area, VTARRAY_DOUBLE, &numbers)) conv->SetProperty("SetArea", area);
-    VariantClear(&area);
-  }
+  const pdfAreas areas(conv, pAreas, nCount);
   if (roPdfGetBool(conv, "BindFigFile") || roPdfGetBool(conv, "EmbedFigFile"))
     if (!roSaveFigForOutput(pCommand, pFig, pdfHelpID(pCommand), 0)) return 0;
   return WritePdf(pCommand, pFig, conv);

@@ -41,8 +41,9 @@ class CCadPDFout : public CCadCommand {
   static int WritePdf(CRoCommand* pCommand, CRoFig* pFig, CRoConverter* pConv);
   // The output of selected areas (minimum x, minimum y, maximum x, maximum y
   // each): the areas handed to the converter in order, the drawing saved
-  // first when the converter binds or embeds it, then WritePdf. Nothing and
-  // no message without the converter; 1 when a PDF with elements was written.
+  // first when the converter binds or embeds it, then WritePdf; the
+  // converter holds the areas only for this output. Nothing and no message
+  // without the converter; 1 when a PDF with elements was written.
   static int WriteAreas(CRoCommand* pCommand, CRoFig* pFig, const DRect* pAreas, int nCount);
 };
 

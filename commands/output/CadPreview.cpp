@@ -801,6 +801,9 @@ void CCadPrinterPreview::DrawAreas(HDC hDC, int nView, int nIndex, int nMode) {
   }
   vc->DrawEnd();
   if (font != nullptr) DeleteObject(font);
+  // The erase leaves the background's colour over the drawing's lines: the
+  // views draw again what lay under the frames.
+  if (nMode == pv::kErase && hDC == nullptr) vc->Redraw(nView, 0, 0);
 }
 
 void CCadPrinterPreview::HighlightArea(int nIndex) {

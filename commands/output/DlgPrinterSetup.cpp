@@ -83,6 +83,25 @@ const char* const kModeTexts[4] = {"見えている範囲を印刷する", "用�
                                    "任意にスケールを与えて印刷する", "図面の用紙設定で印刷する"};
 constexpr int kMarginIds[4] = {D::idMarginLeft, D::idMarginTop, D::idMarginRight, D::idMarginBottom};
 
+// What the dialog says of a printer whose spooler does not answer (code page 932).
+CString Unreachable() { return CString(brask::Utf8ToCp932("プリンタに接続できません").c_str()); }
+CString UnreachableMessage(const CString& device) {
+  CString text;
+  text.Format(brask::Utf8ToCp932("プリンタ [%s] に接続できません。\n"
+                                 "印刷システム (CUPS) が動作しているか確認してください。")
+                  .c_str(),
+              device.GetString());
+  return text;
+}
+
+// Whether the printer of the blocks gives an information context (its spooler answers).
+bool Reachable(HGLOBAL names, HGLOBAL mode) {
+  HDC ic = P::GetIC(names, mode);
+  if (ic == nullptr) return false;
+  DeleteDC(ic);
+  return true;
+}
+
 // Printer drivers and their dialogs may leave the floating-point unit in another state.
 void FpReset() {
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -293,19 +312,29 @@ void Window::ShowPrinterPaper() {
   CString text;
   int orientation = 0, paperSize = 0;
   d_.m_bNoPaper = 0;
+  bool unreachable = false;
   if (mode <= 2) {
     P::GetPaperInfo(names, devmode, &paperSize, &orientation, &text, nullptr);
+    // No paper name: the printer's papers could not be read.
+    unreachable = text.IsEmpty() && !Reachable(names, devmode);
   } else if (d_.m_pFig != nullptr) {
     if (!P::FindPaperInfo(names, devmode, d_.m_pFig, &paperSize, &orientation, &text, nullptr)) {
+      unreachable = !Reachable(names, devmode);
       text = Res(idsNoPaper);
       orientation = 0;
-      d_.m_bNoPaper = 1;
+      d_.m_bNoPaper = unreachable ? 0 : 1;
     }
   } else {
     text = "***";
   }
   QApplication::restoreOverrideCursor();
-  const UINT orientationText = d_.m_bAutoOrientation ? idsAuto
+  if (unreachable) {
+    // No size to show, nor an orientation beside it; 印刷(P) says why it cannot print.
+    paper_->setText(Q(Unreachable()));
+    paper_->setStyleSheet("color: rgb(255, 0, 0);");
+  }
+  const UINT orientationText = unreachable              ? 0
+                               : d_.m_bAutoOrientation ? idsAuto
                                : orientation == 1     ? idsPortrait
                                : orientation == 2     ? idsLandscape
                                                       : 0;
@@ -314,8 +343,10 @@ void Window::ShowPrinterPaper() {
     part.Format("  (%s)", Res(orientationText).GetString());
     text += part;
   }
-  paper_->setText(Q(text));
-  paper_->setStyleSheet(d_.m_bNoPaper ? "color: rgb(255, 0, 0);" : "color: rgb(0, 0, 128);");
+  if (!unreachable) {
+    paper_->setText(Q(text));
+    paper_->setStyleSheet(d_.m_bNoPaper ? "color: rgb(255, 0, 0);" : "color: rgb(0, 0, 128);");
+  }
 
   if (!d_.m_bSetup) {
     Button(IDOK)->setEnabled(!d_.m_bNoPaper);
@@ -488,8 +519,15 @@ int Window::Run() {
   QObject::connect(Button(D::idPaperSelect), &QPushButton::clicked, &dlg_, [this] { ChoosePaper(); });
   int result = IDCANCEL;
   QObject::connect(Button(IDOK), &QPushButton::clicked, &dlg_, [this, &result] {
-    // Without an information context of the printer (2) OK does nothing.
-    if (CheckMargin() != 1) return;
+    // Without an information context of the printer (2) the dialog stays,
+    // and the user is told that the printer does not answer.
+    const int margins = CheckMargin();
+    if (margins == 2) {
+      CString device;
+      P::GetDeviceName(Names(), Mode(), device);
+      ::MessageBoxA(nullptr, UnreachableMessage(device), Res(d_.m_bSetup ? idsSetupTitle : idsPrintTitle), MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (margins != 1) return;
     if (!Save()) return;
     result = IDOK;
     dlg_.accept();

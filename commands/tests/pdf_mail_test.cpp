@@ -3,6 +3,7 @@
 // mailed through a stand-in "xdg-email" that records its arguments.
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "PdfOutputKit.h"
 
@@ -334,6 +335,75 @@ TEST_F(OutputTest, SelectedAreasBecomePagesInTheirOrder) {
   std::istringstream again(ReadAll(info));
   for (std::string line; std::getline(again, line);) std::sscanf(line.c_str(), "Pages: %d", &pages);
   EXPECT_EQ(pages, 1) << ReadAll(info);
+}
+
+// The page sizes (points) that pdfinfo reads in a PDF.
+std::vector<std::pair<double, double>> PageSizes(const std::string& pdf, const std::string& info) {
+  std::vector<std::pair<double, double>> sizes;
+  if (std::system(("pdfinfo -f 1 -l 100 '" + pdf + "' > '" + info + "'").c_str()) != 0) return sizes;
+  std::istringstream lines(ReadAll(info));
+  for (std::string line; std::getline(lines, line);) {
+    double w = 0, h = 0;
+    int page = 0;
+    if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &w, &h) == 3) sizes.emplace_back(w, h);
+  }
+  return sizes;
+}
+
+// The areas of an area output belong to that output: PDF出力 of another
+// drawing afterwards, never area-selected, gives that whole drawing on one
+// page, and so does the same drawing's next PDF出力.
+TEST_F(OutputTest, AnAreaOutputLeavesNoAreasForTheNextOutput) {
+  Quiet(1);
+  SetOption("OutPDFVersion", 0);
+  const std::string info = dir_.Path("info.txt");
+  const DRect areas[] = {{10, 10, 60, 60}, {100, 10, 150, 60}};
+  CCadPDFout command;
+  ASSERT_EQ(CCadPDFout::WriteAreas(&command, fig_, areas, 2), 1);
+  ASSERT_EQ(PageSizes(dir_.Path("plan.PDF"), info).size(), 2u);
+
+  // A second drawing of 400 x 300 with a document and a window of its own.
+  CRoFigManager* figs = roGetFigManager();
+  const int slot = figs->Add(*fig_, -1);
+  ASSERT_GE(slot, 0);
+  CRoFig* other = figs->GetAt(slot);
+  const DRect whole{0, 0, 400, 300};
+  other->GetFigInt()->SetArea(&whole, 1);
+  other->SetPathName(dir_.Path("other.zpw").c_str());
+  struct TwoDocs : DocHost {
+    CDocument second;
+    CRoFig* secondFig = nullptr;
+    HWND secondWnd = nullptr;
+    void GetDocuments(std::vector<CDocument*>& out) override { out = {&doc, &second}; }
+    void GetViewWindows(CDocument* d, std::vector<HWND>& out) override { out.push_back(d == &doc ? hwnd : secondWnd); }
+    CRoFig* GetFigOfWindow(HWND h) override { return h == hwnd ? fig : h == secondWnd ? secondFig : nullptr; }
+  } docs;
+  docs.fig = fig_;
+  docs.hwnd = hwnd_;
+  docs.secondFig = other;
+  docs.secondWnd = ui_.CreateWindow(400, 300);
+  docs.second.SetTitle("other.zpw");
+  CRoFigManager::SetHost(&docs);
+  figs->SetActive(other);
+
+  M()->Launch("CCadPDFout", 0, -1);
+  const auto sizes = PageSizes(dir_.Path("other.PDF"), info);
+  ASSERT_EQ(sizes.size(), 1u) << "one page of the whole drawing";
+  EXPECT_NEAR(sizes[0].first, 400 * 72 / 25.4, 1.0);
+  EXPECT_NEAR(sizes[0].second, 300 * 72 / 25.4, 1.0);
+  EXPECT_TRUE(ui_.Boxes().empty()) << ::testing::PrintToString(Boxes());
+
+  // The area-selected drawing's own next output is whole as well.
+  figs->SetActive(fig_);
+  M()->Launch("CCadPDFout", 0, -1);
+  const auto again = PageSizes(dir_.Path("plan.PDF"), info);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NEAR(again[0].first, 200 * 72 / 25.4, 1.0);
+  EXPECT_EQ(ReadAll(dir_.Path("plan.PDF")).substr(0, 8), "%PDF-1.4") << "the version the preview names";
+
+  CRoFigManager::SetHost(&docHost_);
+  figs->Remove(other);
+  ui_.DestroyWindow(docs.secondWnd);
 }
 
 }  // namespace pdf_mail_test

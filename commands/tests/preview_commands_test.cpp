@@ -385,6 +385,30 @@ TEST_F(PreviewCommandTest, ThePdfAreaSelectionNeedsNoPrinterAndKeepsToFreeAreas)
   EXPECT_FALSE(Running());
 }
 
+// The frames' erase at the end of the area output paints the background's
+// colour over the drawing's lines beneath them: the view is drawn again, so
+// the lines under the frames come back without 再表示.
+TEST_F(PreviewCommandTest, TheDrawingUnderTheFramesComesBackAfterTheAreaOutput) {
+  Line(0, 20, 200, 20);
+  Line(60, 0, 60, 100);
+  Paint();
+  const std::vector<COLORREF> before = Screen();
+  ASSERT_EQ(M()->Launch("TestPdfPreview", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadPdfPreviewSelArea, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  Area(10, 20, 60, 60);
+  Area(100, 20, 150, 60);
+  ASSERT_EQ(cmd->GetAreas().size(), 2u);
+  ASSERT_NE(Screen(), before) << "the frames are shown";
+  cmd->InitOperation(CCadPrinterPreview::opOutput);
+  M()->RemoveZombis();
+  ASSERT_FALSE(Running());
+  // As the window system does: a window with a pending update is painted.
+  RECT pending{};
+  if (GetUpdateRect(hwnd_, &pending, FALSE)) Paint();
+  EXPECT_EQ(Screen(), before) << "the lines under the frames are back";
+}
+
 // With a printer at hand the PDF member still takes none: it holds no
 // printer settings and no device blocks.
 TEST_F(PreviewCommandTest, ThePdfAreaSelectionHoldsNoPrinterSettings) {

@@ -559,10 +559,10 @@ TEST_F(PreviewFrameTest, ThePreviewsTextsComeFromTheCommandWhenTheyOpenOrComeBac
   cmd->OnCadEvent(eventOperationFixed, 0);
   ASSERT_NE(dynamic_cast<CBraskPdfPreview*>(View()), nullptr);
   EXPECT_EQ(Button(IDC_PREVIEW_OUTPUT)->text().toStdString(), "PDF出力(&P)");
-  EXPECT_NE(View()->GetStatusText().Find("PDF 1.5"), -1) << View()->GetStatusText().GetString();
+  EXPECT_NE(View()->GetStatusText().Find("PDF 1.4"), -1) << View()->GetStatusText().GetString();
   auto* status = View()->GetWidget()->findChild<QLabel*>(QString::number(IDC_PREVIEW_STATUS));
   ASSERT_NE(status, nullptr);
-  EXPECT_TRUE(status->text().endsWith("PDF 1.5")) << status->text().toStdString();
+  EXPECT_TRUE(status->text().endsWith("PDF 1.4")) << status->text().toStdString() << ": the version PDF 1.4 is written";
   Button(IDC_PREVIEW_CLOSE)->click();
   Flush();
   M()->TerminateAll();

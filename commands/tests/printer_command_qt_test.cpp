@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "CupsTestServer.h"
+#include "ScratchDir.h"
 #include "ServerTestKit.h"
 #include "base/roStrHelper.h"
 #include "database/RoDtbCtrl.h"
@@ -473,23 +475,59 @@ TEST_F(PrinterCommandTest, WithoutAnyPrinterTheCommandsAskForOne) {
   EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
-// A printer that gives no information context (its spooler stopped while the
-// dialog was open) keeps the dialog open on 印刷(P): OK does nothing.
-TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachKeepsTheDialog) {
-  M()->Launch("CCadPrinterOut", 0, 0);
-  auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
-  ASSERT_NE(cmd, nullptr);
-  bool stayed = false;
-  WhenModalShown([&](QDialog* d) {
-    spooler_.cups_.Stop();
-    Press(d, IDOK);
-    stayed = d->isVisible();
-    Press(d, IDCANCEL);
-  });
-  cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
-  M()->RemoveZombis();
-  EXPECT_TRUE(stayed);
-  EXPECT_TRUE(ui_.Boxes().empty());
+// A printer that gives no information context keeps the dialog open on
+// 印刷(P) (or Return), and the user is told that the printer does not
+// answer: its spooler stopped while the dialog was open, or no spooler
+// answered from the start (the paper then reads no size and no orientation).
+TEST_F(PrinterCommandTest, PrintingToAPrinterOutOfReachSaysSoAndKeepsTheDialog) {
+  const std::string said =
+      brask::Utf8ToCp932("プリンタ [q] に接続できません。\n印刷システム (CUPS) が動作しているか確認してください。");
+  const std::string unreachable = "プリンタに接続できません";
+  brask_test::ScratchDir dir("noprinter");
+  struct Case {
+    const char* name;
+    bool fromTheStart;  // no spooler answers when the dialog opens
+    bool byReturn;      // the default button, not a click
+  };
+  for (const Case& c : {Case{"stopped under the dialog", false, false}, Case{"no spooler, 印刷(P)", true, false},
+                        Case{"no spooler, Return", true, true}}) {
+    SCOPED_TRACE(c.name);
+    ui_.ClearBoxes();
+    std::unique_ptr<brask_test::SpoolerOutOfReach> gone;
+    if (c.fromTheStart) gone = std::make_unique<brask_test::SpoolerOutOfReach>(dir.Path(""));
+    M()->Launch("CCadPrinterOut", 0, 0);
+    auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());
+    ASSERT_NE(cmd, nullptr);
+    bool stayed = false;
+    QString paper;
+    WhenModalShown([&](QDialog* d) {
+      if (!c.fromTheStart) gone = std::make_unique<brask_test::SpoolerOutOfReach>(dir.Path(""));
+      paper = Child<QLabel>(d, D::idPaperName)->text();
+      if (c.byReturn) {
+        QPushButton* ok = Button(d, IDOK);
+        EXPECT_TRUE(ok->isDefault() || ok->autoDefault());
+        ok->setFocus();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d, &key);
+      } else {
+        Press(d, IDOK);
+      }
+      stayed = d->isVisible();
+      Press(d, IDCANCEL);
+    });
+    cmd->OnSelectSubMenu(CCadPrinterOut::idPrint);
+    M()->RemoveZombis();
+    gone.reset();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(ui_.Boxes().size(), 1u);
+    EXPECT_EQ(ui_.Boxes()[0].text, said);
+    EXPECT_EQ(ui_.Boxes()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+    if (c.fromTheStart) {
+      EXPECT_EQ(paper.toStdString(), unreachable);
+      EXPECT_FALSE(paper.contains(QStringLiteral("縦")));
+    }
+    EXPECT_TRUE(spooler_.cups_.WaitForOutput("q", 500).empty()) << "nothing was printed";
+  }
 }
 
 // A drawing closed while its print dialog was open prints nothing: 印刷(P)

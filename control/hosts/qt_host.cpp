@@ -8,11 +8,14 @@
 //
 // With OSTREL_HOST_STAY_MS set it stays open that long before it closes.
 //
-// Exit code 0 when every check held, else the number of the first that failed.
+// Either path may be relative to the working folder. Exit code 0 when every
+// check held, else the number of the first that failed, which it names on
+// stderr with what failed and why.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -62,18 +65,52 @@ bool Wait(const std::function<bool()>& done, int ms) {
 
 ostrel_value Str(const std::string& s) { return ostrel_value{OSTREL_STRING, 0, 0, s.c_str(), 0}; }
 
+// Why the last check failed, for the report on stderr.
+std::string& Why() {
+  static std::string why;
+  return why;
+}
+
+const char* StatusText(int status) {
+  switch (status) {
+    case OSTREL_E_ARGUMENT: return "a null or unknown handle, a bad value or UTF-8";
+    case OSTREL_E_TOO_LONG: return "a text, name or argument list beyond its bound";
+    case OSTREL_E_NOT_FOUND: return "no member of that name";
+    case OSTREL_E_TYPE: return "a value of the wrong type or count";
+    case OSTREL_E_FAILED: return "the member or the control failed";
+    case OSTREL_E_REFUSED: return "refused";
+    case OSTREL_E_BUFFER: return "the buffer is too small";
+    case OSTREL_E_NO_DISPLAY: return "no window system could be started";
+    default: return "unknown status";
+  }
+}
+
+// True when the control's call answered OSTREL_OK; else the reason is kept.
+bool Ok(int status) {
+  if (status == OSTREL_OK) return true;
+  Why() = "status " + std::to_string(status) + ": " + StatusText(status);
+  return false;
+}
+
 // The integer a method answers; INT32_MIN when the call failed.
 int32_t Answer(ostrel_control* c, const char* method, std::initializer_list<ostrel_value> args) {
   ostrel_value r{};
-  if (ostrel_invoke(c, 0, method, args.begin(), int(args.size()), &r) != OSTREL_OK) return INT32_MIN;
+  const int status = ostrel_invoke(c, 0, method, args.begin(), int(args.size()), &r);
+  if (status != OSTREL_OK) {
+    Why() = std::string(method) + ": status " + std::to_string(status) + ": " + StatusText(status);
+    return INT32_MIN;
+  }
   const int32_t value = r.i;
+  Why() = std::string(method) + " answered " + std::to_string(value);
   ostrel_value_clear(&r);
   return value;
 }
 
 bool WriteRegistryFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) return true;
+  Why() = (path + ": " + f.errorString()).toStdString();
+  return false;
 }
 
 }  // namespace
@@ -84,8 +121,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qt_host <drawing> <output folder>\n");
     return 100;
   }
-  const std::string drawing = argv[1];
-  const QDir out(QString::fromLocal8Bit(argv[2]));
+  // Both made absolute: the control resolves a relative name against its own base, not this folder.
+  const QFileInfo drawingInfo(QString::fromLocal8Bit(argv[1]));
+  const QFileInfo outInfo(QString::fromLocal8Bit(argv[2]));
+  const std::string drawing = drawingInfo.absoluteFilePath().toStdString();
+  const QDir out(outInfo.absoluteFilePath());
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Ostrel を使うプログラム"));
@@ -102,38 +142,63 @@ int main(int argc, char** argv) {
   window.show();
 
   int check = 0;
-  auto fail = [&check]() {
-    std::fprintf(stderr, "qt_host: check %d failed\n", check);
+  const char* what = "";
+  // Names the check, what of it failed and why.
+  auto fail = [&check, &what]() {
+    const std::string& why = Why();
+    std::fprintf(stderr, "qt_host: check %d failed: %s%s%s%s\n", check, what, why.empty() ? "" : " (", why.c_str(),
+                 why.empty() ? "" : ")");
     return check;
+  };
+  // Names the step checked next.
+  auto step = [&what](const char* name) {
+    what = name;
+    Why().clear();
+    return true;
   };
 
   ++check;  // 1: the control as a child of the host's widget, with the drawing as "SRC"
+  if (step("the drawing") && !drawingInfo.isFile()) {
+    Why() = drawing + ": no such file";
+    return fail();
+  }
+  if (step("the output folder") && !outInfo.isDir()) {
+    Why() = out.path().toStdString() + ": no such folder";
+    return fail();
+  }
+  step("ostrel_create");
   host.control = ostrel_create(uint64_t(place->winId()), 0);
   if (host.control == nullptr) return fail();
   ostrel_control* c = host.control;
-  if (ostrel_set_event_handler(c, OnControlEvent, &host) != OSTREL_OK) return fail();
+  if (step("ostrel_set_event_handler") && !Ok(ostrel_set_event_handler(c, OnControlEvent, &host))) return fail();
   // As a page's parameter would: one property line, backslashes doubled.
   const std::string src = "SRC=" + QString::fromStdString(drawing).replace("\\", "\\\\").toStdString() + "\n";
-  if (ostrel_load_properties(c, src.data(), src.size()) != OSTREL_OK) return fail();
-  if (ostrel_set_bounds(c, 0, 0, place->width(), place->height(), 1) != OSTREL_OK) return fail();
+  if (step("the \"SRC\" property") && !Ok(ostrel_load_properties(c, src.data(), src.size()))) return fail();
+  if (step("ostrel_set_bounds") && !Ok(ostrel_set_bounds(c, 0, 0, place->width(), place->height(), 1)))
+    return fail();
 
   ++check;  // 2: the drawing opens, and the host hears of it
-  if (!Wait([&] { return host.loaded > 0; }, 20000)) return fail();
+  if (step("no \"OnAppLoadDocument\" within 20 s") && !Wait([&] { return host.loaded > 0; }, 20000)) return fail();
 
   ++check;  // 3: a click on the view is the host's
-  if (Answer(c, "SetUserCommandMode", {}) != 0) return fail();
+  if (step("SetUserCommandMode") && Answer(c, "SetUserCommandMode", {}) != 0) return fail();
   ostrel_value mouse{OSTREL_INT, 2, 0, nullptr, 0};
-  if (ostrel_put(c, 0, "EnableEvents", &mouse) != OSTREL_OK) return fail();
-  if (ostrel_send_mouse(c, 0x0201, place->width() / 2, place->height() / 2, 0x1) != OSTREL_OK) return fail();
-  if (!Wait([&] { return host.suppressedClicks > 0; }, 5000)) return fail();
+  if (step("EnableEvents = 2") && !Ok(ostrel_put(c, 0, "EnableEvents", &mouse))) return fail();
+  if (step("ostrel_send_mouse") &&
+      !Ok(ostrel_send_mouse(c, 0x0201, place->width() / 2, place->height() / 2, 0x1)))
+    return fail();
+  if (step("no \"OnLButtonDown\" within 5 s") && !Wait([&] { return host.suppressedClicks > 0; }, 5000))
+    return fail();
 
   ++check;  // 4: saved properties and the bar layout, saved and loaded again
   std::string props(OSTREL_MAX_PROPERTIES, '\0');
   size_t needed = 0;
-  if (ostrel_save_properties(c, props.data(), props.size(), &needed) != OSTREL_OK) return fail();
-  if (ostrel_load_properties(c, props.data(), needed - 1) != OSTREL_OK) return fail();
-  if (Answer(c, "SaveState", {Str("Custom"), Str("")}) != 1) return fail();
-  if (Answer(c, "LoadState", {Str("Custom"), Str("")}) != 1) return fail();
+  if (step("ostrel_save_properties") && !Ok(ostrel_save_properties(c, props.data(), props.size(), &needed)))
+    return fail();
+  if (step("ostrel_load_properties of the saved properties") && !Ok(ostrel_load_properties(c, props.data(), needed - 1)))
+    return fail();
+  if (step("SaveState") && Answer(c, "SaveState", {Str("Custom"), Str("")}) != 1) return fail();
+  if (step("LoadState") && Answer(c, "LoadState", {Str("Custom"), Str("")}) != 1) return fail();
 
   ++check;  // 5: registry files in both forms; a foreign root is refused
   const QString utf16 = out.filePath("qt_host_utf16.reg");
@@ -142,26 +207,38 @@ int main(int argc, char** argv) {
       "\"名前\"=\"表示\"\r\n");
   QByteArray bytes("\xFF\xFE", 2);
   bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  if (!WriteRegistryFile(utf16, bytes)) return fail();
-  if (Answer(c, "LoadRegistryFromFile", {Str(utf16.toStdString()), Str("")}) != 1) return fail();
+  if (step("writing the UTF-16LE registry file") && !WriteRegistryFile(utf16, bytes)) return fail();
+  if (step("LoadRegistryFromFile of the UTF-16LE file") &&
+      Answer(c, "LoadRegistryFromFile", {Str(utf16.toStdString()), Str("")}) != 1)
+    return fail();
   const QString regedit4 = out.filePath("qt_host_regedit4.reg");
-  if (!WriteRegistryFile(regedit4, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\QtHost]\r\n\"Bars\"=dword:1\r\n"))
+  if (step("writing the REGEDIT4 registry file") &&
+      !WriteRegistryFile(regedit4, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\QtHost]\r\n\"Bars\"=dword:1\r\n"))
     return fail();
-  if (Answer(c, "LoadRegistryFromFile", {Str(regedit4.toStdString()), Str("")}) != 1) return fail();
+  if (step("LoadRegistryFromFile of the REGEDIT4 file") &&
+      Answer(c, "LoadRegistryFromFile", {Str(regedit4.toStdString()), Str("")}) != 1)
+    return fail();
   const QString foreign = out.filePath("qt_host_foreign.reg");
-  if (!WriteRegistryFile(foreign, "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\Software\\QtHost]\r\n\"x\"=\"y\"\r\n"))
+  if (step("writing the registry file of a foreign root") &&
+      !WriteRegistryFile(foreign, "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\Software\\QtHost]\r\n\"x\"=\"y\"\r\n"))
     return fail();
-  if (Answer(c, "LoadRegistryFromFile", {Str(foreign.toStdString()), Str("")}) != 0) return fail();
+  if (step("LoadRegistryFromFile took a foreign root") &&
+      Answer(c, "LoadRegistryFromFile", {Str(foreign.toStdString()), Str("")}) != 0)
+    return fail();
 
   ++check;  // 6: a picture of the whole window, caption and control
   Wait([] { return false; }, 300);
-  if (!window.grab().save(out.filePath("qt_host.png"), "PNG")) return fail();
+  const QString png = out.filePath("qt_host.png");
+  if (step("the window's picture") && !window.grab().save(png, "PNG")) {
+    Why() = png.toStdString() + ": not written";
+    return fail();
+  }
 
   // For a look at the running host: it stays open that many milliseconds first.
   if (const int stay = qEnvironmentVariableIntValue("OSTREL_HOST_STAY_MS"); stay > 0) Wait([] { return false; }, stay);
 
   ++check;  // 7: closing
-  if (ostrel_destroy(c) != OSTREL_OK) return fail();
+  if (step("ostrel_destroy") && !Ok(ostrel_destroy(c))) return fail();
   host.control = nullptr;
   return 0;
 }

@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ScratchDir.h"
@@ -18,20 +20,36 @@ namespace ostrel_hosts_test {
 struct HostRun {
   int exitCode = -1;
   QImage picture;
+  std::string log;  // what the host wrote to stdout and stderr
 };
 
-HostRun RunHost(const char* program, const char* pngName) {
+// How the host is given its drawing and output folder: absolute paths, or
+// paths relative to its working folder (the scratch folder).
+enum class Paths { Absolute, Relative, MissingFolder };
+
+HostRun RunHost(const char* program, const char* pngName, Paths paths = Paths::Absolute) {
   brask_test::ScratchDir dir("ostrel-host");
   HostRun run;
   // Qt's font database keeps fontconfig's caches for the process's life; not the hosts' leaks.
   const std::string suppressions = dir.Path("lsan.supp");
   std::ofstream(suppressions) << "leak:libfontconfig.so\n";
-  const std::string cmd = "env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + dir.path() +
-                          "' LSAN_OPTIONS=suppressions='" + suppressions + "' '" + program + "' '" OSTREL_SAMPLE
-                          "' '" + dir.path() + "' >'" + dir.Path("log.txt") + "' 2>&1";
+  std::string drawing = OSTREL_SAMPLE, out = dir.path(), picture = dir.Path(pngName);
+  if (paths != Paths::Absolute) {
+    std::filesystem::create_directories(dir.Path("drawings"));
+    std::filesystem::copy_file(OSTREL_SAMPLE, dir.Path("drawings/sample.zpw"));
+    std::filesystem::create_directories(dir.Path("out"));
+    drawing = "drawings/sample.zpw";
+    out = paths == Paths::Relative ? "out" : "gone";
+    picture = dir.Path("out/" + std::string(pngName));
+  }
+  const std::string cmd = "cd '" + dir.path() + "' && env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + dir.path() +
+                          "' LSAN_OPTIONS=suppressions='" + suppressions + "' '" + program + "' '" + drawing + "' '" +
+                          out + "' >'" + dir.Path("log.txt") + "' 2>&1";
   const int status = std::system(cmd.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.picture = QImage(QString::fromStdString(dir.Path(pngName)));
+  run.picture = QImage(QString::fromStdString(picture));
+  std::ifstream log(dir.Path("log.txt"));
+  run.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
   return run;
 }
 
@@ -59,6 +77,30 @@ TEST(OstrelHosts, TheQtHostPlacesTheControlInItsWindowAndTakesItsPicture) {
   ASSERT_FALSE(run.picture.isNull());
   EXPECT_GE(run.picture.width(), 800);
   EXPECT_GT(DrawnPixels(run.picture), 1000);
+}
+
+// Both hosts take a drawing and an output folder relative to their working
+// folder; a folder that is not there fails the first step, which says what
+// failed and why.
+TEST(OstrelHosts, RelativePathsWorkAndAFailingStepSaysWhatAndWhy) {
+  struct Host {
+    const char* program;
+    const char* png;
+    const char* failure;  // how the host names its first step's failure
+  };
+  for (const Host& host : {Host{OSTREL_C_HOST, "c_host.png", "c_host: step 1 failed: the output folder (gone: "},
+                           Host{OSTREL_QT_HOST, "qt_host.png", "qt_host: check 1 failed: the output folder ("}}) {
+    SCOPED_TRACE(host.program);
+    const HostRun relative = RunHost(host.program, host.png, Paths::Relative);
+    EXPECT_EQ(relative.exitCode, 0) << relative.log;
+    EXPECT_GT(DrawnPixels(relative.picture), 1000);
+    const HostRun missing = RunHost(host.program, host.png, Paths::MissingFolder);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.log.find(host.failure), std::string::npos) << missing.log;
+    EXPECT_TRUE(missing.log.find("No such file") != std::string::npos ||
+                missing.log.find("no such folder") != std::string::npos)
+        << missing.log;
+  }
 }
 
 }  // namespace ostrel_hosts_test

@@ -4,6 +4,7 @@
 // written beside the test.
 #include "ProgramTestKit.h"
 // Qt and the kit first.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -244,6 +245,55 @@ TEST_F(ProgramViewTest, TheStatusTextOutlivesTheTipsOfButtons) {
   hover(tip);
   hover(QString());
   EXPECT_EQ(status->currentMessage(), prompt) << "another tip went";
+}
+
+// A passing message (an error a client's call met, a note) gives way to the
+// idle message once its time is up: "レディ" without a command, also where a
+// tip over it goes afterwards; a later message keeps its own time.
+TEST_F(ProgramViewTest, AnErrorInTheStatusLineGivesWayToTheIdleMessage) {
+  CMainFrame* frame = app_->GetMainFrame();
+  QStatusBar* status = frame->GetWindow()->statusBar();
+  const int hold = frame->GetMessageHold();
+  frame->SetMessageHold(100);
+  const QString ready = QString::fromStdU16String(u"レディ"),
+                error = QString::fromStdU16String(u"図面ファイルを開けませんでした。 fifo.zpw"),
+                later = QString::fromStdU16String(u"ダイアログを表示中のため実行できません。"),
+                tip = QString::fromStdU16String(u"計測-端点表示");
+  // Events for that long, or until the status line reads the text.
+  auto pump = [&](int ms, const QString* until) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && (until == nullptr || status->currentMessage() != *until)) {
+      QTimer::singleShot(10, [] {});
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return status->currentMessage();
+  };
+  auto waitFor = [&](const QString& text) { return pump(5000, &text); };
+  auto hover = [&](const QString& text) {
+    QStatusTipEvent e(text);
+    QApplication::sendEvent(frame->GetWindow(), &e);
+  };
+  ASSERT_EQ(roGetCommandManager()->GetActiveCommand(), nullptr);
+  frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
+  EXPECT_EQ(status->currentMessage(), error);
+  EXPECT_EQ(waitFor(ready), ready);
+
+  frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
+  hover(tip);
+  EXPECT_EQ(status->currentMessage(), tip);
+  pump(400, nullptr);  // the error's time runs out under the tip
+  EXPECT_EQ(status->currentMessage(), tip);
+  hover(QString());
+  EXPECT_EQ(status->currentMessage(), ready) << "the tip goes, the error stays gone";
+
+  frame->SetMessageHold(300);
+  frame->SetMessageText(brask::Utf8ToCp932(error.toStdString()).c_str());
+  frame->SetMessageHold(5000);
+  frame->SetMessageText(brask::Utf8ToCp932(later.toStdString()).c_str());
+  pump(800, &ready);
+  EXPECT_EQ(status->currentMessage(), later) << "the first message's time does not end the second";
+  frame->SetMessageHold(hold);
 }
 
 }  // namespace program_test

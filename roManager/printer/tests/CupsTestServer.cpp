@@ -254,6 +254,25 @@ std::string CupsTestServer::WaitForOutput(const std::string& name, int timeoutMs
   return ended ? ReadAll(OutputOf(name)) : std::string();
 }
 
+SpoolerOutOfReach::SpoolerOutOfReach(const std::string& folder) {
+  if (const char* s = ::getenv("CUPS_SERVER")) {
+    had_ = true;
+    saved_ = s;
+  }
+  // A domain socket that no daemon made.
+  const std::string none = folder + "/no-cupsd.sock";
+  ::setenv("CUPS_SERVER", none.c_str(), 1);
+  cupsSetServer(none.c_str());
+}
+
+SpoolerOutOfReach::~SpoolerOutOfReach() {
+  if (had_)
+    ::setenv("CUPS_SERVER", saved_.c_str(), 1);
+  else
+    ::unsetenv("CUPS_SERVER");
+  cupsSetServer(had_ ? saved_.c_str() : nullptr);
+}
+
 void CupsTest::SetUp() {
   // Qt's print support lists the queues only inside a GUI application.
   QtTestApp();

@@ -54,6 +54,21 @@ class CupsTestServer {
   pid_t pid_ = -1;
 };
 
+// Points the process (CUPS_SERVER and libcups) at a socket in `folder` where
+// no spooler listens, as when cupsd is not running; the previous server comes
+// back with the scope's end.
+class SpoolerOutOfReach {
+ public:
+  explicit SpoolerOutOfReach(const std::string& folder);
+  ~SpoolerOutOfReach();
+  SpoolerOutOfReach(const SpoolerOutOfReach&) = delete;
+  SpoolerOutOfReach& operator=(const SpoolerOutOfReach&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
 // A fixture that starts its own spooler, points the process (CUPS_SERVER and
 // libcups) at it and adds the queue "q"; skipped when cupsd is not installed.
 class CupsTest : public ::testing::Test {
