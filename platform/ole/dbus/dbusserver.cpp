@@ -445,6 +445,12 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     // While a load or a save runs under its progress window, a call waits its
     // turn: it is answered once the work is through, in the order calls came.
     if (!m_waiting.empty() || ClientCallsWait()) {
+      // A client whose call waits keeps the program as any caller does.
+      NoteCaller(msg.service());
+      if (m_waiting.size() >= kMaxWaiting) {
+        ReplyError(msg, RPC_E_SERVERCALL_RETRYLATER);
+        return true;
+      }
       m_waiting.push_back([this, msg] { Handle(msg); });
       ScheduleWaiting();
       return true;
@@ -796,6 +802,8 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   std::deque<std::function<void()>> m_waiting;
   bool m_waitingScheduled = false;
   static constexpr int kWaitingPollMs = 10;
+  // Calls beyond this many waiting are refused as "try again later".
+  static constexpr size_t kMaxWaiting = 4096;
 };
 
 CDBusAutomationServer::CDBusAutomationServer() : m_impl(std::make_unique<Impl>()) {}
