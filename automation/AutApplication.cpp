@@ -192,17 +192,28 @@ HWND MainWindow() {
   return main != nullptr ? main->m_hWnd : nullptr;
 }
 
+// The main window the display calls act on: none while the program is hidden
+// and no user has it (only Visible shows a hidden program).
+HWND ShownMainWindow() {
+  HWND h = MainWindow();
+  return h != nullptr && (AfxOleGetUserCtrl() || ::IsWindowVisible(h)) ? h : nullptr;
+}
+
 }  // namespace
 
-void CAutApplication::DisplayMaximize(const VARIANT& maximize) { SendSysCommand(MainWindow(), maximize, SC_MAXIMIZE); }
-void CAutApplication::DisplayMinimize(const VARIANT& minimize) { SendSysCommand(MainWindow(), minimize, SC_MINIMIZE); }
+void CAutApplication::DisplayMaximize(const VARIANT& maximize) {
+  SendSysCommand(ShownMainWindow(), maximize, SC_MAXIMIZE);
+}
+void CAutApplication::DisplayMinimize(const VARIANT& minimize) {
+  SendSysCommand(ShownMainWindow(), minimize, SC_MINIMIZE);
+}
 
 void CAutApplication::Activate() {
-  if (HWND h = MainWindow()) ::SetForegroundWindow(h);
+  if (HWND h = ShownMainWindow()) ::SetForegroundWindow(h);
 }
 
 void CAutApplication::DisplayForeground() {
-  HWND h = MainWindow();
+  HWND h = ShownMainWindow();
   if (h == nullptr) return;
   if (::IsIconic(h)) ::SendMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
   ::SetForegroundWindow(h);

@@ -16,6 +16,7 @@
 #include "command/RoCommandManager.h"
 #include "figure/RoFigManager.h"
 #include "gdi/wingdi.h"
+#include "ole/olecall.h"
 #include "win/winfile.h"
 
 using brask::aut::HandOut;
@@ -166,6 +167,12 @@ VARIANT CAutDocuments::Open(const VARIANT& filename) {
   else if (m_pTemplate != nullptr)
     doc = m_pTemplate->OpenDocumentFile(path.c_str(), FALSE, userCtrl);
   AfxOleSetUserCtrl(userCtrl);
+  // An outside client learns that nothing opened, also where no box said why.
+  if (doc == nullptr && brask::CurrentClientCall() != nullptr) {
+    CString text;
+    text.Format(roOleString(IDS_DUNMORE_NOT_OPENED), path.c_str());
+    AfxThrowOleDispatchException(WORD(IDS_DUNMORE_NOT_OPENED), text, IDS_DUNMORE_NOT_OPENED);
+  }
   return DispatchVariant(doc != nullptr ? DocumentObject(doc) : nullptr);
 }
 
@@ -366,7 +373,13 @@ IDispatch* CAutDocument::GetRoFig() {
 BSTR CAutDocument::pGetObjTypeName() { return Text("AutDocument"); }
 
 void CAutDocument::ActivateDocument() {
-  SetVisible(TRUE);
+  // Only Visible hands a hidden program to the user: without the user the
+  // document becomes the active one in its hidden main window.
+  if (AfxOleGetUserCtrl()) {
+    SetVisible(TRUE);
+  } else if (CFrameWnd* frame = FrameOf(GetFirstView())) {
+    CAutFrame::ShowFrame(frame, false);
+  }
   CView* view = GetFirstView();
   if (view == nullptr) return;
   ::ShowWindow(view->m_hWnd, SW_SHOW);
@@ -384,8 +397,24 @@ void CAutDocument::CloseDocument(const VARIANT& saveChanges, const VARIANT& file
   if (fileName.vt == VT_BSTR && !SaveAsDocument("ZPW", fileName))
     AfxThrowOleDispatchException(WORD(IDS_DUNMORE_NOT_CLOSED), roOleString(IDS_DUNMORE_NOT_CLOSED),
                                  IDS_DUNMORE_NOT_CLOSED);
-  // TRUE or nothing changes nothing first: a drawing still modified is
-  // offered to the user, or keeps the document open with an error.
+  // TRUE saves the changes to the drawing's file first, with or without the
+  // user; a save that fails keeps the document open and says why.
+  if (saveChanges.vt == VT_BOOL && saveChanges.boolVal != VARIANT_FALSE && m_pDocument->IsModified()) {
+    const CString path = m_pDocument->GetPathName();
+    if (path.IsEmpty() || !m_pDocument->DoSave(path, TRUE)) {
+      CString reason;
+      if (path.IsEmpty())
+        reason = roOleString(IDS_DUNMORE_NO_FILE_NAME);
+      else
+        reason.Format(roOleString(IDS_DUNMORE_NOT_WRITTEN), path.GetString());
+      const CString name = m_pDocument->GetTitle().IsEmpty() ? path : m_pDocument->GetTitle();
+      CString text;
+      text.Format(roOleString(IDS_DUNMORE_NOT_SAVED), name.GetString(), reason.GetString());
+      AfxThrowOleDispatchException(WORD(IDS_DUNMORE_NOT_SAVED), text, IDS_DUNMORE_NOT_SAVED);
+    }
+  }
+  // Omitted changes nothing first: a drawing still modified is offered to
+  // the user, or keeps the document open with an error.
   brask::dunmore::ConfirmClose({m_pDocument});
   brask::dunmore::CloseDocument(m_pDocument);
 }
@@ -596,7 +625,7 @@ void CAutFrame::SetVisible(BOOL bVisible) {
   AfxOleSetUserCtrl(TRUE);
 }
 
-void CAutFrame::ShowFrame(CFrameWnd* pFrame) {
+void CAutFrame::ShowFrame(CFrameWnd* pFrame, bool withMainFrame) {
   if (!::IsWindowVisible(pFrame->m_hWnd)) {
     ::ShowWindow(pFrame->m_hWnd, SW_SHOWNA);
     CWinApp* app = AfxGetApp();
@@ -608,7 +637,7 @@ void CAutFrame::ShowFrame(CFrameWnd* pFrame) {
       }
   }
   CFrameWnd* parent = pFrame->m_pParentFrame;
-  if (parent != nullptr && !::IsWindowVisible(parent->m_hWnd)) ::ShowWindow(parent->m_hWnd, SW_SHOWNA);
+  if (withMainFrame && parent != nullptr && !::IsWindowVisible(parent->m_hWnd)) ::ShowWindow(parent->m_hWnd, SW_SHOWNA);
 }
 
 BSTR CAutFrame::GetObjTypeName() { return Text("AutFrame"); }

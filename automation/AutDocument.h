@@ -154,7 +154,8 @@ class CAutFrame : public CCmdTarget, public CAutBound {
   CFrameWnd* GetFrameWnd() const { return m_pFrame; }
   // Shows a frame (maximised as the settings ask when it was hidden) and its
   // main window, and gives the user control.
-  static void ShowFrame(CFrameWnd* pFrame);
+  // withMainFrame: the main window is shown too when it is hidden.
+  static void ShowFrame(CFrameWnd* pFrame, bool withMainFrame = true);
 
  private:
   void OnForget(const void* pTarget) override;

@@ -15,6 +15,10 @@ enum : unsigned {
   IDS_DUNMORE_MODIFIED_OPEN = 0xF18C,
   IDS_DUNMORE_CLOSE_CANCELLED = 0xF18D,
   IDS_DUNMORE_NOT_CLOSED = 0xF18E,
+  IDS_DUNMORE_NOT_SAVED = 0xF18F,       // "%s" the drawing, "%s" the reason
+  IDS_DUNMORE_NO_FILE_NAME = 0xF190,
+  IDS_DUNMORE_NOT_WRITTEN = 0xF191,     // "%s" the path
+  IDS_DUNMORE_NOT_OPENED = 0xF192,      // "%s" the path
 };
 
 // A text of the library's own string table; empty when it has none.

@@ -123,6 +123,9 @@ class CMainFrame : public CMDIFrameWnd {
   QMdiArea* m_pArea = nullptr;
   // No modal loop runs and every drawing's holders let go.
   bool MayCloseNow();
+  // A modified drawing nobody can be asked about goes to a recovery copy, and
+  // the log says where; false when the copy could not be written.
+  bool KeepRecoveryCopy(CViewerEXEDoc* pDoc);
 
   std::vector<std::unique_ptr<CChildFrame>> m_children;
   bool m_bClosing = false;

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <string>
@@ -54,6 +55,7 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "ui/uidockqt.h"
+#include "ui/uiole.h"
 #include "ui/uiqt.h"
 #include "win/winhandle.h"
 #include "base/RoHostHooks.h"
@@ -760,14 +762,17 @@ BOOL CMainFrame::OnClose() {
     }
     return FALSE;
   }
-  // Closing the window offers each modified drawing for saving first.
+  // Closing the window offers each modified drawing for saving first. With
+  // nobody to ask (the program's last client left), each goes to a recovery
+  // copy instead; one that cannot be written keeps the program running.
   if (auto* window = static_cast<dravelin_qt::MainWindow*>(m_pWindow); window != nullptr && window->inClose) {
+    const bool userThere = AfxOleGetUserCtrl();
     std::vector<CViewerEXEDoc*> asked;
     for (const auto& child : m_children)
       if (auto* doc = child->GetView() ? dynamic_cast<CViewerEXEDoc*>(child->GetView()->GetDocument()) : nullptr;
           doc != nullptr && std::find(asked.begin(), asked.end(), doc) == asked.end()) {
         asked.push_back(doc);
-        if (!doc->SaveModified()) return FALSE;
+        if (userThere ? !doc->SaveModified() : !KeepRecoveryCopy(doc)) return FALSE;
       }
   }
   m_bClosing = true;
@@ -778,6 +783,20 @@ BOOL CMainFrame::OnClose() {
   manager->OnDestroyFrame(this);
   manager->RemoveFrame(this);
   return TRUE;
+}
+
+bool CMainFrame::KeepRecoveryCopy(CViewerEXEDoc* pDoc) {
+  if (pDoc == nullptr || !pDoc->IsModified()) return true;
+  const CString name = pDoc->GetPathName().IsEmpty() ? pDoc->GetTitle() : pDoc->GetPathName();
+  const CString copy = pDoc->SaveRecoveryCopy();
+  CString line;
+  if (copy.IsEmpty())
+    line.Format(dravelin::TextRecoveryCopyFailed(), name.GetString());
+  else
+    line.Format(dravelin::TextRecoveryCopySaved(), name.GetString(), copy.GetString());
+  std::fprintf(stderr, "%s\n", brask::Cp932ToUtf8(line.GetString()).c_str());
+  std::fflush(stderr);
+  return !copy.IsEmpty();
 }
 
 BOOL CMainFrame::OnCommand(UINT nID) {

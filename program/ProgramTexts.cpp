@@ -30,6 +30,10 @@ const char* TextLoadFailedReason(const char* path) {
   return TextLoadFailedNoReason();
 }
 const char* TextAskToSave() { return "%s への変更を保存しますか?"; }
+const char* TextRecoveryCopySaved() { return "%s への変更を回復用の写しに保存しました: %s"; }
+const char* TextRecoveryCopyFailed() {
+  return "%s への変更を回復用の写しに保存できませんでした。図面は開いたままです。";
+}
 const char* TextDrawingInUse() { return "%s は使用中のため閉じられません。使用中の操作を終えてから閉じてください。"; }
 const char* TextWorkFolderMissing() { return "作業フォルダが見つかりません。\n%s"; }
 const char* TextRecordStoreFailed() { return "作業領域を確保できません。作業フォルダの空き容量を確認してください。"; }

@@ -41,6 +41,10 @@ const char* TextLoadFailedNoReason(); // the reason when the loader gave none
 // folder says so, anything else cannot be read as a drawing.
 const char* TextLoadFailedReason(const char* path);
 const char* TextAskToSave();  // "%s" the drawing's title
+// The program's log when nobody could be asked about a change: "%s" the
+// drawing, then (saved) "%s" the recovery copy.
+const char* TextRecoveryCopySaved();
+const char* TextRecoveryCopyFailed();
 const char* TextDrawingInUse();  // "%s" the drawing's title
 const char* TextWorkFolderMissing();  // "%s" the folder
 const char* TextRecordStoreFailed();

@@ -1,6 +1,10 @@
 #include "ViewerEXEDoc.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
 
 #include "AutDocument.h"
 #include "ProgramTexts.h"
@@ -10,6 +14,9 @@
 #include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileTerm.h"
+#include "ole/olecall.h"
+#include "ui/uiole.h"
+#include "win/winfile.h"
 
 IMPLEMENT_DYNCREATE(CViewerEXEDoc, CDocument)
 
@@ -54,6 +61,8 @@ void CViewerEXEDoc::SetModifiedFlag(BOOL bModified) {
 
 BOOL CViewerEXEDoc::SaveModified() {
   if (!IsModified()) return TRUE;
+  // Nobody to ask outside a client's call (whose call a box would answer).
+  if (!AfxOleGetUserCtrl() && brask::CurrentClientCall() == nullptr) return FALSE;
   CString prompt;
   prompt.Format(dravelin::TextAskToSave(), GetTitle().IsEmpty() ? GetPathName().GetString() : GetTitle().GetString());
   CWnd* main = AfxGetMainWnd();
@@ -67,6 +76,58 @@ BOOL CViewerEXEDoc::SaveModified() {
     default:
       return FALSE;
   }
+}
+
+namespace {
+
+// The folder of recovery copies, made when missing; empty when it cannot be.
+std::string RecoveryFolder() {
+  std::string base;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+    base = state;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+    base = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  const std::filesystem::path folder = std::filesystem::path(base) / "Brask" / "recovered";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) return {};
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  return folder.string();
+}
+
+}  // namespace
+
+CString CViewerEXEDoc::SaveRecoveryCopy() {
+  if (m_pFig == nullptr) return CString();
+  const std::string folder = RecoveryFolder();
+  if (folder.empty()) return CString();
+  // "<name>-<yyyymmdd>-<hhmmss>.zpw" (a number added when that is taken).
+  const std::string title = brask::OsPath(GetTitle().IsEmpty() ? "drawing" : GetTitle().GetString());
+  std::string stem = std::filesystem::path(title).filename().string();
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  if (stem.empty() || stem == "." || stem == "..") stem = "drawing";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string target;
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    target = folder + "/" + stem + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".zpw";
+    if (!std::filesystem::exists(target, ec)) break;
+    target.clear();
+  }
+  if (target.empty()) return CString();
+  bool lossy = false;
+  const std::string api = brask::ApiPath(target, &lossy);
+  if (lossy || api == GetPathName().GetString()) return CString();
+  CRoFileTerm term(AfxGetMainWnd());
+  if (term.DoSave(api.c_str(), m_pFig, nullptr, 1) != 1) return CString();
+  return CString(api.c_str());
 }
 
 BOOL CViewerEXEDoc::CanFreeFig() {

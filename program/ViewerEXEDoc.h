@@ -35,8 +35,14 @@ class CViewerEXEDoc : public CDocument {
   // then matches its file, or its changes were given up.
   void SetModifiedFlag(BOOL bModified = TRUE) override;
   // Offers a modified drawing for saving before it closes: yes saves it, no
-  // gives up its changes. TRUE when the document may close.
+  // gives up its changes. TRUE when the document may close. Without a user
+  // nobody is asked: FALSE, and the drawing stays open.
   virtual BOOL SaveModified();
+  // Writes the drawing, as it stands, as a recovery copy in the user's state
+  // folder ($XDG_STATE_HOME/Brask/recovered, ~/.local/state without it),
+  // named by its title and the time, never over its own file; the document
+  // stays as it was. The copy's path, or empty when it could not be written.
+  CString SaveRecoveryCopy();
   // Whether the drawing may be freed now: what holds it (a command's dialog,
   // a batch list, a preview) is asked to let go first. While something still
   // holds it, says so (a box, or the calling client's error) and answers FALSE.

@@ -98,6 +98,26 @@ TEST_F(AutApplicationTest, WindowCommandsReachTheMainWindow) {
   EXPECT_EQ(c.Call("SendMessage", {Var(LONG(WM_COMMAND)), Var(LONG(0)), Var(LONG(0))}).Long(), 0);
 }
 
+// A hidden program that no user has: the display calls leave its main window
+// hidden and the user out; only Visible hands it over.
+TEST_F(AutApplicationTest, DisplayCallsLeaveAHiddenProgramHidden) {
+  DispClient c(App());
+  AfxOleSetUserCtrl(FALSE);
+  ShowWindow(main_.m_hWnd, SW_HIDE);
+  HWND before = GetForegroundWindow();
+  for (const char* member : {"DisplayMaximize", "DisplayMinimize", "DisplayForeground", "Activate"}) {
+    SCOPED_TRACE(member);
+    sent_.clear();
+    c.Call(member);
+    EXPECT_EQ(c.hr, S_OK);
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(GetForegroundWindow(), before);
+    EXPECT_EQ(c.Get("Visible").Long(), 0);
+    EXPECT_FALSE(AfxOleGetUserCtrl());
+  }
+  AfxOleSetUserCtrl(TRUE);
+}
+
 TEST_F(AutApplicationTest, VisibleShowsOrHidesTheMainWindowAndSetsUserControl) {
   DispClient c(App());
   EXPECT_EQ(c.Put("Visible", Var::Bool(false)), S_OK);

@@ -271,15 +271,26 @@ TEST_F(AutDocumentsTest, CloseOfAModifiedDocumentNeverDropsItsChangesUnasked) {
   EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Missing().v, Var::Missing().v); }));
   EXPECT_TRUE(closed_.empty());
   EXPECT_TRUE(CTestDoc::saved.empty());
-  // TRUE changes nothing before the close: refused as well, nothing saved.
-  EXPECT_TRUE(Refused([&] { autA->CloseDocument(Var::Bool(true).v, Var::Missing().v); }));
-  EXPECT_TRUE(closed_.empty());
-  EXPECT_TRUE(CTestDoc::saved.empty());
-  // Saved first, it closes.
-  ASSERT_TRUE(autA->SaveDocument());
+  // TRUE saves the changes to the drawing's file, nobody asked, then closes.
   autA->CloseDocument(Var::Bool(true).v, Var::Missing().v);
   EXPECT_EQ(CTestDoc::saved, std::vector<std::string>{"/d/First.zpw"});
   EXPECT_EQ(closed_.size(), 1u);
+  EXPECT_TRUE(ui_.Boxes().empty());
+  // A save that fails keeps the drawing open and modified, and says why.
+  c_->SetModifiedFlag(TRUE);
+  c_->SetPathName("/readonly/c.zpw");
+  Var docC = DocObject(c_);
+  std::string said;
+  try {
+    ObjectOf<CAutDocument>(docC)->CloseDocument(Var::Bool(true).v, Var::Missing().v);
+  } catch (COleDispatchException* e) {
+    said = e->m_strDescription.GetString();
+    e->Delete();
+  }
+  EXPECT_NE(said.find("/readonly/c.zpw"), std::string::npos) << said;
+  EXPECT_EQ(closed_.size(), 1u);
+  EXPECT_TRUE(c_->IsModified());
+  EXPECT_EQ(CTestDoc::saved.size(), 1u);
   // With the user, the user decides.
   AfxOleSetUserCtrl(TRUE);
   Var docB = DocObject(b_);
@@ -308,6 +319,25 @@ TEST_F(AutDocumentsTest, SaveAsSavesUnderTheNameWhateverTheFileType) {
   EXPECT_TRUE(aut->SaveAsDocument("ZPW", Var("").v));
   EXPECT_EQ(CTestDoc::saved.back(), "/g/plain.zpw");
   EXPECT_TRUE(aut->SaveDocument());
+}
+
+// Without the user, Activate makes the document the active one inside the
+// hidden main window: the window stays hidden and the user out.
+TEST_F(AutDocumentsTest, ActivateWithoutTheUserKeepsTheMainWindowHidden) {
+  Var doc = DocObject(b_);
+  auto* aut = ObjectOf<CAutDocument>(doc);
+  AfxOleSetUserCtrl(FALSE);
+  ShowWindow(main_.m_hWnd, SW_HIDE);
+  ShowWindow(f1_->m_hWnd, SW_HIDE);
+  sent_.clear();
+  aut->ActivateDocument();
+  EXPECT_FALSE(IsWindowVisible(main_.m_hWnd));
+  EXPECT_FALSE(AfxOleGetUserCtrl());
+  EXPECT_TRUE(IsWindowVisible(f1_->m_hWnd)) << "the frame itself is shown in the main window";
+  ASSERT_FALSE(SentTo(main_.m_hWnd).empty());
+  EXPECT_EQ(SentTo(main_.m_hWnd).back(), UINT(WM_MDIACTIVATE));
+  EXPECT_EQ(sent_.back().wParam, reinterpret_cast<WPARAM>(f1_->m_hWnd));
+  AfxOleSetUserCtrl(TRUE);
 }
 
 TEST_F(AutDocumentsTest, VisibleAndActivateShowTheFrameInTheMainWindow) {

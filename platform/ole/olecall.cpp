@@ -9,6 +9,7 @@ thread_local CClientCall* t_current = nullptr;
 std::atomic<void (*)()> g_onBegin{nullptr};
 std::atomic<void (*)()> g_onEnd{nullptr};
 std::atomic<const char* (*)()> g_busy{nullptr};
+std::atomic<bool (*)()> g_wait{nullptr};
 }  // namespace
 
 void SetClientCallObserver(void (*onBegin)(), void (*onEnd)()) {
@@ -49,6 +50,13 @@ const char* ClientCallRefusal(bool changesState) {
   if (!changesState) return nullptr;
   auto probe = g_busy.load();
   return probe != nullptr ? probe() : nullptr;
+}
+
+void SetWaitProbe(bool (*probe)()) { g_wait = probe; }
+
+bool ClientCallsWait() {
+  auto probe = g_wait.load();
+  return probe != nullptr && probe();
 }
 
 }  // namespace brask

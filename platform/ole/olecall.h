@@ -28,6 +28,13 @@ class CClientCall {
  private:
   friend bool DivertToClientCall(const char* text);
   friend const char* ClientCallRefusal(bool changesState);
+
+// Tells whether outside clients' calls wait their turn now: while a load's or
+// a save's progress window runs (and no dialog is open over it), a call that
+// arrives is kept and run once it ends. Installed by the window system's
+// layer; null uninstalls (never waits).
+void SetWaitProbe(bool (*probe)());
+bool ClientCallsWait();
   CClientCall* m_outer;
   std::string m_text;
   bool m_diverted = false;
@@ -53,5 +60,12 @@ void SetBusyProbe(const char* (*probe)());
 // is the refusal text and the call must not run; null otherwise, and for
 // members that run inside a call already admitted or outside any call.
 const char* ClientCallRefusal(bool changesState);
+
+// Tells whether outside clients' calls wait their turn now: while a load's or
+// a save's progress window runs (and no dialog is open over it), a call that
+// arrives is kept and run once it ends. Installed by the window system's
+// layer; null uninstalls (never waits).
+void SetWaitProbe(bool (*probe)());
+bool ClientCallsWait();
 
 }  // namespace brask

@@ -17,9 +17,11 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "ui/uiprogress.h"
+#include "ui/uiwnd.h"
 // Platform headers after Qt's.
 #include "win/codepage.h"
 
@@ -76,6 +78,8 @@ struct ProgressWindow::Impl {
   bool shown = false;
   int result = 0;
   std::thread::id loopThread;
+  // While the loop runs or the modeless window is open: clients' calls wait.
+  std::optional<ProgressLoopScope> progressLoop;
   // Qt side, touched on the loop's thread only.
   QPointer<ProgressDialog> dialog;
   std::map<int, QWidget*> widgets;
@@ -95,6 +99,7 @@ struct ProgressWindow::Impl {
     dialog = new ProgressDialog;
     dialog->command = command;
     dialog->setModal(true);
+    dialog->setProperty(kProgressWindowProperty, true);
     QFontMetrics fm(dialog->font());
     const double bx = fm.averageCharWidth() / 4.0, by = fm.height() / 8.0;
     auto px = [&](int v, double base) { return static_cast<int>(v * base + 0.5); };
@@ -268,6 +273,7 @@ bool ProgressWindow::IsShown() const {
 void* ProgressWindow::NativeWidget() const { return m->dialog ? static_cast<QWidget*>(m->dialog.data()) : nullptr; }
 
 int ProgressWindow::RunModal(const std::function<void()>& onShown) {
+  if (!m->progressLoop) m->progressLoop.emplace();
   bool hidden;
   {
     std::lock_guard<std::mutex> lock(m->mu);
@@ -391,6 +397,7 @@ void ProgressWindow::Press(int id) {
 }
 
 bool ProgressWindow::Open() {
+  if (!m->progressLoop) m->progressLoop.emplace();
   {
     std::lock_guard<std::mutex> lock(m->mu);
     m->loopThread = std::this_thread::get_id();
@@ -421,6 +428,7 @@ void ProgressWindow::Close() {
     delete m->dialog.data();
     m->widgets.clear();
   }
+  m->progressLoop.reset();
   std::lock_guard<std::mutex> lock(m->mu);
   m->shown = false;
 }

@@ -13,6 +13,10 @@
 
 namespace brask::ui {
 
+// The dynamic property (true) that marks a shown progress window's Qt dialog:
+// the window system does not count it as a dialog that makes clients wait.
+inline constexpr char kProgressWindowProperty[] = "braskProgressWindow";
+
 class ProgressWindow {
  public:
   enum Kind { kText, kBar, kButton, kAnimation };

@@ -45,6 +45,7 @@
 #include "gdi/winicon.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
+#include "ui/uiprogress.h"
 #include "win/codepage.h"
 
 namespace brask::ui {
@@ -557,6 +558,12 @@ SHORT QtWindowSystem::GetKeyState(int nVirtKey) {
 
 bool QtWindowSystem::InModalLoop() {
   return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
+bool QtWindowSystem::InDialogLoop() {
+  if (QApplication::activePopupWidget() != nullptr) return true;
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr && !modal->property(kProgressWindowProperty).toBool();
 }
 
 int QtWindowSystem::MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {

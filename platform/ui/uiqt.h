@@ -74,6 +74,8 @@ class QtWindowSystem : public WindowSystem {
   int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) override;
   // A modal widget (dialog, message box) or a pop-up (menu) is up.
   bool InModalLoop() override;
+  // As InModalLoop, but a progress window (uiprogress.h) on top is no dialog.
+  bool InDialogLoop() override;
   UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) override;
   bool KillTimer(HWND hWnd, UINT_PTR nIDEvent) override;
   bool GetCursorPos(POINT* pt) override;

@@ -39,6 +39,10 @@ int& ModalDepth() {
   static int depth = 0;
   return depth;
 }
+int& ProgressDepth() {
+  static int depth = 0;
+  return depth;
+}
 std::function<void(LPCSTR)>& NoteSink() {
   static std::function<void(LPCSTR)> sink;
   return sink;
@@ -53,6 +57,11 @@ ModalLoopScope::ModalLoopScope() { ++ModalDepth(); }
 ModalLoopScope::~ModalLoopScope() { --ModalDepth(); }
 
 bool InModalLoop() { return ModalDepth() > 0 || Current().InModalLoop(); }
+bool InDialogLoop() { return ModalDepth() > 0 || Current().InDialogLoop(); }
+
+ProgressLoopScope::ProgressLoopScope() { ++ProgressDepth(); }
+ProgressLoopScope::~ProgressLoopScope() { --ProgressDepth(); }
+bool InProgressLoop() { return ProgressDepth() > 0; }
 
 void SetNoteSink(std::function<void(LPCSTR)> sink) { NoteSink() = std::move(sink); }
 
@@ -64,16 +73,20 @@ void ShowNote(LPCSTR text) {
 const std::string& LastNote() { return Note(); }
 
 namespace {
-// Outside clients wait for no modal loop: while one runs, a call that would
+// Outside clients wait for no dialog: while one is open, a call that would
 // change state is refused, and a user who is there is told.
 const char* BusyForClients() {
-  if (!InModalLoop()) return nullptr;
+  if (!InDialogLoop()) return nullptr;
   static const char kBusy[] = "ダイアログを表示中のため実行できません。";
   if (AfxIsUserPresent()) ShowNote(kBusy);
   return kBusy;
 }
-// The probe is a constant-initialised pointer: setting it at load is safe.
+// A load's or save's progress window keeps clients' calls waiting, unless a
+// dialog is open over it.
+bool WaitForProgress() { return InProgressLoop() && !InDialogLoop(); }
+// The probes are constant-initialised pointers: setting them at load is safe.
 [[maybe_unused]] const bool kBusyProbe = (brask::SetBusyProbe(&BusyForClients), true);
+[[maybe_unused]] const bool kWaitProbe = (brask::SetWaitProbe(&WaitForProgress), true);
 }  // namespace
 
 HeadlessWindowSystem::Window* HeadlessWindowSystem::Find(HWND hWnd) {

@@ -277,6 +277,8 @@ class WindowSystem {
   }
   // Whether a modal dialog, a message box or a pop-up menu runs its own loop now.
   virtual bool InModalLoop() { return false; }
+  // The same, without counting a progress window's loop.
+  virtual bool InDialogLoop() { return InModalLoop(); }
 
  private:
   HWND capture_ = nullptr;
@@ -297,10 +299,24 @@ class ModalLoopScope {
   ModalLoopScope(const ModalLoopScope&) = delete;
   ModalLoopScope& operator=(const ModalLoopScope&) = delete;
 };
-// Whether a modal loop runs: the window system's or a ModalLoopScope. While
-// one runs, the program is busy for outside clients: their calls that would
-// change state are refused (ole/olecall.h).
+// Whether a modal loop runs: the window system's or a ModalLoopScope.
 bool InModalLoop();
+// Whether a modal loop other than a progress window's runs: a dialog, a
+// message box, a menu or a ModalLoopScope. While one runs, the program is busy
+// for outside clients: their calls that would change state are refused
+// (ole/olecall.h).
+bool InDialogLoop();
+
+// A progress window's loop (a load, a save) while the scope lives. It is not
+// a dialog: outside clients' calls that arrive meanwhile wait their turn.
+class ProgressLoopScope {
+ public:
+  ProgressLoopScope();
+  ~ProgressLoopScope();
+  ProgressLoopScope(const ProgressLoopScope&) = delete;
+  ProgressLoopScope& operator=(const ProgressLoopScope&) = delete;
+};
+bool InProgressLoop();
 
 // A short text (code page 932) for the user that asks for no answer: the
 // program shows it in its main frame's status line. Without a sink it is

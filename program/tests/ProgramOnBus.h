@@ -54,7 +54,7 @@ class ProgramOnBus {
   explicit ProgramOnBus(const std::vector<std::pair<std::string, std::string>>& env = {}, bool byBus = true)
       : dir_("dravelin-e2e") {
     if (!dir_.ok() || !bus_.ok()) return;
-    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"})
+    for (const char* sub : {"home", "config", "data", "cache", "state", "runtime", "tmp"})
       std::filesystem::create_directories(dir_.Path(sub));
     ::chmod(dir_.Path("runtime").c_str(), 0700);
     std::string more;
@@ -64,6 +64,7 @@ class ProgramOnBus {
                           << "echo $$ > '" << dir_.Path("pid") << "'\n"
                           << "exec env HOME='" << dir_.Path("home") << "' XDG_CONFIG_HOME='" << dir_.Path("config")
                           << "' XDG_DATA_HOME='" << dir_.Path("data") << "' XDG_CACHE_HOME='" << dir_.Path("cache")
+                          << "' XDG_STATE_HOME='" << dir_.Path("state")
                           << "' XDG_RUNTIME_DIR='" << dir_.Path("runtime") << "' TMPDIR='" << dir_.Path("tmp")
                           << "' LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS='" << bus_.Address() << "'" << more
                           << " '" << DRAVELIN_EXE << "' \"$@\" > '" << dir_.Path("program.log") << "' 2>&1\n";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "CmdVBSForm.h"
 #include "automation/AutRoFigManager.h"
 #include "base/RoPathString.h"
 #include "command/RoApp.h"
@@ -214,9 +215,11 @@ BOOL CAutRoCommandManager::mLaunchScriptCommand(const char* strScriptFile, const
   cmd->SetMenuLevel(0);
   // The file's path goes to the command as a token of its text, valid while it launches.
   const long token = brask::RegisterToken(&file, kScriptPathTokenKind);
+  const unsigned stoppedBefore = CCmdVBSForm::StoppedRuns();
   const int launched = m_pManager->Launch(cmd, token);
   brask::ReleaseToken(token);
-  return launched ? TRUE : FALSE;
+  // A script stopped as not responding (by the user or without one) did not run.
+  return launched && CCmdVBSForm::StoppedRuns() == stoppedBefore ? TRUE : FALSE;
 }
 
 LONG CAutRoCommandManager::mLaunchCommandEx(const VARIANT& vtCommand, const VARIANT& vtArg, const VARIANT&) {

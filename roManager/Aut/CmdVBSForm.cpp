@@ -52,10 +52,22 @@ int CCmdVBSForm::Initialize(long lArg) {
   return 1;
 }
 
+namespace {
+unsigned& StoppedRunCount() {
+  static unsigned count = 0;
+  return count;
+}
+}  // namespace
+
+unsigned CCmdVBSForm::StoppedRuns() { return StoppedRunCount(); }
+
 int CCmdVBSForm::OnRun() {
   if (m_pEvent == nullptr) return 0;
   ::ReleaseCapture();
-  if (!m_script.Run()) return 0;
+  if (!m_script.Run()) {
+    if (m_script.WasStopped()) ++StoppedRunCount();
+    return 0;
+  }
   // The global code may have ended the command already.
   if (m_pEvent == nullptr) return 0;
   m_pEvent->OnRun();

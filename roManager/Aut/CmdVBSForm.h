@@ -25,6 +25,8 @@ class CCmdVBSForm : public CCadCommand {
   // The command belongs to no application: it is enabled while a drawing is
   // open and its registration is enabled.
   static void OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* pCmdUI);
+  // How many runs of scripts' global code were stopped as not responding.
+  static unsigned StoppedRuns();
 
   HCURSOR GetCursor() override;
   int Initialize(long lArg) override;

@@ -168,6 +168,7 @@ BOOL CComCommandScript::Run() {
   engine->ExternalAddRef();
   const HRESULT hr = engine->Run();
   engine->ExternalRelease();
+  m_bStopped = hr == E_ABORT;
   return SUCCEEDED(hr) ? TRUE : FALSE;
 }
 

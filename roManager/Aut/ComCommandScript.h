@@ -26,8 +26,10 @@ class CComCommandScript {
   // FALSE after an error box (no engine, unreadable file, refused line).
   BOOL Open(CComCommandEvent* pEvent, const char* lpszPath, HWND hParent);
   // Runs the script's global code and connects its handlers; FALSE when a
-  // script error was reported.
+  // script error was reported or the script was stopped (WasStopped).
   BOOL Run();
+  // Whether the last Run was stopped as a script that did not respond.
+  BOOL WasStopped() const { return m_bStopped; }
   // Disconnects the handlers and closes the engine; the engine goes when the
   // last running call into the script returns.
   void Close();
@@ -41,4 +43,5 @@ class CComCommandScript {
   Sink* m_pSink = nullptr;
   DWORD m_dwCookie = 0;
   CComCommandEvent* m_pEvent = nullptr;  // one reference while open
+  BOOL m_bStopped = FALSE;
 };

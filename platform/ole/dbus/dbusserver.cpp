@@ -13,6 +13,7 @@
 #include <atomic>
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -267,7 +268,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     m_byDisp[app] = 0;
     m_watcher = new QDBusServiceWatcher(QString(), *m_conn, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered,
-                     [this](const QString& name) { DropClient(name); });
+                     [this](const QString& name) { ClientLeft(name); });
     return true;
   }
 
@@ -282,6 +283,8 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   void Stop() {
     delete m_watcher;
     m_watcher = nullptr;
+    m_waiting.clear();
+    m_waitingScheduled = false;
     if (m_conn && !m_busName.isEmpty() && m_conn->isConnected()) m_conn->unregisterService(m_busName);
     m_busName.clear();
     std::map<quint64, Entry> objects;
@@ -340,7 +343,7 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     m_watcher->addWatchedService(client);
     // A client that left before the watch began is not announced.
     if (!m_conn->interface()->isServiceRegistered(client).value())
-      QTimer::singleShot(0, m_watcher, [this, client] { DropClient(client); });
+      QTimer::singleShot(0, m_watcher, [this, client] { ClientLeft(client); });
   }
 
   void AnnounceIfLast() {
@@ -439,6 +442,56 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   bool handleMessage(const QDBusMessage& msg, const QDBusConnection&) override {
     if (msg.type() != QDBusMessage::MethodCallMessage) return false;
     if (!msg.interface().isEmpty() && msg.interface() != QLatin1String(dbus::kInterface)) return false;
+    // While a load or a save runs under its progress window, a call waits its
+    // turn: it is answered once the work is through, in the order calls came.
+    if (!m_waiting.empty() || ClientCallsWait()) {
+      // A client whose call waits keeps the program as any caller does.
+      NoteCaller(msg.service());
+      if (m_waiting.size() >= kMaxWaiting) {
+        ReplyError(msg, RPC_E_SERVERCALL_RETRYLATER);
+        return true;
+      }
+      m_waiting.push_back([this, msg] { Handle(msg); });
+      ScheduleWaiting();
+      return true;
+    }
+    Handle(msg);
+    return true;
+  }
+
+  // Runs the calls that waited, while nothing makes them wait again.
+  void RunWaiting() {
+    while (!m_waiting.empty()) {
+      if (ClientCallsWait()) {
+        ScheduleWaiting();
+        return;
+      }
+      std::function<void()> next = std::move(m_waiting.front());
+      m_waiting.pop_front();
+      next();
+    }
+  }
+
+  void ScheduleWaiting() {
+    if (m_waitingScheduled || m_watcher == nullptr) return;
+    m_waitingScheduled = true;
+    QTimer::singleShot(kWaitingPollMs, m_watcher, [this] {
+      m_waitingScheduled = false;
+      RunWaiting();
+    });
+  }
+
+  // A client that left: its objects go after the calls it made before.
+  void ClientLeft(const QString& client) {
+    if (!m_waiting.empty() || ClientCallsWait()) {
+      m_waiting.push_back([this, client] { DropClient(client); });
+      ScheduleWaiting();
+      return;
+    }
+    DropClient(client);
+  }
+
+  void Handle(const QDBusMessage& msg) {
     const QString member = msg.member();
     static const std::map<QString, QString> kSignatures = {
         {QStringLiteral("GetIDsOfNames"), QStringLiteral("s")}, {QStringLiteral("Invoke"), QStringLiteral("vqav")},
@@ -447,16 +500,16 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
     auto sig = kSignatures.find(member);
     if (sig == kSignatures.end()) {
       Send(msg.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such method: ") + member));
-      return true;
+      return;
     }
     quint64 id = 0;
     if (!IdOf(msg.path(), &id)) {
       ReplyError(msg, RPC_E_DISCONNECTED);
-      return true;
+      return;
     }
     if (msg.signature() != sig->second) {
       ReplyError(msg, DISP_E_TYPEMISMATCH);
-      return true;
+      return;
     }
     const QString client = msg.service();
     NoteCaller(client);
@@ -480,13 +533,12 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
       auto it = e.cookies.find(cookie);
       if (it == e.cookies.end() || it->second != client) {
         ReplyError(msg, CONNECT_E_NOCONNECTION);
-        return true;
+        return;
       }
       e.cookies.erase(it);
       if (e.cookies.empty()) StopEvents(e);
       Send(msg.createReply());
     }
-    return true;
   }
 
   void Send(const QDBusMessage& m) {
@@ -746,6 +798,12 @@ class CDBusAutomationServer::Impl final : public QDBusVirtualObject {
   uint m_nextCookie = 0;
   std::function<void()> m_onLastClient;
   std::function<void()> m_onFirstClient;
+  // Calls (and clients' leaving) that wait for a load or a save, in order.
+  std::deque<std::function<void()>> m_waiting;
+  bool m_waitingScheduled = false;
+  static constexpr int kWaitingPollMs = 10;
+  // Calls beyond this many waiting are refused as "try again later".
+  static constexpr size_t kMaxWaiting = 4096;
 };
 
 CDBusAutomationServer::CDBusAutomationServer() : m_impl(std::make_unique<Impl>()) {}

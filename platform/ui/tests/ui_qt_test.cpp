@@ -66,7 +66,9 @@
 #include "win/winglobal.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
+#include "ui/uiprogress.h"
 #include "ui/uiqt.h"
+#include "ole/olecall.h"
 
 // Qt's font database keeps fontconfig's caches for the life of the process
 // once a menu has drawn its text; they are not this program's leaks.
@@ -167,6 +169,43 @@ TEST_F(QtUiTest, ModalDialogsBoxesAndMenusCountAsModalLoops) {
     c.run();
     EXPECT_FALSE(brask::ui::InModalLoop());
   }
+}
+
+// A shown progress window runs a modal loop but is no dialog for outside
+// clients: their calls wait their turn instead of being refused as busy. A
+// box over it is a dialog again.
+TEST_F(QtUiTest, AProgressWindowIsNoDialogForClients) {
+  const std::string busy = Sjis("ダイアログを表示中のため実行できません。");
+  auto refusal = [] {
+    brask::CClientCall call;
+    const char* text = brask::ClientCallRefusal(true);
+    return text != nullptr ? std::string(text) : std::string();
+  };
+  EXPECT_FALSE(brask::ClientCallsWait());
+  brask::ui::ProgressWindow progress("load", 100, 40, {{1, brask::ui::ProgressWindow::kButton, 0, 20, 50, 14, "stop"}});
+  bool checked = false;
+  progress.RunModal([&] {
+    EXPECT_TRUE(progress.IsShown());
+    EXPECT_TRUE(brask::ui::InModalLoop());
+    EXPECT_FALSE(brask::ui::InDialogLoop());
+    EXPECT_TRUE(brask::ClientCallsWait());
+    EXPECT_EQ(refusal(), "");
+    QTimer::singleShot(0, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        EXPECT_TRUE(brask::ui::InDialogLoop());
+        EXPECT_FALSE(brask::ClientCallsWait());
+        EXPECT_EQ(refusal(), busy);
+        box->close();
+      }
+    });
+    system_->MessageBox(nullptr, Sjis("確認").c_str(), nullptr, MB_OK);
+    EXPECT_TRUE(brask::ClientCallsWait());
+    checked = true;
+    progress.EndModal(1);
+  });
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(brask::ClientCallsWait());
+  EXPECT_FALSE(brask::ui::InModalLoop());
 }
 
 TEST_F(QtUiTest, QtsOwnFileDialogShowsJapaneseTexts) {

@@ -23,6 +23,7 @@
 #include "command/RoCadsvYesNo.h"
 #include "command/RoCommandManager.h"
 #include "command/RoNavi.h"
+#include "settings/RoUserProperty.h"
 #include "ui/uiole.h"
 #include "NeedsTool.h"
 
@@ -182,6 +183,40 @@ TEST_F(ScriptCommandTest, TheScriptCommandRunsUnderItsFixedIdAndEndsCleanly) {
   // Without a script path the command refuses to start.
   EXPECT_EQ(M()->Launch("CCmdVBSForm", 0, 0), 1);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
+}
+
+// Global code that does not give control back is stopped, by the user who
+// is asked or at once without one: the script did not run, and
+// LaunchScriptCommand answers FALSE; a script that runs through answers TRUE.
+TEST_F(ScriptCommandTest, AScriptStoppedAsNotRespondingAnswersFalse) {
+  CRoUserProperty* prop = roGetUserProperty();
+  ASSERT_NE(prop, nullptr);
+  ASSERT_EQ(prop->SetScriptTimeLimit(1), 1);
+  const std::string spin = Write("spin.js", "while (true) {}\n");
+  VARIANT none;
+  VariantInit(&none);
+  const struct {
+    const char* what;
+    bool user;
+    size_t questions;
+  } cases[] = {{"the user stops it", true, 1}, {"nobody is there", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.SetVisible(frame_.m_hWnd, c.user);
+    ui_.SetBoxAnswer(IDYES);
+    ui_.ClearBoxes();
+    CAutRoCommandManager manager(M());
+    EXPECT_FALSE(manager.mLaunchScriptCommand(spin.c_str(), none));
+    EXPECT_EQ(ui_.Boxes().size(), c.questions);
+    EXPECT_EQ(M()->GetActiveCommand(), nullptr) << "the stopped script's command ended";
+    M()->RemoveZombis();
+  }
+  ui_.SetVisible(frame_.m_hWnd, true);
+  ui_.SetBoxAnswer(IDOK);
+  ui_.ClearBoxes();
+  CAutRoCommandManager manager(M());
+  EXPECT_TRUE(manager.mLaunchScriptCommand(Write("quick.js", "var done = 1;\n").c_str(), none));
+  prop->SetScriptTimeLimit(CRoUserProperty::kDefaultScriptTimeLimit);
 }
 
 TEST_F(ScriptCommandTest, AnEventReachesEverySinkWhenOneThrows) {
