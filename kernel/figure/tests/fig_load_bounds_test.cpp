@@ -191,4 +191,31 @@ TEST_F(FigLoadBounds, CountsBeyondTheFileAreRefusedOrCostNothing) {
   }
 }
 
+// An extra-data block whose content is packed into a few bytes and which
+// asks to grow by 1 MB steps: its memory is mapped for the content, and the
+// step it asks for is kept and written back.
+TEST(FigLoadBoundsExtraData, LargeStepMapsNoMoreThanTheContent) {
+  CRoFig fig;
+  CRoExtraData* note = fig.GetExtraDataCtrl()->GetDataEx("NOTE");
+  ASSERT_NE(note, nullptr);
+  ASSERT_EQ(note->SetSize(20000), 1);  // zeros, packed into a few dozen bytes
+  const Bytes intact = brask_test::SaveFigBytes(fig);
+  ASSERT_FALSE(intact.empty());
+  const Loaded plain = LoadAndCopy(intact);
+  ASSERT_TRUE(plain.ok);
+  // Name, content size, condition and record size, then the records per step.
+  const size_t name = Find(intact, std::string("\x04NOTE", 5));
+  ASSERT_LT(name, intact.size());
+  const size_t perStep = name + 5 + 4 + 4 + 4;
+  Bytes large = intact;
+  PutU32(large, perStep, 1u << 20);
+  const Loaded got = LoadAndCopy(large);
+  ASSERT_TRUE(got.ok);
+  EXPECT_LE(got.memory, plain.memory);
+  EXPECT_LE(got.copyMemory, plain.copyMemory);
+  CRoFig back;
+  ASSERT_TRUE(brask_test::LoadFigBytes(back, large));
+  EXPECT_TRUE(brask_test::SaveFigBytes(back) == large);
+}
+
 }  // namespace fig_load_bounds_test
