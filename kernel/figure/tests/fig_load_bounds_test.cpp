@@ -75,6 +75,15 @@ size_t Find(const Bytes& b, const std::string& what, size_t from = 0) {
 
 void PutU32(Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
 
+// With BRASK_FIG_SEED_DIR set the damaged drawings are also written there
+// for the loader's fuzz corpus.
+void WriteSeed(const char* name, const Bytes& bytes) {
+  const char* out = std::getenv("BRASK_FIG_SEED_DIR");
+  if (out == nullptr) return;
+  std::ofstream f(fs::path(out) / name, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // Where the counts of the sample lie, found by the tags before them.
 struct Layout {
   size_t storeCount = 0;   // the store's cell count
@@ -143,6 +152,7 @@ TEST_F(FigLoadBounds, StoreClaimingEightMillionCellsTakesNoMoreThanTheIntactDraw
   Bytes damaged = sample_;
   const uint8_t bytes[4] = {0x00, 0x00, 0x00, 0x80};
   std::memcpy(&damaged[4640], bytes, 4);
+  WriteSeed("dtb-claims-8m-cells-behind-one-block-of-48.zpw", damaged);
   CRoFig fig;
   ASSERT_TRUE(brask_test::LoadFigBytes(fig, damaged));
   const Loaded got = LoadAndCopy(damaged);
@@ -209,6 +219,7 @@ TEST(FigLoadBoundsExtraData, LargeStepMapsNoMoreThanTheContent) {
   const size_t perStep = name + 5 + 4 + 4 + 4;
   Bytes large = intact;
   PutU32(large, perStep, 1u << 20);
+  WriteSeed("extradata-asks-1mb-steps-for-packed-content.zpw", large);
   const Loaded got = LoadAndCopy(large);
   ASSERT_TRUE(got.ok);
   EXPECT_LE(got.memory, plain.memory);
