@@ -187,7 +187,7 @@ void CRoExtraData::LoadBody(CArchive& ar, DWORD dwSize, bool bCompressed) {
   // The part count is fixed by the size; each part takes at least its two lengths.
   if (nParts != (static_cast<ULONGLONG>(dwSize) + PART_SIZE - 1) / PART_SIZE) Fail(CArchiveException::badIndex);
   ar.CheckAvailable(static_cast<ULONGLONG>(nParts) * 8);
-  if (!SetSize(dwSize)) AfxThrowMemoryException();
+  // The memory grows with the parts read, not with the size the block claims.
   std::vector<BYTE> packed(PART_BUFFER_SIZE);
   DWORD dwPlace = 0;
   for (DWORD i = 0; i < nParts; ++i) {
@@ -197,6 +197,7 @@ void CRoExtraData::LoadBody(CArchive& ar, DWORD dwSize, bool bCompressed) {
       SetSize(0);
       Fail(CArchiveException::badIndex);
     }
+    if (!SetSize(dwPlace + dwRaw)) AfxThrowMemoryException();
     BYTE* p = ContentPtr();
     if (p == nullptr) AfxThrowMemoryException();
     if (dwPacked == 0) {
