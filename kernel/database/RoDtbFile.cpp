@@ -258,10 +258,13 @@ struct UnpackSlot {
 };
 
 // Reading the packed blocks of one store. The archive is read in order on
-// this thread; workers unpack each block into its own cells.
+// this thread; workers unpack each block into its own cells. The record
+// memory grows with the blocks read, not with the count the store claims.
 struct BlockReading {
   CArchive& ar;
-  BYTE* cells;
+  CRoDtb& dtb;
+  BYTE* cells;     // moves when the memory grows
+  uint64_t mapped;  // bytes of cells the memory holds
   uint64_t total;  // bytes of cells the count claims
   UINT blocks;
   int workers;
@@ -287,9 +290,26 @@ void ReadyCells(BlockReading& reading, const UnpackSlot& slot) {
     std::atomic<bool>& readied = reading.readied[step - base / kReadyStep];
     if (readied.load(std::memory_order_relaxed) || readied.exchange(true)) continue;
     const uint64_t from = std::max(step * kReadyStep, base) - base;
-    const uint64_t to = std::min((step + 1) * kReadyStep - base, reading.total);
+    const uint64_t to = std::min((step + 1) * kReadyStep - base, reading.mapped);
     brask::PrefaultForWrite(reading.cells + from, to - from);
   }
+}
+
+// Maps the cells up to `bytes` of cells (at least) and sets where they lie
+// and how many are held; false when the memory cannot grow.
+bool MapCells(BlockReading& reading, uint64_t bytes) {
+  const uint64_t cells = (bytes + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE;
+  if (reading.dtb.GetPtr(static_cast<int>(cells) + 1) == nullptr) return false;
+  reading.cells = reinterpret_cast<BYTE*>(reading.dtb.GetPtr(1));
+  // The memory may hold more than asked for (it grows in steps): the cells
+  // behind cell 1 and before the last one, which stays as the end mark.
+  const uint64_t view = reading.dtb.GetMappingSize();
+  const uint64_t before = reading.dtb.GetOffsetPos() + uint64_t{2} * DTB_CELL_SIZE;
+  const uint64_t held = view > before ? (view - before) / DTB_CELL_SIZE : 0;
+  reading.mapped = std::min<uint64_t>(std::max(cells, held), reading.total / DTB_CELL_SIZE) * DTB_CELL_SIZE;
+  const uint64_t base = reinterpret_cast<uintptr_t>(reading.cells);
+  reading.readied.reset(new std::atomic<bool>[(base + reading.mapped) / kReadyStep - base / kReadyStep + 1]());
+  return true;
 }
 
 // Takes back block i in order; false when it did not unpack whole.
@@ -303,20 +323,27 @@ bool TakeBack(BlockReading& reading, BlockWorkers& pool, DWORD i) {
   return ok;
 }
 
-// Reads block i: a raw block straight into its cells, a packed one into its
-// slot for a worker. The archive exception cause when it cannot be read, else 0.
-int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i) {
-  UINT rawLen = 0;
-  UINT packedLen = 0;
-  int readFailure = 0;
-  if (reading.ar.Read(&rawLen, 4) != 4 || reading.ar.Read(&packedLen, 4) != 4) {
-    readFailure = CArchiveException::endOfFile;
-  } else if (rawLen > reading.total - reading.place || rawLen > kBlockBytes || packedLen > kWorkBytes) {
+// Reads the lengths of block i; the archive exception cause when they
+// cannot be read or cannot be right, else 0.
+int ReadBlockHead(BlockReading& reading, UINT i, UINT& rawLen, UINT& packedLen) {
+  rawLen = 0;
+  packedLen = 0;
+  if (reading.ar.Read(&rawLen, 4) != 4 || reading.ar.Read(&packedLen, 4) != 4) return CArchiveException::endOfFile;
+  if (rawLen > reading.total - reading.place || rawLen > kBlockBytes || packedLen > kWorkBytes) {
     // Damage that the format does not guard against: a block that would
     // run past the cells, its 512 cells or the work buffer.
     Trace(-1, i, rawLen, packedLen, 0);
-    readFailure = CArchiveException::badIndex;
-  } else if (packedLen == 0) {
+    return CArchiveException::badIndex;
+  }
+  return 0;
+}
+
+// Reads the cells of block i, whose lengths are read: a raw block straight
+// into its cells, a packed one into its slot for a worker. The archive
+// exception cause when it cannot be read, else 0.
+int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i, UINT rawLen, UINT packedLen) {
+  int readFailure = 0;
+  if (packedLen == 0) {
     const uint64_t got = ReadSome(reading.ar, reading.cells + reading.place, rawLen);
     if (got != rawLen) {
       // Only the bytes that came were written.
@@ -351,6 +378,30 @@ int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i) {
   return 0;
 }
 
+// Makes room for the `rawLen` bytes of cells of block `next`. The memory
+// grows by half again at least, so that it moves a few times per store; a
+// move waits for the blocks in flight, which write into it. False when a
+// block taken back failed (failedAt and cause say which) or the memory
+// cannot grow (cause -1).
+bool RoomForBlock(BlockReading& reading, BlockWorkers& pool, DWORD next, UINT rawLen, DWORD& failedAt, int& cause) {
+  const uint64_t need = reading.place + rawLen;
+  if (need <= reading.mapped) return true;
+  for (DWORD j = reading.finished; j < next; ++j) {
+    if (!TakeBack(reading, pool, j)) {
+      failedAt = j;
+      cause = CArchiveException::badIndex;
+      return false;
+    }
+  }
+  const uint64_t grown = std::min<uint64_t>(reading.total, std::max(need, reading.mapped + reading.mapped / 2));
+  if (!MapCells(reading, grown)) {
+    failedAt = next;
+    cause = -1;
+    return false;
+  }
+  return true;
+}
+
 // Reads and unpacks every block, stopping at the first failure in block
 // order, whichever thread met it. The workers are done with every cell when
 // this returns.
@@ -367,12 +418,17 @@ void ReadBlocks(BlockReading& reading) {
   DWORD failedAt = reading.blocks;
   int cause = 0;
   for (UINT i = 0; i < reading.blocks && failedAt == reading.blocks; ++i) {
-    if (i >= pool.Ring() && !TakeBack(reading, pool, i - pool.Ring())) {
+    // A block's slot is free once the block `Ring` before it is taken back.
+    if (i >= pool.Ring() && i - pool.Ring() >= reading.finished && !TakeBack(reading, pool, i - pool.Ring())) {
       failedAt = i - pool.Ring();
       cause = CArchiveException::badIndex;
       break;
     }
-    const int readFailure = ReadBlock(reading, pool, i);
+    UINT rawLen = 0;
+    UINT packedLen = 0;
+    int readFailure = ReadBlockHead(reading, i, rawLen, packedLen);
+    if (readFailure == 0 && !RoomForBlock(reading, pool, i, rawLen, failedAt, cause)) break;
+    if (readFailure == 0) readFailure = ReadBlock(reading, pool, i, rawLen, packedLen);
     if (readFailure != 0) {
       failedAt = i;
       cause = readFailure;
@@ -403,24 +459,29 @@ struct LoadedCells {
 // The packed blocks. Blocks read before a failure stay, 512 cells per good
 // block; later blocks that workers already unpacked are cleared again.
 // Cells of an earlier content that no stored block reached are cleared.
-LoadedCells LoadPackedCells(CArchive& ar, BYTE* cells, UINT count, uint64_t oldUsed) {
+// The cells are mapped as the blocks fill them: a count that claims more
+// maps no more than the blocks that are there.
+LoadedCells LoadPackedCells(CArchive& ar, CRoDtb& dtb, UINT count, uint64_t oldUsed) {
   const uint64_t total = static_cast<uint64_t>(count) * DTB_CELL_SIZE;
   UINT blocks = 0;
   ar >> blocks;
   const int workers = WorkerCount(blocks);
-  BlockReading reading{ar, cells, total, blocks, workers, std::vector<UnpackSlot>(RingFor(workers))};
-  const uint64_t base = reinterpret_cast<uintptr_t>(cells);
-  reading.readied.reset(new std::atomic<bool>[(base + total) / kReadyStep - base / kReadyStep + 1]());
+  BlockReading reading{ar, dtb, nullptr, 0, total, blocks, workers, std::vector<UnpackSlot>(RingFor(workers))};
+  // Earlier content is cleared where the new cells do not reach; the memory
+  // holding it is mapped already.
+  const uint64_t dirty = oldUsed < total ? oldUsed : total;
+  if (!MapCells(reading, dirty)) AfxThrowMemoryException();
   ReadBlocks(reading);
   if (reading.failedAt < blocks) {
-    const uint64_t kept = static_cast<uint64_t>(reading.failedAt) * kBlockCells;
+    // Good blocks shorter than 512 cells keep no more than the memory holds.
+    const uint64_t kept =
+        std::min<uint64_t>(static_cast<uint64_t>(reading.failedAt) * kBlockCells, reading.mapped / DTB_CELL_SIZE);
     const uint64_t keptBytes = std::min<uint64_t>(kept * DTB_CELL_SIZE, total);
     if (reading.touched > keptBytes)
-      std::memset(cells + keptBytes, 0, static_cast<size_t>(reading.touched - keptBytes));
+      std::memset(reading.cells + keptBytes, 0, static_cast<size_t>(reading.touched - keptBytes));
     return LoadedCells{static_cast<int>(kept < count ? kept : count), 0, true, reading.cause};
   }
-  const uint64_t dirty = oldUsed < total ? oldUsed : total;
-  if (reading.place < dirty) std::memset(cells + reading.place, 0, static_cast<size_t>(dirty - reading.place));
+  if (reading.place < dirty) std::memset(reading.cells + reading.place, 0, static_cast<size_t>(dirty - reading.place));
   return LoadedCells{static_cast<int>(count), (reading.place + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE, false, 0};
 }
 
@@ -441,9 +502,10 @@ LoadedCells LoadCells(CArchive& ar, CRoDtb& dtb, UINT count, bool packed, const 
   // Bytes that may still hold cells of an earlier content; memory mapped
   // beyond them is new and zero.
   const uint64_t oldUsed = dtb.GetSize();
-  if (count >= DTB_MAX_CELLS || dtb.GetPtr(count + 1) == nullptr) AfxThrowMemoryException();
+  if (count >= DTB_MAX_CELLS) AfxThrowMemoryException();
+  if (packed) return LoadPackedCells(ar, dtb, count, oldUsed);
+  if (dtb.GetPtr(count + 1) == nullptr) AfxThrowMemoryException();
   BYTE* cells = reinterpret_cast<BYTE*>(dtb.GetPtr(1));
-  if (packed) return LoadPackedCells(ar, cells, count, oldUsed);
   if (!ReadAll(ar, cells, total)) AfxThrowArchiveException(CArchiveException::endOfFile, cls);
   return LoadedCells{static_cast<int>(count), count, false, 0};
 }
@@ -548,6 +610,7 @@ void CRoDtb::Serialize(CArchive& ar) {
   if (head.count > 0) {
     const LoadedCells cells = LoadCells(ar, *this, head.count, head.packed, cls);
     m_nCellCount = cells.count;
+    if (cells.failed && cells.cause < 0) AfxThrowMemoryException();
     if (cells.failed) AfxThrowArchiveException(cells.cause, cls);
     filled = cells.filled;
     // A claim far beyond the filled cells adds only empty cells, which hold
@@ -556,6 +619,11 @@ void CRoDtb::Serialize(CArchive& ar) {
     if (static_cast<uint64_t>(cells.count) > filled + kKeptEmptyCells) {
       TraceEmptyTail(m_strName, static_cast<uint64_t>(cells.count), filled);
       m_nCellCount = static_cast<int>(filled);
+    }
+    // The empty cells kept behind the filled ones are mapped as well.
+    if (GetPtr(m_nCellCount + 1) == nullptr) {
+      m_nCellCount = static_cast<int>(std::min<uint64_t>(filled, static_cast<uint64_t>(m_nCellCount)));
+      AfxThrowMemoryException();
     }
   }
   if (head.version == kVersion) LoadPlacement(ar, cls, filled);

@@ -36,6 +36,7 @@ CRoExtraData& CRoExtraData::operator=(const CRoExtraData& other) {
   CRoVirtualMem::operator=(other);
   // The store copies nothing from a block that never had memory.
   if (other.GetSize() == 0) SetSize(0);
+  m_dwStoredStepCount = other.m_dwStoredStepCount;
   m_strName = other.m_strName;
   m_dwCondition = other.m_dwCondition;
   return *this;
@@ -77,7 +78,7 @@ void CRoExtraData::Serialize(CArchive& ar) {
     const bool bCompress = !IsNoCompressOnSave() && zLib_canuse() != 0;
     DWORD dwCond = m_dwCondition & ~COND_COMPRESSED;
     if (bCompress) dwCond |= COND_COMPRESSED;
-    DWORD dwCount = GetCommitRecordCount();
+    DWORD dwCount = m_dwStoredStepCount != 0 ? m_dwStoredStepCount : GetCommitRecordCount();
     if (dwCount < 1) dwCount = 1;
     ar << CString(kBlockTag);
     ar << static_cast<DWORD>(2);
@@ -120,8 +121,17 @@ void CRoExtraData::Serialize(CArchive& ar) {
   m_ullArchiveSeek = 0;
   m_dwRecordSize = dwRecSize;
   m_dwCommitSize = dwRecSize * dwRecCount;
+  m_dwStoredStepCount = 0;
   SetSize(0);
   if (dwSize == 0) return;
+  // The memory grows in steps of the content at most, so that a block and
+  // its copies map what it holds, not the step it asks for, which is kept
+  // to be written back.
+  const ULONGLONG content = (static_cast<ULONGLONG>(dwSize) + dwRecSize - 1) / dwRecSize * dwRecSize;
+  if (content != 0 && content < m_dwCommitSize) {
+    m_dwStoredStepCount = dwRecCount;
+    m_dwCommitSize = static_cast<DWORD>(content);
+  }
   LoadBody(ar, dwSize, (dwCond & COND_COMPRESSED) != 0);
 }
 
@@ -177,7 +187,7 @@ void CRoExtraData::LoadBody(CArchive& ar, DWORD dwSize, bool bCompressed) {
   // The part count is fixed by the size; each part takes at least its two lengths.
   if (nParts != (static_cast<ULONGLONG>(dwSize) + PART_SIZE - 1) / PART_SIZE) Fail(CArchiveException::badIndex);
   ar.CheckAvailable(static_cast<ULONGLONG>(nParts) * 8);
-  if (!SetSize(dwSize)) AfxThrowMemoryException();
+  // The memory grows with the parts read, not with the size the block claims.
   std::vector<BYTE> packed(PART_BUFFER_SIZE);
   DWORD dwPlace = 0;
   for (DWORD i = 0; i < nParts; ++i) {
@@ -187,6 +197,7 @@ void CRoExtraData::LoadBody(CArchive& ar, DWORD dwSize, bool bCompressed) {
       SetSize(0);
       Fail(CArchiveException::badIndex);
     }
+    if (!SetSize(dwPlace + dwRaw)) AfxThrowMemoryException();
     BYTE* p = ContentPtr();
     if (p == nullptr) AfxThrowMemoryException();
     if (dwPacked == 0) {

@@ -70,6 +70,8 @@ class CRoExtraData : public CRoVirtualMem {
   DWORD m_dwCondition = 0;
   DWORD m_dwReserved = 0;
   ULONGLONG m_ullArchiveSeek = 0;
+  // Records per step as read, when the memory grows by less; 0: the step.
+  DWORD m_dwStoredStepCount = 0;
 };
 
 class CRoExtraDataCtrl : public CRoFigEntity {

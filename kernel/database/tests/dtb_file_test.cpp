@@ -381,10 +381,16 @@ TEST_F(DtbFile, ThreadsChangeNeitherTheBytesNorTheFailures) {
     EXPECT_EQ(Load(broken, bad), CArchiveException::badIndex) << "threads " << threads;
     EXPECT_EQ(broken.GetRecordCount(), 3 * 512);
     EXPECT_EQ(CellAt(broken, 3 * 512), CellAt(src, 3 * 512));
-    const uint8_t* rest = broken.GetPtr(3 * 512 + 1)->raw;
-    const size_t restBytes = static_cast<size_t>(src.GetRecordCount() - 3 * 512) * 108;
-    EXPECT_EQ(std::count(rest, rest + restBytes, 0), static_cast<std::ptrdiff_t>(restBytes))
-        << "threads " << threads;
+    // The memory holds the blocks read so far, not the whole claim: every
+    // cell it holds behind the good blocks is empty again.
+    DWORD held = 0;
+    for (DWORD a = 3 * 512 + 1; a <= static_cast<DWORD>(src.GetRecordCount()); ++a) {
+      const CellRecord* cell = broken.GetCPtr(a);
+      if (cell == nullptr) break;
+      ++held;
+      ASSERT_EQ(std::count(cell->raw, cell->raw + 108, 0), 108) << "threads " << threads << " cell " << a;
+    }
+    EXPECT_GE(held, 512u) << "threads " << threads;
   }
 }
 

@@ -297,6 +297,35 @@ TEST_F(FigExtraTest, DamagedBlockFailsWithCause) {
   }
 }
 
+// A packed block claiming 1 GB whose parts fill nothing is refused, and its
+// memory never grew towards the claim: it grows with the parts read.
+TEST_F(FigExtraTest, PackedSizeBeyondItsPartsMapsOnlyWhatTheyFill) {
+  const uint32_t size = 1u << 30;
+  const uint32_t parts = size / CRoExtraData::PART_SIZE;
+  struct Case {
+    const char* what;
+    Bytes stored;
+    DWORD filled;
+  };
+  const Bytes part = CompressedBlock(Pattern(5000));
+  const size_t head = BlockHead("Z", 0, 0).b.size();
+  // One real part of 5000 bytes, then empty parts.
+  Bytes first = BlockHead("Z", size, 0x400).u32(0x706D435A).u32(parts).b;
+  first.insert(first.end(), part.begin() + static_cast<std::ptrdiff_t>(head + 8), part.end());
+  first.resize(first.size() + (parts - 1) * 8, 0);
+  const Case cases[] = {
+      {"empty parts", BlockHead("Z", size, 0x400).u32(0x706D435A).u32(parts).raw(Bytes(parts * 8, 0)).b, 0},
+      {"one part of 5000 bytes", first, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoExtraData d;
+    EXPECT_EQ(LoadCause(d, c.stored), 5);
+    EXPECT_EQ(d.GetSize(), 0u);
+    EXPECT_LE(d.GetMappingSize(), std::max<DWORD>(CRoVirtualMem::HEAP_BLOCK_SIZE, 2 * c.filled + 1024));
+  }
+}
+
 TEST_F(FigExtraTest, ClassNameInException) {
   CRoExtraData d;
   try {

@@ -8,6 +8,7 @@
 
 #include "TextInk.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
 #include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
