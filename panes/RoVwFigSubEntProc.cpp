@@ -21,6 +21,7 @@
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
 #include "figure/RoProcCtrl.h"
@@ -135,7 +136,7 @@ void CRoVwFigSubEntProc::OnLoadEnd(CRoFig* pFig, CRoConverter* pConv, const char
 void CRoVwFigSubEntProc::OnSaveBegin(CRoFig* pFig, CRoConverter*, const char*) {
   if (pFig == nullptr) return;
   const CRoSystemEnv* env = roGetSystemEnv();
-  // Unless the user saves changed layer settings, the file keeps them as loaded.
+  // Unless the user saves changed layer settings, the file keeps the layer states as loaded.
   if (env == nullptr || (env->m_convAttr & 0x1) == 0) RestoreLayerSnapshot(pFig);
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
   if (set == nullptr) return;
@@ -202,8 +203,13 @@ int CRoVwFigSubEntProc::RestoreLayerSnapshot(CRoFig* pFig) {
     throw;
   }
   ar.Close();
-  layers->Copy(loaded, 0xFFFF);
-  layers->SetFig(pFig);
+  // Only the layers' states go back: names, comments, scales, rules and
+  // filters changed since the load are the drawing's data and are written.
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    CRoLayer* layer = layers->GetAt(i);
+    const CRoLayer* before = layer != nullptr ? loaded.GetLayer(layer->GetNo()) : nullptr;
+    if (before != nullptr) layer->SetCondition(before->GetCondition());
+  }
   return 1;
 }
 

@@ -23,7 +23,8 @@ class CRoVwFigSubEntProc : public CRoSubEntityProc {
   static constexpr const char* kLayerSnapshot = "Dravelin::CRoLayerCtrl";
   // Serialises the layer table into the snapshot; 1 when done.
   static int SaveLayerSnapshot(CRoFig* pFig);
-  // Reads the layer table back from a non-empty snapshot; 1 when done.
+  // Puts the states (conditions) of the layers in a non-empty snapshot back
+  // on the layers of the same number; 1 when done.
   static int RestoreLayerSnapshot(CRoFig* pFig);
   // Writes the active partial drawing as the drawing: 1 when one was active.
   static int MakeActivePartialTheDrawing(CRoFig* pFig);

@@ -14,6 +14,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/roFigColor.h"
 #include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoGdi.h"
@@ -65,14 +66,39 @@ HCURSOR Pencil() {
 
 }  // namespace
 
+namespace {
+
+// The display colours (system pens) a drawing sets itself, other than those
+// every new drawing has, stay over the user's: each takes the user's palette
+// entry nearest to the drawing's own colour.
+void KeepOwnDisplayColours(const ColorInfo& own, ColorInfo* colors) {
+  ColorInfo fresh{};
+  roGetDefaultColorInfo(&fresh);
+  for (int i = 0; i < 16; ++i) {
+    const uint16_t mine = own.systemPen[i].color;
+    const uint16_t usual = fresh.systemPen[i].color;
+    if (mine >= 256) continue;
+    if (usual < 256 && own.palette[mine] == fresh.palette[usual]) continue;
+    int index = -1;
+    roFindPaletteIndex(colors->palette, own.palette[mine], &index, 0);
+    if (index >= 0 && index < 256) colors->systemPen[i].color = static_cast<uint16_t>(index);
+  }
+}
+
+}  // namespace
+
 void CProgramSettingsHost::ApplyTo(const CRoUserProperty& user, CRoFig* fig) {
   CRoFigInt* fi = fig != nullptr ? fig->GetFigInt() : nullptr;
   if (fi == nullptr) return;
   ColorInfo colors{};
-  if (!fi->IsUsedPenAndColor() && user.IsUserColor())
+  ColorInfo own{};
+  fi->GetSaveColorInfo(&own);
+  if (!fi->IsUsedPenAndColor() && user.IsUserColor()) {
     user.GetColorInfo(&colors);
-  else
-    fi->GetSaveColorInfo(&colors);
+    KeepOwnDisplayColours(own, &colors);
+  } else {
+    colors = own;
+  }
   fi->SetColorInfo(&colors);
   DrawInfo draw{};
   fi->GetDrawInfo(&draw);

@@ -122,8 +122,10 @@ void CCadSysColor::Apply() {
       changed = true;
     }
   }
+  // The colours are the drawing's own: a refresh from the user settings
+  // puts them back, and closing the drawing asks to save them.
+  if (changed) fig->GetFigInt()->SetSaveColorInfo(&colors);
   fig->GetFigInt()->SetColorInfo(&colors);
-  // The colours are the drawing's own: closing it asks to save them.
   if (changed) fig->SetModifiedFlag(1);
   if (CRoHatching::GetACFrameForceColor() != -1) {
     CRoHatching::SetACFrameForceColor(colors.systemPen[kAreaControlPen].color);

@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "ScratchDir.h"
 #include "ServerTestKit.h"
 #include "dialogs/CadSysColor.h"
 #include "entities/RoHatching.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyItemOwnerDraw.h"
 
@@ -101,6 +103,29 @@ TEST_F(SysColorTest, RowsShowTheSystemPensAndApplyWritesThemBack) {
   Choose(9, 5);
   PressApply();
   EXPECT_EQ(SystemPen(3), 5);
+}
+
+// Applied colours are the drawing's own: a refresh from the user settings
+// (which installs the drawing's own colours) keeps them, and a save and a
+// load as the program loads bring them back.
+TEST_F(SysColorTest, AppliedColoursAreTheDrawingsOwnAndComeBackAfterSaveAndLoad) {
+  brask_test::ScratchDir dir("sys-color");
+  ASSERT_TRUE(dir.ok());
+  ASSERT_NE(Start(), nullptr);
+  Choose(0, 24);  // 背景: R:000 G:000 B:128
+  PressApply();
+  ColorInfo own{};
+  fig_->GetFigInt()->GetSaveColorInfo(&own);
+  EXPECT_EQ(own.systemPen[0].color, 24) << "the drawing's own colours";
+  const std::string path = dir.Path("部品図１.zpw");
+  ASSERT_EQ(fig_->Save(path.c_str(), 0, nullptr), 1);
+  CRoFig back;
+  ASSERT_EQ(roGetFigManager()->DoLoad(path.c_str(), &back, nullptr, nullptr), 1);
+  ColorInfo shown{}, saved{};
+  back.GetFigInt()->GetColorInfo(&shown);
+  back.GetFigInt()->GetSaveColorInfo(&saved);
+  EXPECT_EQ(shown.systemPen[0].color, 24);
+  EXPECT_EQ(saved.systemPen[0].color, 24);
 }
 
 // The rows list the palette without the repetitions of its last colour at

@@ -26,6 +26,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
@@ -247,6 +248,55 @@ TEST_F(VwFigSubEntProcTest, NativeLoadTakesColoursAndKeepsTheLoadedLayers) {
     mgr_->Remove(back);
   }
   mgr_->Remove(fig);
+}
+
+// What レイヤ設定 changes besides the states is the drawing's data: a save
+// writes it whatever the setting; the setting decides only the states.
+TEST_F(VwFigSubEntProcTest, LayerDataChangedAfterTheLoadIsSavedAndOnlyStatesKeepTheirLoadedValues) {
+  CRoFig* fig = mgr_->GetAt(mgr_->Add(nullptr, -1));
+  CRoLayer outline;
+  outline.SetName("外形線");
+  ASSERT_GE(fig->GetLayerCtrl()->Add(outline, 5), 0);
+  const std::string path = Path("layers.zpw");
+  ASSERT_EQ(mgr_->DoSave(path.c_str(), fig, nullptr, nullptr, nullptr), 1);
+  mgr_->Remove(fig);
+
+  CRoSystemEnv* env = roGetSystemEnv();
+  for (DWORD saveChanged : {0u, 1u}) {
+    SCOPED_TRACE(saveChanged);
+    env->m_convAttr = saveChanged;
+    CRoFig* open = Reload(path);
+    CRoLayerCtrl edited;
+    edited.Copy(*open->GetLayerCtrl(), 0xFFFF);
+    CRoLayer* layer = edited.GetLayer(5);
+    ASSERT_NE(layer, nullptr);
+    layer->SetComment("板の外形");
+    layer->SetName("板外形");
+    layer->SetScale(1, 2, 1, 2);
+    layer->SetPrint(FALSE);
+    layer->SetCondition(0);
+    CRoFilter filter;
+    filter.SetName("外形のみ");
+    filter.SetFilterString("板*");
+    edited.AddFilter(filter);
+    open->GetLayerCtrl()->Update(edited, CRoLayerCtrl::COPY_LAYERS | CRoLayerCtrl::COPY_FILTERS);
+    const std::string again = Path("again.zpw");
+    ASSERT_EQ(mgr_->DoSave(again.c_str(), open, nullptr, nullptr, nullptr), 1);
+
+    CRoFig* back = Reload(again);
+    const CRoLayer* got = back->GetLayerCtrl()->GetLayer(5);
+    ASSERT_NE(got, nullptr);
+    EXPECT_STREQ(got->GetComment(), "板の外形");
+    EXPECT_STREQ(got->GetName(), "板外形");
+    int nx = 0, dx = 0;
+    got->GetScale(&nx, &dx, nullptr, nullptr);
+    EXPECT_EQ(nx * 10 + dx, 12);
+    EXPECT_FALSE(got->IsPrint());
+    EXPECT_GE(back->GetLayerCtrl()->GetFilterIndex("外形のみ"), 0);
+    EXPECT_EQ(got->GetCondition(), saveChanged ? 0 : 2) << "the state is saved only when the setting asks";
+    mgr_->Remove(back);
+    mgr_->Remove(open);
+  }
 }
 
 // A converter that answers to the class name it is given and, while

@@ -10,13 +10,17 @@
 
 #include "BraskRecentFileList.h"
 #include "ProgramSettingsHost.h"
+#include "ViewerEXEDoc.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "gdi/winicon.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "win/codepage.h"
 
 namespace program_test {
 
@@ -84,6 +88,60 @@ TEST_F(ProgramSettingsHostTest, AChangeReachesEveryOpenDrawingAndALoadedDrawingT
   ASSERT_NE(loaded, open);
   EXPECT_EQ(loaded->GetFigInt()->GetColorPalette(5), Expected(loaded, colours));
   EXPECT_TRUE(Frame(loaded));
+}
+
+// As a new user meets it: a drawing's layer comment (レイヤ設定) and its
+// background (図面表示色) changed, saved on closing and opened again come
+// back; the user's colours never replace the drawing's own.
+TEST_F(ProgramSettingsHostTest, ALayerCommentAndTheDrawingColoursComeBackAfterSavingAndOpeningAgain) {
+  *roGetUserProperty() = CRoUserProperty();
+  const std::string path = CopySample(folder_, "layers.zpw");
+  ASSERT_EQ(Open({path}), 1);
+  auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(0));
+  ASSERT_NE(doc, nullptr);
+  CRoFig* fig = doc->GetFig();
+  CRoLayerCtrl edited;
+  edited.Copy(*fig->GetLayerCtrl(), 0xFFFF);
+  CRoLayer* outline = edited.GetLayer(brask::Utf8ToCp932("外形線").c_str());
+  ASSERT_NE(outline, nullptr);
+  const int number = outline->GetNo();
+  outline->SetComment(brask::Utf8ToCp932("板の外形").c_str());
+  fig->GetLayerCtrl()->Update(edited, CRoLayerCtrl::COPY_LAYERS | CRoLayerCtrl::COPY_FILTERS);
+  // 背景 → R:000 G:000 B:128 among the colours shown, then 適用.
+  ColorInfo colours{};
+  fig->GetFigInt()->GetColorInfo(&colours);
+  const COLORREF navy = RGB(0, 0, 128);
+  int entry = 0;
+  while (entry < 256 && colours.palette[entry] != navy) ++entry;
+  ASSERT_LT(entry, 256) << "navy among the colours";
+  ASSERT_NE(colours.palette[colours.systemPen[0].color], navy);
+  colours.systemPen[0].color = static_cast<uint16_t>(entry);
+  fig->GetFigInt()->SetSaveColorInfo(&colours);
+  fig->GetFigInt()->SetColorInfo(&colours);
+  fig->SetModifiedFlag(1);
+  app_->Ui()->answer = IDYES;
+  ASSERT_TRUE(doc->SaveModified());
+  app_->Ui()->answer = IDOK;
+
+  const std::string again = folder_ + "reopened.zpw";
+  WriteBytes(again, ReadBytes(path));
+  ASSERT_EQ(Open({again}), 1);
+  CRoFig* back = roGetFigManager()->GetActive();
+  ASSERT_NE(back, fig);
+  const CRoLayer* layer = back->GetLayerCtrl()->GetLayer(number);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(brask::Cp932ToUtf8(layer->GetComment().GetString()), "板の外形");
+  ColorInfo shown{};
+  back->GetFigInt()->GetColorInfo(&shown);
+  EXPECT_EQ(shown.palette[shown.systemPen[0].color], navy);
+  // A change of the user settings shows the drawing's own background still.
+  roGetUserProperty()->UpdateDisp();
+  back->GetFigInt()->GetColorInfo(&shown);
+  EXPECT_EQ(shown.palette[shown.systemPen[0].color], navy);
+  // Every other display colour of a drawing that keeps those of a new one is the user's.
+  ColorInfo user{};
+  roGetUserProperty()->GetColorInfo(&user);
+  for (int i = 1; i < 12; ++i) EXPECT_EQ(shown.systemPen[i].color, user.systemPen[i].color) << i;
 }
 
 // A setter that passes its value on at once reaches the views' drawing values.
