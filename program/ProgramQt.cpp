@@ -32,6 +32,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <string>
 
@@ -838,6 +841,13 @@ BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem
   if (area == nullptr) return FALSE;
   auto* sub = new dravelin_qt::ChildWindow(this);
   m_pSub = sub;
+  // Once the window and its views are gone, the heap's free pages go back to
+  // the system: a drawing's images are large and the heap keeps them else.
+  QObject::connect(sub, &QObject::destroyed, m_pMainFrame->GetWindow(), [] {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }, Qt::QueuedConnection);
   m_pView = NewView();
   if (m_pView == nullptr) return FALSE;
   pDoc->AddView(m_pView.get());

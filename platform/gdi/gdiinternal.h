@@ -161,19 +161,21 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
   int physWidth = 0, physHeight = 0, offsetX = 0, offsetY = 0;
   int width = 1, height = 1;
   // The surface, row by row. A blank surface holds no pixels until something
-  // reads or writes them (a vector page may never need any); it is white then.
+  // reads or writes them (a vector page may never need any); it is of its
+  // blank colour then (white unless Blank was given another).
   std::vector<COLORREF>& Pixels() const {
     if (blank_) {
-      pixels_.assign(size_t(width) * size_t(height), RGB(255, 255, 255));
+      pixels_.assign(size_t(width) * size_t(height), blankFill_);
       blank_ = false;
     }
     return pixels_;
   }
   size_t PixelCount() const { return blank_ ? size_t(width) * size_t(height) : pixels_.size(); }
   bool HoldsPixels() const { return !blank_; }
-  // A white surface of width x height, made at its first use.
-  void Blank() {
+  // A surface of width x height in one colour, made at its first use.
+  void Blank(COLORREF fill = RGB(255, 255, 255)) {
     blank_ = true;
+    blankFill_ = fill;
     std::vector<COLORREF>().swap(pixels_);
   }
   void SetPixels(std::vector<COLORREF> px) {
@@ -210,6 +212,7 @@ class DCObject : public GdiObject, public std::enable_shared_from_this<DCObject>
  private:
   mutable std::vector<COLORREF> pixels_;
   mutable bool blank_ = false;
+  COLORREF blankFill_ = RGB(255, 255, 255);
 };
 
 // Output of a DC that records vector graphics; everything in device coordinates.
@@ -268,7 +271,8 @@ inline bool IsXorRop3(DWORD rop) {
 // operations change the overlay; any other operation overwrites what the screen
 // shows, so the overlay is first folded into the back buffer there.
 inline COLORREF& TargetPixel(DCObject& dc, size_t i, bool xorOp) {
-  if (!dc.overlay) return dc.Pixels()[i];
+  // An overlay that holds no pixels yet is empty: nothing to fold.
+  if (!dc.overlay || (!xorOp && !dc.overlay->HoldsPixels())) return dc.Pixels()[i];
   COLORREF& ov = dc.overlay->Pixels()[i];
   if (xorOp) return ov;
   dc.Pixels()[i] ^= ov;
@@ -277,7 +281,8 @@ inline COLORREF& TargetPixel(DCObject& dc, size_t i, bool xorOp) {
 }
 // The pixel as shown: the back buffer XOR the overlay on a window.
 inline COLORREF ShownPixel(const DCObject& dc, size_t i) {
-  return dc.overlay ? (dc.Pixels()[i] ^ dc.overlay->Pixels()[i]) & 0xFFFFFF : dc.Pixels()[i];
+  return dc.overlay && dc.overlay->HoldsPixels() ? (dc.Pixels()[i] ^ dc.overlay->Pixels()[i]) & 0xFFFFFF
+                                                 : dc.Pixels()[i];
 }
 // Folds a window's whole overlay into its back buffer (for operations that write the pixels wholesale).
 void FoldOverlay(DCObject& dc);

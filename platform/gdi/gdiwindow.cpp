@@ -89,6 +89,12 @@ void ResetDC(HDC hdc) {
 }
 
 void Resize(DCObject& dc, int w, int h, COLORREF fill) {
+  if (!dc.HoldsPixels()) {
+    // Nothing drawn yet: it stays blank, at the new size.
+    dc.width = dc.info.width = w;
+    dc.height = dc.info.height = h;
+    return;
+  }
   std::vector<COLORREF> px(size_t(w) * size_t(h), fill);
   const int cw = std::min(w, dc.width), ch = std::min(h, dc.height);
   for (int y = 0; y < ch; ++y)
@@ -143,7 +149,7 @@ HWND CreateWindowSurface(int width, int height) {
   }
   w->back = gdi::LookupDC(w->hdc);
   w->overlay = gdi::LookupDC(w->hoverlay);
-  w->overlay->SetPixels(std::vector<COLORREF>(size_t(w->overlay->width) * size_t(w->overlay->height), 0));
+  w->overlay->Blank(0);  // empty, its pixels made when something is drawn on it
   w->back->overlay = w->overlay;
   SaveDC(w->hdc);  // the default attributes ResetDC returns to
   w->width = width;
@@ -211,8 +217,12 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height) {
   const size_t n = size_t(w->width) * size_t(w->height);
   w->composed.resize(n);
   const COLORREF* back = w->back->Pixels().data();
-  const COLORREF* over = w->overlay->Pixels().data();
-  for (size_t i = 0; i < n; ++i) w->composed[i] = (back[i] ^ over[i]) & 0xFFFFFF;
+  if (!w->overlay->HoldsPixels()) {
+    for (size_t i = 0; i < n; ++i) w->composed[i] = back[i] & 0xFFFFFF;
+  } else {
+    const COLORREF* over = w->overlay->Pixels().data();
+    for (size_t i = 0; i < n; ++i) w->composed[i] = (back[i] ^ over[i]) & 0xFFFFFF;
+  }
   if (width) *width = w->width;
   if (height) *height = w->height;
   return w->composed.data();
@@ -223,7 +233,7 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height) {
 HDC GetDC(HWND hWnd) { return gdiwindow_detail::AcquireDC(hWnd); }
 
 void brask::gdi::FoldOverlay(DCObject& dc) {
-  if (!dc.overlay) return;
+  if (!dc.overlay || !dc.overlay->HoldsPixels()) return;
   std::vector<COLORREF>& back = dc.Pixels();
   std::vector<COLORREF>& over = dc.overlay->Pixels();
   for (size_t i = 0; i < back.size(); ++i) {
@@ -310,7 +320,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   IntersectClipRect(h, lpPaint->rcPaint.left, lpPaint->rcPaint.top, lpPaint->rcPaint.right,
                     lpPaint->rcPaint.bottom);
   const RECT c = ClipToClient(*w, lpPaint->rcPaint);
-  for (LONG y = c.top; y < c.bottom; ++y)
+  for (LONG y = c.top; y < c.bottom && w->overlay->HoldsPixels(); ++y)
     std::fill_n(w->overlay->Pixels().begin() + ptrdiff_t(size_t(y) * size_t(w->width) + size_t(c.left)),
                 c.right - c.left, COLORREF(0));
   w->hasInvalid = false;

@@ -166,6 +166,14 @@ struct QtWindowSystem::Impl : QObject {
     painter.drawImage(area, image, area);
   }
   std::map<HWND, Window> windows;
+  // Drops a window whose widget is gone, with its surface.
+  void Forget(HWND h) {
+    if (windows.erase(h) == 0) return;
+    posters.erase(h);
+    senders.erase(h);
+    if (pointer == h) pointer = nullptr;
+    brask::DestroyWindowSurface(h);
+  }
   std::function<bool(MSG&)> preTranslate;
   std::function<void(const MSG&)> dispatch;
   std::map<HWND, std::pair<QtWindowSystem::SendHandler, void*>> senders;
@@ -406,6 +414,8 @@ HWND QtWindowSystem::Attach(QWidget* widget) {
   HWND h = brask::CreateWindowSurface(std::max(widget->width(), 1), std::max(widget->height(), 1));
   if (!h) return nullptr;
   d->windows[h].widget = widget;
+  // The window ends with its widget: its surface, timers and handlers go.
+  QObject::connect(widget, &QObject::destroyed, d.get(), [impl = d.get(), h] { impl->Forget(h); });
   if (!d->flush.isActive()) d->flush.start(30, d.get());
   return h;
 }

@@ -115,6 +115,25 @@ TEST_F(ProgramFileOpenTest, TheShellBrowserStartsInTheFirstDataFolder) {
   EXPECT_EQ(TabCount(), 0);
 }
 
+// The shell browser of ファイル > 開く gives back the surfaces of its windows
+// when it closes.
+TEST_F(ProgramFileOpenTest, TheShellBrowserGivesBackItsWindowsWhenItCloses) {
+  roGetUserProperty()->SetFileSelectType(1);
+  brask::ui::QtWindowSystem* system = app_->Ui();
+  std::vector<HWND> windows;
+  WhenShown("IDD_ROSHELLBROWSER", [&](QDialog* d) {
+    for (QWidget* w : d->findChildren<QWidget*>())
+      if (HWND h = system->Handle(w)) windows.push_back(h);
+    if (HWND h = system->Handle(d)) windows.push_back(h);
+    d->reject();
+  });
+  EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
+  Pump();
+  EXPECT_GT(windows.size(), 2u) << "the browser's own windows";
+  RECT rc{};
+  for (HWND h : windows) EXPECT_FALSE(GetClientRect(h, &rc));
+}
+
 // Drags the data onto the window and drops it there; whether the drop was taken.
 bool DropOn(QWidget* window, QMimeData* data) {
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);

@@ -282,6 +282,31 @@ TEST_F(ProgramOpenTest, TwoDrawingsGiveTwoTabsDocumentsAndViews) {
   EXPECT_EQ(roGetFigManager()->GetCount(), 1);
 }
 
+// A closed drawing window gives back the surfaces (back buffer and overlay)
+// of its view and its frame; opened and closed again, the drawing gets new ones.
+TEST_F(ProgramOpenTest, AClosedDrawingWindowGivesBackItsSurfaces) {
+  const std::string a = CopySample(folder_, "a.zpw");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Open({a}), 1);
+    Pump();
+    CChildFrame* child = app_->GetMainFrame()->GetChild(0);
+    ASSERT_NE(child, nullptr);
+    const HWND view = child->GetView()->m_hWnd, frame = child->m_hWnd;
+    RECT rc{};
+    ASSERT_TRUE(GetClientRect(view, &rc));
+    ASSERT_TRUE(GetClientRect(frame, &rc));
+    app_->GetMainFrame()->OnCommand(ID_FILE_CLOSE);
+    Pump();
+    // The closed window is deleted when the event loop comes back to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TabCount(), 0);
+    EXPECT_FALSE(GetClientRect(view, &rc)) << "round " << round;
+    EXPECT_FALSE(GetClientRect(frame, &rc)) << "round " << round;
+    EXPECT_EQ(GetDC(view), nullptr);
+    EXPECT_EQ(roGetFigManager()->GetCount(), 0);
+  }
+}
+
 // ファイル > 閉じる is enabled only while a drawing window is open.
 TEST_F(ProgramOpenTest, CloseIsEnabledOnlyWithADrawingOpen) {
   QMenu* file = app_->GetMainFrame()->GetWindow()->menuBar()->actions().first()->menu();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "base/RoTempFile.h"
 #include "capi/roFigApi.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -384,6 +385,59 @@ TEST_F(CInterfaceTest, FailedLoadLeavesTheDrawingAsItWasAndUsable) {
   EXPECT_GE(roViewCreate(empty), 0);
   EXPECT_EQ(roFigSave(empty, target.c_str()), 0);
   EXPECT_EQ(ReadAll(target), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The record files (VME*.tmp, UND*.tmp) in the folder.
+int RecordFiles(const std::string& folder) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    n += name.rfind("VME", 0) == 0 || name.rfind("UND", 0) == 0;
+  }
+  return n;
+}
+
+// Mappings of the process onto files of the folder.
+int MappingsInto(const std::string& folder) {
+  std::ifstream maps("/proc/self/maps");
+  int n = 0;
+  for (std::string line; std::getline(maps, line);) n += line.find(folder) != std::string::npos;
+  return n;
+}
+
+// A closed drawing leaves nothing behind: no record file, no mapping of one,
+// no entry in the figure manager; opened and closed again and again, the
+// files and mappings never pile up.
+TEST_F(CInterfaceTest, AClosedDrawingGivesBackItsRecordFilesAndMappings) {
+  const char* src = std::getenv("BRASK_SOURCE_DIR");
+  BRASK_NEEDS(src != nullptr, "BRASK_SOURCE_DIR is not set");
+  // Records enough that the store moves from its heap block into a mapped file.
+  const std::string drawing = std::string(src) + "/kernel/fuzz/corpus/lines-arcs-1100-packed.zpw";
+  brask_test::ScratchDir dir("capi_close");
+  ASSERT_TRUE(dir.ok());
+  const std::string temp = dir.Path("tmp");
+  fs::create_directories(temp);
+  roSetTempPath((temp + "/").c_str());
+  HDC dc = brask::CreateMemoryDC(320, 200);
+  for (int round = 0; round < 3; ++round) {
+    const int fig = roFigCreate();
+    ASSERT_EQ(roFigLoad(fig, drawing.c_str()), 1);
+    const int view = roViewCreate(fig);
+    ASSERT_EQ(roViewSetDeviceArea(fig, view, 0, 0, 320, 200), 1);
+    EXPECT_EQ(roViewDraw(fig, view, dc), 1);
+    EXPECT_GT(RecordFiles(temp), 0) << "the store is in a file while open";
+    EXPECT_GT(MappingsInto(temp), 0);
+    ASSERT_EQ(roFigDestroy(fig), 1);
+    EXPECT_EQ(RecordFiles(temp), 0) << "round " << round;
+    EXPECT_EQ(MappingsInto(temp), 0) << "round " << round;
+    EXPECT_EQ(roGetFigManager()->GetCount(), 0);
+  }
+  DeleteDC(dc);
+  roSetTempPath(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Window surfaces: window DCs on the back buffer, update rectangles, the XOR overlay.
 #include <vector>
 
+#include "gdi/gdiinternal.h"
 #include "gdi_test_util.h"
 
 namespace gdi_window_test {
@@ -285,6 +286,48 @@ TEST(GdiWindow, ResizeKeepsContentTopLeft) {
   EXPECT_EQ(shown[size_t(3 * 6 + 5)], RGB(255, 255, 255));  // new part: white, empty overlay
   ASSERT_TRUE(brask::ResizeWindowSurface(win, 2, 2));
   EXPECT_PICTURE(dc, "#.", "..");
+  ReleaseDC(win, dc);
+}
+
+// A surface holds pixel memory only for what was drawn: a new or resized
+// window none, plain drawing its back buffer, exclusive-or drawing its overlay
+// too; what it shows is the same either way.
+TEST(GdiWindow, SurfacesTakePixelMemoryOnlyForWhatIsDrawn) {
+  Window win(8, 4);
+  HDC dc = GetDC(win);
+  HDC ov = brask::GetOverlayDC(win);
+  const auto holds = [](HDC h) { return brask::gdi::LookupDC(h)->HoldsPixels(); };
+  ASSERT_TRUE(brask::ResizeWindowSurface(win, 300, 200));
+  EXPECT_FALSE(holds(dc));
+  EXPECT_FALSE(holds(ov));
+  ASSERT_TRUE(brask::ResizeWindowSurface(win, 6, 4));
+
+  SetPixel(dc, 1, 1, RGB(0, 0, 0));
+  RECT all{0, 0, 6, 4};
+  InvalidateRect(win, &all, FALSE);
+  PAINTSTRUCT ps;
+  ASSERT_NE(BeginPaint(win, &ps), nullptr);
+  EndPaint(win, &ps);
+  EXPECT_TRUE(holds(dc));
+  EXPECT_FALSE(holds(ov)) << "plain drawing and painting leave the overlay empty";
+  std::vector<COLORREF> shown = Composed(win);
+  ASSERT_EQ(shown.size(), 24u);
+  EXPECT_EQ(shown[size_t(1 * 6 + 1)], RGB(0, 0, 0));
+  EXPECT_EQ(shown[0], RGB(255, 255, 255));
+  EXPECT_FALSE(holds(ov));
+
+  SetROP2(dc, R2_XORPEN);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, 0, 2, nullptr);
+  LineTo(dc, 6, 2);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  EXPECT_TRUE(holds(ov));
+  shown = Composed(win);
+  EXPECT_EQ(shown[size_t(2 * 6 + 3)], RGB(0, 0, 0));      // white XOR white
+  EXPECT_EQ(shown[size_t(3 * 6 + 3)], RGB(255, 255, 255));
+  EXPECT_PICTURE(dc, "......", ".#....", "......", "......");  // the back buffer is untouched
   ReleaseDC(win, dc);
 }
 

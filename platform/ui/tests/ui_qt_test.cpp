@@ -443,6 +443,39 @@ TEST_F(QtUiTest, UpdateWindowPaintsTheWidgetAtOnce) {
   ReleaseDC(widget.h, dc);
 }
 
+// A window ends with its widget: its surface (back buffer and overlay) is
+// released, whether the widget is deleted itself or with its parent, and
+// its handle names nothing afterwards.
+TEST_F(QtUiTest, AWindowsSurfaceGoesWithItsWidget) {
+  auto* frame = new QWidget;
+  frame->resize(300, 200);
+  auto* view = new QWidget(frame);
+  view->resize(280, 180);
+  auto* alone = new QWidget;
+  alone->resize(100, 100);
+  const HWND hFrame = system_->Attach(frame);
+  const HWND hView = system_->AttachView(view);
+  const HWND hAlone = system_->Attach(alone);
+  ASSERT_TRUE(hFrame != nullptr && hView != nullptr && hAlone != nullptr);
+  ASSERT_NE(system_->SetTimer(hView, 7, 10), 0u);
+  RECT rc{};
+  for (HWND h : {hFrame, hView, hAlone}) ASSERT_TRUE(GetClientRect(h, &rc));
+
+  delete alone;
+  EXPECT_FALSE(GetClientRect(hAlone, &rc));
+  EXPECT_EQ(brask::ComposeWindow(hAlone, nullptr, nullptr), nullptr);
+  EXPECT_TRUE(GetClientRect(hFrame, &rc)) << "other windows stay";
+
+  delete frame;  // the view goes with it
+  for (HWND h : {hFrame, hView}) {
+    EXPECT_FALSE(GetClientRect(h, &rc));
+    EXPECT_EQ(GetDC(h), nullptr);
+    EXPECT_FALSE(system_->IsWindow(h));
+  }
+  EXPECT_FALSE(system_->PostMessage(hView, WM_USER, 0, 0));
+  QTest::qWait(30);  // the view's timer died with it
+}
+
 TEST_F(QtUiTest, PopupMenuReturnsOrPostsTheChosenId) {
   QWidget owner;
   HWND h = system_->Attach(&owner);
