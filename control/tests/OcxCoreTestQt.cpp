@@ -1034,16 +1034,23 @@ TEST_F(OcxOpenTest, DrawingWithLayoutsOpensOneDocumentPerLayout) {
   roGetFigManager()->UnregisterConverter(&dxf);
 }
 
-TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {
+// Names of files differ by case: a path in other case is another drawing, and
+// a second open of one path (in any spelling) activates its document.
+TEST_F(OcxOpenTest, APathInOtherCaseIsAnotherDrawing) {
   const std::string a = OcxCopySample(folder_, "Same.zpw");
   const std::string b = OcxCopySample(folder_, "other.zpw");
+  const std::string upper = OcxCopySample(folder_, "SAME.ZPW");
   CViewerDoc* first = Open(a);
   Open(b);
   ASSERT_EQ(frame_->GetActiveDocument() != first, true);
-  std::string upper = a;
-  upper.replace(upper.size() - 8, 8, "SAME.ZPW");
-  EXPECT_EQ(Open(upper), first);
-  EXPECT_EQ(DocumentCount(), 2);
+  CViewerDoc* third = Open(upper);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(DocumentCount(), 3);
+  std::string again = a;
+  again.replace(again.size() - 8, 8, "./Same.zpw");
+  EXPECT_EQ(Open(again), first);
+  EXPECT_EQ(DocumentCount(), 3);
   EXPECT_EQ(frame_->GetActiveDocument(), first);
 }
 

@@ -192,7 +192,7 @@ int CRoArchive::CheckArchiveType(const char* path) {
 int CRoArchive::OpenArchive(HWND hOwner, const char* path, DWORD mode) {
   if (m_nKind != 0) CloseArchive();
   if (path == nullptr) return 0;
-  if (!m_strExtractFolder.IsEmpty() && m_strPath.CompareNoCase(path) != 0) RemoveTemporaryFiles(0);
+  if (!m_strExtractFolder.IsEmpty() && m_strPath != path) RemoveTemporaryFiles(0);
   m_hOwner = hOwner;
   m_strPath = path;
   m_nKind = 0;
