@@ -16,8 +16,8 @@
 #include "command/RoCommandManager.h"
 #include "figure/RoFigManager.h"
 #include "gdi/wingdi.h"
-#include "win/codepage.h"
 #include "win/winfile.h"
+#include "win/codepage.h"
 
 using brask::aut::HandOut;
 using brask::aut::HandOutOr503;
