@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -1463,6 +1464,32 @@ TEST_F(OcxCloseTest, SaveToAnotherOpenDrawingsPathIsRefused) {
   EXPECT_EQ(app_->Ui()->Boxes()[0].text, Sjis("開いている図面と同じファイル名は指定できません。"));
   EXPECT_EQ(app_->Ui()->Boxes()[0].caption, Sjis("保存"));
   EXPECT_EQ(OcxReadAll(a), before);
+}
+
+// Names that differ by case are two files: saving one drawing under the name
+// of another open one in other case is refused and leaves that file alone;
+// a name in other case that nothing has open is written as a file of its own.
+TEST_F(OcxCloseTest, SaveUnderANameInOtherCaseIsAnotherFile) {
+  const std::string upper = OcxCopySample(folder_, "Plan.zpw");
+  const std::string lower = OcxCopySample(folder_, "plan.zpw");
+  // A save writes a new file over the target: the file's identity tells.
+  const auto inode = [](const std::string& path) {
+    struct stat st = {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t before = inode(lower);
+  CViewerDoc* first = Open(upper);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(Open(lower), nullptr);
+  EXPECT_FALSE(first->OnSaveDocument(lower.c_str()));
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_EQ(app_->Ui()->Boxes()[0].text, Sjis("開いている図面と同じファイル名は指定できません。"));
+  EXPECT_EQ(inode(lower), before);
+  const std::string other = folder_ + "PLAN.zpw";
+  EXPECT_TRUE(first->OnSaveDocument(other.c_str()));
+  EXPECT_EQ(::access(other.c_str(), F_OK), 0);
+  EXPECT_STREQ(first->GetPathName(), other.c_str());
+  EXPECT_EQ(inode(lower), before);
 }
 
 TEST_F(OcxCloseTest, SavingUnderANewNameRenamesTheDocument) {
