@@ -223,7 +223,9 @@ TEST_P(PathNameTest, ApiFormLeadsBackToTheSameBytesAndShowsTheName) {
   for (char ch : c.utf8) expected += ch == '/' || ch == '\\' || ch == '|';
   EXPECT_EQ(separators, expected);
   // An automation client's UTF-16 name gives the same API form.
-  if (c.shown.find(u'\uFFFD') == std::u16string::npos) EXPECT_EQ(brask::Utf16ToCp932Path(c.shown), api);
+  if (c.shown.find(u'\uFFFD') == std::u16string::npos) {
+    EXPECT_EQ(brask::Utf16ToCp932Path(c.shown), api);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +250,7 @@ TEST(PathNames, NamesCodePage932HoldsKeepTheirBytesAndStrayEscapesStayInvalid) {
   // A name code page 932 holds is converted as before: no escape.
   EXPECT_EQ(brask::Utf8ToCp932Path("/d/\xE8\xA1\xA8\xE7\xA4\xBA.zpw"), Bytes("/d/表示.zpw"));
   // 0xFD without six hexadecimal digits, or beyond Unicode, is an undefined byte as before.
-  for (const std::string bad : {std::string("\xFD" "00D5"), std::string("\xFD" "11FFFF"), std::string("\xFD" "00D800")}) {
+  for (const std::string& bad : {std::string("\xFD" "00D5"), std::string("\xFD" "11FFFF"), std::string("\xFD" "00D800")}) {
     EXPECT_LT(brask::PathEscapeAt(bad, 0), 0);
     EXPECT_EQ(brask::MultiByteToUtf16(932, bad).front(), u'\uFFFD');
   }
