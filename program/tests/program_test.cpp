@@ -444,13 +444,19 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   list.Add("/d/two/b.zpw");
   list.Add("/d/one/c.zpw");
   list.Add("/d/three/d.zpw");  // the oldest file and folder drop out
-  list.Add("/D/TWO/B.ZPW");    // listed already: moves up, case ignored
+  list.Add("/d/two/b.zpw");    // listed already: moves up
   ASSERT_EQ(list.GetCount(), 3);
-  EXPECT_STREQ(list[0], "/D/TWO/B.ZPW");
+  EXPECT_STREQ(list[0], "/d/two/b.zpw");
   EXPECT_STREQ(list[1], "/d/three/d.zpw");
   EXPECT_STREQ(list[2], "/d/one/c.zpw");
+  list.Add("/D/TWO/B.ZPW");  // a name in other case is another file
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list[0], "/D/TWO/B.ZPW");
+  EXPECT_STREQ(list[1], "/d/two/b.zpw");
+  EXPECT_STREQ(list[2], "/d/three/d.zpw");
   ASSERT_EQ(list.GetFolderList().GetSize(), 2);
   EXPECT_STREQ(list.GetFolderList()[0], "/D/TWO/");
+  EXPECT_STREQ(list.GetFolderList()[1], "/d/two/");
   list.WriteList();
 
   // The registry holds "File%d" and "Folder%d" from 1 under the two sections.
@@ -460,14 +466,14 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   ASSERT_TRUE(files.Read("File1", value));
   EXPECT_STREQ(value, "/D/TWO/B.ZPW");
   ASSERT_TRUE(files.Read("File3", value));
-  EXPECT_STREQ(value, "/d/one/c.zpw");
+  EXPECT_STREQ(value, "/d/three/d.zpw");
   EXPECT_FALSE(files.VerifyValue("File4"));
   CRoRegistry folders;
   ASSERT_TRUE(folders.Open(roGetRegistryRoot() + "Recent Folder List"));
   ASSERT_TRUE(folders.Read("Folder1", value));
   EXPECT_STREQ(value, "/D/TWO/");
   ASSERT_TRUE(folders.Read("Folder2", value));
-  EXPECT_STREQ(value, "/d/three/");
+  EXPECT_STREQ(value, "/d/two/");
   EXPECT_FALSE(folders.VerifyValue("Folder0"));
 
   CBraskRecentFileList back("Recent File List", "Recent Folder List", 3, 2);
@@ -475,7 +481,7 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   ASSERT_EQ(back.GetCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_STREQ(back[i], list[i]);
   ASSERT_EQ(back.GetFolderList().GetSize(), 2);
-  EXPECT_STREQ(back.GetFolderList()[1], "/d/three/");
+  EXPECT_STREQ(back.GetFolderList()[1], "/d/two/");
 
   // Emptied lists are written empty: nothing stale is read back.
   back.Remove(-1);
