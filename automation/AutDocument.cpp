@@ -18,6 +18,7 @@
 #include "gdi/wingdi.h"
 #include "ole/olecall.h"
 #include "win/winfile.h"
+#include "win/codepage.h"
 
 using brask::aut::HandOut;
 using brask::aut::HandOutOr503;
@@ -48,6 +49,13 @@ bool IsString(const VARIANT& v) { return v.vt == VT_BSTR || v.vt == (VT_BSTR | V
 
 std::string StringOf(const VARIANT& v) {
   return brask::MultiByteFromBstr(v.vt == VT_BSTR ? v.bstrVal : (v.pbstrVal != nullptr ? *v.pbstrVal : nullptr));
+}
+
+// A file name a client gives: characters code page 932 lacks travel escaped,
+// so that the name still leads to its file.
+std::string PathOf(const VARIANT& v) {
+  const BSTR b = v.vt == VT_BSTR ? v.bstrVal : (v.pbstrVal != nullptr ? *v.pbstrVal : nullptr);
+  return b != nullptr ? brask::Utf16ToCp932Path(std::u16string_view(b, SysStringLen(b))) : std::string();
 }
 
 // A value converted to a 32-bit integer; a failed conversion raises the OLE exception.
@@ -159,7 +167,7 @@ VARIANT CAutDocuments::Add(const VARIANT& newname) {
 VARIANT CAutDocuments::Open(const VARIANT& filename) {
   ScopedVariant name(ItemArgument(filename));
   if (!IsString(name.v)) return DispatchVariant(nullptr);
-  const std::string path = StringOf(name.v);
+  const std::string path = PathOf(name.v);
   const BOOL userCtrl = AfxOleGetUserCtrl();
   CDocument* doc = nullptr;
   if (CWinApp* app = AfxGetApp())
@@ -206,10 +214,11 @@ CDocument* CAutDocuments::GetDocument(const VARIANT& Item) {
     const LONG n = IntegerOf(item.v);
     return n >= 1 ? m_pTemplate->GetDocument(n - 1) : nullptr;
   }
-  const std::string name = StringOf(item.v);
+  const std::string name = PathOf(item.v);
   if (name.empty()) return nullptr;
   // A relative name also stands for its full path against the current folder;
   // titles are compared with the name as given, so that a title is found too.
+  // Paths match exactly (names of files differ by case).
   std::string full = name;
   if (name.find('/') == std::string::npos && name.find('?') == std::string::npos) {
     char buffer[4096];
@@ -219,8 +228,11 @@ CDocument* CAutDocuments::GetDocument(const VARIANT& Item) {
   for (int i = 0; i < m_pTemplate->GetDocumentCount(); ++i) {
     CDocument* doc = m_pTemplate->GetDocument(i);
     for (const std::string* s : {&name, const_cast<const std::string*>(&full)})
-      if (strcasecmp(doc->GetTitle(), s->c_str()) == 0 || strcasecmp(doc->GetPathName(), s->c_str()) == 0) return doc;
+      if (std::strcmp(doc->GetTitle(), s->c_str()) == 0 || std::strcmp(doc->GetPathName(), s->c_str()) == 0) return doc;
   }
+  // A title in other case, when no name matches exactly.
+  for (int i = 0; i < m_pTemplate->GetDocumentCount(); ++i)
+    if (strcasecmp(m_pTemplate->GetDocument(i)->GetTitle(), name.c_str()) == 0) return m_pTemplate->GetDocument(i);
   return nullptr;
 }
 
@@ -423,7 +435,7 @@ BOOL CAutDocument::mOpenDocument(const VARIANT& fileName) {
   if (m_pDocument == nullptr) return FALSE;
   ScopedVariant name(ItemArgument(fileName));
   if (!IsString(name.v)) return FALSE;
-  const std::string path = StringOf(name.v);
+  const std::string path = PathOf(name.v);
   const BOOL userCtrl = AfxOleGetUserCtrl();
   const BOOL ok = m_pDocument->OnOpenDocument(path.c_str());
   AfxOleSetUserCtrl(userCtrl);
@@ -462,7 +474,7 @@ BOOL CAutDocument::SaveAsDocument(const char*, const VARIANT& fileName) {
   const HRESULT hr = VariantChangeType(&text, &fileName, 0, VT_BSTR);
   if (FAILED(hr)) AfxThrowOleException(hr);
   ScopedVariant held(text);
-  const std::string path = brask::MultiByteFromBstr(text.bstrVal);
+  const std::string path = PathOf(text);
   // An empty name would leave the document without a file to save to.
   if (!path.empty()) m_pDocument->SetPathName(path.c_str());
   return m_pDocument->DoSave(m_pDocument->GetPathName(), TRUE);

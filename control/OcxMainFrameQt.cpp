@@ -47,6 +47,7 @@
 #include "ui/uiimagelist.h"
 #include "ui/uimenu.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class DropFilter : public QObject {
     CStringArray names;
     for (const QUrl& url : drop->mimeData()->urls()) {
       if (url.isLocalFile())
-        names.Add(brask::Utf8ToCp932(url.toLocalFile().toStdString()).c_str());
+        names.Add(brask::ApiPath(url.toLocalFile().toStdString()).c_str());
       else if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
         names.Add(brask::Utf8ToCp932(url.toString().toStdString()).c_str());
     }

@@ -20,6 +20,7 @@
 #include "ViewerAutApplication.h"
 #include "ViewerCommandProj.h"
 #include "ViewerDoc.h"
+#include "base/RoPathString.h"
 #include "base/RoTempFile.h"
 #include "command/RoCommandManager.h"
 #include "command/RoOverlapFrame.h"
@@ -327,12 +328,12 @@ CDocument* CViewerOCXApp::OpenDocumentFile(LPCSTR lpszPathName) {
   // Nothing opens while the frame shows a print preview.
   if (main != nullptr && CRoOverlapFrame::GetCurrentOverlap() != nullptr) return nullptr;
   if (!path.IsEmpty()) {
-    // An open drawing of that path (in any case) is brought forward.
+    // An open drawing of that path is brought forward.
     for (int t = 0; t < GetDocTemplateCount(); ++t) {
       CDocTemplate* pTemplate = GetDocTemplate(t);
       for (int i = 0; i < pTemplate->GetDocumentCount(); ++i) {
         CDocument* doc = pTemplate->GetDocument(i);
-        if (doc->GetPathName().CompareNoCase(path) != 0) continue;
+        if (!CRoPathString::CompareUNC(doc->GetPathName(), path)) continue;
         auto* view = dynamic_cast<CViewerEXEView*>(doc->GetView(0));
         if (main != nullptr && view != nullptr && view->GetParentFrame() != nullptr)
           main->ActivateChild(view->GetParentFrame());

@@ -86,7 +86,7 @@ CString CBraskRecentFileList::GetMenuPath(UINT nID) const {
 void CBraskRecentFileList::AddTop(CStringArray& list, const CString& entry, int nLimit) {
   if (entry.IsEmpty() || nLimit <= 0) return;
   for (INT_PTR i = list.GetSize(); i-- > 0;)
-    if (list[i].CompareNoCase(entry) == 0) list.RemoveAt(i);
+    if (list[i] == entry) list.RemoveAt(i);
   list.InsertAt(0, entry);
   if (list.GetSize() > nLimit) list.SetSize(nLimit);
 }

@@ -1,11 +1,13 @@
 #include "ViewerAutApplication.h"
 
 #include <strings.h>
+#include <string_view>
 
 #include "ProgramTexts.h"
 #include "ViewerEXEDoc.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFigManager.h"
+#include "win/codepage.h"
 
 const GUID IID_IViewerAutApplication = {0xE67FF2C7, 0x20B4, 0x4260, {0x9A, 0x0E, 0xBC, 0xA3, 0x36, 0xE7, 0x17, 0x3D}};
 const GUID CLSID_ViewerAutApplication = {0x7B0A1B49, 0xA524, 0x4CBC, {0xB7, 0xF8, 0xDB, 0x8F, 0xE6, 0x30, 0x0A, 0x30}};
@@ -70,7 +72,10 @@ BOOL CViewerAutDocument::SaveAs(const char* lpszFileType, const VARIANT& fileNam
   VariantInit(&text);
   const HRESULT hr = VariantChangeType(&text, &fileName, 0, VT_BSTR);
   if (FAILED(hr)) AfxThrowOleException(hr);
-  const std::string path = brask::MultiByteFromBstr(text.bstrVal);
+  // Characters code page 932 lacks travel escaped, so the name keeps them.
+  const std::string path =
+      text.bstrVal != nullptr ? brask::Utf16ToCp932Path(std::u16string_view(text.bstrVal, SysStringLen(text.bstrVal)))
+                              : std::string();
   VariantClear(&text);
   if (path.empty() || !CanSaveAs(lpszFileType, path.c_str())) return FALSE;
   // The drawing's own format, or the writer of the type asked for.

@@ -9,6 +9,7 @@ PACKAGES=(
   libarchive-dev libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
   qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-translations-l10n libfontconfig-dev
   fonts-ipafont libfreetype-dev librecad-data python3-fonttools
+  fonts-nanum fonts-wqy-microhei
   libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
   7zip gcab libarchive-tools jlha-utils zip
   cups-daemon cups-client libcups2-dev poppler-utils xdg-utils

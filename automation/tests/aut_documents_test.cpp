@@ -70,7 +70,8 @@ TEST_F(AutDocumentsTest, ItemFindsDocumentsByPositionTitleAndPath) {
     Var item;
     CDocument* expected;
   } rows[] = {{Var(LONG(0)), nullptr},   {Var(LONG(1)), a_},          {Var(3.0), c_},
-              {Var(LONG(5)), nullptr},   {Var("FIRST.ZPW"), a_},      {Var("/E/Third.ZPW"), c_},
+              {Var(LONG(5)), nullptr},   {Var("FIRST.ZPW"), a_},      {Var("/e/third.zpw"), c_},
+              {Var("/E/Third.ZPW"), nullptr},  // a path in other case names another file
               {Var(""), nullptr},        {Var("fourth.zpw"), nullptr}, {Var("local.zpw"), local},
               {Var(ref), b_},            {Var(LONG(-1)), nullptr},     {Var(LONG(2147483647)), nullptr},
               {Var("ない"), nullptr}};

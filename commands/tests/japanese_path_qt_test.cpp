@@ -3,7 +3,7 @@
 // open, save with a backup, a stopped save, a backup that cannot be made,
 // part save, PDF output, batch image and conversion output, archive members,
 // thumbnails in the catalog. Names with characters that code page 932 lacks
-// are refused with a message and nothing is written.
+// (Korean, Chinese) are taken, opened and saved under their own names.
 // Literals here are UTF-8, the OS form; Api() gives the system's own form.
 #include "QtTestApp.h"
 // Qt first: the Windows macros must never precede it.
@@ -45,6 +45,7 @@
 #include "ui/uiprogress.h"
 #include "ui/uiwnd.h"
 #include "view/CadFigPartSave.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 
 namespace japanese_path_test {
@@ -176,10 +177,14 @@ class JapanesePathTest : public server_test::ServerTest {
 
 // Each name holds Japanese, half-width kana, or a byte of "\" inside a character.
 const char* const kNames[] = {"平面図.zpw", "ｶﾀｶﾅ図面.zpw", "表示 ﾃｽﾄ ソ.zpw"};
+// Korean, Chinese, beyond the basic plane, and Korean mixed into Japanese.
+const char* const kOtherNames[] = {"한국.zpw", "图纸.zpw", "𠀋.zpw", "図面 한.zpw"};
 
 TEST_F(JapanesePathTest, OpenAndSaveWithABackupKeepTheNames) {
   roGetSystemEnv()->BackFileMake(1);
-  for (const char* name : kNames) {
+  std::vector<const char*> names(std::begin(kNames), std::end(kNames));
+  names.insert(names.end(), std::begin(kOtherNames), std::end(kOtherNames));
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     const std::string os = In(name);
     const std::string api = Api(os);
@@ -378,21 +383,17 @@ TEST_F(JapanesePathTest, ThumbnailsAreCatalogedUnderTheJapaneseName) {
   EXPECT_TRUE(IsFile(temp_ + "/FigThumb.db"));
 }
 
-TEST_F(JapanesePathTest, NamesOutsideCodePage932AreRefusedAndNothingIsWritten) {
-  // Korean, a character beyond the basic plane, and one mixed into Japanese.
-  const char* const names[] = {"한글.zpw", "𠀋.zpw", "図面 한.zpw"};
-  const std::vector<std::string> before = Entries(folder_);
-  for (const char* name : names) {
+TEST_F(JapanesePathTest, NamesOutsideCodePage932LeadBackToTheirFilesAndShowThemselves) {
+  for (const char* name : kOtherNames) {
     SCOPED_TRACE(name);
     ui_.ClearBoxes();
-    std::string api = "untouched";
-    EXPECT_FALSE(roUserApiPath(In(name), &api, hwnd_));
-    EXPECT_EQ(api, "untouched");
-    ASSERT_EQ(ui_.Boxes().size(), 1u);
-    // The browser's own warning for names a file cannot take, the name below it.
-    const std::string shown = brask::ApiPath(In(name));
-    EXPECT_NE(shown.find('?'), std::string::npos);
-    EXPECT_EQ(ui_.Boxes()[0].text, Api("ファイル名として許されない文字が含まれています") + "\n  " + shown);
+    std::string api;
+    EXPECT_TRUE(roUserApiPath(In(name), &api, hwnd_));
+    EXPECT_TRUE(ui_.Boxes().empty());
+    EXPECT_EQ(api.find('?'), std::string::npos);
+    EXPECT_EQ(brask::OsPath(api), In(name));
+    // What the user is shown of the name is the name itself.
+    EXPECT_EQ(brask::Cp932ToUtf8(api), In(name));
   }
   // Names that code page 932 holds pass unchanged.
   for (const char* name : kNames) {
@@ -400,7 +401,24 @@ TEST_F(JapanesePathTest, NamesOutsideCodePage932AreRefusedAndNothingIsWritten) {
     EXPECT_TRUE(roUserApiPath(In(name), &api, hwnd_));
     EXPECT_EQ(brask::OsPath(api), In(name));
   }
-  EXPECT_EQ(Entries(folder_), before);
+  // A thumbnail is catalogued under the name.
+  tagBrowserCommonAttr& common = CRoShellBrowser::CommonAttr();
+  const tagBrowserCommonAttr kept = common;
+  common.nPreviewCx = 60;
+  common.nPreviewCy = 45;
+  common.nListCx = 32;
+  common.nListCy = 24;
+  const std::string os = In(kOtherNames[0]);
+  SaveDrawing(os, 2);
+  CRoFig fig;
+  AddLines(&fig, 2);
+  EXPECT_EQ(CRoShellBrowser::MakeImageFig(3, Api(os).c_str(), &fig), 0);
+  common = kept;
+  CRoFileInfoCache cache;
+  ASSERT_EQ(cache.Open(0, 0), 0);
+  EXPECT_GT(cache.FindFileEntry(Api(os).c_str()), 0);
+  EXPECT_LE(cache.FindFileEntry(Api(In("êµ­.zpw")).c_str()), 0);
+  cache.Close();
 }
 
 }  // namespace japanese_path_test

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -1034,16 +1035,23 @@ TEST_F(OcxOpenTest, DrawingWithLayoutsOpensOneDocumentPerLayout) {
   roGetFigManager()->UnregisterConverter(&dxf);
 }
 
-TEST_F(OcxOpenTest, OpenPathInOtherCaseActivatesTheOpenDocument) {
+// Names of files differ by case: a path in other case is another drawing, and
+// a second open of one path (in any spelling) activates its document.
+TEST_F(OcxOpenTest, APathInOtherCaseIsAnotherDrawing) {
   const std::string a = OcxCopySample(folder_, "Same.zpw");
   const std::string b = OcxCopySample(folder_, "other.zpw");
+  const std::string upper = OcxCopySample(folder_, "SAME.ZPW");
   CViewerDoc* first = Open(a);
   Open(b);
   ASSERT_EQ(frame_->GetActiveDocument() != first, true);
-  std::string upper = a;
-  upper.replace(upper.size() - 8, 8, "SAME.ZPW");
-  EXPECT_EQ(Open(upper), first);
-  EXPECT_EQ(DocumentCount(), 2);
+  CViewerDoc* third = Open(upper);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(DocumentCount(), 3);
+  std::string again = a;
+  again.replace(again.size() - 8, 8, "./Same.zpw");
+  EXPECT_EQ(Open(again), first);
+  EXPECT_EQ(DocumentCount(), 3);
   EXPECT_EQ(frame_->GetActiveDocument(), first);
 }
 
@@ -1456,6 +1464,32 @@ TEST_F(OcxCloseTest, SaveToAnotherOpenDrawingsPathIsRefused) {
   EXPECT_EQ(app_->Ui()->Boxes()[0].text, Sjis("開いている図面と同じファイル名は指定できません。"));
   EXPECT_EQ(app_->Ui()->Boxes()[0].caption, Sjis("保存"));
   EXPECT_EQ(OcxReadAll(a), before);
+}
+
+// Names that differ by case are two files: saving one drawing under the name
+// of another open one in other case is refused and leaves that file alone;
+// a name in other case that nothing has open is written as a file of its own.
+TEST_F(OcxCloseTest, SaveUnderANameInOtherCaseIsAnotherFile) {
+  const std::string upper = OcxCopySample(folder_, "Plan.zpw");
+  const std::string lower = OcxCopySample(folder_, "plan.zpw");
+  // A save writes a new file over the target: the file's identity tells.
+  const auto inode = [](const std::string& path) {
+    struct stat st = {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t before = inode(lower);
+  CViewerDoc* first = Open(upper);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(Open(lower), nullptr);
+  EXPECT_FALSE(first->OnSaveDocument(lower.c_str()));
+  ASSERT_EQ(app_->Ui()->Boxes().size(), 1u);
+  EXPECT_EQ(app_->Ui()->Boxes()[0].text, Sjis("開いている図面と同じファイル名は指定できません。"));
+  EXPECT_EQ(inode(lower), before);
+  const std::string other = folder_ + "PLAN.zpw";
+  EXPECT_TRUE(first->OnSaveDocument(other.c_str()));
+  EXPECT_EQ(::access(other.c_str(), F_OK), 0);
+  EXPECT_STREQ(first->GetPathName(), other.c_str());
+  EXPECT_EQ(inode(lower), before);
 }
 
 TEST_F(OcxCloseTest, SavingUnderANewNameRenamesTheDocument) {

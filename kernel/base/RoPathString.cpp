@@ -1,6 +1,7 @@
 #include "base/RoPathString.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -327,15 +328,10 @@ CRoPathString& CRoPathString::operator=(const CRoPathString& other) {
   return *this;
 }
 
-bool CRoPathString::operator==(const CString& s) const {
-  return _mbsicmp(reinterpret_cast<const unsigned char*>(GetString()),
-                  reinterpret_cast<const unsigned char*>(s.GetString())) == 0;
-}
+// Names of the file system differ by case.
+bool CRoPathString::operator==(const CString& s) const { return std::strcmp(GetString(), s.GetString()) == 0; }
 
-bool CRoPathString::operator==(const char* psz) const {
-  return _mbsicmp(reinterpret_cast<const unsigned char*>(GetString()),
-                  reinterpret_cast<const unsigned char*>(psz ? psz : "")) == 0;
-}
+bool CRoPathString::operator==(const char* psz) const { return std::strcmp(GetString(), psz ? psz : "") == 0; }
 
 // ---------------------------------------------------------------------------
 // Parts
@@ -1007,12 +1003,43 @@ int CRoPathString::SetLocalPath(const char* path) {
   return 1;
 }
 
+namespace {
+
+// A local name made absolute, "." and ".." removed, "/" separators and no
+// final one, an archive member in its "|" form; network names, drive letters
+// and addresses stay as given.
+std::string ComparablePath(const char* path) {
+  const std::string given = path ? path : "";
+  const bool local = !given.empty() && !(given[0] == '\\' && given.size() > 1 && given[1] == '\\') &&
+                     !(given.size() > 1 && given[1] == ':' && std::isalpha(static_cast<unsigned char>(given[0]))) &&
+                     given.find("://") == std::string::npos;
+  if (!local) return given;
+  std::vector<char> full(given.size() + 4096);
+  const DWORD n = ::GetFullPathNameA(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return given;
+  std::string out(full.data(), n);
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  // "archive/member" after an existing file is the member "archive|member".
+  if (out.find('|') == std::string::npos && ::GetFileAttributesA(out.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    for (size_t s = out.find('/', 1); s != std::string::npos; s = out.find('/', s + 1)) {
+      const DWORD attributes = ::GetFileAttributesA(out.substr(0, s).c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) break;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        out[s] = '|';
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 int CRoPathString::CompareUNC(const char* a, const char* b) {
-  const unsigned char* ua = reinterpret_cast<const unsigned char*>(a ? a : "");
-  const unsigned char* ub = reinterpret_cast<const unsigned char*>(b ? b : "");
-  if (_mbsicmp(ua, ub) == 0) return 1;
+  const std::string na = ComparablePath(a), nb = ComparablePath(b);
+  if (na == nb) return 1;
   CRoPathString pa, pb;
-  if (!pa.SetUncPath(a) || !pb.SetUncPath(b)) return 0;
+  if (!pa.SetUncPath(na.c_str()) || !pb.SetUncPath(nb.c_str())) return 0;
   return (pa == pb.GetString()) ? 1 : 0;
 }
 

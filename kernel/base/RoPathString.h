@@ -52,7 +52,7 @@ class CRoPathString : public CString {
   CString operator=(const char* psz);
   CRoPathString& operator=(const CRoPathString& other);
 
-  // Equal without regard to case (multibyte comparison). bool, so that the
+  // Equal byte for byte: names of the file system differ by case. bool, so that the
   // reversed forms (text == path) also work in C++20; it reads as 1 or 0.
   bool operator==(const CString& s) const;
   bool operator==(const char* psz) const;
@@ -122,6 +122,8 @@ class CRoPathString : public CString {
   int IsUncPath() const;
   int SetUncPath(const char* path);
   int SetLocalPath(const char* path);
+  // 1 when both name one file: equal once local names are made absolute with
+  // "." and ".." removed (exactly, case counts), or equal as network names.
   static int CompareUNC(const char* a, const char* b);
 
   // Natural order of file names ("a2" before "a10").

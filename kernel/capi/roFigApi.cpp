@@ -53,9 +53,9 @@ std::string KernelPath(const char* path) {
   if (ascii) return given;
   const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, given.data(), int(given.size()), nullptr, 0);
   if (wide <= 0) return given;
-  bool lossy = false;
-  const std::string converted = brask::Utf8ToCp932(given, &lossy);
-  if (lossy || converted.empty()) return given;
+  // Characters code page 932 lacks travel escaped, so every UTF-8 name has a form.
+  const std::string converted = brask::Utf8ToCp932Path(given);
+  if (converted.empty()) return given;
   if (Exists(converted)) return converted;
   if (Exists(given)) return given;
   return Exists(FolderOf(given)) && !Exists(FolderOf(converted)) ? given : converted;

@@ -310,7 +310,7 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   const CString target = lpszPath != nullptr ? CString(lpszPath) : m_strPathName;
   if (target.IsEmpty()) return 0;
   const int wasLocked = IsLocked();
-  if (target.CompareNoCase(m_strPathName) == 0) {
+  if (target == m_strPathName) {
     SetLock(0);
     if (m_nReadOnly != RO_WRITABLE) {
       if (wasLocked) SetLock(1);

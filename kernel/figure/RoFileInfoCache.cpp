@@ -284,7 +284,7 @@ int CRoFileInfoCache::SeekFile(uint32_t start, const char* lpszName, bool bSearc
       break;
     std::vector<char> path(link.pathLength + 1, 0);
     if (!ReadAt(pos + catd::kFileLinkSize, path.data(), link.pathLength)) break;
-    if (lpszName == nullptr || CString(path.data()).CompareNoCase(lpszName) == 0) {
+    if (lpszName == nullptr || std::strcmp(path.data(), lpszName) == 0) {
       ResetCurrentFile();
       m_fileLink = link;
       m_fileLink.self = pos;  // where it was found, whatever it says

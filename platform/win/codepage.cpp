@@ -195,9 +195,8 @@ enum class Status { ok, badCodePage, invalidInput };
 
 // Multibyte -> UTF-16. Invalid sequences become U+FFFD (or fail when strict):
 // a lead byte with a valid trail is skipped as one character.
-Status Decode(UINT cp, const char* src, size_t n, std::u16string& out, bool strict, bool* replaced) {
+Status DecodeRun(UINT cp, const char* src, size_t n, std::u16string& out, bool strict, bool* replaced) {
   out.clear();
-  cp = ResolveCodePage(cp);
   char name[32];
   if (!IconvName(cp, name)) return Status::badCodePage;
   if (AsciiCompatible(cp)) {
@@ -248,6 +247,73 @@ Status Decode(UINT cp, const char* src, size_t n, std::u16string& out, bool stri
   }
   out.assign(buf.data(), buf.data() + produced);
   return Status::ok;
+}
+
+int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace codepage_detail
+
+namespace brask {
+
+long PathEscapeAt(std::string_view s, size_t at) {
+  if (at + kPathEscapeLength > s.size() || static_cast<unsigned char>(s[at]) != kPathEscapeByte) return -1;
+  long cp = 0;
+  for (size_t i = 1; i < kPathEscapeLength; ++i) {
+    const int d = codepage_detail::HexDigit(static_cast<unsigned char>(s[at + i]));
+    if (d < 0) return -1;
+    cp = cp * 16 + d;
+  }
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF && !(cp >= 0xDC80 && cp <= 0xDCFF))) return -1;
+  return cp;
+}
+
+}  // namespace brask
+
+namespace codepage_detail {
+
+// Code page 932 with the escapes of file-system names: each escape shows as
+// its character (a byte that was not UTF-8 as U+FFFD); the runs between them
+// decode as code page 932.
+Status Decode(UINT cp, const char* src, size_t n, std::u16string& out, bool strict, bool* replaced) {
+  cp = ResolveCodePage(cp);
+  if (cp != 932 || std::memchr(src, brask::kPathEscapeByte, n) == nullptr)
+    return DecodeRun(cp, src, n, out, strict, replaced);
+  const std::string_view text(src, n);
+  out.clear();
+  std::u16string run;
+  size_t start = 0;
+  auto flush = [&](size_t end) {
+    if (end == start) return Status::ok;
+    const Status st = DecodeRun(cp, src + start, end - start, run, strict, replaced);
+    if (st == Status::ok) out += run;
+    return st;
+  };
+  for (size_t i = 0; i < n;) {
+    const long c = brask::PathEscapeAt(text, i);
+    if (c < 0) {
+      ++i;
+      continue;
+    }
+    if (const Status st = flush(i); st != Status::ok) return st;
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+      if (strict) return Status::invalidInput;
+      if (replaced) *replaced = true;
+      out.push_back(kReplacement);
+    } else if (c >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+    i += brask::kPathEscapeLength;
+    start = i;
+  }
+  return flush(n);
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -673,5 +739,124 @@ std::string Utf8ToCp932(std::string_view utf8, bool* usedDefault) {
   if (invalid && usedDefault) *usedDefault = true;
   return out;
 }
+
+namespace {
+
+void AppendEscape(std::string& out, long cp) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06lX", cp);
+  out.push_back(static_cast<char>(kPathEscapeByte));
+  out.append(digits, kPathEscapeLength - 1);
+}
+
+void AppendUtf8(std::string& out, long cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The code point of the well-formed UTF-8 sequence at s[at] and its length,
+// or -1 (length 1) for a byte that starts none.
+long Utf8At(std::string_view s, size_t at, size_t* length) {
+  *length = 1;
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[at + i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return c;
+  size_t n = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+  } else {
+    return -1;
+  }
+  static constexpr long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  long cp = c & (0xFF >> (n + 1));
+  if (at + n > s.size()) return -1;
+  for (size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (b(i) & 0x3F);
+  }
+  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  *length = n;
+  return cp;
+}
+
+// The code page 932 form of one character when it leads back to the same
+// character, else empty.
+std::string Cp932Char(std::string_view utf8Char) {
+  bool used = false;
+  const std::u16string wide = MultiByteToUtf16(CP_UTF8, utf8Char);
+  std::string mb = Utf16ToMultiByte(932, wide, &used);
+  if (used || MultiByteToUtf16(932, mb) != wide) mb.clear();
+  return mb;
+}
+
+}  // namespace
+
+std::string Utf8ToCp932Path(std::string_view utf8) {
+  // Most names hold only characters of code page 932: one conversion each way.
+  bool invalid = false, used = false;
+  const std::u16string wide = MultiByteToUtf16(CP_UTF8, utf8, &invalid);
+  if (!invalid) {
+    std::string whole = Utf16ToMultiByte(932, wide, &used);
+    if (!used && MultiByteToUtf16(932, whole) == wide) return whole;
+  }
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 1;
+    const long cp = Utf8At(utf8, i, &n);
+    if (cp < 0) {
+      AppendEscape(out, 0xDC00 + static_cast<unsigned char>(utf8[i]));
+    } else if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (std::string mb = Cp932Char(utf8.substr(i, n)); !mb.empty()) {
+      out += mb;
+    } else {
+      AppendEscape(out, cp);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string Cp932PathToUtf8(std::string_view cp932) {
+  if (cp932.find(static_cast<char>(kPathEscapeByte)) == std::string_view::npos) return Cp932ToUtf8(cp932);
+  std::string out;
+  size_t start = 0;
+  for (size_t i = 0; i < cp932.size();) {
+    const long cp = PathEscapeAt(cp932, i);
+    if (cp < 0) {
+      ++i;
+      continue;
+    }
+    out += Cp932ToUtf8(cp932.substr(start, i - start));
+    if (cp >= 0xDC80 && cp <= 0xDCFF)
+      out.push_back(static_cast<char>(cp - 0xDC00));
+    else
+      AppendUtf8(out, cp);
+    i += kPathEscapeLength;
+    start = i;
+  }
+  out += Cp932ToUtf8(cp932.substr(start));
+  return out;
+}
+
+std::string Utf16ToCp932Path(std::u16string_view text) { return Utf8ToCp932Path(Utf16ToMultiByte(CP_UTF8, text)); }
 
 }  // namespace brask

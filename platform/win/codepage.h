@@ -123,4 +123,21 @@ std::string Utf8ToCp932(std::string_view utf8, bool* usedDefault = nullptr);
 std::u16string MultiByteToUtf16(UINT codePage, std::string_view text, bool* replaced = nullptr);
 std::string Utf16ToMultiByte(UINT codePage, std::u16string_view text, bool* usedDefault = nullptr);
 
+// File-system names in code page 932 strings. A character of a name that code
+// page 932 lacks (or that would not lead back to itself) travels as the byte
+// 0xFD and six upper-case hexadecimal digits of its code point; a byte that is
+// not UTF-8 as U+DC80-U+DCFF. 0xFD is no byte of code page 932, so double-byte
+// aware code passes the escape unchanged, and every code page 932 conversion
+// to Unicode (shown texts) gives the character itself. Drawing strings never
+// take escapes.
+constexpr unsigned char kPathEscapeByte = 0xFD;
+constexpr size_t kPathEscapeLength = 7;
+// The code point of the escape at s[at], or -1 when none starts there.
+long PathEscapeAt(std::string_view s, size_t at);
+// Exact both ways: Cp932PathToUtf8(Utf8ToCp932Path(name)) == name for any bytes.
+std::string Utf8ToCp932Path(std::string_view utf8);
+std::string Cp932PathToUtf8(std::string_view cp932);
+// A name given as UTF-16 (an automation argument).
+std::string Utf16ToCp932Path(std::u16string_view text);
+
 }  // namespace brask

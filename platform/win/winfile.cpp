@@ -196,17 +196,15 @@ FileObject::~FileObject() {
 }
 
 std::string OsPath(std::string_view cp932Name) {
-  std::string s = Cp932ToUtf8(cp932Name);
+  std::string s = Cp932PathToUtf8(cp932Name);
   for (char& c : s)
     if (c == '\\') c = '/';
   return s;
 }
 
 std::string ApiPath(std::string_view utf8Name, bool* lossy) {
-  bool replaced = false;
-  std::string api = Utf8ToCp932(utf8Name, &replaced);
-  if (lossy != nullptr) *lossy = replaced;
-  return api;
+  if (lossy != nullptr) *lossy = false;
+  return Utf8ToCp932Path(utf8Name);
 }
 
 FILETIME UnixTimeToFileTime(int64_t seconds, int64_t nanoseconds) {

@@ -163,9 +163,9 @@ namespace brask {
 
 // The OS form of an API file name: UTF-8 with "/" separators.
 std::string OsPath(std::string_view cp932Name);
-// The API form of an OS name (code page 932). *lossy, when given, is set when
-// a character had no code page 932 form and was replaced: such a name no
-// longer leads back to the file.
+// The API form of an OS name: code page 932, with the escapes of
+// Utf8ToCp932Path for what code page 932 lacks, so that every name leads back
+// to its file. *lossy, when given, is cleared: no name loses a character.
 std::string ApiPath(std::string_view utf8Name, bool* lossy = nullptr);
 
 // Sharing modes as advisory locks between open file descriptions (also between

@@ -69,6 +69,25 @@ TEST_F(ProgramArchiveTest, AMemberOpensReadOnlyUnderTheNameGiven) {
   EXPECT_EQ(TabCount(), 2);
 }
 
+// One member is one document, whether named with "|" or with "/" after the
+// archive: the second open activates the first's window.
+TEST_F(ProgramArchiveTest, AMemberUnderBothNamesIsOneDocument) {
+  ASSERT_EQ(Open({archive_ + "|d/x.zpw"}), 1);
+  CDocument* first = LastDoc(*app_);
+  for (const std::string& again : {archive_ + "/d/x.zpw", folder_ + "./a.zip/d/x.zpw", archive_ + "|d/x.zpw"}) {
+    SCOPED_TRACE(again);
+    EXPECT_EQ(Open({again}), 1);
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(DocumentCount(), 1);
+    EXPECT_EQ(roGetCommandManager()->GetActiveView()->GetDocument(), first);
+  }
+  // In the other order too, and another member is another document.
+  ASSERT_EQ(Open({archive_ + "/y.zpw"}), 1);
+  EXPECT_EQ(Open({archive_ + "|y.zpw"}), 1);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+}
+
 TEST_F(ProgramArchiveTest, AnArchiveShowsItsMembersAndOpensThoseChosen) {
   AnswerMemberDialog(false);
   EXPECT_EQ(Open({archive_}), 0);

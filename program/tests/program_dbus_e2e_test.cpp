@@ -5,6 +5,7 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QString>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -202,6 +203,46 @@ TEST_F(ProgramDBusE2E, DocumentsFramesAndViewsAnswerAcrossTheBus) {
     Var views = frc.Get("Views");
     EXPECT_GE(DispClient(views.Dispatch()).Get("Count").Long(), 1) << i;
   }
+}
+
+// A UTF-16 string argument, as a client of another language gives it.
+Var Wide(const std::string& utf8) {
+  const std::u16string w = QString::fromStdString(utf8).toStdU16String();
+  Var r;
+  r.v.vt = VT_BSTR;
+  r.v.bstrVal = SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
+  return r;
+}
+
+std::string Utf8Of(const Var& v) {
+  return v.v.vt == VT_BSTR ? QString::fromUtf16(v.v.bstrVal, SysStringLen(v.v.bstrVal)).toStdString() : "<not a string>";
+}
+
+// Documents.Open of a name code page 932 lacks opens the file, answers its own
+// name, finds the document again, and SaveAs writes under such a name.
+TEST_F(ProgramDBusE2E, AKoreanNamedDrawingOpensAndSavesAcrossTheBus) {
+  const std::string korean = program_->Folder() + "한국.zpw";
+  std::filesystem::copy_file(DRAVELIN_SAMPLE, korean);
+  auto app = App();
+  Var docs = Documents(*app);
+  ASSERT_NE(docs.Dispatch(), nullptr) << program_->Log();
+  DispClient d(docs.Dispatch());
+  Var doc = d.Call("Open", {Wide(korean)});
+  ASSERT_EQ(d.hr, S_OK) << program_->Log();
+  ASSERT_NE(doc.Dispatch(), nullptr) << program_->Log();
+  DispClient dc(doc.Dispatch());
+  EXPECT_EQ(Utf8Of(dc.Get("FullName")), korean);
+  EXPECT_EQ(Utf8Of(dc.Get("Name")), "한국.zpw");
+  EXPECT_EQ(d.Get("Count").Long(), 1);
+  // Opened again, and looked up by its path: the same document.
+  EXPECT_NE(d.Call("Open", {Wide(korean)}).Dispatch(), nullptr);
+  EXPECT_EQ(d.Get("Count").Long(), 1);
+  EXPECT_NE(d.Get("Item", {Wide(korean)}).Dispatch(), nullptr);
+  const std::string copy = program_->Folder() + "사본.zpw";
+  EXPECT_EQ(dc.Call("SaveAs", {Var("ZPW"), Wide(copy)}).Long(), 1) << program_->Log();
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  EXPECT_EQ(Utf8Of(dc.Get("FullName")), copy);
+  dc.Call("Close", {Var::Bool(false)});
 }
 
 TEST_F(ProgramDBusE2E, CommandsRunByNameAndByIdAndVisibleHandsOverTheUser) {

@@ -4,12 +4,15 @@
 // are UTF-8.
 #include "ProgramTestKit.h"
 // Qt and the kit first.
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidget>
@@ -84,6 +87,50 @@ TEST_F(ProgramFileOpenTest, FileOpenOpensTheChosenDrawingsAndArchiveMembers) {
   WhenShown("CRoFileDialog", [](QDialog* d) { d->findChild<QFileDialog*>("fileDialog")->reject(); });
   EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
   EXPECT_EQ(TabCount(), 3);
+}
+
+// ファイル > 開く lists and opens drawings whose names code page 932 lacks, and
+// shows them under their own names.
+TEST_F(ProgramFileOpenTest, FileOpenListsAndOpensKoreanAndChineseNames) {
+  CopySample(folder_, "한국.zpw");
+  CopySample(folder_, "图纸.zpw");
+  WhenShown("CRoFileDialog", [&](QDialog* d) {
+    auto* files = d->findChild<QFileDialog*>("fileDialog");
+    files->setDirectory(QString::fromStdString(folder_));
+    files->findChild<QLineEdit*>("fileNameEdit")->setText("\"한국.zpw\" \"图纸.zpw\"");
+    static_cast<QDialog*>(files)->accept();
+  });
+  EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
+  Pump();
+  EXPECT_TRUE(app_->Ui()->boxes.empty()) << (app_->Ui()->boxes.empty() ? "" : app_->Ui()->boxes[0].text);
+  EXPECT_EQ(TabCount(), 2);
+  std::vector<std::string> shown;
+  for (QMdiSubWindow* sub : app_->GetMainFrame()->GetMdiArea()->subWindowList())
+    shown.push_back(sub->windowTitle().toStdString());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"图纸.zpw", "한국.zpw"}));
+
+  // The shell browser lists them under their own names, and opens the one chosen.
+  roGetUserProperty()->SetFileSelectType(1);
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CRoMultiFolder savedData = env->m_dataFolder;
+  env->m_dataFolder.RemoveAll();
+  env->m_dataFolder.SetFolder(-1, "Plans", folder_.c_str(), 0);
+  std::vector<std::string> names;
+  WhenShown("IDD_ROSHELLBROWSER", [&](QDialog* d) {
+    for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>()) {
+      QAbstractItemModel* model = view->model();
+      if (model == nullptr) continue;
+      for (int row = 0; row < model->rowCount(); ++row) names.push_back(model->index(row, 0).data().toString().toStdString());
+    }
+    d->reject();
+  });
+  EXPECT_TRUE(app_->OnCommand(ID_FILE_OPEN));
+  Pump();
+  env->m_dataFolder = savedData;
+  EXPECT_NE(std::find(names.begin(), names.end(), "한국.zpw"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "图纸.zpw"), names.end());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find('?') != std::string::npos; }), 0);
 }
 
 // The shell browser of ファイル > 開く offers the system settings' folders and

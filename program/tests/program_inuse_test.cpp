@@ -186,8 +186,9 @@ TEST_F(ProgramInUseTest, ACallThatWouldShowABoxAnswersTheClientWithoutOne) {
   WriteBytes(garbage, std::string(4096, '\x5A'));
   const std::string truncated = folder_ + "truncated.zpw";
   WriteBytes(truncated, ReadBytes(DRAVELIN_SAMPLE).substr(0, 700));
-  const std::string korean = folder_ + "\xED\x95\x9C\xEA\xB8\x80.zpw";  // UTF-8, outside code page 932
-  WriteBytes(korean, ReadBytes(DRAVELIN_SAMPLE));
+  // A damaged drawing whose name code page 932 lacks (UTF-8, as a client sends it).
+  const std::string korean = folder_ + "\xED\x95\x9C\xEA\xB8\x80.zpw";
+  WriteBytes(korean, std::string(4096, '\x5A'));
   // A drawing is open: scripts run on it.
   ASSERT_EQ(Open({CopySample(folder_, "a.zpw")}), 1);
   const std::string script = folder_ + "broken.js";
@@ -213,7 +214,7 @@ TEST_F(ProgramInUseTest, ACallThatWouldShowABoxAnswersTheClientWithoutOne) {
       {"a missing file", [&] { open(folder_ + "missing.zpw"); }, "図面ファイルを開けませんでした。"},
       {"a file of garbage", [&] { open(garbage); }, "図面ファイルを開けませんでした。"},
       {"a truncated drawing", [&] { open(truncated); }, "図面ファイルを開けませんでした。"},
-      {"a name outside code page 932", [&] { open(korean); }, "図面ファイルを開けませんでした。"},
+      {"a damaged file named outside code page 932", [&] { open(korean); }, "図面ファイルを開けませんでした。"},
       {"an empty name", [&] { open(""); }, "図面ファイルを開けませんでした。"},
       {"a script with a syntax error", [&] {
          Var manager = DispClient(App()).Get("roCommandManager");

@@ -307,6 +307,61 @@ TEST_F(ProgramOpenTest, AClosedDrawingWindowGivesBackItsSurfaces) {
   }
 }
 
+// Linux names: two files that differ by case are two drawings; a second open
+// under another spelling of one path activates its window.
+TEST_F(ProgramOpenTest, NamesThatDifferByCaseAreTwoDrawings) {
+  const std::string upper = CopySample(folder_, "Plan.zpw");
+  const std::string lower = CopySample(folder_, "plan.zpw");
+  EXPECT_EQ(Open({upper}), 1);
+  EXPECT_EQ(Open({lower}), 1);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_EQ(DocumentCount(), 2);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 2);
+  EXPECT_EQ(std::string(app_->GetLastOpenDocument()->GetPathName()), lower);
+  EXPECT_EQ(Open({folder_ + "./sub/../Plan.zpw"}), 1);
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_EQ(std::string(roGetCommandManager()->GetActiveView()->GetDocument()->GetPathName()), upper);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+}
+
+// A drawing whose name code page 932 lacks opens from the command line, shows
+// its name in the tab, saves under another such name and is kept in the
+// recent list under its own name.
+TEST_F(ProgramOpenTest, AKoreanNamedDrawingOpensShowsItsNameAndSaves) {
+  const std::string os = CopySample(folder_, "한국.zpw");
+  std::vector<std::string> args = {"Dravelin", os, folder_ + "图纸.zpw"};
+  CopySample(folder_, "图纸.zpw");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  app_->ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_TRUE(app_->GetRefusedNames().empty());
+  ASSERT_EQ(app_->GetCommandLineFiles().GetSize(), 2);
+  EXPECT_EQ(app_->OpenFiles(app_->GetCommandLineFiles(), app_->GetMainFrame()), 2);
+  Pump();
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
+  ASSERT_EQ(TabCount(), 2);
+  const auto subs = app_->GetMainFrame()->GetMdiArea()->subWindowList();
+  EXPECT_EQ(subs[0]->windowTitle().toStdString(), "한국.zpw");
+  EXPECT_EQ(subs[1]->windowTitle().toStdString(), "图纸.zpw");
+  auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(0));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(brask::OsPath(doc->GetPathName().GetString()), os);
+  // Opened again it is the same drawing.
+  EXPECT_EQ(Open({brask::ApiPath(os)}), 1);
+  EXPECT_EQ(TabCount(), 2);
+  // Saved under another Korean name, the file has that name.
+  const std::string copy = folder_ + "사본.zpw";
+  ASSERT_TRUE(doc->DoSave(brask::ApiPath(copy).c_str(), TRUE));
+  struct stat st = {};
+  EXPECT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_GT(st.st_size, 0);
+  EXPECT_EQ(brask::OsPath(doc->GetPathName().GetString()), copy);
+  EXPECT_EQ(subs[0]->windowTitle().toStdString(), "사본.zpw");
+  // Nothing was written under a "?" name.
+  for (const auto& e : std::filesystem::directory_iterator(folder_))
+    EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
+}
+
 // ファイル > 閉じる is enabled only while a drawing window is open.
 TEST_F(ProgramOpenTest, CloseIsEnabledOnlyWithADrawingOpen) {
   QMenu* file = app_->GetMainFrame()->GetWindow()->menuBar()->actions().first()->menu();
@@ -414,13 +469,19 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   list.Add("/d/two/b.zpw");
   list.Add("/d/one/c.zpw");
   list.Add("/d/three/d.zpw");  // the oldest file and folder drop out
-  list.Add("/D/TWO/B.ZPW");    // listed already: moves up, case ignored
+  list.Add("/d/two/b.zpw");    // listed already: moves up
   ASSERT_EQ(list.GetCount(), 3);
-  EXPECT_STREQ(list[0], "/D/TWO/B.ZPW");
+  EXPECT_STREQ(list[0], "/d/two/b.zpw");
   EXPECT_STREQ(list[1], "/d/three/d.zpw");
   EXPECT_STREQ(list[2], "/d/one/c.zpw");
+  list.Add("/D/TWO/B.ZPW");  // a name in other case is another file
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list[0], "/D/TWO/B.ZPW");
+  EXPECT_STREQ(list[1], "/d/two/b.zpw");
+  EXPECT_STREQ(list[2], "/d/three/d.zpw");
   ASSERT_EQ(list.GetFolderList().GetSize(), 2);
   EXPECT_STREQ(list.GetFolderList()[0], "/D/TWO/");
+  EXPECT_STREQ(list.GetFolderList()[1], "/d/two/");
   list.WriteList();
 
   // The registry holds "File%d" and "Folder%d" from 1 under the two sections.
@@ -430,14 +491,14 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   ASSERT_TRUE(files.Read("File1", value));
   EXPECT_STREQ(value, "/D/TWO/B.ZPW");
   ASSERT_TRUE(files.Read("File3", value));
-  EXPECT_STREQ(value, "/d/one/c.zpw");
+  EXPECT_STREQ(value, "/d/three/d.zpw");
   EXPECT_FALSE(files.VerifyValue("File4"));
   CRoRegistry folders;
   ASSERT_TRUE(folders.Open(roGetRegistryRoot() + "Recent Folder List"));
   ASSERT_TRUE(folders.Read("Folder1", value));
   EXPECT_STREQ(value, "/D/TWO/");
   ASSERT_TRUE(folders.Read("Folder2", value));
-  EXPECT_STREQ(value, "/d/three/");
+  EXPECT_STREQ(value, "/d/two/");
   EXPECT_FALSE(folders.VerifyValue("Folder0"));
 
   CBraskRecentFileList back("Recent File List", "Recent Folder List", 3, 2);
@@ -445,7 +506,7 @@ TEST(RecentFileList, WrittenAndReadBackInItsSections) {
   ASSERT_EQ(back.GetCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_STREQ(back[i], list[i]);
   ASSERT_EQ(back.GetFolderList().GetSize(), 2);
-  EXPECT_STREQ(back.GetFolderList()[1], "/d/three/");
+  EXPECT_STREQ(back.GetFolderList()[1], "/d/two/");
 
   // Emptied lists are written empty: nothing stale is read back.
   back.Remove(-1);
@@ -638,21 +699,24 @@ TEST(ProgramCommandLine, NamesAreFilesAndSwitchesArePassedOver) {
   EXPECT_STREQ(files[2], "/no/such/folder/missing.zpw") << "a path, reported when it does not load";
 }
 
-TEST(ProgramCommandLine, NamesOutsideCodePage932AreSetAsideAndJapaneseNamesKept) {
+TEST(ProgramCommandLine, NamesOutsideCodePage932AndJapaneseNamesAreKept) {
   QtApp();
   brask_test::ScratchDir scratch("dravelin_names");
   ASSERT_TRUE(scratch.ok());
   const std::string folder = scratch.path() + "/";
   const std::string japanese = CopySample(folder, "平面図 ｶﾅ.zpw");
-  std::vector<std::string> args = {"Dravelin", japanese, folder + "한글.zpw", folder + "図面𠀋.zpw"};
+  const std::string korean = CopySample(folder, "한글.zpw");
+  std::vector<std::string> args = {"Dravelin", japanese, korean, folder + "図面𠀋.zpw"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   CPellisBase app;
   app.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   const CStringArray& files = app.GetCommandLineFiles();
-  ASSERT_EQ(files.GetSize(), 1);
+  ASSERT_EQ(files.GetSize(), 3);
   EXPECT_EQ(brask::OsPath(files[0].GetString()), japanese);
-  EXPECT_EQ(app.GetRefusedNames(), (std::vector<std::string>{folder + "한글.zpw", folder + "図面𠀋.zpw"}));
+  EXPECT_EQ(brask::OsPath(files[1].GetString()), korean);
+  EXPECT_EQ(brask::OsPath(files[2].GetString()), folder + "図面𠀋.zpw");
+  EXPECT_TRUE(app.GetRefusedNames().empty());
 }
 
 TEST_F(ProgramCommandTest, ExitCommandClosesTheMainWindowWithItsDocuments) {

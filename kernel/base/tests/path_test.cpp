@@ -86,13 +86,15 @@ TEST(PathStringTest, SettersRecomposeWithTheTextsSeparator) {
   EXPECT_STREQ(posix, "/x/f.dwg");
 }
 
-TEST(PathStringTest, ComparisonIgnoresCase) {
-  CRoPathString p("C:\\Work\\A.DWG");
-  EXPECT_EQ(p == "c:\\work\\a.dwg", 1);
-  EXPECT_EQ(p == CString("c:\\work\\b.dwg"), 0);
+// Names of the file system differ by case: equality is byte for byte.
+TEST(PathStringTest, ComparisonIsExact) {
+  CRoPathString p("/work/A.DWG");
+  EXPECT_EQ(p == "/work/A.DWG", 1);
+  EXPECT_EQ(p == "/work/a.dwg", 0);
+  EXPECT_EQ(p == CString("/work/B.DWG"), 0);
   EXPECT_EQ(p == static_cast<const char*>(nullptr), 0);
-  EXPECT_TRUE(CString("c:\\WORK\\a.dwg") == p);  // the reversed form compares the same way
-  EXPECT_TRUE("C:\\work\\a.dwg" == p);
+  EXPECT_TRUE(CString("/work/A.DWG") == p);  // the reversed form compares the same way
+  EXPECT_FALSE("/WORK/A.DWG" == p);
 }
 
 TEST(PathStringTest, FolderAndFileStrings) {
@@ -537,7 +539,8 @@ TEST(PathStringTest, UncMappingThroughTheConnectionSource) {
   EXPECT_STREQ(p, "Z:\\c.dwg");
   EXPECT_EQ(p.SetLocalPath("\\\\elsewhere\\c.dwg"), 0);
   EXPECT_STREQ(p, "Z:\\c.dwg");
-  EXPECT_EQ(CRoPathString::CompareUNC("Z:\\a.dwg", "\\\\srv\\DATA\\a.dwg"), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC("Z:\\a.dwg", "\\\\srv\\data\\a.dwg"), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC("Z:\\a.dwg", "\\\\srv\\data\\A.dwg"), 0);
   EXPECT_EQ(CRoPathString::CompareUNC("Y:\\a.dwg", "\\\\srv\\data\\a.dwg"), 0);
   RoSetUncConnectionSource(nullptr);
 }
@@ -641,9 +644,53 @@ TEST(PathStringTest, MountPointsMatchWholeComponentsOnly) {
   EXPECT_EQ(p.SetLocalPath("\\\\srv\\data\\b.dwg"), 1);
   EXPECT_STREQ(p, "/mnt/data\\b.dwg");
   // One share mounted twice: both paths name the same file.
-  EXPECT_EQ(CRoPathString::CompareUNC("/mnt/data/x.dwg", "/media/share/X.dwg"), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC("/mnt/data/x.dwg", "/media/share/x.dwg"), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC("/mnt/data/x.dwg", "/media/share/X.dwg"), 0);
   EXPECT_EQ(CRoPathString::CompareUNC("/mnt/data/x.dwg", "/media/other/x.dwg"), 0);
   RoSetUncConnectionSource(nullptr);
+}
+
+// Linux names: case counts, "." and ".." and relative forms do not.
+TEST(PathStringTest, CompareUNCIsExactAfterMakingBothAbsolute) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const std::string here = brask::ApiPath(cwd);
+  struct Case {
+    std::string a, b;
+    int same;
+  };
+  const Case cases[] = {
+      {"/d/Plan.zpw", "/d/plan.zpw", 0},
+      {"/d/Plan.zpw", "/d/PLAN.ZPW", 0},
+      {"/d/Plan.zpw", "/d/Plan.zpw", 1},
+      {"/d/Plan.zpw", "/d/./x/../Plan.zpw", 1},
+      {"/d/Plan.zpw", "/d//Plan.zpw", 1},
+      {"/d/", "/d", 1},
+      {"Plan.zpw", here + "/Plan.zpw", 1},
+      {"./sub/../Plan.zpw", here + "/Plan.zpw", 1},
+      {"plan.zpw", here + "/Plan.zpw", 0},
+      {"/d/a.zip|m/x.zpw", "/d/./a.zip|m/x.zpw", 1},
+      {"/d/a.zip|m/x.zpw", "/d/a.zip|M/x.zpw", 0},
+      {"/d/" + brask::ApiPath("\xED\x95\x9C.zpw"), "/d/" + brask::ApiPath("\xEA\xB5\xAD.zpw"), 0},
+      {"/d/" + brask::ApiPath("\xED\x95\x9C.zpw"), "/d/x/../" + brask::ApiPath("\xED\x95\x9C.zpw"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(CRoPathString::CompareUNC(c.a.c_str(), c.b.c_str()), c.same);
+    EXPECT_EQ(CRoPathString::CompareUNC(c.b.c_str(), c.a.c_str()), c.same);
+  }
+  // A member named after its archive with "/" is the member named with "|".
+  brask_test::ScratchDir dir("unc");
+  const std::string zip = dir.Path("parts.zip");
+  std::ofstream(zip) << "PK";
+  ASSERT_EQ(::mkdir(dir.Path("d").c_str(), 0700), 0);
+  EXPECT_EQ(CRoPathString::CompareUNC((zip + "|d/x.zpw").c_str(), (zip + "/d/x.zpw").c_str()), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC((zip + "/d/x.zpw").c_str(), (zip + "/./d/x.zpw").c_str()), 1);
+  EXPECT_EQ(CRoPathString::CompareUNC((zip + "|d/x.zpw").c_str(), (zip + "/d/X.zpw").c_str()), 0);
+  // A folder before the slash is part of a plain path.
+  EXPECT_EQ(CRoPathString::CompareUNC(dir.Path("d|x.zpw").c_str(), dir.Path("d/x.zpw").c_str()), 0);
+  EXPECT_FALSE(CRoPathString("/d/Plan.zpw") == "/d/plan.zpw");
+  EXPECT_TRUE(CRoPathString("/d/Plan.zpw") == "/d/Plan.zpw");
 }
 
 }  // namespace path_test

@@ -23,6 +23,7 @@
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "NeedsTool.h"
+#include "win/winfile.h"
 
 namespace fs = std::filesystem;
 
@@ -354,6 +355,35 @@ TEST_F(CInterfaceTest, PathsAreTakenInUtf8AndInCodePage932) {
   fs::create_directory(dir.path() + "/" + Utf8(u8"フォルダ"));
   ASSERT_EQ(roFigSave(b, (dir.path() + "/フォルダ/図.zpw").c_str()), 1);
   EXPECT_TRUE(fs::exists(dir.path() + "/" + Utf8(u8"フォルダ/図.zpw")));
+}
+
+// Names code page 932 cannot hold (Korean, Chinese) are loaded and saved
+// under their own names, in UTF-8 and in the escaped code page 932 form.
+TEST_F(CInterfaceTest, NamesOutsideCodePage932LoadAndSave) {
+  const std::string sample = SamplePath();
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
+  brask_test::ScratchDir dir("capi");
+  for (const std::string name : {Utf8(u8"한국.zpw"), Utf8(u8"图纸.zpw")}) {
+    SCOPED_TRACE(name);
+    const std::string onDisk = dir.path() + "/" + name;
+    fs::copy_file(sample, onDisk);
+    const int a = roFigCreate();
+    const int b = roFigCreate();
+    ASSERT_EQ(roFigLoad(a, onDisk.c_str()), 1);
+    ASSERT_EQ(roFigLoad(b, (dir.path() + "/" + brask::ApiPath(name)).c_str()), 1);
+    EXPECT_GT(RecordCount(roGetFigManager()->GetFig(a)), 0);
+    EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(a)), RecordCount(roGetFigManager()->GetFig(b)));
+    const std::string copy = dir.path() + "/" + Utf8(u8"사본 ") + name;
+    ASSERT_EQ(roFigSave(a, copy.c_str()), 1);
+    EXPECT_TRUE(fs::exists(copy));
+    const int c = roFigCreate();
+    ASSERT_EQ(roFigLoad(c, copy.c_str()), 1);
+    EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(c)), RecordCount(roGetFigManager()->GetFig(a)));
+    for (int fig : {a, b, c}) roFigDestroy(fig);
+  }
+  // Nothing was written under a "?" name.
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
 }
 
 TEST_F(CInterfaceTest, FailedLoadLeavesTheDrawingAsItWasAndUsable) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "win/winfile.h"
 #include "afx/afxfile.h"
 #include "base/roCalBase.h"
 #include "base/roCharWidth.h"
@@ -239,6 +240,32 @@ TEST_F(FigManagerTest, HostLooksUpDocumentsAndWindows) {
   EXPECT_EQ(mgr->GetFig(static_cast<HWND>(nullptr)), mgr->GetFig(1));
   EXPECT_EQ(mgr->GetOpenDocument("/d/b.zpw"), host.docB);
   EXPECT_EQ(mgr->GetOpenDocument("/d/c.zpw"), nullptr);
+}
+
+// Linux names: two files that differ by case are two drawings; a second open
+// of one file under another spelling of its path finds the first; a name code
+// page 932 lacks opens.
+TEST_F(FigManagerTest, PathsNameDrawingsExactly) {
+  const std::string upper = WriteNative("Plan.zpw");
+  const std::string lower = WriteNative("plan.zpw");
+  CRoFig* a = Open(upper);
+  ASSERT_NE(a, nullptr);
+  CRoFig* b = Open(lower);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(mgr->GetCount(), 2);
+  EXPECT_EQ(mgr->GetFig(upper.c_str()), a);
+  EXPECT_EQ(mgr->GetFig(lower.c_str()), b);
+  const std::string folder = upper.substr(0, upper.find_last_of('/'));
+  EXPECT_EQ(Open(folder + "/./sub/../Plan.zpw"), a);
+  EXPECT_EQ(mgr->GetCount(), 2);
+
+  const std::string korean = WriteNative(brask::ApiPath("\xED\x95\x9C\xEA\xB5\xAD.zpw"));
+  CRoFig* k = Open(korean);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(mgr->GetFig(korean.c_str()), k);
+  EXPECT_EQ(mgr->GetFig((folder + "/" + brask::ApiPath("\xED\x95\x9C.zpw")).c_str()), nullptr);
+  EXPECT_EQ(mgr->GetCount(), 3);
 }
 
 TEST_F(FigManagerTest, RemoveAllCutsFatherLinks) {

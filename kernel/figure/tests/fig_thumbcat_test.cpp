@@ -80,15 +80,22 @@ TEST_F(ThumbCatalogTest, ReplacedEntriesAreMarkedAndStillEnumerated) {
   const int first = c.AddFileEntry("/d/A.zpw");
   EXPECT_EQ(first, 48);
   EXPECT_EQ(c.pGetFileLink()->length, 48u + 16u);
-  const int second = c.AddFileEntry("/d/a.ZPW");  // the same path, other case
+  const int second = c.AddFileEntry("/d/A.zpw");  // the same path again
   EXPECT_EQ(second, 48 + 64);
   EXPECT_STREQ(c.pGetFileHeader()->signature, "FigTumbNail");
   EXPECT_EQ(c.pGetFileHeader()->version, 100u);
   EXPECT_EQ(c.pGetFileHeader()->deletedBytes, 64u);
-  EXPECT_EQ(c.FindFileEntry("/D/A.zpw"), second);
+  EXPECT_EQ(c.FindFileEntry("/d/A.zpw"), second);
   EXPECT_EQ(c.FindFileEntry("\1/d/A.zpw"), first);
   EXPECT_EQ(memcmp(c.pGetFileLink()->tag, "Del", 4), 0);
   EXPECT_EQ(c.FindFileEntry("/d/none"), -1);
+  // A name in other case is another file: an entry of its own.
+  const int third = c.AddFileEntry("/d/a.ZPW");
+  EXPECT_EQ(third, 48 + 2 * 64);
+  EXPECT_EQ(c.pGetFileHeader()->deletedBytes, 64u);
+  EXPECT_EQ(c.FindFileEntry("/d/a.ZPW"), third);
+  EXPECT_EQ(c.FindFileEntry("/d/A.zpw"), second);
+  EXPECT_EQ(c.FindFileEntry("/D/A.zpw"), -1);
 
   CString name;
   EXPECT_EQ(c.FindFirstFileA(name), first);
@@ -96,6 +103,8 @@ TEST_F(ThumbCatalogTest, ReplacedEntriesAreMarkedAndStillEnumerated) {
   EXPECT_EQ(memcmp(c.pGetFileLink()->tag, "Del", 4), 0);
   EXPECT_EQ(c.FindNextFileA(name), second);
   EXPECT_EQ(memcmp(c.pGetFileLink()->tag, "Fil", 4), 0);
+  EXPECT_STREQ(c.GetSeekedFileName(), "/d/A.zpw");
+  EXPECT_EQ(c.FindNextFileA(name), third);
   EXPECT_STREQ(c.GetSeekedFileName(), "/d/a.ZPW");
   EXPECT_EQ(c.FindNextFileA(name), -1);
   EXPECT_TRUE(name.IsEmpty());
@@ -104,7 +113,8 @@ TEST_F(ThumbCatalogTest, ReplacedEntriesAreMarkedAndStillEnumerated) {
   CRoFileInfoCache r;
   ASSERT_EQ(r.Open(0, 0), 0);
   EXPECT_TRUE(r.IsReadOnly());
-  EXPECT_EQ(r.FindFileEntry("/d/a.zpw"), second);
+  EXPECT_EQ(r.FindFileEntry("/d/a.zpw"), -1);
+  EXPECT_EQ(r.FindFileEntry("/d/A.zpw"), second);
   EXPECT_EQ(r.AddFileEntry("/d/b"), -9);
   EXPECT_EQ(r.DeleteFileEntry(), -9);
   EXPECT_EQ(r.UpdateAccessTime(nullptr), -8);

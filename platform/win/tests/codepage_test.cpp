@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -193,6 +194,70 @@ TEST(CodePageConversion, Cp932ToUtf8NeverFailsOnGarbage) {
   bool invalid = false;
   brask::MultiByteToUtf16(CP_UTF8, utf8, &invalid);
   EXPECT_FALSE(invalid);
+}
+
+// ---- file-system names outside code page 932 ----
+
+struct PathNameCase {
+  const char* what;
+  std::string utf8;   // the name as the file system has it
+  std::u16string shown;  // what a code page 932 conversion shows of its API form
+};
+
+class PathNameTest : public ::testing::TestWithParam<PathNameCase> {};
+
+TEST_P(PathNameTest, ApiFormLeadsBackToTheSameBytesAndShowsTheName) {
+  const PathNameCase& c = GetParam();
+  const std::string api = brask::Utf8ToCp932Path(c.utf8);
+  EXPECT_EQ(brask::Cp932PathToUtf8(api), c.utf8);
+  EXPECT_EQ(api.find('?'), std::string::npos) << api;
+  // Shown texts (tab titles, messages, automation answers) give the characters.
+  EXPECT_EQ(brask::MultiByteToUtf16(932, api), c.shown);
+  WCHAR buf[64] = {};
+  const int n = MultiByteToWideChar(932, 0, api.data(), static_cast<int>(api.size()), buf, 64);
+  EXPECT_EQ(std::u16string(buf, static_cast<size_t>(n)), c.shown);
+  // Double-byte aware code finds the same separators: no escape byte joins one.
+  size_t separators = 0, expected = 0;
+  for (size_t i = 0; i < api.size(); i += brask::MbCharLen(api.data() + i, api.data() + api.size()))
+    separators += api[i] == '/' || api[i] == '\\' || api[i] == '|';
+  for (char ch : c.utf8) expected += ch == '/' || ch == '\\' || ch == '|';
+  EXPECT_EQ(separators, expected);
+  // An automation client's UTF-16 name gives the same API form.
+  if (c.shown.find(u'\uFFFD') == std::u16string::npos) {
+    EXPECT_EQ(brask::Utf16ToCp932Path(c.shown), api);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PathNameTest,
+    ::testing::Values(
+        PathNameCase{"Japanese", "/d/\xE5\x9B\xB3\xE9\x9D\xA2.zpw", u"/d/\u56F3\u9762.zpw"},
+        PathNameCase{"Korean", "/d/\xED\x95\x9C\xEA\xB5\xAD.zpw", u"/d/\uD55C\uAD6D.zpw"},
+        PathNameCase{"Chinese", "/d/\xE5\x9B\xBE\xE7\xBA\xB8.zpw", u"/d/\u56FE\u7EB8.zpw"},
+        PathNameCase{"Japanese and Korean", "/\xE5\x9B\xB3|\xED\x95\x9C\\x", u"/\u56F3|\uD55C\\x"},
+        PathNameCase{"beyond the basic plane", "/\xF0\xA0\x80\x8B.zpw", u"/\U0002000B.zpw"},
+        // Wave dash: code page 932 gives back the full-width tilde, another name.
+        PathNameCase{"not leading back", "/\xE3\x80\x9C.zpw", u"/\u301C.zpw"},
+        PathNameCase{"bytes that are not UTF-8", "/a\xFF\xC3.zpw", u"/a\uFFFD\uFFFD.zpw"}),
+    [](const ::testing::TestParamInfo<PathNameCase>& info) {
+      std::string n;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) n.push_back(*p);
+      return n;
+    });
+
+TEST(PathNames, NamesCodePage932HoldsKeepTheirBytesAndStrayEscapesStayInvalid) {
+  // A name code page 932 holds is converted as before: no escape.
+  EXPECT_EQ(brask::Utf8ToCp932Path("/d/\xE8\xA1\xA8\xE7\xA4\xBA.zpw"), Bytes("/d/表示.zpw"));
+  // 0xFD without six hexadecimal digits, or beyond Unicode, is an undefined byte as before.
+  for (const std::string& bad : {std::string("\xFD" "00D5"), std::string("\xFD" "11FFFF"), std::string("\xFD" "00D800")}) {
+    EXPECT_LT(brask::PathEscapeAt(bad, 0), 0);
+    EXPECT_EQ(brask::MultiByteToUtf16(932, bad).front(), u'\uFFFD');
+  }
+  // Strict conversions still refuse a byte that was not UTF-8.
+  const std::string raw = brask::Utf8ToCp932Path("\xFF");
+  WCHAR buf[8];
+  EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, raw.data(), static_cast<int>(raw.size()), buf, 8), 0);
 }
 
 struct OtherPageCase {

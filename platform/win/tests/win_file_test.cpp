@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -256,6 +258,55 @@ TEST_F(WinFileTest, NamesAreCodePage932InTheApiAndUtf8OnDisk) {
   EXPECT_TRUE(DeleteFileA(api.c_str()));
   EXPECT_EQ(GetFileAttributesA(api.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+}
+
+// Names outside code page 932 are the file system's bytes: listed, opened,
+// written and renamed under their own names, never as "?".
+TEST_F(WinFileTest, NamesOutsideCodePage932AreListedOpenedAndWritten) {
+  const std::vector<std::string> names = {"\xED\x95\x9C\xEA\xB5\xAD.zpw", "\xE5\x9B\xBE\xE7\xBA\xB8.zpw",
+                                          "\xE5\x9B\xB3 \xED\x95\x9C.zpw", "raw\xFF.zpw"};
+  for (const std::string& n : names) {
+    FILE* f = std::fopen((dir_ + "/" + n).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(n.c_str(), f);
+    std::fclose(f);
+  }
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((dir_ + "/*.zpw").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  std::set<std::string> listed;
+  do listed.insert(fd.cFileName);
+  while (FindNextFileA(find, &fd));
+  FindClose(find);
+  ASSERT_EQ(listed.size(), names.size());
+  for (const std::string& api : listed) {
+    SCOPED_TRACE(brask::OsPath(api));
+    EXPECT_EQ(api.find('?'), std::string::npos);
+    const std::string os = brask::OsPath(api);
+    EXPECT_EQ(std::count(names.begin(), names.end(), os), 1);
+    // Opened by the listed name, the file holds its own name.
+    HANDLE h = Open(dir_ + "/" + api, R, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buf[64] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf - 1, &got, nullptr));
+    CloseHandle(h);
+    EXPECT_EQ(std::string(buf, got), os);
+  }
+  // Written under a name given in the API form, and moved to another.
+  const std::string made = dir_ + "/" + brask::ApiPath("\xEC\x83\x88.zpw");
+  HANDLE h = Open(made, W, 0, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(Exists(dir_ + "/\xEC\x83\x88.zpw"));
+  EXPECT_TRUE(MoveFileExA(made.c_str(), (dir_ + "/" + brask::ApiPath("\xEB\xB0\x94.zpw")).c_str(), 0));
+  EXPECT_TRUE(Exists(dir_ + "/\xEB\xB0\x94.zpw"));
+  EXPECT_FALSE(Exists(dir_ + "/\xEC\x83\x88.zpw"));
+  // The full path keeps the name.
+  char full[MAX_PATH];
+  const std::string rel = brask::ApiPath("\xEB\xB0\x94.zpw");
+  ASSERT_GT(GetFullPathNameA((dir_ + "/./x/../" + rel).c_str(), sizeof full, full, nullptr), 0u);
+  EXPECT_EQ(std::string(full), dir_ + "/" + rel);
 }
 
 // A pipe reads as a device, and opening it does not wait for a writer: its

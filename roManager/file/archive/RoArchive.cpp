@@ -73,12 +73,15 @@ bool IsAll(const std::string& pattern) { return pattern.empty() || pattern == "*
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-// The member name matches a request: the same name without regard to case,
-// or a wildcard over the whole name.
-bool Requested(const std::string& name, const std::vector<std::string>& requests) {
+// The member name matches a request: the same name, without regard to case
+// unless a member has exactly the requested name (names that differ by case
+// are two members), or a wildcard over the whole name.
+bool Requested(const std::string& name, const std::vector<std::string>& requests,
+               const std::set<std::string>& exact) {
   if (requests.empty()) return true;
   for (const std::string& r : requests) {
-    if (IsAll(r) || ::strcasecmp(r.c_str(), name.c_str()) == 0) return true;
+    if (IsAll(r) || r == name) return true;
+    if (exact.count(r) == 0 && ::strcasecmp(r.c_str(), name.c_str()) == 0) return true;
     if (HasWildcard(r) && roStrCompWildcard(Lower(r).c_str(), Lower(name).c_str()) == 0) return true;
   }
   return false;
@@ -192,7 +195,7 @@ int CRoArchive::CheckArchiveType(const char* path) {
 int CRoArchive::OpenArchive(HWND hOwner, const char* path, DWORD mode) {
   if (m_nKind != 0) CloseArchive();
   if (path == nullptr) return 0;
-  if (!m_strExtractFolder.IsEmpty() && m_strPath.CompareNoCase(path) != 0) RemoveTemporaryFiles(0);
+  if (!m_strExtractFolder.IsEmpty() && m_strPath != path) RemoveTemporaryFiles(0);
   m_hOwner = hOwner;
   m_strPath = path;
   m_nKind = 0;
@@ -573,10 +576,14 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
       for (int i = 0; i < zip.GetCount(); ++i)
         if (SpecialKind(zip.GetMember(i))) special.insert(zip.GetMember(i).name);
   }
+  // Requests that name a member exactly match that member only.
+  std::set<std::string> exact;
+  for (const roarc::Entry& e : m_entries)
+    if (std::find(requests.begin(), requests.end(), e.name) != requests.end()) exact.insert(e.name);
   bool refused = false;
   uint64_t declared = 0;
   for (const roarc::Entry& e : m_entries)
-    if (!e.folder && Requested(e.name, requests)) declared += e.size;
+    if (!e.folder && Requested(e.name, requests, exact)) declared += e.size;
   for (int retry = 0;;) {
     if (code == roarc::kErrPassword && passwords) {
       // A set password gets a second run before the dialog is shown.
@@ -594,13 +601,13 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
       r = roarc::Extract(
           m_strPath.GetString(), format, roarc::ToFs(m_strWorkFolder.GetString()),
           [&](size_t, const roarc::Entry& e) {
-            if (!Requested(e.name, requests)) return std::string();
+            if (!Requested(e.name, requests, exact)) return std::string();
             if (special.count(e.name) != 0) {
               refused = true;
               return std::string();
             }
             for (size_t k = 0; k < requests.size(); ++k)
-              if (Requested(e.name, {requests[k]})) matched[k] = true;
+              if (Requested(e.name, {requests[k]}, exact)) matched[k] = true;
             return roarc::ToFs(e.name);
           },
           passwords ? std::string(m_strPassword.GetString()) : std::string(), progress);
@@ -608,7 +615,7 @@ int CRoArchive::ExtractByLibrary(CStringArray& members, std::vector<std::string>
       if (format == roarc::kFormat7z && r.code == roarc::kErrNoDecrypt) {
         std::vector<roarc::Entry> locked;
         for (const roarc::Entry& e : m_entries)
-          if (!e.folder && e.encrypted && Requested(e.name, requests) && special.count(e.name) == 0) locked.push_back(e);
+          if (!e.folder && e.encrypted && Requested(e.name, requests, exact) && special.count(e.name) == 0) locked.push_back(e);
         const roarc::ExtractResult s = roarc::ExtractWithSevenZip(
             m_strPath.GetString(), roarc::ToFs(m_strWorkFolder.GetString()), locked, m_strPassword.GetString(), progress);
         r.produced.insert(r.produced.end(), s.produced.begin(), s.produced.end());

@@ -248,6 +248,9 @@ class MemberOutput {
 
 int CRoArcReader::FindIndex(const char* name) const {
   if (name == nullptr) return -1;
+  // The member of that exact name; else one named so in other case.
+  for (size_t i = 0; i < m_members.size(); ++i)
+    if (m_members[i].name == name) return static_cast<int>(i);
   for (size_t i = 0; i < m_members.size(); ++i)
     if (::strcasecmp(m_members[i].name.c_str(), name) == 0) return static_cast<int>(i);
   return -1;

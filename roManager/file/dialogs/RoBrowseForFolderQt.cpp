@@ -15,6 +15,7 @@
 #include "file/dialogs/RoUserPath.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ bool CBrowseForFolder::ShowDialog() {
   status->setText(Q(m_strStatus));
   if (!m_strStartFolder.IsEmpty()) dlg.setDirectory(Q(m_strStartFolder));
   QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this, status](const QString& path) {
-    OnSelChange(brask::Utf8ToCp932(path.toStdString()).c_str());
+    OnSelChange(brask::ApiPath(path.toStdString()).c_str());
     status->setText(Q(m_strStatus));
   });
   const bool chosen = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();

@@ -35,11 +35,14 @@
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace {
 
 QString Q(const CString& s) { return brask::ui::QtString(s.GetString()); }
 CString FromQ(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
+// A path or file name: what code page 932 lacks travels escaped.
+CString PathFromQ(const QString& s) { return CString(brask::ApiPath(s.toStdString()).c_str()); }
 
 // The entries as Qt's name filters: the name without its own pattern list,
 // then the patterns in parentheses, separated by blanks.
@@ -217,14 +220,13 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
     QStringList chosen = Chosen();
     if (chosen.isEmpty()) return;
     if (chosen.size() == 1 && QFileInfo(chosen[0]).isDir()) {
-      SetFolder(FromQ(chosen[0]));
+      SetFolder(PathFromQ(chosen[0]));
       SetFileNameText("");
       return;
     }
     if (owner_.m_bOpenFileDialog)
       for (const QString& f : chosen)
         if (!QFileInfo::exists(f)) return;
-    // A name that code page 932 cannot hold keeps the dialog open.
     std::vector<CString> paths;
     for (const QString& f : chosen) {
       std::string api;
@@ -238,7 +240,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
 
   CString GetFileNameText() const override {
     QLineEdit* edit = NameEdit();
-    return edit != nullptr ? FromQ(edit->text()) : CString();
+    return edit != nullptr ? PathFromQ(edit->text()) : CString();
   }
   void SetFileNameText(const char* text) override {
     if (QLineEdit* edit = NameEdit()) edit->setText(brask::ui::QtString(text));
@@ -249,7 +251,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
   CString GetFolderPath() const override {
     QString dir = files_->directory().absolutePath();
     if (!dir.endsWith('/')) dir += '/';
-    return FromQ(dir);
+    return PathFromQ(dir);
   }
   // A move the logic asks for is reported even when the folder stays.
   void SetFolder(const char* folder) override {
@@ -360,7 +362,7 @@ class ClassicWindow : public QDialog, public CRoFileDialogWindow {
       CStringArray files;
       for (const QUrl& url : data->urls()) {
         if (url.isLocalFile())
-          files.Add(FromQ(url.toLocalFile()));
+          files.Add(PathFromQ(url.toLocalFile()));
         else
           dialog->OnDrop(FromQ(url.toString()));
       }

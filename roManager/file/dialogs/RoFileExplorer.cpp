@@ -112,7 +112,7 @@ void CRoFileExplorer::OnFolderChange() {
   const auto entries = FolderEntries();
   int match = -1;
   for (size_t i = 0; i < entries.size() && match < 0; ++i)
-    if (WithSlash(entries[i].second).CompareNoCase(folder) == 0) match = int(i);
+    if (WithSlash(entries[i].second) == folder) match = int(i);
   if (match >= 0) {
     m_pWnd->SelectFolderItem(match);
   } else {

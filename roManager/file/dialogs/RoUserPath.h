@@ -8,8 +8,8 @@
 
 #include "win/wintypes.h"
 
-// False when the name holds a character that code page 932 lacks, so that it
-// could not lead back to its file: a warning owned by hOwner says so (string
-// 18189, the name below it with "?" for each such character) and *apiPath is
-// left untouched. Otherwise *apiPath, when given, takes the converted name.
+// The API form of the name (brask::ApiPath: characters code page 932 lacks
+// travel escaped), so every name leads back to its file. False, with a warning
+// owned by hOwner (string 18189, the name below it), only when a conversion
+// would lose a character; *apiPath is then left untouched.
 bool roUserApiPath(std::string_view osPath, std::string* apiPath, HWND hOwner);

@@ -12,6 +12,7 @@
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ QIcon IconOf(int image) {
   return QIcon::fromTheme(QString::fromStdString(brask::ui::FileIconName(image)));
 }
 
-CString FromQt(const QString& s) { return CString(brask::Utf8ToCp932(s.toStdString()).c_str()); }
+// The box holds file names: what code page 932 lacks travels escaped.
+CString FromQt(const QString& s) { return CString(brask::ApiPath(s.toStdString()).c_str()); }
 
 // The extension a text's icon is looked up by: a filter entry's pattern
 // (".*" for several), else the text's own extension or the whole text.

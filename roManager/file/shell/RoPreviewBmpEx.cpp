@@ -39,20 +39,6 @@ constexpr int kMaxSide = 4096;
 const char* const kFigInfoTexts[9] = {nullptr,   "Name",    "Number",  "Designer", "Note[1]",
                                       "Note[2]", "Note[3]", "Note[4]", "Note[5]"};
 
-CString Lower(const char* text) {
-  CString s(text);
-  for (int i = 0; i < s.GetLength(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    // Double-byte characters keep their trail bytes.
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-      ++i;
-      continue;
-    }
-    if (c >= 'A' && c <= 'Z') s.SetAt(i, char(c - 'A' + 'a'));
-  }
-  return s;
-}
-
 bool SlotOn(SIZE size) { return size.cx > 0 && size.cy > 0 && size.cx <= kMaxSide && size.cy <= kMaxSide; }
 
 // A bitmap of the slot's size holding the image fitted and centred on white.
@@ -315,13 +301,13 @@ HBITMAP CRoPreviewBmpEx::Core::ReadBitmap(int slot, int index) {
 int CRoPreviewBmpEx::Core::FindPath(const char* path) const {
   if (path == nullptr) return -1;
   if (mapComplete) {
-    const auto it = map.find(std::string(Lower(path)));
+    const auto it = map.find(std::string(path));
     if (it == map.end()) return -1;
-    if (it->second >= 0 && it->second < int(bits.size()) && ::strcasecmp(bits[it->second]->szPath, path) == 0)
+    if (it->second >= 0 && it->second < int(bits.size()) && std::strcmp(bits[it->second]->szPath, path) == 0)
       return it->second;
   }
   for (size_t i = 0; i < bits.size(); ++i)
-    if (::strcasecmp(bits[i]->szPath, path) == 0) return int(i);
+    if (std::strcmp(bits[i]->szPath, path) == 0) return int(i);
   return -1;
 }
 
@@ -364,10 +350,10 @@ int CRoPreviewBmpEx::Core::LoadCacheImages() {
       bool pending = false;
       {
         std::lock_guard<std::mutex> guard(lock);
-        const auto it = map.find(std::string(Lower(entry)));
+        const auto it = map.find(std::string(entry));
         if (it != map.end() && it->second < int(bits.size())) {
           index = it->second;
-          pending = ::strcasecmp(bits[index]->szPath, entry) == 0 && (bits[index]->wFlags & BMPEX_DONE) == 0;
+          pending = std::strcmp(bits[index]->szPath, entry) == 0 && (bits[index]->wFlags & BMPEX_DONE) == 0;
         }
       }
       if (index < 0) continue;
@@ -510,7 +496,7 @@ int CRoPreviewBmpEx::AddPath(int nFlags, const char* lpszPath, int nItemData) {
     core.bits.push_back(slot);
     index = int(core.bits.size()) - 1;
     if (!m_bAdding)
-      core.map[std::string(Lower(lpszPath))] = index;
+      core.map[std::string(lpszPath)] = index;
     else
       core.mapComplete = false;
   }
@@ -567,7 +553,7 @@ void CRoPreviewBmpEx::SetAdding(int bAdding) {
   std::lock_guard<std::mutex> guard(m_core->lock);
   if (m_core->mapComplete) return;
   for (size_t i = 0; i < m_core->bits.size(); ++i)
-    m_core->map.emplace(std::string(Lower(m_core->bits[i]->szPath)), int(i));
+    m_core->map.emplace(std::string(m_core->bits[i]->szPath), int(i));
   m_core->mapComplete = true;
 }
 
@@ -576,11 +562,11 @@ int CRoPreviewBmpEx::ReplacePath(int nIndex, const char* lpszPath) {
   std::lock_guard<std::mutex> guard(m_core->lock);
   BmpBitsEx* r = m_core->Record(nIndex);
   if (r == nullptr) return -1;
-  const auto it = m_core->map.find(std::string(Lower(r->szPath)));
+  const auto it = m_core->map.find(std::string(r->szPath));
   if (it != m_core->map.end() && it->second == nIndex) m_core->map.erase(it);
   std::memset(r->szPath, 0, sizeof r->szPath);
   ::strncpy(r->szPath, lpszPath, sizeof r->szPath - 1);
-  if (m_core->mapComplete) m_core->map[std::string(Lower(lpszPath))] = nIndex;
+  if (m_core->mapComplete) m_core->map[std::string(lpszPath)] = nIndex;
   return nIndex;
 }
 
@@ -713,9 +699,9 @@ void CRoPreviewBmpEx::DeleteCacheImages() {
     for (int rc = cache.FindFileEntry(""); rc > 0; rc = cache.FindFileEntry(nullptr)) {
       const CString entry = cache.GetSeekedFileName();
       std::lock_guard<std::mutex> guard(core.lock);
-      const auto it = core.map.find(std::string(Lower(entry)));
+      const auto it = core.map.find(std::string(entry));
       if (it != core.map.end() && it->second < int(core.bits.size()) &&
-          ::strcasecmp(core.bits[it->second]->szPath, entry) == 0)
+          std::strcmp(core.bits[it->second]->szPath, entry) == 0)
         cache.DeleteFileEntry();
     }
     cache.Close();

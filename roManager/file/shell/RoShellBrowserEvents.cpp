@@ -406,7 +406,7 @@ void CRoShellBrowser::OnChangedListFolder() {
   CString name, path;
   for (int i = 0; i < m_folderList.GetCount() && found < 0; ++i) {
     m_folderList.GetFolder(i, &name, &path);
-    if (WithSeparator(path).CompareNoCase(folder) == 0 && i < m_nFixedFolders) found = i;
+    if (WithSeparator(path) == folder && i < m_nFixedFolders) found = i;
   }
   while (m_pFolderCombo->count() > m_nFixedFolders) m_pFolderCombo->removeItem(m_nFixedFolders);
   if (found < 0 && !list->m_bFileListMode && folder.GetLength() < MAX_PATH && !folder.IsEmpty())
@@ -649,7 +649,7 @@ void CRoShellBrowser::OnSelchangeCbFilename() {
   CRoShellTreeView* view = GetShellTreeView();
   const bool pattern = name.FindOneOf("*?") >= 0;
   if (pattern) m_strPattern = name;
-  const bool otherFolder = !folder.IsEmpty() && WithSeparator(folder).CompareNoCase(WithSeparator(m_strCurFolder)) != 0;
+  const bool otherFolder = !folder.IsEmpty() && WithSeparator(folder) != WithSeparator(m_strCurFolder);
   if ((view != nullptr && view->m_nCurTab == 1) || otherFolder) {
     if (view != nullptr) view->SelectTab(0);
     SetFolder(folder);
@@ -715,8 +715,8 @@ int CRoShellBrowser::SelectListFile(const char* lpszPath) {
   const CString folder = sep >= 0 ? path.Left(sep) : CString();
   const CString name = path.Mid(sep + 1);
   for (int i = 0; i < list->GetItemCount(); ++i) {
-    if (sep >= 0 && WithoutSeparator(list->GetItemLocation(i)).CompareNoCase(WithoutSeparator(folder)) != 0) continue;
-    if (list->GetItemName(i).CompareNoCase(name) != 0) continue;
+    if (sep >= 0 && WithoutSeparator(list->GetItemLocation(i)) != WithoutSeparator(folder)) continue;
+    if (list->GetItemName(i) != name) continue;
     for (int j = 0; j < list->GetItemCount(); ++j)
       if (j != i && list->IsItemSelected(j)) list->SetItemSelected(j, false);
     list->SetItemSelected(i, true);

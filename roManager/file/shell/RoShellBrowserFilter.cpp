@@ -259,7 +259,7 @@ std::vector<CString> CRoShellBrowser::PrepareFolders() {
     m_folderList.GetFolder(i, &name, &path);
     texts.push_back(name + "  -  " + path);
     if (!m_strCurFolder.IsEmpty() &&
-        WithoutTrailingSeparator(path).CompareNoCase(WithoutTrailingSeparator(m_strCurFolder)) == 0)
+        WithoutTrailingSeparator(path) == WithoutTrailingSeparator(m_strCurFolder))
       found = true;
   }
   if (m_nFolderIndex < 0) m_nFolderIndex = m_folderList.GetSelect();
@@ -335,7 +335,7 @@ int CRoShellBrowser::OnFileNameEditFixed(const char* lpszText) {
   const CString name = isFolder ? CString() : full.Mid(sep + 1);
   const bool typedPattern = HasWildcard(name);
   const bool folderChanged =
-      WithoutTrailingSeparator(folder).CompareNoCase(WithoutTrailingSeparator(m_strCurFolder)) != 0 ||
+      WithoutTrailingSeparator(folder) != WithoutTrailingSeparator(m_strCurFolder) ||
       std::max(text.Find('/', 1), text.Find('\\', 1)) >= 0;
   if (!isFolder && Attributes(full) != INVALID_FILE_ATTRIBUTES) {
     m_strFileName = name;

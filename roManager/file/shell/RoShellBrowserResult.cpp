@@ -136,7 +136,7 @@ void CRoShellBrowser::SaveResult(int bOk) {
 
 void CRoShellBrowser::InsertHistory(const CString& path) {
   for (int i = 0; i < m_fileHistory.GetSize(); ++i)
-    if (m_fileHistory[i].CompareNoCase(path) == 0) return;
+    if (m_fileHistory[i] == path) return;
   m_fileHistory.InsertAt(0, path);
 }
 

@@ -419,7 +419,7 @@ LRESULT CRoShellBrowser::OnPreviewImageCreated(WPARAM wParam, LPARAM lParam) {
     if (!shown.IsEmpty() && shown.Right(1) != "/" && shown.Right(1) != "\\") shown += "/";
     shown += name;
   }
-  if (::strcasecmp(shown, rec.szPath) != 0) return 0;
+  if (std::strcmp(shown, rec.szPath) != 0) return 0;
   tree->SetPreviewName(name);
   if (HBITMAP preview = maker.GetBitmap(rec.szPath, 0)) tree->SetPreviewBitmap(preview);
   return 0;

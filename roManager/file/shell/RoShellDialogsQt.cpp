@@ -24,6 +24,7 @@
 #include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace {
 
@@ -160,19 +161,20 @@ int CDlgShellFileRename::DoModal() {
   QDialogButtonBox* buttons = OkCancel(&dlg);
   grid->addWidget(buttons, 2, 0, 1, 2);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-    // A name that code page 932 cannot hold would name another file: refused, the dialog stays open.
-    if (!roUserApiPath(newName->text().toStdString(), nullptr, nullptr)) {
+    // A name that would not lead back to its file is refused; the dialog stays open.
+    std::string api;
+    if (!roUserApiPath(newName->text().toStdString(), &api, nullptr)) {
       newName->setFocus();
       return;
     }
     CDlgShellFileRename probe;
     probe.m_nMode = m_nMode;
     probe.m_strOldName = m_strOldName;
-    probe.m_strNewName = FromQ(newName->text());
+    probe.m_strNewName = api.c_str();
     if (probe.CheckOK(nullptr)) dlg.accept();
   });
   if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
-  m_strNewName = FromQ(newName->text());
+  m_strNewName = brask::ApiPath(newName->text().toStdString()).c_str();
   return IDOK;
 }
 

@@ -48,11 +48,11 @@ namespace {
 
 constexpr size_t kMaxPathBytes = 260;
 
-// The code page 932 form of an entry's name; false for a name with a
-// character that code page has not, which would lead to another file.
+// The API form of an entry's name (what code page 932 lacks travels escaped,
+// so the name leads back to the entry); false when it would not.
 bool ApiName(const char* osName, std::string* name) {
   bool lossy = false;
-  *name = brask::Utf8ToCp932(osName, &lossy);
+  *name = brask::ApiPath(osName, &lossy);
   return !lossy;
 }
 // The labels of the rebuild's steps in its timing lines.

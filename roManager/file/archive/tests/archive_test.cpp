@@ -289,6 +289,32 @@ TEST_F(ArchiveTest, KindsCanHandleAndTheReadersWhenLibrariesAreAbsent) {
   CRoArchive::SetLibraryMask(0x3E);
 }
 
+// Members whose names differ by case are two members: a request that names
+// one exactly extracts that one alone, with libarchive and with the own ZIP
+// reader; a request in other case still finds a member named so.
+TEST_F(ArchiveTest, MembersThatDifferByCaseAreTwoMembers) {
+  const std::string zip =
+      Write("case.zip", brask_test::WriteStoredZip({{"d/x.zpw", "lower"}, {"d/X.zpw", "upper"}, {"y.txt", "why"}}));
+  for (int mask : {0x3E, 0}) {
+    SCOPED_TRACE(mask);
+    CRoArchive::SetLibraryMask(mask);
+    CRoArchive a;
+    ASSERT_EQ(a.SetExtractFolder(Tmp().c_str()), 1);
+    ASSERT_EQ(a.OpenArchive(nullptr, zip.c_str(), 0), 1);
+    for (const char* name : {"d/X.zpw", "d/x.zpw"}) {
+      CStringArray results;
+      ASSERT_EQ(a.ExtractFile(name, &results, 0), 0) << name;
+      ASSERT_EQ(results.GetSize(), 1) << name;
+      EXPECT_EQ(ReadFile(results[0].GetString()), std::string(name) == "d/X.zpw" ? "upper" : "lower");
+    }
+    CStringArray results;
+    ASSERT_EQ(a.ExtractFile("Y.TXT", &results, 0), 0);
+    ASSERT_EQ(results.GetSize(), 1);
+    EXPECT_EQ(ReadFile(results[0].GetString()), "why");
+  }
+  CRoArchive::SetLibraryMask(-1);
+}
+
 TEST_F(ArchiveTest, ZipReaderCodes) {
   CRoZipExpand zip;
   EXPECT_EQ(zip.Open(nullptr), -1);

@@ -568,12 +568,12 @@ TEST_F(ShellBrowserTest, HistoriesFollowWhatWasChosen) {
     b.SetRegistryKey("K", 1);
     CStringArray old;
     old.Add("/elsewhere/z.zpw");
-    old.Add((w + "B.ZPW").c_str());
+    old.Add((w + "b.zpw").c_str());
     b.SetFileHistory(old);
     Show(b, {{"a.zpw", ""}, {"b.zpw", ""}, {"c.zpw", ""}});
     ASSERT_EQ(b.OnOK(), 1);
     EXPECT_EQ(stored("K"),
-              (std::vector<std::string>{w + "a.zpw", w + "c.zpw", "/elsewhere/z.zpw", w + "B.ZPW"}));
+              (std::vector<std::string>{w + "a.zpw", w + "c.zpw", "/elsewhere/z.zpw", w + "b.zpw"}));
   }
   {
     // A typed name without a list selection is not entered when opening.
@@ -696,7 +696,9 @@ TEST_F(ShellBrowserTest, TheFolderComboListsTheFoldersAndACurrentFolderOfItsOwn)
   } cases[] = {
       {"", -1, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/d/plans/"},
       {"", 7, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, 1, "/d/plans/"},
-      {"/D/PARTS", 1, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/D/PARTS"},
+      {"/d/parts", 1, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/d/parts"},
+      // A folder in other case is another folder.
+      {"/D/PARTS", 1, {"Plans  -  /d/plans/", "Parts  -  /d/parts/", "/D/PARTS"}, -1, "/D/PARTS"},
       {"/elsewhere", 0, {"Plans  -  /d/plans/", "Parts  -  /d/parts/", "/elsewhere"}, -1, "/elsewhere"},
       {"/d/a.zip|dir", 0, {"Plans  -  /d/plans/", "Parts  -  /d/parts/"}, -1, "/d/a.zip|dir"},
   };

@@ -59,6 +59,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uilistview.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 #include "win/winsys.h"
 
 // Tooltip lines of the browser's detailed mode: drawings get an empty
@@ -1168,10 +1169,10 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
   b->SetFolder(Cp(folder.c_str()).c_str());
   b->SetFilterString("All (*.*)|*.*||", 0);
   const auto shows = [](CRoShellBrowser& br, const char* utf8) {
-    return QTest::qWaitFor([&] { return Row(br, Cp(utf8).c_str()) >= 0; }, 3000);
+    return QTest::qWaitFor([&] { return Row(br, brask::ApiPath(utf8).c_str()) >= 0; }, 3000);
   };
   const auto gone = [](CRoShellBrowser& br, const char* utf8) {
-    return QTest::qWaitFor([&] { return Row(br, Cp(utf8).c_str()) < 0; }, 3000);
+    return QTest::qWaitFor([&] { return Row(br, brask::ApiPath(utf8).c_str()) < 0; }, 3000);
   };
   const auto rightClick = [](CRoShellBrowser& br, int item, const char* choose) {
     std::vector<std::string> texts;
@@ -1189,7 +1190,7 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
   };
   bool renamed = false, oldGone = false, madeFolder = false, trashed = false, outsideNew = false, outsideGone = false;
   bool kana = false, afterShows = false, unreachableListed = false, keptOnNo = false, asked = false;
-  int stayedOpen = 0;
+  bool korean = false, koreanFolder = false;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellListCtrl* list = br.GetShellListCtrl();
     ASSERT_EQ(Utf(list->GetCurrentFolder()), folder + "/");
@@ -1232,30 +1233,22 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     rightClick(br, site, "名前の変更(&M)");
     kana = shows(br, "ﾊｲﾁｽﾞ.zpw") && gone(br, "配置図.zpw");
 
-    // A name code page 932 cannot hold is refused with a warning, for a new
-    // name and for a new folder, and the dialog stays until cancelled.
-    const auto refuse = [&](const char* utf8) {
-      brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [&, name = std::string(utf8)](QDialog* d) {
-        d->findChild<QLineEdit*>("10044")->setText(QString::fromStdString(name));
-        ConfirmName(d);
-        if (d->isVisible()) {
-          ++stayedOpen;
-          d->reject();
-        }
-      });
-    };
+    // A name code page 932 cannot hold is a name like any other, for a new
+    // name and for a new folder.
     const int kanaRow = Row(br, Cp("ﾊｲﾁｽﾞ.zpw").c_str());
     list->SetItemSelected(kanaRow, true);
-    refuse("한글.zpw");
+    nameAs("한글.zpw");
     rightClick(br, kanaRow, "名前の変更(&M)");
-    refuse("폴더");
+    korean = shows(br, "한글.zpw") && gone(br, "ﾊｲﾁｽﾞ.zpw");
+    nameAs("폴더");
     rightClick(br, -1, "フォルダの作成(&W)");
+    koreanFolder = shows(br, "폴더");
 
-    // An entry whose name code page 932 cannot hold leads to no file the
-    // list could name: it is left out, from the listing and the notifications.
+    // An entry whose name code page 932 cannot hold is listed under its own
+    // name, from the listing and the notifications.
     std::ofstream(folder + "/外字𠮷.zpw") << "x";
     std::ofstream(folder + "/後.zpw") << "x";
-    afterShows = shows(br, "後.zpw");
+    afterShows = shows(br, "後.zpw") && shows(br, "外字𠮷.zpw");
     const auto anyUnreachable = [list] {
       for (int i = 0; i < list->GetItemCount(); ++i)
         if (list->GetItemName(i).Find('?') >= 0) return true;
@@ -1264,17 +1257,15 @@ TEST_F(BrowserWindowTest, AJapaneseFolderShowsTheMenusChangesAndOutsideOnes) {
     unreachableListed = anyUnreachable();
     const CString shown = list->GetCurrentFolder();
     list->RebuildList("*.*", shown);
-    afterShows = afterShows && shows(br, "後.zpw");
+    afterShows = afterShows && shows(br, "後.zpw") && shows(br, "外字𠮷.zpw");
     unreachableListed = unreachableListed || anyUnreachable();
   });
   EXPECT_TRUE(kana);
-  EXPECT_TRUE(std::filesystem::exists(folder + "/ﾊｲﾁｽﾞ.zpw"));
-  EXPECT_EQ(stayedOpen, 2);
-  ASSERT_EQ(ui_.Boxes().size(), 2u);
-  EXPECT_EQ(ui_.Boxes()[0].text, Cp("ファイル名として許されない文字が含まれています\n  ??.zpw"));
-  EXPECT_EQ(ui_.Boxes()[1].text, Cp("ファイル名として許されない文字が含まれています\n  ??"));
-  EXPECT_FALSE(std::filesystem::exists(folder + "/한글.zpw"));
-  EXPECT_FALSE(std::filesystem::exists(folder + "/폴더"));
+  EXPECT_TRUE(korean);
+  EXPECT_TRUE(koreanFolder);
+  EXPECT_TRUE(ui_.Boxes().empty());
+  EXPECT_TRUE(std::filesystem::exists(folder + "/한글.zpw"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/폴더"));
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
   EXPECT_TRUE(afterShows);
@@ -1329,41 +1320,21 @@ TEST_F(BrowserWindowTest, DecliningToReplaceAFileIsFollowedByTheWarning) {
   EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
 }
 
-// A save name typed with a character that code page 932 lacks is refused
-// with a warning, by the save button and by Enter alike; it neither becomes
-// a "?" pattern on the list nor is anything written.
-TEST_F(BrowserWindowTest, ASaveNameOutsideTheCodePageIsRefusedWithAWarning) {
+// A save name typed with a character that code page 932 lacks is taken as
+// typed: the chosen path leads to that name, never to a "?" pattern.
+TEST_F(BrowserWindowTest, ASaveNameOutsideTheCodePageIsTakenAsTyped) {
   auto b = Browser(RO_SHBROWS_SAVE | RO_SHBROWS_OVERWRITE);
-  int rowsBefore = -1, rowsAfterButton = -1, rowsAfterEnter = -1;
-  bool openAfterButton = false, openAfterEnter = false;
-  size_t boxesAfterButton = 0;
   const int result = Run(*b, [&](CRoShellBrowser& br) {
-    rowsBefore = br.GetShellListCtrl()->GetItemCount();
     QLineEdit* edit = br.GetCbFilename()->lineEdit();
-    edit->setText(QString::fromUtf8("plan\u2603.dxf"));
+    edit->setText(QString::fromUtf8("plan\u2603 한.dxf"));
     br.OnCommand(CDlgBarShellFilename::IDC_BTN_OPEN, 0);
     QApplication::processEvents();
-    openAfterButton = br.GetDialog()->isVisible();
-    rowsAfterButton = br.GetShellListCtrl()->GetItemCount();
-    boxesAfterButton = ui_.Boxes().size();
-    edit->setText(QString::fromUtf8("plan\u2603.dxf"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
-    openAfterEnter = br.GetDialog() != nullptr && br.GetDialog()->isVisible();
-    rowsAfterEnter = br.GetShellListCtrl()->GetItemCount();
   });
-  EXPECT_TRUE(openAfterButton);
-  EXPECT_TRUE(openAfterEnter);
-  EXPECT_GT(rowsBefore, 0);
-  EXPECT_EQ(rowsAfterButton, rowsBefore);
-  EXPECT_EQ(rowsAfterEnter, rowsBefore);
-  EXPECT_EQ(boxesAfterButton, 1u);
-  ASSERT_EQ(ui_.Boxes().size(), 2u);
-  for (const auto& box : ui_.Boxes()) EXPECT_EQ(box.text, Cp("ファイル名として許されない文字が含まれています\n  plan?.dxf"));
-  EXPECT_NE(result, IDOK);
-  EXPECT_EQ(b->GetFileCount(), 0);
-  for (const auto& entry : std::filesystem::directory_iterator(Work()))
-    EXPECT_EQ(entry.path().filename().string().find("plan"), std::string::npos) << entry.path();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(ui_.Boxes().empty());
+  ASSERT_EQ(b->GetFileCount(), 1);
+  const std::string chosen = brask::OsPath(b->GetFilePath(0));
+  EXPECT_EQ(chosen.substr(chosen.find_last_of('/') + 1), "plan\u2603 한.dxf");
 }
 
 TEST_F(BrowserWindowTest, TheWindowRecordIsStoredAndTheCloseBoxStoresNothing) {

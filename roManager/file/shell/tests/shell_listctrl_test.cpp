@@ -20,6 +20,7 @@
 #include "base/roShellFileType.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "win/codepage.h"
+#include "win/winfile.h"
 
 namespace fs = std::filesystem;
 
@@ -227,6 +228,34 @@ TEST(ShellListListing, AFolderNamedInOtherCaseListsTheFolderOnDisk) {
     EXPECT_EQ(std::string(list.GetCurrentFolder().GetString()), c.folder) << c.path;
     EXPECT_EQ(size_t(list.GetItemCount()), c.items) << c.path;
   }
+}
+
+// Names code page 932 lacks are listed under their own names (and lead back
+// to their files); names that differ by case are two files.
+TEST(ShellListListing, NamesOutsideCodePage932AndInOtherCaseAreListedAsTheyAre) {
+  brask_test::ScratchDir dir("shell-list");
+  const std::vector<std::string> onDisk = {"\xED\x95\x9C\xEA\xB5\xAD.zpw", "\xE5\x9B\xBE\xE7\xBA\xB8.zpw", "Plan.zpw",
+                                           "plan.zpw"};
+  for (const std::string& n : onDisk) Touch(dir.Path(n), 4);
+  CRoShellListCtrl list;
+  list.RebuildList("*.zpw", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 4);
+  std::vector<std::string> listed, shown;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const std::string name = list.GetItemName(i).GetString();
+    EXPECT_EQ(name.find('?'), std::string::npos);
+    listed.push_back(brask::OsPath(name));
+    EXPECT_EQ(brask::OsPath(list.GetItemPath(i).GetString()), dir.Path(listed.back()));
+    EXPECT_NE(GetFileAttributesA(list.GetItemPath(i)), INVALID_FILE_ATTRIBUTES);
+  }
+  for (int row = 0; row < list.GetModel()->rowCount(); ++row)
+    shown.push_back(list.GetModel()->data(list.GetModel()->index(row, 0)).toString().toStdString());
+  std::sort(listed.begin(), listed.end());
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::string> expected = onDisk;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(ShellListListing, UnusablePathsLeaveTheListEmpty) {

@@ -115,26 +115,29 @@ TEST_F(ThumbsTest, AddingAndFindingPaths) {
   EXPECT_EQ(maker->AddPath(0, path.c_str(), 7), 0);
   std::string upper = path;
   upper.replace(upper.size() - 8, 4, "PLAN");
-  EXPECT_EQ(maker->AddPath(0, upper.c_str(), 0), -1) << "the same file in other letters";
-  EXPECT_EQ(maker->FindPath(upper.c_str()), 0);
+  EXPECT_EQ(maker->AddPath(0, path.c_str(), 0), -1) << "the same file again";
+  EXPECT_EQ(maker->AddPath(0, upper.c_str(), 0), 1) << "a name in other letters is another file";
+  EXPECT_EQ(maker->FindPath(upper.c_str()), 1);
+  EXPECT_EQ(maker->FindPath(path.c_str()), 0);
   EXPECT_EQ(maker->FindItemData(7), 0);
   EXPECT_EQ(maker->FindItemData(8), -1);
   EXPECT_EQ(maker->GetPath(0), CString(path.c_str()));
-  EXPECT_EQ(maker->GetPath(1), CString());
+  EXPECT_EQ(maker->GetPath(1), CString(upper.c_str()));
+  EXPECT_EQ(maker->GetPath(2), CString());
 
   // Made once, then registered again with bit 0: made again.
   ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
   BmpBitsEx rec{};
   ASSERT_TRUE(maker->GetRecord(0, &rec));
   EXPECT_NE(rec.wFlags & CRoPreviewBmpEx::BMPEX_DONE, 0);
-  EXPECT_EQ(maker->AddPath(1, upper.c_str(), 0), 0);
+  EXPECT_EQ(maker->AddPath(1, path.c_str(), 0), 0);
   ASSERT_TRUE(maker->GetRecord(0, &rec));
   EXPECT_EQ(rec.wFlags & CRoPreviewBmpEx::BMPEX_DONE, 0);
 
   // While a folder is added, lookups answer nothing and duplicates are kept.
   maker->SetAdding(1);
   EXPECT_EQ(maker->FindPath(path.c_str()), -1);
-  EXPECT_EQ(maker->AddPath(0, path.c_str(), 0), 1);
+  EXPECT_EQ(maker->AddPath(0, path.c_str(), 0), 2);
 }
 
 TEST_F(ThumbsTest, BothSlotsOffMakeNothing) {
