@@ -184,6 +184,33 @@ TEST_F(MesSampleTest, TheLeadersFirstPieceGivesADirection) {
   }
 }
 
+// 3点 offers the holes as 距離 does: the pointer on a hole's edge highlights
+// the hole, the next candidate (Ctrl+Space) steps to its centre, and the
+// click takes that centre.
+TEST_F(MesSampleTest, ThreePointsStepFromTheHolesToTheirCentres) {
+  SetPointMode(Mode(SCHPOINT_FREE | SCHPOINT_GRID | SCHPOINT_CENTER | SCHPOINT_ELEM | SCHPOINT_MIDDLE | SCHPOINT_TIP |
+                    SCHPOINT_CROSS | SCHPOINT_FRAME | SCHPOINT_ORIGIN));
+  ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
+  Choose(CCadMesAngle::rowRecognition, 1);
+  const DPoint centres[] = {{100, 120}, {220, 120}, {220, 200}};
+  DPoint at{60, 240};
+  for (const DPoint& c : centres) {
+    SCOPED_TRACE(c.x + c.y);
+    const DPoint edge{c.x + kHole, c.y + 0.5};
+    for (int step = 1; step <= 12; ++step) Move(at.x + (edge.x - at.x) * step / 12, at.y + (edge.y - at.y) * step / 12);
+    at = edge;
+    SchPoint shown{};
+    cmd_->GetNavi()->GetSchPoint(&shown);
+    EXPECT_EQ(shown.nKind, SCHPOINT_ELEM) << "the hole is highlighted";
+    ASSERT_EQ(M()->Launch("CCadEventNaviNext", 0, 0), 1);
+    ASSERT_EQ(server_test::Pt(cmd_->GetNavi()->GetSnappedPoint()), server_test::Pt(c)) << "stepped to the centre";
+    Click(edge.x, edge.y);
+  }
+  ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
+  EXPECT_NEAR(Value(CCadMesAngle::rowAngle), std::atan2(80, 120) * 180 / kPi, 1e-9);  // 33.690
+  EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - std::atan2(80, 120) * 180 / kPi, 1e-9);
+}
+
 TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {
   const double hole = kPi * kHole * kHole;
   const double corners = (4 - kPi) * kCorner * kCorner;
