@@ -25,6 +25,7 @@
 #include "view/CadMesDist.h"
 #include "view/CadMesElem.h"
 #include "property/RoPropertyItemOwnerDraw.h"
+#include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 
@@ -209,6 +210,8 @@ TEST_F(MesSampleTest, ThreePointsStepFromTheHolesToTheirCentres) {
   ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
   EXPECT_NEAR(Value(CCadMesAngle::rowAngle), std::atan2(80, 120) * 180 / kPi, 1e-9);  // 33.690
   EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - std::atan2(80, 120) * 180 / kPi, 1e-9);
+  Move(300, 100);
+  EXPECT_EQ(cmd_->GetRubber()->GetDispType(), 0) << "the next vertex has no rubber band";
 }
 
 TEST_F(MesSampleTest, AreasOfThePlateAndItsHoles) {

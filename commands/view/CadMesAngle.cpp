@@ -78,6 +78,9 @@ int CCadMesAngle::InitOperation(int nIndex) {
   const int last = ThreePoints() ? 2 : 1;
   if (index < 0 || index > last) index = 0;
   SetOpIndex(index);
+  // A server still running (the next candidate's, after Ctrl+Space) goes
+  // first, so that the reset reaches this command's own rubber band.
+  if (ThreePoints() && GetCommandServer() != nullptr) RemoveServer();
   GetRubber()->Reset(1);
   return ThreePoints() ? StartPoints(index) : StartServer(index);
 }
@@ -91,7 +94,6 @@ int CCadMesAngle::StartServer(int nIndex) {
 }
 
 int CCadMesAngle::StartPoints(int nIndex) {
-  if (GetCommandServer() != nullptr) RemoveServer();
   static const UINT prompts[] = {idsVertex, idsPoint1, idsPoint2};
   SetStatusString(Text(prompts[nIndex]));
   // Elements are offered as in 距離: a hole is highlighted, and the next
