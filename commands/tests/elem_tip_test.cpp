@@ -88,6 +88,25 @@ TEST_F(ElemTipTest, MarksShowWhileTheCommandRunsAndASecondLaunchTakesThemAway) {
   EXPECT_EQ(Pixels(), marked);
 }
 
+// Where two elements meet, the shared end is listed once and marked: two
+// exclusive-or markers on one point would take each other away.
+TEST_F(ElemTipTest, AJointOfTwoElementsIsMarkedOnce) {
+  Line(100, 60, 130, 60);
+  Line(130, 60, 130, 90);  // a corner of two lines at (130, 60)
+  Line(170, 30, 190, 30);  // on from the arc's start (170, 30)
+  Paint();
+  const Points tips = Tips();
+  for (const auto& joint : Points{{130, 60}, {170, 30}})
+    EXPECT_EQ(std::count(tips.begin(), tips.end(), joint), 1) << joint.first;
+  const std::vector<COLORREF> plain = Pixels();
+  ASSERT_EQ(M()->Launch("CCmdDrawElemTip", 0, 0), 1);
+  Paint();
+  const std::vector<COLORREF> marked = Pixels();
+  for (const auto& [x, y] : Points{{130, 60}, {170, 30}, {100, 60}, {190, 30}})
+    EXPECT_GT(ChangedNear(plain, marked, x, y), 4) << x << "," << y;
+  M()->TerminateAll();
+}
+
 // The marks are the navigation's end-point markers at the marker size; the
 // fresh profile's single dot is drawn as a circle, so that the points show.
 TEST_F(ElemTipTest, TheMarksAreTheEndPointMarkers) {

@@ -10,6 +10,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
 #include "property/RoProperties.h"
+#include "search/RoSch.h"
 #include "property/RoPropertyItemEx.h"
 #include "view/CadMesStrings.h"
 #include "view/RoRubber.h"
@@ -77,6 +78,9 @@ int CCadMesAngle::InitOperation(int nIndex) {
   const int last = ThreePoints() ? 2 : 1;
   if (index < 0 || index > last) index = 0;
   SetOpIndex(index);
+  // A server still running (the next candidate's, after Ctrl+Space) goes
+  // first, so that the reset reaches this command's own rubber band.
+  if (ThreePoints() && GetCommandServer() != nullptr) RemoveServer();
   GetRubber()->Reset(1);
   return ThreePoints() ? StartPoints(index) : StartServer(index);
 }
@@ -90,23 +94,39 @@ int CCadMesAngle::StartServer(int nIndex) {
 }
 
 int CCadMesAngle::StartPoints(int nIndex) {
-  if (GetCommandServer() != nullptr) RemoveServer();
   static const UINT prompts[] = {idsVertex, idsPoint1, idsPoint2};
   SetStatusString(Text(prompts[nIndex]));
+  // Elements are offered as in 距離: a hole is highlighted, and the next
+  // candidate (Ctrl+Space) steps to its centre.
   if (nIndex == 0) {
     GetInputDtb()->DeletePointAll();
-    SetOperation(opPoint | opRestart, 0, 0);
+    SetOperation(opPoint | opElement | opRestart, 0, 0);
   } else {
-    SetOperation(opPoint | opBack | opRestart, 0, 0);
+    SetOperation(opPoint | opElement | opBack | opRestart, 0, 0);
     GetRubber()->SetLine(GetCadFig(), &m_points[0], 0, 0, 0, 0, 0);
   }
   return nIndex;
 }
 
-void CCadMesAngle::TakePoint() {
+void CCadMesAngle::TakePoint(bool bElement) {
   const int index = GetOpIndex();
   const int layer = ActiveLayer();
-  const DPoint p = GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, layer, -2);
+  // A click on a highlighted element gives the first snap point the
+  // navigation found with it (a hole's centre), else the point under the pointer.
+  CRoInputCoord::PointType type = CRoInputCoord::POINT_FIXED;
+  if (bElement) {
+    type = CRoInputCoord::POINT_INPUT;
+    CRoSch* sch = GetNavi()->GetSchPtr();
+    SchPoint cand{};
+    for (int i = 0; sch != nullptr && i < sch->GetSchPointCount(); ++i) {
+      if (!sch->GetSchPoint(i, &cand) || cand.nKind == 0 || cand.nKind == SCHPOINT_ELEM) continue;
+      GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &cand.pt, cand.nLayNo == 0xFFFF ? -1 : cand.nLayNo,
+                                sch->GetSchPointDtbNo(&cand));
+      type = CRoInputCoord::POINT_FIXED;
+      break;
+    }
+  }
+  const DPoint p = GetInputCoord()->GetPoint(type, layer, -2);
   if (index > 0) {
     CRoFig* fig = GetCadFig();
     const double tol = fig != nullptr ? fig->GetFigInt()->GetErrorDist() : 1e-6;
@@ -140,8 +160,8 @@ void CCadMesAngle::Report(double dFirst, double dSecond) {
 }
 
 int CCadMesAngle::OnCadEvent(CadEvent event, long lValue) {
-  if (event == eventInputCoord && ThreePoints()) {
-    TakePoint();
+  if ((event == eventInputCoord || event == eventInputElement) && ThreePoints()) {
+    TakePoint(event == eventInputElement);
     return 1;
   }
   return CCadMesCommand::OnCadEvent(event, lValue);

@@ -38,7 +38,7 @@ class CCadMesAngle : public CCadMesCommand {
  private:
   int StartServer(int nIndex);
   int StartPoints(int nIndex);
-  void TakePoint();
+  void TakePoint(bool bElement);
   void Report(double dFirst, double dSecond);
   int ThreePoints() const;
   int ActiveLayer() const;

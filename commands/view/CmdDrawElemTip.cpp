@@ -1,11 +1,17 @@
 #include "view/CmdDrawElemTip.h"
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
 #include "command/RoNavi.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "dialogs/CadDrawMask.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "search/RoSch.h"
 #include "settings/RoUserProperty.h"
@@ -51,6 +57,14 @@ int CCmdDrawElemTip::CollectTips(CRoFig* pFig, int nView, std::vector<Tip>* pTip
   sch.SetMode(SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_CROSS);
   sch.SchElem(-1, &area, 0, static_cast<DWORD>(nMax));
   CRoDtbCtrl* stores = pFig->GetDtbCtrl();
+  // Where elements meet, their shared end is marked once: the markers are
+  // drawn exclusive-or, and a second one would take the first away.
+  const double tol = std::max(pFig->GetFigInt()->GetErrorDist(), 1e-9);
+  std::set<std::tuple<int, long long, long long>> marked;
+  auto add = [&](const DPoint& p, int layer) {
+    if (pTips->size() >= nMax) return;
+    if (marked.emplace(layer, std::llround(p.x / tol), std::llround(p.y / tol)).second) pTips->push_back(Tip{p, layer});
+  };
   for (int i = 0; i < sch.GetSchElemCount() && pTips->size() < nMax; ++i) {
     SchElem found{};
     CRoDtbRecord record;
@@ -59,8 +73,8 @@ int CCmdDrawElemTip::CollectTips(CRoFig* pFig, int nView, std::vector<Tip>* pTip
       continue;
     DPoint start{}, end{};
     if (record.GetTipPoint(&start, &end) <= 0) continue;
-    pTips->push_back(Tip{start, record.GetLayNo()});
-    if ((start.x != end.x || start.y != end.y) && pTips->size() < nMax) pTips->push_back(Tip{end, record.GetLayNo()});
+    add(start, record.GetLayNo());
+    add(end, record.GetLayNo());
   }
   return static_cast<int>(pTips->size());
 }

@@ -27,7 +27,7 @@ class CCmdDrawElemTip : public CCadCommand {
   int OnCadEvent(CadEvent event, long lValue) override;
   void OnDraw(CWnd* pWnd, CDC* pDC, DrawOrder order) override;
 
-  // The end points of the elements that the view shows, at most nMax.
+  // The end points of the elements that the view shows, each point once, at most nMax.
   static int CollectTips(CRoFig* pFig, int nView, std::vector<Tip>* pTips, size_t nMax = kMaxTips);
   // The command that shows the marks, null when they are off.
   static CCmdDrawElemTip* GetShowing();

@@ -667,7 +667,9 @@ bool QtWindowSystem::ClientToScreen(HWND hWnd, POINT* pt) {
 bool QtWindowSystem::GetWindowRect(HWND hWnd, RECT* rc) {
   QWidget* w = Widget(hWnd);
   if (!w || !rc) return false;
-  QRect g = w->frameGeometry();
+  // Screen coordinates, as for top-level windows: a child's own geometry is
+  // relative to its parent.
+  const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
   *rc = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   return true;
 }

@@ -414,7 +414,8 @@ int CCadsvGroup::OnCadEventInputCoordRangeStart(int nView, const DPoint& pt) {
   GetRubber()->Reset(1);
   m_start = pt;
   InitOperation(2);
-  GetRubber()->SetRect(GetCadFig(), &m_start, 0.0, 1.0, 1.0, 0);
+  // Free proportions: the rectangle runs from the first corner to the pointer.
+  GetRubber()->SetRect(GetCadFig(), &m_start, 0.0, 0.0, 0.0, 0);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
+#include "geometry/DtPolyLine.h"
 #include "geometry/DtRect.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
@@ -116,7 +117,8 @@ DPoint CCadsvMesBase::PickPoint(int nLayer) const {
 
 // ---- Angle
 
-int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC, 0); }
+// A polyline's piece is a line too: a leader gives the direction of the piece picked.
+int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_POLYLINE, 0); }
 
 int CCadsvMesAngle::InitOperation(int nIndex) {
   if (nIndex < 0) return CCadsvMesBase::InitOperation(nIndex);
@@ -158,9 +160,14 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
   const DPoint scale = LayerScale(rec.GetLayNo(), 0);
   double angle = 0;
   int kind = 0;
-  if (rec.IsLineType()) {
-    DtLine l{};
-    rec.GetDtLine(&l);
+  DtLine l{};
+  bool piece = false;
+  if (rec.IsPolyLineType()) {
+    CDtPolyLine poly;
+    piece = rec.GetDtPolyLine(&poly) && poly.GetDtLine(poly.FindNearLine(&pick, 0, nullptr, nullptr), &l);
+  }
+  if (rec.IsLineType() || piece) {
+    if (!piece) rec.GetDtLine(&l);
     // The end nearer to the pick is taken on the part of the line the view
     // shows: a line running off screen has its far end out of sight.
     DRect shown{};

@@ -296,7 +296,8 @@ int CCadsvSchLoop::InitOperationRect2() {
   const DWORD mode = m_pParam->SchMode != 0 ? m_pParam->SchMode : 0x10000;
   SetOperation(0x151, static_cast<int>(mode), 0);
   SetStatusString(m_prompts[6]);
-  GetRubber()->SetRect(GetCadFig(), &m_corner, 0.0, 1.0, 1.0, 0);
+  // Free proportions: the rectangle runs from the first corner to the pointer.
+  GetRubber()->SetRect(GetCadFig(), &m_corner, 0.0, 0.0, 0.0, 0);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 // popup window.
 // Qt headers first: the Windows macros must never precede them.
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
@@ -221,4 +222,53 @@ TEST_F(CadQtTest, ThePointerOverTheTipHidesIt) {
   EXPECT_TRUE(Within(3000, [&] { return !popup->IsShown(); }));
 }
 
+// Quick moves after a locked candidate: the lock ignores them while it counts
+// down, and its end searches again at the pointer. The view is a child
+// window away from the screen's corner, as in the program: the pointer's
+// place in it comes from the screen position and the view's rectangle on
+// the screen.
+TEST_F(CadQtTest, TheLastOfQuickMovesIsTakenWhenTheLockEnds) {
+  QWidget top;
+  top.resize(400, 300);
+  top.move(300, 200);
+  widget_->setParent(&top);
+  widget_->move(40, 60);
+  top.show();
+  struct Unparent {
+    QWidget* w;
+    ~Unparent() { w->setParent(nullptr); }
+  } unparent{widget_.get()};
+  // The view's timers reach the manager as the program's view hands them on.
+  system_->SetDispatch([this](const MSG& msg) {
+    if (msg.message == WM_TIMER && msg.hwnd == hwnd_) M()->OnTimer(wnd_.get(), msg.wParam);
+  });
+  roGetUserProperty()->NavigationLock(1);
+  roGetUserProperty()->SetNavigationLockTime(100, 300);
+  ASSERT_EQ(M()->Launch("CmdQtDraw", 0, 0), 1);
+  auto* cmd = DYNAMIC_DOWNCAST(CCadCommand, M()->GetActiveCommand());
+  ASSERT_NE(cmd, nullptr);
+  CRoNavi* navi = cmd->GetNavi();
+  auto moveTo = [&](CPoint at) {
+    QCursor::setPos(widget_->mapToGlobal(QPoint(at.x, at.y)));
+    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  };
+  moveTo(Pix(71, 51));  // the line's middle (70, 50)
+  ASSERT_TRUE(navi->IsSnapped());
+  ASSERT_TRUE(Within(3000, [&] { return navi->GetLockStatus() == 2; })) << "locked onto the middle";
+  // Six quick moves towards the line's end (120, 50), sent at once.
+  for (int i = 1; i <= 6; ++i) moveTo(Pix(71 + 8.2 * i, 51 + (i % 2 ? 3 : -3)));
+  EXPECT_EQ(navi->GetLockStatus(), 3) << "the moves came while the lock counted down";
+  EXPECT_EQ(navi->GetSnappedPoint().x, 70);
+  moveTo(Pix(119, 51));  // the last one, over the end point
+  const bool taken =
+      Within(3000, [&] { return navi->IsSnapped() && navi->GetSnappedPoint().x == 120 && navi->GetLockStatus() < 3; });
+  EXPECT_TRUE(taken) << "snapped at " << navi->GetSnappedPoint().x << "," << navi->GetSnappedPoint().y;
+  Mouse(QEvent::MouseButtonPress, Pix(119, 51), Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, Pix(119, 51), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(Inputs(), (std::vector<std::string>{"120,50"}));
+  M()->TerminateAll();
+  system_->SetDispatch(nullptr);
+}
+
 }  // namespace cad_qt_test
+

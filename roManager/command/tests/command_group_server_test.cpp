@@ -21,6 +21,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoElemMask.h"
 #include "database/RoWorkDtb.h"
 #include "elements/RoElem.h"
 #include "figure/RoFig.h"
@@ -31,6 +32,7 @@
 #include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
+#include "view/RoRubber.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
 #include "win/winhandle.h"
@@ -394,6 +396,47 @@ TEST_F(GroupServerTest, RestartAndTheContextMenu) {
   EXPECT_EQ(Picked(), 0);
   EXPECT_EQ(Told(), "server 4010");
   EXPECT_EQ(p.Flags & CCadsvGroup::fCircle, CCadsvGroup::fCircle);
+}
+
+}  // namespace group_server_test
+
+namespace group_server_test {
+
+// The part-save command's block, driven by pointer messages: the rubber band
+// runs from the first click to the pointer in both directions, and the
+// second click picks what that rectangle holds, not the square over its
+// wider side.
+TEST_F(GroupServerTest, ARectangleOfThePointerMessagesKeepsItsTwoCorners) {
+  SetPointMode(Mode(SCHPOINT_FREE));
+  int cut = 0;
+  CRoElemMask mask;
+  mask.SetBitAllOn(1);
+  CadsvGroupParam& p = Block();
+  p.Operation = 0x143;
+  p.ProcType = 0x10000;
+  p.CutResult = &cut;
+  p.ElemFilter = &mask;
+  CCadsvGroup* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Move(5, 5);
+  Click(5, 5);
+  ASSERT_EQ(s->GetOpIndex(), 2);
+  // Along a path of small steps to the far corner, wide and low.
+  for (double x = 5, y = 5; x < 75; x += 7, y += 3) Move(x, std::min(y, 35.0));
+  Move(75, 35);
+  DPoint corners[4] = {};
+  ASSERT_NE(s->GetRubber()->GetDispData(corners), 0);
+  const double xs[] = {corners[0].x, corners[1].x, corners[2].x, corners[3].x};
+  const double ys[] = {corners[0].y, corners[1].y, corners[2].y, corners[3].y};
+  EXPECT_NEAR(*std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4), 70, 1e-9);
+  EXPECT_NEAR(*std::max_element(ys, ys + 4) - *std::min_element(ys, ys + 4), 30, 1e-9);
+  Click(75, 35);
+  std::vector<DWORD> got = PickedRecords();
+  std::sort(got.begin(), got.end());
+  std::vector<DWORD> want = {square_[0], square_[1], square_[2], square_[3], lone_};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want) << "the line at y 50 lies outside the rectangle";
+  M()->TerminateAll();  // before the block's cut result and mask go
 }
 
 }  // namespace group_server_test

@@ -7,6 +7,8 @@
 // inside, the outer outlines of a rectangle, and back, restart and cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <list>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "figure/RoFig.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtb.h"
+#include "view/RoRubber.h"
 #include "win/winhandle.h"
 
 namespace loop_server_test {
@@ -252,6 +255,35 @@ TEST_F(LoopServerTest, BackRestartAndCancel) {
   EXPECT_EQ(s->GetOpIndex(), 0);  // a start point may be given
   s->OnCadEvent(eventOperationCancel, 0);
   EXPECT_EQ(Told(), "server 4011");
+}
+
+}  // namespace loop_server_test
+
+namespace loop_server_test {
+
+// The second corner of the outline rectangle follows the pointer messages
+// freely: a wide, low rectangle holds the two squares beside each other and
+// not the one above them.
+TEST_F(LoopServerTest, TheOutlineRectangleKeepsTheCornersThePointerGives) {
+  SetPointMode(Mode(SCHPOINT_FREE));
+  DWORD above[4] = {};
+  Square(60, 65, 20, above);
+  CadsvSchLoopParam& p = Block(0x4 | 0x40, 2);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Move(2, 2);
+  Click(2, 2);
+  ASSERT_EQ(s->GetOpIndex(), 3);
+  for (double x = 2, y = 2; x < 150; x += 9, y += 3) Move(x, std::min(y, 55.0));
+  Move(150, 55);
+  DPoint corners[4] = {};
+  ASSERT_NE(s->GetRubber()->GetDispData(corners), 0);
+  double w = 0, h = 0;
+  for (const DPoint& c : corners) w = std::max(w, std::fabs(c.x - 2)), h = std::max(h, std::fabs(c.y - 2));
+  EXPECT_NEAR(w, 148, 1e-9);
+  EXPECT_NEAR(h, 53, 1e-9);
+  Click(150, 55);
+  EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 2) << "the outer square and the lone one";
 }
 
 }  // namespace loop_server_test
