@@ -131,7 +131,7 @@ TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
       {"three hole centres round the upper right one", 1, {{221, 201}, {99, 201}, {221, 119}}, 90, false},
       // A pixel that lies exactly on a hole's centre.
       {"the last point clicked exactly on the hole's centre", 1, {{221, 201}, {99, 201}, {219, 119}}, 90, false},
-      // The leader's vertices give its legs.
+      // The leader is a polyline, which gives no direction; its vertices give its legs.
       {"the leader's vertices", 1, {{200, 250}, {178, 178}, {230, 250}}, 180 - leg, false},
   };
   for (const Case& c : cases) {
@@ -150,39 +150,16 @@ TEST_F(MesSampleTest, AnglesBetweenCentreLines) {
   }
 }
 
-// The leader's first piece, pointed at along its length, gives its direction
-// as a line does, in either order with the horizontal centre line; the
-// pointer reaches it along a path of small steps.
-TEST_F(MesSampleTest, TheLeadersFirstPieceGivesADirection) {
-  const double leg = std::atan2(250 - 178, 200 - 178) * 180 / kPi;  // 73.009
-  ASSERT_NEAR(leg, 73.009, 5e-4);
-  const DPoint line{72, 160};  // the horizontal centre line, left of the plate
-  for (double t : {0.3, 0.7}) {
-    SCOPED_TRACE(t);
-    const DPoint onLeader{178 + t * 22, 178 + t * 72};
-    for (bool leaderFirst : {false, true}) {
-      SCOPED_TRACE(leaderFirst);
-      ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
-      const DPoint picks[] = {leaderFirst ? onLeader : line, leaderFirst ? line : onLeader};
-      DPoint at{120, 230};
-      for (const DPoint& p : picks) {
-        for (int step = 1; step <= 10; ++step)
-          Move(at.x + (p.x - at.x) * step / 10, at.y + (p.y - at.y) * step / 10);
-        if (p.x == onLeader.x && p.y == onLeader.y) {
-          SchPoint shown{};
-          Running()->GetNavi()->GetSchPoint(&shown);
-          EXPECT_EQ(shown.nKind, SCHPOINT_ELEM) << "the element under the pointer is highlighted";
-        }
-        Click(p.x, p.y);
-        at = p;
-      }
-      ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
-      const double angle = Value(CCadMesAngle::rowAngle);
-      EXPECT_NEAR(std::min(angle, 180 - angle), leg, 1e-9);
-      EXPECT_NEAR(Value(CCadMesAngle::rowSupplement), 180 - angle, 1e-9);
-      M()->TerminateAll();
-    }
-  }
+// A pick on the leader, a polyline, takes no direction: the command waits
+// for its first direction still.
+TEST_F(MesSampleTest, TheLeaderGivesNoDirection) {
+  ASSERT_NE(Start<CCadMesAngle>("CCadMesAngle"), nullptr);
+  Pick(185, 201);  // on the leader's first leg, away from other elements
+  Pick(72, 160);   // the horizontal centre line
+  EXPECT_TRUE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
+  Pick(160, 90);  // the vertical centre line: the two directions
+  ASSERT_FALSE(Rows()->IsEmptyValue(CCadMesAngle::rowAngle));
+  EXPECT_NEAR(Value(CCadMesAngle::rowAngle), 90, 1e-9);
 }
 
 // 3点 offers the holes as 距離 does: the pointer on a hole's edge highlights

@@ -12,7 +12,6 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
-#include "geometry/DtPolyLine.h"
 #include "geometry/DtRect.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayerCtrl.h"
@@ -117,8 +116,7 @@ DPoint CCadsvMesBase::PickPoint(int nLayer) const {
 
 // ---- Angle
 
-// A polyline's piece is a line too: a leader gives the direction of the piece picked.
-int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_POLYLINE, 0); }
+int CCadsvMesAngle::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC, 0); }
 
 int CCadsvMesAngle::InitOperation(int nIndex) {
   if (nIndex < 0) return CCadsvMesBase::InitOperation(nIndex);
@@ -160,14 +158,9 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
   const DPoint scale = LayerScale(rec.GetLayNo(), 0);
   double angle = 0;
   int kind = 0;
-  DtLine l{};
-  bool piece = false;
-  if (rec.IsPolyLineType()) {
-    CDtPolyLine poly;
-    piece = rec.GetDtPolyLine(&poly) && poly.GetDtLine(poly.FindNearLine(&pick, 0, nullptr, nullptr), &l);
-  }
-  if (rec.IsLineType() || piece) {
-    if (!piece) rec.GetDtLine(&l);
+  if (rec.IsLineType()) {
+    DtLine l{};
+    rec.GetDtLine(&l);
     // The end nearer to the pick is taken on the part of the line the view
     // shows: a line running off screen has its far end out of sight.
     DRect shown{};

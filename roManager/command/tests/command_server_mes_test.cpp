@@ -301,39 +301,23 @@ TEST_F(MesServerTest, HoveringAnArcShowsAndWritesTheAngle) {
   EXPECT_EQ(Log(), Strings{"server 4009"});
 }
 
-// The angle server recognises lines, arcs and polylines (a leader); a
-// polyline gives the direction of the piece picked, from its end nearer to
-// the pick. Ellipses and characters give none.
-TEST_F(MesServerTest, TheAngleServerTakesLinesArcsAndThePiecesOfPolylines) {
+// The angle server recognises lines and arcs only: a polyline gives no angle.
+TEST_F(MesServerTest, TheAngleServerTakesLinesAndArcsOnly) {
   const DPoint corners[] = {{20, 60}, {30, 70}, {40, 60}};
   CDtPolyLine poly(corners, 3, 0);
   const LinAttr a{1, 0, 0, 0, 0, 0};
-  const DWORD polyline = static_cast<DWORD>(set_->Write(std_, 0, poly, &a));
+  const DWORD polyline = static_cast<DWORD>(set_->Write(std_, 0, &poly, &a));
   ASSERT_GT(polyline, 0u);
-  struct Case {
-    const char* name;
-    DPoint pick;
-    double angle;
-  };
-  const Case cases[] = {
-      {"the first piece, near its start", {22, 62}, 45},
-      {"the second piece, near its end", {38, 62}, 135},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Log().clear();
-    double value = -7;
-    CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
-    ASSERT_NE(l, nullptr);
-    const DWORD kinds = Running(l)->GetNavi()->GetElemMask().GetEtype(0);
-    const DWORD taken = DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_POLYLINE;
-    EXPECT_EQ(kinds & taken, taken);
-    EXPECT_EQ(kinds & (DTB_ETYPE_ELLIPSE | DTB_ETYPE_CHAR), 0u);
-    PickElem(l, polyline, c.pick.x, c.pick.y);
-    EXPECT_NEAR(value, c.angle, 1e-9);
-    EXPECT_EQ(Log(), Strings{"server 4009"});
-    M()->TerminateAll();
-  }
+  double value = -7;
+  CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
+  ASSERT_NE(l, nullptr);
+  const DWORD kinds = Running(l)->GetNavi()->GetElemMask().GetEtype(0);
+  EXPECT_EQ(kinds & (DTB_ETYPE_LINE | DTB_ETYPE_ARC), DWORD(DTB_ETYPE_LINE | DTB_ETYPE_ARC));
+  EXPECT_EQ(kinds & (DTB_ETYPE_POLYLINE | DTB_ETYPE_ELLIPSE | DTB_ETYPE_CHAR), 0u);
+  PickElem(l, polyline, 25, 65);
+  EXPECT_EQ(value, -7);
+  EXPECT_TRUE(Log().empty()) << "no angle, the server goes on";
+  EXPECT_NE(l->GetCommandServer(), nullptr);
 }
 
 // A line running off the view: the end nearer to the pick is taken on the
