@@ -597,9 +597,10 @@ bool SolidLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const st
 }
 
 // PolyDraw's moves and lines in solid one-pixel lines, straight from the
-// points (cur the current position, then dev): the pixels SolidLines gives
-// figure by figure. False where SolidLines does not apply.
-bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, DPt cur, const std::vector<DPt>& dev, const BYTE* aj) {
+// points (from the current position on, through the DC's matrix m): the
+// pixels SolidLines gives figure by figure. False where SolidLines does not
+// apply.
+bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, const double m[6], const POINT* apt, const BYTE* aj, int cpt) {
   Surface s(dc);
   const int rop = s.st.rop2;
   if (!pi.pen || pi.wide || !pi.pattern.empty() || (s.clip && s.clip->Complexity() == COMPLEXREGION)) return false;
@@ -609,9 +610,12 @@ bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, DPt cur, const std::vector<D
   s.Bounds(&bx0, &by0, &bx1, &by1);
   const COLORREF c = pi.pen->color;
   auto walk = [&](auto op) {
-    int64_t px = Round64(cur.x), py = Round64(cur.y), pos = 0;
-    for (size_t i = 0; i < dev.size(); ++i) {
-      const int64_t x = Round64(dev[i].x), y = Round64(dev[i].y);
+    const POINT cp = dc.st.pos;
+    const double cx = cp.x, cy = cp.y;
+    int64_t px = Round64(cx * m[0] + cy * m[2] + m[4]), py = Round64(cx * m[1] + cy * m[3] + m[5]), pos = 0;
+    for (int i = 0; i < cpt; ++i) {
+      const double ax = apt[i].x, ay = apt[i].y;
+      const int64_t x = Round64(ax * m[0] + ay * m[2] + m[4]), y = Round64(ax * m[1] + ay * m[3] + m[5]);
       if (aj[i] == PT_LINETO) brask::gdi::SolidSegment(px, py, x, y, bx0, by0, bx1, by1, target, size_t(s.W), &pos, op);
       px = x;
       py = y;
@@ -1009,6 +1013,13 @@ BOOL PolyDrawOn(DCObject* dc, const POINT* apt, const BYTE* aj, int cpt) {
       return FALSE;
     }
   }
+  double m[6];
+  dc->Matrix(m);
+  if (movesAndLines && dc->pathState != 1 && !dc->vector && cpt > 0 &&
+      SolidPolyDraw(*dc, MakePenInfo(*dc, m), m, apt, aj, cpt)) {
+    dc->st.pos = apt[cpt - 1];
+    return TRUE;
+  }
   // The points in device space, in buffers kept by the thread (a batch of
   // one segment is drawn as often as the mode changes); a drawing nested in
   // this one has buffers of its own.
@@ -1028,8 +1039,6 @@ BOOL PolyDrawOn(DCObject* dc, const POINT* apt, const BYTE* aj, int cpt) {
   } hold{buf.busy, buf.busy};
   buf.busy = true;
   std::vector<DPt>& dev = buf.dev;
-  double m[6];
-  dc->Matrix(m);
   dev.resize(size_t(cpt));
   for (int i = 0; i < cpt; ++i) {
     const double x = apt[i].x, y = apt[i].y;
@@ -1082,10 +1091,6 @@ BOOL PolyDrawOn(DCObject* dc, const POINT* apt, const BYTE* aj, int cpt) {
   // Each figure is drawn as soon as it ends, from one reused buffer (nothing
   // between figures changes the DC, so the order and the pixels are the same).
   const PenInfo pen = dc->pathState == 1 || dc->vector ? PenInfo{} : MakePenInfo(*dc, m);
-  if (movesAndLines && dc->pathState != 1 && !dc->vector && cpt > 0 && SolidPolyDraw(*dc, pen, cur, dev, aj)) {
-    dc->st.pos = apt[cpt - 1];
-    return TRUE;
-  }
   std::vector<std::vector<DPt>>& one = buf.one;
   std::vector<bool>& oneClosed = buf.oneClosed;
   std::vector<DPt>& fig = one[0];
