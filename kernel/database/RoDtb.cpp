@@ -1032,8 +1032,11 @@ int CRoDtb::VisitListed(DWORD dwFlags, WORD wTypeMask, const std::vector<DWORD>&
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n)
       if (const CellRecord* ahead = GetCPtr(addresses[i + kAhead])) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(CellRecord) - 1);
+        // A cell spans up to three cache lines.
+        const char* p = reinterpret_cast<const char*>(ahead);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + sizeof(CellRecord) - 1);
       }
     const DWORD a = addresses[i];
     const CellRecord* c = GetCPtr(a);

@@ -149,7 +149,8 @@ PenInfo MakePenInfo(const DCObject& dc, const double m[6]) {
   const PenObject* p = dc.st.pen.get();
   if (!p || p->kind() == PS_NULL) return pi;
   pi.pen = p;
-  double scale = DeviceScale(m);
+  // Only geometric pens scale with the matrix.
+  double scale = p->geometric() ? DeviceScale(m) : 1.0;
   pi.width = p->geometric() ? std::max(1.0, std::round(p->width * scale)) : 1.0;
   pi.wide = p->geometric() && pi.width > 1;
   pi.pattern = PenPattern(*p, pi.width, scale);
