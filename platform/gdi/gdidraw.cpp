@@ -33,10 +33,14 @@ struct DPt {
   double x, y;
 };
 
-int64_t Round64(double v) {
+// Halves away from zero, as llround, without the call: within the clamp the
+// fraction v - trunc(v) is exact.
+inline int64_t Round64(double v) {
   if (!(v == v)) return 0;
   v = std::clamp(v, -kCoordLimit, kCoordLimit);
-  return int64_t(std::llround(v));
+  const int64_t i = int64_t(v);
+  const double f = v - double(i);
+  return i + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
 }
 
 // Pixel kinds of a coverage mask.
