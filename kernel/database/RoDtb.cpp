@@ -1025,7 +1025,20 @@ int CRoDtb::VisitListed(DWORD dwFlags, WORD wTypeMask, const std::vector<DWORD>&
                         RoDtbCellTest pVisitAnyway, RoDtbLoopProc pProc, LONG_PTR lData) {
   RoDtb_detail::WorkRecord work(dwFlags);
   int result = 0;
-  for (DWORD a : addresses) {
+  // The listed cells lie scattered over the store: each is asked of memory
+  // a few visits before it is read.
+  constexpr size_t kAhead = 8;
+  const size_t n = addresses.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      if (const CellRecord* ahead = GetCPtr(addresses[i + kAhead])) {
+        // A cell spans up to three cache lines.
+        const char* p = reinterpret_cast<const char*>(ahead);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+        __builtin_prefetch(p + sizeof(CellRecord) - 1);
+      }
+    const DWORD a = addresses[i];
     const CellRecord* c = GetCPtr(a);
     if (WalkSkips(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, c)) continue;
     const int r = VisitRecord(dwFlags, a, c, pProc, lData, &work.rec, false);
@@ -1055,7 +1068,19 @@ int CRoDtb::LoopPtrFiltered(DWORD dwFlags, WORD wTypeMask, const DRect* pBox, co
   if (!UsesIndex(dwFlags)) return LoopPtrInSegments(dwFlags, wTypeMask, dwSegmap, pVisitAnyway, pProc, lData, dwFirst);
   if (pProc == nullptr) return 0;
   if (!m_pIndex) m_pIndex = std::make_unique<CRoDtbIndex>();
-  std::vector<DWORD> listed;
+  // The list of a whole store is kept by the thread for its next walk (a
+  // list made anew each time costs its pages again); a walk within a
+  // visit has its own.
+  thread_local std::vector<DWORD> t_listed;
+  thread_local bool t_busy = false;
+  std::vector<DWORD> own;
+  std::vector<DWORD>& listed = t_busy ? own : t_listed;
+  struct Hold {
+    bool& busy;
+    bool was;
+    ~Hold() { busy = was; }
+  } hold{t_busy, t_busy};
+  t_busy = true;
   if (pBox != nullptr)
     m_pIndex->Collect(*this, scales, *pBox, dwFirst, &listed, &filter);
   else

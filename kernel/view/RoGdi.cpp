@@ -322,16 +322,7 @@ int CRoGdi::Select(int on, int plain) {
     return 1;
   }
   const COLORREF rgb = ModalRgb();
-  const _DGSTYLE* style = GetModalStyle();
-  HPEN pen;
-  if (plain)
-    pen = CreateStockPen(PS_SOLID, 1, rgb);
-  else if (m_bSolidEndRound && m_nObjType != OBJ_METADC && style->bSolid && m_nWidth > 3)
-    pen = CreateStockPen(PS_GEOMETRIC, m_nWidth, rgb);
-  else if (m_nDevFlags & 4)
-    pen = CreateStockPen(DWORD(style->nPenStyle), m_nWidth, rgb);
-  else
-    pen = CreateStockPen(PS_SOLID, m_bThick ? 1 : m_nWidth, rgb);
+  HPEN pen = plain ? CreateStockPen(PS_SOLID, 1, rgb) : ModalPen();
   HBRUSH brush = CreateStockBrush(rgb, -1);
   HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
   int oldBk = 0, oldRop = 0;
@@ -344,6 +335,15 @@ int CRoGdi::Select(int on, int plain) {
   }
   m_bSelected = 1;
   return 1;
+}
+
+HPEN CRoGdi::ModalPen() {
+  const COLORREF rgb = ModalRgb();
+  const _DGSTYLE* style = GetModalStyle();
+  if (m_bSolidEndRound && m_nObjType != OBJ_METADC && style->bSolid && m_nWidth > 3)
+    return CreateStockPen(PS_GEOMETRIC, m_nWidth, rgb);
+  if (m_nDevFlags & 4) return CreateStockPen(DWORD(style->nPenStyle), m_nWidth, rgb);
+  return CreateStockPen(PS_SOLID, m_bThick ? 1 : m_nWidth, rgb);
 }
 
 HPEN CRoGdi::CreateStockPen(DWORD penStyle, int width, DWORD rgb) {

@@ -138,6 +138,8 @@ class CRoGdi : public CObject, public CRoGdiTables {
   void ClearStockBrush();
   const _DGSTYLE* GetModalStyle() const;
   COLORREF ModalRgb() const;
+  // The pen Select takes for the current mode (not plain).
+  HPEN ModalPen();
   int ModalRop() const;
   int CalDivCount(double radius, double sweep) const;
   int CalDivCount(double length) const;

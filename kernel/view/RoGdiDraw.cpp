@@ -6,6 +6,7 @@
 
 #include "base/roCalBase.h"
 #include "view/RoGdi.h"
+#include "gdi/gdidrawstate.h"
 #include "view/RoPolygon.h"
 
 namespace RoGdiDraw_detail {
@@ -351,9 +352,19 @@ int CRoGdi::Flush() {
     if (!m_bPolyPattern) m_nPatPos = 0;
     return 1;
   }
-  Select(1, 0);
   const POINT* pts = m_aBatchPt.data();
   const BYTE* types = m_aBatchType.data();
+  if (!m_bSelected && !m_bThick && m_nWidth == 1 && (m_nDevFlags & 1)) {
+    // Selected, drawn and put back in one call to the device: a batch is
+    // drawn at every change of the mode.
+    HPEN pen = ModalPen();
+    HBRUSH brush = CreateStockBrush(ModalRgb(), -1);
+    brask::PolyDrawWith(m_hDC, pen, brush, ModalRop(), pts, types, m_nBatch);
+    m_nBatch = 0;
+    if (!m_bPolyPattern) m_nPatPos = 0;
+    return 1;
+  }
+  Select(1, 0);
   if (m_bThick) {
     for (int i = 0; i + 3 < m_nBatch; i += 4) ::Polygon(m_hDC, pts + i, 4);
   } else if (m_nWidth == 1 && (m_nDevFlags & 1)) {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "gdi/gdidrawstate.h"
 #include "gdi/gdiinternal.h"
 #include "gdi/gdiline.h"
 
@@ -31,10 +33,14 @@ struct DPt {
   double x, y;
 };
 
-int64_t Round64(double v) {
+// Halves away from zero, as llround, without the call: within the clamp the
+// fraction v - trunc(v) is exact.
+inline int64_t Round64(double v) {
   if (!(v == v)) return 0;
   v = std::clamp(v, -kCoordLimit, kCoordLimit);
-  return int64_t(std::llround(v));
+  const int64_t i = int64_t(v);
+  const double f = v - double(i);
+  return i + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
 }
 
 // Pixel kinds of a coverage mask.
@@ -134,6 +140,25 @@ double DeviceScale(const DCObject& dc) {
   dc.Matrix(m);
   double det = std::fabs(m[0] * m[3] - m[1] * m[2]);
   return std::isfinite(det) && det > 0 ? std::sqrt(det) : 1.0;
+}
+
+double DeviceScale(const double m[6]) {
+  double det = std::fabs(m[0] * m[3] - m[1] * m[2]);
+  return std::isfinite(det) && det > 0 ? std::sqrt(det) : 1.0;
+}
+
+// The pen as the DC's matrix m draws it.
+PenInfo MakePenInfo(const DCObject& dc, const double m[6]) {
+  PenInfo pi;
+  const PenObject* p = dc.st.pen.get();
+  if (!p || p->kind() == PS_NULL) return pi;
+  pi.pen = p;
+  // Only geometric pens scale with the matrix.
+  double scale = p->geometric() ? DeviceScale(m) : 1.0;
+  pi.width = p->geometric() ? std::max(1.0, std::round(p->width * scale)) : 1.0;
+  pi.wide = p->geometric() && pi.width > 1;
+  pi.pattern = PenPattern(*p, pi.width, scale);
+  return pi;
 }
 
 PenInfo MakePenInfo(const DCObject& dc) {
@@ -576,6 +601,47 @@ bool SolidLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const st
   return true;
 }
 
+// PolyDraw's moves and lines in solid one-pixel lines, straight from the
+// points (from the current position on, through the DC's matrix m): the
+// pixels SolidLines gives figure by figure. False where SolidLines does not
+// apply.
+bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, const double m[6], const POINT* apt, const BYTE* aj, int cpt) {
+  Surface s(dc);
+  const int rop = s.st.rop2;
+  if (!pi.pen || pi.wide || !pi.pattern.empty() || (s.clip && s.clip->Complexity() == COMPLEXREGION)) return false;
+  if (s.dc.overlay && !brask::gdi::IsXorRop2(rop)) return false;
+  COLORREF* target = s.dc.overlay ? s.dc.overlay->Pixels().data() : s.dc.Pixels().data();
+  int bx0, by0, bx1, by1;
+  s.Bounds(&bx0, &by0, &bx1, &by1);
+  const COLORREF c = pi.pen->color;
+  auto walk = [&](auto op) {
+    const POINT cp = dc.st.pos;
+    const double cx = cp.x, cy = cp.y;
+    int64_t px = Round64(cx * m[0] + cy * m[2] + m[4]), py = Round64(cx * m[1] + cy * m[3] + m[5]), pos = 0;
+    for (int i = 0; i < cpt; ++i) {
+      const double ax = apt[i].x, ay = apt[i].y;
+      const int64_t x = Round64(ax * m[0] + ay * m[2] + m[4]), y = Round64(ax * m[1] + ay * m[3] + m[5]);
+      if (aj[i] == PT_LINETO) brask::gdi::SolidSegment(px, py, x, y, bx0, by0, bx1, by1, target, size_t(s.W), &pos, op);
+      px = x;
+      py = y;
+    }
+  };
+  switch (rop) {
+    case R2_COPYPEN: {
+      const COLORREF v = c & 0xFFFFFF;
+      walk([v](COLORREF& px) { px = v; });
+      break;
+    }
+    case R2_XORPEN:
+      walk([c](COLORREF& px) { px = (px ^ c) & 0xFFFFFF; });
+      break;
+    default:
+      walk([c, rop](COLORREF& px) { px = brask::gdi::ApplyRop2(rop, px, c); });
+      break;
+  }
+  return true;
+}
+
 // One-pixel lines (patterned ones with their gaps in the background colour
 // when it is opaque), pixel by pixel through the surface.
 void CosmeticLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const std::vector<bool>& closed,
@@ -935,11 +1001,14 @@ BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
   return TRUE;
 }
 
-BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
-  auto dc = brask::gdi::LookupDC(hdc);
-  if (!dc || !apt || !aj || cpt < 0) return FALSE;
+namespace gdidraw_detail {
+
+BOOL PolyDrawOn(DCObject* dc, const POINT* apt, const BYTE* aj, int cpt) {
+  if (!apt || !aj || cpt < 0) return FALSE;
   // Validate the whole sequence first: nothing is drawn for a bad one.
+  bool movesAndLines = true;
   for (int i = 0; i < cpt; ++i) {
+    movesAndLines = movesAndLines && (aj[i] == PT_MOVETO || aj[i] == PT_LINETO);
     int t = aj[i] & ~PT_CLOSEFIGURE;
     if (t == PT_BEZIERTO) {
       if (i + 2 >= cpt || (aj[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO || (aj[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
@@ -949,9 +1018,39 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
       return FALSE;
     }
   }
-  std::vector<DPt> dev = gdidraw_detail::ToDevicePts(*dc, apt, size_t(cpt));
+  double m[6];
+  dc->Matrix(m);
+  if (movesAndLines && dc->pathState != 1 && !dc->vector && cpt > 0 &&
+      SolidPolyDraw(*dc, MakePenInfo(*dc, m), m, apt, aj, cpt)) {
+    dc->st.pos = apt[cpt - 1];
+    return TRUE;
+  }
+  // The points in device space, in buffers kept by the thread (a batch of
+  // one segment is drawn as often as the mode changes); a drawing nested in
+  // this one has buffers of its own.
+  struct Buffers {
+    std::vector<DPt> dev;
+    std::vector<std::vector<DPt>> one{1};
+    std::vector<bool> oneClosed = std::vector<bool>(1);
+    bool busy = false;
+  };
+  thread_local Buffers t_kept;
+  std::optional<Buffers> nested;
+  Buffers& buf = t_kept.busy ? nested.emplace() : t_kept;
+  struct Hold {
+    bool& busy;
+    bool was;
+    ~Hold() { busy = was; }
+  } hold{buf.busy, buf.busy};
+  buf.busy = true;
+  std::vector<DPt>& dev = buf.dev;
+  dev.resize(size_t(cpt));
+  for (int i = 0; i < cpt; ++i) {
+    const double x = apt[i].x, y = apt[i].y;
+    dev[size_t(i)] = DPt{x * m[0] + y * m[2] + m[4], x * m[1] + y * m[3] + m[5]};
+  }
   POINT cp = dc->st.pos;
-  DPt cur = gdidraw_detail::ToDevicePts(*dc, &cp, 1)[0];
+  const DPt cur{cp.x * m[0] + cp.y * m[2] + m[4], cp.x * m[1] + cp.y * m[3] + m[5]};
   if (dc->vector && dc->vector->Curves() && dc->pathState != 1) {
     // A target that paints curves gets them whole.
     std::vector<brask::gdi::DCObject::PathFigure> figures(1);
@@ -996,18 +1095,16 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
   }
   // Each figure is drawn as soon as it ends, from one reused buffer (nothing
   // between figures changes the DC, so the order and the pixels are the same).
-  std::vector<std::vector<DPt>> one(1);
-  std::vector<bool> oneClosed(1);
+  const PenInfo pen = dc->pathState == 1 || dc->vector ? PenInfo{} : MakePenInfo(*dc, m);
+  std::vector<std::vector<DPt>>& one = buf.one;
+  std::vector<bool>& oneClosed = buf.oneClosed;
   std::vector<DPt>& fig = one[0];
-  fig.reserve(size_t(cpt) + 1);
-  fig.push_back(cur);
-  const gdidraw_detail::PenInfo pen =
-      dc->pathState == 1 || dc->vector ? gdidraw_detail::PenInfo{} : gdidraw_detail::MakePenInfo(*dc);
+  fig.assign(1, cur);
   auto flush = [&](bool close) {
     if (fig.size() >= 2) {
       oneClosed[0] = close;
       int64_t pos = 0;
-      gdidraw_detail::DrawFigure(*dc, one, oneClosed, false, &pos, pen);
+      DrawFigure(*dc, one, oneClosed, false, &pos, pen);
     }
   };
   POINT last = cp;
@@ -1036,6 +1133,65 @@ BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
   dc->st.pos = last;
   return TRUE;
 }
+
+}  // namespace gdidraw_detail
+
+BOOL PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt) {
+  auto dc = brask::gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  return gdidraw_detail::PolyDrawOn(dc.get(), apt, aj, cpt);
+}
+
+namespace brask {
+
+BOOL PolyDrawWith(HDC hdc, HGDIOBJ pen, HGDIOBJ brush, int rop2, const POINT* apt, const BYTE* aj, int cpt) {
+  auto dc = gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  gdi::DCState& st = dc->st;
+  std::shared_ptr<gdi::PenObject> penObj;
+  std::shared_ptr<gdi::BrushObject> brushObj;
+  if (pen != nullptr) {
+    auto o = gdi::LookupObject(pen);
+    if (o && (o->type == OBJ_PEN || o->type == OBJ_EXTPEN)) penObj = std::static_pointer_cast<gdi::PenObject>(std::move(o));
+  }
+  // Lines on pixels are drawn with the pen alone.
+  if (brush != nullptr && (dc->vector || dc->pathState == 1)) {
+    auto o = gdi::LookupObject(brush);
+    if (o && o->type == OBJ_BRUSH) brushObj = std::static_pointer_cast<gdi::BrushObject>(std::move(o));
+  }
+  // The DC's own state goes back in place however the drawing ends.
+  struct Swap {
+    gdi::DCState& st;
+    std::shared_ptr<gdi::PenObject> pen;
+    HGDIOBJ hpen;
+    std::shared_ptr<gdi::BrushObject> brush;
+    HGDIOBJ hbrush;
+    int bkMode, rop2;
+    ~Swap() {
+      st.pen.swap(pen);
+      st.hpen = hpen;
+      st.brush.swap(brush);
+      st.hbrush = hbrush;
+      st.bkMode = bkMode;
+      st.rop2 = rop2;
+    }
+  } saved{st, nullptr, st.hpen, nullptr, st.hbrush, st.bkMode, st.rop2};
+  if (penObj) {
+    saved.pen = std::move(penObj);
+    st.pen.swap(saved.pen);
+    st.hpen = pen;
+  }
+  if (brushObj) {
+    saved.brush = std::move(brushObj);
+    st.brush.swap(saved.brush);
+    st.hbrush = brush;
+  }
+  st.bkMode = TRANSPARENT;
+  if (rop2 >= R2_BLACK && rop2 <= R2_WHITE) st.rop2 = rop2;
+  return gdidraw_detail::PolyDrawOn(dc.get(), apt, aj, cpt);
+}
+
+}  // namespace brask
 
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
   auto dc = brask::gdi::LookupDC(hdc);

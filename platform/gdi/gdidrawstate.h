@@ -12,4 +12,10 @@ namespace brask {
 BOOL SelectDrawState(HDC hdc, HGDIOBJ pen, HGDIOBJ brush, int bkMode, int rop2, HGDIOBJ* oldPen,
                      HGDIOBJ* oldBrush, int* oldBkMode, int* oldRop2);
 
+// PolyDraw with the pen, the brush, a transparent background and the raster
+// operation given in place of the DC's, which stay as they are: what
+// SelectDrawState, PolyDraw and SelectDrawState of the old values do, in one
+// call. A null object or an invalid operation keeps the DC's.
+BOOL PolyDrawWith(HDC hdc, HGDIOBJ pen, HGDIOBJ brush, int rop2, const POINT* apt, const BYTE* aj, int cpt);
+
 }  // namespace brask

@@ -99,6 +99,11 @@ inline bool ClipLineSteps(int64_t ax, int64_t ay, int64_t bx, int64_t by, int cx
     k1 = lo;
     if (k0 > k1) return false;
   }
+  // From the first step (the usual case) the offset is 0 and the error am - 1.
+  if (k0 == 0) {
+    *w = LineSteps{xMajor, am, an, sMaj, sMin, maj0, min0, k0, k1, 0, am - 1};
+    return true;
+  }
   const __int128 num0 = __int128(2) * k0 * an + am - 1;
   *w = LineSteps{xMajor, am, an, sMaj, sMin, maj0, min0, k0, k1, int64_t(num0 / (__int128(2) * am)),
                  int64_t(num0 % (__int128(2) * am))};

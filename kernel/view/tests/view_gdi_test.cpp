@@ -1,8 +1,11 @@
 // Tests kernel/view/RoGdi.cpp, RoGdiDraw.cpp, RoPolygon.cpp.
-// The drawing device and its polygon path on memory DCs, read back pixel by pixel.
+// The drawing device and its polygon path on memory DCs, read back pixel by
+// pixel; its batches against the pixel-by-pixel walk of the platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,77 @@ TEST_F(ViewGdiTest, EveryModeChangeFlushesTheBatch) {
     gdi.Flush();
     PatBlt(dc, 0, 0, W, H, WHITENESS);
   }
+}
+
+// Lines whose colour, style and width change from one to the next, some in
+// exclusive-or, each batch drawn at the change: the pixels of the walk
+// pixel by pixel (a clip region of two rectangles takes it), and the
+// context keeps its own pen, brush, background mode and raster operation.
+TEST_F(ViewGdiTest, BatchesOfEveryModeChangeDrawThePixelsOfThePixelWalk) {
+  auto draw = [](HDC target) {
+    CRoGdi g;
+    g.SetColor(1, RGB(200, 0, 0));
+    g.SetColor(2, RGB(0, 0, 180));
+    g.SetColor(3, RGB(0, 150, 40));
+    EXPECT_EQ(g.Begin(target, 0), 1);
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> x(2, W - 4), y(2, H - 4), d(-30, 30);
+    const int styles[] = {0, 1, 2, 0x8002, 3};
+    for (int i = 0; i < 600; ++i) {
+      const int colour = 1 + i % 3 + (i % 7 == 0 ? 0x8000 : 0);
+      const int style = styles[(i / 2) % 5];
+      const int width = i % 11 == 0 ? 2 : 1;
+      const int x1 = x(rng), y1 = y(rng);
+      const int x2 = std::clamp(x1 + d(rng), 2, W - 4), y2 = std::clamp(y1 + d(rng), 2, H - 4);
+      if (i % 5 == 0) {
+        const POINT pts[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+        g.Polyline(pts, 4, colour, style, width, 1);
+      } else {
+        g.Line(x1, y1, x2, y2, colour, style, width);
+      }
+    }
+    g.End();
+  };
+  HDC walked = brask::CreateMemoryDC(W, H);
+  ASSERT_NE(walked, nullptr);
+  // All but the last pixel, which no line reaches.
+  HRGN rgn = CreateRectRgn(0, 0, W, H - 1);
+  HRGN last = CreateRectRgn(0, H - 1, W - 1, H);
+  CombineRgn(rgn, rgn, last, RGN_OR);
+  ASSERT_EQ(SelectClipRgn(walked, rgn), COMPLEXREGION);
+  DeleteObject(rgn);
+  DeleteObject(last);
+  HDC plain = brask::CreateMemoryDC(W, H);
+  SetBkMode(plain, OPAQUE);
+  SetROP2(plain, R2_MERGEPEN);
+  const HGDIOBJ pen0 = GetCurrentObject(plain, OBJ_PEN), brush0 = GetCurrentObject(plain, OBJ_BRUSH);
+  draw(plain);
+  draw(walked);
+  EXPECT_EQ(GetCurrentObject(plain, OBJ_PEN), pen0);
+  EXPECT_EQ(GetCurrentObject(plain, OBJ_BRUSH), brush0);
+  EXPECT_EQ(GetBkMode(plain), OPAQUE);
+  EXPECT_EQ(GetROP2(plain), R2_MERGEPEN);
+  int w, h;
+  const COLORREF* a = brask::GetDCPixels(plain, &w, &h);
+  const COLORREF* b = brask::GetDCPixels(walked, &w, &h);
+  const std::vector<COLORREF> pa(a, a + size_t(w) * size_t(h)), pb(b, b + size_t(w) * size_t(h));
+  EXPECT_GT(std::count_if(pa.begin(), pa.end(), [](COLORREF c) { return (c & 0xFFFFFF) != kWhite; }), W * H / 10);
+  EXPECT_EQ(pa, pb);
+  // Exclusive-or batches between batches of other modes: drawn twice, they
+  // leave the pixels as they were.
+  const std::vector<COLORREF> before = pa;
+  CRoGdi g;
+  ASSERT_EQ(g.Begin(plain, 0), 1);
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 40; ++i) {
+      g.Line(3 + i, 5, 90, 6 + i, 0x8001, i % 2, 1);
+      g.Line(5, 3 + i, 6 + i, 70, 0x8002 + (i % 2), 0, 1);
+    }
+  g.End();
+  a = brask::GetDCPixels(plain, &w, &h);
+  EXPECT_EQ(std::vector<COLORREF>(a, a + size_t(w) * size_t(h)), before);
+  DeleteDC(plain);
+  DeleteDC(walked);
 }
 
 TEST_F(ViewGdiTest, BeginNestsOnlyOnTheSameContext) {

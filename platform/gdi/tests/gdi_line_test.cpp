@@ -1,5 +1,6 @@
 // Tests platform/gdi/gdiline.h and the one-pixel lines of gdidraw.cpp.
-// Solid lines written row by row give the pixels of the walk pixel by pixel.
+// Solid lines written row by row give the pixels of the walk pixel by pixel;
+// PolyDraw's moves and lines give the pixels of their figures as polylines.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/gdidrawstate.h"
 #include "gdi/gdiinternal.h"
 #include "gdi/gdiline.h"
 #include "gdi_test_util.h"
@@ -173,6 +175,175 @@ TEST(GdiSolidLine, SolidPensDrawWhatAllInkPatternsDraw) {
             EXPECT_NE(solid, noise) << what;
           }
         }
+}
+
+}  // namespace gdi_line_test
+
+namespace gdi_line_test {
+
+// Figures of moves and lines (repeated points, a figure of one point, the
+// first starting at the current position), drawn by PolyDraw with the pen
+// selected, by PolyDrawWith with the pen given, and figure by figure with
+// Polyline.
+enum class How { kPolylines, kPolyDraw, kPolyDrawWith };
+
+struct Drawn {
+  std::vector<COLORREF> pixels;
+  POINT pos;
+  HGDIOBJ pen, brush;
+  int bkMode, rop;
+};
+
+Drawn DrawFigures(const PenCase& pc, bool patterned, int rop, Clip clip, Target target, How how) {
+  HWND win = target == Target::kWindow ? brask::CreateWindowSurface(kW, kH) : nullptr;
+  HDC dc = win ? GetDC(win) : brask::CreateMemoryDC(kW, kH);
+  const std::vector<COLORREF> noise = Noise();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) SetPixel(dc, x, y, noise[size_t(y) * kW + size_t(x)]);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, pc.scale, pc.scale, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  HRGN rgn = nullptr;
+  if (clip == Clip::kRect) rgn = CreateRectRgn(7, 5, 44, 33);
+  if (clip == Clip::kTwoRects) {
+    rgn = CreateRectRgn(7, 5, 44, 20);
+    HRGN second = CreateRectRgn(20, 15, 58, 40);
+    CombineRgn(rgn, rgn, second, RGN_OR);
+    DeleteObject(second);
+  }
+  if (rgn) SelectClipRgn(dc, rgn);
+  LOGBRUSH lb{BS_SOLID, RGB(0xC3, 0x51, 0x9E), 0};
+  const DWORD allInk[] = {60000};
+  HPEN pen = ExtCreatePen(pc.type | (patterned ? PS_USERSTYLE : PS_SOLID) | PS_ENDCAP_FLAT, pc.width, &lb,
+                          patterned ? 1 : 0, patterned ? allInk : nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(0x20, 0x40, 0x60));
+  const int s = pc.scale;
+  std::vector<POINT> pts;
+  std::vector<BYTE> types;
+  auto add = [&](int x, int y, BYTE t) {
+    pts.push_back(POINT{x * s, y * s});
+    types.push_back(t);
+  };
+  add(50, 8, PT_LINETO);  // from the current position
+  add(50, 8, PT_LINETO);
+  add(12, 40, PT_LINETO);
+  add(3, 3, PT_MOVETO);  // a figure of one point
+  add(-20, 30, PT_MOVETO);
+  add(70, 20, PT_LINETO);
+  add(30, 44, PT_LINETO);
+  add(30, 2, PT_LINETO);
+  for (int a = 0; a < 360; a += 11) {
+    const double t = a * 3.14159265358979323846 / 180;
+    add(int(std::lround(30 + 25 * std::cos(t))), int(std::lround(23 + 18 * std::sin(t))),
+        a == 0 ? PT_MOVETO : PT_LINETO);
+  }
+  MoveToEx(dc, 9 * s, 30 * s, nullptr);
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
+  if (how != How::kPolyDrawWith) {
+    oldPen = SelectObject(dc, pen);
+    oldBrush = SelectObject(dc, brush);
+    SetROP2(dc, rop);
+  }
+  switch (how) {
+    case How::kPolyDraw: EXPECT_TRUE(PolyDraw(dc, pts.data(), types.data(), int(pts.size()))); break;
+    case How::kPolyDrawWith:
+      EXPECT_TRUE(brask::PolyDrawWith(dc, pen, brush, rop, pts.data(), types.data(), int(pts.size())));
+      break;
+    case How::kPolylines: {
+      std::vector<POINT> fig{POINT{9 * s, 30 * s}};
+      auto flush = [&] {
+        if (fig.size() >= 2) Polyline(dc, fig.data(), int(fig.size()));
+      };
+      for (size_t i = 0; i < pts.size(); ++i) {
+        if (types[i] == PT_MOVETO) {
+          flush();
+          fig.assign(1, pts[i]);
+        } else {
+          fig.push_back(pts[i]);
+        }
+      }
+      flush();
+      MoveToEx(dc, pts.back().x, pts.back().y, nullptr);
+      break;
+    }
+  }
+  Drawn d;
+  GetCurrentPositionEx(dc, &d.pos);
+  d.pen = GetCurrentObject(dc, OBJ_PEN);
+  d.brush = GetCurrentObject(dc, OBJ_BRUSH);
+  d.bkMode = GetBkMode(dc);
+  d.rop = GetROP2(dc);
+  if (how != How::kPolyDrawWith) {
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+  }
+  DeleteObject(pen);
+  DeleteObject(brush);
+  if (rgn) DeleteObject(rgn);
+  int w = 0, h = 0;
+  if (win) {
+    const COLORREF* p = brask::ComposeWindow(win, &w, &h);
+    d.pixels.assign(p, p + size_t(w) * size_t(h));
+    ReleaseDC(win, dc);
+    brask::DestroyWindowSurface(win);
+  } else {
+    const COLORREF* p = brask::GetDCPixels(dc, &w, &h);
+    d.pixels.assign(p, p + size_t(w) * size_t(h));
+    DeleteDC(dc);
+  }
+  return d;
+}
+
+TEST(GdiSolidLine, PolyDrawDrawsWhatItsFiguresDrawAsPolylines) {
+  const std::vector<COLORREF> noise = Noise();
+  for (const PenCase& pc : kPens)
+    for (bool patterned : {false, true})
+      for (int rop : {R2_COPYPEN, R2_XORPEN, R2_NOTMERGEPEN, R2_NOP})
+        for (Clip clip : {Clip::kNone, Clip::kRect, Clip::kTwoRects})
+          for (Target target : {Target::kMemory, Target::kWindow}) {
+            const std::string what = std::string(pc.name) + (patterned ? ", patterned" : "") + ", operation " +
+                                     std::to_string(rop) + ", clip " + std::to_string(int(clip)) + ", window " +
+                                     std::to_string(int(target));
+            const Drawn ref = DrawFigures(pc, patterned, rop, clip, target, How::kPolylines);
+            if (rop != R2_NOP) {
+              EXPECT_NE(ref.pixels, noise) << what;
+            }
+            for (How how : {How::kPolyDraw, How::kPolyDrawWith}) {
+              const Drawn d = DrawFigures(pc, patterned, rop, clip, target, how);
+              const std::string with = what + (how == How::kPolyDraw ? ", selected" : ", given");
+              ASSERT_EQ(d.pixels, ref.pixels) << with;
+              EXPECT_EQ(d.pos.x, ref.pos.x) << with;
+              EXPECT_EQ(d.pos.y, ref.pos.y) << with;
+            }
+          }
+}
+
+// PolyDrawWith leaves the context's own pen, brush, background mode and
+// raster operation in place; a handle that is no context is refused.
+TEST(GdiSolidLine, PolyDrawWithKeepsTheContextsSelection) {
+  HDC dc = brask::CreateMemoryDC(kW, kH);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, RGB(0, 255, 0));
+  SetROP2(dc, R2_MERGEPEN);
+  const HGDIOBJ pen0 = GetCurrentObject(dc, OBJ_PEN), brush0 = GetCurrentObject(dc, OBJ_BRUSH);
+  HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  const POINT pts[3] = {{2, 2}, {40, 2}, {50, 30}};
+  const BYTE types[3] = {PT_MOVETO, PT_LINETO, PT_LINETO};
+  EXPECT_TRUE(brask::PolyDrawWith(dc, pen, brush, R2_COPYPEN, pts, types, 3));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen0);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush0);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetROP2(dc), R2_MERGEPEN);
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 6, 2), RGB(255, 255, 255)) << "the dots' gaps stay transparent";
+  const BYTE bad[3] = {PT_MOVETO, 0x10, PT_LINETO};
+  EXPECT_FALSE(brask::PolyDrawWith(dc, pen, brush, R2_COPYPEN, pts, bad, 3));
+  EXPECT_FALSE(brask::PolyDrawWith(reinterpret_cast<HDC>(brush), pen, brush, R2_COPYPEN, pts, types, 3));
+  DeleteObject(pen);
+  DeleteObject(brush);
+  DeleteDC(dc);
 }
 
 }  // namespace gdi_line_test
