@@ -164,10 +164,11 @@ class BlockWorkers {
   std::vector<std::thread> m_threads;
 };
 
-// Worker threads for `blocks` blocks: none when one thread would do.
+// Worker threads for `blocks` blocks, one per processor the process may run
+// on: none when one thread would do.
 int WorkerCount(DWORD blocks) {
   int n = g_fileThreads.load();
-  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+  if (n <= 0) n = static_cast<int>(brask::UsableProcessors());
   if (n <= 0) n = 1;
   if (static_cast<DWORD>(n) > blocks) n = static_cast<int>(blocks);
   return n <= 1 ? 0 : n;
@@ -412,8 +413,8 @@ void ReadBlocks(BlockReading& reading) {
                       if (slot.packedLen == 0) return;  // stored raw, already in place
                       ReadyCells(reading, slot);
                       slot.unpackedLen = slot.rawLen;
-                      slot.result = codec.Uncompress(reading.cells + slot.place, &slot.unpackedLen, slot.packed.get(),
-                                                     slot.packedLen);
+                      slot.result = codec.UncompressChecked(reading.cells + slot.place, &slot.unpackedLen,
+                                                            slot.packed.get(), slot.packedLen);
                     });
   DWORD failedAt = reading.blocks;
   int cause = 0;
