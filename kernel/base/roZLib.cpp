@@ -3,11 +3,16 @@
 #include "base/roZLib.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/KernelInit.h"
 #include "base/roZLibBind.h"
@@ -28,6 +33,7 @@ typedef int (*GzReadProc)(gzFile_s*, void*, unsigned);
 typedef int (*GzWriteProc)(gzFile_s*, const void*, unsigned);
 typedef int (*DeflateInitProc)(z_stream*, int, const char*, int);
 typedef int (*InflateInitProc)(z_stream*, const char*, int);
+typedef int (*InflateInit2Proc)(z_stream*, int, const char*, int);
 typedef int (*StreamProc)(z_stream*, int);
 typedef int (*StreamOnlyProc)(z_stream*);
 
@@ -41,6 +47,8 @@ struct StreamProcs {
   StreamProc inflate = nullptr;
   StreamOnlyProc inflateReset = nullptr;
   StreamOnlyProc inflateEnd = nullptr;
+  // Raw inflation for UncompressChecked; optional, with the others bound.
+  InflateInit2Proc inflateInit2Fn = nullptr;
 };
 
 const char kLibraryName[] = "LibZLIB.dll";
@@ -115,8 +123,10 @@ void BindLocked(const char* path) {
   st.inflateReset = Lookup<StreamOnlyProc>(g_library, "inflateReset");
   st.inflateEnd = Lookup<StreamOnlyProc>(g_library, "inflateEnd");
   if (st.deflateInitFn && st.deflate && st.deflateReset && st.deflateEnd && st.inflateInitFn && st.inflate &&
-      st.inflateReset && st.inflateEnd)
+      st.inflateReset && st.inflateEnd) {
+    st.inflateInit2Fn = Lookup<InflateInit2Proc>(g_library, "inflateInit2_");
     g_stream = st;
+  }
 }
 
 // Frees the library when the kernel library unloads.
@@ -244,8 +254,10 @@ struct CRoZLibBlocks::State {
   roZLib_detail::StreamProcs procs;
   z_stream def{};
   z_stream inf{};
+  z_stream raw{};
   bool defReady = false;
   bool infReady = false;
+  bool rawReady = false;
 };
 
 CRoZLibBlocks::CRoZLibBlocks() : m_state(new State) {
@@ -258,6 +270,7 @@ CRoZLibBlocks::CRoZLibBlocks() : m_state(new State) {
 CRoZLibBlocks::~CRoZLibBlocks() {
   if (m_state->defReady) m_state->procs.deflateEnd(&m_state->def);
   if (m_state->infReady) m_state->procs.inflateEnd(&m_state->inf);
+  if (m_state->rawReady) m_state->procs.inflateEnd(&m_state->raw);
 }
 
 int CRoZLibBlocks::Compress(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
@@ -298,4 +311,106 @@ int CRoZLibBlocks::Uncompress(unsigned char* dest, uint32_t* destLen, const unsi
   // The answers uncompress() gives: input that ends early is damaged data.
   if (rc == Z_NEED_DICT || (rc == Z_BUF_ERROR && st.inf.avail_out > 0)) return Z_DATA_ERROR;
   return rc == Z_OK ? Z_BUF_ERROR : rc;
+}
+
+namespace roZLib_detail {
+
+constexpr uint32_t kAdlerBase = 65521;
+// Bytes after which the sums must be reduced (zlib's NMAX), in 16-byte steps.
+constexpr size_t kAdlerRun = 5552 / 16 * 16;
+
+void AdlerTail(uint32_t& s1, uint32_t& s2, const unsigned char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    s1 += p[i];
+    s2 += s1;
+  }
+  s1 %= kAdlerBase;
+  s2 %= kAdlerBase;
+}
+
+}  // namespace roZLib_detail
+
+uint32_t roAdler32(uint32_t adler, const unsigned char* data, size_t length) {
+  using namespace roZLib_detail;
+  if (data == nullptr || length == 0) return adler;
+  uint32_t s1 = adler & 0xFFFF;
+  uint32_t s2 = adler >> 16;
+#if defined(__SSE2__)
+  // Per run of k 16-byte steps: s1 gains the byte sum; s2 gains 16·k·s1,
+  // 16 times the byte sums before each step, and each step's bytes weighted
+  // 16 down to 1.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsHi = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsLo = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (length >= 16) {
+    const size_t run = length < kAdlerRun ? length / 16 * 16 : kAdlerRun;
+    const size_t steps = run / 16;
+    __m128i sum = zero;     // byte sums (two 64-bit lanes)
+    __m128i before = zero;  // byte sums before each step
+    __m128i weighted = zero;
+    for (size_t i = 0; i < steps; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i * 16));
+      before = _mm_add_epi32(before, sum);
+      sum = _mm_add_epi32(sum, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsHi));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsLo));
+    }
+    alignas(16) uint32_t a[4], b[4], w[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), sum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), before);
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+    const uint64_t bytes = uint64_t{a[0]} + a[2];
+    const uint64_t prior = uint64_t{b[0]} + b[2];
+    const uint64_t weights = uint64_t{w[0]} + w[1] + w[2] + w[3];
+    const uint64_t t2 = s2 + 16 * steps * uint64_t{s1} + 16 * prior + weights;
+    s1 = static_cast<uint32_t>((s1 + bytes) % kAdlerBase);
+    s2 = static_cast<uint32_t>(t2 % kAdlerBase);
+    data += run;
+    length -= run;
+  }
+  AdlerTail(s1, s2, data, length);
+#else
+  while (length > 0) {
+    const size_t run = length < kAdlerRun ? length : kAdlerRun;
+    AdlerTail(s1, s2, data, run);
+    data += run;
+    length -= run;
+  }
+#endif
+  return (s2 << 16) | s1;
+}
+
+int CRoZLibBlocks::UncompressChecked(unsigned char* dest, uint32_t* destLen, const unsigned char* source,
+                                     uint32_t sourceLen) {
+  State& st = *m_state;
+  if (!st.procs.inflate || !st.procs.inflateInit2Fn) return Uncompress(dest, destLen, source, sourceLen);
+  if (!destLen) return Z_STREAM_ERROR;
+  const uint32_t room = *destLen;
+  *destLen = 0;
+  // The head: deflate with a window of at most 32 KB, a valid check, no
+  // preset dictionary.
+  if (source == nullptr || sourceLen < 2) return Z_DATA_ERROR;
+  const unsigned cmf = source[0];
+  const unsigned flg = source[1];
+  if ((cmf & 0x0F) != Z_DEFLATED || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20) != 0)
+    return Z_DATA_ERROR;
+  int rc = st.rawReady ? st.procs.inflateReset(&st.raw)
+                       : st.procs.inflateInit2Fn(&st.raw, -MAX_WBITS, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+  if (rc != Z_OK) return rc;
+  st.rawReady = true;
+  st.raw.next_in = const_cast<unsigned char*>(source + 2);
+  st.raw.avail_in = sourceLen - 2;
+  st.raw.next_out = dest;
+  st.raw.avail_out = room;
+  rc = st.procs.inflate(&st.raw, Z_FINISH);
+  *destLen = static_cast<uint32_t>(st.raw.total_out);
+  if (rc != Z_STREAM_END) {
+    if (rc == Z_BUF_ERROR && st.raw.avail_out > 0) return Z_DATA_ERROR;
+    return rc == Z_OK ? Z_BUF_ERROR : rc;
+  }
+  // The sum follows the deflate data, most significant byte first.
+  if (st.raw.avail_in < 4) return Z_DATA_ERROR;
+  const unsigned char* t = st.raw.next_in;
+  const uint32_t stored = (uint32_t{t[0]} << 24) | (uint32_t{t[1]} << 16) | (uint32_t{t[2]} << 8) | t[3];
+  return roAdler32(1, dest, *destLen) == stored ? Z_OK : Z_DATA_ERROR;
 }

@@ -4,6 +4,7 @@
 // Lengths are unsigned 32-bit; results are zlib's status codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,10 @@ extern "C" int zLib_gzread(gzFile_s* file, void* buf, uint32_t len);
 extern "C" int zLib_gzwrite(gzFile_s* file, const void* buf, uint32_t len);
 extern "C" int zLib_gzclose(gzFile_s* file);
 
+// zlib's adler-32 sum of the bytes continued from `adler` (1 to start);
+// `adler` itself for no bytes.
+uint32_t roAdler32(uint32_t adler, const unsigned char* data, size_t length);
+
 // Whole-block compression and inflation in memory with states kept between
 // calls; the bytes and answers are those of zLib_compress and zLib_uncompress,
 // which it falls back to when the library lacks the stream entry points. Not
@@ -39,6 +44,12 @@ class CRoZLibBlocks {
 
   int Compress(unsigned char* dest, uint32_t* destLen, const unsigned char* source, uint32_t sourceLen);
   int Uncompress(unsigned char* dest, uint32_t* destLen, const unsigned char* source, uint32_t sourceLen);
+  // Uncompress for data whose every failure is alike to the caller: 0 with
+  // the bytes and length of Uncompress, or a nonzero zlib status. The stream's
+  // head and adler-32 sum are checked here (the sum vectorised, several times
+  // zlib's speed) around zlib's raw inflation; without the raw entry point it
+  // is Uncompress.
+  int UncompressChecked(unsigned char* dest, uint32_t* destLen, const unsigned char* source, uint32_t sourceLen);
 
  private:
   struct State;

@@ -135,6 +135,23 @@ int roFigDestroy(int fig) {
   return f != nullptr ? figs->Remove(f) : 0;
 }
 
+// The loaded drawing's parts go to the target. Into a target without
+// records its stores move, records and all, instead of being copied.
+static void TakeLoaded(CRoFig& target, CRoFig& loaded) {
+  CRoDtbCtrl* mine = target.GetDtbCtrl();
+  CRoDtbCtrl* theirs = loaded.GetDtbCtrl();
+  CRoDtb* mineStd = mine != nullptr ? mine->GetPtr(DTBCTRL_STANDARD_NAME) : nullptr;
+  CRoDtb* theirStd = theirs != nullptr ? theirs->GetPtr(DTBCTRL_STANDARD_NAME) : nullptr;
+  if (mineStd == nullptr || theirStd == nullptr || theirStd->GetMappingSize() == 0 ||
+      mineStd->GetRecordCount() != 0) {
+    target.Copy(loaded, kCopyAllButViews);
+    return;
+  }
+  target.Copy(loaded, kCopyAllButViews & ~unsigned(CRoFig::COPY_DTBCTRL));
+  mine->SwapStores(*theirs);
+  target.NotifyFigEvent(CRoFig::EVENT_COPY, 0, 0);
+}
+
 int roFigLoad(int fig, const char* path) {
   if (fig == kNoLoad) return 1;
   const bool readOnly = fig >= 0 && (fig & kReadOnlyBit) != 0;
@@ -148,7 +165,7 @@ int roFigLoad(int fig, const char* path) {
   // A load that fails leaves the drawing as it was.
   if (result) {
     if (readOnly) loaded->SetReadOnly(kReadOnlyBit);
-    target->Copy(*loaded, kCopyAllButViews);
+    TakeLoaded(*target, *loaded);
     if (CRoViewCtrl* vc = target->GetViewCtrl()) {
       vc->Modify(-2);
       vc->ResetArea(-2, nullptr, 1);

@@ -1,6 +1,7 @@
 #include "database/RoDtb.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1298,6 +1299,28 @@ int CRoDtb::GetArrangeParam(ArrangeParam* pOut) const {
 }
 
 ArrangeParam* CRoDtb::GetArrangeParam() { return &m_arrange; }
+
+bool CRoDtb::MayHoldExAttr() const {
+  // A derived store may show other stores' records as its own: only the
+  // plain store's cells are all its records.
+  if (GetRuntimeClass() != RUNTIME_CLASS(CRoDtb)) return true;
+  if (m_nNoExAttrAt == m_nChanges) return false;
+  const int n = m_nCellCount;
+  if (n <= 0) return false;
+  const BYTE* cells = reinterpret_cast<const BYTE*>(GetCPtr(1));
+  if (cells == nullptr || GetCPtr(n) == nullptr) return true;  // cannot tell: walk
+  uint32_t any = 0;
+  const BYTE* p = cells + offsetof(CellHead, exAttr);
+  for (int i = 0; i < n; ++i, p += sizeof(CellRecord)) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    any |= v;
+    if ((i & 4095) == 4095 && any != 0) return true;
+  }
+  if (any != 0) return true;
+  m_nNoExAttrAt = m_nChanges;
+  return false;
+}
 
 int CRoDtb::SetArrangeParam(const ArrangeParam* p) {
   if (p == nullptr) {

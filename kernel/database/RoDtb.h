@@ -273,6 +273,11 @@ class CRoDtb : public CRoVirtualMem {
   // Grows whenever a cell may have been written, the cell count set or the
   // cells replaced: while it stays the same, so do the store's records.
   uint64_t GetChangeCount() const { return m_nChanges; }
+  // Whether a record of the store may have an ex-attribute part: a head
+  // cell names its chain where a continuation cell holds zero, so a store
+  // whose cells all hold zero there has none. Known from the load while the
+  // cells stay unchanged, else one pass over the cells, remembered likewise.
+  bool MayHoldExAttr() const;
   int LoopPtr(DWORD dwFlags, const int* pAddresses, int nCount, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrNextLink(DWORD dwFlags, WORD wTypeMask, DWORD dwFirst, RoDtbLoopProc pProc, LONG_PTR lData);
   int LoopPtrChildLink(DWORD dwFlags, WORD wTypeMask, const DtbRecord* pNode, RoDtbLoopProc pProc,
@@ -350,4 +355,6 @@ class CRoDtb : public CRoVirtualMem {
   // writing; dropped when the store is replaced as a whole.
   std::unique_ptr<CRoDtbIndex> m_pIndex;
   uint64_t m_nChanges = 0;
+  // The change count at which no cell named an ex-attribute chain.
+  mutable uint64_t m_nNoExAttrAt = UINT64_MAX;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -164,10 +165,11 @@ class BlockWorkers {
   std::vector<std::thread> m_threads;
 };
 
-// Worker threads for `blocks` blocks: none when one thread would do.
+// Worker threads for `blocks` blocks, one per processor the process may run
+// on: none when one thread would do.
 int WorkerCount(DWORD blocks) {
   int n = g_fileThreads.load();
-  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+  if (n <= 0) n = static_cast<int>(brask::UsableProcessors());
   if (n <= 0) n = 1;
   if (static_cast<DWORD>(n) > blocks) n = static_cast<int>(blocks);
   return n <= 1 ? 0 : n;
@@ -273,10 +275,30 @@ struct BlockReading {
   uint64_t touched = 0;           // the end of the cells written, also by workers ahead of a failure
   // Per large page of the cells: whether a thread readied it for writing.
   std::unique_ptr<std::atomic<bool>[]> readied{};
+  // Nonzero when a cell read may name an ex-attribute chain (or the cells
+  // are not laid out in whole cells and it cannot be told).
+  std::atomic<uint32_t> exAttr{0};
   DWORD finished = 0;             // blocks taken back from the workers
   DWORD failedAt = 0;             // the first block in block order that failed; `blocks` when none did
   int cause = 0;                  // its archive exception cause
 };
+
+// Notes whether the block's cells, just written and still in the cache,
+// name an ex-attribute chain.
+void NoteExAttr(BlockReading& reading, uint64_t place, uint64_t bytes) {
+  uint32_t any = 0;
+  if (place % DTB_CELL_SIZE != 0 || bytes % DTB_CELL_SIZE != 0) {
+    any = 1;
+  } else {
+    const BYTE* p = reading.cells + place + offsetof(CellHead, exAttr);
+    for (uint64_t n = bytes / DTB_CELL_SIZE; n > 0; --n, p += DTB_CELL_SIZE) {
+      uint32_t v;
+      std::memcpy(&v, p, sizeof v);
+      any |= v;
+    }
+  }
+  if (any != 0) reading.exAttr.fetch_or(1, std::memory_order_relaxed);
+}
 
 // Readies the pages a block unpacks into, one large page of the cells at a
 // time: the first thread to write into a stretch faults all of it in with
@@ -350,6 +372,7 @@ int ReadBlock(BlockReading& reading, BlockWorkers& pool, UINT i, UINT rawLen, UI
       reading.touched = std::max<uint64_t>(reading.touched, reading.place + got);
       return CArchiveException::endOfFile;
     }
+    NoteExAttr(reading, reading.place, rawLen);
   } else {
     UnpackSlot& slot = reading.slots[i % pool.Ring()];
     if (!ReadAll(reading.ar, slot.packed.get(), packedLen)) {
@@ -412,8 +435,9 @@ void ReadBlocks(BlockReading& reading) {
                       if (slot.packedLen == 0) return;  // stored raw, already in place
                       ReadyCells(reading, slot);
                       slot.unpackedLen = slot.rawLen;
-                      slot.result = codec.Uncompress(reading.cells + slot.place, &slot.unpackedLen, slot.packed.get(),
-                                                     slot.packedLen);
+                      slot.result = codec.UncompressChecked(reading.cells + slot.place, &slot.unpackedLen,
+                                                            slot.packed.get(), slot.packedLen);
+                      if (slot.result == 0) NoteExAttr(reading, slot.place, slot.unpackedLen);
                     });
   DWORD failedAt = reading.blocks;
   int cause = 0;
@@ -454,6 +478,7 @@ struct LoadedCells {
   uint64_t filled;  // the cells the stored data filled; a packed store may claim more, which stay zero
   bool failed;      // a block failed: the load fails with `cause`
   int cause;
+  bool exAttr = true;  // a cell may name an ex-attribute chain
 };
 
 // The packed blocks. Blocks read before a failure stay, 512 cells per good
@@ -482,7 +507,8 @@ LoadedCells LoadPackedCells(CArchive& ar, CRoDtb& dtb, UINT count, uint64_t oldU
     return LoadedCells{static_cast<int>(kept < count ? kept : count), 0, true, reading.cause};
   }
   if (reading.place < dirty) std::memset(reading.cells + reading.place, 0, static_cast<size_t>(dirty - reading.place));
-  return LoadedCells{static_cast<int>(count), (reading.place + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE, false, 0};
+  return LoadedCells{static_cast<int>(count), (reading.place + DTB_CELL_SIZE - 1) / DTB_CELL_SIZE, false, 0,
+                     reading.exAttr.load() != 0};
 }
 
 // The count's cells into the store's memory, raw or from packed blocks.
@@ -607,12 +633,14 @@ void CRoDtb::Serialize(CArchive& ar) {
   SetArrangeParam(nullptr);
   const StoredHead head = LoadHead(ar, cls);
   uint64_t filled = head.count;
+  bool exAttr = true;
   if (head.count > 0) {
     const LoadedCells cells = LoadCells(ar, *this, head.count, head.packed, cls);
     m_nCellCount = cells.count;
     if (cells.failed && cells.cause < 0) AfxThrowMemoryException();
     if (cells.failed) AfxThrowArchiveException(cells.cause, cls);
     filled = cells.filled;
+    exAttr = cells.exAttr;
     // A claim far beyond the filled cells adds only empty cells, which hold
     // no record: the count stops at the filled cells, so that the store is
     // written back as the data that is there.
@@ -627,4 +655,6 @@ void CRoDtb::Serialize(CArchive& ar) {
     }
   }
   if (head.version == kVersion) LoadPlacement(ar, cls, filled);
+  // Told while the blocks were read: no pass over the cells to find out.
+  if (!exAttr) m_nNoExAttrAt = GetChangeCount();
 }

@@ -311,8 +311,11 @@ void WalkRecords(CRoFig* pFig, int nCode, LONG_PTR l2, LONG_PTR l3) {
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
   if (set == nullptr) return;
   RecordStep step{pFig, nCode, l2, l3, CRoEntityProcRegistry::Get().GetSuperEntityProc() != nullptr};
-  LoopAllRecords(
-      set,
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no)) {
+    CRoDtb* dtb = set->GetPtr(no);
+    if (dtb == nullptr || (!step.super && !dtb->MayHoldExAttr())) continue;
+    dtb->LoopPtr(
+      0, 0xFFFF,
       [](DWORD, CRoDtb* dtb, DWORD addr, const DtbRecord*, LONG_PTR l) -> int {
         auto* s = reinterpret_cast<RecordStep*>(l);
         if (!s->super) {
@@ -325,6 +328,7 @@ void WalkRecords(CRoFig* pFig, int nCode, LONG_PTR l2, LONG_PTR l3) {
         return 0;
       },
       reinterpret_cast<LONG_PTR>(&step));
+  }
 }
 
 const char* KernelText(UINT id) {

@@ -299,7 +299,8 @@ std::vector<uint8_t> ConvertPlainCells(CRoDtbCtrl* pSet, CRoDtb& live, DWORD cou
   }
   plain.assign(static_cast<size_t>(count) + 1, 0);
   // The cells lie back to back. Threads take stretches of cells in turn.
-  CellRecord* cells = const_cast<CellRecord*>(live.GetCPtr(1)) - 1;
+  // Taken writable: the store counts the change.
+  CellRecord* cells = live.GetPtr(1) - 1;
   std::atomic<DWORD> next{1};
   auto convert = [&]() {
     CRoDtbRecord work;

@@ -1,6 +1,7 @@
 #include "win/winsys.h"
 
 #include <pwd.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -269,3 +270,14 @@ void GetSystemInfo(LPSYSTEM_INFO si) {
 }
 
 void _fpreset() { std::fesetenv(FE_DFL_ENV); }
+
+unsigned brask::UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? n : 1;
+}

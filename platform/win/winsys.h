@@ -21,6 +21,8 @@ namespace brask {
 typedef void (*DebugOutputSink)(const char* text);
 // Installs a sink (null: the default); returns the previous one.
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+// The processors this process may run on (its affinity), at least 1.
+unsigned UsableProcessors();
 }  // namespace brask
 
 // Length without NUL, or the size needed with NUL when the buffer is too small;

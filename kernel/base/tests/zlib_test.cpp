@@ -262,4 +262,84 @@ TEST_F(ZLibTest, BlockCodecWithoutTheLibrary) {
   EXPECT_EQ(codec.Uncompress(out, &n, in, sizeof in), -1);
 }
 
+// The vectorised sum is zlib's adler-32 at every length around its steps and
+// reduction runs, also for bytes that make the sums largest.
+TEST(ZLibAdler, MatchesTheDefinition) {
+  auto reference = [](uint32_t adler, const std::vector<unsigned char>& v) {
+    uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+    for (unsigned char c : v) {
+      s1 = (s1 + c) % 65521;
+      s2 = (s2 + s1) % 65521;
+    }
+    return (s2 << 16) | s1;
+  };
+  const size_t lengths[] = {0, 1, 15, 16, 17, 31, 5535, 5536, 5537, 5552, 5553, 11072, 55296, 100003};
+  for (size_t n : lengths) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << n << " bytes, kind " << kind);
+      std::vector<unsigned char> v = kind == 2 ? std::vector<unsigned char>(n, 0xFF) : Bytes(n, kind == 1);
+      EXPECT_EQ(roAdler32(1, v.data(), v.size()), reference(1, v));
+      EXPECT_EQ(roAdler32(0xFFF0FFF0u, v.data(), v.size()), reference(0xFFF0FFF0u, v)) << "a sum carried on";
+    }
+  }
+}
+
+// The checked inflation gives Uncompress's bytes, and refuses every damaged
+// stream: a wrong head, a dictionary, a changed byte or sum, data cut short
+// and output too small.
+TEST_F(ZLibTest, CheckedInflationRefusesDamage) {
+  ASSERT_EQ(zLib_canuse(), 1);
+  CRoZLibBlocks codec;
+  for (const auto& in : {Bytes(55296, false), Bytes(55296, true), Bytes(108, false), Bytes(1, true)}) {
+    SCOPED_TRACE(in.size());
+    std::vector<unsigned char> packed(60000);
+    uint32_t packedLen = static_cast<uint32_t>(packed.size());
+    ASSERT_EQ(codec.Compress(packed.data(), &packedLen, in.data(), static_cast<uint32_t>(in.size())), kZOk);
+    packed.resize(packedLen);
+    std::vector<unsigned char> out(in.size() + 64);
+    uint32_t outLen = static_cast<uint32_t>(out.size());
+    ASSERT_EQ(codec.UncompressChecked(out.data(), &outLen, packed.data(), packedLen), kZOk);
+    ASSERT_EQ(outLen, in.size());
+    EXPECT_EQ(std::memcmp(out.data(), in.data(), in.size()), 0);
+
+    struct Damage {
+      const char* what;
+      size_t at;        // byte changed (npos: none)
+      unsigned char to;
+      uint32_t length;  // bytes handed over
+      uint32_t room;    // output room
+    };
+    const size_t none = static_cast<size_t>(-1);
+    const uint32_t all = packedLen;
+    const uint32_t fits = static_cast<uint32_t>(in.size());
+    const Damage cases[] = {
+        {"method not deflate", 0, 0x77, all, fits},
+        {"head check", 1, static_cast<unsigned char>(packed[1] ^ 1), all, fits},
+        {"preset dictionary", 1, 0xBB, all, fits},  // 0x78BB passes the check with the dictionary bit
+        {"sum changed", packedLen - 1, static_cast<unsigned char>(packed[packedLen - 1] ^ 0x10), all, fits},
+        {"sum missing", none, 0, all - 4, fits},
+        {"sum cut", none, 0, all - 1, fits},
+        {"data cut", none, 0, all / 2, fits},
+        {"head only", none, 0, 2, fits},
+        {"output too small", none, 0, all, fits - 1},
+    };
+    for (const Damage& d : cases) {
+      SCOPED_TRACE(d.what);
+      std::vector<unsigned char> bad = packed;
+      if (d.at != none) bad[d.at] = d.to;
+      uint32_t n = d.room;
+      EXPECT_NE(codec.UncompressChecked(out.data(), &n, bad.data(), d.length), kZOk);
+    }
+    // A changed byte in the deflate data never passes as good data.
+    std::vector<unsigned char> bad = packed;
+    bad[packedLen / 2] ^= 0x01;
+    uint32_t n = fits;
+    const int rc = codec.UncompressChecked(out.data(), &n, bad.data(), packedLen);
+    if (rc == kZOk) EXPECT_EQ(std::memcmp(out.data(), in.data(), in.size()), 0);
+    // The state serves the next block after a failure.
+    outLen = fits;
+    EXPECT_EQ(codec.UncompressChecked(out.data(), &outLen, packed.data(), packedLen), kZOk);
+  }
+}
+
 }  // namespace zlib_test

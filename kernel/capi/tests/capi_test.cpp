@@ -218,6 +218,31 @@ TEST_F(CInterfaceTest, NewViewShowsTheWholeDrawingBeforeItHasASize) {
   EXPECT_GE(x1 - x0, extent.maxX - extent.minX);
 }
 
+// A load gives the records the file holds, whether the drawing was empty
+// (its stores are taken over) or held records (they are replaced).
+TEST_F(CInterfaceTest, LoadGivesTheFileRecordsIntoAnEmptyOrAFullDrawing) {
+  const std::string sample = SamplePath();
+  BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");
+  CRoFig direct;
+  ASSERT_EQ(direct.Load(sample.c_str(), 0, 1), 1);
+  auto cells = [](CRoFig* f) {
+    const CRoDtb* dtb = f->GetDtbCtrl()->GetCPtr(DTBCTRL_STANDARD_NAME);
+    const int n = dtb->GetRecordCount();
+    const auto* first = reinterpret_cast<const unsigned char*>(dtb->GetCPtr(1));
+    return n > 0 && first != nullptr ? std::string(reinterpret_cast<const char*>(first), size_t(n) * 108) : std::string();
+  };
+  const std::string want = cells(&direct);
+  ASSERT_FALSE(want.empty());
+  const int fig = roFigCreate();
+  for (const char* when : {"empty", "holding the drawing already"}) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(roFigLoad(fig, sample.c_str()), 1);
+    CRoFig* f = roGetFigManager()->GetFig(fig);
+    EXPECT_TRUE(cells(f) == want);
+    EXPECT_EQ(RecordCount(f), RecordCount(&direct));
+  }
+}
+
 TEST_F(CInterfaceTest, SaveWritesTheWholeDrawingOrNothing) {
   const std::string sample = SamplePath();
   BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");

@@ -552,7 +552,6 @@ TEST_F(WorkDtbTest, InputPointsWithoutAPenTakeTheLowestShownPen) {
   }
 }
 
-}  // namespace
 
 // A copied store set keeps a work store's temporary store temporary: owned
 // by the copy, with its links and under its number; plain stores stay plain.
@@ -579,3 +578,16 @@ TEST(DtbCtrlCopy, TemporaryStoresStayTemporaryInTheCopy) {
   ASSERT_NE(copy.GetPtr(d.std), nullptr);
   EXPECT_EQ(copy.GetPtr(d.std)->GetRecordCount(), 3);
 }
+
+// A work store shows other stores' records as its own: whether one has an
+// ex-attribute part is left to the walk, not read from its cells.
+TEST(DtbTemp, StoresShowingOtherRecordsLeaveExAttributesToTheWalk) {
+  Drawing d;
+  EXPECT_FALSE(d.Std()->MayHoldExAttr()) << "plain lines only";
+  CRoDtbTemp t("T");
+  t.SetDtbCtrl(d.fig.GetDtbCtrl());
+  ASSERT_GT(t.Write(d.std, 1, 0), 0);
+  EXPECT_TRUE(t.MayHoldExAttr());
+}
+
+}  // namespace

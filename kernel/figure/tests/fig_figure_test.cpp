@@ -3,6 +3,8 @@
 // links, life-cycle events, temporary folder and linked files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +206,10 @@ class CFigTestEventProc : public CRoSubEntityProc {
   }
   void OnSaveEnd(CRoFig*, CRoConverter*, const char*) override { log.push_back("save-end"); }
   void OnLoadBegin(CRoFig*, CRoConverter*, const char*) override { log.push_back("load-begin"); }
+  int OnPreFigLoad(CRoFig*, const char*) override { return wantRecords; }
+  void OnFigLoad(CRoDtbRecord*, const char*) override {
+    if (wantRecords) log.push_back("record-load");
+  }
   void OnFigLoaded(CRoFig*, const char* path) override {
     log.push_back("loaded");
     loadedPath = path != nullptr ? path : "-";
@@ -265,6 +271,74 @@ TEST(FigureTest, LifeCycleEventsReachTheProcedures) {
   CFigTestEventProc::loadedPath.clear();
   ASSERT_EQ(fig.Load(nullptr, 0, 1), 1);
   EXPECT_EQ(CFigTestEventProc::loadedPath, std::string(fig.GetPathName().GetString()));
+}
+
+// The per-record step reaches a record with its procedure wherever it lies
+// among plain records, and skips stores that hold none.
+TEST(FigureTest, PerRecordStepFindsTheNamedRecordsOnly) {
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CFigTestEventProc));
+  auto& log = CFigTestEventProc::log;
+  for (const int at : {1, 4096, 4097, 9000}) {
+    SCOPED_TRACE(at);
+    CRoFig fig;
+    CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    dtb_test::Rec r;
+    for (int a = 1; a <= 9000; ++a) {
+      dtb_test::MakeLine(r.get(), a, 0, a, 1);
+      ASSERT_EQ(dtb->SetRecord(a, r.get()), 1);
+    }
+    log.clear();
+    CFigTestEventProc::wantRecords = 1;
+    fig.NotifyFigEvent(CRoFig::EVENT_DELETE, 0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"pre-delete", "deleted"}));
+    CRoDtbRecord named;
+    dtb_test::MakeLine(named.GetDtbRecordPtr(), 2, 2, 3, 3);
+    ASSERT_EQ(named.SetSubEntityProc("CFigTestEventProc", nullptr, 0), 1);
+    ASSERT_EQ(dtb->SetRecord(at, named.GetDtbRecordPtr()), 1);
+    log.clear();
+    fig.NotifyFigEvent(CRoFig::EVENT_DELETE, 0, 0);
+    CFigTestEventProc::wantRecords = 0;
+    EXPECT_EQ(log, (std::vector<std::string>{"pre-delete", "record-delete", "deleted"}));
+  }
+}
+
+// A load hands the records naming a procedure to it, known from the blocks
+// read; a store changed after the load is looked at again.
+TEST(FigureTest, LoadReachesTheRecordsWithAProcedure) {
+  brask_test::ScratchDir dir("figloadhook");
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CFigTestEventProc));
+  auto& log = CFigTestEventProc::log;
+  CRoDtbRecord named;
+  dtb_test::MakeLine(named.GetDtbRecordPtr(), 2, 2, 3, 3);
+  ASSERT_EQ(named.SetSubEntityProc("CFigTestEventProc", nullptr, 0), 1);
+  for (const bool withNamed : {false, true}) {
+    SCOPED_TRACE(withNamed);
+    CRoFig fig;
+    CRoDtb* dtb = fig.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    dtb_test::Rec r;
+    for (int a = 1; a <= 9000; ++a) {
+      dtb_test::MakeLine(r.get(), a, 0, a, 1);
+      ASSERT_EQ(dtb->SetRecord(a, r.get()), 1);
+    }
+    if (withNamed) ASSERT_EQ(dtb->SetRecord(9000, named.GetDtbRecordPtr()), 1);
+    const std::string path = dir.Path(withNamed ? "named.zpw" : "plain.zpw");
+    ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+
+    CRoFig back;
+    log.clear();
+    CFigTestEventProc::wantRecords = 1;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    CFigTestEventProc::wantRecords = 0;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "record-load"), withNamed ? 1 : 0);
+
+    CRoDtb* loaded = back.GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME);
+    ASSERT_EQ(loaded->SetRecord(10, named.GetDtbRecordPtr()), 1);
+    log.clear();
+    CFigTestEventProc::wantRecords = 1;
+    back.NotifyFigEvent(CRoFig::EVENT_DELETE, 0, 0);
+    CFigTestEventProc::wantRecords = 0;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "record-delete"), withNamed ? 2 : 1);
+  }
 }
 
 TEST(FigureTest, StreamSettingKeepsAnOuterOne) {

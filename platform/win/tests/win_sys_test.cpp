@@ -1,11 +1,14 @@
 // Tests platform/win/winsys.cpp.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "win/codepage.h"
 #include "win/winlocale.h"
@@ -40,6 +43,29 @@ TEST(WinEnvTest, ExpandReplacesKnownNamesOnly) {
   EXPECT_EQ(need, std::strlen(buf) + 1);
   EXPECT_EQ(ExpandEnvironmentStringsA(src.c_str(), buf, 4), need);
   SetEnvironmentVariableA("BRASK_X", nullptr);
+}
+
+// The count follows the processors the caller may run on, not the machine's.
+TEST(WinSysTest, UsableProcessorsFollowTheAffinity) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(brask::UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  for (size_t want : {size_t{1}, size_t{2}}) {
+    if (cpus.size() < want) continue;
+    unsigned got = 0;
+    std::thread t([&] {  // the affinity of this thread only
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (size_t i = 0; i < want; ++i) CPU_SET(cpus[i], &some);
+      if (sched_setaffinity(0, sizeof some, &some) == 0) got = brask::UsableProcessors();
+    });
+    t.join();
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST(WinSysTest, CountersAndNames) {
