@@ -682,7 +682,14 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
     CView* view = child->GetActiveView();
     if (view != nullptr && view->m_hWnd == windows.front()) ActivateChild(child.get());
   }
-  std::vector<QMdiSubWindow*> tiled;
+  // Windows standing side by side keep their order from the left; restored
+  // ones follow.
+  struct Place {
+    QMdiSubWindow* sub;
+    bool restored;
+    int left;
+  };
+  std::vector<Place> places;
   for (auto& child : m_children) {
     QMdiSubWindow* sub = child->GetSubWindow();
     if (sub == nullptr) continue;
@@ -690,9 +697,15 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
       sub->showMinimized();
       continue;
     }
-    if (sub->isMinimized()) sub->showNormal();
-    tiled.push_back(sub);
+    const bool restored = sub->isMinimized();
+    if (restored) sub->showNormal();
+    places.push_back({sub, restored, sub->geometry().x()});
   }
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return a.restored != b.restored ? !a.restored : !a.restored && a.left < b.left;
+  });
+  std::vector<QMdiSubWindow*> tiled;
+  for (const Place& p : places) tiled.push_back(p.sub);
   // Tiled vertically: side by side, each the full height of the area.
   const QRect area = m_pArea->viewport()->rect();
   const int count = static_cast<int>(tiled.size());
@@ -705,10 +718,32 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
 
 void CMainFrame::CloseChild(CChildFrame* pChild) {
   if (pChild == nullptr) return;
-  if (QMdiSubWindow* sub = pChild->GetSubWindow())
-    sub->close();  // the window's close event closes the frame
-  else
+  QMdiSubWindow* sub = pChild->GetSubWindow();
+  if (sub == nullptr) {
     pChild->OnClose();
+    return;
+  }
+  // The active window's neighbour in the tab order takes its place: the next
+  // one, or the one before when it was the last.
+  QPointer<QMdiSubWindow> neighbour;
+  if (m_pArea != nullptr && MDIGetActive() == pChild) {
+    const QList<QMdiSubWindow*> order = m_pArea->subWindowList(QMdiArea::CreationOrder);
+    const qsizetype at = order.indexOf(sub);
+    if (at >= 0 && at + 1 < order.size())
+      neighbour = order[at + 1];
+    else if (at > 0)
+      neighbour = order[at - 1];
+  }
+  sub->close();  // the window's close event closes the frame
+  if (neighbour == nullptr || m_bClosing) return;
+  // A close the user cancelled leaves the window where it is.
+  for (auto& child : m_children)
+    if (child.get() == pChild) return;
+  for (auto& child : m_children)
+    if (child->GetSubWindow() == neighbour.data()) {
+      ActivateChild(child.get());
+      return;
+    }
 }
 
 void CMainFrame::OnChildClosed(CChildFrame* pChild) {
