@@ -869,7 +869,14 @@ void CRoShellBrowser::OnListItemRemoved(int nItem) {
   if (list == nullptr || bar == nullptr || nItem < 0 || nItem >= list->GetItemCount()) return;
   // A name the field took from the list goes with its file; a typed one stays.
   const CString name = list->m_bFileListMode ? list->GetItemPath(nItem) : list->GetItemName(nItem);
-  if (name.IsEmpty() || bar->IsFileNameModified() || bar->m_strFileName != name) return;
+  if (name.IsEmpty()) return;
+  // Nor does the preview keep showing the file.
+  CRoShellTreeView* view = GetShellTreeView();
+  if (view != nullptr && view->m_strPreviewName == name) {
+    view->SetPreviewName(nullptr);
+    view->SetPreviewBitmap(nullptr);
+  }
+  if (bar->IsFileNameModified() || bar->m_strFileName != name) return;
   if (m_strFileName == name) m_strFileName.Empty();
   bar->SetFileName("");
   bar->UpdateFileName();

@@ -1192,7 +1192,7 @@ TEST_F(BrowserWindowTest, TheFieldAndStatusFollowADeleteAndANewFolder) {
   const std::string savedDataHome = dataHome != nullptr ? dataHome : "";
   ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
   auto b = Browser();
-  std::string fieldBefore, fieldAfter, objectsBefore, objectsAfter, sizeAfter, objectsWithFolder;
+  std::string fieldBefore, fieldAfter, previewAfter = "?", objectsBefore, objectsAfter, sizeAfter, objectsWithFolder;
   bool gone = false, made = false;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellListCtrl* list = br.GetShellListCtrl();
@@ -1210,6 +1210,7 @@ TEST_F(BrowserWindowTest, TheFieldAndStatusFollowADeleteAndANewFolder) {
     br.OnNotify(&nm.hdr);
     gone = QTest::qWaitFor([&] { return Row(br, "a.zpw") < 0; }, 3000);
     fieldAfter = br.GetCbFilename()->GetEditText().GetString();
+    previewAfter = br.GetShellTreeView()->m_strPreviewName.GetString();
     objectsAfter = Pane(br, 2);
     sizeAfter = Pane(br, 3);
 
@@ -1226,6 +1227,7 @@ TEST_F(BrowserWindowTest, TheFieldAndStatusFollowADeleteAndANewFolder) {
   EXPECT_EQ(fieldBefore, "a.zpw");
   ASSERT_TRUE(gone);
   EXPECT_EQ(fieldAfter, "");
+  EXPECT_EQ(previewAfter, "");
   EXPECT_EQ(objectsAfter, "3 個のオブジェクトがあります");
   EXPECT_EQ(sizeAfter, "1.98 KB");
   ASSERT_TRUE(made);
