@@ -189,6 +189,17 @@ class ChildWindow : public QMdiSubWindow {
       e->ignore();
       return;
     }
+    // The active window's neighbour in the tab order takes its place: the
+    // next one, or the one before when it was the last.
+    QPointer<QMdiSubWindow> neighbour;
+    if (QMdiArea* area = mdiArea(); area != nullptr && area->activeSubWindow() == this) {
+      const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::CreationOrder);
+      const qsizetype at = order.indexOf(this);
+      if (at >= 0 && at + 1 < order.size())
+        neighbour = order[at + 1];
+      else if (at > 0)
+        neighbour = order[at - 1];
+    }
     CChildFrame* owner = owner_;
     owner_ = nullptr;  // Qt deletes this window after the event
     if (owner) {
@@ -196,6 +207,11 @@ class ChildWindow : public QMdiSubWindow {
       owner->OnClose();
     }
     QMdiSubWindow::closeEvent(e);
+    // The area activates a window of its own choice once this one is gone.
+    if (neighbour != nullptr)
+      QTimer::singleShot(0, neighbour.data(), [neighbour] {
+        if (neighbour != nullptr && neighbour->mdiArea() != nullptr) neighbour->mdiArea()->setActiveSubWindow(neighbour);
+      });
   }
   // Windows set side by side leave the tabs; one maximised brings them back,
   // as a tab shows its window maximised.
@@ -723,27 +739,7 @@ void CMainFrame::CloseChild(CChildFrame* pChild) {
     pChild->OnClose();
     return;
   }
-  // The active window's neighbour in the tab order takes its place: the next
-  // one, or the one before when it was the last.
-  QPointer<QMdiSubWindow> neighbour;
-  if (m_pArea != nullptr && MDIGetActive() == pChild) {
-    const QList<QMdiSubWindow*> order = m_pArea->subWindowList(QMdiArea::CreationOrder);
-    const qsizetype at = order.indexOf(sub);
-    if (at >= 0 && at + 1 < order.size())
-      neighbour = order[at + 1];
-    else if (at > 0)
-      neighbour = order[at - 1];
-  }
   sub->close();  // the window's close event closes the frame
-  if (neighbour == nullptr || m_bClosing) return;
-  // A close the user cancelled leaves the window where it is.
-  for (auto& child : m_children)
-    if (child.get() == pChild) return;
-  for (auto& child : m_children)
-    if (child->GetSubWindow() == neighbour.data()) {
-      ActivateChild(child.get());
-      return;
-    }
 }
 
 void CMainFrame::OnChildClosed(CChildFrame* pChild) {

@@ -400,9 +400,10 @@ TEST_F(ProgramOpenTest, ClosingTheActiveTabActivatesItsNeighbour) {
   Pump();
   EXPECT_EQ(activeTitle(), "t3.zpw");
   EXPECT_EQ(roGetFigManager()->GetActive(), roGetFigManager()->GetFig(frame->GetActiveView()->m_hWnd));
+  // Closed by the window's own close (Ctrl+W, its close button).
   activate(1);
   ASSERT_EQ(activeTitle(), "t2.zpw");
-  frame->OnCommand(ID_FILE_CLOSE);
+  area->activeSubWindow()->close();
   Pump();
   EXPECT_EQ(activeTitle(), "t3.zpw");
   EXPECT_EQ(TabCount(), 2);
