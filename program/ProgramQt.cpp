@@ -189,6 +189,17 @@ class ChildWindow : public QMdiSubWindow {
       e->ignore();
       return;
     }
+    // The active window's neighbour in the tab order takes its place: the
+    // next one, or the one before when it was the last.
+    QPointer<QMdiSubWindow> neighbour;
+    if (QMdiArea* area = mdiArea(); area != nullptr && area->activeSubWindow() == this) {
+      const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::CreationOrder);
+      const qsizetype at = order.indexOf(this);
+      if (at >= 0 && at + 1 < order.size())
+        neighbour = order[at + 1];
+      else if (at > 0)
+        neighbour = order[at - 1];
+    }
     CChildFrame* owner = owner_;
     owner_ = nullptr;  // Qt deletes this window after the event
     if (owner) {
@@ -196,6 +207,11 @@ class ChildWindow : public QMdiSubWindow {
       owner->OnClose();
     }
     QMdiSubWindow::closeEvent(e);
+    // The area activates a window of its own choice once this one is gone.
+    if (neighbour != nullptr)
+      QTimer::singleShot(0, neighbour.data(), [neighbour] {
+        if (neighbour != nullptr && neighbour->mdiArea() != nullptr) neighbour->mdiArea()->setActiveSubWindow(neighbour);
+      });
   }
   // Windows set side by side leave the tabs; one maximised brings them back,
   // as a tab shows its window maximised.
@@ -682,7 +698,14 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
     CView* view = child->GetActiveView();
     if (view != nullptr && view->m_hWnd == windows.front()) ActivateChild(child.get());
   }
-  std::vector<QMdiSubWindow*> tiled;
+  // Windows standing side by side keep their order from the left; restored
+  // ones follow.
+  struct Place {
+    QMdiSubWindow* sub;
+    bool restored;
+    int left;
+  };
+  std::vector<Place> places;
   for (auto& child : m_children) {
     QMdiSubWindow* sub = child->GetSubWindow();
     if (sub == nullptr) continue;
@@ -690,9 +713,15 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
       sub->showMinimized();
       continue;
     }
-    if (sub->isMinimized()) sub->showNormal();
-    tiled.push_back(sub);
+    const bool restored = sub->isMinimized();
+    if (restored) sub->showNormal();
+    places.push_back({sub, restored, sub->geometry().x()});
   }
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return a.restored != b.restored ? !a.restored : !a.restored && a.left < b.left;
+  });
+  std::vector<QMdiSubWindow*> tiled;
+  for (const Place& p : places) tiled.push_back(p.sub);
   // Tiled vertically: side by side, each the full height of the area.
   const QRect area = m_pArea->viewport()->rect();
   const int count = static_cast<int>(tiled.size());
@@ -705,10 +734,12 @@ void CMainFrame::MDIArrangeViews(const std::vector<HWND>& windows) {
 
 void CMainFrame::CloseChild(CChildFrame* pChild) {
   if (pChild == nullptr) return;
-  if (QMdiSubWindow* sub = pChild->GetSubWindow())
-    sub->close();  // the window's close event closes the frame
-  else
+  QMdiSubWindow* sub = pChild->GetSubWindow();
+  if (sub == nullptr) {
     pChild->OnClose();
+    return;
+  }
+  sub->close();  // the window's close event closes the frame
 }
 
 void CMainFrame::OnChildClosed(CChildFrame* pChild) {

@@ -130,5 +130,6 @@ void roDrawColorItem(int nRefColor, DRAWITEMSTRUCT* pDis, int nColor, const Colo
     text.Format("R:%03d G:%03d B:%03d", GetRValue(drawn), GetGValue(drawn), GetBValue(drawn));
   RECT r = Shrunk(pDis->rcItem, 2, 2);
   r.left = swatch.right + 2;
-  WriteText(pDis, text, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  // A name longer than the entry ends in an ellipsis rather than mid-number.
+  WriteText(pDis, text, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }

@@ -89,6 +89,16 @@ TEST_F(OwnerDrawTest, AColourEntryShowsItsSwatchInAShadowFrame) {
   }
 }
 
+// A narrow entry shows its name shortened with an ellipsis, not cut off.
+TEST_F(OwnerDrawTest, ANarrowColourEntryEndsItsNameInAnEllipsis) {
+  const auto draw = [&](DRAWITEMSTRUCT* d) { roDrawColorItem(0, d, 6, &palette_, 0); };
+  const QImage wide = Drawn(0, draw, 400);
+  const QImage narrow = Drawn(0, draw, 90);
+  EXPECT_TRUE(SameColumns(narrow, wide.copy(0, 0, 90, kH), 0, 40)) << "the swatch and the name's start";
+  // Inside the entry's text box (up to 2 pixels before its edge) the tail differs.
+  EXPECT_FALSE(SameColumns(narrow, wide.copy(0, 0, 90, kH), 40, 86));
+}
+
 TEST_F(OwnerDrawTest, NegativeEntriesWriteTheirTextsOrNothing) {
   const QImage none = Drawn(0, [&](DRAWITEMSTRUCT* d) { roDrawColorItem(0, d, -4, &palette_, 0); });
   EXPECT_EQ(none, Background(0));

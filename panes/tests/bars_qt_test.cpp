@@ -110,6 +110,25 @@ TEST_F(Toolkit, ButtonsReportClicksListPartAndAlternateAction) {
   EXPECT_EQ(clicks.size(), 4u);
 }
 
+// In menu and combo looks a click anywhere on a drop-down button opens its list.
+TEST_F(Toolkit, MenuAndComboLooksOpenTheListFromTheWholeButton) {
+  const struct {
+    DWORD look;
+    int listPart;
+  } cases[] = {{0, 0}, {RBS_MENU, 1}, {RBS_COMBO, 1}};
+  for (const auto& c : cases) {
+    CRoBCGControlBar bar(nullptr);
+    std::vector<RoButtonClick> clicks;
+    bar.onClick = [&](const RoButtonClick& click) { clicks.push_back(click); };
+    CRoButton* drop = bar.AddButton(100, 90, RBS_BASE | RBS_DROPDOWN | c.look);
+    bar.RecalcLayout();
+    bar.show();
+    QTest::mouseClick(drop, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_EQ(clicks.size(), 1u) << c.look;
+    EXPECT_EQ(clicks[0].listPart, c.listPart) << c.look;
+  }
+}
+
 TEST_F(Toolkit, PopupListOpensClosesAndReportsTheChoiceAfterClosing) {
   CRoPopupList popup(nullptr);
   std::vector<std::string> events;

@@ -89,7 +89,8 @@ void CRoButton::LockPressed(int on) {
 }
 
 int CRoButton::InListPart(int x) const {
-  if (m_dwStyle & RBS_MENU) return (m_dwStyle & RBS_DROPDOWN) != 0;
+  // Menu and combo looks open the list from the whole button, as a combo box does.
+  if (m_dwStyle & (RBS_MENU | RBS_COMBO)) return (m_dwStyle & RBS_DROPDOWN) != 0;
   return (m_dwStyle & RBS_DROPDOWN) != 0 && x >= width() - kRoButtonListPart;
 }
 

@@ -309,6 +309,8 @@ void CBCGPEditListBox::resizeEvent(QResizeEvent* event) {
 }
 
 bool CBCGPEditListBox::eventFilter(QObject* watched, QEvent* event) {
+  // The columns share the list's own width once its layout has placed it.
+  if (watched == m_pList->viewport() && event->type() == QEvent::Resize) FitColumns();
   if (watched == m_pList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const QPoint pt = static_cast<QMouseEvent*>(event)->position().toPoint();
     const QModelIndex index = m_pList->indexAt(pt);

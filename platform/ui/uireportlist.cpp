@@ -2,6 +2,7 @@
 // delegate for indents, grid lines and owner-drawn cells.
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QScreen>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -190,12 +191,14 @@ class RoDropCombo : public QComboBox {
     QComboBox::showPopup();
     QWidget* popup = view()->window();
     if (m_nDroppedHeight <= 0 || popup == window()) return;
-    // The list keeps the edge it shows next to the cell.
+    // The list opens right below the cell, or right above it when the
+    // screen has no room below.
     QRect r = popup->geometry();
-    if (r.bottom() < mapToGlobal(QPoint(0, 0)).y())
-      r.setTop(r.bottom() + 1 - m_nDroppedHeight);
-    else
-      r.setHeight(m_nDroppedHeight);
+    r.setHeight(m_nDroppedHeight);
+    r.moveTop(mapToGlobal(QPoint(0, height())).y());
+    const QScreen* screen = popup->screen();
+    if (screen != nullptr && r.bottom() > screen->availableGeometry().bottom())
+      r.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
     popup->setGeometry(r);
     view()->scrollTo(view()->currentIndex());
   }

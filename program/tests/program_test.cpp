@@ -37,6 +37,7 @@
 #include "win/codepage.h"
 #include "win/winmodule.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <tuple>
@@ -376,6 +377,61 @@ TEST_F(ProgramOpenTest, CloseIsEnabledOnlyWithADrawingOpen) {
   EXPECT_FALSE(closeEnabled());
   ASSERT_EQ(Open({CopySample(folder_, "a.zpw")}), 1);
   EXPECT_TRUE(closeEnabled());
+}
+
+// Closing the active tab activates its neighbour: the next tab, or the one
+// before when it was the last.
+TEST_F(ProgramOpenTest, ClosingTheActiveTabActivatesItsNeighbour) {
+  ASSERT_EQ(Open({CopySample(folder_, "t1.zpw"), CopySample(folder_, "t2.zpw"), CopySample(folder_, "t3.zpw"),
+                  CopySample(folder_, "t4.zpw")}),
+            4);
+  CMainFrame* frame = app_->GetMainFrame();
+  QMdiArea* area = frame->GetMdiArea();
+  const auto activeTitle = [area] {
+    return area->activeSubWindow() != nullptr ? area->activeSubWindow()->windowTitle().toStdString() : "";
+  };
+  const auto activate = [&](int i) {
+    area->setActiveSubWindow(area->subWindowList(QMdiArea::CreationOrder).at(i));
+    Pump();
+  };
+  activate(3);
+  ASSERT_EQ(activeTitle(), "t4.zpw");
+  frame->OnCommand(ID_FILE_CLOSE);
+  Pump();
+  EXPECT_EQ(activeTitle(), "t3.zpw");
+  EXPECT_EQ(roGetFigManager()->GetActive(), roGetFigManager()->GetFig(frame->GetActiveView()->m_hWnd));
+  // Closed by the window's own close (Ctrl+W, its close button).
+  activate(1);
+  ASSERT_EQ(activeTitle(), "t2.zpw");
+  area->activeSubWindow()->close();
+  Pump();
+  EXPECT_EQ(activeTitle(), "t3.zpw");
+  EXPECT_EQ(TabCount(), 2);
+}
+
+// Windows set side by side again keep their places from the left.
+TEST_F(ProgramOpenTest, WindowsSetSideBySideAgainKeepTheirPlaces) {
+  ASSERT_EQ(Open({CopySample(folder_, "left.zpw"), CopySample(folder_, "right.zpw")}), 2);
+  CMainFrame* frame = app_->GetMainFrame();
+  QMdiArea* area = frame->GetMdiArea();
+  std::vector<HWND> views;
+  for (int i = 0; i < frame->GetChildCount(); ++i) views.push_back(frame->GetChild(i)->GetView()->m_hWnd);
+  frame->MDIArrangeViews(views);
+  Pump();
+  const QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::CreationOrder);
+  // The user puts the second window on the left, the first on the right.
+  const QRect a = subs[0]->geometry(), b = subs[1]->geometry();
+  subs[0]->setGeometry(b);
+  subs[1]->setGeometry(a);
+  Pump();
+  // Set side by side again from the first window (the active one first).
+  std::reverse(views.begin(), views.end());
+  frame->MDIArrangeViews(views);
+  Pump();
+  EXPECT_LT(subs[1]->geometry().x(), subs[0]->geometry().x());
+  frame->MDIArrangeViews(views);
+  Pump();
+  EXPECT_LT(subs[1]->geometry().x(), subs[0]->geometry().x());
 }
 
 // Drawing windows set side by side leave the tabs; maximising one of them

@@ -99,6 +99,18 @@ struct EditListFixture : AppFirst, ::testing::Test {
   LoggingList list;
 };
 
+// The columns take their shares of the list's width as it is shown and resized.
+TEST_F(EditListFixture, ColumnsShareTheShownWidth) {
+  for (int width : {0, 520}) {
+    if (width > 0) list.resize(width, 200);
+    Settle();
+    const int shown = list.List()->viewport()->width();
+    ASSERT_GT(shown, 100);
+    EXPECT_EQ(list.List()->columnWidth(0), shown * 40 / 100) << width;
+    EXPECT_GE(list.List()->columnWidth(1), shown * 60 / 100) << width;
+  }
+}
+
 TEST_F(EditListFixture, MoveButtonsCarryTheRowsDataAndReportTheNewIndex) {
   list.SelectItem(2);
   list.ClickButton(BGCEDITLISTBOX_BTN_UP);
@@ -539,6 +551,29 @@ TEST_F(ReportFixture, ADropDownCellOpensItsListByClickAndByKey) {
   EXPECT_EQ(list.GetEditor(), nullptr);
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_EQ(ended[0], "1,1 r key 0 choice 2");
+}
+
+// A drop-down of a set height opens right below its cell, whichever entry is current.
+TEST_F(ReportFixture, ADroppedListOpensBelowItsCell) {
+  Fill({{"a", 0}, {"b", 0}});
+  list.SetDroppedHeight(148);
+  list.show();
+  Settle();
+  std::vector<CString> choices;
+  for (int i = 0; i < 256; ++i) choices.push_back(CString(std::to_string(i).c_str()));
+  for (int current : {0, 200}) {
+    ASSERT_TRUE(list.EditLabelEx(1, 1, &choices, current));
+    auto* combo = qobject_cast<QComboBox*>(list.GetEditor());
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    Settle();
+    const QRect popup = combo->view()->window()->geometry();
+    EXPECT_EQ(popup.top(), combo->mapToGlobal(QPoint(0, combo->height())).y()) << current;
+    EXPECT_EQ(popup.height(), 148) << current;
+    combo->hidePopup();
+    QTest::keyClick(combo, Qt::Key_Escape);
+    Settle();
+  }
 }
 
 }  // namespace ui_dialogkit_test

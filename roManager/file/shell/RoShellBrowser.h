@@ -325,6 +325,7 @@ class CRoShellBrowser {
   void OnListItemchanged(tagNMLISTVIEW* pNM);
   void OnListDoubleClicked(tagNMLISTVIEW* pNM);
   void OnListRightClicked(tagNMLISTVIEW* pNM);
+  void OnTreeClicked();
   void OnTreeRightClicked();
   void OnListItemInfotip(tagNMLVGETINFOTIPA* pTip);
   void OnListViewStyleRange(UINT nID);
@@ -496,6 +497,8 @@ class CRoShellBrowser {
   LRESULT OnPreviewImageCreated(WPARAM wParam, LPARAM lParam);
   // A change of the folder created the item or gave it a new name.
   void OnListItemDataChanged(int nItem);
+  // A change notification removes the item: the file-name field lets go of its name.
+  void OnListItemRemoved(int nItem);
   // Stops the maker and waits for it; with bClear its records go.
   void StopImageMaking(int bClear);
   // Status pane 1: what the maker is making.

@@ -298,6 +298,8 @@ LRESULT CRoShellBrowser::OnNotify(NMHDR* pHdr) {
   if (pHdr->idFrom == IDC_SHELL_TREE) {
     if (pHdr->code == TVN_SELCHANGEDA)
       OnTreeItemchanged();
+    else if (pHdr->code == NM_CLICK)
+      OnTreeClicked();
     else if (pHdr->code == NM_RCLICK)
       OnTreeRightClicked();
     else
@@ -313,6 +315,8 @@ LRESULT CRoShellBrowser::OnNotify(NMHDR* pHdr) {
     case int(NM_DBLCLK): OnListDoubleClicked(nm); return 1;
     case CRoShellListCtrl::NM_VIEWSTYLECHANGED: OnListViewStylechanged(); return 1;
     case CRoShellListCtrl::NM_ITEMSHELLCHANGED: OnListItemDataChanged(nm->iItem); return 1;
+    case CRoShellListCtrl::NM_ITEMSHELLREMOVED: OnListItemRemoved(nm->iItem); return 1;
+    case CRoShellListCtrl::NM_SHELLCHANGESAPPLIED: ShowStatusInfo(); return 1;
     default: return 0;
   }
 }
@@ -859,6 +863,25 @@ void CRoShellBrowser::OnListItemchanged(NMLISTVIEW* pNM) {
   ShowStatusInfo();
 }
 
+void CRoShellBrowser::OnListItemRemoved(int nItem) {
+  CRoShellListCtrl* list = GetShellListCtrl();
+  CDlgBarShellFilename* bar = GetFileNameDlg();
+  if (list == nullptr || bar == nullptr || nItem < 0 || nItem >= list->GetItemCount()) return;
+  // A name the field took from the list goes with its file; a typed one stays.
+  const CString name = list->m_bFileListMode ? list->GetItemPath(nItem) : list->GetItemName(nItem);
+  if (name.IsEmpty()) return;
+  // Nor does the preview keep showing the file.
+  CRoShellTreeView* view = GetShellTreeView();
+  if (view != nullptr && view->m_strPreviewName == name) {
+    view->SetPreviewName(nullptr);
+    view->SetPreviewBitmap(nullptr);
+  }
+  if (bar->IsFileNameModified() || bar->m_strFileName != name) return;
+  if (m_strFileName == name) m_strFileName.Empty();
+  bar->SetFileName("");
+  bar->UpdateFileName();
+}
+
 void CRoShellBrowser::OnListDoubleClicked(NMLISTVIEW* pNM) {
   CRoShellListCtrl* list = GetShellListCtrl();
   if (list == nullptr || pNM == nullptr || pNM->iItem < 0 || pNM->iItem >= list->GetItemCount()) return;
@@ -868,6 +891,15 @@ void CRoShellBrowser::OnListDoubleClicked(NMLISTVIEW* pNM) {
     return;
   }
   OnWindowOK();
+}
+
+void CRoShellBrowser::OnTreeClicked() {
+  // A click on the folder already selected changes no selection; after a
+  // search it still lists that folder in place of the results.
+  CRoShellListCtrl* list = GetShellListCtrl();
+  CRoShellTreeCtrl* tree = GetShellTreeCtrl();
+  if (list == nullptr || tree == nullptr || !list->m_bFileListMode || tree->GetSelectedItem() == nullptr) return;
+  OnTreeItemchanged();
 }
 
 void CRoShellBrowser::OnTreeRightClicked() {

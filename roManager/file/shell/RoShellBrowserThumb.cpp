@@ -403,7 +403,10 @@ LRESULT CRoShellBrowser::OnPreviewImageCreated(WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  m_nImagePos = entry;
+  // A record reported as done without a worker (made before) is not being made:
+  // the making text would otherwise stay until the next run ends.
+  m_nImagePos = maker.IsRunning() ? entry : -2;
+  if (m_nImagePos == -2) ShowImageStatus();
   // A file that gave no image has nothing new to show.
   if (step == CRoPreviewBmpEx::CODE_NO_IMAGE) return 0;
   BmpBitsEx rec{};

@@ -1071,6 +1071,7 @@ int CRoShellListCtrl::PollChanges() {
   DispatchWatchEvents(events, [this](LONG event, const char* path1, const char* path2) {
     OnChangeNotify(event, path1, path2);
   });
+  if (!events.empty()) NotifyOwner(NM_SHELLCHANGESAPPLIED, -1, 0);
   return int(events.size());
 }
 
@@ -1198,7 +1199,9 @@ void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char*
     // The renamed item's selection order entry stays valid: its index is kept.
   }
   if ((event & (SHCNE_DELETE | SHCNE_RMDIR)) != 0) {
-    if ((event & SHCNE_DELETE) != 0) --m_nFileCount;
+    NotifyOwner(NM_ITEMSHELLREMOVED, index, UINT(event));
+    // The total size stays that of the files still listed.
+    if ((event & SHCNE_DELETE) != 0) UncountItem(index);
     RemoveChangedItem(index);
   }
   // The owner hears of items renamed or created, folders not.

@@ -126,7 +126,14 @@ class CRoShellListCtrl {
   enum : int { VIEW_THUMBNAILS = 0, VIEW_LARGE_ICONS, VIEW_SMALL_ICONS, VIEW_LIST, VIEW_DETAILS, VIEW_COUNT };
   // Notifications to the owner beside the passed-on ones: the view style
   // changed; a change of the folder added or renamed an item.
-  enum : int { NM_VIEWSTYLECHANGED = -291, NM_ITEMSHELLCHANGED = -292 };
+  // -293: an item a change notification removes, told before it goes;
+  // -294: the file system's changes the list watches were applied.
+  enum : int {
+    NM_VIEWSTYLECHANGED = -291,
+    NM_ITEMSHELLCHANGED = -292,
+    NM_ITEMSHELLREMOVED = -293,
+    NM_SHELLCHANGESAPPLIED = -294
+  };
   // Sent to the owner with the first and last item drawn during a scroll-bar drag.
   enum : UINT { WM_RO_THUMBNAILRANGE = 0x6F2 };
   // The owner's thumbnail of the item being drawn; the bitmap stays the owner's.

@@ -420,6 +420,23 @@ TEST_F(BrowserThumbs, ReportsShowInTheStatusPaneAndThePreviewArea) {
   browser_->SetThumbnailWindows(nullptr, nullptr, nullptr);
 }
 
+// Selecting a file whose image was made already reports it done at once:
+// nothing is being made, and the image pane says nothing.
+TEST_F(BrowserThumbs, AnImageMadeBeforeLeavesNoMakingText) {
+  Drawings(3);
+  Open(nullptr);
+  int all[2] = {0, 2};
+  browser_->OnMsg_RunMakeImage(0, reinterpret_cast<LPARAM>(all));
+  ASSERT_EQ(DoneCount(), 3);
+  ASSERT_EQ(browser_->GetImagePosition(), -2);
+  log_.clear();
+  int one[2] = {1, 1};
+  browser_->OnMsg_RunMakeImage(0, reinterpret_cast<LPARAM>(one));
+  ASSERT_EQ(CountCode(log_, CRoPreviewBmpEx::CODE_READY), 1);
+  // The image pane follows the position: -2 shows nothing.
+  EXPECT_EQ(browser_->GetImagePosition(), -2);
+}
+
 TEST_F(BrowserThumbs, ASearchRunEmptiesTheMakerFirst) {
   Drawings(3);
   Open(nullptr);

@@ -471,6 +471,39 @@ TEST_F(BrowserWindowTest, ASearchLeavesItsCountAndAnEmptyNameField) {
   EXPECT_EQ(filterShown, filterUsed);
 }
 
+// After a search, a click on the folder the tree has selected already lists
+// that folder again in place of the results.
+TEST_F(BrowserWindowTest, ClickingTheSelectedFolderAfterASearchListsItAgain) {
+  auto b = Browser();
+  std::string resultsEntry, folderEntry, objects;
+  bool fileList = true;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellSearchTab* search = br.GetSearchDlg();
+    search->m_bPlace = 1;
+    search->m_strPlace = Work().c_str();
+    search->m_bCondition = 0;
+    search->m_strPatterns = "*.zpw";
+    search->m_nNameSel = 0;
+    br.GetCbFilename()->SetEditText("*.zpw");
+    ui_.SetBoxAnswer(IDOK);
+    br.OnCommand(IDC_SEARCH_RUN, 0);
+    resultsEntry = br.GetFolderCombo()->currentText().toStdString();
+    QTest::keyClick(br.GetShellListCtrl()->GetWidget(), Qt::Key_F2);
+    QTreeView* tree = br.GetShellTreeCtrl()->GetView();
+    ASSERT_TRUE(tree != nullptr && tree->isVisible());
+    const QModelIndex selected = tree->currentIndex();
+    ASSERT_TRUE(selected.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(selected).center());
+    fileList = br.GetShellListCtrl()->m_bFileListMode != 0;
+    folderEntry = br.GetFolderCombo()->currentText().toStdString();
+    objects = Pane(br, 2);
+  });
+  EXPECT_EQ(resultsEntry, "検索結果");
+  EXPECT_FALSE(fileList);
+  EXPECT_NE(folderEntry, "検索結果");
+  EXPECT_EQ(objects, "4 個のオブジェクトがあります");
+}
+
 // A search without places only says so: the status panes keep their texts.
 TEST_F(BrowserWindowTest, ASearchWithoutPlacesLeavesTheStatusPanes) {
   auto b = Browser();
@@ -1150,6 +1183,55 @@ TEST_F(BrowserWindowTest, ANewFolderNameTakenIsAskedForAgain) {
   EXPECT_EQ(shown, 3);
   ASSERT_EQ(ui_.Boxes().size(), 1u);
   EXPECT_EQ(ui_.Boxes()[0].text, Cp("[新しいフォルダ]は既に存在します\n別の名前を指定してください"));
+}
+
+// A file put in the trash takes its name out of the file-name field and its
+// size out of the status bar; a new folder is counted at once.
+TEST_F(BrowserWindowTest, TheFieldAndStatusFollowADeleteAndANewFolder) {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string savedDataHome = dataHome != nullptr ? dataHome : "";
+  ::setenv("XDG_DATA_HOME", dir_.Path("data").c_str(), 1);
+  auto b = Browser();
+  std::string fieldBefore, fieldAfter, previewAfter = "?", objectsBefore, objectsAfter, sizeAfter, objectsWithFolder;
+  bool gone = false, made = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    objectsBefore = Pane(br, 2);
+    const int a = Row(br, "a.zpw");
+    ASSERT_GE(a, 0);
+    list->SetItemSelected(a, true);
+    fieldBefore = br.GetCbFilename()->GetEditText().GetString();
+    std::vector<std::string> texts;
+    WhenMenuShown(&texts, "削除(&D)");
+    ui_.SetBoxAnswer(IDYES);
+    NMLISTVIEW nm{};
+    nm.hdr = {list->GetSafeHwnd(), CRoShellBrowser::IDC_SHELL_LIST, NM_RCLICK};
+    nm.iItem = a;
+    br.OnNotify(&nm.hdr);
+    gone = QTest::qWaitFor([&] { return Row(br, "a.zpw") < 0; }, 3000);
+    fieldAfter = br.GetCbFilename()->GetEditText().GetString();
+    previewAfter = br.GetShellTreeView()->m_strPreviewName.GetString();
+    objectsAfter = Pane(br, 2);
+    sizeAfter = Pane(br, 3);
+
+    brask_test::WhenModalNamed("IDD_SHELL_FILERENAME", [](QDialog* d) { ConfirmName(d); });
+    br.OnCommand(CRoShellListFrame::ID_LIST_NEWFOLDER, 0);
+    made = QTest::qWaitFor([&] { return Row(br, Cp("新しいフォルダ").c_str()) >= 0; }, 3000);
+    objectsWithFolder = Pane(br, 2);
+  });
+  if (savedDataHome.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+  EXPECT_EQ(objectsBefore, "4 個のオブジェクトがあります");
+  EXPECT_EQ(fieldBefore, "a.zpw");
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(fieldAfter, "");
+  EXPECT_EQ(previewAfter, "");
+  EXPECT_EQ(objectsAfter, "3 個のオブジェクトがあります");
+  EXPECT_EQ(sizeAfter, "1.98 KB");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(objectsWithFolder, "4 個のオブジェクトがあります");
 }
 
 // In a folder with a Japanese name the list shows at once what the browser's

@@ -132,6 +132,8 @@ TEST_F(ShellListChanges, EachChangeOfTheFolderIsShownOnce) {
   list_.PollChanges();
   EXPECT_EQ(Names(list_), (std::vector<std::string>{"back"}));
   EXPECT_EQ(list_.m_nFileCount, 0);
+  // Deleted and moved-out files leave the total size with them.
+  EXPECT_EQ(list_.m_nTotalSize, 0u);
   EXPECT_EQ(list_.GetModel()->rowCount(), 1);
 }
 
