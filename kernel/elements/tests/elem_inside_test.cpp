@@ -186,6 +186,11 @@ TEST(ElemInside, SetTipPointAtTheStartOfALoopShapedPolylineKeepsIt) {
     EXPECT_EQ(t.x, 0);
     EXPECT_EQ(t.y, 0);
   }
+  // A zero-length first segment at the point stays too.
+  CRoElemArray b = Outline({{0, 0}, {0, 0}, {1, 0}}, false);
+  const DPoint origin{0, 0};
+  EXPECT_EQ(b.SetTipPoint(&origin, nullptr), 1);
+  EXPECT_EQ(b.GetCount(), 2);
 }
 
 TEST(ElemInside, DivideAndCut) {
