@@ -1,5 +1,7 @@
 #include "base/roStrHelper.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -235,13 +237,14 @@ int ScanT(const C* input, const C* format, va_list args) {
     if (conv == C('d')) {
       long v = std::strtol(num.c_str(), &end, 10);
       if (end == num.c_str()) break;
-      if (size == C('h')) *va_arg(args, short*) = static_cast<short>(v);
-      else *va_arg(args, int*) = static_cast<int>(v);
+      // A number beyond the field's range gives the nearest value it holds.
+      if (size == C('h')) *va_arg(args, short*) = static_cast<short>(std::clamp<long>(v, SHRT_MIN, SHRT_MAX));
+      else *va_arg(args, int*) = static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
     } else if (conv == C('x')) {
       unsigned long v = std::strtoul(num.c_str(), &end, 16);
       if (end == num.c_str()) break;
-      if (size == C('h')) *va_arg(args, unsigned short*) = static_cast<unsigned short>(v);
-      else *va_arg(args, unsigned int*) = static_cast<unsigned int>(v);
+      if (size == C('h')) *va_arg(args, unsigned short*) = static_cast<unsigned short>(std::min<unsigned long>(v, USHRT_MAX));
+      else *va_arg(args, unsigned int*) = static_cast<unsigned int>(std::min<unsigned long>(v, UINT_MAX));
     } else if (conv == C('f')) {
       double v = std::strtod(num.c_str(), &end);
       if (end == num.c_str()) break;

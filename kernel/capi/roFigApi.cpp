@@ -13,6 +13,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/roDtbRecord.h"
+#include "entities/RoArrangeCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -182,11 +183,17 @@ int roFigSave(int fig, const char* path) {
   if (target.empty()) return 0;
   // A drawing that never held anything does not replace a file.
   if (f->GetPathName().IsEmpty() && RecordCount(f) == 0 && Exists(target)) return 0;
-  std::unique_ptr<CRoFig> copy = NewFig();
+  // The working copy is of the drawing's own class.
+  std::unique_ptr<CRoFig> copy(static_cast<CRoFig*>(f->GetRuntimeClass()->CreateObject()));
   if (copy == nullptr) return 0;
   copy->Copy(*f, kCopyAllButViews);
   if (copy->IsLocked()) copy->SetLock(0);
   copy->SetReadOnly(0);
+  // The stores are packed before writing, as the program's own save does.
+  if (CRoDtbCtrl* dtb = copy->GetDtbCtrl()) {
+    dtb->Pack(-1);
+    if (dtb->GetLastMemoryError(-1) == 0) CRoArrangeCtrl(copy.get()).Pack();
+  }
   CRoFigManager* figs = roGetFigManager();
   if (CRoConverter* conv = figs->FindConverter(CRoFigManager::CONV_SAVE, target.c_str()))
     return SaveThroughConverter(figs, copy.get(), conv, target);

@@ -80,10 +80,10 @@ int CRoElemArray::ConnectDt(const DtLine* line, LONG param, unsigned long flags)
   LONG lastParam = 0;
   GetElem(li, &last, &lastParam);
   DPoint l0{0, 0}, l1{0, 0};
-  // A full circle or full ellipse has no tips to join to: the segment is
-  // appended as it stands.
-  const bool full = (last.IsArc() && last.m_Arc.IsCircle(1)) || (last.IsEllipse() && last.m_Ellipse.IsFull(1));
-  if (full || !last.GetTipPoint(&l0, &l1)) return AddDt(&n, param);
+  // A full circle or full ellipse (flag bit 1) has no tips to join to: the
+  // segment is appended as it stands. A curve that only turns a whole turn
+  // has tips and is joined to.
+  if (!last.GetTipPoint(&l0, &l1)) return AddDt(&n, param);
   auto again = [&]() { return ConnectDt(&n, param, flags & kJoinCancelOverlap); };
   auto connect = [&](const DPoint& p, const DPoint& q, LONG mark) {
     const DtLine c{p, q};

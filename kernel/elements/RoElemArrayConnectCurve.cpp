@@ -178,11 +178,6 @@ bool ArcExtensionsMeet(const CDtArc& last, const CDtArc& arc, const DPoint& last
   return true;
 }
 
-// A full circle or ellipse at the end has no tips to join to.
-bool IsFullCurve(const CRoElem& e) {
-  return (e.IsArc() && e.m_Arc.IsCircle(1)) || (e.IsEllipse() && e.m_Ellipse.IsFull(1));
-}
-
 }  // namespace RoElemArrayConnectCurve_detail
 
 using namespace RoElemArrayConnectCurve_detail;
@@ -307,11 +302,13 @@ int CRoElemArray::ConnectDt(const DtArc* arcIn, LONG param, unsigned long flags)
   const int li = FindLastJoinable();
   if (li < 0) return AddDt(arcIn, param);
   ArcJoin join(*this, li, *arcIn, param, flags);
-  if (join.arc.IsCircle(1)) {
+  // Only a full circle (flag bit 1) is without tips; an arc that turns a
+  // whole turn is joined by its tips.
+  if (join.arc.IsCircle()) {
     CRoElem circle(arcIn);
     return ConnectFullCurve(li, join.last, circle, param);
   }
-  if (IsFullCurve(join.last) || !join.last.GetTipPoint(&join.lastStart, &join.lastEnd)) return AddDt(arcIn, param);
+  if (!join.last.GetTipPoint(&join.lastStart, &join.lastEnd)) return AddDt(arcIn, param);
   join.arc.GetTipPoint(&join.arcStart, &join.arcEnd);
   if (Same(join.arcStart, join.lastStart) && !Same(join.arcStart, join.arcEnd) &&
       !Same(join.lastStart, join.lastEnd)) {
@@ -633,8 +630,8 @@ int CRoElemArray::ConnectDt(const DtEllipse* ellIn, LONG param, unsigned long fl
   const int li = FindLastJoinable();
   if (li < 0) return AddDt(ellIn, param);
   EllipseJoin join(*this, li, *ellIn, param, flags);
-  if (join.ellipse.IsFull(1)) return ConnectFullCurve(li, join.last, join.curve, param);
-  if (IsFullCurve(join.last) || !join.last.GetTipPoint(&join.lastStart, &join.lastEnd)) return AddDt(ellIn, param);
+  if (join.ellipse.IsFull()) return ConnectFullCurve(li, join.last, join.curve, param);
+  if (!join.last.GetTipPoint(&join.lastStart, &join.lastEnd)) return AddDt(ellIn, param);
   join.ellipse.GetTipPoint(&join.ellipseStart, &join.ellipseEnd);
   if (Same(join.ellipseStart, join.lastStart)) {
     join.RemoveLast();

@@ -177,11 +177,15 @@ int CRoElemArray::SetTipPoint(const DPoint* start, const DPoint* end) {
       LONG param = GetParam(k);
       DPoint s{0, 0}, t{0, 0};
       e.GetTipPoint(&s, &t);
-      if (CDtPoint::Compare(start, &t)) {
-        k = e.IsPolyLine() ? k + static_cast<int>(m_arElem[k].first.slotCount) : k + 1;
-      } else if (!CDtPoint::Compare(start, &s)) {
-        e.SetTipPoint(start, nullptr);
-        SetElem(k, e, param);
+      // The start tip is tested first: an element that ends where it starts
+      // (an open polyline loop) stays whole when cut at its own start.
+      if (!CDtPoint::Compare(start, &s)) {
+        if (CDtPoint::Compare(start, &t)) {
+          k = e.IsPolyLine() ? k + static_cast<int>(m_arElem[k].first.slotCount) : k + 1;
+        } else {
+          e.SetTipPoint(start, nullptr);
+          SetElem(k, e, param);
+        }
       }
       if (k > 0) Remove(0, k > GetCount() ? GetCount() : k);
     }

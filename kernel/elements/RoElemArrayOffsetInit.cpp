@@ -121,7 +121,8 @@ int CRoElemArray::CalArcRPED(double radius, const DPoint* p, const CRoElem& e, i
 int CRoElemArray::CalArcREPD(double radius, const CRoElem& e, const DPoint* p, int side, DtArc* arc) {
   CRoElem r(e);
   r.Turn();
-  if (!CalArcRPED(radius, p, r, -side, arc)) return 0;
+  // The other side of 0 or more is the left.
+  if (!CalArcRPED(radius, p, r, side >= 0 ? -1 : 1, arc)) return 0;
   arc->flags = static_cast<uint16_t>(arc->flags ^ DTARC_CW);
   const double t = arc->start;
   arc->start = arc->end;

@@ -179,12 +179,14 @@ int CDtArcLine::CalArcRPED(double r, const DPoint* p, const CDtLineArc& element,
 
 int CDtArcLine::CalArcREPD(double r, const CDtLineArc& element, const DPoint* p, int side, DtArc* arc) {
   int found = 0;
+  // The other side of 0 or more is the left.
+  const int other = side >= 0 ? -1 : 1;
   if (element.IsLine())
     found = DtArcLineCorner_detail::CircleThroughPointLine(r, *p, DtArcLineCorner_detail::Reversed(element.m_Line),
-                                                           -side, arc);
+                                                           other, arc);
   else if (element.IsArc())
     found = DtArcLineCorner_detail::CircleThroughPointArc(r, *p, DtArcLineCorner_detail::Reversed(element.m_Arc),
-                                                          -side, arc);
+                                                          other, arc);
   if (found) {
     arc->flags = static_cast<uint16_t>(arc->flags ^ DTARC_CW);
     const double s = arc->start;

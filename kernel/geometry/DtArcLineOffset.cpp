@@ -21,7 +21,8 @@
 //   joined end to start, taking at each meeting point the piece that follows
 //   soonest along the raw offset.
 // - A closed base keeps the largest closed loop that runs in the same sense as
-//   the base; an open base keeps the longest chain.
+//   the base; an open base keeps the longest chain. Where a closed base leaves
+//   several such loops, the element-by-element offset is kept instead.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -440,14 +441,31 @@ void JoinKeptPieces(const std::vector<Kept>& kept, int order, double tolS, std::
   BoxGrid pgrid;
   pgrid.Build(starts, tolS);
   std::vector<int> cand;
+  // Where two raw elements run over the same stretch (collinear offsets of
+  // the two sides of a corner the offset closes up), the stretch is kept
+  // once: a second copy would leave one loop open and a stray piece.
+  std::vector<char> used(K, 0);
+  auto same = [&](const Seg& x, const Seg& y) {
+    if (x.kind != y.kind || PtDist(x.a, y.a) >= tolS || PtDist(x.b, y.b) >= tolS) return false;
+    return x.kind != 2 || (PtDist(x.c, y.c) < tolS && std::fabs(x.sw - y.sw) * x.r < tolS);
+  };
+  for (int k = 0; k < K; ++k) {
+    const DPoint a = kept[k].seg.a;
+    pgrid.Query(DRect{a.x, a.y, a.x, a.y}, tolS, cand);
+    for (int j : cand)
+      if (j < k && !used[j] && same(kept[j].seg, kept[k].seg)) {
+        used[k] = 1;
+        break;
+      }
+  }
   std::vector<char> hasPred(K, 0);
   for (int k = 0; k < K; ++k) {
+    if (used[k]) continue;
     const DPoint e = kept[k].seg.b;
     pgrid.Query(DRect{e.x, e.y, e.x, e.y}, tolS, cand);
     for (int j : cand)
-      if (j != k && PtDist(kept[j].seg.a, e) < tolS) hasPred[j] = 1;
+      if (j != k && !used[j] && PtDist(kept[j].seg.a, e) < tolS) hasPred[j] = 1;
   }
-  std::vector<char> used(K, 0);
   const int M = order + 1;
   auto build = [&](int first) {
     std::vector<Seg> chain;
@@ -630,11 +648,13 @@ namespace DtArcLineOffset_detail {
 // The offset built as one curve: every element moved, joined at its corners,
 // cut at its crossings, at the base and at the cutters, and the single
 // contour kept whose pieces all keep the distance (the rules at the top of
-// the file). False when no such contour is left.
+// the file). False when no such contour is left. loops receives how many
+// closed contours of the base's sense the trimming left.
 bool RobustOffset(const CDtArcLine& base, double distance, int side, int flags, std::vector<ArcLine>* verts,
-                  bool* closedOut) {
+                  bool* closedOut, int* loops) {
   verts->clear();
   *closedOut = false;
+  *loops = 0;
   const int s = side >= 0 ? 1 : -1;
   const bool closed = base.IsClose() != 0;
   std::vector<Seg> src;
@@ -652,7 +672,11 @@ bool RobustOffset(const CDtArcLine& base, double distance, int side, int flags, 
   std::vector<std::vector<Seg>> chains;
   std::vector<char> chainClosed;
   Trim(raw, closed, src, closed, distance, wedges, chains, chainClosed);
-  const int pick = Choose(chains, chainClosed, closed, closed ? LoopArea(src) : 0.0);
+  const double srcArea = closed ? LoopArea(src) : 0.0;
+  if (closed)
+    for (size_t i = 0; i < chains.size(); ++i)
+      if (chainClosed[i] && srcArea * LoopArea(chains[i]) > 0) ++*loops;
+  const int pick = Choose(chains, chainClosed, closed, srcArea);
   if (pick >= 0) ToVertices(chains[pick], closed || chainClosed[pick] != 0, 0.05 * distance, *verts);
   if (verts->size() < 2) {
     verts->clear();
@@ -782,11 +806,19 @@ int CDtArcLine::Offset(const CDtArcLine& base, double distance, int side, int fl
   int rc = OffsetSteps(base, distance, side, flags);
   // Where the steps leave a loop, a part nearer to the base than the
   // distance, a closed offset turned inside out, or nothing although an
-  // offset exists, the offset built as one curve and trimmed takes its place.
+  // offset exists, the offset built as one curve and trimmed takes its place,
+  // unless the offset falls apart into several loops: that curve holds only
+  // one of them, the steps' result holds them all and the caller divides it.
   if (distance > 0 && !(rc != 0 && det::CleanOffset(*this, base, distance, side))) {
     std::vector<ArcLine> verts;
     bool closed = false;
-    const bool found = det::RobustOffset(base, distance, side, flags, &verts, &closed);
+    int loops = 0;
+    const bool found = det::RobustOffset(base, distance, side, flags, &verts, &closed, &loops);
+    if (rc != 0 && GetCount() >= 2 && loops > 1) {
+      m_pOffsetBase = nullptr;
+      GetTurnArcArray().RemoveAll();
+      return rc;
+    }
     m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
     for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];
     m_nClose = closed ? 1 : 0;

@@ -1,6 +1,7 @@
 // Tests kernel/base/roStrHelper.cpp.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +91,41 @@ TEST(StrHelperTest, WildcardsWithoutBacktracking) {
   }
   EXPECT_EQ(roStrCompWildcard(u"*.dwg", u"plan.dwg"), 0);
   EXPECT_NE(roStrCompWildcard(u"*a", u"aba"), 0);
+}
+
+TEST(StrHelperTest, ScannerSaturatesNumbersBeyondTheFieldsRange) {
+  struct Case {
+    const char* text;
+    long long d;
+    short hd;
+  };
+  const Case cases[] = {
+      {"4294967297", INT_MAX, SHRT_MAX},
+      {"-4294967297", INT_MIN, SHRT_MIN},
+      {"99999999999999999999999", INT_MAX, SHRT_MAX},
+      {"70000", 70000, SHRT_MAX},
+      {"-123", -123, -123},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int d = 0;
+    short hd = 0;
+    EXPECT_EQ(roSscanf(c.text, "%d", &d), 1);
+    EXPECT_EQ(d, c.d);
+    EXPECT_EQ(roSscanf(c.text, "%hd", &hd), 1);
+    EXPECT_EQ(hd, c.hd);
+  }
+  unsigned x = 0;
+  unsigned short hx = 0;
+  EXPECT_EQ(roSscanf("1FFFFFFFF", "%x", &x), 1);
+  EXPECT_EQ(x, UINT_MAX);
+  EXPECT_EQ(roSscanf("12345", "%hx", &hx), 1);
+  EXPECT_EQ(hx, USHRT_MAX);
+  EXPECT_EQ(roSscanf("FFFF", "%hx", &hx), 1);
+  EXPECT_EQ(hx, 0xFFFFu);
+  int wd = 0;
+  EXPECT_EQ(roSscanf(u"4294967297", u"%d", &wd), 1);
+  EXPECT_EQ(wd, INT_MAX);
 }
 
 TEST(StrHelperTest, ScannerForVersionAndKeyStrings) {

@@ -243,6 +243,40 @@ TEST_F(CInterfaceTest, LoadGivesTheFileRecordsIntoAnEmptyOrAFullDrawing) {
   }
 }
 
+TEST_F(CInterfaceTest, SaveWritesPackedStores) {
+  brask_test::ScratchDir dir("capi");
+  ASSERT_TRUE(dir.ok());
+  const int fig = roFigCreate();
+  CRoFig* f = roGetFigManager()->GetFig(fig);
+  CRoDtbCtrl* set = f->GetDtbCtrl();
+  const int no = set->GetActiveDtbNo();
+  std::vector<DWORD> at;
+  for (const char* text : {"一", "二", "三"}) {
+    CRoDtbRecord rec;
+    const DPoint p{0, 0};
+    ChrInfo info{};
+    info.Height = 10;
+    info.Width = 5;
+    rec.SetDtChar(&p, &info, 0);
+    rec.SetDtCharString(text);
+    const int a = set->Write(no, rec);
+    ASSERT_GE(a, 0);
+    at.push_back(static_cast<DWORD>(a));
+  }
+  ASSERT_EQ(set->Delete(no, at[1]), 1);
+  const int cells = RecordCount(f);
+  const std::string path = dir.Path("packed.zpw");
+  ASSERT_EQ(roFigSave(fig, path.c_str()), 1);
+  // The drawing itself is left as it was; the file holds its stores packed.
+  EXPECT_EQ(RecordCount(f), cells);
+  ASSERT_EQ(set->Pack(-1), 1);
+  const int packed = RecordCount(f);
+  ASSERT_LT(packed, cells);
+  const int again = roFigCreate();
+  ASSERT_EQ(roFigLoad(again, path.c_str()), 1);
+  EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(again)), packed);
+}
+
 TEST_F(CInterfaceTest, SaveWritesTheWholeDrawingOrNothing) {
   const std::string sample = SamplePath();
   BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");

@@ -424,6 +424,40 @@ TEST(ElemConnectCurve, CurvesAfterAFullCurveAreAppendedAsTheyAre) {
   }
 }
 
+TEST(ElemConnectCurve, ACurveTurningAWholeTurnWithoutTheFullBitHasTips) {
+  // Such a curve starts and ends at one point: it is joined by that point like
+  // any arc, neither dropped nor left unjoined.
+  const DtArc turn = Arc(0, 0, 10, 0, 360);
+  const DtEllipse turnE{{0, 0}, 10, 5, 0, 0, 360, 0};
+  ASSERT_TRUE(CDtArc(turn).IsCircle(1));
+  ASSERT_FALSE(CDtArc(turn).IsCircle());
+  for (int kind : {ROELEM_ARC, ROELEM_ELLIPSE}) {
+    SCOPED_TRACE(kind);
+    const DtLine seg = elem_connect_test::L(10, -5, 10, -20);
+    const DtArc arc = Arc(25, 0, 10, 180, 270);
+    for (int next : {ROELEM_LINE, ROELEM_ARC}) {
+      SCOPED_TRACE(next);
+      CRoElemArray a;
+      if (kind == ROELEM_ARC)
+        a.AddDt(&turn, 1);
+      else
+        a.AddDt(&turnE, 1);
+      const int r = next == ROELEM_LINE ? a.ConnectDt(&seg, 2, 1) : a.ConnectDt(&arc, 2, 1);
+      EXPECT_GE(r, 1);
+      EXPECT_GE(a.GetCount(), 2);
+      elem_connect_test::ExpectContinuous(a);
+    }
+  }
+  // A whole-turn arc after a segment it does not meet is joined, not dropped.
+  CRoElemArray b;
+  const DtLine first = elem_connect_test::L(0, 0, 10, 0);
+  b.AddDt(&first, 1);
+  const DtArc gapTurn = Arc(20, 10, 10, 270, 630);
+  EXPECT_GE(b.ConnectDt(&gapTurn, 2, 1), 1);
+  EXPECT_GE(b.GetCount(), 2);
+  elem_connect_test::ExpectContinuous(b);
+}
+
 TEST(ElemConnectCurve, ElementFormDispatchesCurves) {
   CRoElemArray a;
   const DtLine l = L(0, 0, 10, 0);

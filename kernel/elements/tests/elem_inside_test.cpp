@@ -160,6 +160,39 @@ TEST(ElemInside, SetTipPointTrimsOpenChains) {
   EXPECT_EQ(a.SetTipPoint(&off, nullptr), 0);
 }
 
+TEST(ElemInside, SetTipPointAtTheStartOfALoopShapedPolylineKeepsIt) {
+  // An open polyline that ends where it starts: cut at that point it stays
+  // whole; cut at its second vertex it loses only the first stretch.
+  const DPoint pts[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
+  struct Case {
+    DPoint at;
+    int points;
+  };
+  const Case cases[] = {{{0, 0}, 4}, {{1, 0}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at.x);
+    CRoElemArray a;
+    a.AddDt(pts, 4, 0, 0.0f, 7);
+    EXPECT_EQ(a.SetTipPoint(&c.at, nullptr), 1);
+    ASSERT_GT(a.GetCount(), 0);
+    CRoElem e;
+    ASSERT_TRUE(a.GetElem(0, &e));
+    ASSERT_TRUE(e.IsPolyLine());
+    EXPECT_EQ(e.m_PolyLine.GetCount(), c.points);
+    DPoint s{9, 9}, t{9, 9};
+    ASSERT_TRUE(e.GetTipPoint(&s, &t));
+    EXPECT_EQ(s.x, c.at.x);
+    EXPECT_EQ(s.y, c.at.y);
+    EXPECT_EQ(t.x, 0);
+    EXPECT_EQ(t.y, 0);
+  }
+  // A zero-length first segment at the point stays too.
+  CRoElemArray b = Outline({{0, 0}, {0, 0}, {1, 0}}, false);
+  const DPoint origin{0, 0};
+  EXPECT_EQ(b.SetTipPoint(&origin, nullptr), 1);
+  EXPECT_EQ(b.GetCount(), 2);
+}
+
 TEST(ElemInside, DivideAndCut) {
   CRoElemArray a = Outline({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, false);
   CRoElemArray f, s;

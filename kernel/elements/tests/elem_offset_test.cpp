@@ -588,6 +588,13 @@ TEST(ElemOffsetInit, CornerArcsThroughTheirHelpers) {
   EXPECT_NEAR(std::hypot(arc.center.x - 5, arc.center.y - 3), 2, 1e-9);
   ASSERT_EQ(CRoElemArray::CalArcREPD(2, CRoElem(&b), &p, -1, &arc), 1);
   EXPECT_NEAR(arc.center.y, 2, 1e-9);
+  // A side of 0 is the right, as 1 is.
+  const DPoint below{5, -3};
+  for (int side : {1, 0}) {
+    SCOPED_TRACE(side);
+    ASSERT_EQ(CRoElemArray::CalArcREPD(2, CRoElem(&b), &below, side, &arc), 1);
+    EXPECT_NEAR(arc.center.y, -2, 1e-9);
+  }
   EXPECT_EQ(CRoElemArray::CalArcRPED(2, &p, CRoElem(&pt), -1, &arc), 0);
 }
 

@@ -329,6 +329,16 @@ TEST(ArcLineCorner, CirclesThroughPointTouchingElement) {
   rev.flags = 0;
   ASSERT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &p, -1, &rev), 1);
   EXPECT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &p, 1, &rev), 0);
+  EXPECT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &p, 0, &rev), 0);
+  {
+    // A side of 0 is the right, as 1 is, for the point below the line.
+    const DPoint below{5, -3};
+    DtArc right{}, zero{};
+    ASSERT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &below, 1, &right), 1);
+    ASSERT_EQ(CDtArcLine::CalArcREPD(2, CDtLineArc(l), &below, 0, &zero), 1);
+    EXPECT_NEAR(zero.center.x, right.center.x, 1e-9);
+    EXPECT_NEAR(zero.center.y, -2, 1e-9);
+  }
   const DPoint rc = rev.center;
   EXPECT_NEAR(rc.y, 2, 1e-9);
   EXPECT_EQ(rev.flags & DTARC_CW, DTARC_CW);

@@ -4,6 +4,7 @@
 // subtraction and writing loops as records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -278,6 +279,62 @@ TEST(LoopOffsetTest, FigureEightKeepsThePieceOfItsDirection) {
   CRoLoopArray pieces;
   ASSERT_EQ(pieces.SelfCrossDivide2(&chain, -1, nullptr, 1, -1), 1);
   EXPECT_EQ(pieces[0]->CDtArcLine::CheckDir(), -1);
+}
+
+TEST(LoopOffsetTest, EveryLoopTheOffsetDividesIntoIsKept) {
+  // Two 10 x 10 lobes joined by a neck; offset inwards by more than half the
+  // neck's width the offset falls apart into one square per lobe.
+  auto dumbbell = [](double neck) {
+    const double lo = 5 - neck / 2, hi = 5 + neck / 2;
+    return loop_shapes::Polygon({{0, 0}, {10, 0}, {10, lo}, {20, lo}, {20, 0}, {30, 0}, {30, 10}, {20, 10},
+                                 {20, hi}, {10, hi}, {10, 10}, {0, 10}},
+                                -1);
+  };
+  // An H: two posts joined by a bar that the offset closes up.
+  const CRoLoop h = loop_shapes::Polygon({{0, 0}, {4, 0}, {4, 9}, {12, 9}, {12, 0}, {16, 0}, {16, 20}, {12, 20},
+                                          {12, 11}, {4, 11}, {4, 20}, {0, 20}},
+                                         -1);
+  // With arc corners the two arcs about a neck's inner corners meet in a
+  // point reaching this far past the lobe's side.
+  const double cusp = 1.5 - std::sqrt(1.5 * 1.5 - 1);
+  struct Case {
+    const char* name;
+    CRoLoop loop;
+    double dist;
+    int mode;
+    std::vector<DRect> rects;  // the loops' extents, left to right
+  };
+  const std::vector<Case> cases = {
+      {"dumbbell, narrow neck", dumbbell(2), 1.5, 0, {{1.5, 1.5, 8.5, 8.5}, {21.5, 1.5, 28.5, 8.5}}},
+      {"dumbbell, narrow neck", dumbbell(2), 1.5, 1, {{1.5, 1.5, 8.5 + cusp, 8.5}, {21.5 - cusp, 1.5, 28.5, 8.5}}},
+      {"dumbbell, wide neck", dumbbell(4), 1.5, 0, {{1.5, 1.5, 28.5, 8.5}}},
+      {"dumbbell, wide neck", dumbbell(4), 1.5, 1, {{1.5, 1.5, 28.5, 8.5}}},
+      {"H", h, 1.5, 0, {{1.5, 1.5, 2.5, 18.5}, {13.5, 1.5, 14.5, 18.5}}},
+      {"H", h, 1.5, 1, {{1.5, 1.5, 2.5 + cusp, 18.5}, {13.5 - cusp, 1.5, 14.5, 18.5}}},
+      {"square", Square(0, 0, 10), 1, 0, {{1, 1, 9, 9}}},
+      {"square", Square(0, 0, 10), 1, 1, {{1, 1, 9, 9}}},
+  };
+  for (const Case& c : cases) {
+    {
+      const int mode = c.mode;
+      SCOPED_TRACE(std::string(c.name) + (mode ? ", arc corners" : ", sharp corners"));
+      CRoLoopArray src, out;
+      *src.Create() = c.loop;
+      EXPECT_EQ(src.Offset(&out, c.dist, -1, mode), 1);
+      std::vector<DRect> got;
+      for (int i = 0; i < out.GetCount(); ++i)
+        if (out[i]) got.push_back(*out[i]->GetMaxRect());
+      std::sort(got.begin(), got.end(), [](const DRect& a, const DRect& b) { return a.minX < b.minX; });
+      EXPECT_EQ(got.size(), c.rects.size());
+      if (got.size() != c.rects.size()) continue;
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_NEAR(got[k].minX, c.rects[k].minX, 1e-6) << k;
+        EXPECT_NEAR(got[k].minY, c.rects[k].minY, 1e-6) << k;
+        EXPECT_NEAR(got[k].maxX, c.rects[k].maxX, 1e-6) << k;
+        EXPECT_NEAR(got[k].maxY, c.rects[k].maxY, 1e-6) << k;
+      }
+    }
+  }
 }
 
 // ---- boundary subtraction
