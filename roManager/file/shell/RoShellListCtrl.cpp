@@ -22,6 +22,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -735,13 +736,12 @@ bool CRoShellListCtrl::ReadStatuses(std::vector<_tLISTFILEINFO*>* failed, bool f
   // The status the walk would have read: files whose status cannot be read
   // are not listed.
   PendingListing& p = *m_pPending;
+  std::unordered_set<const _tLISTFILEINFO*> shown;
+  if (firstRowsOnly) shown.insert(m_arrItems.begin(), m_arrItems.begin() + long(p.firstRows));
   for (PendingListing::Unread& u : p.unread) {
     _tLISTFILEINFO* rec = u.rec;
     if (rec == nullptr || (rec->dwState & kStatusUnread) == 0) continue;
-    if (firstRowsOnly) {
-      const auto shown = std::find(m_arrItems.begin(), m_arrItems.begin() + long(p.firstRows), rec);
-      if (shown == m_arrItems.begin() + long(p.firstRows)) continue;
-    }
+    if (firstRowsOnly && shown.count(rec) == 0) continue;
     rec->dwState &= ~kStatusUnread;
     struct stat st {};
     const char* osName = u.osName.empty() ? rec->pszName : u.osName.c_str();
