@@ -201,7 +201,11 @@ struct CRoShellListCtrl::FolderWatch {
 
 namespace {
 
-// Runs a function on the event loop's turn after the widget's next paint.
+// What a paint waits for before the rest of the listing runs: a frame,
+// so that events already due (input, other windows' paints) go first.
+constexpr int kAfterPaintMs = 16;
+
+// Runs a function a frame after the widget's next paint.
 class AfterPaint : public QObject {
  public:
   AfterPaint(QWidget* widget, QObject* context, std::function<void()> fn)
@@ -214,7 +218,7 @@ class AfterPaint : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !m_posted) {
       m_posted = true;
-      QTimer::singleShot(0, m_context, m_fn);
+      QTimer::singleShot(kAfterPaintMs, m_context, m_fn);
     }
     return false;
   }
