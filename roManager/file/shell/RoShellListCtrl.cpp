@@ -608,6 +608,9 @@ void CRoShellListCtrl::AddFound(const char* name, const struct stat& st, LONGLON
 // What a folder walk lists by and keeps of an entry it lists.
 struct CRoShellListCtrl::ListingRules {
   std::vector<std::string> patterns;
+  // Per pattern: what "name.*" also matches (the name without an
+  // extension), empty for other patterns.
+  std::vector<std::string> stems;
   bool everything = false;
   bool showHidden = true;
   bool showFolders = true;
@@ -621,6 +624,7 @@ struct CRoShellListCtrl::FoundEntry {
   struct stat st;
   bool archive = false;
   bool unread = false;  // st is not read yet
+  std::string lowered;  // scratch of the pattern match
 };
 
 CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
@@ -628,6 +632,9 @@ CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
   rules.patterns = SplitPatterns(m_strFilter);
   rules.everything = std::any_of(rules.patterns.begin(), rules.patterns.end(),
                                  [](const std::string& p) { return p == "*" || p == "*.*"; });
+  for (const std::string& p : rules.patterns)
+    rules.stems.push_back(p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 ? p.substr(0, p.size() - 2)
+                                                                                 : std::string());
   rules.showHidden = m_bShowHidden != FALSE;
   rules.showFolders = m_bShowFolders != FALSE;
   rules.archiveFolders = m_bArchiveFolders != FALSE;
@@ -671,14 +678,15 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent
   out->archive = rules.archiveFolders && std::any_of(rules.archiveExts.begin(), rules.archiveExts.end(),
                                                      [ext](const std::string& a) { return EqualNoCase(ext, a.c_str()); });
   if (!out->archive && !rules.everything) {
-    std::string lowered = name;
+    std::string& lowered = out->lowered;
+    lowered = name;
     for (char& c : lowered)
       if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    const bool match = std::any_of(rules.patterns.begin(), rules.patterns.end(), [&lowered](const std::string& p) {
+    bool match = false;
+    for (size_t i = 0; i < rules.patterns.size() && !match; ++i) {
       // "name.*" also names the file without an extension.
-      return Matches(p, lowered) ||
-             (p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 && Matches(p.substr(0, p.size() - 2), lowered));
-    });
+      match = Matches(rules.patterns[i], lowered) || (!rules.stems[i].empty() && Matches(rules.stems[i], lowered));
+    }
     if (!match) return false;
   }
   if (linkOrUnknown) return true;
