@@ -20,6 +20,7 @@
 
 class CDPointArray;
 class CDtPolyLine;
+class CRoSyncUI;
 class CRoDtb;
 class CRoElemMask;
 class CRoDtbRecord;
@@ -111,7 +112,11 @@ class CRoSchLoop : public CRoFigObject {
   // Area and outline searches.
   int AreaSch(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt);
   int AreaSch2(CRoFig* pFig, int dtbNo, int layNo, const DPoint* pt, int kind);
-  int OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback);
+  // The outlines of the targets of dtbNo, fixed as loops: 2 when any was
+  // fixed. With a progress, the targets done are stepped and a stop asked
+  // for ends the search with kStoppedSearch, the fixed loops as before it.
+  static constexpr int kStoppedSearch = -6;
+  int OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback, CRoSyncUI* pProgress = nullptr);
   int AreaGo();
   int JointCloseRect();
 
@@ -138,7 +143,9 @@ class CRoSchLoop : public CRoFigObject {
   static int DeleteLoopInside(CRoWorkDtb* store, int mode, int dtbNo, const CRoElemMask* mask);
   static int EchgLoopInside(CRoWorkDtb* store, int mode, int dtbNo, const CRoElemMask* mask, int pen, int color,
                             int lineStyle);
-  int DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask);
+  // kStoppedSearch when the progress asked to stop (the store partly thinned).
+  int DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask, CRoSyncUI* pProgress = nullptr,
+                          int progressBase = 0);
   static int DeleteLoopInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
   static int EchgLoopInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);
   static int DeleteLoopAllInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData);

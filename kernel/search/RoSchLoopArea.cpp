@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/RoDPointArray.h"
+#include "base/RoSyncUI.h"
 #include "base/roCalBase.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -152,7 +153,7 @@ bool LowestWithoutCrossing(CRoDtbRecord& rec, CDPointArray* pts) {
 
 }  // namespace RoSchLoopArea_detail
 
-int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback) {
+int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rectFallback, CRoSyncUI* pProgress) {
   using namespace RoSchLoopArea_detail;
   m_area.Reset();
   if (m_pSch == nullptr || pFig == nullptr) return -1;
@@ -163,12 +164,38 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
   CRoSchArea::EmptyMaxRectInfo(&all);
   CRoWorkDtb* store = m_area.GetSchDtb();
   CRoDtbCtrl* set = pFig->GetDtbCtrl();
+  // A stopped search takes back the loops it fixed; equal loops it takes
+  // away are removed only once it has ended.
+  std::unordered_set<DWORD> before;
+  std::vector<int> takenAway;
+  if (pProgress != nullptr) {
+    for (int i = 0, n = GetCountFixedLoop(); i < n; ++i) {
+      CRoDtbRecord node;
+      if (GetNodeFixedLoop(i, &node) != 0) before.insert(node.GetElemNo());
+    }
+  }
+  const auto stopped = [&] {
+    CRoDtbCtrl* ctrl = GetDtbCtrl();
+    for (int i = GetCountFixedLoop() - 1; i >= 0 && ctrl != nullptr; --i) {
+      CRoDtbRecord node;
+      if (GetNodeFixedLoop(i, &node) != 0 && before.count(node.GetElemNo()) == 0) ctrl->Delete(node);
+    }
+    m_loopDtb.Reset();
+    m_area.Reset();
+    m_fixedDtb.Draw(-1);
+    pProgress->HideProgress();
+    return kStoppedSearch;
+  };
+  int targets = 0;
   bool first = true;
   for (int pass = 0; pass < 1 << 20; ++pass) {
+    if (pProgress != nullptr && pProgress->IsAbort() != 0) return stopped();
     if (first) {
       m_area.CopyTarget(pFig, dtbNo, layNo, &info, nullptr, 0);
       all = info;
       first = false;
+      targets = store->GetCount();
+      if (pProgress != nullptr) pProgress->ShowProgress(nullptr, targets);
     } else {
       // The remaining targets: the extent of what is left in the search store.
       CRoSchArea::EmptyMaxRectInfo(&info);
@@ -210,7 +237,9 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
     if (r == 2 || r == 0) {
       // The targets inside the outline and those it was traced from are done.
       if (store->GetDtbTemp() == nullptr) return -5;
-      DeleteCurLoopInside(1, store->GetDtbTemp()->GetDtbNo(), nullptr);
+      if (DeleteCurLoopInside(1, store->GetDtbTemp()->GetDtbNo(), nullptr, pProgress,
+                              targets - store->GetCount()) == kStoppedSearch)
+        return stopped();
       for (int i = 1; i <= m_loopDtb.GetRecordCount(); ++i) {
         DWORD local = 0;
         int d = -1, a = 0, m = 0;
@@ -218,13 +247,27 @@ int CRoSchLoop::OutLineSch(CRoFig* pFig, int dtbNo, int layNo, int kind, int rec
         const int slot = store->FindBaseLinkToElemNo(d, a);
         if (slot >= 1) store->Delete(slot);
       }
-      OperationFixed2(1, 1, kind | static_cast<int>(kFixedOutline), nullptr);
+      if (pProgress == nullptr) {
+        OperationFixed2(1, 1, kind | static_cast<int>(kFixedOutline), nullptr);
+      } else {
+        int address = -1;
+        if (OperationFixed2(1, 1, kind | static_cast<int>(kFixedOutline), &address) == 5 && address >= 0)
+          takenAway.push_back(address);
+      }
       ++fixed;
       result = 2;
       if (r == 0) break;
     }
   }
   (void)set;
+  for (const int address : takenAway) {
+    // Found by the address before it, as a second click finds it.
+    CRoDtbRecord node;
+    node.SetElemNo(static_cast<DWORD>(address > 0 ? address - 1 : 0));
+    if (GetNodeFixedLoop(-1, &node) != 0 && static_cast<int>(node.GetElemNo()) == address && GetDtbCtrl() != nullptr)
+      GetDtbCtrl()->Delete(node);
+  }
+  if (pProgress != nullptr) pProgress->HideProgress();
   if (rectFallback != 0 && fixed == 0 && all.maxRect.maxX >= all.maxRect.minX) {
     const DRect& b = all.maxRect;
     const DPoint corners[5] = {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/RoDPointArray.h"
+#include "base/RoSyncUI.h"
 #include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
@@ -322,7 +323,8 @@ int CRoSchLoop::DeleteCurLoopInsideFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lDat
   return 0;
 }
 
-int CRoSchLoop::DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask) {
+int CRoSchLoop::DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask, CRoSyncUI* pProgress,
+                                    int progressBase) {
   if (m_loopDtb.GetDtbTemp() == nullptr || GetFig() == nullptr) return 0;
   CRoDtbCtrl* ctrl = GetDtbCtrl();
   int dir = 0;
@@ -354,7 +356,14 @@ int CRoSchLoop::DeleteCurLoopInside(int mode, int dtbNo, const CRoElemMask* mask
         return 0;
       },
       reinterpret_cast<LONG_PTR>(&addresses));
-  for (DWORD a : addresses) {
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    // Each test crosses the record with the whole loop: a long store is
+    // stepped and may be stopped between records.
+    if (pProgress != nullptr && i % 64 == 0) {
+      if (pProgress->IsAbort() != 0) return kStoppedSearch;
+      pProgress->StepProgress(progressBase + static_cast<int>(i));
+    }
+    const DWORD a = addresses[i];
     CRoDtbRecord rec;
     const int r = ctrl->Read(dtbNo, a, &rec);
     if (r < 0 || (r & 1) != 0 || rec.GetLevel() != 0) continue;

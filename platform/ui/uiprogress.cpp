@@ -401,7 +401,7 @@ bool ProgressWindow::Open() {
   {
     std::lock_guard<std::mutex> lock(m->mu);
     m->loopThread = std::this_thread::get_id();
-    m->shown = true;
+    m->shown = !m->hidden;
   }
   if (Impl::HaveQt() && !m->hidden) {
     m->Build([this](int id) {
@@ -412,6 +412,23 @@ bool ProgressWindow::Open() {
     QCoreApplication::processEvents();
   }
   return true;
+}
+
+void ProgressWindow::Reveal() {
+  {
+    std::lock_guard<std::mutex> lock(m->mu);
+    if (!m->hidden) return;
+    m->hidden = false;
+    m->shown = m->progressLoop.has_value();
+  }
+  if (Impl::HaveQt() && !m->dialog && m->progressLoop) {
+    m->Build([this](int id) {
+      if (onCommand) onCommand(id);
+    });
+    m->Sync();
+    m->dialog->show();
+    QCoreApplication::processEvents();
+  }
 }
 
 void ProgressWindow::PumpMessages() {

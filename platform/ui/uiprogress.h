@@ -75,6 +75,8 @@ class ProgressWindow {
   // Modeless use on the calling thread: shows the window, then PumpMessages
   // keeps it alive between steps of the caller's work; Close hides it.
   bool Open();
+  // Shows a window that was opened hidden (SetHidden before Open).
+  void Reveal();
   void PumpMessages();
   void Close();
 

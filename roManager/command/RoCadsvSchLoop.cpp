@@ -14,6 +14,7 @@
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoWorkDtb.h"
+#include "file/dialogs/RoDlgProgress.h"
 #include "elements/RoElem.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
@@ -584,6 +585,34 @@ int CCadsvSchLoop::OnCadEventMouseMoveEpToElem(int nView, const DPoint& pt) {
   return 1;
 }
 
+namespace RoCadsvSchLoop_detail {
+
+struct OutLineRun {
+  CRoSchLoop* loop;
+  CRoFig* fig;
+  int dtbNo;
+  int result;
+};
+
+int OutLineBody(CRoSyncUI* pSync, long lData) {
+  auto* run = reinterpret_cast<OutLineRun*>(lData);
+  run->result = run->loop->OutLineSch(run->fig, run->dtbNo, -1, 1, 0, pSync);
+  return 1;
+}
+
+}  // namespace RoCadsvSchLoop_detail
+
+int CCadsvSchLoop::RunOutLineSch(CRoFig* pFig, int dtbNo) {
+  using namespace RoCadsvSchLoop_detail;
+  // A long search shows its progress after a second and may be cancelled;
+  // a cancelled one leaves the fixed loops as they were.
+  OutLineRun run{Loop(), pFig, dtbNo, -1};
+  CRoDlgProgress progress(nullptr);
+  progress.SetShowDelay(kOutLineProgressDelayMs);
+  progress.DoModal(roManagerString(18136), OutLineBody, reinterpret_cast<long>(&run), 0);
+  return run.result;
+}
+
 int CCadsvSchLoop::OnCadEventInputCoord2(int nView, const DPoint& pt) {
   (void)nView;
   const DRect rect{std::min(m_corner.x, pt.x), std::min(m_corner.y, pt.y), std::max(m_corner.x, pt.x),
@@ -605,8 +634,7 @@ int CCadsvSchLoop::OnCadEventInputCoord2(int nView, const DPoint& pt) {
   sch->SetFig(savedFig);
   sch->SetDtb(savedDtb);
   sch->SetMode(savedMode);
-  if (found.GetCount() > 0 && found.GetDtbTemp() != nullptr &&
-      Loop()->OutLineSch(fig, found.GetDtbTemp()->GetDtbNo(), -1, 1, 0) == 2) {
+  if (found.GetCount() > 0 && found.GetDtbTemp() != nullptr && RunOutLineSch(fig, found.GetDtbTemp()->GetDtbNo()) == 2) {
     found.Close();
     ClearFeedback();
     return OnCadEventOperationFixed();

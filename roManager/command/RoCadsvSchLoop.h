@@ -77,6 +77,10 @@ class CCadsvSchLoop : public CCadCommandServer {
   virtual int OnCadEventMouseMoveEpToElem(int nView, const DPoint& pt);
   virtual int OnCadEventOperationBackInputCoord2();
   virtual int OnCadEventInputCoord2(int nView, const DPoint& pt);
+  // The outline search of the rectangle's targets, under a progress window
+  // that shows after kOutLineProgressDelayMs: its result (2 when fixed).
+  int RunOutLineSch(CRoFig* pFig, int dtbNo);
+  static constexpr DWORD kOutLineProgressDelayMs = 1000;
 
   int InitParam(CadsvSchLoopParam* pParam);
   void TermParam();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RoomGrid.h"
+#include "base/RoSyncUI.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -131,6 +132,89 @@ TEST_F(LoopArea, ACancelAfterTheFirstPassEndsTheOutlines) {
   EXPECT_EQ(g_cancels, 1);
   EXPECT_EQ(r, -5);
   EXPECT_EQ(loop.GetCountFixedLoop(), 1);
+}
+
+// A progress that asks to stop at its stopAt-th look (never when 0) and
+// notes what it was shown.
+struct StopAt : CRoSyncUI {
+  explicit StopAt(int at) : stopAt(at) {}
+  int IsAbort() override { return ++looks == stopAt ? 1 : (stopAt > 0 && looks > stopAt ? 1 : 0); }
+  int ShowProgress(const char*, int r) override {
+    range = r;
+    return 1;
+  }
+  int HideProgress() override { return ++hidden; }
+  int StepProgress(int position) override {
+    steps.push_back(position);
+    return 1;
+  }
+  int stopAt, looks = 0, range = -1, hidden = 0;
+  std::vector<int> steps;
+};
+
+// The addresses of the fixed loops' nodes.
+std::vector<DWORD> FixedNodes(CRoSchLoop& loop) {
+  std::vector<DWORD> out;
+  for (int i = 0, n = loop.GetCountFixedLoop(); i < n; ++i) {
+    CRoDtbRecord node;
+    if (loop.GetNodeFixedLoop(i, &node) != 0) out.push_back(node.GetElemNo());
+  }
+  return out;
+}
+
+// A stop asked for while the outline of a grid of rooms thins its targets
+// ends the search with the loops fixed before it, nothing more; the search
+// runs again to its end afterwards.
+TEST_F(LoopArea, AStoppedOutlineSearchLeavesTheFixedLoopsAsTheyWere) {
+  Rect(-90, -90, -80, -80);
+  ASSERT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0), 2);
+  CRoFig grid;
+  ASSERT_TRUE(brask_testing::FillRoomGrid(grid, 3000));
+  const int gridNo = grid.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME);
+  CRoSch gridSch{&grid, -1};
+  CRoSchLoop gridLoop;
+  gridLoop.Init(&gridSch, 1, 0);
+  ASSERT_EQ(gridLoop.OutLineSch(&grid, gridNo, -1, 2, 0), 2);
+  const std::vector<DWORD> before = FixedNodes(gridLoop);
+  ASSERT_EQ(before.size(), 1u);
+
+  StopAt stop(5);  // within the thinning of the first outline's targets
+  EXPECT_EQ(gridLoop.OutLineSch(&grid, gridNo, -1, 2, 0, &stop), CRoSchLoop::kStoppedSearch);
+  EXPECT_EQ(stop.looks, 5);
+  EXPECT_GT(stop.range, 2500);
+  ASSERT_FALSE(stop.steps.empty());
+  EXPECT_TRUE(std::is_sorted(stop.steps.begin(), stop.steps.end()));
+  EXPECT_LE(stop.steps.back(), stop.range);
+  EXPECT_EQ(stop.hidden, 1);
+  EXPECT_EQ(FixedNodes(gridLoop), before);
+  EXPECT_EQ(gridLoop.GetSchLoopDtb()->GetCount(), 0) << "no trace is left half made";
+
+  StopAt never(0);
+  EXPECT_EQ(gridLoop.OutLineSch(&grid, gridNo, -1, 2, 0, &never), 2);
+  EXPECT_EQ(gridLoop.GetCountFixedLoop(), 2);
+  EXPECT_EQ(never.hidden, 1);
+  gridLoop.Reset();
+}
+
+// Fixing an outline again takes the equal loop away; a search stopped after
+// its first outline keeps both loops, one run to its end takes both away, as
+// a search without a progress does.
+TEST_F(LoopArea, AStoppedSearchKeepsTheLoopsItWouldTakeAway) {
+  Rect(0, 0, 10, 10);
+  Rect(20, 0, 30, 5);
+  ASSERT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0), 2);
+  const std::vector<DWORD> fixed = FixedNodes(loop);
+  ASSERT_EQ(fixed.size(), 2u);
+  StopAt second(3);  // at the second pass
+  EXPECT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0, &second), CRoSchLoop::kStoppedSearch);
+  EXPECT_EQ(FixedNodes(loop), fixed);
+  StopAt never(0);
+  EXPECT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0, &never), 2);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 0);
+  ASSERT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0), 2);
+  ASSERT_EQ(loop.GetCountFixedLoop(), 2);
+  EXPECT_EQ(loop.OutLineSch(&fig, no, -1, 1, 0), 2);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 0);
 }
 
 // The automatic trace from the current element: around a closed rectangle it

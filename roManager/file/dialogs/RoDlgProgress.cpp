@@ -31,7 +31,13 @@ std::unique_ptr<brask::ui::ProgressWindow> MakeTermWindow() {
 // ---- CRoProgressSyncUI ----
 
 void CRoProgressSyncUI::Dispatch() {
-  if (m_pDlg != nullptr && !m_pDlg->m_bThread && m_pDlg->m_pWindow) m_pDlg->m_pWindow->PumpMessages();
+  if (m_pDlg == nullptr || m_pDlg->m_bThread || !m_pDlg->m_pWindow) return;
+  if (m_pDlg->m_nShowAt != 0 && static_cast<LONG>(::GetTickCount() - m_pDlg->m_nShowAt) >= 0) {
+    m_pDlg->m_nShowAt = 0;
+    m_pDlg->m_pWindow->Reveal();
+    if (m_pDlg->m_hWnd == nullptr) m_pDlg->AttachWindow();
+  }
+  m_pDlg->m_pWindow->PumpMessages();
 }
 
 int CRoProgressSyncUI::IsAbort() {
@@ -221,6 +227,12 @@ int CRoDlgProgress::DoModal(const char* lpszCaption, RoProgressProc pfn, long lD
     CWnd* main = AfxGetMainWnd();
     HWND hMain = main != nullptr ? main->GetSafeHwnd() : nullptr;
     if (hMain != nullptr) ::EnableWindow(hMain, FALSE);
+    m_nShowAt = 0;
+    if (m_nShowDelay > 0) {
+      m_pWindow->SetHidden(true);
+      m_nShowAt = ::GetTickCount() + m_nShowDelay;
+      if (m_nShowAt == 0) m_nShowAt = 1;
+    }
     if (m_pWindow->Open()) {
       OnInitDialog();
       AttachWindow();

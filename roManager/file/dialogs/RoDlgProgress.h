@@ -46,6 +46,9 @@ class CRoDlgProgress : public CWnd {
   // The function's result, or 0 when the user stopped, no function was given
   // or the window could not start.
   int DoModal(const char* lpszCaption, RoProgressProc pfn, long lData, int bThread);
+  // On the calling thread (bThread 0): the window shows only once the
+  // function has run that long; work that ends sooner shows nothing.
+  void SetShowDelay(DWORD ms) { m_nShowDelay = ms; }
   virtual int DoModal() { return 0; }
   // The handler of WM_USER + 0x2001, which the dialog's window receives while
   // it runs: a position of at most 100 moves the bar.
@@ -65,6 +68,8 @@ class CRoDlgProgress : public CWnd {
   void DetachWindow();
 
   std::atomic<bool> m_bGoOn{false};
+  DWORD m_nShowDelay = 0;
+  DWORD m_nShowAt = 0;  // tick count at which a delayed window shows; 0 once shown
   std::unique_ptr<std::thread> m_pWorker;
   std::atomic<bool> m_bWorkerEnded{true};
   RoProgressProc m_pfn = nullptr;

@@ -812,6 +812,11 @@ void CRoShellBrowser::OnListItemchanged(NMLISTVIEW* pNM) {
     OnChangedListFolder();
     return;
   }
+  // A long folder's listing completed: its total size is known now.
+  if (pNM->iItem == -3) {
+    ShowStatusInfo();
+    return;
+  }
   if (!(pNM->uChanged & LVIF_STATE)) return;
   const bool nowSelected = (pNM->uNewState & LVIS_SELECTED) != 0;
   const bool wasSelected = (pNM->uOldState & LVIS_SELECTED) != 0;
@@ -1094,7 +1099,7 @@ void CRoShellBrowser::ShowStatusInfo() {
   } else {
     total = double(list->m_nTotalSize);
   }
-  SetPaneText(3, SizeText(total));
+  SetPaneText(3, list->IsListingPending() ? CString() : SizeText(total));
 }
 
 // ---- tool bar commands

@@ -15,17 +15,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include "base/RoPathString.h"
 #include "base/RoTimePrint.h"
@@ -193,6 +199,75 @@ struct CRoShellListCtrl::FolderWatch {
   }
 };
 
+namespace {
+
+// What a paint waits for before the rest of the listing runs: a frame,
+// so that events already due (input, other windows' paints) go first.
+constexpr int kAfterPaintMs = 16;
+
+// Runs a function a frame after the widget's next paint.
+class AfterPaint : public QObject {
+ public:
+  AfterPaint(QWidget* widget, QObject* context, std::function<void()> fn)
+      : m_widget(widget), m_context(context), m_fn(std::move(fn)) {
+    m_widget->installEventFilter(this);
+  }
+  ~AfterPaint() override {
+    if (m_widget != nullptr) m_widget->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !m_posted) {
+      m_posted = true;
+      QTimer::singleShot(kAfterPaintMs, m_context, m_fn);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> m_widget;
+  QObject* m_context;
+  std::function<void()> m_fn;
+  bool m_posted = false;
+};
+
+// How long the rest waits for the first paint of a shown list.
+constexpr int kFirstPaintWaitMs = 250;
+
+}  // namespace
+
+// A long folder's listing while its first rows are shown: the records
+// whose status is not read yet (with their names on disk when these differ
+// from the listed ones), and every record in the walk's order.
+struct CRoShellListCtrl::PendingListing {
+  struct Unread {
+    _tLISTFILEINFO* rec;
+    std::string osName;  // empty: the record's name
+  };
+  int dirFd = -1;
+  LONGLONG zoneShift = 0;
+  std::vector<Unread> unread;
+  std::vector<_tLISTFILEINFO*> walk;
+  int direction = 1;
+  bool chosen = false;  // the first rows are in their final order
+  size_t firstRows = 0;
+  std::unique_ptr<QObject> painted;  // completes the listing after the first paint
+  ~PendingListing() {
+    if (dirFd >= 0) ::close(dirFd);
+  }
+};
+
+namespace {
+
+// Below this many files a folder is listed whole before it is shown.
+constexpr size_t kDeferFrom = 4096;
+// The rows put in their final order before the rest is sorted: more than a
+// window shows in any view.
+constexpr size_t kFirstRows = 512;
+// Marks a record whose status the listing has not read yet.
+constexpr DWORD kStatusUnread = 0x00020000;
+
+}  // namespace
+
 // ---- model
 
 int CRoShellListModel::rowCount(const QModelIndex& parent) const {
@@ -204,6 +279,8 @@ int CRoShellListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CRoShellListModel::data(const QModelIndex& index, int role) const {
+  // A row the pending listing has not placed yet is shown once it is complete.
+  if (index.isValid() && m_pList->IsRowPending(index.row())) return QVariant();
   if (!index.isValid() || m_pList->GetRecord(index.row()) == nullptr) return QVariant();
   switch (role) {
     case Qt::DisplayRole: return brask::ui::QtString(m_pList->GetDisplayText(index.row(), index.column()));
@@ -304,6 +381,9 @@ void CRoShellListCtrl::InitList() {
 
 _tLISTFILEINFO* CRoShellListCtrl::GetRecord(int index) const {
   if (index < 0 || index >= GetItemCount()) return nullptr;
+  if (m_pPending != nullptr && size_t(index) >= m_pPending->firstRows)
+    const_cast<CRoShellListCtrl*>(this)->CompleteListing();
+  if (index >= GetItemCount()) return nullptr;
   return m_arrItems[size_t(index)];
 }
 
@@ -385,6 +465,7 @@ void CRoShellListCtrl::RetireRecord(_tLISTFILEINFO* rec) {
 }
 
 void CRoShellListCtrl::DeleteAllRecords() {
+  m_pPending.reset();
   m_arrDetailItems.clear();
   for (_tLISTFILEINFO* rec : m_arrItems) RetireRecord(rec);
   m_arrItems.clear();
@@ -411,6 +492,7 @@ void CRoShellListCtrl::FillRecordName(_tLISTFILEINFO* rec, const char* name) con
 }
 
 int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
+  if (index >= 0) CompleteListing();
   if (index >= GetItemCount()) return 0;
   auto* rec = static_cast<_tLISTFILEINFO*>(::calloc(1, sizeof(_tLISTFILEINFO)));
   if (rec == nullptr) return 0;
@@ -448,6 +530,7 @@ int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
 }
 
 int CRoShellListCtrl::FindItemData(DWORD dwData) const {
+  const_cast<CRoShellListCtrl*>(this)->CompleteListing();
   for (int i = 0; i < GetItemCount(); ++i)
     if (m_arrItems[size_t(i)]->dwItemData == dwData) return i;
   return -1;
@@ -525,6 +608,9 @@ void CRoShellListCtrl::AddFound(const char* name, const struct stat& st, LONGLON
 // What a folder walk lists by and keeps of an entry it lists.
 struct CRoShellListCtrl::ListingRules {
   std::vector<std::string> patterns;
+  // Per pattern: what "name.*" also matches (the name without an
+  // extension), empty for other patterns.
+  std::vector<std::string> stems;
   bool everything = false;
   bool showHidden = true;
   bool showFolders = true;
@@ -537,6 +623,8 @@ struct CRoShellListCtrl::FoundEntry {
   std::string name;  // code page 932
   struct stat st;
   bool archive = false;
+  bool unread = false;  // st is not read yet
+  std::string lowered;  // scratch of the pattern match
 };
 
 CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
@@ -544,6 +632,9 @@ CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
   rules.patterns = SplitPatterns(m_strFilter);
   rules.everything = std::any_of(rules.patterns.begin(), rules.patterns.end(),
                                  [](const std::string& p) { return p == "*" || p == "*.*"; });
+  for (const std::string& p : rules.patterns)
+    rules.stems.push_back(p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 ? p.substr(0, p.size() - 2)
+                                                                                 : std::string());
   rules.showHidden = m_bShowHidden != FALSE;
   rules.showFolders = m_bShowFolders != FALSE;
   rules.archiveFolders = m_bArchiveFolders != FALSE;
@@ -558,7 +649,8 @@ CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
   return rules;
 }
 
-bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out) {
+bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out,
+                                 bool statusLater) {
   const char* osName = entry->d_name;
   // "." and ".." are never listed, nor is any other folder whose name begins with ".".
   if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) return false;
@@ -574,6 +666,7 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent
   if (name.empty() || name.size() >= MAX_PATH) return false;
   struct stat& st = out->st;
   out->archive = false;
+  out->unread = false;
   const bool linkOrUnknown = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK;
   if (entry->d_type == DT_DIR || linkOrUnknown) {
     // A link is taken as what it names; a broken one as itself.
@@ -585,17 +678,26 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent
   out->archive = rules.archiveFolders && std::any_of(rules.archiveExts.begin(), rules.archiveExts.end(),
                                                      [ext](const std::string& a) { return EqualNoCase(ext, a.c_str()); });
   if (!out->archive && !rules.everything) {
-    std::string lowered = name;
+    std::string& lowered = out->lowered;
+    lowered = name;
     for (char& c : lowered)
       if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    const bool match = std::any_of(rules.patterns.begin(), rules.patterns.end(), [&lowered](const std::string& p) {
+    bool match = false;
+    for (size_t i = 0; i < rules.patterns.size() && !match; ++i) {
       // "name.*" also names the file without an extension.
-      return Matches(p, lowered) ||
-             (p.size() > 2 && p.compare(p.size() - 2, 2, ".*") == 0 && Matches(p.substr(0, p.size() - 2), lowered));
-    });
+      match = Matches(rules.patterns[i], lowered) || (!rules.stems[i].empty() && Matches(rules.stems[i], lowered));
+    }
     if (!match) return false;
   }
-  return linkOrUnknown || ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (linkOrUnknown) return true;
+  if (statusLater) {
+    // A plain file: its status is read when the listing completes.
+    st = {};
+    st.st_mode = S_IFREG | S_IWUSR;
+    out->unread = true;
+    return true;
+  }
+  return ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void CRoShellListCtrl::ListFolder() {
@@ -609,13 +711,164 @@ void CRoShellListCtrl::ListFolder() {
   if (dir == nullptr) return;
   ListingRules rules = MakeListingRules();
   const size_t first = m_arrItems.size();
+  // Sorted by name, a long folder's files have their status read after its
+  // first rows are shown.
+  auto pending = std::make_unique<PendingListing>();
+  const bool later = m_bOwnerData && !m_bNamespaceMode && m_nSortState >= 0 && m_nSortState / 4 == 0 &&
+                     (m_nSortState & 2) == 0 && first == 0;
+  pending->zoneShift = rules.zoneShift;
   FoundEntry found;
   while (const dirent* entry = ::readdir(dir)) {
-    if (!ReadEntry(rules, ::dirfd(dir), entry, &found)) continue;
+    if (!ReadEntry(rules, ::dirfd(dir), entry, &found, later)) continue;
+    const size_t before = m_arrItems.size();
     AddFound(found.name.c_str(), found.st, rules.zoneShift, found.archive);
+    if (found.unread && m_arrItems.size() > before) {
+      _tLISTFILEINFO* rec = m_arrItems.back();
+      rec->dwState |= kStatusUnread;
+      const bool same = found.name == entry->d_name;
+      pending->unread.push_back({rec, same ? std::string() : std::string(entry->d_name)});
+    }
+  }
+  if (!pending->unread.empty()) {
+    pending->dirFd = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
+    m_pPending = std::move(pending);
   }
   ::closedir(dir);
+  if (m_pPending != nullptr && (m_pPending->dirFd < 0 || m_pPending->unread.size() < kDeferFrom)) {
+    // A short folder is listed whole at once.
+    std::vector<_tLISTFILEINFO*> failed;
+    ReadStatuses(&failed, false);
+    DropRecords(failed);
+    m_pPending.reset();
+  }
   PutFoldersFirst(first);
+}
+
+bool CRoShellListCtrl::ReadStatuses(std::vector<_tLISTFILEINFO*>* failed, bool firstRowsOnly) {
+  // The status the walk would have read: files whose status cannot be read
+  // are not listed.
+  PendingListing& p = *m_pPending;
+  std::unordered_set<const _tLISTFILEINFO*> shown;
+  if (firstRowsOnly) shown.insert(m_arrItems.begin(), m_arrItems.begin() + long(p.firstRows));
+  for (PendingListing::Unread& u : p.unread) {
+    _tLISTFILEINFO* rec = u.rec;
+    if (rec == nullptr || (rec->dwState & kStatusUnread) == 0) continue;
+    if (firstRowsOnly && shown.count(rec) == 0) continue;
+    rec->dwState &= ~kStatusUnread;
+    struct stat st {};
+    const char* osName = u.osName.empty() ? rec->pszName : u.osName.c_str();
+    if (p.dirFd < 0 || ::fstatat(p.dirFd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      failed->push_back(rec);
+      continue;
+    }
+    rec->nSize = S_ISDIR(st.st_mode) ? 0 : ULONGLONG(st.st_size);
+    const FILETIME written = brask::UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    const ULONGLONG local =
+        ((ULONGLONG(written.dwHighDateTime) << 32) | written.dwLowDateTime) + ULONGLONG(p.zoneShift);
+    rec->ftModified.dwLowDateTime = DWORD(local & 0xFFFFFFFFu);
+    rec->ftModified.dwHighDateTime = DWORD(local >> 32);
+    if ((st.st_mode & S_IWUSR) == 0) rec->dwAttributes |= FILE_ATTRIBUTE_READONLY;
+    if ((rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) == 0) m_nTotalSize += rec->nSize;
+  }
+  return failed->empty();
+}
+
+void CRoShellListCtrl::DropRecords(const std::vector<_tLISTFILEINFO*>& failed) {
+  if (failed.empty()) return;
+  const std::set<const _tLISTFILEINFO*> gone(failed.begin(), failed.end());
+  const auto drop = [&gone](std::vector<_tLISTFILEINFO*>& items) {
+    items.erase(std::remove_if(items.begin(), items.end(), [&gone](_tLISTFILEINFO* r) { return gone.count(r) != 0; }),
+                items.end());
+  };
+  drop(m_arrItems);
+  if (m_pPending != nullptr) drop(m_pPending->walk);
+  for (_tLISTFILEINFO* rec : failed) {
+    if ((rec->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) == 0) --m_nFileCount;
+    RetireRecord(rec);
+  }
+}
+
+void CRoShellListCtrl::SelectFirstRows(int direction) {
+  // The first rows of the sort by name, in its order: the least records
+  // under the sort's order, ties in the walk's order, as a stable sort of
+  // the whole puts them. The others follow in the walk's order.
+  PendingListing& p = *m_pPending;
+  p.walk = m_arrItems;
+  p.direction = direction;
+  const size_t count = std::min(kFirstRows, m_arrItems.size());
+  std::vector<size_t> order(m_arrItems.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto less = [&](size_t ia, size_t ib) {
+    const _tLISTFILEINFO* a = p.walk[ia];
+    const _tLISTFILEINFO* b = p.walk[ib];
+    const bool fa = (a->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+    const bool fb = (b->dwAttributes & _tLISTFILEINFO::FOLDER_MARK) != 0;
+    int result = 0;
+    if (fa != fb) {
+      result = fa ? -1 : 1;
+    } else if (a->pszName == nullptr || b->pszName == nullptr) {
+      result = a->pszName == b->pszName ? 0 : (a->pszName == nullptr ? 1 : -1);
+    } else {
+      result = CRoPathString::SortFileCompare(a->pszName, b->pszName);
+    }
+    if (direction < 0) result = -result;
+    return result != 0 ? result < 0 : ia < ib;
+  };
+  std::partial_sort(order.begin(), order.begin() + long(count), order.end(), less);
+  std::vector<bool> taken(order.size(), false);
+  std::vector<_tLISTFILEINFO*> shown;
+  shown.reserve(m_arrItems.size());
+  for (size_t i = 0; i < count; ++i) {
+    shown.push_back(p.walk[order[i]]);
+    taken[order[i]] = true;
+  }
+  for (size_t i = 0; i < p.walk.size(); ++i)
+    if (!taken[i]) shown.push_back(p.walk[i]);
+  m_arrItems.swap(shown);
+  p.firstRows = count;
+  p.chosen = true;
+  std::vector<_tLISTFILEINFO*> failed;
+  if (!ReadStatuses(&failed, true)) {
+    // A shown file vanished: the listing completes now, as it would have.
+    DropRecords(failed);
+    FinishListing(true);
+  }
+}
+
+void CRoShellListCtrl::CompleteListing() { FinishListing(false); }
+
+bool CRoShellListCtrl::IsRowPending(int row) const {
+  return m_pPending != nullptr && m_pPending->chosen && row >= 0 && size_t(row) >= m_pPending->firstRows;
+}
+
+void CRoShellListCtrl::FinishListing(bool inReset) {
+  if (m_pPending == nullptr || !m_pPending->chosen) return;
+  std::vector<_tLISTFILEINFO*> failed;
+  ReadStatuses(&failed, false);
+  DropRecords(failed);
+  std::unique_ptr<PendingListing> p = std::move(m_pPending);
+  std::vector<_tLISTFILEINFO*> sorted = p->walk;
+  SortByName(sorted, p->direction);
+  m_arrDetailItems = sorted;
+  if (inReset) {
+    m_arrItems.swap(sorted);
+    return;
+  }
+  // The views see the new order, the selection and focus kept on their records.
+  const BOOL busy = m_bBusy;
+  m_bBusy = FALSE;
+  if (failed.empty()) {
+    ReorderItems([&] { m_arrItems.swap(sorted); });
+  } else {
+    m_pModel->BeginReset();
+    m_arrItems.swap(sorted);
+    m_arrSelOrder.clear();
+    m_pModel->EndReset();
+  }
+  m_bBusy = busy;
+  if (!m_pWorker->thread.joinable()) StartDetailThread();
+  if (QAbstractItemView* view = GetCurrentView(); view != nullptr && view->isVisible()) view->viewport()->update();
+  NotifyOwner(int(LVN_ITEMCHANGED), -3, 0);
 }
 
 void CRoShellListCtrl::PutFoldersFirst(size_t first) {
@@ -700,6 +953,16 @@ void CRoShellListCtrl::EndRebuild(bool bListed) {
   if (QAbstractItemView* view = GetCurrentView(); view != nullptr && view->isVisible()) view->viewport()->update();
   TimingMark(IDS_TIME_UPDATED);
   if (!m_arrDetailItems.empty() && !m_pWorker->thread.joinable()) StartDetailThread();
+  // The rest of a long folder follows once its first rows are painted.
+  if (m_pPending != nullptr) {
+    QAbstractItemView* view = GetCurrentView();
+    if (view != nullptr && view->isVisible()) {
+      m_pPending->painted = std::make_unique<AfterPaint>(view->viewport(), m_pModel, [this] { CompleteListing(); });
+      QTimer::singleShot(kFirstPaintWaitMs, m_pModel, [this] { CompleteListing(); });
+    } else {
+      QTimer::singleShot(0, m_pModel, [this] { CompleteListing(); });
+    }
+  }
   TimingMark(IDS_TIME_END);
   m_pTiming.reset();
 }
@@ -824,7 +1087,15 @@ void CRoShellListCtrl::SortListed() {
     SortByColumn(column, (m_nSortState & 1) != 0 ? -1 : 1);
   }
   TimingMark(IDS_TIME_SORTED);
-  if (!filled) m_arrDetailItems = m_arrItems;
+  // A listing still pending fills its details once complete; one not
+  // sorted by name reads every status now.
+  if (m_pPending != nullptr && !m_pPending->chosen) {
+    std::vector<_tLISTFILEINFO*> failed;
+    ReadStatuses(&failed, false);
+    DropRecords(failed);
+    m_pPending.reset();
+  }
+  if (!filled && m_pPending == nullptr) m_arrDetailItems = m_arrItems;
 }
 
 // ---- details
@@ -942,6 +1213,7 @@ void CRoShellListCtrl::FillDetails(_tLISTFILEINFO* rec) {
 }
 
 int CRoShellListCtrl::FillAllDetails() {
+  CompleteListing();
   m_bStopDetail = false;
   for (_tLISTFILEINFO* rec : m_arrItems) {
     if (rec == nullptr || m_bStopDetail) return kStopped;
@@ -1053,6 +1325,7 @@ bool CRoShellListCtrl::IsWatching() const {
 }
 
 int CRoShellListCtrl::PollChanges() {
+  CompleteListing();
   if (m_pWatch == nullptr || m_pWatch->wd < 0) return 0;
   std::vector<WatchEvent> events;
   alignas(inotify_event) char buffer[64 * 1024];
@@ -1114,6 +1387,7 @@ LRESULT CRoShellListCtrl::OnShellChange(WPARAM wParam, LPARAM lParam) {
 }
 
 int CRoShellListCtrl::FindChanged(const char* name, const CString& reference) const {
+  const_cast<CRoShellListCtrl*>(this)->CompleteListing();
   for (int i = 0; i < GetItemCount(); ++i) {
     const _tLISTFILEINFO* rec = m_arrItems[size_t(i)];
     // Exact: names differing only in case are different files here.
@@ -1152,6 +1426,7 @@ int CRoShellListCtrl::AddChanged(const CString& reference, const char* name, int
 }
 
 void CRoShellListCtrl::OnChangeNotify(LONG event, const char* path1, const char* path2) {
+  CompleteListing();
   if (m_bBusy || path1 == nullptr) return;
   event &= ~SHCNE_INTERRUPT;
   CString reference = m_strFolder;
@@ -1383,6 +1658,7 @@ int CRoShellListCtrl::CompareItems(const _tLISTFILEINFO* a, const _tLISTFILEINFO
 
 void CRoShellListCtrl::SortByColumn(int column, int direction) {
   if (column < 0 || column >= GetColumnCount() || column > LAST_PLUGIN_COLUMN) return;
+  CompleteListing();
   const BOOL wasBusy = m_bBusy;
   m_bBusy = TRUE;
   const Column& info = m_arrColumns[size_t(column)];
@@ -1421,7 +1697,10 @@ void CRoShellListCtrl::SortByColumn(int column, int direction) {
       std::stable_sort(m_arrItems.begin(), m_arrItems.end(),
                        [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) { return CompareItems(a, b) < 0; });
     } else if (column == 0 && !numeric) {
-      SortByName(m_arrItems, direction);
+      if (m_pPending != nullptr && !m_pPending->chosen)
+        SelectFirstRows(direction);
+      else
+        SortByName(m_arrItems, direction);
     } else {
       std::stable_sort(m_arrItems.begin(), m_arrItems.end(), [&](const _tLISTFILEINFO* a, const _tLISTFILEINFO* b) {
         return CompareRecords(a, b, column, direction, numeric) < 0;

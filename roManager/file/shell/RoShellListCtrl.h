@@ -114,7 +114,15 @@ class CRoShellListCtrl {
   // Fills every record's lazy fields on this thread: 99 when stopped.
   int FillAllDetails();
   void StopDetailThread();
-  bool IsDetailRunning() const { return !m_bDetailDone.load(); }
+  bool IsDetailRunning() const { return m_pPending != nullptr || !m_bDetailDone.load(); }
+  // A long folder shows its first rows before every file's status is read
+  // and the rest sorted; this finishes the listing (done on the next turn of
+  // the event loop, or at the first look beyond the first rows). The owner
+  // then gets LVN_ITEMCHANGED for item -3.
+  void CompleteListing();
+  bool IsListingPending() const { return m_pPending != nullptr; }
+  // A row beyond the first rows of a pending listing.
+  bool IsRowPending(int row) const;
   // The worker's result once it ended: 0 done, 99 stopped; -1 while it runs.
   int GetDetailExitCode() const { return m_nDetailExit.load(); }
 
@@ -291,7 +299,13 @@ class CRoShellListCtrl {
   struct FoundEntry;
   ListingRules MakeListingRules() const;
   // Whether the walk lists the entry, and what it keeps of it.
-  static bool ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out);
+  static bool ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out, bool statusLater);
+  struct PendingListing;
+  std::unique_ptr<PendingListing> m_pPending;
+  void SelectFirstRows(int direction);
+  void FinishListing(bool inReset);
+  bool ReadStatuses(std::vector<_tLISTFILEINFO*>* failed, bool firstRowsOnly);
+  void DropRecords(const std::vector<_tLISTFILEINFO*>& failed);
   void PutFoldersFirst(size_t first);
   // "\\server" alone (a trailing separator allowed) names a server.
   static bool IsServerPath(const char* path);

@@ -724,6 +724,7 @@ CString CRoShellListCtrl::GetLastSelectedPath() const {
 // ---- type-ahead and keys
 
 int CRoShellListCtrl::FindTyped(bool firstLetter, UINT ch) const {
+  const_cast<CRoShellListCtrl*>(this)->CompleteListing();
   const int count = GetItemCount();
   if (count == 0) return -1;
   if (firstLetter) {

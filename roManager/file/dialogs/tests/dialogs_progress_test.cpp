@@ -93,6 +93,51 @@ TEST(DlgProgress, AStopGivesTheFunctionTimeToSeeIt) {
   g_dlg = nullptr;
 }
 
+// Runs for the time given (ms), looking for a stop as work does; notes
+// whether the window was shown when it ended and when it was stopped.
+bool g_shown = false;
+int g_stoppedAfter = -1;
+int RunsFor(CRoSyncUI* sync, long ms) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool pressed = false;
+  while (elapsed() < ms) {
+    if (sync->IsAbort() != 0) {
+      g_stoppedAfter = int(elapsed());
+      break;
+    }
+    // Once shown, the user cancels.
+    if (!pressed && g_dlg->GetWindow()->IsShown()) {
+      g_dlg->GetWindow()->Press(1);
+      pressed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  g_shown = g_dlg->GetWindow()->IsShown();
+  return 1;
+}
+
+// With a delay, work shorter than it shows no window; longer work shows it
+// after the delay, and its cancel stops the work.
+TEST(DlgProgress, ADelayedWindowShowsOnlyForLongWork) {
+  CRoDlgProgress dlg;
+  g_dlg = &dlg;
+  dlg.SetShowDelay(300);
+  g_shown = true;
+  g_stoppedAfter = -1;
+  EXPECT_EQ(dlg.DoModal("", RunsFor, 100, 0), 1);
+  EXPECT_FALSE(g_shown);
+  EXPECT_EQ(g_stoppedAfter, -1);
+  EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(dlg.DoModal("", RunsFor, 5000, 0), 0) << "stopped";
+  EXPECT_GE(g_stoppedAfter, 300);
+  EXPECT_LT(g_stoppedAfter, 4000);
+  EXPECT_EQ(dlg.GetSafeHwnd(), nullptr) << "the handle goes with the window";
+  g_dlg = nullptr;
+}
+
 // Notes the log lines the dialog is sent.
 class LogProgress : public CRoDlgProgress {
  public:

@@ -4,6 +4,8 @@
 // to the last one a record has room for.
 #include "QtTestApp.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +187,93 @@ TEST(ShellListSortNames, MixedNamesSortNaturallyAndAsTiesOfOtherColumns) {
   EXPECT_EQ(Order(list), ascending);
   list.SortByColumn(2, -1);
   EXPECT_EQ(Order(list), descending);
+}
+
+// Every row's texts, in the list's order.
+std::vector<std::vector<std::string>> Rows(CRoShellListCtrl& list) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    std::vector<std::string> row;
+    for (int c = 0; c < 6; ++c) row.emplace_back(list.GetDisplayText(i, c).GetString());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A folder long enough to show its first rows before the rest is read:
+// folders, natural numbers, mixed case, Japanese names, a read-only file, a
+// hidden file and files the filter leaves out. Once complete, its rows, order
+// and texts are those of a listing sorted whole.
+TEST(ShellListLongFolder, FirstRowsFirstThenTheSameListAsAWholeListing) {
+  brask_test::QtTestApp();
+  brask_test::ScratchDir dir("shell-long");
+  ASSERT_TRUE(dir.ok());
+  for (const char* folder : {"sub10", "Sub2", "sub9"}) fs::create_directory(dir.Path(folder));
+  const int files = 6000;
+  for (int i = 0; i < files; ++i) {
+    const int n = int((i * 7919u) % 100000u);
+    const std::string name = (i % 3 == 0 ? "Plan" : i % 3 == 1 ? "plan" : "x") + std::to_string(n) + "_" +
+                             std::to_string(i % 7) + (i % 5 == 0 ? ".ZPW" : ".zpw");
+    Write(dir.Path(name), size_t(i % 97));
+  }
+  Write(dir.Path("\xe5\x9b\xb3\xe9\x9d\xa2.zpw"), 11);         // 図面
+  Write(dir.Path("\xe9\x85\x8d\xe7\xbd\xae" "10.zpw"), 12);  // 配置10
+  Write(dir.Path("\xe9\x85\x8d\xe7\xbd\xae" "9.zpw"), 13);   // 配置9
+  Write(dir.Path(".hidden.zpw"), 3);
+  Write(dir.Path("readonly1.zpw"), 5);
+  fs::permissions(dir.Path("readonly1.zpw"), fs::perms::owner_write, fs::perm_options::remove);
+  for (int i = 0; i < 50; ++i) Write(dir.Path("other" + std::to_string(i) + ".txt"), 1);
+  const size_t listed = 3 + files + 5;
+
+  // The whole listing: sorted by size (every status read), then by name.
+  CRoShellListCtrl whole;
+  whole.RebuildList("*.zpw", dir.path().c_str());
+  whole.SortByColumn(2, 1);
+  whole.SortByColumn(0, 1);
+  ASSERT_FALSE(whole.IsListingPending());
+  const auto expected = Rows(whole);
+  ASSERT_EQ(expected.size(), listed);
+  EXPECT_EQ(expected[0][0], "Sub2");
+  EXPECT_EQ(expected[2][0], "sub10");
+
+  for (bool byEvents : {false, true}) {
+    SCOPED_TRACE(byEvents ? "completed by the event loop" : "completed by a look beyond the first rows");
+    CRoShellListCtrl list;
+    list.RebuildList("*.zpw", dir.path().c_str());
+    EXPECT_TRUE(list.IsListingPending());
+    EXPECT_EQ(size_t(list.GetItemCount()), listed);
+    EXPECT_TRUE(list.IsDetailRunning());
+    // The first rows are final already, with their details.
+    for (int i = 0; i < 100; ++i) {
+      SCOPED_TRACE(i);
+      for (int c : {0, 2, 4}) EXPECT_EQ(list.GetDisplayText(i, c).GetString(), expected[size_t(i)][size_t(c)]);
+    }
+    EXPECT_TRUE(list.IsListingPending()) << "the first rows need not the rest";
+    if (byEvents) {
+      for (int i = 0; i < 100 && list.IsListingPending(); ++i) QCoreApplication::processEvents();
+      EXPECT_FALSE(list.IsListingPending());
+    }
+    EXPECT_EQ(Rows(list), expected);
+    EXPECT_FALSE(list.IsListingPending());
+    EXPECT_EQ(list.m_nTotalSize, whole.m_nTotalSize);
+    EXPECT_EQ(list.m_nFileCount, whole.m_nFileCount);
+  }
+
+  // A file removed while the first rows are up is not listed, as a listing
+  // made after the removal would not list it.
+  CRoShellListCtrl list;
+  list.RebuildList("*.zpw", dir.path().c_str());
+  ASSERT_TRUE(list.IsListingPending());
+  // The last plain name: far beyond the first rows.
+  size_t last = expected.size() - 1;
+  while (std::any_of(expected[last][0].begin(), expected[last][0].end(), [](char c) { return (c & 0x80) != 0; })) --last;
+  ASSERT_GT(last, 1000u);
+  ASSERT_TRUE(fs::remove(dir.Path(expected[last][0])));
+  list.CompleteListing();
+  auto without = expected;
+  without.erase(without.begin() + long(last));
+  EXPECT_EQ(Rows(list), without);
+  EXPECT_EQ(list.m_nFileCount, whole.m_nFileCount - 1);
 }
 
 TEST_F(ShellListSort, ClicksToggleEachColumnsOwnDirection) {
