@@ -41,6 +41,7 @@
 #include "ProgramTexts.h"
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
+#include "ViewerEXEViewDraw.h"
 #include "ViewerOcxBase.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
@@ -868,6 +869,7 @@ void CViewerEXEView::SetPaintObserver(std::function<void(CViewerEXEView*)> obser
 CViewerEXEView::CViewerEXEView() = default;
 
 CViewerEXEView::~CViewerEXEView() {
+  m_pDraw.reset();
   CAutBound::Forget(static_cast<CView*>(this));
   if (auto* widget = static_cast<dravelin_qt::ViewWidget*>(m_pWidget)) widget->Forget();
 }
@@ -898,7 +900,15 @@ void CViewerEXEView::Redraw() {
 
 void CViewerEXEView::OnPaintWidget() {
   if (m_pWidget == nullptr || m_hWnd == nullptr) return;
+  dravelin::view_draw_turn::TakeForUi();
   RECT invalid{};
+  // The finished image takes the whole window, unless the view changed since.
+  const bool settle = m_pDraw != nullptr && m_pDraw->swap && !m_bDirty && !::GetUpdateRect(m_hWnd, &invalid, FALSE);
+  if (settle)
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  else if (m_pDraw != nullptr)
+    m_pDraw->swap = false;
+  const bool drawn = m_bDirty || ::GetUpdateRect(m_hWnd, &invalid, FALSE);
   if (!m_bDirty && ::GetUpdateRect(m_hWnd, &invalid, FALSE)) {
     // What the drawing's views invalidated (a new area, a redraw) is drawn again.
     PAINTSTRUCT ps{};
@@ -916,6 +926,8 @@ void CViewerEXEView::OnPaintWidget() {
     m_bDirty = false;
   }
   brask::ui::PaintWindowSurface(m_pWidget, m_hWnd, m_pWidget->rect());
+  if (settle) ++m_nSettledCount;
+  if (drawn && IsDrawInBackground()) dravelin::view_draw_turn::NoteFrame(settle);
   ++m_nPaintCount;
   if (ViewPaintObserver()) ViewPaintObserver()(this);
 }
@@ -946,8 +958,12 @@ namespace dravelin {
 std::shared_ptr<void> InstallIdleHook(std::function<void()> onIdle) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return nullptr;
+  // Idle processing uses the drawing: its turn comes before the drawing threads'.
   auto* connection = new QMetaObject::Connection(
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, std::move(onIdle)));
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [onIdle = std::move(onIdle)] {
+        dravelin::view_draw_turn::TakeForUi();
+        onIdle();
+      }));
   return std::shared_ptr<void>(connection, [](void* p) {
     auto* c = static_cast<QMetaObject::Connection*>(p);
     QObject::disconnect(*c);
