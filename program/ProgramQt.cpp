@@ -224,6 +224,7 @@ class ViewWidget : public QWidget {
     if (owner_) owner_->OnWidgetDestroyed();
   }
   void Forget() { owner_ = nullptr; }
+  void SetWindowSystem(brask::ui::QtWindowSystem* system) { system_ = system; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -291,6 +292,26 @@ class ViewWidget : public QWidget {
   // produced, before Tab moves the focus; a key nothing takes goes on to the
   // frame (shortcuts, menus).
   bool event(QEvent* e) override {
+    QPointer<ViewWidget> alive(this);
+    const bool handled = Handle(e);
+    // What the input changed on the window is painted now, not at the
+    // window system's next round of updates.
+    switch (e->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (alive && system_ != nullptr) system_->FlushUpdates();
+        break;
+      default:
+        break;
+    }
+    return handled;
+  }
+  bool Handle(QEvent* e) {
     if (e->type() == QEvent::KeyPress && owner_) {
       auto* k = static_cast<QKeyEvent*>(e);
       const UINT vk = static_cast<UINT>(brask::ui::QtKeyToVirtualKey(k->key()));
@@ -316,6 +337,7 @@ class ViewWidget : public QWidget {
   // before the press activates anything; a press on any other part only
   // activates the view's window.
   bool HitTest() const { return owner_->OnNcHitTest(kHitClient) == int(kHitClient); }
+  brask::ui::QtWindowSystem* system_ = nullptr;
   void Button(QMouseEvent* e, bool dbl) {
     if (!owner_) return;
     if (!clientHit_) {
@@ -878,6 +900,7 @@ BOOL CViewerEXEView::Create(CChildFrame* pFrame, QWidget* pParentWidget, brask::
   m_pFrame = pFrame;
   m_pParentFrame = pFrame;
   auto* widget = new dravelin_qt::ViewWidget(this, pParentWidget);
+  widget->SetWindowSystem(pSystem);
   widget->resize(640, 480);
   m_pWidget = widget;
   m_hWnd = pSystem->Attach(widget);

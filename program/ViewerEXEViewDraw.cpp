@@ -4,8 +4,10 @@
 // Qt headers first: the Windows macros must never precede them.
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -89,6 +91,15 @@ void NoteInput(int kind) {
   l.input = l.clock.nsecsElapsed();
   l.kind = kind;
   l.firstNoted = false;
+  std::fprintf(l.file, "%lld input %d\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), kind);
+  std::fflush(l.file);
+}
+
+void NoteMenu() {
+  FrameLog& l = Log();
+  if (l.file == nullptr) return;
+  std::fprintf(l.file, "%lld menu shown\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+  std::fflush(l.file);
 }
 
 bool IsView(QObject* obj) {
@@ -132,6 +143,8 @@ class TurnFilter : public QObject {
                IsView(obj)) {
       if (e->type() == QEvent::Resize || static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton)
         NoteInput(int(e->type()));
+    } else if (Log().file != nullptr && e->type() == QEvent::Show && qobject_cast<QMenu*>(obj) != nullptr) {
+      NoteMenu();
     }
     return false;
   }
@@ -236,11 +249,12 @@ void NoteFrame(bool bSettled) {
   FrameLog& l = Log();
   if (l.file == nullptr || l.input < 0) return;
   const double ms = double(l.clock.nsecsElapsed() - l.input) / 1e6;
+  const long long now = static_cast<long long>(QDateTime::currentMSecsSinceEpoch());
   if (!l.firstNoted) {
-    std::fprintf(l.file, "input %d first %.2f\n", l.kind, ms);
+    std::fprintf(l.file, "%lld first %d %.2f\n", now, l.kind, ms);
     l.firstNoted = true;
   }
-  if (bSettled) std::fprintf(l.file, "input %d settled %.2f\n", l.kind, ms);
+  if (bSettled) std::fprintf(l.file, "%lld settled %d %.2f\n", now, l.kind, ms);
   std::fflush(l.file);
 }
 
@@ -343,8 +357,9 @@ int CViewerEXEView::ShowImage(HDC hDC, CRoViewCtrl* pViewCtrl) {
   if (d.swap && d.shown) {
     d.swap = false;
     ::BitBlt(hDC, 0, 0, d.shown->width, d.shown->height, d.shown->dc, 0, 0, SRCCOPY);
-    // The view's off-screen image is the drawing as shown, as after a pass.
-    if (CRoView* v = pViewCtrl->GetView(m_nViewNo)) v->SaveImage();
+    // The window's image lives here: the view keeps no image of an older
+    // drawing to bring back.
+    if (CRoView* v = pViewCtrl->GetView(m_nViewNo)) v->ResetImage();
     return 1;
   }
   if (!pViewCtrl->DrawBegin(m_nViewNo, hDC, 0)) return 0;
