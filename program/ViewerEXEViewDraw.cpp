@@ -109,9 +109,13 @@ bool IsView(QObject* obj) {
 }
 
 // Input that may edit the drawing: images being drawn are abandoned before
-// it is handled.
-bool MayEdit(const QEvent* e) {
+// it is handled. Calls queued to objects (posted window messages such as the
+// commands of accelerators, calls of automation clients) count as input;
+// the drawing's own notes to the application do not.
+bool MayEdit(const QObject* obj, const QEvent* e) {
   switch (e->type()) {
+    case QEvent::MetaCall:
+      return obj != QCoreApplication::instance();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -121,7 +125,6 @@ bool MayEdit(const QEvent* e) {
     case QEvent::Drop:
     case QEvent::Shortcut:
     case QEvent::Close:
-    case QEvent::SockAct:
       return true;
     default:
       return false;
@@ -136,8 +139,8 @@ class TurnFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
     TakeForUi();
-    if (MayEdit(e)) {
-      if (Log().file != nullptr && obj->isWidgetType() && e->type() != QEvent::SockAct) NoteInput(int(e->type()));
+    if (MayEdit(obj, e)) {
+      if (Log().file != nullptr && obj->isWidgetType()) NoteInput(int(e->type()));
       AbandonAll();
     } else if (Log().file != nullptr && (e->type() == QEvent::Resize || e->type() == QEvent::MouseMove) &&
                IsView(obj)) {

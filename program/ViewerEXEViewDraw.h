@@ -54,9 +54,10 @@ struct ViewImage {
 // thread holds the turn while it handles an event and gives it up while it
 // waits for the next one; a drawing thread takes it to draw and hands it back
 // at the draw loop's abort tests when the UI thread asks for it. Input that
-// may edit the drawing (buttons, keys, the wheel, drops, shortcuts, closing)
-// first abandons every image being drawn; they are drawn again when the UI
-// thread next waits.
+// may edit the drawing (buttons, keys, the wheel, drops, shortcuts, closing,
+// calls queued to objects: posted window messages, automation) first
+// abandons every image being drawn; they are drawn again when the UI thread
+// next waits.
 namespace view_draw_turn {
 // Installs the event filter and the hook on the event loop's waits (once).
 void Install();

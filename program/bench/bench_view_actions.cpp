@@ -66,17 +66,17 @@ std::string MillionRecordDrawing() {
   return path;
 }
 
-// Runs the event loop, waiting as the program does, until done() or 60 s.
-void RunUntil(const std::function<bool()>& done) {
+// Runs the event loop, waiting as the program does, until a paint of the
+// window finds done() true (or 60 s pass).
+void WaitForPaint(const std::function<bool()>& done) {
   if (done()) return;
   QEventLoop loop;
-  QTimer poll;
-  const auto end = Clock::now() + std::chrono::seconds(60);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done() || Clock::now() > end) loop.quit();
+  CViewerEXEView::SetPaintObserver([&](CViewerEXEView*) {
+    if (done()) loop.quit();
   });
-  poll.start(2);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   loop.exec();
+  CViewerEXEView::SetPaintObserver(nullptr);
 }
 
 // The program with the drawing open in a maximised 1600 x 1000 window.
@@ -96,12 +96,16 @@ struct Program {
     names.Add(CString(MillionRecordDrawing().c_str()));
     if (app->OpenFiles(names, nullptr) != 1) return false;
     view = app->GetMainFrame()->GetChild(0)->GetView();
-    RunUntil([&] { return view->GetPaintCount() > 0; });
+    WaitForPaint([&] { return view->GetPaintCount() > 0; });
     Settle();
     return view->GetPaintCount() > 0;
   }
+  // The image being drawn shown, and what else was pending done.
   void Settle() {
-    RunUntil([&] { return !view->IsDrawing(); });
+    if (view->IsDrawing()) {
+      const int settled = view->GetSettledCount();
+      WaitForPaint([&] { return view->GetSettledCount() > settled && !view->IsDrawing(); });
+    }
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   ~Program() {
@@ -180,12 +184,13 @@ void Measure(benchmark::State& state, const std::function<void(Program&, bool)>&
   bool odd = false;
   for (auto _ : state) {
     p.Settle();
-    const int painted = p.view->GetPaintCount();
+    const int painted = p.view->GetPaintCount(), settled = p.view->GetSettledCount();
     const auto t0 = Clock::now();
     action(p, odd);
-    RunUntil([&] { return p.view->GetPaintCount() > painted; });
+    WaitForPaint([&] { return p.view->GetPaintCount() > painted; });
     const auto t1 = Clock::now();
-    RunUntil([&] { return !p.view->IsDrawing(); });
+    if (state.range(0) != 0)
+      WaitForPaint([&] { return p.view->GetSettledCount() > settled && !p.view->IsDrawing(); });
     const auto t2 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     settledMs += std::chrono::duration<double, std::milli>(t2 - t0).count();
