@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -109,13 +110,16 @@ bool IsView(QObject* obj) {
 }
 
 // Input that may edit the drawing: images being drawn are abandoned before
-// it is handled. Calls queued to objects (posted window messages such as the
-// commands of accelerators, calls of automation clients) count as input;
-// the drawing's own notes to the application do not.
+// it is handled. Calls queued to objects of the program (posted window
+// messages such as the commands of accelerators, calls of automation
+// clients) count as input; those of Qt's own objects (the application with
+// the drawing's own notes, animation timers) do not.
 bool MayEdit(const QObject* obj, const QEvent* e) {
   switch (e->type()) {
-    case QEvent::MetaCall:
-      return obj != QCoreApplication::instance();
+    case QEvent::MetaCall: {
+      const char* name = obj->metaObject()->className();
+      return std::strcmp(name, "QObject") == 0 || name[0] != 'Q';
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
