@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "ViewerEXEViewDraw.h"
@@ -63,6 +65,23 @@ Turn& TheTurn() {
 // neither asks for it nor lent it to another job.
 bool MayTake(const Turn& t, const ViewImageJob* job) {
   return t.owner == Owner::kNone && !t.uiWants.load() && (t.lentTo == nullptr || t.lentTo == job);
+}
+
+// Waits under the turn's lock until ready(). The other side mostly hands the
+// turn over within a moment: the wait stays awake for that long, as a thread
+// put to sleep waits for a processor again on a busy machine.
+template <typename F>
+void WaitUntil(Turn& t, std::unique_lock<std::mutex>& lock, F ready) {
+  const auto awake = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > awake) {
+      t.changed.wait(lock, ready);
+      return;
+    }
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
+  }
 }
 
 // ---- the frame-time log of BRASK_FRAME_LOG
@@ -178,7 +197,7 @@ void TakeForUi() {
   if (t.uiHolds) return;
   std::unique_lock<std::mutex> lock(t.mutex);
   t.uiWants = true;
-  t.changed.wait(lock, [&] { return t.owner == Owner::kNone; });
+  WaitUntil(t, lock, [&] { return t.owner == Owner::kNone; });
   t.owner = Owner::kUi;
   t.uiWants = false;
   t.uiHolds = true;
@@ -207,7 +226,7 @@ void Abandon(ViewImageJob* job) {
       t.lentTo = job;
       t.owner = Owner::kNone;
       t.changed.notify_all();
-      t.changed.wait(lock, [&] { return job->finished && t.owner == Owner::kNone; });
+      WaitUntil(t, lock, [&] { return job->finished && t.owner == Owner::kNone; });
       t.lentTo = nullptr;
       t.owner = Owner::kUi;
     }
@@ -228,7 +247,7 @@ void Offer(ViewImageJob* job) {
   std::unique_lock<std::mutex> lock(t.mutex);
   t.owner = Owner::kNone;
   t.changed.notify_all();
-  t.changed.wait(lock, [&] { return MayTake(t, job); });
+  WaitUntil(t, lock, [&] { return MayTake(t, job); });
   t.owner = Owner::kWorker;
 }
 
@@ -460,9 +479,9 @@ void CViewerEXEView::OnImageDrawn(uint64_t nJob) {
   if (CRoView* v = job->ctrl->GetView(job->viewNo)) image->view = *v;
   job.reset();
   m_pDraw->shown = std::move(image);
-  // A view changed since the job began has a paint of its own coming.
+  // A view changed since the job began is drawn again at the next paint,
+  // which is asked for: what made it change may have left no paint coming.
   RECT invalid{};
-  if (m_bDirty || ::GetUpdateRect(m_hWnd, &invalid, FALSE)) return;
-  m_pDraw->swap = true;
+  if (!m_bDirty && !::GetUpdateRect(m_hWnd, &invalid, FALSE)) m_pDraw->swap = true;
   if (m_pWidget != nullptr) m_pWidget->update();
 }

@@ -172,6 +172,13 @@ TEST_F(ProgramBackgroundDrawTest, TheSettledImageIsTheDrawingOfTheViewAsItIs) {
          vc->Redraw(view->GetViewNo(), 1, 0);
        }},
       {"resize", [&] { view->GetWidget()->resize(view->GetWidget()->width() - 37, view->GetWidget()->height() - 23); }},
+      // The window asked to draw anew and invalidated at once: the image is
+      // still finished and shown.
+      {"redraw and invalidate", [&] {
+         Zoom(view, 1.1);
+         view->Redraw();
+         ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+       }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
