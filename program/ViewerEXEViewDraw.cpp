@@ -52,11 +52,6 @@ struct Turn {
   bool uiHolds = true;             // read and written by the UI thread only
   std::atomic<bool> uiWants{false};
   ViewImageJob* lentTo = nullptr;  // the one job that may take the turn from the UI
-  // Drawing threads waiting for the turn, since when the first of them waits,
-  // and whether the UI thread hands the turn to one of them before its own.
-  int waiting = 0;
-  std::chrono::steady_clock::time_point waitingSince;
-  bool handOver = false;
   bool installed = false;
   std::vector<CViewerEXEView*> views;
 };
@@ -69,14 +64,8 @@ Turn& TheTurn() {
 // A drawing thread may take the turn when nobody holds it and the UI thread
 // neither asks for it nor lent it to another job.
 bool MayTake(const Turn& t, const ViewImageJob* job) {
-  return t.owner == Owner::kNone && (!t.uiWants.load() || t.handOver) && (t.lentTo == nullptr || t.lentTo == job);
+  return t.owner == Owner::kNone && !t.uiWants.load() && (t.lentTo == nullptr || t.lentTo == job);
 }
-
-// A drawing thread that waited this long for the turn gets it before the UI
-// thread's next event, for a slice of this length: a stream of events never
-// keeps the drawing from going on, and delays an event by a slice at most.
-constexpr auto kStarved = std::chrono::milliseconds(10);
-constexpr auto kSlice = std::chrono::milliseconds(3);
 
 // Waits under the turn's lock until ready(). The other side mostly hands the
 // turn over within a moment: the wait stays awake for that long, as a thread
@@ -208,12 +197,6 @@ void TakeForUi() {
   if (t.uiHolds) return;
   std::unique_lock<std::mutex> lock(t.mutex);
   t.uiWants = true;
-  if (t.waiting > 0 && t.lentTo == nullptr && std::chrono::steady_clock::now() - t.waitingSince > kStarved) {
-    // A thread that waited long has its slice first.
-    t.handOver = true;
-    t.changed.notify_all();
-    WaitUntil(t, lock, [&] { return !t.handOver; });
-  }
   WaitUntil(t, lock, [&] { return t.owner == Owner::kNone; });
   t.owner = Owner::kUi;
   t.uiWants = false;
@@ -251,35 +234,21 @@ void Abandon(ViewImageJob* job) {
   if (job->thread.joinable()) job->thread.join();
 }
 
-// A drawing thread waits for the turn and takes it.
-void TakeForWorker(Turn& t, std::unique_lock<std::mutex>& lock, ViewImageJob* job, bool bAwake) {
-  if (t.waiting++ == 0) t.waitingSince = std::chrono::steady_clock::now();
-  if (bAwake)
-    WaitUntil(t, lock, [&] { return MayTake(t, job); });
-  else
-    t.changed.wait(lock, [&] { return MayTake(t, job); });
-  t.owner = Owner::kWorker;
-  if (--t.waiting > 0) t.waitingSince = std::chrono::steady_clock::now();
-  if (t.handOver) {
-    t.handOver = false;
-    job->sliceEnd = std::chrono::steady_clock::now() + kSlice;
-    t.changed.notify_all();
-  }
-}
-
 void Enter(ViewImageJob* job) {
   Turn& t = TheTurn();
   std::unique_lock<std::mutex> lock(t.mutex);
-  TakeForWorker(t, lock, job, false);
+  t.changed.wait(lock, [&] { return MayTake(t, job); });
+  t.owner = Owner::kWorker;
 }
 
 void Offer(ViewImageJob* job) {
   Turn& t = TheTurn();
-  if (!t.uiWants.load() || std::chrono::steady_clock::now() < job->sliceEnd) return;
+  if (!t.uiWants.load()) return;
   std::unique_lock<std::mutex> lock(t.mutex);
   t.owner = Owner::kNone;
   t.changed.notify_all();
-  TakeForWorker(t, lock, job, true);
+  WaitUntil(t, lock, [&] { return MayTake(t, job); });
+  t.owner = Owner::kWorker;
 }
 
 void Leave(ViewImageJob* job) {

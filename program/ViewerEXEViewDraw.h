@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -37,8 +36,6 @@ struct ViewImageJob {
   bool finished = false;  // the thread left the kernel (under the turn's lock)
   bool drawn = false;     // drawn to its end, not abandoned
   std::thread thread;
-  // Until then the job keeps the turn it was handed after a long wait.
-  std::chrono::steady_clock::time_point sliceEnd;
   // The UI thread's per-thread settings that the drawing takes.
   double errDist = 0, hugeRadius = 0;
   UINT codePage = 932;
