@@ -45,6 +45,7 @@
 #include "ProgramTexts.h"
 #include "ViewerEXEDoc.h"
 #include "ViewerEXEView.h"
+#include "ViewerEXEViewDraw.h"
 #include "ViewerOcxBase.h"
 #include "command/RoCommand.h"
 #include "command/RoCommandManager.h"
@@ -251,6 +252,7 @@ class ViewWidget : public QWidget {
     if (owner_) owner_->OnWidgetDestroyed();
   }
   void Forget() { owner_ = nullptr; }
+  void SetWindowSystem(brask::ui::QtWindowSystem* system) { system_ = system; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -318,6 +320,26 @@ class ViewWidget : public QWidget {
   // produced, before Tab moves the focus; a key nothing takes goes on to the
   // frame (shortcuts, menus).
   bool event(QEvent* e) override {
+    QPointer<ViewWidget> alive(this);
+    const bool handled = Handle(e);
+    // What the input changed on the window is painted now, not at the
+    // window system's next round of updates.
+    switch (e->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (alive && system_ != nullptr) system_->FlushUpdates();
+        break;
+      default:
+        break;
+    }
+    return handled;
+  }
+  bool Handle(QEvent* e) {
     if (e->type() == QEvent::KeyPress && owner_) {
       auto* k = static_cast<QKeyEvent*>(e);
       const UINT vk = static_cast<UINT>(brask::ui::QtKeyToVirtualKey(k->key()));
@@ -343,6 +365,7 @@ class ViewWidget : public QWidget {
   // before the press activates anything; a press on any other part only
   // activates the view's window.
   bool HitTest() const { return owner_->OnNcHitTest(kHitClient) == int(kHitClient); }
+  brask::ui::QtWindowSystem* system_ = nullptr;
   void Button(QMouseEvent* e, bool dbl) {
     if (!owner_) return;
     if (!clientHit_) {
@@ -950,6 +973,7 @@ void CViewerEXEView::SetPaintObserver(std::function<void(CViewerEXEView*)> obser
 CViewerEXEView::CViewerEXEView() = default;
 
 CViewerEXEView::~CViewerEXEView() {
+  m_pDraw.reset();
   CAutBound::Forget(static_cast<CView*>(this));
   if (auto* widget = static_cast<dravelin_qt::ViewWidget*>(m_pWidget)) widget->Forget();
 }
@@ -958,6 +982,7 @@ BOOL CViewerEXEView::Create(CChildFrame* pFrame, QWidget* pParentWidget, brask::
   m_pFrame = pFrame;
   m_pParentFrame = pFrame;
   auto* widget = new dravelin_qt::ViewWidget(this, pParentWidget);
+  widget->SetWindowSystem(pSystem);
   widget->resize(640, 480);
   m_pWidget = widget;
   m_hWnd = pSystem->Attach(widget);
@@ -980,7 +1005,15 @@ void CViewerEXEView::Redraw() {
 
 void CViewerEXEView::OnPaintWidget() {
   if (m_pWidget == nullptr || m_hWnd == nullptr) return;
+  dravelin::view_draw_turn::TakeForUi();
   RECT invalid{};
+  // The finished image takes the whole window, unless the view changed since.
+  const bool settle = m_pDraw != nullptr && m_pDraw->swap && !m_bDirty && !::GetUpdateRect(m_hWnd, &invalid, FALSE);
+  if (settle)
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  else if (m_pDraw != nullptr)
+    m_pDraw->swap = false;
+  const bool drawn = m_bDirty || ::GetUpdateRect(m_hWnd, &invalid, FALSE);
   if (!m_bDirty && ::GetUpdateRect(m_hWnd, &invalid, FALSE)) {
     // What the drawing's views invalidated (a new area, a redraw) is drawn again.
     PAINTSTRUCT ps{};
@@ -998,6 +1031,8 @@ void CViewerEXEView::OnPaintWidget() {
     m_bDirty = false;
   }
   brask::ui::PaintWindowSurface(m_pWidget, m_hWnd, m_pWidget->rect());
+  if (settle) ++m_nSettledCount;
+  if (drawn && IsDrawInBackground()) dravelin::view_draw_turn::NoteFrame(settle);
   ++m_nPaintCount;
   if (ViewPaintObserver()) ViewPaintObserver()(this);
 }
@@ -1028,8 +1063,12 @@ namespace dravelin {
 std::shared_ptr<void> InstallIdleHook(std::function<void()> onIdle) {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher == nullptr) return nullptr;
+  // Idle processing uses the drawing: its turn comes before the drawing threads'.
   auto* connection = new QMetaObject::Connection(
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, std::move(onIdle)));
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [onIdle = std::move(onIdle)] {
+        dravelin::view_draw_turn::TakeForUi();
+        onIdle();
+      }));
   return std::shared_ptr<void>(connection, [](void* p) {
     auto* c = static_cast<QMetaObject::Connection*>(p);
     QObject::disconnect(*c);

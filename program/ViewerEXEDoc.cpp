@@ -156,7 +156,12 @@ BOOL CViewerEXEDoc::OnOpenDocument(LPCSTR lpszPathName) {
   return TRUE;
 }
 
-void CViewerEXEDoc::OnCloseDocument() { roGetCommandManager()->OnCloseDocument(this); }
+void CViewerEXEDoc::OnCloseDocument() {
+  // No image of the drawing is drawn any more when it goes.
+  for (int i = 0; i < GetViewCount(); ++i)
+    if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->StopDrawing();
+  roGetCommandManager()->OnCloseDocument(this);
+}
 
 void CViewerEXEDoc::SetTitle(LPCSTR lpszPath) {
   CString path = lpszPath != nullptr ? lpszPath : "";

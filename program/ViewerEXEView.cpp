@@ -31,6 +31,7 @@ int CViewerEXEView::AttachToViewCtrl() {
 }
 
 void CViewerEXEView::DetachFromViewCtrl() {
+  StopDrawing();
   CRoFig* fig = GetFig();
   CRoViewCtrl* vc = fig ? fig->GetViewCtrl() : nullptr;
   if (vc != nullptr && m_nViewNo >= 0) vc->Remove(vc->GetView(m_nViewNo));
@@ -81,14 +82,18 @@ int CViewerEXEView::DrawFigure(HDC hDC, CDC* pDC) {
   CRoViewCtrl* vc = fig ? fig->GetViewCtrl() : nullptr;
   if (vc == nullptr || m_nViewNo < 0 || !IsWindowEnabled()) return 0;
   FitOnce(vc);
-  // Drawn into the view's off-screen image, which the end of the pass shows.
-  if (!vc->DrawBegin(m_nViewNo, hDC, CRoView::kDrawOffScreen)) return 0;
-  vc->DrawBack(0x10000);
-  vc->DrawGrid(0x10005, 0x10009);
-  vc->DrawOrg(0x10008);
-  vc->DrawFrame(0x10004);
-  vc->Draw(-1, -1, -1);
-  vc->DrawEnd();
+  if (IsDrawInBackground()) {
+    if (!ShowImage(hDC, vc)) return 0;
+  } else {
+    // Drawn into the view's off-screen image, which the end of the pass shows.
+    if (!vc->DrawBegin(m_nViewNo, hDC, CRoView::kDrawOffScreen)) return 0;
+    vc->DrawBack(0x10000);
+    vc->DrawGrid(0x10005, 0x10009);
+    vc->DrawOrg(0x10008);
+    vc->DrawFrame(0x10004);
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+  }
   roGetCommandManager()->OnDraw(this, pDC, 0);
   return 1;
 }

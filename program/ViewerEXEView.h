@@ -3,7 +3,9 @@
 // the surface and hands its input to the command manager.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "afx/afxgeom.h"
 #include "ui/uiframe.h"
@@ -70,6 +72,29 @@ class CViewerEXEView : public CView {
   int GetPaintCount() const { return m_nPaintCount; }
   static void SetPaintObserver(std::function<void(CViewerEXEView*)> observer);
 
+  // ---- drawing off the UI thread
+  // With background drawing on, a paint that needs the drawing anew shows at
+  // once the last finished image moved and scaled to the view's area and
+  // starts drawing the image on a drawing thread; the finished image is shown
+  // when it is that of the view as it is then. Off (the default), a paint
+  // draws the drawing itself. Printing always draws itself.
+  static void SetDrawInBackground(bool bOn);
+  static bool IsDrawInBackground();
+  // Abandons the image being drawn and waits for its thread; nothing to do
+  // when none is drawn.
+  void StopDrawing();
+  // Whether an image is being drawn for the view.
+  bool IsDrawing() const;
+  // Finished images the window has shown; the drawings started and abandoned.
+  int GetSettledCount() const { return m_nSettledCount; }
+  int GetAbandonedCount() const { return m_nAbandonedCount; }
+  // Called on the UI thread when the drawing thread of the job ended.
+  void OnImageDrawn(uint64_t nJob);
+  // Input that may edit the drawing comes: the image being drawn is
+  // abandoned and drawn again when the input is handled.
+  void AbandonForInput();
+  void DrawAgainIfAbandoned();
+
   CChildFrame* GetParentFrame() const { return m_pFrame; }
   // WM_NCHITTEST for a point of the window: the part of the window it hits
   // (1 the client area); a view that is no client hit gets no mouse input.
@@ -82,7 +107,15 @@ class CViewerEXEView : public CView {
   void FitOnce(class CRoViewCtrl* pViewCtrl);
 
  private:
+  struct DrawState;
+  // The figure drawn from the image of the drawing thread: the last finished
+  // one, scaled and moved to the view's area until the current one is done.
+  int ShowImage(HDC hDC, class CRoViewCtrl* pViewCtrl);
+  void StartImage(class CRoViewCtrl* pViewCtrl);
 
+  std::unique_ptr<DrawState> m_pDraw;
+  int m_nSettledCount = 0;
+  int m_nAbandonedCount = 0;
   CChildFrame* m_pFrame = nullptr;
   QWidget* m_pWidget = nullptr;
   int m_nViewNo = -1;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "ViewerEXEView.h"
 #include "ViewerOcxBase.h"
 #include "win/winversion.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   {
     CPellisBase app;
     app.ParseCommandLine(argc, argv);
+    // View actions never wait for the drawing: it is drawn on drawing threads.
+    CViewerEXEView::SetDrawInBackground(true);
     rc = app.InitInstance() ? QApplication::exec() : app.ExitCode();
     app.ExitInstance();
   }

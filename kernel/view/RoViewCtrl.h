@@ -373,6 +373,7 @@ class CRoViewCtrl : public CRoFigEntity {
   RoDrawAbortFunc m_pAbortFunc = nullptr;
   long m_lAbortParam = 0;
   int m_nAbort = 0;
+  int m_nPassLayer = -1;  // the one layer a walk in layer order draws; -1 none
   CRoArrangeParam m_arrange;
   CRoOcfArrange* m_pOcfArrange = nullptr;
 };

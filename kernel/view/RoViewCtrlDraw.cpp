@@ -147,7 +147,7 @@ bool CRoViewCtrl::DrawWalkFilter(DtbWalkFilter* pFilter) const {
   bool some = false;
   // Records take their own layers (the gate's test) unless the placement
   // gives them all one.
-  const int lock = pLayers != nullptr ? pLayers->GetVisibleLockLayer() : -1;
+  const int lock = m_nPassLayer >= 0 ? m_nPassLayer : pLayers != nullptr ? pLayers->GetVisibleLockLayer() : -1;
   if (pLayers == nullptr || (m_arrange.Cond & SMBCOND_ACTIVELAYER)) {
     pFilter->layers.AddAll();
   } else if (lock >= 0) {
@@ -307,6 +307,7 @@ int CRoViewCtrl::RecordLayer(const DtbRecord* pRec) const {
 
 int CRoViewCtrl::IsLayerShown(int layer) const {
   if (layer >= 65535 || (m_uDrawMode & MODE_IGNORE_MASK)) return 1;
+  if (m_nPassLayer >= 0) return layer == m_nPassLayer ? 1 : 0;
   CRoLayerCtrl* pLayers = GetLayerCtrl();
   return pLayers == nullptr || pLayers->IsVisible(layer) ? 1 : 0;
 }
@@ -593,11 +594,17 @@ int CRoViewCtrl::DrawStore(int dtbNo, int colour) {
       const CRoLayer* layer = pLayers->GetFilteringLayer(order == 1 ? k : n - 1 - k);
       if (layer == nullptr || !layer->IsUsed()) continue;
       pLayers->SetVisibleLockLayer(-1);
-      if (!pLayers->IsVisible(layer->GetNo())) continue;
-      pLayers->SetVisibleLockLayer(layer->GetNo());
-      if (walk() < 0) break;
+      const int visible = pLayers->IsVisible(layer->GetNo());
+      pLayers->SetVisibleLockLayer(savedLock);
+      if (!visible) continue;
+      // One layer at a time is the pass's own: the layer table keeps its lock
+      // while the walk runs (the walk may hand the drawing's data to others
+      // at its abort tests).
+      m_nPassLayer = layer->GetNo();
+      const int r = walk();
+      m_nPassLayer = -1;
+      if (r < 0) break;
     }
-    pLayers->SetVisibleLockLayer(savedLock);
   } else {
     walk();
   }

@@ -616,6 +616,34 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
     cols.resize(size_t(vx1 - vx0));
     for (int64_t x = vx0; x < vx1; ++x) cols[size_t(x - vx0)] = SourceSpan(x - r.dx0, dw, r.sx0, sw, r.mirrorX, average);
   }
+  if (usesSrc && !usesPat && !average && bp.mix == Mix::Rop && ((bp.rop >> 16) & 0xFF) == 0xCC && !src->mono &&
+      !dstMono) {
+    // A plain copy of the nearest source pixels: each row's visible spans at
+    // once (on a window the overlay under them is gone, as pixel by pixel).
+    COLORREF* back = dst.Pixels().data();
+    COLORREF* over = dst.overlay ? dst.overlay->Pixels().data() : nullptr;
+    for (int64_t y = vy0; y < vy1; ++y) {
+      const auto [ya, yb] = SourceSpan(y - r.dy0, dh, r.sy0, sh, r.mirrorY, false);
+      if (ya < src->rowLo || yb > src->rowHi) continue;
+      const COLORREF* in = src->px + size_t(ya) * size_t(src->w);
+      const size_t row = size_t(y) * size_t(dst.width);
+      auto copy = [&](int64_t a, int64_t b) {
+        a = std::max(a, vx0), b = std::min(b, vx1);
+        for (int64_t x = a; x < b; ++x) {
+          const auto [xa, xb] = cols[size_t(x - vx0)];
+          if (xa < 0 || xb > src->w) continue;
+          back[row + size_t(x)] = in[xa] & 0xFFFFFF;
+          if (over != nullptr) over[row + size_t(x)] = 0;
+        }
+      };
+      if (clip == nullptr) {
+        copy(vx0, vx1);
+      } else if (const std::vector<brask::gdi::Span>* spans = clip->Row(int32_t(y))) {
+        for (const brask::gdi::Span& sp : *spans) copy(sp.x0, sp.x1);
+      }
+    }
+    return TRUE;
+  }
   const bool xorOp = bp.mix == Mix::Rop && brask::gdi::IsXorRop3(bp.rop);
   for (int64_t y = vy0; y < vy1; ++y) {
     const auto [ya, yb] = usesSrc ? SourceSpan(y - r.dy0, dh, r.sy0, sh, r.mirrorY, average)

@@ -944,6 +944,30 @@ BOOL BlitRect(DCObject& dc, int64_t l, int64_t t, int64_t r, int64_t b, DWORD ro
   int x0 = int(std::clamp<int64_t>(l, bx0, bx1)), x1 = int(std::clamp<int64_t>(r, bx0, bx1));
   int y0 = int(std::clamp<int64_t>(t, by0, by1)), y1 = int(std::clamp<int64_t>(b, by0, by1));
   if (x0 >= x1 || y0 >= y1) return TRUE;
+  if (rop == PATCOPY && brush->style == BS_SOLID) {
+    // One colour over the rectangle: each row's visible spans at once (on a
+    // window the overlay under them is gone, as pixel by pixel).
+    COLORREF p = 0;
+    s.BrushAt(brush, x0, y0, true, &p);
+    const COLORREF c = brask::gdi::ApplyRop3(rop, p, 0, 0);
+    COLORREF* back = dc.Pixels().data();
+    COLORREF* over = dc.overlay ? dc.overlay->Pixels().data() : nullptr;
+    for (int y = y0; y < y1; ++y) {
+      auto fill = [&](int a, int b) {
+        a = std::max(a, x0), b = std::min(b, x1);
+        if (a >= b) return;
+        const size_t i = size_t(y) * size_t(s.W) + size_t(a);
+        std::fill_n(back + i, b - a, c);
+        if (over != nullptr) std::fill_n(over + i, b - a, COLORREF(0));
+      };
+      if (s.clip == nullptr) {
+        fill(x0, x1);
+      } else if (const std::vector<brask::gdi::Span>* spans = s.clip->Row(y)) {
+        for (const brask::gdi::Span& sp : *spans) fill(sp.x0, sp.x1);
+      }
+    }
+    return TRUE;
+  }
   const bool xorOp = brask::gdi::IsXorRop3(rop);
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {

@@ -154,14 +154,10 @@ struct QtWindowSystem::Impl : QObject {
     int width = 0, height = 0;
     const COLORREF* px = brask::ComposeWindow(h, &width, &height);
     if (!px || width <= 0 || height <= 0) return;
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < width; ++x) {
-        COLORREF c = px[y * width + x];
-        line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-      }
-    }
+    // A COLORREF holds red, green, blue and a zero byte in that order in
+    // memory: the composed pixels are shown as they are.
+    const QImage image(reinterpret_cast<const uchar*>(px), width, height, qsizetype(width) * 4,
+                       QImage::Format_RGBX8888);
     QPainter painter(widget);
     painter.drawImage(area, image, area);
   }

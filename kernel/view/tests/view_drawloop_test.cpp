@@ -139,6 +139,44 @@ TEST(ViewDrawLoop, AbortStopsAfterTheHundredthRecordAndStays) {
   EXPECT_EQ(t.Draw().size(), 250u);
 }
 
+// Drawn in layer order, each layer's walk is the pass's own: whoever the
+// walk hands the drawing to at its abort tests finds the layer table as it
+// was (no layer locked visible), and the records drawn are those of the
+// visible layers in the order asked.
+TEST(ViewDrawLoop, LayerOrderLeavesTheLayerTableAlone) {
+  for (const int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    Loop t;
+    for (int i = 0; i < 150; ++i) t.Line(i, i < 75 ? 0 : 2);
+    t.fig.GetFigInt()->SetDrawOrder(order);
+    static CRoLayerCtrl* layers = nullptr;
+    static std::set<int> locks;
+    static std::set<int> shown;  // layers 0 and 2 as others see them while the walk waits
+    layers = t.fig.GetLayerCtrl();
+    locks.clear();
+    shown.clear();
+    t.vc->SetDrawAbortFunc(
+        [](CRoViewCtrl*, long) {
+          locks.insert(layers->GetVisibleLockLayer());
+          shown.insert(layers->IsVisible(0) * 10 + layers->IsVisible(2));
+          return 0;
+        },
+        0);
+    EXPECT_EQ(t.Draw().size(), 150u);
+    EXPECT_EQ(locks, (std::set<int>{-1}));
+    EXPECT_EQ(shown, (std::set<int>{11}));
+    t.fig.GetLayerCtrl()->GetLayer(2)->SetCondition(0);
+    locks.clear();
+    EXPECT_EQ(t.Draw().size(), 75u);
+    EXPECT_EQ(t.fig.GetLayerCtrl()->GetVisibleLockLayer(), -1);
+    // A lock the table holds stays through the pass.
+    t.fig.GetLayerCtrl()->SetVisibleLockLayer(0);
+    t.Draw();
+    EXPECT_EQ(t.fig.GetLayerCtrl()->GetVisibleLockLayer(), 0);
+    t.vc->SetDrawAbortFunc(nullptr, 0);
+  }
+}
+
 // Changing the view outside a pass takes the segments of the new view, not
 // those of the view before.
 TEST(ViewDrawLoop, ANewViewTakesItsOwnSegments) {

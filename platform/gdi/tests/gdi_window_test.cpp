@@ -1,5 +1,6 @@
 // Tests platform/gdi/gdiwindow.cpp.
 // Window surfaces: window DCs on the back buffer, update rectangles, the XOR overlay.
+#include <algorithm>
 #include <vector>
 
 #include "gdi/gdiinternal.h"
@@ -268,6 +269,80 @@ TEST(GdiWindow, PaintingClearsTheOverlayOfThePaintedRectangle) {
       const bool painted = x >= 4 && x < 10 && y >= 2 && y < 6;
       EXPECT_EQ(shown[size_t(y * 20 + x)], painted ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
     }
+}
+
+// Copies and solid fills onto a window through a clip of two rectangles:
+// inside it the back buffer takes the nearest source pixel (or the brush's
+// colour, plain or mirrored) and the overlay under it is gone; outside it
+// back buffer and overlay stay as they were.
+TEST(GdiWindow, CopiesAndSolidFillsThroughAClipReplaceBackBufferAndOverlay) {
+  constexpr int W = 40, H = 30, SW = 13, SH = 9;
+  HDC src = brask::CreateMemoryDC(SW, SH);
+  for (int y = 0; y < SH; ++y)
+    for (int x = 0; x < SW; ++x) SetPixelV(src, x, y, RGB(x * 17, y * 23, (x * y) & 0xFF));
+  struct Case {
+    const char* what;
+    int dx, dy, dw, dh;  // destination; a negative width mirrors
+    bool fill;
+  };
+  const Case cases[] = {
+      {"enlarged", 3, 2, 31, 25, false},
+      {"reduced", 5, 4, 7, 5, false},
+      {"mirrored", 36, 1, -30, 20, false},
+      {"filled", 2, 3, 35, 24, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window win(W, H);
+    HDC dc = GetDC(win);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) SetPixelV(dc, x, y, RGB(1, 2, 3 + (x + y) % 7));
+    HDC ov = brask::GetOverlayDC(win);
+    for (int y = 0; y < H; y += 2)
+      for (int x = 0; x < W; x += 3) SetPixelV(ov, x, y, RGB(9, 9, 9));
+    const std::vector<COLORREF> back0 = Back(dc), over0 = Back(ov);
+    const RECT parts[2] = {{0, 0, 20, 14}, {12, 10, 38, 27}};
+    auto inClip = [&](int x, int y) {
+      for (const RECT& r : parts)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      return false;
+    };
+    HRGN a = CreateRectRgnIndirect(&parts[0]), b = CreateRectRgnIndirect(&parts[1]);
+    CombineRgn(a, a, b, RGN_OR);
+    SelectClipRgn(dc, a);
+    const COLORREF brushColour = RGB(200, 100, 50);
+    HBRUSH brush = CreateSolidBrush(brushColour);
+    if (c.fill) {
+      const RECT r{c.dx, c.dy, c.dx + c.dw, c.dy + c.dh};
+      FillRect(dc, &r, brush);
+    } else {
+      SetStretchBltMode(dc, COLORONCOLOR);
+      StretchBlt(dc, c.dx, c.dy, c.dw, c.dh, src, 0, 0, SW, SH, SRCCOPY);
+    }
+    const std::vector<COLORREF> back = Back(dc), over = Back(ov);
+    const int x0 = std::min(c.dx, c.dx + c.dw), x1 = std::max(c.dx, c.dx + c.dw);
+    const int aw = x1 - x0, ah = c.dh;
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const size_t i = size_t(y) * W + x;
+        const bool hit = inClip(x, y) && x >= x0 && x < x1 && y >= c.dy && y < c.dy + ah;
+        COLORREF want = back0[i], wantOver = over0[i];
+        if (hit) {
+          const int k = c.dw < 0 ? aw - 1 - (x - x0) : x - x0;
+          want = c.fill ? brushColour : GetPixel(src, k * SW / aw, (y - c.dy) * SH / ah);
+          wantOver = 0;
+        }
+        wrong += (back[i] & 0xFFFFFF) != (want & 0xFFFFFF) || over[i] != wantOver;
+      }
+    EXPECT_EQ(wrong, 0);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(a);
+    DeleteObject(b);
+    DeleteObject(brush);
+    ReleaseDC(win, dc);
+  }
+  DeleteDC(src);
 }
 
 TEST(GdiWindow, ResizeKeepsContentTopLeft) {

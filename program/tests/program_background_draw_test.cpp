@@ -1,0 +1,318 @@
+// Tests program/ViewerEXEViewDraw.cpp.
+// Drawing the view's image on a drawing thread: the window shows at once the
+// last image moved and scaled to the new view, the finished image is the one
+// a paint draws itself, a new view change abandons the image being drawn, the
+// event loop (menus, dialogs) runs meanwhile, and what the UI thread does to
+// the drawing never meets a drawing thread in the kernel.
+#include "ProgramTestKit.h"
+// Qt and the kit first.
+#include <QDialog>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <functional>
+
+#include "LineArcGrid.h"
+#include "MainFrm.h"
+#include "ViewerEXEView.h"
+#include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
+
+namespace program_test {
+
+namespace {
+
+// Background drawing on for a test.
+struct InBackground {
+  InBackground() { CViewerEXEView::SetDrawInBackground(true); }
+  ~InBackground() { CViewerEXEView::SetDrawInBackground(false); }
+};
+
+// Runs the event loop (waiting for events as the program does) until done()
+// or the time is up; whether done() came true.
+bool RunUntil(const std::function<bool()>& done, int ms = 60000) {
+  QEventLoop loop;
+  QTimer poll, limit;
+  bool ok = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done()) {
+      ok = true;
+      loop.quit();
+    }
+  });
+  QObject::connect(&limit, &QTimer::timeout, [&] { loop.quit(); });
+  poll.start(2);
+  limit.setSingleShot(true);
+  limit.start(ms);
+  if (!done()) loop.exec();
+  return ok || done();
+}
+
+bool Settled(CViewerEXEView* view, int before) {
+  return RunUntil([=] { return view->GetSettledCount() > before && !view->IsDrawing(); });
+}
+
+std::vector<COLORREF> WindowPixels(HWND hWnd) {
+  HDC dc = GetDC(hWnd);
+  int w = 0, h = 0;
+  const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+  std::vector<COLORREF> out;
+  if (px != nullptr) out.assign(px, px + size_t(w) * size_t(h));
+  ReleaseDC(hWnd, dc);
+  return out;
+}
+
+// The pass a paint draws itself, on a new view with the window view's area.
+std::vector<COLORREF> DrawnInPlace(CViewerEXEView* view) {
+  CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+  RECT rc{};
+  GetClientRect(view->m_hWnd, &rc);
+  const int pos = vc->Add(*vc->GetView(view->GetViewNo()), -1);
+  CRoView* copy = vc->GetAt(pos);
+  vc->SetWindow(copy->GetNo(), nullptr);
+  HDC mem = brask::CreateMemoryDC(rc.right, rc.bottom);
+  std::vector<COLORREF> out;
+  if (vc->DrawBegin(copy->GetNo(), mem, CRoView::kDrawOffScreen)) {
+    vc->DrawBack(0x10000);
+    vc->DrawGrid(0x10005, 0x10009);
+    vc->DrawOrg(0x10008);
+    vc->DrawFrame(0x10004);
+    vc->Draw(-1, -1, -1);
+    vc->DrawEnd();
+    int w = 0, h = 0;
+    const COLORREF* px = brask::GetDCPixels(mem, &w, &h);
+    out.assign(px, px + size_t(w) * size_t(h));
+  }
+  DeleteDC(mem);
+  vc->Remove(copy);
+  return out;
+}
+
+size_t Differ(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+  return n;
+}
+
+}  // namespace
+
+class ProgramBackgroundDrawTest : public ProgramTest {
+ protected:
+  // A drawing of n line and arc records on layers 0-9.
+  std::string Grid(int n) {
+    CRoFig fig;
+    const DRect area{0, 0, 2505, 2505};
+    fig.GetFigInt()->SetArea(&area, 1);
+    CRoLayerCtrl* layers = fig.GetLayerCtrl();
+    for (int l = 0; l < 10; ++l)
+      if (layers->GetLayer(l) == nullptr) layers->Add(CRoLayer(), l);
+    EXPECT_TRUE(brask_testing::FillLineArcGrid(fig, n));
+    const std::string path = folder_ + "grid" + std::to_string(n) + ".zpw";
+    EXPECT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
+    return path;
+  }
+  CViewerEXEView* OpenShown(const std::string& path) {
+    app_->GetMainFrame()->GetWindow()->show();
+    if (Open({path}) != 1) return nullptr;
+    CViewerEXEView* view = app_->GetMainFrame()->GetChild(0)->GetView();
+    RunUntil([&] { return view->GetPaintCount() > 0; });
+    return view;
+  }
+  // A change of the view as the view commands make it: the view control's
+  // area changes and the window is drawn at once.
+  void Zoom(CViewerEXEView* view, double factor) {
+    CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+    DRect area{};
+    vc->GetArea(view->GetViewNo(), nullptr, &area, nullptr, 0);
+    const DPoint c{(area.minX + area.maxX) / 2 + (area.maxX - area.minX) / 7, (area.minY + area.maxY) / 2};
+    vc->Zoom(view->GetViewNo(), factor, &c);
+    vc->Redraw(view->GetViewNo(), 1, 0);
+  }
+  InBackground background_;
+};
+
+// The first frame after a change of view is the last image moved and scaled
+// to it; the finished image is exactly what a paint draws itself, after
+// zooming, panning, a layer switched off and a resize alike.
+TEST_F(ProgramBackgroundDrawTest, TheSettledImageIsTheDrawingOfTheViewAsItIs) {
+  CViewerEXEView* view = OpenShown(CopySample(folder_, "shown.zpw"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+  CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"zoom in", [&] { Zoom(view, 2.0); }},
+      {"zoom out", [&] { Zoom(view, 0.4); }},
+      {"pan", [&] {
+         vc->Scroll(view->GetViewNo(), 40, -25);
+         vc->Redraw(view->GetViewNo(), 1, 0);
+       }},
+      {"layer off", [&] {
+         CRoLayerCtrl* layers = view->GetFig()->GetLayerCtrl();
+         for (int i = 0; i < layers->GetCount(); ++i)
+           if (CRoLayer* l = layers->GetAt(i); l != nullptr && l->GetCondition() != 0) {
+             l->SetCondition(0);
+             break;
+           }
+         vc->Redraw(view->GetViewNo(), 1, 0);
+       }},
+      {"resize", [&] { view->GetWidget()->resize(view->GetWidget()->width() - 37, view->GetWidget()->height() - 23); }},
+      // The window asked to draw anew and invalidated at once: the image is
+      // still finished and shown.
+      {"redraw and invalidate", [&] {
+         Zoom(view, 1.1);
+         view->Redraw();
+         ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+       }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int settled = view->GetSettledCount(), painted = view->GetPaintCount();
+    const std::vector<COLORREF> before = WindowPixels(view->m_hWnd);
+    s.change();
+    if (view->GetPaintCount() == painted) QApplication::processEvents();
+    // Shown at once, before the drawing thread had a turn.
+    EXPECT_GT(view->GetPaintCount(), painted);
+    EXPECT_TRUE(view->IsDrawing());
+    EXPECT_EQ(view->GetSettledCount(), settled);
+    const std::vector<COLORREF> first = WindowPixels(view->m_hWnd);
+    const std::vector<COLORREF> drawn = DrawnInPlace(view);
+    if (std::string(s.what) == "layer off")
+      EXPECT_EQ(Differ(first, before), 0u) << "the image shown before stays until the new one is done";
+    else
+      EXPECT_NE(Differ(first, before), 0u) << "the image shown before did not move";
+    ASSERT_TRUE(Settled(view, settled));
+    EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), drawn), 0u);
+  }
+}
+
+// Changes of view while an image is drawn abandon it: the drawing thread
+// leaves at its next abort test and the image shown at the end is that of
+// the last view.
+TEST_F(ProgramBackgroundDrawTest, ANewViewChangeAbandonsTheImageBeingDrawn) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  const int settled = view->GetSettledCount(), abandoned = view->GetAbandonedCount();
+  for (int i = 0; i < 4; ++i) {
+    Zoom(view, i % 2 ? 1.25 : 0.9);
+    ASSERT_TRUE(view->IsDrawing());
+    // The drawing thread runs a while, then the next change comes.
+    RunUntil([] { return false; }, 15);
+  }
+  EXPECT_GE(view->GetAbandonedCount(), abandoned + 3);
+  ASSERT_TRUE(Settled(view, settled));
+  EXPECT_EQ(view->GetSettledCount(), settled + 1) << "only the last view's image is shown";
+  EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
+// While an image is drawn the event loop runs: timers fire, a menu of the
+// menu bar opens and a modal dialog opens and closes, and the image is still
+// finished afterwards.
+TEST_F(ProgramBackgroundDrawTest, MenusAndDialogsOpenWhileAnImageIsDrawn) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  const int settled = view->GetSettledCount();
+  Zoom(view, 0.8);
+  ASSERT_TRUE(view->IsDrawing());
+
+  QMenuBar* bar = app_->GetMainFrame()->GetWindow()->menuBar();
+  ASSERT_FALSE(bar->actions().isEmpty());
+  QMenu* menu = bar->actions().first()->menu();
+  ASSERT_NE(menu, nullptr);
+  bool menuShownWhileDrawing = false, dialogShownWhileDrawing = false;
+  QTimer::singleShot(1, [&] {
+    menu->popup(bar->mapToGlobal(QPoint(2, bar->height())));
+    menuShownWhileDrawing = menu->isVisible() && view->IsDrawing();
+    menu->hide();
+    QDialog dialog(app_->GetMainFrame()->GetWindow());
+    QTimer::singleShot(5, &dialog, [&] {
+      dialogShownWhileDrawing = dialog.isVisible() && view->IsDrawing();
+      dialog.accept();
+    });
+    dialog.exec();
+  });
+  ASSERT_TRUE(Settled(view, settled));
+  EXPECT_TRUE(menuShownWhileDrawing);
+  EXPECT_TRUE(dialogShownWhileDrawing);
+  EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
+// What the UI thread does to the drawing while an image is drawn never runs
+// beside the drawing thread: records added from a timer (the store grows and
+// moves) and a click that reaches the view find no drawing thread in the
+// kernel, and the image shown at the end holds the new records.
+TEST_F(ProgramBackgroundDrawTest, EditsWhileAnImageIsDrawnWaitForTheDrawingThread) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  CRoFig* fig = view->GetFig();
+  CRoViewCtrl* vc = fig->GetViewCtrl();
+  const int settled = view->GetSettledCount();
+  Zoom(view, 0.7);
+  ASSERT_TRUE(view->IsDrawing());
+  bool edited = false;
+  QTimer::singleShot(10, [&] {
+    // The drawing thread is parked at an abort test, or done.
+    for (int i = 0; i < 20000; ++i) brask_testing::AddLineToStore(fig, "edit", 0, i * 0.1, 2500, 2500 - i * 0.1);
+    vc->Redraw(view->GetViewNo(), 0, 0);
+    edited = true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return edited; }));
+
+  // Input that may edit abandons the image before it is handled.
+  bool drawingAtClick = true;
+  struct Watch : QObject {
+    std::function<void()> onPress;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) onPress();
+      return false;
+    }
+  } watch;
+  watch.onPress = [&] { drawingAtClick = view->IsDrawing(); };
+  view->GetWidget()->installEventFilter(&watch);
+  RunUntil([&] { return view->IsDrawing(); }, 2000);
+  const QPointF at(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &press);
+  QApplication::sendEvent(view->GetWidget(), &release);
+  view->GetWidget()->removeEventFilter(&watch);
+  EXPECT_FALSE(drawingAtClick);
+  // Drawn again once the input is handled.
+  ASSERT_TRUE(Settled(view, settled));
+  EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
+// A drawing closed while its image is drawn: the drawing thread is gone
+// before the drawing.
+TEST_F(ProgramBackgroundDrawTest, ClosingTheDrawingEndsItsDrawing) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  Zoom(view, 0.5);
+  RunUntil([] { return false; }, 10);
+  ASSERT_EQ(TabCount(), 1);
+  app_->GetMainFrame()->GetChild(0)->OnClose();
+  EXPECT_EQ(TabCount(), 0);
+  RunUntil([] { return false; }, 20);
+}
+
+}  // namespace program_test
