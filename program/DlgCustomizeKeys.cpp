@@ -30,8 +30,10 @@ std::vector<CCustomizeKeys::Command> CCustomizeKeys::Commands() {
   for (int id = ROID_COMMAND_FIRST; id <= ROID_COMMAND_LAST; ++id) {
     CRoCommandRuntime* r = manager->GetRuntime(id);
     if (r == nullptr || r->GetClassNameA() == nullptr) continue;
+    // A command without a name (a script host's class) is not one to bind a key to.
     const LPCSTR name = r->GetString(0);
-    out.push_back(Command{static_cast<UINT>(id), name != nullptr && *name != '\0' ? name : r->GetClassNameA()});
+    if (name == nullptr || *name == '\0') continue;
+    out.push_back(Command{static_cast<UINT>(id), roPlainMenuText(name)});
   }
   return out;
 }

@@ -472,7 +472,7 @@ BOOL CMainFrame::Create(brask::ui::QtWindowSystem* pSystem) {
   auto* window = new dravelin_qt::MainWindow(this);
   m_pWindow = window;
   window->setWindowTitle(Text(dravelin::TextProductName()));
-  // The drawing windows and the dialogs over the frame show it too.
+  // The dialogs over the frame show it too.
   window->setWindowIcon(dravelin_qt::ProgramIcon());
   window->resize(1024, 768);
   m_pArea = new QMdiArea(window);
@@ -894,6 +894,8 @@ BOOL CChildFrame::Create(CViewerEXEDoc* pDoc, brask::ui::QtWindowSystem* pSystem
   QMdiArea* area = m_pMainFrame->GetMdiArea();
   if (area == nullptr) return FALSE;
   auto* sub = new dravelin_qt::ChildWindow(this);
+  // Set on the window itself: a sub-window's title bar does not take the frame's icon.
+  sub->setWindowIcon(m_pMainFrame->GetWindow()->windowIcon());
   m_pSub = sub;
   // Once the window and its views are gone, the heap's free pages go back to
   // the system: a drawing's images are large and the heap keeps them else.

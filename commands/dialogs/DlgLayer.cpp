@@ -100,6 +100,8 @@ int CDlgLayer::DoModal() {
   for (const auto& s : states) {
     auto* b = Named(new QPushButton(s.text), s.id);
     b->setCheckable(true);
+    // A choice, not an action: Enter stays OK's.
+    b->setAutoDefault(false);
     c.state->addButton(b, s.state);
     stateLayout->addWidget(b);
   }

@@ -153,7 +153,8 @@ struct TickList {
 // the dialog closes.
 inline QDialogButtonBox* OkCancel(QDialog* dlg, const std::function<void()>& accept,
                                   const std::function<void()>& reject) {
-  auto* buttons = new QDialogButtonBox;
+  // Made in the dialog, so that OK is its default button before it is shown.
+  auto* buttons = new QDialogButtonBox(dlg);
   QPushButton* ok = buttons->addButton(QString("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(Name(IDOK));
   ok->setDefault(true);

@@ -192,4 +192,23 @@ TEST_F(FigBaseTest, RecordsKeepTheirCoordinatesAndCancelKeepsTheOrigin) {
   EXPECT_DOUBLE_EQ(Origin().y, 30);
 }
 
+// A moved origin is saved with the drawing, so the drawing counts as changed;
+// picking the origin where it already is changes nothing.
+TEST_F(FigBaseTest, AMovedOriginMarksTheDrawingChanged) {
+  const struct {
+    const char* what;
+    DPoint at;
+    int modified;
+  } cases[] = {{"where it is", {100, 50}, 0}, {"elsewhere", {20, 30}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fig_->SetModifiedFlag(0);
+    ASSERT_NE(Start(), nullptr);
+    Click(c.at.x, c.at.y);
+    EXPECT_FALSE(Running());
+    EXPECT_DOUBLE_EQ(Origin().x, c.at.x);
+    EXPECT_EQ(fig_->IsModified(), c.modified);
+  }
+}
+
 }  // namespace fig_base_test

@@ -420,6 +420,38 @@ TEST_F(LayerEditTest, LayerDialogRefusesAnEmptyNameAndCancelKeepsTheTicks) {
   EXPECT_EQ(Utf8(copy.GetName()), "Door");
 }
 
+// Enter accepts the layer dialog, from a text field or a state button alike,
+// and chooses no state.
+TEST_F(LayerEditTest, EnterAcceptsTheLayerDialog) {
+  const struct {
+    const char* where;
+    int id;
+  } cases[] = {{"comment", CDlgLayer::idComment}, {"name", CDlgLayer::idName}, {"state button", CDlgLayer::idHide}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    CRoLayer copy(*Live().GetLayer(2));
+    CDlgLayer dlg;
+    dlg.SetLayerCtrl(&Live());
+    dlg.AddLayer(&copy);
+    bool hiddenBefore = true, hiddenAfter = true;
+    WhenModalShown([&](QDialog* d) {
+      Child<QLineEdit>(d, CDlgLayer::idComment)->setText(QString::fromUtf8("板の外形"));
+      auto* hide = Child<QPushButton>(d, CDlgLayer::idHide);
+      hiddenBefore = hide->isChecked();
+      QWidget* at = d->findChild<QWidget*>(QString::number(c.id));
+      ASSERT_NE(at, nullptr);
+      at->setFocus();
+      QTest::keyClick(at, Qt::Key_Return);
+      hiddenAfter = hide->isChecked();
+      if (d->isVisible()) Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(Utf8(dlg.m_strComment), "板の外形");
+    EXPECT_FALSE(hiddenBefore);
+    EXPECT_FALSE(hiddenAfter) << "Enter chose a state";
+  }
+}
+
 TEST_F(LayerEditTest, FilterDialogCountsAsTheUserEdits) {
   CRoFilter copy(*Live().GetFilter(0));
   CDlgFilter dlg;

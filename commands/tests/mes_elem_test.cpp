@@ -20,6 +20,7 @@
 #include "entities/RoParamOpRec.h"
 #include "entities/RoParamPropItem.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
@@ -131,6 +132,28 @@ TEST_F(MesElemTest, APickedElementShowsItsRowsReadOnlyAndItsSummary) {
   }
   EXPECT_NE(std::find(shown.begin(), shown.end(), "20"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "60"), shown.end());
+}
+
+// After the relative origin moved, the rows show the record's points from it,
+// as every shown coordinate is; the record itself keeps its coordinates.
+TEST_F(MesElemTest, RowsShowPointsFromTheRelativeOrigin) {
+  const DPoint origin{30, 4};
+  fig_->GetFigInt()->SetOrgPoint(&origin, -1);
+  ASSERT_NE(Start<CCadMesElem>("CCadMesElem"), nullptr);
+  Pick(50, 10);
+  std::vector<std::string> shown;
+  for (int i = 0; i < Rows()->GetCount(); ++i) {
+    CString text;
+    if (!Rows()->GetItemHide(i) && Rows()->GetValue(i, &text)) shown.emplace_back(text.GetString());
+  }
+  // The line from (20, 10) to (80, 10): start (-10, 6), end (50, 6), length 60.
+  for (const char* value : {"-10", "6", "50", "60"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), value), shown.end()) << value;
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "80"), shown.end()) << "the end as stored";
+  auto* cmd = DYNAMIC_DOWNCAST(CCadMesElem, cmd_);
+  DtLine line{};
+  ASSERT_TRUE(cmd->GetPicked().GetDtLine(&line));
+  EXPECT_DOUBLE_EQ(line.start.x, 20);
 }
 
 TEST_F(MesElemTest, APickWithoutARecordIsRefused) {

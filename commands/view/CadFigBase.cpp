@@ -47,12 +47,16 @@ void CCadFigBase::SetOrigin(const DPoint& pt) {
   CRoFig* fig = GetCadFig();
   if (fig == nullptr) return;
   CRoUndoCtrl* undo = fig->GetUndoCtrl();
+  DPoint before{0, 0};
+  fig->GetFigInt()->GetOrgPoint(&before, -1);
   {
     // The header's snapshot records the change, so that undo gives the old origin back.
     CRoUndoFigCtrlRec step(fig);
     fig->GetFigInt()->SetOrgPoint(&pt, -1);
   }
   if (undo != nullptr && undo->IsStarted()) undo->EndBlock(GetCommandName());
+  // The origin is saved with the drawing: closing it asks to save the change.
+  if (before.x != pt.x || before.y != pt.y) fig->SetModifiedFlag(1);
 }
 
 int CCadFigBase::OnCadEvent(CadEvent event, long lValue) {

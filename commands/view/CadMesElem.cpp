@@ -4,6 +4,7 @@
 #include "database/RoElemMask.h"
 #include "entities/RoCurveRec.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "figure/RoLineStyle.h"
@@ -110,8 +111,12 @@ void CCadMesElem::ForgetResult() {
 void CCadMesElem::Show(const CRoDtbRecord& record) {
   m_picked = record;
   Highlight(&m_highlight, record);
-  m_record.SetFig(record.GetFig() != nullptr ? record.GetFig() : GetCadFig());
-  m_record.SetValue(record, nullptr);
+  CRoFig* fig = record.GetFig() != nullptr ? record.GetFig() : GetCadFig();
+  m_record.SetFig(fig);
+  // Coordinates as shown everywhere: from the drawing's relative origin, in the record's layer.
+  DPoint origin{0, 0};
+  if (fig != nullptr) fig->GetFigInt()->GetOrgPoint(&origin, record.GetLayNo());
+  m_record.SetValue(record, &origin);
   // Blocks of entity procedures bring rows of their own: none takes input here.
   CRoProperties* props = GetProperties();
   for (int i = 0; i < props->GetCount(); ++i) props->SetItemReadOnly(i, 1, 0);

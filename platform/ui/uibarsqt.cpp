@@ -50,6 +50,20 @@ QImage RoImageListImage(CImageList* list, int index) {
   return image;
 }
 
+QImage RoDisabledImage(const QImage& image) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb c = line[x];
+      // Faded toward the face colour, so that black lines read as mid grey.
+      const int grey = 128 + qGray(c) / 2;
+      line[x] = qRgba(grey, grey, grey, qAlpha(c));
+    }
+  }
+  return out;
+}
+
 // ---- CRoButton
 
 CRoButton::CRoButton(CRoBCGControlBar* bar, int id, int width, DWORD style)
@@ -151,7 +165,7 @@ void CRoButton::DrawDefault(QPainter& p, const QRect& r) {
   if (!image.isNull() && (m_dwStyle & RBS_LARGE) != 0)
     image = image.scaled(image.size() * RoGetLargeImageRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   if (!image.isNull()) {
-    if (!isEnabled()) image = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+    if (!isEnabled()) image = RoDisabledImage(image);
     p.drawImage(QPoint(r.left() + (m_strText.isEmpty() ? (r.width() - image.width()) / 2 : 2),
                        r.top() + (r.height() - image.height()) / 2),
                 image);

@@ -35,6 +35,9 @@ struct RoBarDrawRecord {
 // The cell of an image list as a Qt image (masked pixels transparent); null
 // for a missing list or index.
 QImage RoImageListImage(CImageList* list, int index);
+// The greyed face of a disabled button: each pixel a light grey of its
+// brightness, transparent pixels kept transparent.
+QImage RoDisabledImage(const QImage& image);
 // CP932 text to a QString and back at the widget edge.
 QString RoQString(const char* cp932);
 

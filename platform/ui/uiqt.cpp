@@ -8,6 +8,8 @@
 #include <QTextEdit>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QMutex>
@@ -975,6 +977,38 @@ void UseTypesByExtension(QFileDialog* dialog) {
   // Lives as long as the process: dialogs do not own their provider.
   static auto* const provider = new TypeByExtensionProvider;
   if (dialog != nullptr) dialog->setIconProvider(provider);
+}
+
+namespace {
+
+// Qt's file model writes dates in the process's locale; this writes them in
+// the dialog's.
+class LocalDatesModel : public QIdentityProxyModel {
+ public:
+  LocalDatesModel(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), locale_(locale) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QDateTime at = files->lastModified(mapToSource(index));
+        if (at.isValid()) return locale_.toString(at, QLocale::ShortFormat);
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  QLocale locale_;
+};
+
+}  // namespace
+
+void UseJapaneseDates(QFileDialog* dialog) {
+  if (dialog == nullptr) return;
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  dialog->setLocale(japanese);
+  // The dialog owns its proxy.
+  dialog->setProxyModel(new LocalDatesModel(japanese, dialog));
 }
 
 WPARAM QtMouseKeys(int buttons, int modifiers) {

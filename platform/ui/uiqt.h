@@ -165,6 +165,9 @@ class FileDialogFolderForgotten {
 // The dialog's type column named by each file's extension, looked up once per
 // extension: Qt looks up every file's type on the thread that shows the list.
 void UseTypesByExtension(QFileDialog* dialog);
+// The dialog in Japanese, its date column too ("2026/12/25 9:05"), without
+// changing the process's locale. After DontUseNativeDialog.
+void UseJapaneseDates(QFileDialog* dialog);
 // The MK_* flags of Qt's mouse buttons and keyboard modifiers.
 WPARAM QtMouseKeys(int buttons, int modifiers);
 // Paints the window's surface (the back buffer with the overlay XORed over

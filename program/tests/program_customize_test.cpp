@@ -14,11 +14,13 @@
 #include <QTimer>
 #include "QtModal.h"
 #include <QListWidget>
+#include <map>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,6 +54,15 @@ class CmdCustomizeProbe : public CRoCommand {
   }
 };
 IMPLEMENT_DYNCREATE(CmdCustomizeProbe, CRoCommand)
+// Commands of the list's own: one with a single-line menu text, one with none.
+class CmdCustomizeMenuText : public CRoCommand {
+  DECLARE_DYNCREATE(CmdCustomizeMenuText)
+};
+IMPLEMENT_DYNCREATE(CmdCustomizeMenuText, CRoCommand)
+class CmdCustomizeUnnamed : public CRoCommand {
+  DECLARE_DYNCREATE(CmdCustomizeUnnamed)
+};
+IMPLEMENT_DYNCREATE(CmdCustomizeUnnamed, CRoCommand)
 
 using brask_test::WhenModalShown;
 
@@ -202,6 +213,32 @@ TEST_F(CustomizeTest, AKeyAssignedIsSavedLoadedAfterARestartAndLaunchesTheComman
   g_probeRuns = 0;
   PressKey(0x7A);
   EXPECT_EQ(g_probeRuns, 1);
+}
+
+// The command list names commands as a user reads them: no mnemonic or
+// closing dots of a single-line menu text, and no class names.
+TEST_F(CustomizeTest, TheCommandListShowsNamesNeverClassNamesOrMnemonics) {
+  Register();
+  const std::string single = brask::Utf8ToCp932("カスタマイズ(&C)...");
+  CRoCommandRuntime menuText(RUNTIME_CLASS(CmdCustomizeMenuText), nullptr, -1, 1, 0, single.c_str(), 0, 0x10000,
+                             &CRoCommand::OnUpdateUIStatic, nullptr);
+  CRoCommandRuntime unnamed(RUNTIME_CLASS(CmdCustomizeUnnamed), nullptr, -1, 1, 0, "", 0, 0x10000,
+                            &CRoCommand::OnUpdateUIStatic, nullptr);
+  roGetCommandManager()->InitCommand(0, Module(), nullptr, nullptr);
+  std::map<UINT, std::string> listed;
+  for (const CCustomizeKeys::Command& c : CCustomizeKeys::Commands()) listed[c.id] = brask::Cp932ToUtf8(c.name.GetString());
+  const UINT menuTextId = UINT(menuText.GetMenuID()), unnamedId = UINT(unnamed.GetMenuID());
+  roGetCommandManager()->RemoveCommand(&menuText);
+  roGetCommandManager()->RemoveCommand(&unnamed);
+  ASSERT_GT(int(menuTextId), 0);
+  ASSERT_GT(int(unnamedId), 0);
+  EXPECT_EQ(listed[UINT(runtime_->GetMenuID())], "テスト-確認");
+  EXPECT_EQ(listed[menuTextId], "カスタマイズ");
+  EXPECT_EQ(listed.count(unnamedId), 0u) << listed[unnamedId];
+  for (const auto& [id, name] : listed) {
+    EXPECT_EQ(name.find("(&"), std::string::npos) << name;
+    EXPECT_NE(name.rfind("CCmd", 0), 0u) << name;
+  }
 }
 
 TEST_F(CustomizeTest, ASaveThatFailsKeepsTheDialogOpenWithItsReason) {

@@ -7,7 +7,11 @@
 // Qt and the kit first.
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
+#include <cstdlib>
 
 #include "BraskRecentFileList.h"
 #include "PipeWait.h"
@@ -455,6 +459,29 @@ TEST_F(ProgramOpenTest, AMaximisedWindowBringsBackTheTabsAndWindowsShowTheProgra
   const QIcon own = frame->GetWindow()->windowIcon();
   ASSERT_FALSE(own.isNull());
   for (QMdiSubWindow* sub : area->subWindowList()) EXPECT_EQ(sub->windowIcon().cacheKey(), own.cacheKey());
+
+  // What the title bar of a window set beside the others draws: the program's
+  // icon, not the toolkit's logo (green 0x41CD52).
+  frame->MDIArrangeViews(views);
+  Pump();
+  ASSERT_EQ(area->viewMode(), QMdiArea::SubWindowView);
+  for (QMdiSubWindow* sub : area->subWindowList()) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect menu = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarSysMenu, sub);
+    ASSERT_FALSE(menu.isEmpty());
+    const QImage shown = sub->grab(menu).toImage();
+    int logo = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (std::abs(c.red() - 0x41) < 24 && std::abs(c.green() - 0xCD) < 24 && std::abs(c.blue() - 0x52) < 24) ++logo;
+      }
+    EXPECT_EQ(logo, 0) << "the toolkit's logo on a drawing window";
+  }
 }
 
 TEST_F(ProgramOpenTest, SavingOnCloseKeepsTheBackupTheSettingsAskFor) {

@@ -380,3 +380,6 @@ int roAddLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook);
 void roRemoveLoadDocumentHook(RO_LOADDOCUMENT_HOOK pfnHook);
 // The registry path of "FixedMap" below HKEY_CURRENT_USER (below the user settings' key).
 CString roCommandFixedMapRegistryPath();
+// A menu text as a name or a title: without its mnemonic ("(&C)" or a lone
+// "&"; "&&" stays one "&") and without a closing "...".
+CString roPlainMenuText(LPCSTR lpszText);

@@ -363,6 +363,24 @@ int CRoCommandManager::OnAppendHistoryMenu(CMenu* pMenu, int& nPos, int nMax) {
   return added;
 }
 
+CString roPlainMenuText(LPCSTR lpszText) {
+  std::string out;
+  for (const char* p = lpszText != nullptr ? lpszText : ""; *p != '\0'; ++p) {
+    // '(' and '&' are never trail bytes of code page 932.
+    if (p[0] == '(' && p[1] == '&' && p[2] != '\0' && p[3] == ')') {
+      p += 3;
+      continue;
+    }
+    if (*p == '&') {
+      if (p[1] == '&') out += *++p;
+      continue;
+    }
+    out += *p;
+  }
+  if (out.size() >= 3 && out.compare(out.size() - 3, 3, "...") == 0) out.resize(out.size() - 3);
+  return CString(out.c_str());
+}
+
 int CRoCommandManager::OnAppendCustomizeMenu(CMenu* pMenu) {
   int before = static_cast<int>(pMenu->GetMenuItemCount());
   auto fill = [&](CMenu& popup, CObArray& runtimes) {
@@ -389,7 +407,8 @@ int CRoCommandManager::OnAppendCustomizeMenu(CMenu* pMenu) {
         caption = p + " - " + caption;
         if (parent == parent->GetParent()) break;
       }
-      caption = CString(app->GetString(1)) + " - " + caption;
+      // A title, not a menu item: the application's mnemonic is not shown.
+      caption = roPlainMenuText(app->GetString(1)) + " - " + caption;
       pMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), caption);
     }
     CObArray all, loose;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "QtTestApp.h"
 #include "ScratchFolder.h"
@@ -23,6 +24,7 @@
 #include "ui/uibars.h"
 #include "ui/uibarsqt.h"
 #include "ui/uidockqt.h"
+#include "ui/uiimagelist.h"
 
 namespace {
 
@@ -373,6 +375,47 @@ TEST_F(DockTest, AToolBarKeepsTheWidthItsButtonsNeed) {
   host.window->show();
   QApplication::processEvents();
   EXPECT_EQ(body->width(), need);
+}
+
+// A disabled button shows its image greyed: the masked pixels stay the bar's
+// face and the drawn ones turn grey, never black.
+TEST_F(DockTest, ADisabledButtonGreysItsImageAndKeepsTheMask) {
+  // Light grey shows through; a black dot in the middle.
+  std::vector<uint32_t> pixels(16 * 15, 0x00C0C0C0u);
+  for (int y = 6; y < 9; ++y)
+    for (int x = 7; x < 10; ++x) pixels[size_t(y * 16 + x)] = 0;
+  HBITMAP bm = CreateBitmap(16, 15, 1, 32, pixels.data());
+  CImageList images;
+  images.Create(16, 15, ILC_COLOR24 | ILC_MASK, 1, 0);
+  ASSERT_EQ(images.Add(bm, RGB(192, 192, 192)), 0);
+  DeleteObject(bm);
+
+  CRoBCGControlBar body(nullptr);
+  body.setAutoFillBackground(true);
+  CRoButton* button = body.AddButton(100, 24, 0);
+  button->SetImages(&images, 0, 0);
+  body.RecalcLayout();
+  body.resize(40, 24);
+  const QColor face = body.palette().color(QPalette::Window);
+  const QRect at = button->geometry();
+  const QPoint centre = at.center(), corner = at.topLeft() + QPoint(4, 5);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    button->setEnabled(enabled);
+    const QImage shot = body.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(corner), face) << "a masked pixel shows the face";
+    const QColor dot = shot.pixelColor(centre);
+    if (enabled) {
+      EXPECT_EQ(dot, QColor(Qt::black));
+    } else {
+      EXPECT_EQ(dot.red(), dot.green());
+      EXPECT_EQ(dot.green(), dot.blue());
+      EXPECT_GE(dot.red(), 96) << "a greyed line is not black";
+      EXPECT_LT(dot.red(), face.red()) << "a greyed line is still seen on the face";
+    }
+  }
+  const QImage none = RoDisabledImage(QImage());
+  EXPECT_TRUE(none.isNull());
 }
 
 TEST_F(DockTest, TabbedGroupsStackTheirPanesBelowTheAnchor) {

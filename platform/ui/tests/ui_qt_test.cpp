@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QDateTime>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QMimeDatabase>
@@ -267,6 +268,42 @@ TEST_F(QtUiTest, FileDialogTypesComeFromTheExtensionAlone) {
   EXPECT_NE(typeOf("c.zpw"), picture);
   EXPECT_FALSE(typeOf("c.zpw").empty());
   EXPECT_EQ(typeOf("sub"), QFileIconProvider().type(QFileInfo(dir.filePath("sub"))).toStdString());
+  brask::ui::ForgetFileDialogFolder(&dlg);
+}
+
+// The file dialogs' date column is written the Japanese way whatever the
+// process's locale: year first, no English month names.
+TEST_F(QtUiTest, FileDialogsWriteDatesTheJapaneseWay) {
+  QTemporaryDir dir(QDir::tempPath() + "/dates-XXXXXX");
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile f(dir.filePath("a.zpw"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QDateTime at(QDate(2026, 12, 25), QTime(9, 5));
+  {
+    QFile f(dir.filePath("a.zpw"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(at, QFileDevice::FileModificationTime));
+  }
+  QFileDialog dlg(nullptr, QString(), dir.path());
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  brask::ui::UseJapaneseDates(&dlg);
+  dlg.setDirectory(dir.path());
+  auto* files = dlg.findChild<QFileSystemModel*>();
+  ASSERT_NE(files, nullptr);
+  const QModelIndex root = files->index(dir.path());
+  QElapsedTimer clock;
+  clock.start();
+  while (files->rowCount(root) < 1 && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(files->rowCount(root), 1);
+  auto* tree = dlg.findChild<QTreeView*>("treeView");
+  ASSERT_NE(tree, nullptr);
+  const QModelIndex shown = tree->model()->index(tree->model()->index(0, 0, tree->rootIndex()).row(), 3, tree->rootIndex());
+  const QString date = shown.data().toString();
+  EXPECT_TRUE(date.startsWith("2026/12/25")) << date.toStdString();
+  EXPECT_FALSE(date.contains("Dec")) << date.toStdString();
+  EXPECT_EQ(dlg.locale().language(), QLocale::Japanese);
   brask::ui::ForgetFileDialogFolder(&dlg);
 }
 

@@ -258,8 +258,23 @@ TEST_F(KeysTest, ApplicationMenuFromGroupsAndCommands) {
   custom.CreatePopupMenu();
   EXPECT_EQ(M()->OnAppendCustomizeMenu(&custom), 2);
   EXPECT_EQ(DumpMenu(custom),
-            "[ベース(&B) - ファイル]\n  開く=40000\n  保存=40001\n"
+            "[ベース - ファイル]\n  開く=40000\n  保存=40001\n"
             "[ベース(&B)]\n  拡大=40002\n  深い=40003\n  起きたまま=40005\n");
+}
+
+// Menu texts shown as names or titles lose their mnemonic and closing dots.
+TEST(PlainMenuText, DropsMnemonicsAndClosingDots) {
+  const struct {
+    const char* text;
+    const char* plain;
+  } cases[] = {
+      {"カスタマイズ(&C)...", "カスタマイズ"}, {"ベース(&B)", "ベース"}, {"&Open", "Open"},
+      {"印刷&&プレビュー", "印刷&プレビュー"},  {"表示マスクALL ON", "表示マスクALL ON"},
+      {"(&", "("},                           {"...", ""},
+      {"ソ(&S)", "ソ"},                      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(roPlainMenuText(c.text), c.plain) << c.text;
+  EXPECT_STREQ(roPlainMenuText(nullptr), "");
 }
 
 TEST_F(KeysTest, HistoryMenuListsRegisteredCommandsNewestFirst) {

@@ -48,6 +48,7 @@ int CRoCommonFileDialog::DoModal() {
   const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
   brask::ui::UseTypesByExtension(&dlg);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  brask::ui::UseJapaneseDates(&dlg);
   dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (m_bOpenFileDialog)
     dlg.setFileMode((m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -93,6 +94,7 @@ bool CBrowseForFolder::ShowDialog() {
   dlg.setObjectName("CBrowseForFolder");
   const brask::ui::FileDialogFolderForgotten forgotten(&dlg);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  brask::ui::UseJapaneseDates(&dlg);
   dlg.setOption(QFileDialog::ShowDirsOnly);
   dlg.setFileMode(QFileDialog::Directory);
   // No button for a new folder: the dialog's model is read-only.

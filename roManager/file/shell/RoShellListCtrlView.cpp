@@ -110,6 +110,8 @@ struct CRoShellListCtrl::Window {
 
    private:
     CRoShellListCtrl* m_pList;
+    // The letter last pressed with Ctrl: Ctrl may come up before it does.
+    int m_nCtrlLetter = 0;
   };
 
   CRoShellListCtrl* list = nullptr;
@@ -364,7 +366,10 @@ bool CRoShellListCtrl::Window::Events::eventFilter(QObject* watched, QEvent* eve
       auto* key = static_cast<QKeyEvent*>(event);
       const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
       // Select-all and copy are the list's own, at the key's release.
-      if (ctrl && (key->key() == Qt::Key_A || key->key() == Qt::Key_C || key->key() == Qt::Key_V)) return true;
+      if (ctrl && (key->key() == Qt::Key_A || key->key() == Qt::Key_C || key->key() == Qt::Key_V)) {
+        m_nCtrlLetter = key->key();
+        return true;
+      }
       const QString text = key->text();
       if (ctrl || text.size() != 1) return false;
       const char16_t ch = text[0].unicode();
@@ -376,7 +381,10 @@ bool CRoShellListCtrl::Window::Events::eventFilter(QObject* watched, QEvent* eve
     case QEvent::KeyRelease: {
       auto* key = static_cast<QKeyEvent*>(event);
       if (onViewport || key->isAutoRepeat()) return false;
-      m_pList->OnKeyUp(UINT(brask::ui::QtKeyToVirtualKey(key->key())), (key->modifiers() & Qt::ControlModifier) != 0);
+      // Held at the letter's press counts as held at its release.
+      const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0 || key->key() == m_nCtrlLetter;
+      if (key->key() == m_nCtrlLetter) m_nCtrlLetter = 0;
+      m_pList->OnKeyUp(UINT(brask::ui::QtKeyToVirtualKey(key->key())), ctrl);
       return false;
     }
     case QEvent::MouseButtonPress: {

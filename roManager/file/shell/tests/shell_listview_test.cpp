@@ -290,6 +290,29 @@ TEST_F(ShellListView, CtrlACPCopiesAndPastesThroughTheSystemClipboard) {
   EXPECT_EQ(Selected().size(), 1u);
 }
 
+// Ctrl+A selects everything also when Ctrl comes up before the letter, as a
+// quick hand or a remote desktop sends it; the letter alone selects nothing.
+TEST_F(ShellListView, CtrlASelectsAllWhicheverKeyComesUpFirst) {
+  const struct {
+    const char* order;
+    Qt::KeyboardModifiers atPress, atRelease;
+    bool all;
+  } cases[] = {{"letter first", Qt::ControlModifier, Qt::ControlModifier, true},
+               {"Ctrl first", Qt::ControlModifier, Qt::NoModifier, true},
+               {"no Ctrl", Qt::NoModifier, Qt::NoModifier, false}};
+  ASSERT_GT(list_.GetItemCount(), 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    for (int i = 0; i < list_.GetItemCount(); ++i) list_.SetItemSelected(i, i == 0);
+    QWidget* view = list_.GetCurrentView();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, c.atPress, c.atPress == Qt::NoModifier ? "a" : QString());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, c.atRelease, c.atRelease == Qt::NoModifier ? "a" : QString());
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
+    EXPECT_EQ(int(Selected().size()) == list_.GetItemCount(), c.all) << Selected().size();
+  }
+}
+
 TEST_F(ShellListView, SelectionOrderSurvivesSortsAndShiftClicks) {
   list_.SetViewStyle(CRoShellListCtrl::VIEW_DETAILS);
   const char* picked[] = {"cherry", "alpha.dxf", "Berry.txt"};
