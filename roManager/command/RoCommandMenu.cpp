@@ -407,8 +407,7 @@ int CRoCommandManager::OnAppendCustomizeMenu(CMenu* pMenu) {
         caption = p + " - " + caption;
         if (parent == parent->GetParent()) break;
       }
-      // A title, not a menu item: the application's mnemonic is not shown.
-      caption = roPlainMenuText(app->GetString(1)) + " - " + caption;
+      caption = CString(app->GetString(1)) + " - " + caption;
       pMenu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), caption);
     }
     CObArray all, loose;

@@ -258,7 +258,7 @@ TEST_F(KeysTest, ApplicationMenuFromGroupsAndCommands) {
   custom.CreatePopupMenu();
   EXPECT_EQ(M()->OnAppendCustomizeMenu(&custom), 2);
   EXPECT_EQ(DumpMenu(custom),
-            "[ベース - ファイル]\n  開く=40000\n  保存=40001\n"
+            "[ベース(&B) - ファイル]\n  開く=40000\n  保存=40001\n"
             "[ベース(&B)]\n  拡大=40002\n  深い=40003\n  起きたまま=40005\n");
 }
 

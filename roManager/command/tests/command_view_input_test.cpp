@@ -221,7 +221,7 @@ TEST_F(ViewInputTest, WithoutACommandTheMenuHoldsTheHistoryAndTheCustomiseMenu) 
   M()->AddLaunchHistory(IdOf("CmdA"));
   M()->AddLaunchHistory(IdOf("CmdB"));
   EXPECT_EQ(ShowMenu(CPoint(150, 80), "開く"),
-            "保存=40001 (grayed)\n開く=40000 (grayed)\n---\n[ベース - ファイル]\n  開く=40000 (grayed)\n"
+            "保存=40001 (grayed)\n開く=40000 (grayed)\n---\n[ベース(&B) - ファイル]\n  開く=40000 (grayed)\n"
             "  保存=40001 (grayed)\n[ベース(&B)]\n  拡大=40002 (grayed)\n  深い=40003 (grayed)\n"
             "  起きたまま=40005 (grayed)\n  メニュー付き=" +
                 Id("CmdMenu") + " (grayed)\n  確定=" + Id("CCadEventOperationFixed") + " (grayed)\n  コマンド終了=" +
