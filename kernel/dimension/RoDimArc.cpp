@@ -344,14 +344,7 @@ int CRoDimArc::AfterReadProc() {
     if (x == nullptr) continue;
     DtArc b{};
     x->GetArc(&b);
-    double s = 0, e = 0;
-    if (roCalArcAngleCCW(&b, &s, &e) == 0) {
-      s = 0.0;
-      e = 360.0;
-    }
-    b.start = s;
-    b.end = e;
-    b.flags &= ~1;
+    dimarc::NormaliseArc(&b);
     x->SetArc(&b, 0);
     CDtArc cb(b);
     if (!cb.Bind(&a, 1)) {

@@ -466,7 +466,8 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer, const Arrang
     t.Pos = at;
     t.Angle = pat.Angle;
     t.Zoom = zoom;
-    t.Cond |= 0x4100 & ~0x4000u;
+    // A single copy of a part definition zooms its texts with it.
+    t.Cond |= source == nullptr && p.Kind == 4 ? SMBCOND_CHARZOOM : SMBCOND_PAPERSIZE;
     if (source != nullptr) {
       // The store's top-level records, each placed at the grid point.
       for (DWORD a = 1; ok && a <= static_cast<DWORD>(source->GetRecordCount(m_nPatternDtbNo)); ++a) {

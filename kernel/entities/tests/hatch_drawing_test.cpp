@@ -808,3 +808,39 @@ TEST(HatchResolvePattern, OnAScaledLayerResolvesAsDrawn) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A single copy's texts take the pattern's zoom with their characters.
+TEST(HatchResolvePattern, ASingleCopyZoomsItsTexts) {
+  Drawing d;
+  const DWORD def = d.Define("BaseModule::Figure::Label");
+  ChrInfo chr{};
+  chr.Height = 2.0;
+  chr.Width = 1.5;
+  const DPoint at{0, 0};
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &at, &chr, "A"), 0);
+  d.End(d.arrNo);
+  CRoHatching h;
+  _HatchParam p = Param(4);
+  p.Pattern.PatternId = def;
+  p.Pattern.Zoom = DPoint{3, 3};
+  p.Pattern.Base = DPoint{100, 100};
+  p.LayNo = 0;
+  h.SetParam(&p);
+  Box(&h, 90, 90, 110, 110);
+  const DWORD node = static_cast<DWORD>(h.Resolve(d.set, d.std, nullptr, 0));
+  ASSERT_GT(node, 0u);
+  std::vector<ChrInfo> texts;
+  for (DWORD a = d.Rec(d.std, node).GetLinkChild(); a != 0;) {
+    CRoDtbRecord c = d.Rec(d.std, a);
+    ChrInfo got{};
+    if (c.IsCharType() && c.GetDtChar(nullptr, &got, nullptr)) texts.push_back(got);
+    a = c.GetLinkNext();
+  }
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0].Height, 6.0, 1e-9);
+  EXPECT_NEAR(texts[0].Width, 4.5, 1e-9);
+}
+
+}  // namespace hatch_drawing_test
