@@ -567,6 +567,24 @@ void RecordPath(DCObject& dc, const std::vector<std::vector<DPt>>& rings, const 
   }
 }
 
+// Runs walk with the pixel operation of the raster operation rop for colour c.
+template <class Walk>
+void WithRop2(int rop, COLORREF c, Walk&& walk) {
+  switch (rop) {
+    case R2_COPYPEN: {  // the old pixel is never read
+      const COLORREF v = c & 0xFFFFFF;
+      walk([v](COLORREF& px) { px = v; });
+      break;
+    }
+    case R2_XORPEN:
+      walk([c](COLORREF& px) { px = (px ^ c) & 0xFFFFFF; });
+      break;
+    default:
+      walk([c, rop](COLORREF& px) { px = brask::gdi::ApplyRop2(rop, px, c); });
+      break;
+  }
+}
+
 // Solid one-pixel lines straight into the rows of the pixels they change,
 // with the raster operation chosen once; false where the walk pixel by pixel
 // is needed (a pattern, a clip region of more than one rectangle, an
@@ -585,19 +603,7 @@ bool SolidLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const st
       brask::gdi::SolidSegment(ax, ay, bx, by, bx0, by0, bx1, by1, target.data(), size_t(s.W), stylePos, op);
     });
   };
-  switch (rop) {
-    case R2_COPYPEN: {  // the old pixel is never read
-      const COLORREF v = c & 0xFFFFFF;
-      walk([v](COLORREF& px) { px = v; });
-      break;
-    }
-    case R2_XORPEN:
-      walk([c](COLORREF& px) { px = (px ^ c) & 0xFFFFFF; });
-      break;
-    default:
-      walk([c, rop](COLORREF& px) { px = brask::gdi::ApplyRop2(rop, px, c); });
-      break;
-  }
+  WithRop2(rop, c, walk);
   return true;
 }
 
@@ -626,19 +632,7 @@ bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, const double m[6], const POI
       py = y;
     }
   };
-  switch (rop) {
-    case R2_COPYPEN: {
-      const COLORREF v = c & 0xFFFFFF;
-      walk([v](COLORREF& px) { px = v; });
-      break;
-    }
-    case R2_XORPEN:
-      walk([c](COLORREF& px) { px = (px ^ c) & 0xFFFFFF; });
-      break;
-    default:
-      walk([c, rop](COLORREF& px) { px = brask::gdi::ApplyRop2(rop, px, c); });
-      break;
-  }
+  WithRop2(rop, c, walk);
   return true;
 }
 
