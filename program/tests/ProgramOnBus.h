@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,18 @@ class ProgramOnBus {
   std::string Log() const {
     std::ifstream in(dir_.Path("program.log"));
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Runs a Python client of the test's clients folder on this bus with the
+  // arguments (the folder first); its exit status, its output in *output.
+  int RunPythonClient(const std::string& script, const std::string& args, std::string* output) const {
+    const std::string log = Folder() + script + ".log";
+    const std::string cmd = "env DBUS_SESSION_BUS_ADDRESS='" + BusAddress() + "' /usr/bin/python3 '" +
+                            BRASK_BUS_CLIENTS + "/" + script + "' '" + Folder() + "' " + args + " > '" + log + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(log);
+    output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return rc;
   }
 
   // Starts the program as a user does, with the arguments; true once it is on the bus.

@@ -198,12 +198,8 @@ TEST_F(ProgramNoUserE2E, TwoClientsAtOnceBothGetThroughAndTheCollectionStaysCons
   BRASK_NEEDS(std::system("/usr/bin/python3 -c 'import dbus' >/dev/null 2>&1") == 0, "python3-dbus is missing");
   const std::string folder = program_->Folder();
   std::filesystem::copy_file(DRAVELIN_SAMPLE, folder + "sample.zpw", std::filesystem::copy_options::overwrite_existing);
-  const std::string log = folder + "clients.log";
-  const std::string cmd = "env DBUS_SESSION_BUS_ADDRESS='" + program_->BusAddress() + "' /usr/bin/python3 '" +
-                          BRASK_BUS_CLIENTS + "/dbus_two_clients.py' '" + folder + "' 150 > '" + log + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream in(log);
-  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string output;
+  const int rc = program_->RunPythonClient("dbus_two_clients.py", "150", &output);
   EXPECT_EQ(rc, 0) << output << program_->Log();
   EXPECT_NE(output.find("passed"), std::string::npos) << output;
   std::printf("%s", output.c_str());
