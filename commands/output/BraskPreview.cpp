@@ -612,9 +612,18 @@ CString CBraskPrintPreview::StatusText() {
 void CBraskPrintPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& clip) {
   CRoPrinterInfo* info = PrinterOf(m_pFrame);
   if (info == nullptr) return;
-  // The printable part as a printer page, at most kMaxPageImage pixels a side,
-  // stretched onto the screen.
-  const RECT in = ToScreen(m_printable);
+  // The page set-up takes the user's margins off the page it is given, as
+  // it takes them off the printer's printable area when printing; the page
+  // drawn here is the printable part widened by those margins, so that what
+  // is left is the printable part itself. At most kMaxPageImage pixels a
+  // side, stretched onto the screen.
+  auto margin = [info](int i) { return std::max(0.0, double(info->dMargin[i])); };
+  DRect pageMm = m_printable;
+  pageMm.minX = std::max(m_paper.minX, pageMm.minX - margin(0));
+  pageMm.maxY = std::min(m_paper.maxY, pageMm.maxY + margin(1));
+  pageMm.maxX = std::min(m_paper.maxX, pageMm.maxX + margin(2));
+  pageMm.minY = std::max(m_paper.minY, pageMm.minY - margin(3));
+  const RECT in = ToScreen(pageMm);
   const int sw = in.right - in.left, sh = in.bottom - in.top;
   if (sw <= 0 || sh <= 0) return;
   const double shrink = std::min(1.0, double(kMaxPageImage) / std::max(sw, sh));
@@ -622,7 +631,7 @@ void CBraskPrintPreview::DrawContent(HDC hDC, const RECT& paper, const RECT& cli
   dev.technology = DT_RASPRINTER;
   dev.width = std::max(1, int(sw * shrink));
   dev.height = std::max(1, int(sh * shrink));
-  const double mm = m_printable.maxX - m_printable.minX;
+  const double mm = pageMm.maxX - pageMm.minX;
   dev.dpiX = dev.dpiY = std::max(1, int(std::lround(dev.width / (mm / 25.4))));
   HDC page = brask::CreateDeviceDC(dev);
   if (page == nullptr) return;

@@ -286,6 +286,55 @@ TEST_F(PreviewFrameTest, PrintPreviewShowsAPagePerLayerWhenThePrintDoes) {
   ExpectRestored();
 }
 
+// With the user's margins the page is fitted inside them once, as the print
+// fits it: the drawing's outline reaches the printable part, not a part
+// shrunk by the margins a second time.
+TEST_F(PreviewFrameTest, ThePrintPreviewTakesTheMarginsOffOnce) {
+  ColorInfo colors{};
+  fig_->GetFigInt()->GetColorInfo(&colors);
+  colors.systemPen[0].color = 0;
+  fig_->GetFigInt()->SetColorInfo(&colors);
+  DRect a{};
+  fig_->GetFigInt()->GetArea(&a);
+  Line(a.minX, a.minY, a.maxX, a.minY);
+  Line(a.maxX, a.minY, a.maxX, a.maxY);
+  Line(a.maxX, a.maxY, a.minX, a.maxY);
+  Line(a.minX, a.maxY, a.minX, a.minY);
+  for (float margin : {0.0f, 10.0f}) {
+    SCOPED_TRACE(margin);
+    CRoPrinterInfo user;
+    roGetUserProperty()->GetPrinterInfo(&user);
+    for (float& m : user.dMargin) m = margin;
+    roGetUserProperty()->SetPrinterInfo(&user);
+    ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
+    ASSERT_NE(View(), nullptr);
+    Flush();
+    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT r = View()->GetPaperRect();
+    int x0 = r.right, y0 = r.bottom, x1 = r.left, y1 = r.top;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        if (qGray(image.pixel(x, y)) < 128)
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ASSERT_LT(x0, x1);
+    // The paper in millimetres, the way round the screen shows it.
+    DRect paper{}, printable{};
+    roGetUserProperty()->GetPrinterInfo(&user);
+    ASSERT_EQ(user.GetPaper(&paper, CRoPrinterInfo::MarginNone), 1);
+    ASSERT_EQ(user.GetPaper(&printable, CRoPrinterInfo::MarginMax), 1);
+    double pw = paper.maxX - paper.minX, ph = paper.maxY - paper.minY;
+    double iw = printable.maxX - printable.minX, ih = printable.maxY - printable.minY;
+    if ((pw > ph) != (r.right - r.left > r.bottom - r.top)) std::swap(pw, ph), std::swap(iw, ih);
+    const double fx = pw / (r.right - r.left), fy = ph / (r.bottom - r.top);
+    const double fit = std::max((x1 - x0) * fx / iw, (y1 - y0) * fy / ih);
+    EXPECT_NEAR(fit, 1.0, 0.03) << "the outline fills the printable part along one side";
+    EXPECT_GE((x0 - r.left) * fx, margin - 1.0);
+    EXPECT_GE((y0 - r.top) * fy, margin - 1.0);
+    Frame()->DoExit();
+    Flush();
+  }
+}
+
 TEST_F(PreviewFrameTest, ThePrintDialogsPreviewButtonHandsTheRecordToThePreview) {
   M()->Launch("CCadPrinterOut", 0, 0);
   auto* out = DYNAMIC_DOWNCAST(CCadPrinterOut, M()->GetActiveCommand());

@@ -358,10 +358,10 @@ IDispatch* CAutRoDtbCtrl::mGetRecordRect(LONG nDtbNo, LONG nLayCondition, BOOL b
     mask.SetNodeHatOFF(1);
     mask.SetNodeDimOFF(1);
   }
-  // The store set measures its top-level records; a mode of 0 leaves the
-  // layer scale out.
+  // The store set measures its top-level records; the flag goes on as the
+  // mode (0 leaves the layer scale out, 1 takes it).
   DRect rect{1.0, 1.0, -1.0, -1.0};
-  if (c->GetMaxRect(no, &rect, int(nLayCondition), bNoLayScale ? 0 : 1, &mask, nullptr) == 0) return nullptr;
+  if (c->GetMaxRect(no, &rect, int(nLayCondition), int(bNoLayScale), &mask, nullptr) == 0) return nullptr;
   return brask::aut::NewDetached<CAutRoDRect>(rect);
 }
 

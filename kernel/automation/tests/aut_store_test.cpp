@@ -28,6 +28,8 @@
 #include "dimension/RoDimension.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 
 namespace {
 
@@ -490,6 +492,39 @@ TEST(AutStoreSet, RecordRectCoversTheStoreThroughTheTypeMask) {
       EXPECT_DOUBLE_EQ(w->pGetData()->minY, k.rect.minY);
       EXPECT_DOUBLE_EQ(w->pGetData()->maxX, k.rect.maxX);
       EXPECT_DOUBLE_EQ(w->pGetData()->maxY, k.rect.maxY);
+    }
+  }
+}
+
+TEST(AutStoreSet, RecordRectHandsTheLayerScaleFlagOnAsTheMode) {
+  Drawing d;
+  CRoLayer layer;
+  layer.SetName("L3");
+  layer.SetScale(2, 1, 2, 1);
+  layer.SetCondition(2);
+  ASSERT_GE(d.fig->GetLayerCtrl()->Add(layer, 3), 0);
+  const DtLine l{{10, 10}, {60, 30}};
+  ASSERT_GT(d.set->Write(d.empty, 3, &l, nullptr), 0);
+  Ref s = StoreSet(d);
+  DispClient c(s.d);
+  struct {
+    LONG flag;
+    DRect rect;
+  } cases[] = {
+      {0, {10, 10, 60, 30}},   // mode 0: the layer scale is left out
+      {1, {20, 20, 120, 60}},  // mode 1: the line as its layer scales it
+  };
+  for (const auto& k : cases) {
+    for (const char* m : {"GetRecordRect", "RecordRect"}) {
+      Var v = c.Call(m, {Var(LONG(d.empty)), Var(LONG(0)), Var(k.flag), Var(LONG(0xFFFF))});
+      ASSERT_EQ(c.hr, S_OK);
+      Ref rect = Ref::From(v);
+      auto* w = brask::aut::Arg<CAutRoDRect>(rect.d);
+      ASSERT_NE(w, nullptr) << m << " " << k.flag;
+      EXPECT_DOUBLE_EQ(w->pGetData()->minX, k.rect.minX) << m << " " << k.flag;
+      EXPECT_DOUBLE_EQ(w->pGetData()->minY, k.rect.minY) << m << " " << k.flag;
+      EXPECT_DOUBLE_EQ(w->pGetData()->maxX, k.rect.maxX) << m << " " << k.flag;
+      EXPECT_DOUBLE_EQ(w->pGetData()->maxY, k.rect.maxY) << m << " " << k.flag;
     }
   }
 }
