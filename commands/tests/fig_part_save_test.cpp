@@ -18,7 +18,9 @@
 #include "command/RoInputCoord.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoArrangeExAttr.h"
 #include "database/roDtbRecord.h"
+#include "entities/RoArrangeCtrl.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -128,7 +130,7 @@ class PartSaveTest : public server_test::ServerTest {
   }
 
   // Runs the command: the rectangle (0, 0)-(100, 60) selected, the base point given.
-  void RunPartSave(const DPoint& base, bool byEnter = false) {
+  void RunPartSave(const DPoint& base, bool byEnter = false, int selected = 3) {
     M()->Launch("TestPartSave", 0, -1);
     auto* cmd = dynamic_cast<CCadFigPartSave*>(M()->GetActiveCommand());
     ASSERT_NE(cmd, nullptr);
@@ -139,7 +141,7 @@ class PartSaveTest : public server_test::ServerTest {
       server->GetInputCoord()->SetPoint(CRoInputCoord::POINT_FIXED, &p, -1, -1);
       server->OnCadEvent(eventInputCoord, 0);
     }
-    ASSERT_EQ(cmd->GetSelection().GetCount(), 3);
+    ASSERT_EQ(cmd->GetSelection().GetCount(), selected);
     server->OnCadEvent(eventOperationFixed, 0);
     ASSERT_EQ(cmd->GetOpIndex(), 1);
     EXPECT_STREQ(cmd->GetStatusString(), "基準位置を指定して下さい。");
@@ -202,6 +204,38 @@ TEST_F(PartSaveTest, TheNativeFileHoldsTheSelectionWithTheBasePointAsOrigin) {
   fig_->GetFigInt()->GetOrgPoint(&org, -1);
   EXPECT_DOUBLE_EQ(org.x, 0);
   EXPECT_STRNE(fig_->GetPathName(), path.c_str()) << "the drawing keeps its own name";
+}
+
+// A placed part counts with its whole extent, read from its extended
+// attributes, beside the other records of the selection.
+TEST_F(PartSaveTest, APlacedPartWidensTheSavedArea) {
+  CRoArrangeCtrl arr(fig_);
+  const int defs = arr.GetArrangeDtbNo();
+  _ArrangeExAttr def{};
+  def.Zoom = DPoint{1, 1};
+  const DWORD link = arr.WriteBegin(defs, -1, "BaseModule::Symbol::Bracket", 0, &def, nullptr);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  for (const DtLine& l : {DtLine{{0, 0}, {20, 0}}, DtLine{{0, 0}, {0, 10}}}) set_->Write(defs, 0xFFFF, &l, &ink);
+  arr.WriteEnd(defs);
+  _ArrangeExAttr placed{};
+  placed.Pos = DPoint{5, 5};
+  placed.Zoom = DPoint{1, 1};
+  placed.Link = link;
+  ASSERT_GT(arr.WriteBegin(std_, 0, "BaseModule::Symbol::Bracket", 0, &placed, nullptr), 0u);
+  arr.WriteEnd(std_);
+
+  const std::string path = dir_.Path("placed.zpw");
+  TestPartSave::Choice().path = path.c_str();
+  RunPartSave(DPoint{0, 0}, false, 4);
+  CRoFig back;
+  ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+  // The extent (5, 5)-(90, 55) widened by 5 % of its larger side, 85.
+  DRect area{};
+  back.GetFigInt()->GetArea(&area);
+  EXPECT_NEAR(area.minX, 0.75, 1e-9);
+  EXPECT_NEAR(area.minY, 0.75, 1e-9);
+  EXPECT_NEAR(area.maxX, 94.25, 1e-9);
+  EXPECT_NEAR(area.maxY, 59.25, 1e-9);
 }
 
 TEST_F(PartSaveTest, AConverterWritesTheSameRecordsAndReplacesAnOlderFileWhole) {

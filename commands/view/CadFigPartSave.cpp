@@ -46,18 +46,6 @@ constexpr DWORD kOptDataFolder = 1;
 constexpr const char* kTitleKeys[] = {"Name", "Number", "Designer", "Note[1]",
                                       "Note[2]", "Note[3]", "Note[4]", "Note[5]"};
 
-struct Extent {
-  DRect rect{1.0, 1.0, -1.0, -1.0};
-  CRoElemMask* mask = nullptr;
-  bool found = false;
-};
-
-int AddExtent(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
-  auto* e = reinterpret_cast<Extent*>(lData);
-  if (pRec->GetMaxRect(&e->rect, 0, 1, e->mask, nullptr)) e->found = true;
-  return 0;
-}
-
 CString FolderOf(const CString& path) {
   const int slash = path.ReverseFind('/');
   return slash < 0 ? CString() : path.Left(slash);
@@ -153,11 +141,8 @@ void CCadFigPartSave::ReduceCopy(CRoFig* pCopy) {
 
   CRoElemMask all;
   all.SetBitAllOn(1);
-  Extent extent;
-  extent.mask = &all;
-  set->LoopRead(active, DTBCTRL_LOOP_TOP, &AddExtent, reinterpret_cast<LONG_PTR>(&extent));
-  if (extent.found) {
-    const DRect& r = extent.rect;
+  DRect r{};
+  if (set->GetMaxRect(active, &r, 0, 1, &all, nullptr)) {
     const double margin = std::max(r.maxX - r.minX, r.maxY - r.minY) * kAreaMargin;
     const DRect area{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
     fi->SetArea(&area, 1);

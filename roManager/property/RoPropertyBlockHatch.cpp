@@ -480,10 +480,12 @@ int CRoPropertyHatching::ChangeType(int index) {
   CRoHatching hatching(&m_record);
   const _HatchInfo* live = hatching.GetInfo();
   if (live == nullptr || live->Head == nullptr) return 0;
-  // A pattern needs a definition to place; the switch makes a solid fill
-  // instead, and a fill asked to become a pattern keeps all its settings.
-  const uint32_t kind = kinds[index] == 2 ? 0 : kinds[index];
+  // Choosing the saved kind again restores the saved settings, a pattern
+  // included. Otherwise a pattern needs a definition to place, so the switch
+  // makes a solid fill instead; a fill asked to become a pattern keeps all
+  // its settings.
   const _HatchParam saved = m_saved;
+  const uint32_t kind = kinds[index] == 2 && saved.Kind != 2 ? 0 : kinds[index];
   _HatchParam& param = live->Param();
   const CString savedName = m_savedName;
   if (kind == saved.Kind || (HatchIsFillKind(kind) && HatchIsFillKind(saved.Kind))) {

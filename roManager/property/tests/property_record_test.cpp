@@ -401,6 +401,29 @@ TEST_F(HatchingSwitch, APatternChosenMakesASolidFill) {
   }
 }
 
+// A pattern hatching that gets パターン chosen, again or after another type,
+// gets its saved settings back instead of becoming a fill.
+TEST_F(HatchingSwitch, APatternChosenForAPatternRestoresIt) {
+  const std::vector<std::vector<int>> sequences = {{3}, {1, 3}, {0, 3}, {2, 3}, {1, 0, 3}};
+  for (const auto& sequence : sequences) {
+    CRoDtbRecord pattern = drawing->Get("pattern hatching");
+    ASSERT_EQ(Kind(pattern), 2u);
+    CRoDtbRecord untouched(pattern);
+    const std::string before = brask_test::Save(untouched);
+    record.SetValue(pattern, nullptr);
+    for (int index : sequence) rows.SetValue(TypeRow(), index);
+    CRoDtbRecord written(pattern);
+    record.GetValue(&written, nullptr);
+    std::string trace;
+    for (int index : sequence) trace += std::to_string(index) + " ";
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(Kind(written), 2u);
+    EXPECT_STREQ(written.GetDtNode(), "BaseModule::Hatching::Pattern");
+    EXPECT_EQ(FirstDifference(brask_test::Save(written), before), before.size());
+    EXPECT_EQ(rows.GetData(TypeRow())->GetCurSel(), 3) << "the row shows パターン";
+  }
+}
+
 TEST_F(HatchingSwitch, LinePitchesFromTheRowText) {
   CRoDtbRecord line = drawing->Get("line hatching");
   record.SetValue(line, nullptr);
