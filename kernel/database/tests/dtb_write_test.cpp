@@ -211,6 +211,29 @@ TEST(DtbWriteTest, CuttingAndInsertingLinks) {
   EXPECT_EQ(d.Get(e).GetLinkFather(), node);
 }
 
+TEST(DtbWriteTest, ARecordBehindADeletedSiblingCanBeCutAndMoved) {
+  Drawing d;
+  DWORD node = 0, other = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  const int a = d.Line(0, 0, 1, 1), b = d.Line(1, 1, 2, 2), c = d.Line(2, 2, 3, 3);
+  d.set->NodeEnd(d.no, -1);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::h", 0, &other);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord ra = d.Get(a);
+  ASSERT_EQ(d.set->Delete(ra), 1);
+  ASSERT_EQ(d.Get(a).IsDelete(), 1);
+  // The deleted record is still the one linked before b.
+  CRoDtbRecord rb = d.Get(b);
+  EXPECT_EQ(d.set->LinkNextCut(&rb), 1);
+  EXPECT_EQ(d.Get(a).GetLinkNext(), static_cast<DWORD>(c));
+  ASSERT_EQ(d.set->UpdateLinkRecord(rb, 1), 1);
+  // And c, behind the same deleted record, moves to another node.
+  EXPECT_EQ(d.set->InsertLink(d.no, other, 0, c), 1);
+  EXPECT_EQ(d.Get(a).GetLinkNext(), 0u);
+  EXPECT_EQ(d.Get(other).GetLinkChild(), static_cast<DWORD>(c));
+  EXPECT_EQ(d.Get(c).GetLinkFather(), other);
+}
+
 TEST(DtbWriteTest, InsertingIntoANodeOfLevel255KeepsLevel255) {
   Drawing d;
   DWORD node = 0;
