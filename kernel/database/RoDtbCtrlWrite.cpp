@@ -845,6 +845,8 @@ int CRoDtbCtrl::InsertLinkChild(int no, DWORD node, DWORD prev, DWORD address) {
     }
   }
   const DWORD firstMoved = NodeLinks(moved.GetDtbRecordPtr())[0];
+  // Nothing to move; relinking prev would drop the rest of its chain.
+  if (firstMoved == 0) return 1;
   CRoDtbRecord pr;
   if (prev != 0 && Read(no, prev, &pr) < 0) return 0;
   const int level = prev == 0 ? ChildLevel(n.GetLevel()) : pr.GetLevel();

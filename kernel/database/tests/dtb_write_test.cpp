@@ -234,6 +234,50 @@ TEST(DtbWriteTest, ARecordBehindADeletedSiblingCanBeCutAndMoved) {
   EXPECT_EQ(d.Get(c).GetLinkFather(), other);
 }
 
+// The children of node g in chain order, as line start x.
+std::vector<double> ChildXs(Drawing& d, DWORD g) {
+  std::vector<double> xs;
+  for (DWORD a = d.Get(g).GetLinkChild(); a != 0 && xs.size() < 20;) {
+    CRoDtbRecord r = d.Get(a);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_EQ(r.GetLinkFather(), g) << a;
+    xs.push_back(l.start.x);
+    a = r.GetLinkNext();
+  }
+  return xs;
+}
+
+TEST(DtbWriteTest, InsertLinkChildMovesEveryChildAndKeepsTheChainItJoins) {
+  Drawing d;
+  DWORD g = 0, h = 0, empty = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &g);
+  const int a = d.Line(1, 0, 1, 1);
+  d.Line(2, 0, 2, 1);
+  d.Line(3, 0, 3, 1);
+  d.set->NodeEnd(d.no, -1);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::h", 0, &h);
+  d.Line(8, 0, 8, 1);
+  d.Line(9, 0, 9, 1);
+  d.set->NodeEnd(d.no, -1);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::e", 0, &empty);
+  d.set->NodeEnd(d.no, -1);
+
+  // An empty node moves nothing and leaves the chain whole.
+  EXPECT_EQ(d.set->InsertLinkChild(d.no, g, a, empty), 1);
+  EXPECT_EQ(ChildXs(d, g), (std::vector<double>{1, 2, 3}));
+  // Behind a record, then at the head.
+  EXPECT_EQ(d.set->InsertLinkChild(d.no, g, a, h), 1);
+  EXPECT_EQ(ChildXs(d, g), (std::vector<double>{1, 8, 9, 2, 3}));
+  EXPECT_EQ(d.Get(h).GetLinkChild(), 0u);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::k", 0, &h);
+  d.Line(7, 0, 7, 1);
+  d.set->NodeEnd(d.no, -1);
+  EXPECT_EQ(d.set->InsertLinkChild(d.no, g, 0, h), 1);
+  EXPECT_EQ(ChildXs(d, g), (std::vector<double>{7, 1, 8, 9, 2, 3}));
+  EXPECT_EQ(d.Get(d.Get(g).GetLinkChild()).GetLevel(), d.Get(g).GetLevel() + 1);
+}
+
 TEST(DtbWriteTest, InsertingIntoANodeOfLevel255KeepsLevel255) {
   Drawing d;
   DWORD node = 0;
