@@ -248,6 +248,29 @@ std::vector<double> ChildXs(Drawing& d, DWORD g) {
   return xs;
 }
 
+TEST(DtbWriteTest, CuttingAttributeRecordsOutOfTheirChain) {
+  Drawing d;
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(0, 0, 1, 1);
+  const int a1 = d.set->WriteAttr(d.no, "one", 4);
+  const int a2 = d.set->WriteAttr(d.no, "two", 4);
+  const int a3 = d.set->WriteAttr(d.no, "three", 6);
+  d.set->NodeEnd(d.no, -1);
+  ASSERT_GT(a1, 0);
+  ASSERT_EQ(d.Get(node).GetLinkAttr(), static_cast<DWORD>(a1));
+  // The first attribute record: the node's link moves on to the next.
+  CRoDtbRecord r1 = d.Get(a1);
+  EXPECT_EQ(d.set->LinkNextCut(&r1), 1);
+  EXPECT_EQ(d.Get(node).GetLinkAttr(), static_cast<DWORD>(a2));
+  // One behind a deleted attribute record.
+  CRoDtbRecord r2 = d.Get(a2);
+  ASSERT_EQ(d.set->Delete(r2), 1);
+  CRoDtbRecord r3 = d.Get(a3);
+  EXPECT_EQ(d.set->LinkNextCut(&r3), 1);
+  EXPECT_EQ(d.Get(a2).GetLinkNext(), 0u);
+}
+
 TEST(DtbWriteTest, InsertLinkChildMovesEveryChildAndKeepsTheChainItJoins) {
   Drawing d;
   DWORD g = 0, h = 0, empty = 0;
