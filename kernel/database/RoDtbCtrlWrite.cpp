@@ -765,8 +765,9 @@ int CRoDtbCtrl::LinkNextCut(CRoDtbRecord* pRec) {
     done = UpdateLinkRecord(father, 1) != 0;
   } else {
     CutData d{this, pRec->GetElemNo(), pRec->GetLinkNext()};
-    const int r = attr ? father.LoopAttrLink(0, CutNextLinkFunc, reinterpret_cast<LONG_PTR>(&d))
-                       : father.LoopChildLink(0, CutNextLinkFunc, reinterpret_cast<LONG_PTR>(&d));
+    // Deleted records stay linked, so the walk must visit them too.
+    const int r = attr ? father.LoopAttrLink(DTB_LOOP_DELETED | DTB_LOOP_FULL, CutNextLinkFunc, reinterpret_cast<LONG_PTR>(&d))
+                       : father.LoopChildLink(DTB_LOOP_DELETED | DTB_LOOP_FULL, CutNextLinkFunc, reinterpret_cast<LONG_PTR>(&d));
     done = r == -100;
   }
   if (!done) return 0;
@@ -844,6 +845,8 @@ int CRoDtbCtrl::InsertLinkChild(int no, DWORD node, DWORD prev, DWORD address) {
     }
   }
   const DWORD firstMoved = NodeLinks(moved.GetDtbRecordPtr())[0];
+  // Nothing to move; relinking prev would drop the rest of its chain.
+  if (firstMoved == 0) return 1;
   CRoDtbRecord pr;
   if (prev != 0 && Read(no, prev, &pr) < 0) return 0;
   const int level = prev == 0 ? ChildLevel(n.GetLevel()) : pr.GetLevel();

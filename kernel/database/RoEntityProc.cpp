@@ -121,7 +121,8 @@ int ParmEllipse(CRoDtbRecord* pRec, const DPoint* pOffset, const DRect* pWindow,
   mid.y = std::fabs(box.minY - p1.y) <= kTiny ? box.maxY : box.minY;
   DtArc arc;
   if (roCalArc3p(&p1, &mid, &p2, &arc) == 0) return 0;
-  arc.flags = static_cast<uint16_t>(e.flags & ~(DTARC_CW | DTARC_FULL));
+  // The fitted direction stays: it is what makes the arc pass through mid.
+  arc.flags = static_cast<uint16_t>((arc.flags & (DTARC_CW | DTARC_FULL)) | (e.flags & ~(DTARC_CW | DTARC_FULL)));
   roRoteDtArc(&p1, theta, &arc);
   if (roParmDtArc(pOffset, nEnd, &arc) == 0) return 0;
   pRec->SetDtArc(&arc);

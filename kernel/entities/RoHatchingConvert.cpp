@@ -111,7 +111,6 @@ int ReplaceElement(CRoDtbCtrl* set, int no, DWORD address, CRoHatching* hatch, u
   if (set->Read(no, address, &element) < 0) return -2;
   element.SetDtbNo(set, no);
   element.SetElemNo(address);
-  if (father != 0 && !set->LinkNextCut(&element)) return -2;
   set->Delete(element);
   return 1;
 }

@@ -412,11 +412,8 @@ void CRoLayerCtrl::Serialize(CArchive& ar) {
         delete p;
         throw;
       }
-      if (m_arLayer.LookupKey(p->GetNo()) != nullptr) {
-        // Two records under one number would leave one unreachable by number.
-        delete p;
-        Fail(CArchiveException::genericException);
-      }
+      // A second record under one number takes the number over; the first
+      // stays in the list (and is written again) so that nothing is lost.
       m_arLayer.m_mapKey.SetAt(p->GetNo(), p);
       m_arLayer.Add(p);
     }

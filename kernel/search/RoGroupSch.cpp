@@ -840,8 +840,8 @@ int CRoGroupSch::AddPointTransform(CRoFig* pFig, const SchPoint* pPoint, int bTo
   if (!Prepare(pFig, 1, 0)) return 0;
   CRoDtbRecord rec(DTB_LOOP_FULL);
   if (GetDtbCtrl()->Read(pPoint->elem1.pDtb->GetDtbNo(), pPoint->elem1.dwElemNo, &rec) < 0) return 0;
-  const bool moved = GetFatherTransform(&rec) != 0;
+  GetFatherTransform(&rec);
   if (AddCheckTransform(rec, bToggle)) return 1;
-  if (moved || rec.CanParm() == 0) return m_pSel->Write(rec.GetDtb()->GetDtbNo(), int(rec.GetElemNo()), 1) > 0 ? 1 : 0;
+  if (rec.CanParm() == 0) return m_pSel->Write(rec.GetDtb()->GetDtbNo(), int(rec.GetElemNo()), 1) > 0 ? 1 : 0;
   return Add(pPoint, 0, -1, -1) >= 1 ? 1 : 0;
 }

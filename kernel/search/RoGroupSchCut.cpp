@@ -704,6 +704,8 @@ int CRoGroupSch::CutVisit(DWORD dwFlags, CRoDtbRecord* pRec, CutCtx* ctx) {
         strip = 1;
     }
   }
+  // A marked element is still tested against the check shape; only its cut is skipped.
+  const int tested = !whole;
   if (keepWhole) whole = 1;
   if (strip) {
     if (rec.GetCondition() & DTB_COND_NODISP) return 0;
@@ -714,8 +716,9 @@ int CRoGroupSch::CutVisit(DWORD dwFlags, CRoDtbRecord* pRec, CutCtx* ctx) {
   CRoDtbCtrl* ctrl = ctx->self->GetDtbCtrl();
   const int srcDtb = pRec->GetDtb() != nullptr ? pRec->GetDtb()->GetDtbNo() : -1;
   if (!rec.IsNodeType()) {
-    if (rec.GetEtype() <= 0x3F && !whole) {
-      if (ctx->check != nullptr && GcClassify(ctx, rec) == (ctx->outside ? 0 : 1)) return 0;
+    const bool shape = rec.GetEtype() <= 0x3F;
+    if (shape && tested && ctx->check != nullptr && GcClassify(ctx, rec) == (ctx->outside ? 0 : 1)) return 0;
+    if (shape && !whole) {
       const GcScaledShape cut(ctx->kind, ctx->cut, GcLayerScale(ctx->self->GetFig(), ctx->layer),
                               GcRecordScale(ctx->self->GetFig(), rec));
       if (!ctx->self->CutElemWriteAny(ctx->kind, cut.shape.data, rec, ctx->target, ctx->outside)) ctx->ok = 0;

@@ -42,6 +42,18 @@ DPoint ArcAt(const DtArc& a, double travel) {
   return DPoint{a.center.x + a.radius * std::cos(ang), a.center.y + a.radius * std::sin(ang)};
 }
 
+// Whether one element of l holds a, mid and b: the piece from a to b runs
+// along that element. Points on different elements prove nothing.
+bool OnOneElem(const CRoLoop& l, const DPoint& a, const DPoint& mid, const DPoint& b) {
+  const int m = l.IsClose() ? l.GetCount() : l.GetCount() - 1;
+  for (int k = 0; k < m; ++k) {
+    CDtLineArc e;
+    if (!l.GetDt(k, &e)) continue;
+    if (XOnElem(e, a) && XOnElem(e, mid) && XOnElem(e, b)) return true;
+  }
+  return false;
+}
+
 // One sub-element of a target: its ends, the arc parameter, whether it stays.
 struct Sub {
   DPoint from;
@@ -51,7 +63,7 @@ struct Sub {
 };
 
 // The elements of t cut at the vertices of l that lie inside them; each
-// piece is marked gone when it lies on l from end to end.
+// piece is marked gone when it lies on one element of l from end to end.
 std::vector<Sub> CutAgainst(const CRoLoop& t, const CRoLoop& l) {
   std::vector<Sub> subs;
   const int m = t.IsClose() ? t.GetCount() : t.GetCount() - 1;
@@ -80,7 +92,7 @@ std::vector<Sub> CutAgainst(const CRoLoop& t, const CRoLoop& l) {
         if (t1 <= t0) t1 += 360.0;
         mid = ArcAt(arc, (t0 + t1) / 2);
       }
-      const bool on = l.GetOnLineElem(&mid) >= 0 && l.GetOnLineElem(&pts[s]) >= 0 && l.GetOnLineElem(&pts[s + 1]) >= 0;
+      const bool on = OnOneElem(l, pts[s], mid, pts[s + 1]);
       subs.push_back(Sub{pts[s], pts[s + 1], e.IsArc() ? b.param : 0.0, !on});
     }
   }

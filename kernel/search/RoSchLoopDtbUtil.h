@@ -44,6 +44,17 @@ inline uint64_t RecordKey(int dtbNo, DWORD address) {
 // never its island. Null when none are.
 const std::unordered_set<uint64_t>*& InsideSkip();
 
+// The middle point of the arc's piece from one point to another in the arc's
+// direction, or of the other side of the circle when that piece spans more
+// than 180 degrees.
+inline DPoint SlArcSideMiddle(const DtArc& a, const DPoint& from, const DPoint& to) {
+  CDtArc arc(a);
+  arc.flags &= static_cast<uint16_t>(~DTARC_FULL);
+  arc.SetTipPoint(&from, &to);
+  if (arc.GetOpenAngle() > 180.0) arc.flags ^= DTARC_CW;
+  return arc.GetMiddlePoint();
+}
+
 // A line, arc, ellipse or polyline: a piece that can bound a loop.
 inline bool IsLineLike(const CRoDtbRecord& r) {
   return r.IsLineType() || r.IsArcType() || r.IsEllipseType() || r.IsPolyLineType();

@@ -155,11 +155,7 @@ int CRoSchLoop::LoopElemFindEx(const CRoDtbRecord& rec, CRoDtbRecord* pOut) {
         auto middle = [](const CRoDtbRecord& arcRec, const DPoint& from, const DPoint& to) {
           DtArc a{};
           arcRec.GetDtArc(&a);
-          CDtArc arc(a);
-          arc.flags &= static_cast<uint16_t>(~DTARC_FULL);
-          arc.SetTipPoint(&from, &to);
-          if (arc.GetOpenAngle() > 180.0) arc.Turn();
-          return arc.GetMiddlePoint();
+          return schloop_util::SlArcSideMiddle(a, from, to);
         };
         if (rec.IsArcType()) {
           const DPoint m = middle(rec, c1, c0);

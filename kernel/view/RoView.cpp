@@ -164,6 +164,13 @@ int CRoView::SetArea(const RECT* rect, const DRect* area, const DRect* full, int
   double W = (rc.right - rc.left) / m_dScaleX, H = (rc.bottom - rc.top) / m_dScaleY;
   if (!(W > 0)) W = 1;
   if (!(H > 0)) H = 1;
+  if (vis.maxX - vis.minX > 0 && !(vis.maxY - vis.minY > 0)) {
+    // A flat area (one horizontal line) is fitted as one unit tall around
+    // its line, so that the factor matches the visible height.
+    const double cy = (vis.minY + vis.maxY) / 2;
+    vis.minY = cy - 0.5;
+    vis.maxY = cy + 0.5;
+  }
   const double realW = vis.maxX - vis.minX, realH = vis.maxY - vis.minY;
   const double bw = realW > 0 ? realW : 1, bh = realH > 0 ? realH : 1;
   if (bw / W <= bh / H) {

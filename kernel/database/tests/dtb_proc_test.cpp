@@ -318,22 +318,39 @@ TEST(DtbProcDefaults, StretchFollowsTheMoveTipList) {
   EXPECT_EQ(view.points[2].x, 6);
 }
 
-TEST(DtbProcDefaults, StretchingAnEllipticArcGivesAnArcThroughItsEnds) {
-  CRoEntityProc* proc = Plain();
-  CRoDtbRecord r(0u);
-  DtEllipse e{{0, 0}, 4, 2, 0, 0, 180, DTARC_AREA};
-  r.SetDtEllipse(&e);
-  const DPoint none{0, 0};
-  ASSERT_EQ(proc->ParmRecord(&r, &none, nullptr, 1, 0), 1);
-  ASSERT_EQ(r.IsArcType(), 1);
-  DtArc a{};
-  r.GetDtArc(&a);
-  EXPECT_EQ(+a.flags, DTARC_AREA);
-  // Both former ends lie on the new arc.
-  const double r1 = std::hypot(4 - a.center.x, 0 - a.center.y);
-  const double r2 = std::hypot(-4 - a.center.x, 0 - a.center.y);
-  EXPECT_NEAR(r1, a.radius, 1e-9);
-  EXPECT_NEAR(r2, a.radius, 1e-9);
+TEST(DtbProcDefaults, StretchingAnEllipticArcGivesAnArcThroughItsEndsAndItsSide) {
+  struct Case {
+    const char* what;
+    double start, end;
+    uint16_t flags;
+    double midY;  // the side of the chord the elliptic arc runs on
+  } cases[] = {
+      {"counter-clockwise upper half", 0, 180, DTARC_AREA, 2},
+      {"clockwise upper half", 180, 0, DTARC_CW | DTARC_AREA, 2},
+      {"clockwise lower half", 0, 180, DTARC_CW, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoEntityProc* proc = Plain();
+    CRoDtbRecord r(0u);
+    DtEllipse e{{0, 0}, 4, 2, 0, c.start, c.end, c.flags};
+    r.SetDtEllipse(&e);
+    const DPoint none{0, 0};
+    ASSERT_EQ(proc->ParmRecord(&r, &none, nullptr, 1, 0), 1);
+    ASSERT_EQ(r.IsArcType(), 1);
+    DtArc a{};
+    r.GetDtArc(&a);
+    EXPECT_EQ(a.flags & DTARC_AREA, c.flags & DTARC_AREA);
+    // Both former ends lie on the new arc.
+    EXPECT_NEAR(std::hypot(4 - a.center.x, 0 - a.center.y), a.radius, 1e-9);
+    EXPECT_NEAR(std::hypot(-4 - a.center.x, 0 - a.center.y), a.radius, 1e-9);
+    // Its middle lies where the elliptic arc's middle was.
+    const bool cw = (a.flags & DTARC_CW) != 0;
+    const double sweep = std::fmod((cw ? a.start - a.end : a.end - a.start) + 720.0, 360.0);
+    const double mid = (cw ? a.start - sweep / 2 : a.start + sweep / 2) * M_PI / 180.0;
+    EXPECT_NEAR(a.center.x + a.radius * std::cos(mid), 0, 1e-9);
+    EXPECT_NEAR(a.center.y + a.radius * std::sin(mid), c.midY, 1e-9);
+  }
 }
 
 // A property panel stand-in with one integer row.

@@ -211,6 +211,96 @@ TEST(DtbWriteTest, CuttingAndInsertingLinks) {
   EXPECT_EQ(d.Get(e).GetLinkFather(), node);
 }
 
+TEST(DtbWriteTest, ARecordBehindADeletedSiblingCanBeCutAndMoved) {
+  Drawing d;
+  DWORD node = 0, other = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  const int a = d.Line(0, 0, 1, 1), b = d.Line(1, 1, 2, 2), c = d.Line(2, 2, 3, 3);
+  d.set->NodeEnd(d.no, -1);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::h", 0, &other);
+  d.set->NodeEnd(d.no, -1);
+  CRoDtbRecord ra = d.Get(a);
+  ASSERT_EQ(d.set->Delete(ra), 1);
+  ASSERT_EQ(d.Get(a).IsDelete(), 1);
+  // The deleted record is still the one linked before b.
+  CRoDtbRecord rb = d.Get(b);
+  EXPECT_EQ(d.set->LinkNextCut(&rb), 1);
+  EXPECT_EQ(d.Get(a).GetLinkNext(), static_cast<DWORD>(c));
+  ASSERT_EQ(d.set->UpdateLinkRecord(rb, 1), 1);
+  // And c, behind the same deleted record, moves to another node.
+  EXPECT_EQ(d.set->InsertLink(d.no, other, 0, c), 1);
+  EXPECT_EQ(d.Get(a).GetLinkNext(), 0u);
+  EXPECT_EQ(d.Get(other).GetLinkChild(), static_cast<DWORD>(c));
+  EXPECT_EQ(d.Get(c).GetLinkFather(), other);
+}
+
+// The children of node g in chain order, as line start x.
+std::vector<double> ChildXs(Drawing& d, DWORD g) {
+  std::vector<double> xs;
+  for (DWORD a = d.Get(g).GetLinkChild(); a != 0 && xs.size() < 20;) {
+    CRoDtbRecord r = d.Get(a);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_EQ(r.GetLinkFather(), g) << a;
+    xs.push_back(l.start.x);
+    a = r.GetLinkNext();
+  }
+  return xs;
+}
+
+TEST(DtbWriteTest, CuttingAttributeRecordsOutOfTheirChain) {
+  Drawing d;
+  DWORD node = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &node);
+  d.Line(0, 0, 1, 1);
+  const int a1 = d.set->WriteAttr(d.no, "one", 4);
+  const int a2 = d.set->WriteAttr(d.no, "two", 4);
+  const int a3 = d.set->WriteAttr(d.no, "three", 6);
+  d.set->NodeEnd(d.no, -1);
+  ASSERT_GT(a1, 0);
+  ASSERT_EQ(d.Get(node).GetLinkAttr(), static_cast<DWORD>(a1));
+  // The first attribute record: the node's link moves on to the next.
+  CRoDtbRecord r1 = d.Get(a1);
+  EXPECT_EQ(d.set->LinkNextCut(&r1), 1);
+  EXPECT_EQ(d.Get(node).GetLinkAttr(), static_cast<DWORD>(a2));
+  // One behind a deleted attribute record.
+  CRoDtbRecord r2 = d.Get(a2);
+  ASSERT_EQ(d.set->Delete(r2), 1);
+  CRoDtbRecord r3 = d.Get(a3);
+  EXPECT_EQ(d.set->LinkNextCut(&r3), 1);
+  EXPECT_EQ(d.Get(a2).GetLinkNext(), 0u);
+}
+
+TEST(DtbWriteTest, InsertLinkChildMovesEveryChildAndKeepsTheChainItJoins) {
+  Drawing d;
+  DWORD g = 0, h = 0, empty = 0;
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::g", 0, &g);
+  const int a = d.Line(1, 0, 1, 1);
+  d.Line(2, 0, 2, 1);
+  d.Line(3, 0, 3, 1);
+  d.set->NodeEnd(d.no, -1);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::h", 0, &h);
+  d.Line(8, 0, 8, 1);
+  d.Line(9, 0, 9, 1);
+  d.set->NodeEnd(d.no, -1);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::e", 0, &empty);
+  d.set->NodeEnd(d.no, -1);
+
+  // An empty node moves nothing and leaves the chain whole.
+  EXPECT_EQ(d.set->InsertLinkChild(d.no, g, a, empty), 1);
+  EXPECT_EQ(ChildXs(d, g), (std::vector<double>{1, 2, 3}));
+  // Behind a record, then at the head.
+  EXPECT_EQ(d.set->InsertLinkChild(d.no, g, a, h), 1);
+  EXPECT_EQ(ChildXs(d, g), (std::vector<double>{1, 8, 9, 2, 3}));
+  EXPECT_EQ(d.Get(h).GetLinkChild(), 0u);
+  d.set->WriteNodeBegin(d.no, "BaseModule::Group::k", 0, &h);
+  d.Line(7, 0, 7, 1);
+  d.set->NodeEnd(d.no, -1);
+  EXPECT_EQ(d.set->InsertLinkChild(d.no, g, 0, h), 1);
+  EXPECT_EQ(ChildXs(d, g), (std::vector<double>{7, 1, 8, 9, 2, 3}));
+  EXPECT_EQ(d.Get(d.Get(g).GetLinkChild()).GetLevel(), d.Get(g).GetLevel() + 1);
+}
+
 TEST(DtbWriteTest, InsertingIntoANodeOfLevel255KeepsLevel255) {
   Drawing d;
   DWORD node = 0;

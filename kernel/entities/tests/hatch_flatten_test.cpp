@@ -156,12 +156,35 @@ TEST(HatchFlatten, FilledElementInsideANodeIsLinkedAfterItUnderTheSameFather) {
   for (DWORD a = group.GetLinkChild(); a != 0;) {
     CRoDtbRecord c = d.Rec(d.std, a);
     _HatchInfo info;
-    children += CRoHatching::GetInfo(&c, 0, &info) ? 'H' : c.GetEtype() == DTB_ETYPE_LINE ? 'L' : '?';
+    if (!c.IsDelete()) children += CRoHatching::GetInfo(&c, 0, &info) ? 'H' : c.GetEtype() == DTB_ETYPE_LINE ? 'L' : '?';
     EXPECT_EQ(c.GetLinkFather(), node);
     a = c.GetLinkNext();
   }
   EXPECT_EQ(children, "LHL");
   EXPECT_EQ(TopOrder(d.set, d.std), "N");
+}
+
+TEST(HatchFlatten, AFilledElementBehindADeletedGroupMemberIsReplaced) {
+  Sheet d;
+  DWORD node = 0;
+  const int depth = d.set->WriteNodeBegin(d.std, 0, "BaseModule::Group::G", 0, &node);
+  ASSERT_GE(depth, 1);
+  d.Line(d.std, {0, 0}, {10, 0});
+  d.FilledSquare(d.std, 20, 20, 60, 60);
+  d.Line(d.std, {0, 10}, {10, 10});
+  d.set->NodeEnd(d.std, depth);
+  CRoDtbRecord del = d.Rec(d.std, d.Rec(d.std, node).GetLinkChild());
+  ASSERT_EQ(d.set->Delete(del), 1);
+
+  ASSERT_EQ(CRoConverter::TranslateHatching(d.set, d.std, CRoConverter::HATCH_FILL), 1);
+  std::string children;
+  for (DWORD a = d.Rec(d.std, node).GetLinkChild(); a != 0;) {
+    CRoDtbRecord c = d.Rec(d.std, a);
+    _HatchInfo info;
+    if (!c.IsDelete()) children += CRoHatching::GetInfo(&c, 0, &info) ? 'H' : c.GetEtype() == DTB_ETYPE_LINE ? 'L' : '?';
+    a = c.GetLinkNext();
+  }
+  EXPECT_EQ(children, "HL");
 }
 
 TEST(HatchFlatten, FillHatchingsBecomeLinesAsTheFlagsAsk) {

@@ -332,39 +332,46 @@ TEST_F(FigFileTest, BadHeaderOrTableFailsTheLoad) {
   EXPECT_EQ(CRoFig().Load(nullptr, 0, 0), 0);
 }
 
-TEST_F(FigFileTest, DamagedTableLoadsEmptyAndTheRestLoads) {
+TEST_F(FigFileTest, LayersUnderOneNumberLoadWithTheRestAndAreSavedAgain) {
   CRoFig fig;
   Fill(fig);
   CRoLayer second;
   second.SetName("複写");
   ASSERT_GE(fig.GetLayerCtrl()->Add(second, 8), 0);
-  const std::string path = Path("damaged.zpw");
+  const std::string path = Path("twice.zpw");
   ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
-  std::string b = ReadFile(path);
-
-  // Give layer 8 the number of layer 7: a table with duplicate numbers is damaged.
+  const std::string saved = ReadFile(path);
   const std::string layers = brask_test::Save(*fig.GetLayerCtrl());
-  const size_t at = b.find(layers);
+  const size_t at = saved.find(layers);
   ASSERT_NE(at, std::string::npos);
-  std::string damaged = layers;
-  const size_t name = damaged.find("複写");
+
+  // Layer 8 under the number of layer 7: both layers load and are saved again.
+  std::string twice = layers;
+  const size_t name = twice.find("複写");
   ASSERT_NE(name, std::string::npos);
   bool patched = false;
-  for (size_t i = name; i + 2 <= damaged.size() && !patched; ++i) {
-    if (static_cast<uint8_t>(damaged[i]) == 8 && damaged[i + 1] == 0) {
-      damaged[i] = 7;
+  for (size_t i = name; i + 2 <= twice.size() && !patched; ++i) {
+    if (static_cast<uint8_t>(twice[i]) == 8 && twice[i + 1] == 0) {
+      twice[i] = 7;
       CRoLayerCtrl probe;
-      if (brask_test::Load(probe, damaged) == -1 && probe.GetCount() == 0) patched = true;
-      else damaged[i] = 8;
+      if (brask_test::Load(probe, twice) == -1 && probe.GetLayer(8) == nullptr &&
+          probe.GetCount() == fig.GetLayerCtrl()->GetCount())
+        patched = true;
+      else
+        twice[i] = 8;
     }
   }
   ASSERT_TRUE(patched);
-  b.replace(at, layers.size(), damaged);
+  std::string b = saved;
+  b.replace(at, layers.size(), twice);
   WriteFile(path, b);
 
   CRoFig back;
   ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
-  EXPECT_EQ(back.GetLayerCtrl()->GetCount(), 0);
+  EXPECT_EQ(back.GetLayerCtrl()->GetCount(), fig.GetLayerCtrl()->GetCount());
+  const std::string again = Path("again.zpw");
+  ASSERT_EQ(back.Save(again.c_str(), 0, nullptr), 1);
+  EXPECT_NE(ReadFile(again).find(twice), std::string::npos) << "the table is written back as it was read";
   EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
   EXPECT_EQ(brask_test::Save(*back.GetTipInfoCtrl()), brask_test::Save(*fig.GetTipInfoCtrl()));
   const CRoExtraData* extra = back.GetExtraDataCtrl()->GetData("試験データ");

@@ -355,11 +355,6 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
   std::string thirdLayer = good;
   const size_t pos = good.rfind("@Layer@");
   thirdLayer[pos + 1] = 'X';
-  // The second layer ("wall", number 1) stored under the third's number 40.
-  std::string twice = good;
-  const size_t wall = good.find("@Layer@", good.find("@Layer@") + 1);
-  ASSERT_EQ(good.substr(wall + 12, 4), "wall");
-  twice[wall + 16] = 40;
   struct Case {
     const char* what;
     std::string bytes;
@@ -369,7 +364,6 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
       {"version 1", version1, CArchiveException::badSchema, 3},
       {"wrong tag", wrongTag, CArchiveException::badIndex, 3},
       {"third layer damaged", thirdLayer, -1, 0},
-      {"two layers under one number", twice, -1, 0},
       {"cut short", good.substr(0, good.size() - 5), -1, 0},
       {"cut in the head", good.substr(0, 18), -1, 0},
   };
@@ -382,6 +376,27 @@ TEST_F(FigLayerCtrlStoreTest, DamagedInputLoadsEmptyOrFailsWithItsCause) {
       EXPECT_EQ(back.GetFilterCount(), 0);
     }
   }
+}
+
+TEST_F(FigLayerCtrlStoreTest, TwoLayersUnderOneNumberLoadAndAreSavedAgain) {
+  // The second layer ("wall", number 1) stored under the third's number 40.
+  std::string twice = Stored(t);
+  const size_t wall = twice.find("@Layer@", twice.find("@Layer@") + 1);
+  ASSERT_EQ(twice.substr(wall + 12, 4), "wall");
+  twice[wall + 16] = 40;
+  CRoLayerCtrl back;
+  EXPECT_EQ(Load(back, twice), -1);
+  ASSERT_EQ(back.GetCount(), 3);
+  EXPECT_EQ(back.GetFilterCount(), 3);
+  EXPECT_EQ(Numbers(back), (std::vector<int>{0, 40, 40}));
+  // The number names the later record.
+  ASSERT_NE(back.GetLayer(40), nullptr);
+  EXPECT_STREQ(back.GetLayer(40)->GetName().GetString(), "door");
+  EXPECT_EQ(Stored(back), twice);
+  // Removing the unnumbered record leaves the other under its number.
+  ASSERT_EQ(back.Remove(1), 1);
+  ASSERT_NE(back.GetLayer(40), nullptr);
+  EXPECT_STREQ(back.GetLayer(40)->GetName().GetString(), "door");
 }
 
 TEST_F(FigLayerCtrlStoreTest, CopyTakesFiltersAndLayersSeparately) {

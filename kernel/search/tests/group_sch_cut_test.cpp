@@ -163,6 +163,33 @@ TEST(GroupSchCut, ClosedPolylineBecomesOpen) {
   EXPECT_TRUE(Near(pl.points[3], 10, 2));
 }
 
+TEST(GroupSchCut, MarkedChildrenOfACrossingNodeAreTakenWholeOnlyWhenTheyMeetTheShape) {
+  Drawing d;
+  const DWORD grp = d.Node("G", "BaseModule::Group::g",
+                           {DtLine{{5, 5}, {15, 5}}, DtLine{{5, 7}, {15, 7}}, DtLine{{20, 20}, {25, 20}}});
+  CRoDtbRecord r;
+  ASSERT_GE(d.set->Read(d.no, grp, &r), 0);
+  for (DWORD a = r.GetLinkChild(), i = 0; a != 0; ++i) {
+    CRoDtbRecord c;
+    ASSERT_GE(d.set->Read(d.no, a, &c), 0);
+    if (i > 0) {
+      c.ConditionON(0x400000);
+      ASSERT_NE(d.set->Update(c), 0);
+    }
+    a = c.GetLinkNext();
+  }
+  CRoGroupSch g;
+  ASSERT_EQ(RectCut(d, g, false), 1);
+  std::vector<std::pair<DPoint, DPoint>> lines;
+  for (const CRoDtbRecord& rec : Records(g)) {
+    DtLine l{};
+    if (rec.GetDtLine(&l)) lines.push_back({l.start, l.end});
+  }
+  ASSERT_EQ(lines.size(), 2u) << "the marked child outside the rectangle is left out";
+  EXPECT_TRUE(Near(lines[0].first, 5, 5) && Near(lines[0].second, 10, 5)) << "cut";
+  EXPECT_TRUE(Near(lines[1].first, 5, 7) && Near(lines[1].second, 15, 7)) << "marked: whole";
+}
+
 TEST(GroupSchCut, DimensionsByTheirRelationToTheShape) {
   Drawing d;
   CRoEntityProcRuntime proc(RUNTIME_CLASS(CGroupSchCutDimProc));

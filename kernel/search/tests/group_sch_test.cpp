@@ -377,13 +377,23 @@ TEST(GroupSchTransform, PointInsideASymbolOrPictureTakesTheNodeWhole) {
     const char* kind;
     bool whole;
   };
+  // A union node can be changed parametrically, so its child takes the point.
   for (const Case& c : {Case{"BaseModule::Symbol::s", true}, Case{"BaseModule::Picture::p", true},
-                        Case{"BaseModule::Group::g", false}}) {
+                        Case{"BaseModule::Group::g", false}, Case{"BaseModule::Union::u", false}}) {
     SCOPED_TRACE(c.kind);
     Stretch d;
-    const DWORD node = d.Node("node", c.kind, {DtLine{{80, 80}, {90, 80}}});
-    const DWORD child = node + 1;
+    const DtLine line{{80, 80}, {90, 80}};
+    DWORD node = 0;
+    if (std::string(c.kind) == "BaseModule::Union::u") {
+      ASSERT_GE(d.set->WriteUnionNodeBegin(d.no, 0, "u", 1, 1, 0, &node), 1);
+      d.set->Write(d.no, 0, &line, &d.ink);
+      d.set->NodeEnd(d.no, -1);
+    } else {
+      node = d.Node("node", c.kind, {line});
+    }
     CRoDtbRecord rec(DTB_LOOP_FULL);
+    ASSERT_GE(d.set->Read(d.no, node, &rec), 0);
+    const DWORD child = rec.GetLinkChild();
     ASSERT_GE(d.set->Read(d.no, child, &rec), 0);
     ASSERT_EQ(rec.GetLinkFather(), node);
     CRoGroupSch g;

@@ -396,6 +396,37 @@ TEST(LoopXorTest, PiecesStandInSourceOrder) {
   EXPECT_EQ(out[1]->GetSrcIndex(), 1);
 }
 
+CRoLoop Chain(const std::vector<DPoint>& pts) {
+  CRoLoop c;
+  for (const DPoint& p : pts) c.AddPoint(&p, 0.0);
+  return c;
+}
+
+TEST(LoopXorTest, OnlyStretchesRunningAlongOneElementAreRemoved) {
+  struct Case {
+    const char* what;
+    std::vector<DPoint> second;
+    double length;  // what is left of (0,0)-(2,0)
+    double startX;
+  } cases[] = {
+      // Touches the line at its ends and crosses it in the middle.
+      {"zigzag", {{0, 0}, {0.5, 1}, {1.5, -1}, {2, 0}}, 2, 0},
+      {"shares the first half", {{0, 0}, {1, 0}, {1, 1}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoLoopArray first, second, out;
+    *first.Create() = Chain({{0, 0}, {2, 0}});
+    *second.Create() = Chain(c.second);
+    ASSERT_EQ(out.DeleteXor(first, second), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_NEAR(out[0]->GetLength(), c.length, 1e-9);
+    ArcLine s{};
+    out[0]->GetDt(0, &s);
+    EXPECT_NEAR(s.point.x, c.startX, 1e-9);
+  }
+}
+
 TEST(LoopXorTest, FindDeleteTargetSplitsAnOpenChain) {
   CRoLoopArray set;
   *set.Create() = Open({{0, 0}, {10, 0}, {20, 0}});

@@ -18,6 +18,7 @@
 #include "geometry/DtPolyLine.h"
 #include "search/RoSch.h"
 #include "search/RoSchLoop.h"
+#include "search/RoSchLoopDtbUtil.h"
 #include "ui/uiheadless.h"
 #include "ui/uiwnd.h"
 
@@ -428,6 +429,32 @@ TEST_F(LoopSearch, EscapeAfterSomeStepsTakesThemBack) {
   stored.GetDtLine(&storedLine);
   EXPECT_EQ(storedLine.end.x, before.end.x);
   EXPECT_EQ(loop.OperationGo(), 2);
+}
+
+// The overlap test of two crossing points looks at the middle of the shorter
+// side of the circle between them, whichever way the arc runs.
+TEST(LoopArcSide, MiddleOfTheSideBetweenTwoPoints) {
+  const double h = 10 / std::sqrt(2.0);
+  struct Case {
+    const char* what;
+    uint16_t flags;
+    DPoint from, to, middle;
+  } cases[] = {
+      {"counter-clockwise quarter", 0, {10, 0}, {0, 10}, {h, h}},
+      {"clockwise three quarters", DTARC_CW, {10, 0}, {0, 10}, {h, h}},
+      {"counter-clockwise three quarters", 0, {0, 10}, {10, 0}, {h, h}},
+      {"clockwise quarter", DTARC_CW, {0, 10}, {10, 0}, {h, h}},
+      {"counter-clockwise half", 0, {10, 0}, {-10, 0}, {0, 10}},
+      {"clockwise half", DTARC_CW, {10, 0}, {-10, 0}, {0, -10}},
+      {"whole circle", DTARC_FULL, {10, 0}, {0, -10}, {h, -h}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DtArc a{{0, 0}, 10, 0, 360, c.flags};
+    const DPoint m = schloop_util::SlArcSideMiddle(a, c.from, c.to);
+    EXPECT_NEAR(m.x, c.middle.x, 1e-9);
+    EXPECT_NEAR(m.y, c.middle.y, 1e-9);
+  }
 }
 
 }  // namespace sch_loop_test

@@ -46,6 +46,25 @@ TEST(ViewState, SetAreaFitsTheAspectAndRefusesBadAreas) {
   ExpectRect(vis, -50, -50, 250, 100);
 }
 
+TEST(ViewState, AFlatAreaIsFittedAsOneUnitTall) {
+  CRoView v;
+  const RECT rc{0, 0, 1000, 500};
+  const DRect line{0, 0, 1, 0};
+  ASSERT_EQ(v.SetArea(&rc, &line, nullptr, 0), 1);
+  DRect vis;
+  v.GetArea(nullptr, &vis, nullptr, 0);
+  ExpectRect(vis, -0.5, -0.5, 1.5, 0.5);
+  EXPECT_DOUBLE_EQ(v.GetFactor(), 500.0);
+  // The line lies in the middle of the window.
+  int x0, y0, x1, y1;
+  v.Translate(0.0, 0.0, &x0, &y0);
+  v.Translate(1.0, 0.0, &x1, &y1);
+  EXPECT_EQ(x0, 250);
+  EXPECT_EQ(x1, 750);
+  EXPECT_EQ(y0, 250);
+  EXPECT_EQ(y1, 250);
+}
+
 TEST(ViewState, FreshViewAndInitialAreas) {
   CRoView v;
   const RECT rc{0, 0, 100, 100};
