@@ -234,21 +234,31 @@ void Abandon(ViewImageJob* job) {
   if (job->thread.joinable()) job->thread.join();
 }
 
+// A drawing thread that took the turn keeps it this long before it hands it
+// to the UI thread: each hand-over costs both threads a wake-up, which on a
+// busy machine takes far longer than the hundred records between two abort
+// tests, so without it a stream of events would hold the drawing back for
+// ever. An event waits a slice at most, well within a frame.
+constexpr auto kSlice = std::chrono::milliseconds(8);
+
 void Enter(ViewImageJob* job) {
   Turn& t = TheTurn();
   std::unique_lock<std::mutex> lock(t.mutex);
   t.changed.wait(lock, [&] { return MayTake(t, job); });
   t.owner = Owner::kWorker;
+  job->heldSince = std::chrono::steady_clock::now();
 }
 
 void Offer(ViewImageJob* job) {
   Turn& t = TheTurn();
   if (!t.uiWants.load()) return;
+  if (!job->cancel.load() && std::chrono::steady_clock::now() - job->heldSince < kSlice) return;
   std::unique_lock<std::mutex> lock(t.mutex);
   t.owner = Owner::kNone;
   t.changed.notify_all();
   WaitUntil(t, lock, [&] { return MayTake(t, job); });
   t.owner = Owner::kWorker;
+  job->heldSince = std::chrono::steady_clock::now();
 }
 
 void Leave(ViewImageJob* job) {

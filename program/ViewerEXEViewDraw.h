@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -33,6 +34,7 @@ struct ViewImageJob {
   HDC dc = nullptr;
   int width = 0, height = 0;
   std::atomic<bool> cancel{false};
+  std::chrono::steady_clock::time_point heldSince;  // the thread took the turn (under its lock)
   bool finished = false;  // the thread left the kernel (under the turn's lock)
   bool drawn = false;     // drawn to its end, not abandoned
   std::thread thread;
