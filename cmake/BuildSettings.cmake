@@ -18,8 +18,8 @@ option(BRASK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(BRASK_UNITY "Unity builds for the libraries" ON)
 option(BRASK_PCH "Precompiled headers" ON)
 option(BRASK_FUZZ "Fuzzing build (clang): libFuzzer coverage and the fuzz programs" OFF)
-# Benchmarks give figures only in an optimised tree; the sanitizer test tree
-# leaves them out to keep a cold CI build short.
+# Benchmarks give figures only in an optimised tree; a sanitizer tree leaves
+# them out unless asked (scripts/test.sh asks, so that CI compiles them).
 if(BRASK_SANITIZE)
   set(brask_bench_default OFF)
 else()

@@ -2,10 +2,12 @@
 # Fuzzes readers of outside bytes with libFuzzer for the given seconds each
 # (default 600): the drawing loader unless BRASK_FUZZ_TARGET names other
 # targets ("all": every target, one after another).
-# Builds the targets with clang (address and undefined-behaviour sanitizers)
-# in build-fuzz and runs each over a working corpus grown from its seeds.
-# Inputs that crash, leak or hang are written to
-# build-fuzz/fuzz/crashes/<target>-*. Not run by CI.
+# Installs what it needs (scripts/deps.sh: clang and its libFuzzer runtime
+# too), builds the targets with clang (address and undefined-behaviour
+# sanitizers) in build-fuzz and runs each over a working corpus grown from its
+# seeds. Inputs that crash, leak or hang are written to
+# build-fuzz/fuzz/crashes/<target>-*. CI (scripts/test.sh) builds every target
+# and runs each for a few seconds.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
 #   BRASK_FUZZ_BUILD_JOBS  compile jobs of the build (4)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side per target (1)
@@ -110,6 +112,7 @@ for t in $targets; do
   seeds_of "$t" >/dev/null || { echo "unknown fuzz target $t" >&2; exit 2; }
 done
 
+bash scripts/deps.sh
 export CCACHE_BASEDIR="$PWD"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
 # shellcheck disable=SC2086
