@@ -78,7 +78,7 @@ TEST(RasterFuzzCorpus, CorpusFilesReplay) {
     Replay(ReadBytes(entry.path()));
     ++files;
   }
-  EXPECT_GE(files, 14);
+  EXPECT_GE(files, 44);
 }
 
 }  // namespace
