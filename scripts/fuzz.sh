@@ -10,6 +10,8 @@
 # and runs each for a few seconds.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
 #   BRASK_FUZZ_BUILD_JOBS  compile jobs of the build (4)
+#   BRASK_FUZZ_QUICK  1: the build without optimisation, three times shorter
+#                     but fuzzing slower (CI's short runs)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side per target (1)
 #   BRASK_FUZZ_RUNS   stop a target after this many executions (no limit)
 #   BRASK_FUZZ_TARGET one target, several separated by spaces, or "all":
@@ -114,7 +116,10 @@ done
 
 bash scripts/deps.sh
 export CCACHE_BASEDIR="$PWD"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
+quick=OFF
+[ "${BRASK_FUZZ_QUICK:-0}" = 1 ] && quick=ON
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON \
+  -DBRASK_FUZZ_QUICK="$quick" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets -j "${BRASK_FUZZ_BUILD_JOBS:-4}"
 

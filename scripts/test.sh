@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-test, benchmarks included: they are built, not run) and runs every
-# test, then builds the fuzz programs with clang (build-fuzz, scripts/fuzz.sh)
-# and runs each for a few seconds, then builds an optimised tree (build-rel,
-# Release, benchmarks included) and runs every test there too: some faults show
-# only under -O2. Fails when any of them fails.
+# test, then builds the fuzz programs with clang (build-fuzz-quick,
+# scripts/fuzz.sh) and runs each for a few seconds, then builds an optimised
+# tree (build-rel, Release, benchmarks included) and runs every test there too:
+# some faults show only under -O2. Fails when any of them fails.
 #   --check-leftovers  also fails when a test run added entries to the real
 #                      home's settings or to the temporary folder (CI)
 #   --release          the optimised tree also on fewer than four processors
@@ -69,12 +69,19 @@ run_tree() {
 }
 
 run_tree build-test -DCMAKE_BUILD_TYPE=Debug -DBRASK_SANITIZE=ON -DBRASK_BENCH=ON
-# Every fuzz program built with clang and run for a few seconds over its seeds.
+# Every fuzz program built with clang, without optimisation (a tree of its own
+# beside scripts/fuzz.sh's build-fuzz), and run for a few seconds over its seeds.
+# The fuzzers' progress lines go to a log; a failure shows its errors and end.
 start=$SECONDS
-if BRASK_FUZZ_TARGET=all BRASK_FUZZ_BUILD_JOBS="$(nproc)" bash scripts/fuzz.sh "$fuzz_seconds"; then
-  times+=("build-fuzz: configure, build and ${fuzz_seconds} s of each target $((SECONDS - start)) s")
+mkdir -p build-fuzz-quick
+fuzz_log=build-fuzz-quick/fuzz-run.log
+if BRASK_FUZZ_TARGET=all BRASK_FUZZ_BUILD=build-fuzz-quick BRASK_FUZZ_QUICK=1 BRASK_FUZZ_BUILD_JOBS="$(nproc)" \
+   bash scripts/fuzz.sh "$fuzz_seconds" >"$fuzz_log" 2>&1; then
+  times+=("build-fuzz-quick: configure, build and ${fuzz_seconds} s of each target $((SECONDS - start)) s")
 else
-  times+=("build-fuzz: failed after $((SECONDS - start)) s (build-fuzz/fuzz/crashes holds what a target found)")
+  grep -E -A30 'FAILED:|error:|==[0-9]+==ERROR|runtime error:' "$fuzz_log" | head -200 || true
+  tail -n 30 "$fuzz_log"
+  times+=("build-fuzz-quick: failed after $((SECONDS - start)) s ($fuzz_log; build-fuzz-quick/fuzz/crashes holds what a target found)")
   rc=1
 fi
 if [ "$release" = 1 ]; then
