@@ -18,7 +18,7 @@ option(BRASK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(BRASK_UNITY "Unity builds for the libraries" ON)
 option(BRASK_PCH "Precompiled headers" ON)
 option(BRASK_FUZZ "Fuzzing build (clang): libFuzzer coverage and the fuzz programs" OFF)
-option(BRASK_FUZZ_QUICK "Fuzzing build without optimisation, with line tables only: compiles in a third of the time, fuzzes slower" OFF)
+option(BRASK_FUZZ_QUICK "Fuzzing build without optimisation, with line tables only: its sources compile three times faster, it fuzzes slower" OFF)
 # Benchmarks give figures only in an optimised tree; a sanitizer tree leaves
 # them out unless asked (scripts/test.sh asks, so that CI compiles them).
 if(BRASK_SANITIZE)

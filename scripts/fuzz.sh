@@ -10,8 +10,9 @@
 # and runs each for a few seconds.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
 #   BRASK_FUZZ_BUILD_JOBS  compile jobs of the build (4)
-#   BRASK_FUZZ_QUICK  1: the build without optimisation, three times shorter
-#                     but fuzzing slower (CI's short runs)
+#   BRASK_FUZZ_QUICK  1: the build without optimisation, a third shorter (its
+#                     sources compile three times faster), fuzzing slower
+#                     (CI's short runs)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side per target (1)
 #   BRASK_FUZZ_RUNS   stop a target after this many executions (no limit)
 #   BRASK_FUZZ_TARGET one target, several separated by spaces, or "all":
