@@ -18,8 +18,9 @@ option(BRASK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(BRASK_UNITY "Unity builds for the libraries" ON)
 option(BRASK_PCH "Precompiled headers" ON)
 option(BRASK_FUZZ "Fuzzing build (clang): libFuzzer coverage and the fuzz programs" OFF)
-# Benchmarks give figures only in an optimised tree; the sanitizer test tree
-# leaves them out to keep a cold CI build short.
+option(BRASK_FUZZ_QUICK "Fuzzing build without optimisation, with line tables only: its sources compile three times faster, it fuzzes slower" OFF)
+# Benchmarks give figures only in an optimised tree; a sanitizer tree leaves
+# them out unless asked (scripts/test.sh asks, so that CI compiles them).
 if(BRASK_SANITIZE)
   set(brask_bench_default OFF)
 else()
@@ -62,7 +63,14 @@ endif()
 if(BRASK_FUZZ)
   # Coverage for libFuzzer everywhere; the fuzz programs link the fuzzer itself.
   # The sanitizer runtimes are shared so that the shared libraries resolve them.
-  add_compile_options(-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+  # A quick build is for short runs that check the programs (CI): clang
+  # compiles the instrumented sources about three times faster at -O0.
+  if(BRASK_FUZZ_QUICK)
+    add_compile_options(-O0 -gline-tables-only)
+  else()
+    add_compile_options(-O1 -g)
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -shared-libsan)
 endif()

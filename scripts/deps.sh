@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need, and
+# clang with its sanitizer and libFuzzer runtimes (libclang-rt-14-dev, only
+# recommended by clang) for the fuzz programs.
 # Skips apt-get when everything is already installed.
 set -euo pipefail
 PACKAGES=(
@@ -16,6 +18,7 @@ PACKAGES=(
   cups-filters printer-driver-cups-pdf ghostscript
   dbus-daemon python3-dbus libglib2.0-bin xvfb xdotool
   locales libpotrace-dev
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,12 +2,17 @@
 # Fuzzes readers of outside bytes with libFuzzer for the given seconds each
 # (default 600): the drawing loader unless BRASK_FUZZ_TARGET names other
 # targets ("all": every target, one after another).
-# Builds the targets with clang (address and undefined-behaviour sanitizers)
-# in build-fuzz and runs each over a working corpus grown from its seeds.
-# Inputs that crash, leak or hang are written to
-# build-fuzz/fuzz/crashes/<target>-*. Not run by CI.
+# Installs what it needs (scripts/deps.sh: clang and its libFuzzer runtime
+# too), builds the targets with clang (address and undefined-behaviour
+# sanitizers) in build-fuzz and runs each over a working corpus grown from its
+# seeds. Inputs that crash, leak or hang are written to
+# build-fuzz/fuzz/crashes/<target>-*. CI (scripts/test.sh) builds every target
+# and runs each for a few seconds.
 #   BRASK_FUZZ_BUILD  build folder (build-fuzz)
 #   BRASK_FUZZ_BUILD_JOBS  compile jobs of the build (4)
+#   BRASK_FUZZ_QUICK  1: the build without optimisation, a third shorter (its
+#                     sources compile three times faster), fuzzing slower
+#                     (CI's short runs)
 #   BRASK_FUZZ_JOBS   fuzzing processes run side by side per target (1)
 #   BRASK_FUZZ_RUNS   stop a target after this many executions (no limit)
 #   BRASK_FUZZ_TARGET one target, several separated by spaces, or "all":
@@ -110,8 +115,12 @@ for t in $targets; do
   seeds_of "$t" >/dev/null || { echo "unknown fuzz target $t" >&2; exit 2; }
 done
 
+bash scripts/deps.sh
 export CCACHE_BASEDIR="$PWD"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON >/dev/null
+quick=OFF
+[ "${BRASK_FUZZ_QUICK:-0}" = 1 ] && quick=ON
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRASK_FUZZ=ON \
+  -DBRASK_FUZZ_QUICK="$quick" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets -j "${BRASK_FUZZ_BUILD_JOBS:-4}"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-test) and runs every test, then builds an optimised tree (build-rel,
-# Release, benchmarks left out) and runs every test there too: some faults show
-# only under -O2. Fails when either run fails.
+# (build-test, benchmarks included: they are built, not run) and runs every
+# test, then builds the fuzz programs with clang (build-fuzz-quick,
+# scripts/fuzz.sh) and runs each for a few seconds, then builds an optimised
+# tree (build-rel, Release, benchmarks included) and runs every test there too:
+# some faults show only under -O2. Fails when any of them fails.
 #   --check-leftovers  also fails when a test run added entries to the real
 #                      home's settings or to the temporary folder (CI)
 #   --release          the optimised tree also on fewer than four processors
@@ -38,6 +40,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 rc=0
 times=()
+fuzz_seconds=2
 
 # Configures and builds the tree $1 with the options that follow, then runs its
 # tests; a tree that does not build fails the script and leaves its tests out.
@@ -65,9 +68,24 @@ run_tree() {
   [ "$tree_rc" = 0 ] || rc=1
 }
 
-run_tree build-test -DCMAKE_BUILD_TYPE=Debug -DBRASK_SANITIZE=ON
+run_tree build-test -DCMAKE_BUILD_TYPE=Debug -DBRASK_SANITIZE=ON -DBRASK_BENCH=ON
+# Every fuzz program built with clang, without optimisation (a tree of its own
+# beside scripts/fuzz.sh's build-fuzz), and run for a few seconds over its seeds.
+# The fuzzers' progress lines go to a log; a failure shows its errors and end.
+start=$SECONDS
+mkdir -p build-fuzz-quick
+fuzz_log=build-fuzz-quick/fuzz-run.log
+if BRASK_FUZZ_TARGET=all BRASK_FUZZ_BUILD=build-fuzz-quick BRASK_FUZZ_QUICK=1 BRASK_FUZZ_BUILD_JOBS="$(nproc)" \
+   bash scripts/fuzz.sh "$fuzz_seconds" >"$fuzz_log" 2>&1; then
+  times+=("build-fuzz-quick: configure, build and ${fuzz_seconds} s of each target $((SECONDS - start)) s")
+else
+  grep -E -A30 'FAILED:|error:|==[0-9]+==ERROR|runtime error:' "$fuzz_log" | head -200 || true
+  tail -n 30 "$fuzz_log"
+  times+=("build-fuzz-quick: failed after $((SECONDS - start)) s ($fuzz_log; build-fuzz-quick/fuzz/crashes holds what a target found)")
+  rc=1
+fi
 if [ "$release" = 1 ]; then
-  run_tree build-rel -DCMAKE_BUILD_TYPE=Release -DBRASK_BENCH=OFF
+  run_tree build-rel -DCMAKE_BUILD_TYPE=Release -DBRASK_BENCH=ON
 else
   times+=("build-rel: left out on $(nproc) processors (--release builds and tests it)")
 fi

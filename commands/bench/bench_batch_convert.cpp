@@ -59,7 +59,7 @@ void BM_BatchOutput(benchmark::State& state) {
         if (list.GetConvList()[i] == pdf) list.m_conv.format = list.GetLeadingCount() + i;
     }
     list.AddPaths(batch.paths);
-    list.RunAll(nullptr);
+    list.RunAll();
     benchmark::DoNotOptimize(list.m_strLog.GetLength());
   }
   state.counters["drawings/s"] =

@@ -27,39 +27,57 @@ namespace {
 // ---- objects
 
 struct Value {
+  // A dictionary entry. A std::pair of Value inside Value does not compile
+  // with clang: the pair's constructor constraints need Value's destructor
+  // while Value is still incomplete.
+  struct Entry;
   enum Kind { Null, Scalar, Name, Array, Dict, Ref } kind = Null;
   std::string text;  // scalars as written (numbers, strings, booleans); names without '/'
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> entries;
+  std::vector<Entry> entries;
   long num = 0, gen = 0;
 
-  const Value* Get(std::string_view key) const {
-    for (const auto& e : entries)
-      if (e.first == key) return &e.second;
-    return nullptr;
-  }
-  void Set(const std::string& key, Value v) {
-    for (auto& e : entries)
-      if (e.first == key) {
-        e.second = std::move(v);
-        return;
-      }
-    entries.emplace_back(key, std::move(v));
-  }
-  static Value Reference(long n, long g = 0) {
-    Value v;
-    v.kind = Ref;
-    v.num = n;
-    v.gen = g;
-    return v;
-  }
-  static Value Raw(std::string text) {
-    Value v;
-    v.kind = Scalar;
-    v.text = std::move(text);
-    return v;
-  }
+  const Value* Get(std::string_view key) const;
+  void Set(const std::string& key, Value v);
+  static Value Reference(long n, long g = 0);
+  static Value Raw(std::string text);
 };
+
+struct Value::Entry {
+  Entry(std::string key, Value value) : first(std::move(key)), second(std::move(value)) {}
+  std::string first;
+  Value second;
+};
+
+const Value* Value::Get(std::string_view key) const {
+  for (const auto& e : entries)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+void Value::Set(const std::string& key, Value v) {
+  for (auto& e : entries)
+    if (e.first == key) {
+      e.second = std::move(v);
+      return;
+    }
+  entries.emplace_back(key, std::move(v));
+}
+
+Value Value::Reference(long n, long g) {
+  Value v;
+  v.kind = Ref;
+  v.num = n;
+  v.gen = g;
+  return v;
+}
+
+Value Value::Raw(std::string text) {
+  Value v;
+  v.kind = Scalar;
+  v.text = std::move(text);
+  return v;
+}
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool IsDelimiter(char c) { return std::strchr("()<>[]{}/%", c) != nullptr; }

@@ -109,7 +109,7 @@ TEST(RasterFuzzCorpus, CorpusFilesReplay) {
     Replay(ReadBytes(entry.path()));
     ++files;
   }
-  EXPECT_GE(files, 14);
+  EXPECT_GE(files, 44);
 }
 
 }  // namespace
