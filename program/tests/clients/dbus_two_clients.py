@@ -127,9 +127,11 @@ def reader(folder, stop_file):
         listings += 1
         # The count agrees with the listing; a change between the three calls
         # shows as two counts, and a listing caught between two opposite
-        # changes is taken again.
+        # changes (a writer's open and close) is taken again, a moment later,
+        # until one of the takes sees no change in between.
         tries = 0
-        while before == after and len(listed) != before and tries < 3:
+        while before == after and len(listed) != before and tries < 20:
+            time.sleep(0.005)
             before, listed, after = listing()
             tries += 1
         if before == after and len(listed) != before:
