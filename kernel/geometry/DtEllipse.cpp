@@ -131,7 +131,8 @@ double CDtEllipse::GetAngle(const DPoint* p) const {
   double t = 0;
   if (!roCalElpDeg(&e, p, &t) || !std::isfinite(t)) return -360;
   if (t < 0) t += 360 * std::ceil(-t / 360);
-  while (t < 0) t += 360;
+  // An angle so large that a step of 360 is lost in its rounding.
+  if (t < 0) t = std::fmod(t, 360.0) + 360.0;
   return t;
 }
 
