@@ -116,15 +116,16 @@ void CutClosed(const EditContext& ctx, CRoDtbRecord* rec, const CDPointArray& xs
   const int n = static_cast<int>(xs.GetSize());
   if (n % 2 != 0) return;
   const DPoint f = xs[0], l = xs[n - 1];
-  CRoDtbRecord seam(*rec);
-  seam.SetTipPoint(&l, &f);
-  seam.SetTip(0, 0);
+  // The piece from the last crossing round the element's start to the first.
+  CRoDtbRecord wrap(*rec);
+  wrap.SetTipPoint(&l, &f);
+  wrap.SetTip(0, 0);
   DPoint m{};
-  if (!CRoSchLoop::GetElemMidPoint(seam, &m)) return;
-  const bool seamInside = Inside(ctx, m);
+  if (!CRoSchLoop::GetElemMidPoint(wrap, &m)) return;
+  const bool wrapInside = Inside(ctx, m);
   std::vector<CRoDtbRecord> kept;
-  if (!seamInside) kept.push_back(seam);
-  bool inside = !seamInside;
+  if (!wrapInside) kept.push_back(wrap);
+  bool inside = !wrapInside;
   for (int i = 0; i + 1 < n; ++i) {
     CRoDtbRecord piece(*rec);
     piece.SetTipPoint(&xs[i], &xs[i + 1]);
@@ -133,9 +134,9 @@ void CutClosed(const EditContext& ctx, CRoDtbRecord* rec, const CDPointArray& xs
     if (!inside || ctx.exchange) kept.push_back(piece);
     inside = !inside;
   }
-  if (seamInside && ctx.exchange) {
-    Restyle(ctx, &seam);
-    kept.push_back(seam);
+  if (wrapInside && ctx.exchange) {
+    Restyle(ctx, &wrap);
+    kept.push_back(wrap);
   }
   StorePieces(ctx, rec, kept);
 }

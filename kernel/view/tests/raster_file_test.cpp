@@ -19,7 +19,7 @@
 
 using brask_test::ScratchDir;
 using raster_test::Bmp;
-using raster_test::BmpSpec;
+using raster_test::BmpForm;
 using raster_test::EntryOf;
 using raster_test::FillPattern;
 using raster_test::MaskOf;
@@ -289,7 +289,7 @@ struct GuardedArea {
 TEST_F(RasterFile, BmpColourEntriesFitTheColourArea) {
   const struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpForm form;
     int code;  // roImageReadFile's; LoadFromFile answers 1001 for -1001
   } cases[] = {
       // The table of each depth up to the full 8-bit one, at the limit of the area.
@@ -328,7 +328,7 @@ TEST_F(RasterFile, BmpColourEntriesFitTheColourArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = Bmp(c.spec);
+    const std::string bytes = Bmp(c.form);
     const std::string path = dir.Path("limits.bmp");
     WriteAll(path, bytes);
     GuardedArea held;
@@ -354,18 +354,18 @@ TEST_F(RasterFile, BmpColourEntriesFitTheColourArea) {
       continue;
     }
     ASSERT_NE(dib.GetPixelBits(), nullptr);
-    EXPECT_EQ(dib.GetBitCount(), c.spec.depth);
+    EXPECT_EQ(dib.GetBitCount(), c.form.depth);
     EXPECT_EQ(dib.GetBitmapInfoHeader()->biSize, 40u);
     // The entries went to their places in the area.
-    if (c.spec.depth <= 8) {
-      const uint32_t last = (1u << c.spec.depth) - 1;
+    if (c.form.depth <= 8) {
+      const uint32_t last = (1u << c.form.depth) - 1;
       const RGBQUAD want = EntryOf(last);
       EXPECT_EQ(std::memcmp(&dib.GetColors()[last], &want, 4), 0);
-    } else if (c.spec.compression == BI_BITFIELDS) {
+    } else if (c.form.compression == BI_BITFIELDS) {
       for (int m = 0; m < 3; ++m) {
         uint32_t mask = 0;
         std::memcpy(&mask, &dib.GetColors()[m], 4);
-        EXPECT_EQ(mask, MaskOf(c.spec.depth, m));
+        EXPECT_EQ(mask, MaskOf(c.form.depth, m));
       }
     }
   }

@@ -70,10 +70,10 @@ TEST(RasterFuzzCorpus, SeedsOfOurOwnMakingReadBack) {
 
 // BMP header forms of other writers, at and beyond what the colour area holds.
 TEST(RasterFuzzCorpus, HeaderFormSeeds) {
-  using raster_test::BmpSpec;
+  using raster_test::BmpForm;
   const struct Seed {
     const char* name;
-    BmpSpec spec;
+    BmpForm form;
   } seeds[] = {
       {"bitfields-8-header-40.bmp", {40, 8, BI_BITFIELDS, 259}},
       {"bitfields-8-header-124.bmp", {124, 8, BI_BITFIELDS, 256}},
@@ -90,7 +90,7 @@ TEST(RasterFuzzCorpus, HeaderFormSeeds) {
   const char* out = std::getenv("BRASK_RASTER_SEED_DIR");
   for (const Seed& s : seeds) {
     SCOPED_TRACE(s.name);
-    const std::string bytes = raster_test::Bmp(s.spec);
+    const std::string bytes = raster_test::Bmp(s.form);
     Feed(Bytes(bytes.begin(), bytes.end()));
     if (out == nullptr) continue;
     std::ofstream f(fs::path(out) / s.name, std::ios::binary | std::ios::trunc);

@@ -65,7 +65,7 @@ inline std::string Le32String(uint32_t v) {
 // header), the masks inside headers of 52 bytes and more, `entries` 4-byte
 // entries after the header (the three masks first for bit fields behind a
 // 40-byte header) and the pixels right after them.
-struct BmpSpec {
+struct BmpForm {
   uint32_t headerSize = 40;
   int depth = 8;
   uint32_t compression = BI_RGB;
@@ -81,7 +81,7 @@ inline uint32_t MaskOf(int depth, int c) {
 
 inline RGBQUAD EntryOf(uint32_t i) { return RGBQUAD{BYTE(i), BYTE(i ^ 0x55), BYTE(255 - i), 0}; }
 
-inline std::string Bmp(const BmpSpec& s) {
+inline std::string Bmp(const BmpForm& s) {
   const uint32_t stride = ((uint32_t(s.width) * uint32_t(s.depth) + 31) / 32) * 4;
   const uint32_t image = stride * uint32_t(std::abs(s.height));
   std::string info(s.headerSize, '\0');
