@@ -32,6 +32,7 @@
 #include "BenchDrawings.h"
 #include "file/testing/PreviewAlone.h"
 #include "QtTestApp.h"
+#include "ScratchFolder.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/dialogs/RoFileBrowser.h"
 #include "file/dialogs/RoFileDialog.h"
@@ -39,6 +40,9 @@
 #include "file/shell/RoShellBrowser.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uiqt.h"
+
+// The registry stand-in and Qt keep their settings off the user's.
+static const bool kScratchConfig = brask_test::UseScratchConfigHome();
 
 namespace bench_file_dialogs {
 

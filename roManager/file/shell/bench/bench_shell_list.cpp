@@ -33,6 +33,9 @@
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uilistview.h"
 
+// The registry stand-in and Qt keep their settings off the user's.
+static const bool kScratchConfig = brask_test::UseScratchConfigHome();
+
 namespace bench_shell_list {
 
 double Now() {
