@@ -353,8 +353,9 @@ std::vector<KindCase> CompoundCases() {
        [](RubberProbe& r, CRoFig* f) {
          const DPoint c{120, 80}, a{60, 80}, b{120, 20};
          r.SetMultiLine(f, &c, 0);
-         r.AddLine(&a, 0, 0, 0);
-         r.AddLine(&b, 0, 0, 0);
+         // Level with the centre, the points keep the angles given.
+         r.AddLine(&a, 0, 180, 0);
+         r.AddLine(&b, 0, 270, 0);
        },
        {150, 80},
        [](RubberProbe& r) {
@@ -369,7 +370,7 @@ std::vector<KindCase> CompoundCases() {
        [](RubberProbe& r, CRoFig* f) {
          const DPoint c{120, 80}, a{60, 80};
          r.SetMultiLine(f, &c, 1);
-         r.AddLine(&a, 0, 0, 0);
+         r.AddLine(&a, 0, 180, 0);
        },
        {30, 80},
        [](RubberProbe& r) {
