@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ViewSheet.h"
@@ -228,6 +229,48 @@ TEST(Drag, RotationStepsFixTheCursor) {
     EXPECT_NEAR(drag.GetRoteAngle(), c.angle, 1e-9);
     EXPECT_EQ((drag.GetColor() & 0x40000) != 0, c.bold);
     EXPECT_EQ(s.Disp(drag, at20, 1), 1);
+  }
+  // A step within the angle tolerance is no step: the rotation is free.
+  for (const double step : {0.0, 1e-9, -1e-9}) {
+    CRoDrag drag;
+    drag.SetRote(nullptr, &centre, 0, step);
+    EXPECT_EQ(drag.GetKindParam().line.Mode, 0) << step;
+  }
+}
+
+// A chain dragged with its elements' attributes draws each element as a
+// record of that attribute would be drawn; without, in the drag's colour.
+TEST(Drag, AChainWithItsAttributesDrawsEachElementInItsOwnColour) {
+  const DtLine line{{10, 10}, {60, 40}};
+  const LinAttr own{1, 3, 0, 0, 0, 0};
+  std::vector<COLORREF> asRecord;
+  {
+    ViewSheet ref(kW, kH);
+    ref.set->Write(ref.std, 0, &line, &own);
+    asRecord = ref.Render(-1);
+  }
+  ElemAttr attr{};
+  std::memcpy(&attr, &own, sizeof attr);
+  LONG param = 0;
+  std::memcpy(&param, &attr, sizeof param);
+  for (const int useAttr : {1, 0}) {
+    SCOPED_TRACE(useAttr);
+    Sheet s({});
+    s.Clear();
+    CRoElemArray chain;
+    chain.AddElem(CRoElem(&line));
+    chain.SetParam(0, param);
+    CRoDrag drag;
+    drag.SetColor(0);  // no system pen: the elements keep their colours
+    const DPoint base{10, 10};
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(&chain, useAttr);
+    ASSERT_EQ(s.Disp(drag, base, 0), 1);
+    if (useAttr)
+      EXPECT_EQ(s.Pixels(), asRecord);
+    else
+      EXPECT_NE(s.Pixels(), asRecord);
+    EXPECT_GT(InkCount(s.Pixels()), 40);
   }
 }
 
