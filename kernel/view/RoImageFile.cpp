@@ -409,6 +409,12 @@ extern "C" int roImageWriteBmp(const char* path, HGLOBAL dib) {
   return ok ? 1 : 0;
 }
 
+// A raster picture as a bitmap, else an enhanced or a Windows metafile as a
+// metafile handle; null when the file is none of them.
 extern "C" HANDLE roLoadPicture(const char* path) {
-  return path ? HANDLE(brask::LoadPictureFile(path)) : nullptr;
+  if (!path || !*path) return nullptr;
+  if (HBITMAP bm = brask::LoadPictureFile(path)) return HANDLE(bm);
+  if (HENHMETAFILE emf = GetEnhMetaFileA(path)) return HANDLE(emf);
+  if (HMETAFILE wmf = GetMetaFileA(path)) return HANDLE(wmf);
+  return nullptr;
 }
