@@ -314,7 +314,9 @@ extern "C" HGLOBAL roImageDDBToDIB(HBITMAP bitmap, DWORD compression, HPALETTE /
       return block;
     }
   }
-  if (target != 24 || depth == 24 || depth < 2) {
+  // Only 4-, 8-, 16- and 32-bit pixels are repacked; any other depth would be
+  // read past its rows.
+  if (target != 24 || (depth != 4 && depth != 8 && depth != 16 && depth != 32)) {
     GlobalUnlock(block);
     return block;
   }
