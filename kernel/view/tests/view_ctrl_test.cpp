@@ -307,6 +307,13 @@ TEST(ViewCtrlState, DetailedWidthGoesToEachTargetInItsOwnPixels) {
     if (c.result) EXPECT_EQ(t.vc->DrawGetWidth(), -1);
   }
   TwoViews t;
+  // A width from the pen table is a paper width: divided by the drawing's scale.
+  ASSERT_EQ(t.fig.GetFigInt()->SetFigScale(1, 2, 0, nullptr), 1);
+  const double scale = t.fig.GetFigInt()->GetFigScale();
+  ASSERT_NE(scale, 1.0);
+  EXPECT_EQ(t.vc->DrawSetWidth(2.0, 1, 0, 0), 1);
+  EXPECT_EQ(t.DeviceWidth(1), int(2.0 / scale + 0.5));
+  EXPECT_EQ(t.DeviceWidth(2), int(4.0 / scale + 0.5));
   t.vc->DrawSetLock(1, CRoViewCtrl::LOCK_WIDTH);
   EXPECT_EQ(t.vc->DrawSetWidth(2.0, 0, 0, 0), 0);
 }
