@@ -238,6 +238,26 @@ TEST(Drag, RotationStepsFixTheCursor) {
   }
 }
 
+// A node (kind bit 0x1000) is dragged through its linked children: each is
+// drawn where the move takes it.
+TEST(Drag, AGroupIsDraggedThroughItsChildren) {
+  Sheet s({});
+  DWORD at = 0;
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::G", 0, &at), 0);
+  for (const DtLine& l : {kLine, kPost}) ASSERT_GT(s.set->Write(s.std, 0, &l, &kPen1), 0);
+  s.set->WriteNodeEnd(s.std, 1);
+  s.Clear();
+  const std::vector<COLORREF> white = s.Pixels();
+  CRoDrag drag;
+  const DPoint base{10, 10};
+  drag.SetPrll(nullptr, &base, 0, 0, 0);
+  drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+  ASSERT_EQ(s.Disp(drag, DPoint{50, 40}, 0), 1);
+  EXPECT_EQ(s.Pixels(), Expected({DtLine{{50, 40}, {70, 40}}, DtLine{{60, 40}, {60, 60}}}));
+  ASSERT_EQ(s.Disp(drag, DPoint{50, 40}, 1), 1);
+  EXPECT_EQ(s.Pixels(), white);
+}
+
 // A chain dragged with its elements' attributes draws each element as a
 // record of that attribute would be drawn; without, in the drag's colour.
 TEST(Drag, AChainWithItsAttributesDrawsEachElementInItsOwnColour) {
