@@ -262,11 +262,19 @@ TEST(Drag, AGroupIsDraggedThroughItsChildren) {
 // record of that attribute would be drawn; without, in the drag's colour.
 TEST(Drag, AChainWithItsAttributesDrawsEachElementInItsOwnColour) {
   const DtLine line{{10, 10}, {60, 40}};
+  const DRect box{100, 20, 150, 60};
   const LinAttr own{1, 3, 0, 0, 0, 0};
   std::vector<COLORREF> asRecord;
   {
+    // The rectangle is dragged as the closed polyline of its corners.
     ViewSheet ref(kW, kH);
     ref.set->Write(ref.std, 0, &line, &own);
+    DPoint corners[4] = {{100, 20}, {150, 20}, {150, 60}, {100, 60}};
+    DtPolyLine outline{};
+    outline.count = 4;
+    outline.points = corners;
+    outline.flags = 1;
+    ref.set->Write(ref.std, 0, &outline, &own);
     asRecord = ref.Render(-1);
   }
   ElemAttr attr{};
@@ -278,8 +286,8 @@ TEST(Drag, AChainWithItsAttributesDrawsEachElementInItsOwnColour) {
     Sheet s({});
     s.Clear();
     CRoElemArray chain;
-    chain.AddElem(CRoElem(&line));
-    chain.SetParam(0, param);
+    chain.AddElem(CRoElem(&line), param);
+    chain.AddElem(CRoElem(&box), param);
     CRoDrag drag;
     drag.SetColor(0);  // no system pen: the elements keep their colours
     const DPoint base{10, 10};
