@@ -1,6 +1,7 @@
 #include "search/RoDrag.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/RoHostHooks.h"
 #include "base/roCalBase.h"
@@ -147,8 +148,9 @@ void CRoDrag::SetRote(CRoFig* pTarget, const DPoint* pCenter, double dStartAngle
   Erase();
   SetFig(nullptr);
   const DPoint centre = pCenter != nullptr ? *pCenter : DPoint{0, 0};
-  // Free, angle steps, or semi-automatic angle steps for a negative step.
-  const int mode = dStep == 0 ? 0 : (dStep > 0 ? 3 : 6);
+  // Free for a step within the angle tolerance, angle steps, or semi-automatic
+  // angle steps for a negative step.
+  const int mode = ZEROANGLE(dStep, 0.0) ? 0 : (dStep > 0 ? 3 : 6);
   SetLineEx(nullptr, &centre, mode, dStartAngle, std::fabs(dStep), 0.0, 0.0, 0.0, 1);
   m_pFigTarget = pTarget;
   m_nDragType = DRAG_ROTE;
@@ -609,7 +611,21 @@ int CRoDrag::DrawElem(Walk& w, int nIndex) {
       break;
     }
   }
-  w.vc->Draw(e, w.colour, -1, 1);
+  if (!m_bUseElemAttr) {
+    w.vc->Draw(e, w.colour, -1, 1);
+    return 0;
+  }
+  // A temporary record of the element's kind with the attribute the chain
+  // gives it, drawn as a record is.
+  const LONG param = m_pChain->GetParam(nIndex);
+  ElemAttr attr{};
+  std::memcpy(&attr, &param, sizeof attr);
+  m_pWorkRec->Clear();
+  if (!m_pWorkRec->SetElem(e, &attr)) return 0;
+  DtbRecord* r = m_pWorkRec->GetDtbRecordPtr();
+  if (r->etype == DTB_ETYPE_POINT) std::memcpy(&r->kind.point.attr, &attr, sizeof attr);
+  r->layer = 0xFFFF;
+  w.vc->Draw(r, w.colour, nullptr);
   return 0;
 }
 

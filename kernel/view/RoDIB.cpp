@@ -237,7 +237,8 @@ int CRoDIB::CreateNewDIB(int depth, int width, int height, int standard) {
   }
   BYTE* bits = nullptr;
   HBITMAP bm = roCreateSection(area, &bits);
-  if (!bm) return 0;
+  // The object keeps its image; the caller must not take it for the new one.
+  if (!bm) return -1002;
   std::memset(bits, 0xFF, size_t(stride) * size_t(height));
   TakeSection(area, bm, bits);
   m_bMonoTone = depth == 1 ? 1 : (depth <= 8 ? (standard != 1 ? 1 : 0) : 0);

@@ -23,6 +23,8 @@ class CRoDIB : public CObject {
   int AttachDIB(HGLOBAL dib, int copy);
   int AttachBitmap(HBITMAP bitmap, int copy);
   int CreateFromBitmap(HBITMAP bitmap, int x, int y, int width, int height);
+  // 0 made; -1 bad depth or size; -1002 no section could be made (the image
+  // held before stays).
   int CreateNewDIB(int depth, int width, int height, int standard);
   HBITMAP CreateCompatibleDIB(int width, int height) const;
   HBITMAP GetCopyBitmap() const;

@@ -53,6 +53,8 @@ HBITMAP CRoDIB::MakeCombinedBitmap(int keyed, RECT area, POINT position, CRoDIB&
   // With a scale the picture is the part seen at that scale.
   const int W = std::max(1, int(std::lround(partW / s))), H = std::max(1, int(std::lround(partH / s)));
 
+  // The polygon is given in this image's pixels; in the picture a part pixel
+  // p lies at p / scale, so that the key fills what the polygon covers.
   std::vector<DPoint> poly;
   if (keyed && count >= 1 && polygon != nullptr)
     for (int i = 0; i < count; ++i)
@@ -73,16 +75,39 @@ HBITMAP CRoDIB::MakeCombinedBitmap(int keyed, RECT area, POINT position, CRoDIB&
   }
   auto* pixels = static_cast<RGBQUAD*>(bits);
   HRGN andRgn = other.GetAndRGN();
+  // A picture pixel stands for a block of part pixels. Shrunk, the block is
+  // stretched in the black-on-white mode: its colours are ANDed, so that thin
+  // dark lines stay; a key pixel of the other needs the whole block keyed.
+  auto span = [s](int i, int limit, int* from, int* to) {
+    *from = std::min(int(i * s), limit - 1);
+    *to = std::clamp(int((i + 1) * s), *from + 1, limit);
+  };
+  auto andInto = [](RGBQUAD* acc, const RGBQUAD& q) {
+    acc->rgbRed &= q.rgbRed;
+    acc->rgbGreen &= q.rgbGreen;
+    acc->rgbBlue &= q.rgbBlue;
+  };
   for (int y = 0; y < H; ++y) {
-    const int sy = std::min(int(y * s), partH - 1);
+    int sy0 = 0, sy1 = 0;
+    span(y, partH, &sy0, &sy1);
     for (int x = 0; x < W; ++x) {
-      const int sx = std::min(int(x * s), partW - 1);
-      RGBQUAD pixel = GetPixel(part.left + sx, part.top + sy);
+      int sx0 = 0, sx1 = 0;
+      span(x, partW, &sx0, &sx1);
+      RGBQUAD pixel{255, 255, 255, 0};
+      for (int j = sy0; j < sy1; ++j)
+        for (int i = sx0; i < sx1; ++i) andInto(&pixel, GetPixel(part.left + i, part.top + j));
       if (!poly.empty() && InPolygon(poly, x + 0.5, y + 0.5)) pixel = key;
       // The other image where it has pixels, inside its AND region, and (keyed) not of the key colour.
-      if (sx < shareW && sy < shareH && (!andRgn || PtInRegion(andRgn, ox + sx, oy + sy))) {
-        const RGBQUAD over = other.GetPixel(ox + sx, oy + sy);
-        if (!keyed || !SameColour(over, key)) pixel = over;
+      if (sx0 < shareW && sy0 < shareH && (!andRgn || PtInRegion(andRgn, ox + sx0, oy + sy0))) {
+        RGBQUAD over{255, 255, 255, 0};
+        bool allKey = true;
+        for (int j = sy0; j < std::min(sy1, shareH); ++j)
+          for (int i = sx0; i < std::min(sx1, shareW); ++i) {
+            const RGBQUAD q = other.GetPixel(ox + i, oy + j);
+            andInto(&over, q);
+            allKey = allKey && SameColour(q, key);
+          }
+        if (!keyed || !allKey) pixel = over;
       }
       pixel.rgbReserved = 0;
       pixels[size_t(y) * W + x] = pixel;

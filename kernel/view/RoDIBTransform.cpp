@@ -333,14 +333,21 @@ int CRoDIB::DoResize(int width, int height, int mode, int count) {
   if ((depth == 4 || depth == 8) && mode >= 3) mode = 2;
   const int partW = W / count;
   if (mode <= 1) {
+    // A packed DIB is stretched from a section copy of its pixels.
+    HBITMAP from = m_hBitmap != nullptr ? m_hBitmap : GetCopyBitmap();
+    if (from == nullptr) {
+      DeleteObject(bm);
+      return 1001;
+    }
     HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
-    HGDIOBJ os = SelectObject(src, m_hBitmap), od = SelectObject(dst, bm);
+    HGDIOBJ os = SelectObject(src, from), od = SelectObject(dst, bm);
     SetStretchBltMode(dst, mode == 0 ? BLACKONWHITE : WHITEONBLACK);
     for (int k = 0; k < count; ++k) StretchBlt(dst, k * width, 0, width, height, src, k * partW, 0, partW, H, SRCCOPY);
     SelectObject(src, os);
     SelectObject(dst, od);
     DeleteDC(src);
     DeleteDC(dst);
+    if (from != m_hBitmap) DeleteObject(from);
   } else {
     CRoDIB out;
     out.m_bmi = area;

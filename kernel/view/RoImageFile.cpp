@@ -314,7 +314,9 @@ extern "C" HGLOBAL roImageDDBToDIB(HBITMAP bitmap, DWORD compression, HPALETTE /
       return block;
     }
   }
-  if (target != 24 || depth == 24 || depth < 2) {
+  // Only 4-, 8-, 16- and 32-bit pixels are repacked; any other depth would be
+  // read past its rows.
+  if (target != 24 || (depth != 4 && depth != 8 && depth != 16 && depth != 32)) {
     GlobalUnlock(block);
     return block;
   }
@@ -409,6 +411,12 @@ extern "C" int roImageWriteBmp(const char* path, HGLOBAL dib) {
   return ok ? 1 : 0;
 }
 
+// A raster picture as a bitmap, else an enhanced or a Windows metafile as a
+// metafile handle; null when the file is none of them.
 extern "C" HANDLE roLoadPicture(const char* path) {
-  return path ? HANDLE(brask::LoadPictureFile(path)) : nullptr;
+  if (!path || !*path) return nullptr;
+  if (HBITMAP bm = brask::LoadPictureFile(path)) return HANDLE(bm);
+  if (HENHMETAFILE emf = GetEnhMetaFileA(path)) return HANDLE(emf);
+  if (HMETAFILE wmf = GetMetaFileA(path)) return HANDLE(wmf);
+  return nullptr;
 }

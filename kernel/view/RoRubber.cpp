@@ -339,10 +339,10 @@ int CRoRubber::AddLine(const DPoint* Point, int Mode, double Angle, double Lengt
   d.line.Length = Length;
   const MultiLineParam& m = m_param.multi;
   if (m.hasCenter && Point) {
-    // A difference in either coordinate gives the point a direction from the centre.
+    // A point off the centre in both coordinates takes its direction from the centre.
     const double tol = roCalErrDistGet();
     const double dx = Point->x - m.center.x, dy = Point->y - m.center.y;
-    if (std::fabs(dx) >= tol || std::fabs(dy) >= tol) d.line.angle = atan2d(dy, dx);
+    if (std::fabs(dx) >= tol && std::fabs(dy) >= tol) d.line.angle = atan2d(dy, dx);
   }
   m_aMulti.push_back(d);
   return int(m_aMulti.size()) - 1;

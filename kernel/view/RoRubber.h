@@ -317,7 +317,9 @@ class CRoRubber : public CRoDtbObject {
   };
   // What the last display step drew, in order, so that the image is drawn
   // again with exactly the same colours, styles and geometry.
-  enum : int { OP_ENTRY, OP_LIST, OP_MULTILINE, OP_MULTIARC, OP_CIRCLE, OP_GRADUATE, OP_CAPS };
+  // OP_GATE draws an arc entry as a record of the rubber band's layer through
+  // the view controller's record gate (its layer and mask tests).
+  enum : int { OP_ENTRY, OP_LIST, OP_MULTILINE, OP_MULTIARC, OP_CIRCLE, OP_GRADUATE, OP_CAPS, OP_GATE };
   struct DrawOp {
     int what;
     int index;  // entry, list count, multiple entry or graduation

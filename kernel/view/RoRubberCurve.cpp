@@ -123,7 +123,7 @@ void CRoRubber::DispArcDual(int viewNo, int layNo, DtbRecord* record) {
     DtArc a = arc;
     a.radius = radii[i];
     PutArc(i, a);
-    if (a.radius > 0) Record(OP_ENTRY, i, PlainColor(), -1);
+    if (a.radius > 0) Record(OP_GATE, i, PlainColor(), -1);
   }
   m_nDispCount = 3;
 }

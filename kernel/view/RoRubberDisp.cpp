@@ -209,6 +209,15 @@ void CRoRubber::Replay(const DrawOp& op) {
       vc->Draw(&rec, op.colour, -1, 1, nullptr);
       break;
     }
+    case OP_GATE: {
+      DtbRecord rec{};
+      rec.etype = DTB_ETYPE_ARC;
+      rec.layer = uint16_t(m_nLayNo < 0 ? 0xFFFF : m_nLayNo);
+      rec.kind.arc.attr = m_attr;
+      rec.kind.arc.arc = roElementBody<DtArc>(m_aDisp[op.index]);
+      vc->Draw(&rec, op.colour, nullptr);
+      break;
+    }
     case OP_CAPS: {
       const DtElement caps[2] = {m_aDisp[3], m_aDisp[4]};
       vc->Draw(caps, 2, op.colour, op.style, 1);

@@ -10,6 +10,7 @@
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
 #include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "geometry/DtLine.h"
 #include "view/RoGdi.h"
 #include "view/RoMarkData.h"
@@ -447,93 +448,78 @@ int CRoMarkData::GetCrossPoint(int end, const DtArc* arc, DPoint* out) const {
   return 1;
 }
 
-// The elliptic arc is cut through its polyline (128 chords a turn); each
-// crossing is measured along that polyline from the tip's end, the farthest wins.
+// Each crossing with the elliptic arc is measured along a circular arc from
+// the ellipse's centre over its start and end points: the farthest wins.
 int CRoMarkData::GetCrossPoint(int end, const DtEllipse* ellipse, DPoint* out) const {
   using namespace RoViewTip_detail;
   if (!ellipse || !out) return 0;
   const DtEllipse e = *ellipse;
-  double s = 0, en = 360;
-  if (!(e.flags & DTARC_FULL)) roCalElpArcAngleCCW(&e, &s, &en);
-  if (!std::isfinite(s) || !std::isfinite(en)) return 0;
-  while (en <= s) en += 360.0;
-  const int steps = std::max(8, static_cast<int>(std::ceil((en - s) / 360.0 * 128)));
-  std::vector<DPoint> poly(static_cast<size_t>(steps) + 1);
-  for (int k = 0; k <= steps; ++k) roCalElpCdEx(&e, s + (en - s) * k / steps, &poly[static_cast<size_t>(k)]);
-  if (e.flags & DTARC_CW) std::reverse(poly.begin(), poly.end());
-  std::vector<double> walked(poly.size(), 0.0);
-  for (size_t k = 1; k < poly.size(); ++k)
-    walked[k] = walked[k - 1] + std::hypot(poly[k].x - poly[k - 1].x, poly[k].y - poly[k - 1].y);
-  const double total = walked.back();
+  DPoint ps{}, pe{};
+  roCalElpCdEx(&e, e.start, &ps);
+  roCalElpCdEx(&e, e.end, &pe);
+  DtArc a{};
+  a.center = e.center;
+  a.radius = std::hypot(ps.x - e.center.x, ps.y - e.center.y);
+  a.start = atan2d(ps.y - e.center.y, ps.x - e.center.x);
+  a.end = atan2d(pe.y - e.center.y, pe.x - e.center.x);
+  a.flags = uint16_t(e.flags & (DTARC_CW | DTARC_FULL));
+  if (a.flags & DTARC_FULL) a.end = a.start + ((a.flags & DTARC_CW) ? -360.0 : 360.0);
+  if (!std::isfinite(a.radius) || !std::isfinite(a.start) || !std::isfinite(a.end) || !(a.radius > 0)) return 0;
+  if (end) {
+    a.flags = uint16_t(a.flags ^ DTARC_CW);
+    std::swap(a.start, a.end);
+  }
   bool found = false;
   double best = 0.0;
   DPoint bestP{};
-  // Distance along the polyline from the tip's end to p on chord j.
-  auto consider = [&](size_t j, const DPoint& p) {
-    const double along = walked[j] + std::hypot(p.x - poly[j].x, p.y - poly[j].y);
-    const double d = end ? total - along : along;
-    if (!found || d > best) {
+  auto consider = [&](const DPoint& p) {
+    CDtArc piece(a);
+    piece.flags = uint16_t(piece.flags & ~DTARC_FULL);
+    piece.SetTipPoint(nullptr, &p);
+    double s0 = 0, e0 = 0;
+    roCalArcAngleCCW(&piece, &s0, &e0);
+    const double len = a.radius * 2.0 * 3.14159265358979323846 * std::fabs(e0 - s0) / 360.0;
+    if (!found || len > best) {
       found = true;
-      best = d;
+      best = len;
       bestP = p;
     }
   };
-  // p of a crossing with the true curve: placed on its nearest chord.
-  auto nearest = [&](const DPoint& p) {
-    size_t bestJ = 0;
-    double bestD = 1e300;
-    for (size_t j = 0; j + 1 < poly.size(); ++j) {
-      DPoint foot{};
-      double d = 0;
-      roCalPerlnCore(&poly[j], &poly[j + 1], &p, &foot, &d);
-      d = std::fabs(d);
-      if (d < bestD) {
-        bestD = d;
-        bestJ = j;
-      }
-    }
-    consider(bestJ, p);
-  };
+  const CDtEllipse elp(e);
   const int used = std::clamp(MarkData::count, 0, 8);
   std::vector<DtLine> segs;
   for (int i = 0; i < used; ++i) {
     const unsigned char* b = SlotBytes(this, i);
-    if (kind[i] == 4) {
-      const DtEllipse m = ReadSlot<DtEllipse>(b);
-      DPoint pts[4];
-      int n = 0;
-      if (roCalIns2e(&m, &e, pts, &n))
-        for (int k = 0; k < n && k < 4; ++k) nearest(pts[k]);
-      continue;
-    }
-    if (kind[i] == 3 || kind[i] == 6) SlotSegments(this, i, &segs);
-    for (size_t j = 0; j + 1 < poly.size(); ++j) {
-      const DtLine chord{poly[j], poly[j + 1]};
-      switch (kind[i]) {
-        case 1: {
-          const DtLine m = ReadSlot<DtLine>(b);
-          DPoint p{};
-          if (roCalIns2l(&m, &chord, &p) == 0) consider(j, p);
-          break;
-        }
-        case 2: {
-          const DtArc a = ReadSlot<DtArc>(b);
-          DPoint pts[2];
-          int n = 0;
-          roCalInslc(&chord, &a, pts, &n);
-          for (int k = 0; k < n && k < 2; ++k) consider(j, pts[k]);
-          break;
-        }
-        case 3:
-        case 6:
-          for (const DtLine& sgm : segs) {
-            DPoint p{};
-            if (roCalIns2l(&sgm, &chord, &p) == 0) consider(j, p);
-          }
-          break;
-        default: break;
+    DPoint pts[4];
+    int n = 0;
+    switch (kind[i]) {
+      case 1: {
+        const DtLine m = ReadSlot<DtLine>(b);
+        n = CDtLine::GetCrossPointLE(&m, &e, &pts[0], &pts[1], nullptr);
+        break;
       }
+      case 2: {
+        const DtArc c = ReadSlot<DtArc>(b);
+        n = elp.GetCrossPoint(&c, pts);
+        break;
+      }
+      case 3:
+      case 6:
+        SlotSegments(this, i, &segs);
+        for (const DtLine& sg : segs) {
+          DPoint q[2];
+          const int m = CDtLine::GetCrossPointLE(&sg, &e, &q[0], &q[1], nullptr);
+          for (int k = 0; k < m && k < 2; ++k) consider(q[k]);
+        }
+        break;
+      case 4: {
+        const DtEllipse m = ReadSlot<DtEllipse>(b);
+        if (!roCalIns2e(&m, &e, pts, &n)) n = 0;
+        break;
+      }
+      default: break;
     }
+    for (int k = 0; k < n && k < 4; ++k) consider(pts[k]);
   }
   if (!found || !(best > 0)) return 0;
   *out = bestP;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ViewSheet.h"
@@ -228,6 +229,76 @@ TEST(Drag, RotationStepsFixTheCursor) {
     EXPECT_NEAR(drag.GetRoteAngle(), c.angle, 1e-9);
     EXPECT_EQ((drag.GetColor() & 0x40000) != 0, c.bold);
     EXPECT_EQ(s.Disp(drag, at20, 1), 1);
+  }
+  // A step within the angle tolerance is no step: the rotation is free.
+  for (const double step : {0.0, 1e-9, -1e-9}) {
+    CRoDrag drag;
+    drag.SetRote(nullptr, &centre, 0, step);
+    EXPECT_EQ(drag.GetKindParam().line.Mode, 0) << step;
+  }
+}
+
+// A node (kind bit 0x1000) is dragged through its linked children: each is
+// drawn where the move takes it.
+TEST(Drag, AGroupIsDraggedThroughItsChildren) {
+  Sheet s({});
+  DWORD at = 0;
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::G", 0, &at), 0);
+  for (const DtLine& l : {kLine, kPost}) ASSERT_GT(s.set->Write(s.std, 0, &l, &kPen1), 0);
+  s.set->WriteNodeEnd(s.std, 1);
+  s.Clear();
+  const std::vector<COLORREF> white = s.Pixels();
+  CRoDrag drag;
+  const DPoint base{10, 10};
+  drag.SetPrll(nullptr, &base, 0, 0, 0);
+  drag.SetElem(&s.fig, s.set->GetPtr(s.std), nullptr, 0);
+  ASSERT_EQ(s.Disp(drag, DPoint{50, 40}, 0), 1);
+  EXPECT_EQ(s.Pixels(), Expected({DtLine{{50, 40}, {70, 40}}, DtLine{{60, 40}, {60, 60}}}));
+  ASSERT_EQ(s.Disp(drag, DPoint{50, 40}, 1), 1);
+  EXPECT_EQ(s.Pixels(), white);
+}
+
+// A chain dragged with its elements' attributes draws each element as a
+// record of that attribute would be drawn; without, in the drag's colour.
+TEST(Drag, AChainWithItsAttributesDrawsEachElementInItsOwnColour) {
+  const DtLine line{{10, 10}, {60, 40}};
+  const DRect box{100, 20, 150, 60};
+  const LinAttr own{1, 3, 0, 0, 0, 0};
+  std::vector<COLORREF> asRecord;
+  {
+    // The rectangle is dragged as the closed polyline of its corners.
+    ViewSheet ref(kW, kH);
+    ref.set->Write(ref.std, 0, &line, &own);
+    DPoint corners[4] = {{100, 20}, {150, 20}, {150, 60}, {100, 60}};
+    DtPolyLine outline{};
+    outline.count = 4;
+    outline.points = corners;
+    outline.flags = 1;
+    ref.set->Write(ref.std, 0, &outline, &own);
+    asRecord = ref.Render(-1);
+  }
+  ElemAttr attr{};
+  std::memcpy(&attr, &own, sizeof attr);
+  LONG param = 0;
+  std::memcpy(&param, &attr, sizeof param);
+  for (const int useAttr : {1, 0}) {
+    SCOPED_TRACE(useAttr);
+    Sheet s({});
+    s.Clear();
+    CRoElemArray chain;
+    chain.AddElem(CRoElem(&line), param);
+    chain.AddElem(CRoElem(&box), param);
+    CRoDrag drag;
+    drag.SetColor(0);  // no system pen: the elements keep their colours
+    const DPoint base{10, 10};
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(&chain, useAttr);
+    ASSERT_EQ(s.Disp(drag, base, 0), 1);
+    if (useAttr)
+      EXPECT_EQ(s.Pixels(), asRecord);
+    else
+      EXPECT_NE(s.Pixels(), asRecord);
+    EXPECT_GT(InkCount(s.Pixels()), 40);
   }
 }
 

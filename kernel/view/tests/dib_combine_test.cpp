@@ -16,6 +16,7 @@ char Letter(const RGBQUAD& q) {
   if (q.rgbRed == 255 && q.rgbGreen == 0 && q.rgbBlue == 0) return 'R';
   if (q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 255) return 'B';
   if (q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255) return 'W';
+  if (q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0) return 'K';
   return '?';
 }
 
@@ -129,6 +130,43 @@ TEST(DibCombine, PolygonAndAndRegionAndScale) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(Rows(b), (Rows_{"B"}));
   DeleteObject(b);
+}
+
+// Shrunk, a picture pixel is its block of pixels stretched black on white:
+// a line one pixel wide stays, whichever image draws it; a key-filled
+// polygon covers in the picture what it covers in the image.
+TEST(DibCombine, AShrunkPictureKeepsThinLinesAndThePolygonsPlace) {
+  const RGBQUAD kBlack{0, 0, 0, 0};
+  const RECT none{0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    int keyed;
+    int baseLine, overLine;  // column of a black line, or -1
+    bool polygon;            // key-fill the right half of the base
+    Rows_ rows;
+  } cases[] = {
+      {"plain: the other's line", 0, -1, 3, false, {"WKWW", "WKWW"}},
+      {"keyed: the other's line", 1, -1, 5, false, {"RRKR", "RRKR"}},
+      {"keyed: the base's line under the key", 1, 3, -1, false, {"RKRR", "RKRR"}},
+      {"keyed: the polygon's half", 1, -1, -1, true, {"RRWW", "RRWW"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoDIB base, over;
+    ASSERT_EQ(base.CreateNewDIB(24, 8, 4, 0), 0);
+    ASSERT_EQ(over.CreateNewDIB(24, 8, 4, 0), 0);  // white: the key
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) {
+        base.sSetPixel(x, y, c.keyed ? (x == c.baseLine ? kBlack : kRed) : kWhite);
+        if (x == c.overLine) over.sSetPixel(x, y, kBlack);
+      }
+    POINT half[4] = {{4, 0}, {8, 0}, {8, 4}, {4, 4}};
+    HBITMAP b = base.MakeCombinedBitmap(c.keyed, none, POINT{0, 0}, over, kWhite, 2.0, c.polygon ? 4 : 0,
+                                        c.polygon ? half : nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Rows(b), c.rows);
+    DeleteObject(b);
+  }
 }
 
 TEST(DibCombine, NoPictureWithoutImagesOrPart) {

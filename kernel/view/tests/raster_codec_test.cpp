@@ -16,6 +16,7 @@
 #include "raster_test_util.h"
 #include "view/RoDIB.h"
 #include "view/RoImageFile.h"
+#include "win/winfile.h"
 
 using brask_test::ScratchDir;
 using raster_test::FillPattern;
@@ -321,6 +322,50 @@ TEST_F(RasterCodec, OtherPicturesThroughThePlatform) {
   dib.DestroyDIB();
   DeleteObject(h);
   EXPECT_EQ(roLoadPicture(dir.Path("none.gif").c_str()), nullptr);
+}
+
+// Metafiles come back as metafile handles, whatever their names say; a file
+// that is no picture gives null.
+TEST_F(RasterCodec, MetafilesAsMetafileHandles) {
+  const RECT frame{0, 0, 1000, 1000};
+  HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  ASSERT_NE(rec, nullptr);
+  MoveToEx(rec, 1, 1, nullptr);
+  LineTo(rec, 30, 20);
+  Rectangle(rec, 5, 5, 25, 15);
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  ASSERT_NE(emf, nullptr);
+  const std::string emfPath = dir.Path("図面.emf");
+  HENHMETAFILE written = CopyEnhMetaFileA(emf, emfPath.c_str());
+  ASSERT_NE(written, nullptr);
+  DeleteEnhMetaFile(written);
+  const UINT size = GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+  ASSERT_GT(size, 0u);
+  std::string wmf(size, '\0');
+  ASSERT_EQ(GetWinMetaFileBits(emf, size, reinterpret_cast<BYTE*>(wmf.data()), MM_ANISOTROPIC, nullptr), size);
+  DeleteEnhMetaFile(emf);
+  const std::string wmfPath = dir.Path("plan.wmf"), misnamed = dir.Path("plan.bmp"), text = dir.Path("note.emf");
+  for (const std::string* p : {&wmfPath, &misnamed})
+    std::ofstream(brask::OsPath(*p), std::ios::binary).write(wmf.data(), std::streamsize(wmf.size()));
+  std::ofstream(text) << "no picture";
+  const struct {
+    const std::string* path;
+    int type;
+  } cases[] = {{&emfPath, OBJ_ENHMETAFILE}, {&wmfPath, OBJ_METAFILE}, {&misnamed, OBJ_METAFILE}, {&text, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.path);
+    HANDLE h = roLoadPicture(c.path->c_str());
+    if (c.type == 0) {
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetObjectType(h), c.type);
+    if (c.type == OBJ_ENHMETAFILE)
+      DeleteEnhMetaFile(static_cast<HENHMETAFILE>(h));
+    else
+      DeleteMetaFile(static_cast<HMETAFILE>(h));
+  }
 }
 
 }  // namespace

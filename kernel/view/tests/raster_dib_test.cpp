@@ -42,6 +42,82 @@ TEST(RasterDib, CreateNewDibHeadersPerDepth) {
   CRoDIB dib;
   EXPECT_EQ(dib.CreateNewDIB(12, 4, 4, 0), -1);
   EXPECT_EQ(dib.CreateNewDIB(8, 0, 4, 0), -1);
+  // A section too large to be made is told apart from one made, and the
+  // image held before stays.
+  ASSERT_EQ(dib.CreateNewDIB(24, 4, 3, 0), 0);
+  const BYTE* before = dib.GetPixelBits();
+  EXPECT_EQ(dib.CreateNewDIB(32, 20000, 20000, 0), -1002);
+  EXPECT_EQ(dib.GetPixelBits(), before);
+  EXPECT_EQ(dib.GetWidth(), 4);
+  EXPECT_EQ(dib.GetBitCount(), 24);
+}
+
+// CopyImage takes the bitmap's own format: 16-bit images keep 5-6-5 bit
+// fields and take any other 16-bit format as 5-5-5, palettes are copied,
+// every pixel is kept.
+TEST(RasterDib, CopyImageKeepsTheFormatAndThePixels) {
+  struct Case {
+    const char* name;
+    int depth;
+    DWORD masks[3];  // a 16-bit section's bit fields, or none
+    bool ddb;
+    DWORD compression;
+  } cases[] = {
+      {"16-bit device bitmap", 16, {0, 0, 0}, true, BI_RGB},
+      {"32-bit device bitmap", 32, {0, 0, 0}, true, BI_RGB},
+      {"5-6-5 section", 16, {0xF800, 0x07E0, 0x001F}, false, BI_BITFIELDS},
+      {"5-5-5 bit-field section", 16, {0x7C00, 0x03E0, 0x001F}, false, BI_RGB},
+      {"5-5-5 section", 16, {0, 0, 0}, false, BI_RGB},
+      {"8-bit section", 8, {0, 0, 0}, false, BI_RGB},
+      {"24-bit section", 24, {0, 0, 0}, false, BI_RGB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HBITMAP bm = nullptr;
+    if (c.ddb) {
+      bm = CreateBitmap(7, 3, 1, UINT(c.depth), nullptr);
+    } else {
+      struct {
+        BITMAPINFOHEADER h;
+        DWORD colours[256];
+      } info{};
+      info.h.biSize = 40;
+      info.h.biWidth = 7;
+      info.h.biHeight = 3;
+      info.h.biPlanes = 1;
+      info.h.biBitCount = WORD(c.depth);
+      info.h.biCompression = c.masks[0] != 0 ? BI_BITFIELDS : BI_RGB;
+      if (c.masks[0] != 0) std::memcpy(info.colours, c.masks, sizeof c.masks);
+      for (int i = 0; c.depth == 8 && i < 256; ++i) info.colours[i] = DWORD(i * 0x010101);
+      void* bits = nullptr;
+      bm = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    }
+    ASSERT_NE(bm, nullptr);
+    // A pattern through a DC, in the colours the format can hold.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 7; ++x) SetPixel(dc, x, y, RGB(37 * x, 80 * y, 255 - 30 * x));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HBITMAP copy = CRoDIB::CopyImage(bm);
+    ASSERT_NE(copy, nullptr);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObjectA(copy, sizeof ds, &ds), int(sizeof ds));
+    EXPECT_EQ(ds.dsBmih.biBitCount, c.depth);
+    EXPECT_EQ(ds.dsBmih.biCompression, c.compression);
+    if (c.compression == BI_BITFIELDS) EXPECT_EQ(ds.dsBitfields[0], 0xF800u);
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    HGDIOBJ oa = SelectObject(a, bm), ob = SelectObject(b, copy);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 7; ++x) EXPECT_EQ(GetPixel(b, x, y), GetPixel(a, x, y)) << x << "," << y;
+    SelectObject(a, oa);
+    SelectObject(b, ob);
+    DeleteDC(a);
+    DeleteDC(b);
+    DeleteObject(copy);
+    DeleteObject(bm);
+  }
 }
 
 TEST(RasterDib, StandardPalettes) {

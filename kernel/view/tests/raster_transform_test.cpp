@@ -198,6 +198,37 @@ TEST(RasterTransform, ResizeStripKeepsIconsApart) {
   }
 }
 
+// An image attached as a packed DIB has no section of its own: the stretch
+// modes take its pixels all the same.
+TEST(RasterTransform, ResizeStretchesAPackedDib) {
+  for (int mode : {0, 1}) {
+    for (int depth : {8, 24}) {
+      SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(depth));
+      CRoDIB strip;
+      ASSERT_EQ(strip.CreateNewDIB(depth, 32, 16, 1), 0);
+      const RGBQUAD colours[2] = {{0, 0, 255, 12}, {255, 0, 0, 14}};
+      for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) strip.sSetPixel(16 * k + x, y, colours[k]);
+      HGLOBAL packed = roImageDDBToDIB(strip.GetBitmapHandle(), 0, nullptr, 0xFFFFFFFF, 0);
+      ASSERT_NE(packed, nullptr);
+      CRoDIB dib;
+      ASSERT_EQ(dib.AttachDIB(packed, 1), 1);
+      GlobalFree(packed);
+      ASSERT_EQ(dib.GetBitmapHandle(), nullptr);
+      ASSERT_EQ(dib.DoResize(32, 32, mode, 2), 0);
+      ASSERT_EQ(dib.GetWidth(), 64);
+      ASSERT_EQ(dib.GetHeight(), 32);
+      for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 32; ++y)
+          for (int x = 0; x < 32; ++x) {
+            RGBQUAD want = depth == 8 ? strip.GetColors()[colours[k].rgbReserved] : colours[k];
+            ASSERT_TRUE(SameColour(dib.GetPixel(32 * k + x, y), want)) << k << " " << x << " " << y;
+          }
+    }
+  }
+}
+
 TEST(RasterTransform, ResizeInterpolatesMono) {
   CRoDIB mono;
   ASSERT_EQ(mono.CreateNewDIB(1, 8, 8, 0), 0);

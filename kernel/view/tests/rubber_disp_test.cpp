@@ -15,6 +15,8 @@
 #include "PngWrite.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "gdi/wingdi.h"
 #include "view/RoRubber.h"
 #include "view/RoVFont.h"
@@ -353,8 +355,9 @@ std::vector<KindCase> CompoundCases() {
        [](RubberProbe& r, CRoFig* f) {
          const DPoint c{120, 80}, a{60, 80}, b{120, 20};
          r.SetMultiLine(f, &c, 0);
-         r.AddLine(&a, 0, 0, 0);
-         r.AddLine(&b, 0, 0, 0);
+         // Level with the centre, the points keep the angles given.
+         r.AddLine(&a, 0, 180, 0);
+         r.AddLine(&b, 0, 270, 0);
        },
        {150, 80},
        [](RubberProbe& r) {
@@ -369,7 +372,7 @@ std::vector<KindCase> CompoundCases() {
        [](RubberProbe& r, CRoFig* f) {
          const DPoint c{120, 80}, a{60, 80};
          r.SetMultiLine(f, &c, 1);
-         r.AddLine(&a, 0, 0, 0);
+         r.AddLine(&a, 0, 180, 0);
        },
        {30, 80},
        [](RubberProbe& r) {
@@ -691,6 +694,33 @@ TEST(RubberDisp, ArcDirectionFollowsTheCursorAcrossTheReferenceRay) {
   flagAt(60, 70);
   EXPECT_EQ(flagAt(60, 90), below);
   r.Erase();
+}
+
+// The edges of a wide arc are records of the rubber band's layer: shown on a
+// shown layer, not on a hidden one, as the records of that layer are; a thin
+// arc is shown either way.
+TEST(RubberDisp, AWideArcIsDrawnOnlyWhereItsLayerIsShown) {
+  for (const int shown : {1, 0}) {
+    for (const double width : {10.0, 0.0}) {
+      SCOPED_TRACE(testing::Message() << "layer shown " << shown << ", width " << width);
+      Window w;
+      CRoLayerCtrl* layers = w.fig->GetLayerCtrl();
+      if (layers->GetLayer(1) == nullptr) ASSERT_GE(layers->Add(CRoLayer(), 1), 0);
+      layers->GetLayer(1)->SetCondition(shown ? 2 : 0);
+      CRoRubber r;
+      const DtArc a{{120, 40}, 20, 0, 180, 0};
+      r.SetArc(w.fig.get(), &a, 0, width, 0x100);
+      const Image back = w.Back();
+      DPoint p{120, 90};
+      ASSERT_EQ(r.Disp(w.fig.get(), 0, 1, &p), 1);
+      if (shown || width == 0)
+        EXPECT_GT(Differences(w.Composed(), back), 20);
+      else
+        EXPECT_EQ(Differences(w.Composed(), back), 0);
+      r.Erase();
+      EXPECT_EQ(Differences(w.Composed(), back), 0);
+    }
+  }
 }
 
 TEST(RubberDisp, NurbsSegments) {

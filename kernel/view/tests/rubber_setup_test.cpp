@@ -71,11 +71,13 @@ TEST(RubberSetup, RectangleBaseWordIsNormalised) {
 
 TEST(RubberSetup, AddLineTakesTheDirectionFromTheCentre) {
   const DPoint centre{0, 0};
-  // A difference in either coordinate gives the point a direction from the centre.
+  // Off the centre in both coordinates the point gives the direction; level
+  // with the centre in either, the given angle stays.
   const struct {
     DPoint p;
     double want;
-  } cases[] = {{{5, 5}, 45}, {{5, 0}, 0}, {{0, 5}, 90}, {{-5, 0}, 180}, {{0, -5}, 270}, {{0, 0}, 30}};
+  } cases[] = {{{5, 5}, 45}, {{-5, -5}, 225}, {{5, -5}, 315}, {{5, 0}, 30},
+               {{0, 5}, 30}, {{-5, 0}, 30},   {{0, -5}, 30},  {{0, 0}, 30}};
   for (const auto& c : cases) {
     RubberProbe m;
     m.SetMultiLine(nullptr, &centre, 0);

@@ -236,6 +236,114 @@ TEST(ViewCtrlState, DisplayAndPrintWidths) {
   CRoViewCtrl::SetPrintWidthScale(1);
 }
 
+// Two views on windows of 100 x 100 pixels, view 1 showing (0,0)-(100,100)
+// (one pixel a unit), view 2 showing (0,0)-(50,50) (two pixels a unit).
+struct TwoViews {
+  CRoFig fig;
+  CRoViewCtrl* vc = fig.GetViewCtrl();
+  HWND wnd[2] = {brask::CreateWindowSurface(100, 100), brask::CreateWindowSurface(100, 100)};
+  TwoViews() {
+    for (int i = 0; i < 2; ++i) {
+      const int pos = vc->Add(nullptr, i + 1);
+      const RECT rc{0, 0, 100, 100};
+      const DRect a{0, 0, 100.0 / (i + 1), 100.0 / (i + 1)};
+      vc->GetAt(pos)->SetArea(&rc, &a, &a, 0);
+      vc->SetWindow(i + 1, wnd[i]);
+      HDC dc = GetDC(wnd[i]);
+      HBRUSH white = CreateSolidBrush(0xFFFFFF);
+      const RECT all{0, 0, 100, 100};
+      FillRect(dc, &all, white);
+      DeleteObject(white);
+      ReleaseDC(wnd[i], dc);
+    }
+  }
+  ~TwoViews() {
+    for (HWND w : wnd) brask::DestroyWindowSurface(w);
+  }
+  TwoViews(const TwoViews&) = delete;
+  TwoViews& operator=(const TwoViews&) = delete;
+  int DeviceWidth(int number) const {
+    int colour = 0, style = 0, width = 0;
+    vc->GetView(number)->GetGdi()->GetModal(&colour, &style, &width);
+    return width;
+  }
+  int Ink(int i) const {
+    HDC dc = GetDC(wnd[i]);
+    const COLORREF* p = brask::GetDCPixels(dc, nullptr, nullptr);
+    int n = 0;
+    for (int k = 0; k < 100 * 100; ++k) n += (p[k] & 0xFFFFFF) != 0xFFFFFF;
+    ReleaseDC(wnd[i], dc);
+    return n;
+  }
+};
+
+// A detailed width goes to each target's device in that view's pixels; the
+// controller keeps no width of its own.
+TEST(ViewCtrlState, DetailedWidthGoesToEachTargetInItsOwnPixels) {
+  const struct {
+    const char* name;
+    int view;           // the controller's view number
+    double width;
+    int withHighlight;  // highlight width 2
+    int want1, want2;   // device widths of views 1 and 2 (5 = untouched)
+    int result;
+  } cases[] = {
+      {"every view", -1, 2.0, 0, 2, 4, 1},
+      {"thin: one pixel at least", -1, 0.1, 0, 1, 1, 1},
+      {"with the highlight", -1, 2.0, 1, 4, 6, 1},
+      {"the current view number only", 2, 3.0, 0, 5, 6, 1},
+      {"no view of that number", 7, 3.0, 0, 5, 5, 0},
+      {"negative", -1, -1.0, 0, 5, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoViews t;
+    for (int n : {1, 2}) t.vc->GetView(n)->GetGdi()->SetModal(-1, -1, 5);
+    t.vc->DrawSetModal(0xFFFFFFFF, -1, -1, 0x40005, -1, -1);  // highlight width 2
+    if (c.view > 0) t.vc->DrawSetModal(0xFFFFFFFF, c.view, -1, -1, -1, -1);
+    EXPECT_EQ(t.vc->DrawSetWidth(c.width, 0, 0, c.withHighlight), c.result);
+    EXPECT_EQ(t.DeviceWidth(1), c.want1);
+    EXPECT_EQ(t.DeviceWidth(2), c.want2);
+    if (c.result) EXPECT_EQ(t.vc->DrawGetWidth(), -1);
+  }
+  TwoViews t;
+  // A width from the pen table is a paper width: divided by the drawing's scale.
+  ASSERT_EQ(t.fig.GetFigInt()->SetFigScale(1, 2, 0, nullptr), 1);
+  const double scale = t.fig.GetFigInt()->GetFigScale();
+  ASSERT_NE(scale, 1.0);
+  EXPECT_EQ(t.vc->DrawSetWidth(2.0, 1, 0, 0), 1);
+  EXPECT_EQ(t.DeviceWidth(1), int(2.0 / scale + 0.5));
+  EXPECT_EQ(t.DeviceWidth(2), int(4.0 / scale + 0.5));
+  t.vc->DrawSetLock(1, CRoViewCtrl::LOCK_WIDTH);
+  EXPECT_EQ(t.vc->DrawSetWidth(2.0, 0, 0, 0), 0);
+}
+
+// Without a current view the path operations reach every view: the path is
+// built and closed in each, and a fill opens each view for the call.
+TEST(ViewCtrlState, PathOperationsOnSeveralViews) {
+  TwoViews t;
+  EXPECT_EQ(t.vc->IsPathMode(1), 0);
+  EXPECT_EQ(t.vc->BeginPath(1), 1);
+  EXPECT_EQ(t.vc->IsPathMode(1), 1);
+  for (int n : {1, 2}) EXPECT_EQ(t.vc->GetView(n)->IsPathMode(1), 1) << n;
+  const DRect square{10, 10, 40, 40};
+  t.vc->Draw(&square, 0, -1, -1);
+  EXPECT_EQ(t.Ink(0), 0) << "a path draws nothing";
+  EXPECT_EQ(t.vc->EndPath(1), 0);  // each view's closed ring is its first, ring 0
+  EXPECT_EQ(t.vc->IsPathMode(1), 0);
+  EXPECT_EQ(t.vc->IsValidPath(1), 1);
+  EXPECT_EQ(t.vc->FillPath(0x000000, -1, ALTERNATE, 0), 1);
+  // 30 x 30 units: 900 pixels in view 1, 3600 in view 2.
+  EXPECT_NEAR(t.Ink(0), 900, 100);
+  EXPECT_NEAR(t.Ink(1), 3600, 250);
+  EXPECT_EQ(t.vc->AbortPath(1), 1);
+  EXPECT_EQ(t.vc->IsValidPath(1), 0);
+  // No view of the current number: nothing is a target.
+  t.vc->DrawSetModal(0xFFFFFFFF, 7, -1, -1, -1, -1);
+  EXPECT_EQ(t.vc->BeginPath(1), 0);
+  EXPECT_EQ(t.vc->AbortPath(1), 0);
+}
+
 TEST(ViewCtrlState, PenWidthTable) {
   struct Case {
     double width;

@@ -92,6 +92,26 @@ TEST(ViewState, FreshViewAndInitialAreas) {
   EXPECT_EQ(v.GetAreaSpot(&got), 1);
 }
 
+// A window sized before its drawing's first area keeps the view fresh: the
+// area stays zero-wide, so that the first area given becomes the full area.
+// (Fitting the zero area to the window's aspect would make the next resize
+// take that made-up area as the full area that a fit shows.)
+TEST(ViewState, AWindowSizedBeforeItsFirstAreaStaysFresh) {
+  CRoView v;
+  const RECT wide{0, 0, 200, 100}, wider{0, 0, 300, 150};
+  ASSERT_EQ(v.SetArea(&wide, nullptr, nullptr, 0), 1);
+  ASSERT_EQ(v.SetArea(&wider, nullptr, nullptr, 0), 1);
+  DRect vis, full;
+  v.GetArea(nullptr, &vis, &full, 0);
+  EXPECT_EQ(vis.maxX - vis.minX, 0.0);
+  const DRect a{10, 10, 40, 40};
+  ASSERT_EQ(v.SetArea(nullptr, &a, nullptr, 0), 1);
+  v.GetArea(nullptr, &vis, &full, 0);
+  ExpectRect(full, 10, 10, 40, 40);
+  ExpectRect(vis, -5, 10, 55, 40);
+  EXPECT_DOUBLE_EQ(v.GetFactor(), 5.0);
+}
+
 TEST(ViewState, ZoomScrollAndTransforms) {
   CRoView v;
   const RECT rc{0, 0, 100, 100};

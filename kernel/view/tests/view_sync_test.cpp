@@ -209,7 +209,8 @@ TEST_F(SyncTest, UndoOfADrawingWideChangeRedrawsItsViews) {
   EXPECT_TRUE(a.Pending());
 }
 
-// A tip on an elliptic arc is cut where the arc's polyline leaves the mark.
+// A tip on an elliptic arc is cut where the arc leaves the mark: the point
+// lies on the ellipse and on the mark's side, the farthest from the tip.
 TEST(ViewTipEllipse, CrossingsAlongTheEllipse) {
   CRoMarkData mark;
   const DSize s{10, 10};
@@ -221,8 +222,28 @@ TEST(ViewTipEllipse, CrossingsAlongTheEllipse) {
   EXPECT_GT(p.y, 1);
   EXPECT_LT(p.y, 10);
   EXPECT_GT(p.x, 15);
-  EXPECT_NEAR(p.x * p.x / 400 + p.y * p.y / 100, 1, 0.01);  // on the ellipse
-  EXPECT_NEAR(p.x, 20 - p.y / 2, 1e-6);                     // on the triangle's side
+  EXPECT_NEAR(p.x * p.x / 400 + p.y * p.y / 100, 1, 1e-9);  // on the ellipse
+  EXPECT_NEAR(p.x, 20 - p.y / 2, 1e-9);                     // on the triangle's side
+  // Seen from the other end the tip itself is the farthest crossing.
+  DPoint q{99, 99};
+  ASSERT_EQ(mark.GetCrossPoint(1, &e, &q), 1);
+  EXPECT_NEAR(q.x, 20, 1e-9);
+  EXPECT_NEAR(q.y, 0, 1e-9);
+  // The same arc run clockwise, its tip at its end.
+  const DtEllipse cw{{0, 0}, 20, 10, 0, 90, 0, DTARC_CW};
+  ASSERT_EQ(mark.GetCrossPoint(1, &cw, &q), 1);
+  EXPECT_NEAR(q.x, p.x, 1e-9);
+  EXPECT_NEAR(q.y, p.y, 1e-9);
+  // A turned ellipse crossed by a circle mark of radius 5 round its start.
+  CRoMarkData ring;
+  const DtEllipse turned{{0, 0}, 20, 10, 30, 0, 180, 0};
+  ASSERT_EQ(CRoView::GetTipData(4, 0, 20 * 0.8660254037844387, 10, 0, 1, &s, 5, &ring), 1);
+  ASSERT_EQ(ring.GetCrossPoint(0, &turned, &q), 1);
+  const double c = 0.8660254037844387, sn = 0.5;
+  const double u = q.x * c + q.y * sn, v = -q.x * sn + q.y * c;
+  EXPECT_NEAR(u * u / 400 + v * v / 100, 1, 1e-9);
+  EXPECT_NEAR(std::hypot(q.x - 20 * c, q.y - 10), 5, 1e-9);
+  EXPECT_GT(v, 0);  // the crossing along the arc, not behind its start
   const DtEllipse far{{100, 100}, 20, 10, 0, 0, 90, 0};
   EXPECT_EQ(mark.GetCrossPoint(0, &far, &p), 0);
   EXPECT_EQ(mark.GetCrossPoint(0, static_cast<const DtEllipse*>(nullptr), &p), 0);
