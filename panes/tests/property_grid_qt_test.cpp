@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -214,6 +215,71 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
       << "no input begins on the next row by itself";
 }
 
+// An edit box opened by Tab (or moved to with Up and Down) or to select its
+// text has its whole text selected, so typing replaces it; a click places the caret.
+TEST_F(PropertyGridQtTest, AnEditBoxOpenedWithoutAClickHasItsTextSelected) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const struct {
+    int key;
+    bool selected;
+  } cases[] = {{kKeyTab, true}, {kKeySelectAll, true}, {kKeyClick, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    grid.SelectRow(1);
+    ASSERT_EQ(grid.BeginEdit(1, c.key, kPartValue), 1);
+    QLineEdit* edit = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "12.5");
+    EXPECT_EQ(edit->selectedText(), c.selected ? "12.5" : "");
+    if (c.selected) {
+      QTest::keyClick(edit, Qt::Key_3);
+      EXPECT_EQ(edit->text(), "3") << "typing replaced the text";
+    }
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_STREQ(items_[1]->GetValue(), "12.5");
+}
+
+// The wheel, scrolling and a new size end an open edit box: the grid takes the focus first.
+TEST_F(PropertyGridQtTest, TheWheelAndANewSizeEndAnOpenEditBox) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.ShowItems(&items_);
+  grid.show();
+  grid.activateWindow();
+  QApplication::processEvents();
+  auto openEdit = [&]() -> QLineEdit* {
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  for (int what : {0, 1}) {
+    SCOPED_TRACE(what);
+    grid.SelectRow(1);
+    ASSERT_EQ(grid.BeginEdit(1, kKeyTab, kPartValue), 1);
+    ASSERT_NE(openEdit(), nullptr);
+    openEdit()->setFocus();
+    if (what == 0) {
+      QWheelEvent wheel(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(grid.viewport(), &wheel);
+    } else {
+      grid.resize(330, 360);
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openEdit(), nullptr);
+  }
+}
+
 TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
   Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
   CRoPropertyGrid grid;
@@ -304,20 +370,30 @@ TEST_F(PropertyGridQtTest, AnOpenEditBoxEndsUnreportedWhenItsRowsGo) {
   EXPECT_EQ(std::count(codes.begin(), codes.end(), PGN_UPDATEVALUE), 0);
 }
 
+// In an edit box and in the edit part of an editable list alike.
 TEST_F(PropertyGridQtTest, TheClickThatOpensAnEditBoxPlacesItsCaret) {
+  CStringList entries;
+  entries.AddTail("1");
+  entries.AddTail("2");
   Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", "12345678"));
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "Y", "", "12345678", &entries));
   CRoPropertyGrid grid;
   ShowQuiet(grid);
   const int h = grid.RowHeight(), left = grid.columnWidth(0) + grid.columnWidth(1);
-  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, h / 2));
-  QApplication::processEvents();
-  QLineEdit* edit = nullptr;
-  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible()) edit = e;
-  ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text(), "12345678");
-  EXPECT_LE(edit->cursorPosition(), 1) << "the caret stands where the value was clicked, not at its end";
-  QTest::keyClick(edit, Qt::Key_Escape);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, row * h + h / 2));
+    QApplication::processEvents();
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "12345678");
+    EXPECT_LE(edit->cursorPosition(), 1) << "the caret stands where the value was clicked, not at its end";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // The ten-key pad under the Qt window system, with the user setting that enables it.
