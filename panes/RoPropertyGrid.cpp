@@ -765,8 +765,12 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     case kPartArrow:
       if (BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow) == 1) PressInEditor(hit.row, pos);
       break;
-    case kPartButton:
-      ClickButton(hit.row);
+    case kPartButton:  // tracked as a press is
+      if (item != nullptr) {
+        item->SetPush(1);
+        pressedRow_ = hit.row;
+        RedrawRows(hit.row, hit.row);
+      }
       break;
     default:
       break;
@@ -796,6 +800,19 @@ void CRoPropertyGrid::UpdateHover(const QPoint& pos, bool inside) {
 }
 
 void CRoPropertyGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (pressedRow_ >= 0) {
+    // A pressed button shows pushed exactly while the pointer is over it.
+    const QPoint pos = event->position().toPoint();
+    const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+    if (CRoPropertyItem* item = ItemOfRow(pressedRow_)) {
+      const int over = hit.row == pressedRow_ && hit.part == kPartButton ? 1 : 0;
+      if ((item->GetPush() != 0) != (over != 0)) {
+        item->SetPush(over);
+        RedrawRows(pressedRow_, pressedRow_);
+      }
+    }
+    return;
+  }
   if (QWidget::mouseGrabber() != nullptr && QWidget::mouseGrabber() != viewport() && QWidget::mouseGrabber() != this)
     return;
   UpdateHover(event->position().toPoint(), true);
@@ -890,7 +907,7 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
       if (row >= 0) EnterFrom(row);
       return;
     case Qt::Key_Escape:
-      Send(PGN_ENDINPUT, -1, nullptr, 27);
+      if (Send(PGN_ENDINPUT, -1, nullptr, 27) == 0) ReturnFocus();
       return;
     case Qt::Key_Left:
       if (item != nullptr && IsExpanded(row)) {

@@ -280,6 +280,77 @@ TEST_F(PropertyGridQtTest, TheWheelAndANewSizeEndAnOpenEditBox) {
   }
 }
 
+// A row button pressed (or double clicked) shows pushed only while the
+// pointer is over it and clicks only when released there.
+TEST_F(PropertyGridQtTest, APressedRowButtonFollowsThePointer) {
+  Representative();
+  std::vector<int> codes;
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.SetNotify([&](int code, int* index, CRoPropertyItem*, int, int) {
+    if (code == PGN_CLICKBUTTON) codes.push_back(*index);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const int row = 2, h = grid.RowHeight();  // 長さ, with its row button
+  QPoint button(-1, row * h + h / 2);
+  for (int x = grid.viewport()->width() - 1; x > 0 && button.x() < 0; --x)
+    if (HitTest(&items_, grid.Rows(), x, button.y(), grid.GeometryNow(), grid.GetStyle()).part == kPartButton)
+      button.setX(x - 2);
+  ASSERT_GE(button.x(), 0);
+  const QPoint off(button.x(), (row + 3) * h + h / 2);
+  for (bool doubleClick : {false, true}) {
+    SCOPED_TRACE(doubleClick);
+    codes.clear();
+    if (doubleClick)
+      QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, button);
+    else
+      QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, button);
+    EXPECT_EQ(items_[2]->GetPush(), 1);
+    QMouseEvent away(QEvent::MouseMove, QPointF(off), grid.viewport()->mapToGlobal(QPointF(off)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &away);
+    EXPECT_EQ(items_[2]->GetPush(), 0) << "off the button";
+    QMouseEvent back(QEvent::MouseMove, QPointF(button), grid.viewport()->mapToGlobal(QPointF(button)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &back);
+    EXPECT_EQ(items_[2]->GetPush(), 1) << "over it again";
+    EXPECT_TRUE(codes.empty()) << "nothing before the release";
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, button);
+    EXPECT_EQ(items_[2]->GetPush(), 0);
+    EXPECT_EQ(codes, std::vector<int>{2});
+  }
+  // Released away from it, the button does not click.
+  codes.clear();
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, button);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, off);
+  EXPECT_TRUE(codes.empty());
+}
+
+// Esc that the owner does not take gives the focus back to the main window.
+TEST_F(PropertyGridQtTest, AnEscNobodyTakesReturnsTheFocus) {
+  Representative();
+  for (int taken : {0, 1}) {
+    SCOPED_TRACE(taken);
+    QWidget main;
+    main.setFocusPolicy(Qt::StrongFocus);
+    auto* grid = new CRoPropertyGrid(&main);
+    grid->resize(320, 360);
+    grid->SetNotify([&](int code, int*, CRoPropertyItem*, int key, int) { return code == PGN_ENDINPUT && key == 27 ? taken : 0; });
+    grid->ShowItems(&items_);
+    main.show();
+    main.activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(grid->hasFocus(), taken == 1);
+    EXPECT_EQ(main.hasFocus(), taken == 0);
+  }
+}
+
 TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
   Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
   CRoPropertyGrid grid;
