@@ -28,6 +28,7 @@
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
 #include "view/RoViewCtrl.h"
+#include "ui/uiqt.h"
 #include "ui/uiwnd.h"
 #include "win/codepage.h"
 
@@ -352,6 +353,14 @@ int CRoLayerBar::OpenPopup(int id, int imageView, int placement, const QRect* re
   switch (placement) {
     case LAYERPOPUP_AT_CURSOR: anchor = QRect(QCursor::pos(), QSize(0, 0)); break;
     case LAYERPOPUP_AT_RECT: anchor = rect != nullptr ? *rect : QRect(QCursor::pos(), QSize(0, 0)); break;
+    case LAYERPOPUP_AT_VIEW: {
+      // The top-left corner of the client area of the drawing's first view.
+      CRoView* first = ActiveFig() != nullptr ? ActiveFig()->GetViewCtrl()->GetView(0) : nullptr;
+      auto* qt = dynamic_cast<brask::ui::QtWindowSystem*>(&brask::ui::Current());
+      QWidget* window = first != nullptr && qt != nullptr ? qt->Widget(first->GetWindow()) : nullptr;
+      anchor = QRect(window != nullptr ? window->mapToGlobal(QPoint(0, 0)) : QCursor::pos(), QSize(0, 0));
+      break;
+    }
     default: {
       QRect r = button->rect();
       if (button->GetStyle() & RBS_FLAT) r.adjust(0, 2, 0, -2);

@@ -14,6 +14,7 @@
 #include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
 #include "view/RoView.h"
+#include "view/RoGdi.h"
 #include "view/RoViewCtrl.h"
 
 namespace layerbox {
@@ -256,31 +257,6 @@ Preview Capture(HDC dc, int w, int h) {
   return p;
 }
 
-// The view's background, the origin marker (size 4) and the frame.
-void DrawPaper(CRoViewCtrl* vc, int viewNo, HDC dc, int w, int h) {
-  HBRUSH white = CreateSolidBrush(0xFFFFFF);
-  const RECT all{0, 0, w, h};
-  FillRect(dc, &all, white);
-  DeleteObject(white);
-  HPEN grey = CreatePen(PS_SOLID, 1, 0x808080);
-  HGDIOBJ old = SelectObject(dc, grey);
-  POINT org{0, 0};
-  const DPoint zero{0, 0};
-  if (vc->Translate(viewNo, &zero, &org)) {
-    MoveToEx(dc, org.x - 4, org.y, nullptr);
-    LineTo(dc, org.x + 5, org.y);
-    MoveToEx(dc, org.x, org.y - 4, nullptr);
-    LineTo(dc, org.x, org.y + 5);
-  }
-  MoveToEx(dc, 0, 0, nullptr);
-  LineTo(dc, w - 1, 0);
-  LineTo(dc, w - 1, h - 1);
-  LineTo(dc, 0, h - 1);
-  LineTo(dc, 0, 0);
-  SelectObject(dc, old);
-  DeleteObject(grey);
-}
-
 }  // namespace
 
 PreviewPainter::PreviewPainter(CRoFig* pFig, int cellWidth, int cellHeight, bool currentArea)
@@ -313,14 +289,32 @@ PreviewPainter::~PreviewPainter() {
   m_pFig->GetViewCtrl()->Remove(m_pView);
 }
 
+// The view's background, origin (marker size 4) and frame, then the
+// elements (marker size 1) when asked, with points drawn minimal, views
+// unsynchronised and pen widths off unless detailed; all restored after.
 Preview PreviewPainter::Draw(bool ink) {
   CRoViewCtrl* vc = m_pFig->GetViewCtrl();
   const int viewNo = m_pView->GetNo();
-  DrawPaper(vc, viewNo, m_dc, m_w, m_h);
-  if (ink && vc->DrawBegin(viewNo, m_dc, 0) == 1) {
-    vc->Draw(-1, -1, -1);
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const int minimized = CRoGdi::GetMinimizePsetDraw();
+  const int sync = CRoView::IsEnableSyncView(0);
+  const int penWidth = CRoViewCtrl::IsDisplayPenWidth();
+  CRoView::EnableSyncView(0, 0);
+  CRoGdi::SetMinimizePsetDraw(1);
+  CRoViewCtrl::SetElementMarkerSize(4);
+  if (penWidth && !CRoViewCtrl::IsDetailPenWidth()) CRoViewCtrl::SetDisplayPenWidth(0);
+  if (vc->DrawBegin(viewNo, m_dc, 0) == 1) {
+    vc->DrawBack(0x10000);
+    vc->DrawOrg(0x10008);
+    vc->DrawFrame(0x10004);
+    CRoViewCtrl::SetElementMarkerSize(1);
+    if (ink) vc->Draw(-1, -1, -1);
     vc->DrawEnd();
   }
+  CRoViewCtrl::SetDisplayPenWidth(penWidth);
+  CRoViewCtrl::SetElementMarkerSize(marker);
+  CRoGdi::SetMinimizePsetDraw(minimized);
+  CRoView::EnableSyncView(sync, 0);
   return Capture(m_dc, m_w, m_h);
 }
 

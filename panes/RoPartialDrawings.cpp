@@ -143,28 +143,10 @@ int GetStoreArea(CRoFig* fig, int no, DRect* out) {
   CRoElemMask mask = *fig->GetFigInt()->GetElemMask();
   mask.SetConditionOFF(0x2, 0);
   for (int mode : {1, 0}) {
-    struct Acc {
-      DRect box{1, 1, -1, -1};
-      int mode;
-      CRoElemMask* mask;
-    } acc{DRect{1, 1, -1, -1}, mode, &mask};
-    set->LoopRead(no, DTBCTRL_LOOP_TOP, [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
-      auto* a = reinterpret_cast<Acc*>(l);
-      DRect box{1, 1, -1, -1};
-      if (!r->GetMaxRect(&box, 0, a->mode, a->mask, nullptr) || box.minX > box.maxX) return 0;
-      if (a->box.minX > a->box.maxX) {
-        a->box = box;
-      } else {
-        a->box.minX = std::min(a->box.minX, box.minX);
-        a->box.minY = std::min(a->box.minY, box.minY);
-        a->box.maxX = std::max(a->box.maxX, box.maxX);
-        a->box.maxY = std::max(a->box.maxY, box.maxY);
-      }
-      return 0;
-    }, reinterpret_cast<LONG_PTR>(&acc));
-    if (acc.box.minX > acc.box.maxX) continue;
-    const double dx = (acc.box.maxX - acc.box.minX) * 0.01, dy = (acc.box.maxY - acc.box.minY) * 0.01;
-    *out = DRect{acc.box.minX - dx, acc.box.minY - dy, acc.box.maxX + dx, acc.box.maxY + dy};
+    DRect box{1, 1, -1, -1};
+    if (!set->GetMaxRect(no, &box, 0, mode, &mask, nullptr) || box.minX > box.maxX) continue;
+    const double dx = (box.maxX - box.minX) * 0.01, dy = (box.maxY - box.minY) * 0.01;
+    *out = DRect{box.minX - dx, box.minY - dy, box.maxX + dx, box.maxY + dy};
     return 1;
   }
   return 0;

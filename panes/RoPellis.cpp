@@ -402,7 +402,8 @@ void CRoPellis::Perform(CFrameWnd* pFrame, const PaneRoute& route, int nKind, lo
       return;
     case REQ_REFRESH:
       if (auto* box = dynamic_cast<CRoInformationBox*>(body)) box->ApplyStyle(TRUE);
-      if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->Refill();
+      // The layer pane reloads the drawing it shows, filters included.
+      if (auto* layers = dynamic_cast<CRoLayerBox*>(body)) layers->SetDocument(nullptr);
       if (auto* layerBar = dynamic_cast<CRoLayerBar*>(body)) layerBar->Refresh();
       if (auto* masks = dynamic_cast<CRoElemMaskBox*>(body)) masks->SetFigure(masks->GetFigure());
       return;

@@ -3,10 +3,12 @@
 #include "PellisRes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -382,6 +384,7 @@ void CRoPropertyGrid::RefreshItem(int index) {
   if (Rows().Count() != before) {
     model_.Reset();
     viewport()->update();
+    TellParentOfRows(true);
     return;
   }
   const int first = Rows().ItemToRow(index);
@@ -423,6 +426,17 @@ void CRoPropertyGrid::RowCountChanged() {
   viewport()->update();
 }
 
+void CRoPropertyGrid::TellParentOfRows(bool post) {
+  QWidget* parent = parentWidget();
+  if (parent == nullptr) return;
+  if (post)
+    QCoreApplication::postEvent(parent, new QResizeEvent(parent->size(), parent->size()));
+  else {
+    QResizeEvent event(parent->size(), parent->size());
+    QCoreApplication::sendEvent(parent, &event);
+  }
+}
+
 bool CRoPropertyGrid::HasFocus() const {
   const QWidget* f = QApplication::focusWidget();
   return f == nullptr || f == this || isAncestorOf(f);
@@ -454,6 +468,7 @@ int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
   const bool numeric = valueType >= PVT_INT && valueType <= PVT_DOUBLE;
   const bool ownerDraw = (st & PCS_OWNERDRAW) != 0;
   CRoInplaceCtrl* editor = nullptr;
+  bool selectAll = false;
   if (action == EditAction::Edit) {
     const bool readOnly = (st & PCS_READONLY) != 0;
     auto* edit = new CRoInplaceEdit(row, 2, EditText(item), 0, 0, 0);
@@ -461,7 +476,7 @@ int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
     edit->Create(ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0), rc, viewport(), notify, 100);
     if (numeric && !(st & PCS_EXEX)) edit->SetCheckFunc(&CRoPropertyItem::EditStringCheck);
     editor = edit;
-    if (key == kKeyClick || readOnly) key = kKeyTab;
+    selectAll = key != kKeyClick && !readOnly;
   } else {
     std::vector<CString> list;
     for (int k = 0; k < item->GetListCount(); ++k) {
@@ -489,20 +504,19 @@ int CRoPropertyGrid::OpenEditor(EditAction action, int row, int key) {
     combo->SetWindowText(editable ? EditText(item) : CString(item->GetValue()));
     combo->SetCurSel(item->GetCurSel());
     editor = combo;
-    if (!editable) {
+    if (!editable)
       combo->ShowDropDown(TRUE);
-      key = kKeyTab;
-    } else if (key == kKeyClick) {
-      key = kKeyTab;
-    }
+    else
+      selectAll = key != kKeyClick;
   }
   if (QWidget* w = editor->GetWidget()) w->setAttribute(Qt::WA_InputMethodEnabled, TakesInputMethod(item));
   if (st & kStatusReportUnchanged) editor->SetReportUnchanged(TRUE);
-  if (key != kKeyTab) {
+  // The whole text is selected, then cleared, kept or replaced by the typed key.
+  if (selectAll) {
     editor->SetSel(0, -1);
     if (key == kKeyRight || key == kKeyClear)
       editor->ReplaceSel("");
-    else if (key != kKeySelectAll) {
+    else if (key != kKeySelectAll && key != kKeyTab) {
       const char typed[2] = {static_cast<char>(key), 0};
       editor->ReplaceSel(typed);
     }
@@ -751,8 +765,12 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     case kPartArrow:
       if (BeginEdit(hit.row, kKeyClick, hit.part, hit.part == kPartArrow) == 1) PressInEditor(hit.row, pos);
       break;
-    case kPartButton:
-      ClickButton(hit.row);
+    case kPartButton:  // tracked as a press is
+      if (item != nullptr) {
+        item->SetPush(1);
+        pressedRow_ = hit.row;
+        RedrawRows(hit.row, hit.row);
+      }
       break;
     default:
       break;
@@ -782,6 +800,19 @@ void CRoPropertyGrid::UpdateHover(const QPoint& pos, bool inside) {
 }
 
 void CRoPropertyGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (pressedRow_ >= 0) {
+    // A pressed button shows pushed exactly while the pointer is over it.
+    const QPoint pos = event->position().toPoint();
+    const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
+    if (CRoPropertyItem* item = ItemOfRow(pressedRow_)) {
+      const int over = hit.row == pressedRow_ && hit.part == kPartButton ? 1 : 0;
+      if ((item->GetPush() != 0) != (over != 0)) {
+        item->SetPush(over);
+        RedrawRows(pressedRow_, pressedRow_);
+      }
+    }
+    return;
+  }
   if (QWidget::mouseGrabber() != nullptr && QWidget::mouseGrabber() != viewport() && QWidget::mouseGrabber() != this)
     return;
   UpdateHover(event->position().toPoint(), true);
@@ -800,9 +831,27 @@ void CRoPropertyGrid::timerEvent(QTimerEvent* event) {
   if (QWidget::mouseGrabber() == nullptr && !viewport()->rect().contains(pos)) UpdateHover(pos, false);
 }
 
+// The grid takes the focus when it is nowhere or in one of its editors,
+// which ends an open editor.
+void CRoPropertyGrid::TakeFocus() {
+  QWidget* f = QApplication::focusWidget();
+  if (f == nullptr || (f != this && isAncestorOf(f))) setFocus(Qt::OtherFocusReason);
+}
+
 void CRoPropertyGrid::resizeEvent(QResizeEvent* event) {
+  TakeFocus();
   QTableView::resizeEvent(event);
   FitColumns();
+}
+
+void CRoPropertyGrid::wheelEvent(QWheelEvent* event) {
+  TakeFocus();
+  QTableView::wheelEvent(event);
+}
+
+void CRoPropertyGrid::scrollContentsBy(int dx, int dy) {
+  TakeFocus();
+  QTableView::scrollContentsBy(dx, dy);
 }
 
 // Tab and Shift+Tab are the grid's own keys, not focus moves. A row's name
@@ -858,7 +907,7 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
       if (row >= 0) EnterFrom(row);
       return;
     case Qt::Key_Escape:
-      Send(PGN_ENDINPUT, -1, nullptr, 27);
+      if (Send(PGN_ENDINPUT, -1, nullptr, 27) == 0) ReturnFocus();
       return;
     case Qt::Key_Left:
       if (item != nullptr && IsExpanded(row)) {
@@ -903,10 +952,17 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void CRoPropertyGrid::PressInEditor(int row, const QPoint& pos) {
-  CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(NotifyWindow(), 100);
-  QWidget* editor = open != nullptr && open->GetItem() == row ? open->GetWidget() : nullptr;
+  // The edit box, or the edit part of an editable combo box.
+  QWidget* editor = nullptr;
+  for (UINT id : {100u, 101u}) {
+    CRoInplaceCtrl* open = CRoInplaceCtrl::FromID(NotifyWindow(), id);
+    if (open == nullptr || open->GetItem() != row) continue;
+    editor = open->GetWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) editor = combo->lineEdit();
+    break;
+  }
   if (editor == nullptr || !ValueCell(row).contains(pos)) return;
-  // The edit box takes the click that opened it: the caret goes where the user clicked.
+  // The editor takes the click that opened it: the caret goes where the user clicked.
   const QPointF at = editor->mapFrom(viewport(), pos);
   const QPointF global = viewport()->mapToGlobal(QPointF(pos));
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})

@@ -86,6 +86,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
   void timerEvent(QTimerEvent* event) override;
   void leaveEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,9 +97,11 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void ApplyInputMethod(const CRoPropertyItem* item) override;
   void RedrawRows(int first, int last) override;
   void RowCountChanged() override;
+  void TellParentOfRows(bool post) override;
   int OpenEditor(pgrid::EditAction action, int row, int key) override;
   bool HasFocus() const override;
   void ReturnFocus() override;
+  void TakeFocus();
   HDC MeasureDC(int row, RECT* cell) override;
   void ReleaseMeasureDC(HDC dc) override;
 

@@ -280,8 +280,10 @@ int GridCore::Expand(int row, int state, bool closeOthers) {
   } else {
     return 0;
   }
+  const int before = rows_.Count();
   Remap();
   RowCountChanged();
+  if (rows_.Count() != before) TellParentOfRows(false);
   RedrawRows(closeOthers ? 0 : row, rows_.Count() - 1);
   return 1;
 }

@@ -198,6 +198,8 @@ class GridCore {
   virtual void ApplyInputMethod(const CRoPropertyItem* item) { (void)item; }
   virtual void RedrawRows(int /*first*/, int /*last*/) {}
   virtual void RowCountChanged() {}
+  // The parent is told of a new row count (it lays its parts out again); posted when post is set.
+  virtual void TellParentOfRows(bool /*post*/) {}
   // Opens an editor or the ten-key pad on a row; 0 when none opened.
   virtual int OpenEditor(EditAction /*action*/, int /*row*/, int /*key*/) { return 1; }
   virtual bool HasFocus() const { return true; }

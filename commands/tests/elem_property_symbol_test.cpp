@@ -615,10 +615,11 @@ TEST_F(ElemPropertySymbolTest, AParameterRowRebuildsAParametricGroupInPlace) {
     fig_->GetUndoCtrl()->Enable(1);
     Paint();
     ASSERT_NE(Start(), nullptr);
-    WidenPickMask();
-    Pick(130, 50);
+    // A group is never picked; the command is given the group node itself.
+    ASSERT_EQ(cmd_->ReadPickedRecord(std_, group), 1);
+    cmd_->InitOperation(CCadElemProperty::modeGroup);
     ASSERT_EQ(Current(), CCadElemProperty::modeGroup);
-    EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), group) << "the group is picked whole";
+    EXPECT_EQ(cmd_->GetEditRecord().GetElemNo(), group);
     CRoPropertyParamOpCtrl& params = cmd_->GetParameterProperty();
     int row = -1;
     for (int i = params.GetFirstItem(); i < params.GetFirstItem() + params.GetCountItem(); ++i)

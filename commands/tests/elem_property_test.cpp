@@ -708,7 +708,7 @@ TEST(ElemPropertyEntryCheck, RefusesLockedRecordsAndGroupsOtherThanParametricPar
       {0x1000, "BaseModule::Picture::PNG", 0x200000, 1},
       {0x1000, "BaseModule::Picture::PNG", 0x10000, 0},
       {0x1000, "BaseModule::Group::Unit", 0, 0},
-      {0x1000, "BaseModule::Group::Prm::Bar", 0, 1},
+      {0x1000, "BaseModule::Group::Prm::Bar", 0, 0},
       {0x1000, "BaseModule::Group::Prm::Bar", 0x200000, 0},
       {0x1000, "BaseModule::Union::A", 0, 0},
   };

@@ -477,11 +477,7 @@ int CCadElemProperty::SchElemEntryCheckFunc(CRoSch*, CRoDtb*, DWORD, const DtbRe
       case DTBREC_NODE_SYMBOL:
       case DTBREC_NODE_PICTURE:
       case DTBREC_NODE_FIGURE: return (cond & kCondNoMove) != 0 ? 0 : 1;
-      // A parametric part is a group node that shows its parameters.
-      case DTBREC_NODE_GROUP:
-        return std::strncmp(name, PRM_GROUP_NODE_NAME, std::strlen(PRM_GROUP_NODE_NAME)) == 0 && (cond & kCondLocked) == 0
-                   ? 1
-                   : 0;
+      // Groups, unions and other names are in the pick mask but never taken themselves.
       default: return 0;
     }
   }

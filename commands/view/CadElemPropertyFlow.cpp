@@ -194,13 +194,6 @@ int CCadElemProperty::OnPick(int nDtb, DWORD dwRecord) {
   unsigned long level = m_dwSchLevel;
   GetOperation(nullptr, &first, &level);
   m_dwSchLevel = DWORD(level);
-  // A record of a parametric part picks the part whole.
-  if (CRoFig* fig = GetCadFig(); fig != nullptr && nDtb >= 0) {
-    CRoDtbRecord rec;
-    for (DWORD at = dwRecord; at != 0 && fig->GetDtbCtrl()->Read(nDtb, at, &rec) >= 0;
-         at = rec.GetDtbRecordPtr()->father)
-      if (IsParametricGroup(rec)) dwRecord = at;
-  }
   ReadPickedRecord(nDtb, dwRecord);
   const int next = ModeAfterPick();
   if (next >= 0) InitOperation(next);

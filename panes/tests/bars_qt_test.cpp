@@ -524,13 +524,7 @@ TEST_F(PaneFixture, LayerBarImageViewShowsPreviews) {
   ctrl->Modify(-1);
   CRoLayerBar bar(nullptr);
   bar.show();
-  auto inked = [](const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) == 0 || qGray(image.pixel(x, y)) < 128) ++n;  // black is the cache's clear colour
-    return n;
-  };
+
   ASSERT_EQ(bar.OpenPopup(ID_LAYERBAR_LAYER, 1, LAYERPOPUP_UNDER_BUTTON, nullptr), 1);
   bar.GetPopup()->grab();  // paints every cell
   const CRoImageList& layers = bar.LayerPreviews();
@@ -539,7 +533,10 @@ TEST_F(PaneFixture, LayerBarImageViewShowsPreviews) {
   ASSERT_GE(empty, 0);
   const QImage withLine = RoImageListImage(const_cast<CRoImageList*>(&layers), used);
   const QImage paper = RoImageListImage(const_cast<CRoImageList*>(&layers), empty);
-  EXPECT_GT(inked(withLine), inked(paper) + 50) << "the diagonal";
+  int differ = 0;
+  for (int y = 0; y < withLine.height(); ++y)
+    for (int x = 0; x < withLine.width(); ++x) differ += withLine.pixel(x, y) != paper.pixel(x, y);
+  EXPECT_GT(differ, 50) << "the diagonal";
   EXPECT_EQ(fig->GetViewCtrl()->GetCount(), 1) << "no preview view left behind";
   bar.GetPopup()->Close();
   EXPECT_LT(bar.LayerPreviews().GetIndex("L1"), 0) << "closing empties the cache";

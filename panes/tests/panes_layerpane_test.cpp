@@ -29,6 +29,7 @@
 #include "figure/RoFilter.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/roFigColor.h"
 #include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
 #include "ui/uiheadless.h"
@@ -271,14 +272,15 @@ TEST(LayerRules, PreviewsDrawEachLayerAloneAndShareTheEmptyPicture) {
   ASSERT_GE(filtering, 4);
   const std::vector<layerbox::Preview> p = layerbox::BuildPreviews(d.fig, 40, 20, false);
   ASSERT_EQ(static_cast<int>(p.size()), filtering);
-  auto ink = [](const layerbox::Preview& pv) {
-    int n = 0;
-    for (int y = 2; y < pv.height - 2; ++y)
-      for (int x = 2; x < pv.width - 2; ++x) n += pv.pixels[static_cast<size_t>(y * pv.width + x)] != 0xFFFFFF;
-    return n;
-  };
   const int i1 = d.Layers()->GetFilteringIndex(1), i2 = d.Layers()->GetFilteringIndex(2);
   const int i3 = d.Layers()->GetFilteringIndex(3), i4 = d.Layers()->GetFilteringIndex(4);
+  // Ink: pixels that differ from the picture of an empty layer.
+  const layerbox::Preview& paper = p[static_cast<size_t>(i2)];
+  auto ink = [&paper](const layerbox::Preview& pv) {
+    int n = 0;
+    for (size_t k = 0; k < pv.pixels.size(); ++k) n += pv.pixels[k] != paper.pixels[k];
+    return n;
+  };
   EXPECT_GT(ink(p[static_cast<size_t>(i1)]), ink(p[static_cast<size_t>(i2)]));
   // A hidden layer is drawn in its own preview.
   EXPECT_GT(ink(p[static_cast<size_t>(i3)]), ink(p[static_cast<size_t>(i2)]));
@@ -288,6 +290,58 @@ TEST(LayerRules, PreviewsDrawEachLayerAloneAndShareTheEmptyPicture) {
   // Everything it changed is back, the preview view included.
   EXPECT_EQ(d.fig->GetViewCtrl()->GetCount(), views);
   EXPECT_EQ(layerbox::GetColoring(d.fig), LAYER_COLORING_REFERENCED);
+  EXPECT_EQ(d.Layers()->GetVisibleLockLayer(), lock);
+}
+
+// The previews stand on the view's own background and show the elements in
+// the colours the drawing window shows: a black background stays black.
+TEST(LayerRules, PreviewsTakeTheViewsBackground) {
+  Drawing d;
+  ColorInfo colours{};
+  d.fig->GetFigInt()->GetColorInfo(&colours);
+  int black = -1;
+  roFindPaletteIndex2(colours.palette, 256, 0x000000, &black);
+  ASSERT_GE(black, 0);
+  colours.systemPen[0].color = static_cast<uint16_t>(black);
+  d.fig->GetFigInt()->SetColorInfo(&colours);
+  d.Line(1, 50);
+  // The drawing window's picture of the same drawing.
+  CRoViewCtrl* vc = d.fig->GetViewCtrl();
+  ASSERT_EQ(vc->DrawBegin(0, d.dc, 0), 1);
+  vc->DrawBack(0x10000);
+  vc->Draw(-1, -1, -1);
+  vc->DrawEnd();
+  const COLORREF* window = brask::GetDCPixels(d.dc, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const COLORREF back = window[20 * 200 + 100] & 0xFFFFFF;
+  COLORREF line = back;
+  for (int y = 45; y <= 55 && line == back; ++y) line = window[y * 200 + 100] & 0xFFFFFF;
+  ASSERT_EQ(back, 0x000000u);
+  ASSERT_NE(line, back);
+  const std::vector<layerbox::Preview> p = layerbox::BuildPreviews(d.fig, 40, 20, false);
+  const layerbox::Preview& lined = p[static_cast<size_t>(d.Layers()->GetFilteringIndex(1))];
+  const layerbox::Preview& empty = p[static_cast<size_t>(d.Layers()->GetFilteringIndex(2))];
+  ASSERT_EQ(lined.width, 40);
+  EXPECT_EQ(empty.pixels[static_cast<size_t>(5 * 40 + 20)], back) << "the view's background";
+  int shown = 0;
+  for (COLORREF c : lined.pixels) shown += c == line;
+  EXPECT_GT(shown, 10) << "the line in the window's colour";
+}
+
+// The drawing settings a preview changes are back afterwards.
+TEST(LayerRules, PreviewsGiveBackTheSettingsTheyChange) {
+  Drawing d;
+  d.Line(1, 20);
+  const int views = d.fig->GetViewCtrl()->GetCount();
+  const int lock = d.Layers()->GetVisibleLockLayer();
+  const int marker = CRoViewCtrl::GetElementMarkerSize();
+  const int penWidth = CRoViewCtrl::IsDisplayPenWidth();
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  layerbox::BuildPreviews(d.fig, 40, 20, false);
+  EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), marker);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 1);
+  CRoViewCtrl::SetDisplayPenWidth(penWidth);
+  EXPECT_EQ(d.fig->GetViewCtrl()->GetCount(), views);
   EXPECT_EQ(d.Layers()->GetVisibleLockLayer(), lock);
 }
 

@@ -144,6 +144,22 @@ TEST_F(PartialDrawingsTest, SwitchingTabsRestoresEachViewArea) {
   EXPECT_DOUBLE_EQ(d.ViewArea().maxX, paper.maxX);
 }
 
+// A partial drawing's extent takes the parts placed in it: the axle's line
+// and its placed gear, widened by 1 %, become the drawing's area.
+TEST_F(PartialDrawingsTest, AStoresExtentTakesThePartsPlacedInIt) {
+  Open();
+  PartDrawing& d = *d_;
+  const int axle = d.Store(kAxle);
+  Click(axle);
+  ASSERT_EQ(bar_->GetCurrentStore(), axle);
+  DRect area{};
+  d.fig->GetFigInt()->GetArea(&area);
+  EXPECT_NEAR(area.minX, -30.6, 1e-9);
+  EXPECT_NEAR(area.minY, -0.15, 1e-9);
+  EXPECT_NEAR(area.maxX, 30.6, 1e-9);
+  EXPECT_NEAR(area.maxY, 15.15, 1e-9) << "the placed gear reaches y 15";
+}
+
 TEST_F(PartialDrawingsTest, AnEditShowsInEveryPlacementAfterTheWriteBack) {
   Open();
   PartDrawing& d = *d_;

@@ -386,6 +386,25 @@ TEST_F(PellisTest, ClosingADocumentEmptiesTheLayerPane) {
   roGetFigManager()->Remove(fig);
 }
 
+// The layer dialog's reload request rebuilds the pane's filter list.
+TEST_F(PellisTest, AReloadOfTheLayerPaneTakesTheDrawingsFiltersAgain) {
+  auto f = MakeFrame();
+  auto* box = dynamic_cast<CRoLayerBox*>(roControlBarBody(Bar(CRoPellis::PANE_LAYER)));
+  ASSERT_NE(box, nullptr);
+  CRoFig* fig = new CRoFig;
+  roGetFigManager()->Add(fig, -1);
+  box->SetFigure(fig);
+  CRoLayerCtrl* layers = fig->GetLayerCtrl();
+  CRoFilter added;
+  added.SetName("Added");
+  ASSERT_GE(layers->AddFilter(added), 0);
+  app_->OnNotifyUIControl(2, 8, 0);
+  EXPECT_EQ(box->Filter()->count(), layers->GetFilterCount());
+  EXPECT_EQ(box->Filter()->itemText(box->Filter()->count() - 1), "Added");
+  box->ForgetFigure();
+  roGetFigManager()->Remove(fig);
+}
+
 // An application object of a module that serves ActiveX controls.
 class ControlModuleApp : public CWinApp, public COleControlModule {};
 

@@ -270,6 +270,29 @@ TEST_F(PropertyBoxTest, TheGuideShowsOnlyWhenTheRowsLeaveRoomForIt) {
   EXPECT_EQ(box.GetGrid()->geometry(), box.rect().adjusted(2, 2, -2, -2));
 }
 
+// Opening or closing a group changes the row count: the pane lays out again,
+// hiding the guide when the rows no longer leave room for it and showing it
+// again when they do.
+TEST_F(PropertyBoxTest, AGroupOpenedOrClosedLaysThePaneOutAgain) {
+  CRoPropertyBox box(nullptr);
+  NamedCommand command;
+  CRoProperties set(&command);
+  set.Add(new CRoPropertyItem(PCT_GROUP, 0, "G", ""));
+  for (int i = 0; i < 12; ++i) set.Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 1.0 * i));
+  box.SetProperties(&set);
+  const int h = box.GetGrid()->RowHeight();
+  box.resize(200, 4 + 2 * box.GetGrid()->frameWidth() + 3 * h + CRoPropertyBox::kGuideHeight + 8);
+  box.show();
+  box.RecalcLayout();
+  ASSERT_EQ(box.GetGrid()->Rows().Count(), 1);
+  ASSERT_TRUE(box.GuideVisible());
+  ASSERT_EQ(box.GetGrid()->Expand(0, 1, false), 1);
+  EXPECT_EQ(box.GetGrid()->Rows().Count(), 13);
+  EXPECT_FALSE(box.GuideVisible()) << "thirteen rows leave no room for the guide";
+  ASSERT_EQ(box.GetGrid()->Expand(0, 0, false), 1);
+  EXPECT_TRUE(box.GuideVisible());
+}
+
 TEST_F(PropertyBoxTest, ThePlugInShowsCollectionsAndSelectsRowsThroughItsRequests) {
   CRoPellis* app = roGetPellis();
   Frame f(system_.get());

@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -214,6 +215,142 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
       << "no input begins on the next row by itself";
 }
 
+// An edit box opened by Tab (or moved to with Up and Down) or to select its
+// text has its whole text selected, so typing replaces it; a click places the caret.
+TEST_F(PropertyGridQtTest, AnEditBoxOpenedWithoutAClickHasItsTextSelected) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const struct {
+    int key;
+    bool selected;
+  } cases[] = {{kKeyTab, true}, {kKeySelectAll, true}, {kKeyClick, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    grid.SelectRow(1);
+    ASSERT_EQ(grid.BeginEdit(1, c.key, kPartValue), 1);
+    QLineEdit* edit = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "12.5");
+    EXPECT_EQ(edit->selectedText(), c.selected ? "12.5" : "");
+    if (c.selected) {
+      QTest::keyClick(edit, Qt::Key_3);
+      EXPECT_EQ(edit->text(), "3") << "typing replaced the text";
+    }
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_STREQ(items_[1]->GetValue(), "12.5");
+}
+
+// The wheel, scrolling and a new size end an open edit box: the grid takes the focus first.
+TEST_F(PropertyGridQtTest, TheWheelAndANewSizeEndAnOpenEditBox) {
+  Representative();
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.ShowItems(&items_);
+  grid.show();
+  grid.activateWindow();
+  QApplication::processEvents();
+  auto openEdit = [&]() -> QLineEdit* {
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  for (int what : {0, 1}) {
+    SCOPED_TRACE(what);
+    grid.SelectRow(1);
+    ASSERT_EQ(grid.BeginEdit(1, kKeyTab, kPartValue), 1);
+    ASSERT_NE(openEdit(), nullptr);
+    openEdit()->setFocus();
+    if (what == 0) {
+      QWheelEvent wheel(QPointF(10, 10), grid.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(grid.viewport(), &wheel);
+    } else {
+      grid.resize(330, 360);
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openEdit(), nullptr);
+  }
+}
+
+// A row button pressed (or double clicked) shows pushed only while the
+// pointer is over it and clicks only when released there.
+TEST_F(PropertyGridQtTest, APressedRowButtonFollowsThePointer) {
+  Representative();
+  std::vector<int> codes;
+  CRoPropertyGrid grid;
+  grid.resize(320, 360);
+  grid.SetNotify([&](int code, int* index, CRoPropertyItem*, int, int) {
+    if (code == PGN_CLICKBUTTON) codes.push_back(*index);
+    return 0;
+  });
+  grid.ShowItems(&items_);
+  grid.show();
+  QApplication::processEvents();
+  const int row = 2, h = grid.RowHeight();  // 長さ, with its row button
+  QPoint button(-1, row * h + h / 2);
+  for (int x = grid.viewport()->width() - 1; x > 0 && button.x() < 0; --x)
+    if (HitTest(&items_, grid.Rows(), x, button.y(), grid.GeometryNow(), grid.GetStyle()).part == kPartButton)
+      button.setX(x - 2);
+  ASSERT_GE(button.x(), 0);
+  const QPoint off(button.x(), (row + 3) * h + h / 2);
+  for (bool doubleClick : {false, true}) {
+    SCOPED_TRACE(doubleClick);
+    codes.clear();
+    if (doubleClick)
+      QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, button);
+    else
+      QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, button);
+    EXPECT_EQ(items_[2]->GetPush(), 1);
+    QMouseEvent away(QEvent::MouseMove, QPointF(off), grid.viewport()->mapToGlobal(QPointF(off)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &away);
+    EXPECT_EQ(items_[2]->GetPush(), 0) << "off the button";
+    QMouseEvent back(QEvent::MouseMove, QPointF(button), grid.viewport()->mapToGlobal(QPointF(button)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &back);
+    EXPECT_EQ(items_[2]->GetPush(), 1) << "over it again";
+    EXPECT_TRUE(codes.empty()) << "nothing before the release";
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, button);
+    EXPECT_EQ(items_[2]->GetPush(), 0);
+    EXPECT_EQ(codes, std::vector<int>{2});
+  }
+  // Released away from it, the button does not click.
+  codes.clear();
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, button);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, off);
+  EXPECT_TRUE(codes.empty());
+}
+
+// Esc that the owner does not take gives the focus back to the main window.
+TEST_F(PropertyGridQtTest, AnEscNobodyTakesReturnsTheFocus) {
+  Representative();
+  for (int taken : {0, 1}) {
+    SCOPED_TRACE(taken);
+    QWidget main;
+    main.setFocusPolicy(Qt::StrongFocus);
+    auto* grid = new CRoPropertyGrid(&main);
+    grid->resize(320, 360);
+    grid->SetNotify([&](int code, int*, CRoPropertyItem*, int key, int) { return code == PGN_ENDINPUT && key == 27 ? taken : 0; });
+    grid->ShowItems(&items_);
+    main.show();
+    main.activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(grid->hasFocus(), taken == 1);
+    EXPECT_EQ(main.hasFocus(), taken == 0);
+  }
+}
+
 TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
   Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
   CRoPropertyGrid grid;
@@ -304,20 +441,30 @@ TEST_F(PropertyGridQtTest, AnOpenEditBoxEndsUnreportedWhenItsRowsGo) {
   EXPECT_EQ(std::count(codes.begin(), codes.end(), PGN_UPDATEVALUE), 0);
 }
 
+// In an edit box and in the edit part of an editable list alike.
 TEST_F(PropertyGridQtTest, TheClickThatOpensAnEditBoxPlacesItsCaret) {
+  CStringList entries;
+  entries.AddTail("1");
+  entries.AddTail("2");
   Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", "12345678"));
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "Y", "", "12345678", &entries));
   CRoPropertyGrid grid;
   ShowQuiet(grid);
   const int h = grid.RowHeight(), left = grid.columnWidth(0) + grid.columnWidth(1);
-  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, h / 2));
-  QApplication::processEvents();
-  QLineEdit* edit = nullptr;
-  for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible()) edit = e;
-  ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text(), "12345678");
-  EXPECT_LE(edit->cursorPosition(), 1) << "the caret stands where the value was clicked, not at its end";
-  QTest::keyClick(edit, Qt::Key_Escape);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(left + 3, row * h + h / 2));
+    QApplication::processEvents();
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : grid.viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) edit = e;
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "12345678");
+    EXPECT_LE(edit->cursorPosition(), 1) << "the caret stands where the value was clicked, not at its end";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // The ten-key pad under the Qt window system, with the user setting that enables it.

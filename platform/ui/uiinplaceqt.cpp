@@ -407,7 +407,14 @@ int CRoInplaceCombo::GetCurSel() const { return m_pCombo != nullptr ? m_pCombo->
 
 void CRoInplaceCombo::SetCurSel(int index) {
   if (m_pCombo == nullptr) return;
-  m_pCombo->setCurrentIndex(index >= 0 && index < m_pCombo->count() ? index : -1);
+  if (index >= 0 && index < m_pCombo->count()) {
+    m_pCombo->setCurrentIndex(index);
+  } else {
+    // No entry chosen: an editable box keeps the text it shows.
+    const QString text = m_pCombo->currentText();
+    m_pCombo->setCurrentIndex(-1);
+    if (m_pCombo->isEditable()) m_pCombo->setEditText(text);
+  }
   if (!m_bInitialSet) {
     m_bInitialSet = true;
     m_nInitialSel = m_pCombo->currentIndex();

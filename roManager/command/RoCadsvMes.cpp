@@ -31,7 +31,8 @@ constexpr double kMesPi = 3.14159265358979323846;
 // The rubber colour of measures (a system colour).
 constexpr int kMesColor = 0x10003;
 
-double AngleOf(const DPoint& from, const DPoint& to) { return std::atan2(to.y - from.y, to.x - from.x) * 180 / kMesPi; }
+// Direction from one point to another, degrees in [0, 360].
+double AngleOf(const DPoint& from, const DPoint& to) { return atan2d(to.y - from.y, to.x - from.x); }
 
 }  // namespace
 

@@ -176,11 +176,11 @@ class CCadsvMesRad : public CCadsvMesBase {
   // 0 when the record gives none or the line has no length.
   int RadiusLine(const CRoDtbRecord& rec, const DPoint& pick, DtLine* pLine) const;
   int IsDiameter() const { return m_bDiameter; }
+  // The first two readable records of the input store when both are points: 1, else 0.
+  int FirstTwoInputPoints(DPoint* pEnds);
 
  protected:
   int m_bDiameter = 0;
-  DPoint m_points[1] = {{0, 0}};  // the first point of a two-point measure
-  int m_nPoints = 0;
 };
 
 class CCadsvMesDia : public CCadsvMesRad {

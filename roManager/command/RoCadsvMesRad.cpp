@@ -50,6 +50,19 @@ double EllipseParam(const DtEllipse& e, const DPoint& p) {
 
 }  // namespace
 
+int CCadsvMesRad::FirstTwoInputPoints(DPoint* pEnds) {
+  CRoInputDtb* input = GetInputDtb();
+  int found = 0;
+  for (int slot = 1; slot <= input->GetCount() && found < 2; ++slot) {
+    CRoDtbRecord rec;
+    const int r = input->Read(slot, &rec, nullptr, nullptr, nullptr, nullptr);
+    if (r < 0 || (r & 1)) continue;
+    if (!rec.IsPointType()) return 0;
+    rec.GetDtPoint(&pEnds[found++]);
+  }
+  return found == 2 ? 1 : 0;
+}
+
 int CCadsvMesRad::OnRun() { return StartRun(DTB_ETYPE_LINE | DTB_ETYPE_ARC | DTB_ETYPE_ELLIPSE, 0); }
 
 int CCadsvMesRad::InitOperation(int nIndex) {
@@ -121,8 +134,6 @@ int CCadsvMesRad::OnCadEventInputElement() {
     DPoint p{};
     rec.GetDtPoint(&p);
     GetInputDtb()->Add(&p, rec.GetLayNo(), 0);
-    m_points[0] = p;
-    m_nPoints = 1;
     InitOperation(1);
     return 1;
   }
@@ -139,8 +150,6 @@ int CCadsvMesRad::OnCadEventInputCoordStartPoint() {
   const int layer = CommandLayer();
   const DPoint p = GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, layer, -2);
   GetInputDtb()->Add(&p, layer, 0);
-  m_points[0] = p;
-  m_nPoints = 1;
   InitOperation(1);
   return 1;
 }
@@ -149,11 +158,12 @@ int CCadsvMesRad::OnCadEventInputCoordEndPoint() {
   const int layer = CommandLayer();
   const DPoint p = GetInputCoord()->GetPoint(CRoInputCoord::POINT_FIXED, layer, -2);
   GetInputDtb()->Add(&p, layer, 0);
-  if (m_nPoints < 1) {
+  DPoint ends[2] = {};
+  if (!FirstTwoInputPoints(ends)) {
     InitOperation(0);
     return 1;
   }
-  CDtLine line(&m_points[0], &p);
+  CDtLine line(&ends[0], &ends[1]);
   if (m_param.ScaleMode == 1 || m_param.ScaleMode == 2) line *= LayerScale(layer, m_param.ScaleMode == 1);
   const double value = line.GetLength();
   if (value == 0) {

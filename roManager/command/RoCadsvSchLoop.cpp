@@ -152,8 +152,10 @@ void CCadsvSchLoop::TermParam() {
 }
 
 int CCadsvSchLoop::OnRun() {
-  if (GetCommandClient() == nullptr) return 0;
-  CCadCommandServer::OnRun();  // puts the launcher to sleep
+  CRoCommand* launcher = GetCommandClient();
+  if (launcher == nullptr) return 0;
+  launcher->Sleep(1);
+  if (!launcher->IsSleeping(2)) launcher->Sleep(2);
   m_pDisp->SetOrder(6);
   m_pDisp->SetColorNo(0x10002);
   m_pDisp->SetCondition(0x20001);
@@ -739,7 +741,7 @@ int CCadsvSchLoop::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
   GetNavi()->GetSchPoint(&shown);
   if ((flags & opAutoGo) && !(flags & opPoint) && roGetUserProperty()->IsNavigation() &&
       (shown.nKind == 0 || shown.nKind != SCHPOINT_ELEM)) {
-    roGetCommandManager()->OnCadEvent(eventOperationAutoGo, 0, 0);
+    sub->OnCadEvent(eventOperationAutoGo, 0);
     return 0;
   }
   return CCadCommandServer::OnLButtonDown(pWnd, nFlags, pt);
@@ -768,9 +770,7 @@ int CCadsvSchLoop::OnCadEventCloseFigure(CRoFig* pFig) {
 
 int CCadsvSchLoop::GetClipDir(const DRect* pRect, const DPoint* pPoint, CRoDtbRecord* pFirst, CRoDtbRecord* pSecond) {
   if (pFirst == nullptr || pSecond == nullptr) return 0;
-  const CRoDtbRecord elem(*pFirst);
-  const int dir = CCadCommand::GetClipDir(pRect, pPoint, elem, pSecond);
-  *pFirst = *pSecond;
+  const int dir = CCadCommand::GetClipDir(pRect, pPoint, *pFirst, pSecond);
   if (dir) {
     pFirst->Turn();
     pSecond->Turn();

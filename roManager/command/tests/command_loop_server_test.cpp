@@ -22,6 +22,7 @@
 #include "figure/RoFig.h"
 #include "search/RoSchLoop.h"
 #include "search/RoSchLoopDtb.h"
+#include "settings/RoUserProperty.h"
 #include "view/RoRubber.h"
 #include "win/winhandle.h"
 
@@ -145,6 +146,43 @@ TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
 }
 
 // The split of a hovered first element stays while the pointer moves along it.
+// A click on nothing while automatic tracing is offered is this server's
+// automatic step (event 4012); it never reaches the launcher.
+TEST_F(LoopServerTest, AClickOnNothingIsTheServersAutomaticStep) {
+  const int navigation = roGetUserProperty()->IsNavigation();
+  roGetUserProperty()->Navigation(1);
+  CadsvSchLoopParam& p = Block(0x10, 0x1000);  // manual
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  ASSERT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 1);
+  ASSERT_TRUE(s->IsOperationAutoGo());
+  s->GetNavi()->Reset();
+  Log().clear();
+  EXPECT_EQ(s->OnLButtonDown(nullptr, 0, CPoint(100, 50)), 0);
+  for (const std::string& line : Log()) EXPECT_EQ(line.rfind("4012", 0), std::string::npos) << line;
+  EXPECT_EQ(launcher_->GetCommandServer(), s);
+  EXPECT_EQ(s->GetOpIndex(), 1);
+  roGetUserProperty()->Navigation(navigation);
+}
+
+// The first element of a loop is the whole element, turned towards the view,
+// also when it runs out of the view.
+TEST_F(LoopServerTest, AFirstElementRunningOutOfTheViewIsTakenWhole) {
+  const DWORD longLine = Line(-300, 60, 100, 60);
+  CadsvSchLoopParam& p = Block(0, 0x1000);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(s, longLine, 50, 60);
+  CRoDtbRecord first;
+  ASSERT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 1);
+  ASSERT_TRUE(p.SchLoop->GetSchLoopDtb()->GetLastElem(&first));
+  DtLine l{};
+  ASSERT_TRUE(first.GetDtLine(&l));
+  EXPECT_NEAR(std::hypot(l.end.x - l.start.x, l.end.y - l.start.y), 400, 1e-9);
+}
+
 TEST_F(LoopServerTest, TheHoveredFirstElementKeepsItsFeedback) {
   SetPointMode(Mode(SCHPOINT_ELEM));
   CadsvSchLoopParam& p = Block(0x1, 0);

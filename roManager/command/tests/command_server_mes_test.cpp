@@ -33,6 +33,12 @@ using server_test::Strings;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The direction of (x, y) in degrees, [0, 360).
+double Deg360(double y, double x) {
+  const double a = std::atan2(y, x) * 180 / kPi;
+  return a < 0 ? a + 360 : a;
+}
+
 class MesServerTest : public server_test::ServerTest {
  protected:
   void SetUp() override {
@@ -153,10 +159,12 @@ TEST_F(MesServerTest, MeasuresOfTheFixtureForEachScaleMode) {
        "line B from its start",
        {{2, {14, 15.333}}},
        {std::atan2(40, 30) * 180 / kPi, std::atan2(40, 60) * 180 / kPi, std::atan2(40, 60) * 180 / kPi}},
+      // Directions below the x axis are given from 180 to 360 degrees.
       {"CCadsvMesAngle",
-       "two points",
-       {{0, {5, 80}}, {0, {10, 10}}},
-       {std::atan2(-70, 5) * 180 / kPi, std::atan2(-70, 10) * 180 / kPi, std::atan2(-70, 10) * 180 / kPi}},
+       "line B from its end",
+       {{2, {36, 44.667}}},
+       {Deg360(-40, -30), Deg360(-40, -60), Deg360(-40, -60)}},
+      {"CCadsvMesAngle", "two points", {{0, {5, 80}}, {0, {10, 10}}}, {Deg360(-70, 5), Deg360(-70, 10), Deg360(-70, 10)}},
   };
   for (const Measure& c : cases) {
     for (int mode = 0; mode < 3; ++mode) {
@@ -276,6 +284,26 @@ TEST_F(MesServerTest, BackInTheSecondStateReturnsToTheFirst) {
   l->OnCommunicateEvent(eventOperationBack, 0);
   EXPECT_EQ(s->GetOpIndex(), 0);
   EXPECT_TRUE(Log().empty());
+}
+
+// The two-point radius is measured between the first two points the input
+// store holds, whichever way the later ones came.
+TEST_F(MesServerTest, TheTwoPointRadiusTakesTheFirstTwoPointsOfTheInput) {
+  const DPoint at{45, 80};
+  const PntAttr pa{};
+  const DWORD point = static_cast<DWORD>(set_->Write(std_, 0, &at, &pa));
+  for (const char* server : {"CCadsvMesRad", "CCadsvMesDia"}) {
+    SCOPED_TRACE(server);
+    double value = -1;
+    CmdLauncher* l = Start(server, 0, &value);
+    ASSERT_NE(l, nullptr);
+    PickPoint(l, 5, 80);
+    PickElem(l, point, 45, 80);
+    ASSERT_EQ(Running(l)->GetOpIndex(), 1) << "a point record keeps the second state";
+    PickPoint(l, 5, 10);
+    EXPECT_NEAR(value, 40, 1e-9) << "(5, 80) to the clicked point (45, 80), not to (5, 10)";
+    M()->TerminateAll();
+  }
 }
 
 TEST_F(MesServerTest, HoveringAnArcShowsAndWritesTheAngle) {
