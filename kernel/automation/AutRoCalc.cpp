@@ -320,7 +320,9 @@ LONG CAutRoCalc::mAskSide(IDispatch* dspElem, IDispatch* dspPoint) {
   if (e.kind == kArc) {
     // A circle of no radius has no side: a bad argument.
     if (!(e.arc->radius > 0.0)) return -9;
-    return CDtArc(*e.arc).Position(&p);
+    // 1 inside and -1 outside a counter-clockwise arc, reversed for a
+    // clockwise one: the opposite sign of the geometry's Position.
+    return -CDtArc(*e.arc).Position(&p);
   }
   return -8;
 }
