@@ -1114,13 +1114,20 @@ TEST_F(OcxOpenTest, TheFileDialogsOfferTheSystemFoldersAndRememberTheFilter) {
   // The shell browser lists the folders.
   user->SetFileSelectType(1);
   std::vector<std::string> entries;
+  std::string shown;
   WhenDialog("IDD_ROSHELLBROWSER", [&](QDialog* d) {
-    if (auto* folders = d->findChild<QComboBox*>("10001"))
+    if (auto* folders = d->findChild<QComboBox*>("10001")) {
+      shown = folders->currentText().toStdString();
       for (int i = 0; i < folders->count(); ++i) entries.push_back(folders->itemText(i).toStdString());
+    }
+    // A picture of the dialog, when BRASK_SHOT_DIR names a folder for it.
+    if (const char* dir = std::getenv("BRASK_SHOT_DIR"))
+      EXPECT_TRUE(d->grab().save(QString::fromUtf8(dir) + "/control_file_open_folder_list.png"));
     d->reject();
   });
   EXPECT_EQ(frame_->OnFileOpen(), 0);
   EXPECT_EQ(entries, (std::vector<std::string>{"Plans  -  " + folder_}));
+  EXPECT_EQ(shown, "Plans  -  " + folder_) << "it starts in the first listed folder";
 
   // The classic dialog: the second filter chosen with OK is the next one's.
   user->SetFileSelectType(0);
