@@ -91,6 +91,18 @@ TEST(AutHatching, TypeTakesTheKnownKindsOnly) {
   }
 }
 
+// ACFrameForceColor is the process-wide override of hatching frames, shared
+// by every hatching object and the entity.
+TEST(AutHatching, TheFrameColourOverrideIsTheProcesssOwn) {
+  const int before = CRoHatching::GetACFrameForceColor();
+  Var a = Create("AutRoDtHatching"), b = Create("AutRoDtHatching");
+  DispClient(a.Dispatch()).Put("ACFrameForceColor", Var(LONG(5)));
+  EXPECT_EQ(CRoHatching::GetACFrameForceColor(), 5);
+  EXPECT_EQ(DispClient(b.Dispatch()).Get("ACFrameForceColor").Long(), 5);
+  CRoHatching::SetACFrameForceColor(before);
+  EXPECT_EQ(DispClient(a.Dispatch()).Get("ACFrameForceColor").Long(), before);
+}
+
 // Each kind's parameter object copied out of one hatching and into another
 // carries every byte of its record, the bytes no member shows included.
 TEST(AutHatching, ParameterBlocksRoundTripByteForByte) {
