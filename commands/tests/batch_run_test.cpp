@@ -501,6 +501,13 @@ TEST_F(BatchRun, ARowsConditionsGoToTheOtherSelectedRowsAcceptedOrNot) {
   EXPECT_EQ(image(0)->m_param.format, 0);
   EXPECT_EQ(image(1)->m_param.format, 0);  // the cancelled row's, unchanged
   EXPECT_EQ(image(2)->m_param.format, 6);  // not selected
+  // A cancelled printer dialog answers -1: the same.
+  image(0)->m_param.format = 3;
+  answer = -1;
+  EXPECT_EQ(list.EditRowConditions(0, {0, 2}), -1);
+  EXPECT_EQ(image(2)->m_param.format, 3);
+  image(0)->m_param.format = 0;
+  image(2)->m_param.format = 6;
   answer = 0;
   EXPECT_EQ(list.EditRowConditions(0, {0, 2}), 0);
   EXPECT_EQ(image(0)->m_param.format, 1);
