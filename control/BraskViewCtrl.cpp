@@ -204,11 +204,18 @@ bool IsInside(const CString& location, const CString& rootFolder) {
 }
 
 // The root a name may reach: the host's base when it gives one, else the
-// page's folder; as a normalized location (file folders as local paths).
+// server of a web page, or the folder of a local page; as a normalized
+// location (file folders as local paths).
 bool RootLocation(const CString& hostRoot, const CString& pageFolder, CString* out) {
   CString root = !hostRoot.IsEmpty() ? hostRoot : pageFolder;
   if (root.IsEmpty()) return false;
-  if (StartsNoCase(root, "file:")) root = LocalFromFileUrl(root);
+  if (StartsNoCase(root, "file:")) {
+    root = LocalFromFileUrl(root);
+  } else if (hostRoot.IsEmpty()) {
+    const int scheme = root.Find("://");
+    const int slash = scheme > 0 ? root.Find('/', scheme + 3) : -1;
+    if (slash > 0) root = root.Left(slash);
+  }
   if (!NormalizeLocation(root)) return false;
   *out = root;
   return true;

@@ -21,6 +21,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
+#include "settings/RoSystemEnv.h"
 #include "ui/uidock.h"
 #include "ui/uimenu.h"
 
@@ -29,11 +30,6 @@ IMPLEMENT_DYNAMIC(COcxMainFrame, CMainFrame)
 namespace {
 // The longest file name a drop hands over; a longer one is not opened cut short.
 constexpr int kMaxDropName = 259;
-
-int& LastOpenFilterIndex() {
-  static int index = 0;
-  return index;
-}
 
 bool IsWindowCommand(UINT nID) {
   switch (nID) {
@@ -560,18 +556,32 @@ void COcxMainFrame::OnIdleUpdateCmdUI() {
   }
 }
 
+int& COcxMainFrame::LastOpenFilterIndex() {
+  static int index = 0;
+  return index;
+}
+
 int COcxMainFrame::OnFileOpen(LPCSTR lpszFolder) {
   roGetCommandManager()->TerminateAll();
   CRoFileBrowser browser(this);
   browser.SetHelpID(ID_OCX_FILE_OPEN);
   browser.SetBrowsCondition(0x4000204);
+  // The system settings' data, symbol and pattern folders.
+  if (CRoSystemEnv* env = roGetSystemEnv()) {
+    CRoMultiFolder folders = env->m_dataFolder;
+    folders.Append(env->m_symbolFolder);
+    folders.Append(env->m_patternFolder);
+    browser.SetFolderList(&folders, -1);
+  }
   browser.SetPluginMask(1);
   browser.SetRegistryKey("FigOpenSave", LastOpenFilterIndex());
+  browser.SetFilterString(nullptr, LastOpenFilterIndex());
   browser.SetFolder(lpszFolder);
   CMarkupBox markup(browser, "マークアップも一緒に読み込む", "LoadWithFig");
   const int answer = browser.DoModal();
   markup.Keep();
   if (answer != IDOK) return 0;
+  LastOpenFilterIndex() = browser.GetFilterIndex();
   int opened = 0;
   for (int i = 0; i < browser.GetFileCount(); ++i) {
     const char* path = browser.GetFilePath(i);

@@ -145,6 +145,8 @@ class COcxMainFrame : public CMainFrame {
   // File > Open: the file browser (in lpszFolder when given, else where it
   // chooses); the chosen files open in order. The number opened.
   int OnFileOpen(LPCSTR lpszFolder = nullptr);
+  // The filter index of the last file open accepted, handed to the next one.
+  static int& LastOpenFilterIndex();
   // Opens one chosen file; a drawing takes the path (and enters the recent
   // files). 1 when a document opened.
   int OpenChosenFile(LPCSTR lpszPath);

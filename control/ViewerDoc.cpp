@@ -23,6 +23,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileBrowser.h"
+#include "settings/RoSystemEnv.h"
 #include "file/dialogs/RoFileTerm.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uifiletype.h"
@@ -88,10 +89,6 @@ int AskToSave(const CString& name) {
   return ::MessageBoxA(main ? main->m_hWnd : nullptr, prompt, dravelin::TextCaption(), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
 }
 
-int& LastSaveFilterIndex() {
-  static int index = 0;
-  return index;
-}
 
 }  // namespace
 
@@ -354,23 +351,43 @@ void CViewerDoc::OnIdle() {
 // ---------------------------------------------------------------------------
 // Saving
 
+int& CViewerDoc::LastSaveFilterIndex() {
+  static int index = 0;
+  return index;
+}
+
 BOOL CViewerDoc::OnFileSaveAs() {
   CRoFig* fig = GetFig();
   if (fig == nullptr) return FALSE;
   const CString name = fig->GetPathName().IsEmpty() ? UntitledName(fig) : fig->GetPathName();
   CWnd* main = AfxGetMainWnd();
   CRoFileBrowser browser(main);
-  browser.SetBrowsCondition(0x1000002);
+  // The system settings' data, symbol and pattern folders; the name's own
+  // folder, or the system folder when it has none and there is no list.
+  CRoSystemEnv* env = roGetSystemEnv();
+  CRoMultiFolder folders;
+  if (env != nullptr) {
+    folders = env->m_dataFolder;
+    folders.Append(env->m_symbolFolder);
+    folders.Append(env->m_patternFolder);
+  }
+  browser.SetFolderList(&folders, -1);
   const int slash = name.ReverseFind('/');
-  if (slash > 0) browser.SetFolder(name.Left(slash));
+  if (slash > 0)
+    browser.SetFolder(name.Left(slash + 1));
+  else if (folders.GetCount() == 0 && env != nullptr)
+    browser.SetFolder(env->GetSystemFolder());
+  browser.SetBrowsCondition(0x1000002);
   browser.SetPluginMask(1);
   browser.SetRegistryKey("FigOpenSave", LastSaveFilterIndex());
+  browser.SetFilterString(nullptr, LastSaveFilterIndex());
   browser.SetFileName(slash < 0 ? name : name.Mid(slash + 1));
   browser.SetHelpID(57604);
   CMarkupBox markup(browser, "マークアップも一緒に保存", "SaveWithFig");
   const int answer = browser.DoModal();
   markup.Keep();
   if (answer != IDOK) return FALSE;
+  LastSaveFilterIndex() = browser.GetFilterIndex();
   const char* path = browser.GetPathName();
   return path != nullptr && SaveAs(path, browser.GetConvItem());
 }

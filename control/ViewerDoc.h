@@ -55,6 +55,8 @@ class CViewerDoc : public CViewerEXEDoc {
   virtual void OnIdle();
   // The save-as dialog (also File > Save); 1 when saved.
   BOOL OnFileSaveAs();
+  // The filter index of the last save-as accepted, handed to the next one.
+  static int& LastSaveFilterIndex();
   // Saves under the path; a format item chosen in the dialog with a fixed
   // version has its converter write that version for this save.
   BOOL SaveAs(LPCSTR lpszPathName, CRoConvItem* pItem);

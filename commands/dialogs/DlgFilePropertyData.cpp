@@ -63,13 +63,6 @@ CString Decimals(double v, int maxDecimals, int minDecimals) {
   return s.Left(end);
 }
 
-bool SameEntry(const CRoUserLog& a, const CRoUserLog& b) {
-  FileAccessLog la{}, lb{};
-  a.GetAccessLog(&la);
-  b.GetAccessLog(&lb);
-  return memcmp(&la, &lb, sizeof la) == 0 && a.GetComment() == b.GetComment();
-}
-
 }  // namespace DlgFileProperty_detail
 
 using namespace DlgFileProperty_detail;
@@ -169,17 +162,9 @@ void CPropFileFig::OnInitDialog() {
 void CPropFileFig::OnOK() {
   if (m_pFig == nullptr || m_pFig->GetFigInt() == nullptr) return;
   CRoFigInt* fi = m_pFig->GetFigInt();
-  CString stored[kTitles];
-  bool changed = false;
-  for (int i = 0; i < kTitles; ++i) {
-    stored[i] = fi->ToRecString(m_strTitles[i], -2, -3, 0);
-    const char* now = fi->GetFigInfoString(kKeys[i]);
-    changed = changed || stored[i] != CString(now != nullptr ? now : "");
-  }
-  // Unchanged fields leave no undo step and keep the drawing unmodified.
-  if (!changed) return;
+  // Every field goes back as shown, under one undo record of the tables.
   CRoUndoFigCtrlRec step(m_pFig);
-  for (int i = 0; i < kTitles; ++i) fi->SetFigInfoString(kKeys[i], stored[i]);
+  for (int i = 0; i < kTitles; ++i) fi->SetFigInfoString(kKeys[i], fi->ToRecString(m_strTitles[i], -2, -3, 0));
 }
 
 // ---- History page
@@ -214,10 +199,6 @@ void CPropFileUpdateHistry::OnInitDialog() {
 void CPropFileUpdateHistry::OnOK() {
   CRoUserLogCtrl* logs = m_pFig != nullptr ? m_pFig->GetUserLogCtrl() : nullptr;
   if (logs == nullptr) return;
-  bool same = logs->GetCount() == static_cast<int>(m_rows.size());
-  for (int i = 0; same && i < logs->GetCount(); ++i)
-    same = logs->GetAt(i) != nullptr && SameEntry(*logs->GetAt(i), *m_rows[i].entry);
-  if (same) return;
   CRoUserLogCtrl rebuilt(m_pFig);
   for (const Row& r : m_rows) rebuilt.Add(*r.entry);
   logs->Update(rebuilt);

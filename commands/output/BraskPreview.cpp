@@ -715,7 +715,10 @@ bool CBraskPlotPreview::Create() {
     if (!CRoConverter::TranslateHatching(m_pCopy->GetDtbCtrl(), -1, CRoConverter::HATCH_FILL)) return false;
   }
   NormaliseUnit(m_pCopy);
-  if (!CRoConverter::Resolve(m_pCopy, nullptr)) return false;
+  // A copy that cannot be resolved still gets its view, not laid out, with
+  // no status and the display settings as they are.
+  m_bResolved = CRoConverter::Resolve(m_pCopy, nullptr) != 0;
+  if (!m_bResolved) return CBraskPreview::Create();
   m_pCopy->GetDtbCtrl()->UpdateUnionToGroup(m_pCopy->GetDtbCtrl()->GetActiveDtbNo());
   // Black on white, as the pens draw.
   CRoFigInt* fi = m_pCopy->GetFigInt();
@@ -735,7 +738,7 @@ bool CBraskPlotPreview::Create() {
 
 void CBraskPlotPreview::Layout() {
   CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
-  if (f == nullptr || m_pCopy == nullptr) return;
+  if (f == nullptr || m_pCopy == nullptr || !m_bResolved) return;
   CRoPlotterInfo* info = f->m_pPlotterInfo;
   PlotterDevice device{};
   info->GetDevice(info->GetActiveDevice(), &device);
@@ -779,7 +782,7 @@ RECT CBraskPlotPreview::ContentClip() const {
 
 CString CBraskPlotPreview::StatusText() {
   CBraskPlotPreviewFrame* f = PlotFrame(m_pFrame);
-  if (f == nullptr) return CString();
+  if (f == nullptr || !m_bResolved) return CString();
   PlotterDevice device{};
   f->m_pPlotterInfo->GetDevice(f->m_pPlotterInfo->GetActiveDevice(), &device);
   CString text;

@@ -178,6 +178,8 @@ class CBraskPlotPreview : public CBraskPreview {
   double GetDrawScale() const { return m_dScale; }
   // The preview's own copy of the drawing.
   CRoFig* GetCopy() const { return m_pCopy; }
+  // Whether the copy's placed parts could be resolved (else nothing is laid out).
+  bool IsResolved() const { return m_bResolved; }
 
  protected:
   CString StatusText() override;
@@ -188,6 +190,7 @@ class CBraskPlotPreview : public CBraskPreview {
 
  private:
   CRoFig* m_pCopy = nullptr;
+  bool m_bResolved = false;
   // The display settings before the preview; put back by the destructor.
   DisplaySettings m_savedDisplay{};
   bool m_bDisplaySaved = false;

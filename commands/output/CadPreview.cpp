@@ -379,6 +379,8 @@ DSize CCadPrinterPreview::PaperSize() const {
 int CCadPrinterPreview::OnRun() {
   CCadCommand::OnRun();
   CRoCommandResource resource(this);
+  // "AreaList", "AreaCount" and "AreaSelect" given in the launch's argument text.
+  if (GetArgumentString() != nullptr && *GetArgumentString() != '\0') AnalyzeArgument();
   if (m_bPdf) {
     // No printer: the mouse row, free areas, always the area input first.
     m_nAreaSelect = 1;
@@ -399,9 +401,10 @@ int CCadPrinterPreview::OnRun() {
     BuildRows(0, true, (m_info.uDrawOption & pv::kNoClip) != 0 ? 1 : 0);
   }
   if (m_nAreaList != 0 && m_nAreaCount > 0) {
-    // The caller's array, known only by its registered token; an unknown token is refused.
-    if (const auto* list = brask::LookupTokenAs<DRect>(m_nAreaList, kTokenKindAreaList))
-      m_areas.assign(list, list + m_nAreaCount);
+    // The caller's list, known only by its registered token; an unknown token
+    // is refused, and a count beyond the list takes the list.
+    if (const auto* list = brask::LookupTokenAs<std::vector<DRect>>(m_nAreaList, kTokenKindAreaList))
+      m_areas.assign(list->begin(), list->begin() + std::min<size_t>(size_t(m_nAreaCount), list->size()));
   }
   if (m_nAreaSelect != 0) {
     if (!m_areas.empty()) DrawAreas(nullptr, -1, -1, -1);

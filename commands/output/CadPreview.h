@@ -20,7 +20,9 @@ class CCmdUI;
 class CRoCommandRuntime;
 class CRoOverlapFrame;
 
-// The token kind of the "AreaList" parameter: a DRect array of the caller.
+// The token kind of the "AreaList" parameter: a caller's std::vector<DRect>,
+// registered for as long as the command may start. "AreaCount" takes at
+// most as many rectangles as the vector holds.
 constexpr const char* kTokenKindAreaList = "DRect[]";
 
 // What both pairs share: the property rows, the rubber band of the two

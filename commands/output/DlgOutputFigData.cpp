@@ -147,8 +147,9 @@ int CDlgOutputFig::EditRowConditions(int nRow, const std::vector<int>& selected)
   CFileItem* item = GetItem(nRow);
   if (item == nullptr) return -1;
   const int result = EditConditions(item, 0);
-  // Declined conditions stay the item's own: nothing reaches the other rows.
-  if (result == 0 && selected.size() > 1) CopyConditions(item, selected);
+  // Accepted or not (a cancelled printer dialog answers -1), the item's
+  // conditions go to the other selected rows.
+  if (selected.size() > 1) CopyConditions(item, selected);
   RecomputeOutputText(item);
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -481,7 +482,9 @@ TEST_F(BatchRun, TheCommandKeepsTheSimpleListUnderItsApplicationsKey) {
   EXPECT_EQ(command.shown, 1) << "read back at the next run";
 }
 
-TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {
+// The row's conditions go to the other selected rows whether its dialog was
+// accepted or cancelled.
+TEST_F(BatchRun, ARowsConditionsGoToTheOtherSelectedRowsAcceptedOrNot) {
   std::vector<CString> paths;
   for (const char* name : {"a.zpw", "b.zpw", "c.zpw"}) paths.emplace_back(dir.Path(name).c_str());
   RecordingList list(COutputFigList::MODE_IMAGE);
@@ -494,15 +497,44 @@ TEST_F(BatchRun, DeclinedConditionsStayWithTheirItem) {
     static_cast<CFileImageItem*>(item)->m_param.format = answer == 0 ? 1 : static_cast<CFileImageItem*>(item)->m_param.format;
     return answer;
   };
-  EXPECT_NE(list.EditRowConditions(0, {0, 1, 2}), 0);
+  EXPECT_NE(list.EditRowConditions(0, {0, 1}), 0);
   EXPECT_EQ(image(0)->m_param.format, 0);
-  EXPECT_EQ(image(1)->m_param.format, 4);
-  EXPECT_EQ(image(2)->m_param.format, 6);
+  EXPECT_EQ(image(1)->m_param.format, 0);  // the cancelled row's, unchanged
+  EXPECT_EQ(image(2)->m_param.format, 6);  // not selected
+  // A cancelled printer dialog answers -1: the same.
+  image(0)->m_param.format = 3;
+  answer = -1;
+  EXPECT_EQ(list.EditRowConditions(0, {0, 2}), -1);
+  EXPECT_EQ(image(2)->m_param.format, 3);
+  image(0)->m_param.format = 0;
+  image(2)->m_param.format = 6;
   answer = 0;
   EXPECT_EQ(list.EditRowConditions(0, {0, 2}), 0);
   EXPECT_EQ(image(0)->m_param.format, 1);
-  EXPECT_EQ(image(1)->m_param.format, 4);
+  EXPECT_EQ(image(1)->m_param.format, 0);
   EXPECT_EQ(image(2)->m_param.format, 1);
+}
+
+// A drawing read for an item's information keeps the colours it was read
+// with as its saved colours, before the user's settings apply.
+TEST_F(BatchRun, ADrawingReadForItsInformationKeepsItsColoursAsSaved) {
+  CRoFig made;
+  ASSERT_TRUE(brask_testing::MakeLineArcGridFig(made, 10));
+  ColorInfo colours{};
+  made.GetFigInt()->GetColorInfo(&colours);
+  colours.palette[5] = 0x123456;
+  ASSERT_TRUE(made.GetFigInt()->SetColorInfo(&colours));
+  const std::string path = dir.Path("coloured.zpw");
+  ASSERT_EQ(made.Save(path.c_str(), 0, nullptr), 1);
+  struct Reader : RecordingList {
+    Reader() : RecordingList(COutputFigList::MODE_IMAGE) {}
+    using COutputFigList::LoadFig;
+  } list;
+  std::unique_ptr<CRoFig> fig(list.LoadFig(path.c_str(), true));
+  ASSERT_NE(fig, nullptr);
+  ColorInfo saved{};
+  fig->GetFigInt()->GetSaveColorInfo(&saved);
+  EXPECT_EQ(saved.palette[5], 0x123456u);
 }
 
 // A print item takes its paper as it is listed: an open drawing when it is

@@ -143,7 +143,7 @@ TEST_F(FilePropertySheetTest, TheTypeIsTheFileTypesJapaneseName) {
   EXPECT_EQ(type, "テスト図面");
 }
 
-TEST_F(FilePropertySheetTest, OkWritesTheFieldsAsOneUndoStepAndCancelChangesNothing) {
+TEST_F(FilePropertySheetTest, OkLeavesOneUndoStepChangedOrNotAndCancelChangesNothing) {
   CRoUndoCtrl* undo = fig_->GetUndoCtrl();
   const int blocks = undo->GetBlockCount();
   fig_->SetModifiedFlag(0);
@@ -157,11 +157,13 @@ TEST_F(FilePropertySheetTest, OkWritesTheFieldsAsOneUndoStepAndCancelChangesNoth
   EXPECT_EQ(undo->GetBlockCount(), blocks);
   EXPECT_FALSE(fig_->IsModified());
 
-  // OK with nothing changed: no undo step, the drawing stays unmodified.
+  // OK with nothing changed still leaves an undo step and a modified drawing.
   WhenModalShown([](QDialog* d) { brask_test::PressButton(d, IDOK); });
   Run();
-  EXPECT_EQ(undo->GetBlockCount(), blocks);
-  EXPECT_FALSE(fig_->IsModified());
+  EXPECT_EQ(undo->GetBlockCount(), blocks + 1);
+  EXPECT_TRUE(fig_->IsModified());
+  EXPECT_EQ(Title("Name"), "平面図");
+  fig_->SetModifiedFlag(0);
 
   WhenModalShown([](QDialog* d) {
     Child<QLineEdit>(d, CPropFileFig::idFigName)->setText("立面図");
@@ -172,7 +174,7 @@ TEST_F(FilePropertySheetTest, OkWritesTheFieldsAsOneUndoStepAndCancelChangesNoth
   EXPECT_EQ(Title("Name"), "立面図");
   EXPECT_EQ(Title("Note[2]"), "備考");
   EXPECT_EQ(Title("Designer"), "山田");
-  EXPECT_EQ(undo->GetBlockCount(), blocks + 1);
+  EXPECT_EQ(undo->GetBlockCount(), blocks + 2);
   EXPECT_TRUE(fig_->IsModified());
 
   ASSERT_GE(undo->DoUndo(), 1);

@@ -119,15 +119,19 @@ TEST_F(FilePropertyPageTest, TheDrawingPageShowsTitlesMeasuresAndAFreeSizedPaper
   EXPECT_STREQ(free.m_strPaper, "任意");
 }
 
-TEST_F(FilePropertyPageTest, OkWritesChangedTitlesUnderOneUndoRecordAndNothingWhenUnchanged) {
+// OK writes every title field back and rewrites the history, each under an
+// undo record, changed or not.
+TEST_F(FilePropertyPageTest, OkWritesTheTitlesUnderOneUndoRecordChangedOrNot) {
   Int()->SetFigInfoString("Designer", "山田");
   CRoUndoCtrl* undo = fig_->GetUndoCtrl();
   {
     CPropFileFig page(fig_);
     page.OnInitDialog();
     page.OnOK();
-    EXPECT_FALSE(undo->IsStarted()) << "an unchanged page leaves no undo record";
+    EXPECT_TRUE(undo->IsStarted()) << "an unchanged page still leaves an undo record";
+    EXPECT_STREQ(Int()->GetFigInfoString("Designer"), "山田");
   }
+  fig_->GetDtbCtrl()->EndUndoBlock(nullptr);
   CPropFileFig page(fig_);
   page.OnInitDialog();
   page.m_strTitles[2] = "佐藤";
@@ -138,7 +142,7 @@ TEST_F(FilePropertyPageTest, OkWritesChangedTitlesUnderOneUndoRecordAndNothingWh
   EXPECT_TRUE(undo->IsStarted());
 }
 
-TEST_F(FilePropertyPageTest, TheHistoryRowsCopyTheEntriesAndOkLeavesAnUnchangedHistoryAlone) {
+TEST_F(FilePropertyPageTest, TheHistoryRowsCopyTheEntriesAndOkRewritesTheHistory) {
   CRoUserLog entry;
   entry.SetComment("初版");
   fig_->GetUserLogCtrl()->Add(entry);
@@ -149,8 +153,9 @@ TEST_F(FilePropertyPageTest, TheHistoryRowsCopyTheEntriesAndOkLeavesAnUnchangedH
   EXPECT_FALSE(page.m_rows[0].date.IsEmpty());
   EXPECT_NE(page.m_rows[0].entry, fig_->GetUserLogCtrl()->GetAt(0));
   page.OnOK();
-  EXPECT_FALSE(fig_->GetUndoCtrl()->IsStarted());
-  EXPECT_EQ(fig_->GetUserLogCtrl()->GetCount(), 1);
+  EXPECT_TRUE(fig_->GetUndoCtrl()->IsStarted());
+  ASSERT_EQ(fig_->GetUserLogCtrl()->GetCount(), 1);
+  EXPECT_STREQ(fig_->GetUserLogCtrl()->GetAt(0)->GetComment(), "初版");
 }
 
 }  // namespace file_property_test

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,39 @@ TEST_F(PlotterDialogTest, ShowsTheSettingsAndTheActiveDevice) {
   // Cancel changes nothing.
   const PlotterParam marked = Marked(info_);
   EXPECT_EQ(0, std::memcmp(&info_.GetParam(), &marked, sizeof(PlotterParam)));
+}
+
+// 図面の用紙設定で印刷する shows the drawing's size at its scale and unit in
+// the size label, with the paper list disabled; 用紙に合わせる brings the list
+// and its paper's size back. Without a drawing the label stays empty.
+TEST_F(PlotterDialogTest, TheDrawingsPaperModeShowsTheDrawingsSize) {
+  CRoFig fig;
+  const DRect area{0, 0, 200, 100.5};
+  ASSERT_TRUE(fig.GetFigInt()->SetArea(&area, 1));
+  ASSERT_TRUE(fig.GetFigInt()->SetFigScale(1, 2, 0, nullptr));
+  ASSERT_TRUE(fig.GetFigInt()->SetUnit(10.0, 0, nullptr));
+  const double factor = fig.GetFigInt()->GetFigScale() * 10.0;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.1f × %.1f", 200 * factor, 100.5 * factor);
+  struct {
+    CRoFig* fig;
+    std::string label;
+    bool labelEnabled;
+  } cases[] = {{&fig, expected, true}, {nullptr, "", false}};
+  for (const auto& c : cases) {
+    Run(
+        [&](QDialog* d) {
+          Child<QRadioButton>(d, D::idModeFigPaper)->click();
+          EXPECT_FALSE(Child<QComboBox>(d, D::idPaper)->isEnabled());
+          EXPECT_EQ(c.label, Child<QLabel>(d, D::idPaperSize)->text().toStdString());
+          EXPECT_EQ(c.labelEnabled, Child<QLabel>(d, D::idPaperSize)->isEnabled());
+          Child<QRadioButton>(d, D::idModeFit)->click();
+          EXPECT_TRUE(Child<QComboBox>(d, D::idPaper)->isEnabled());
+          EXPECT_EQ("420.0 × 297.0", Child<QLabel>(d, D::idPaperSize)->text().toStdString());
+          brask_test::PressButton(d, IDCANCEL);
+        },
+        0, c.fig);
+  }
 }
 
 TEST_F(PlotterDialogTest, OutputModeNamesItsWindowAndButton) {

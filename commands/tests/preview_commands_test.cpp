@@ -285,6 +285,53 @@ TEST_F(PreviewCommandTest, AnAreasNumberIsWrittenInItsColourBesideItsCorner) {
   EXPECT_EQ(other, 0);
 }
 
+// A caller hands its areas as a registered list: "AreaCount" of them start
+// the area input drawn; a count beyond the list takes the list, and a number
+// that names no list gives none.
+TEST_F(PreviewCommandTest, AnAreaListStartsTheInputWithItsAreasDrawn) {
+  std::vector<DRect> list = {{10, 10, 60, 60}, {80, 10, 150, 60}};
+  const brask::ScopedToken token(&list, kTokenKindAreaList);
+  DRect other{};
+  const brask::ScopedToken wrongKind(&other, "DRect");
+  const std::vector<COLORREF> blank = Screen();
+  struct {
+    long token;
+    int count;
+    size_t areas;
+  } cases[] = {{token.get(), 2, 2}, {token.get(), 5, 2}, {token.get(), 1, 1}, {token.get(), 0, 0},
+               {wrongKind.get(), 1, 0}, {token.get() + 1000, 2, 0}};
+  for (const auto& k : cases) {
+    CRoCommand* made = M()->CreateCommand("TestPrinterPreview");
+    ASSERT_NE(made, nullptr);
+    CString arg;
+    arg.Format("AreaSelect=1,AreaList=%ld,AreaCount=%d", k.token, k.count);
+    made->SetArgumentString(arg);
+    ASSERT_EQ(M()->Launch(made, 0), 1);
+    auto* cmd = DYNAMIC_DOWNCAST(CCadPrinterPreview, M()->GetActiveCommand());
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_EQ(cmd->GetAreas().size(), k.areas) << arg.GetString();
+    if (k.areas == 2) {
+      EXPECT_TRUE(SameRect(cmd->GetAreas()[1], 80, 10, 150, 60));
+      // Both are drawn: the left edge of each shows on the view.
+      const std::vector<COLORREF> shown = Screen();
+      int w = 0, h = 0;
+      HDC dc = GetDC(hwnd_);
+      brask::GetDCPixels(dc, &w, &h);
+      ReleaseDC(hwnd_, dc);
+      CRoView* view = fig_->GetViewCtrl()->GetAt(0);
+      for (double x : {10.0, 80.0}) {
+        int px = 0, py = 0;
+        view->Translate(x, 35.0, &px, &py);
+        ASSERT_TRUE(px >= 0 && px < w && py >= 0 && py < h);
+        EXPECT_NE(shown[size_t(py) * size_t(w) + size_t(px)] & 0xFFFFFF, blank[size_t(py) * size_t(w) + size_t(px)] & 0xFFFFFF)
+            << x;
+      }
+    }
+    M()->TerminateAll();
+    Paint();
+  }
+}
+
 TEST_F(PreviewCommandTest, FixedOpensThePreviewWithTheAreasAndItsButtonsReturn) {
   CCadPrinterPreview* cmd = StartPrinter();
   ASSERT_NE(cmd, nullptr);

@@ -442,6 +442,33 @@ TEST_F(PreviewFrameTest, PlotPreviewTurnsTheUnionsOfItsCopyIntoGroups) {
   Flush();
 }
 
+// A copy whose placed parts cannot be resolved (the drawing has no record
+// store left) still opens the plot preview: nothing is laid out, no status is
+// set and the display settings stay as they were.
+TEST_F(PreviewFrameTest, APlotPreviewWhoseCopyCannotBeResolvedOpensNotLaidOut) {
+  UseMarginedPlotter();
+  const int limit = CRoView::GetTextDrawLimit(), penWidth = CRoViewCtrl::IsDisplayPenWidth();
+  CRoView::SetTextDrawLimit(7);
+  CRoViewCtrl::SetDisplayPenWidth(0);
+  ASSERT_TRUE(set_->Destroy(std_));
+  ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);
+  Flush();
+  auto* view = dynamic_cast<CBraskPlotPreview*>(View());
+  ASSERT_NE(view, nullptr);
+  ExpectTakenOver();
+  EXPECT_FALSE(view->IsResolved());
+  EXPECT_DOUBLE_EQ(view->GetPlotRect().maxX - view->GetPlotRect().minX, 0.0);
+  EXPECT_TRUE(view->GetStatusText().IsEmpty());
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), 7);
+  EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 0);
+  Frame()->DoExit();
+  Flush();
+  ExpectRestored();
+  EXPECT_EQ(CRoView::GetTextDrawLimit(), 7);
+  CRoView::SetTextDrawLimit(limit);
+  CRoViewCtrl::SetDisplayPenWidth(penWidth);
+}
+
 TEST_F(PreviewFrameTest, PlotPreviewHasNoPagesAndItsAreaButtonStartsTheInput) {
   UseMarginedPlotter();
   ASSERT_EQ(M()->Launch("CCadPlotterPreview", 0, 0), 1);

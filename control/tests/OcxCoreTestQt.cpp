@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -31,7 +34,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -1075,6 +1080,157 @@ TEST_F(OcxOpenTest, AMemberThatIsAnArchiveOffersItsOwnMembers) {
   EXPECT_EQ(std::string(doc->GetFig()->GetPathName()), outer + "|inner.zip");
   EXPECT_EQ(doc->GetFig()->IsReadOnly(), 1);
   EXPECT_GT(doc->GetFig()->GetDtbCtrl()->GetPtr(DTBCTRL_STANDARD_NAME)->GetRecordCount(), 0);
+}
+
+namespace {
+// Runs the action on the modal dialog of that object name once it shows.
+void WhenDialog(const char* objectName, std::function<void(QDialog*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action, name = std::string(objectName)] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dlg == nullptr || dlg->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    action(dlg);
+  });
+  timer->start(10);
+}
+}  // namespace
+
+// File open and save-as of the control offer the system settings' folders
+// and start with the filter last chosen in an accepted dialog of their kind.
+TEST_F(OcxOpenTest, TheFileDialogsOfferTheSystemFoldersAndRememberTheFilter) {
+  CRoUserProperty* user = roGetUserProperty();
+  const int type = user->GetFileSelectType();
+  CRoSystemEnv* env = roGetSystemEnv();
+  const CRoMultiFolder savedData = env->m_dataFolder, savedSymbols = env->m_symbolFolder,
+                       savedPatterns = env->m_patternFolder;
+  env->m_dataFolder.RemoveAll();
+  env->m_dataFolder.SetFolder(-1, "Plans", folder_.c_str(), 0);
+  env->m_symbolFolder.RemoveAll();
+  env->m_patternFolder.RemoveAll();
+  OcxCopySample(folder_, "one.zpw");
+
+  // The shell browser lists the folders.
+  user->SetFileSelectType(1);
+  std::vector<std::string> entries;
+  std::string shown;
+  WhenDialog("IDD_ROSHELLBROWSER", [&](QDialog* d) {
+    if (auto* folders = d->findChild<QComboBox*>("10001")) {
+      shown = folders->currentText().toStdString();
+      for (int i = 0; i < folders->count(); ++i) entries.push_back(folders->itemText(i).toStdString());
+    }
+    // A picture of the dialog, when BRASK_SHOT_DIR names a folder for it.
+    if (const char* dir = std::getenv("BRASK_SHOT_DIR"))
+      EXPECT_TRUE(d->grab().save(QString::fromUtf8(dir) + "/control_file_open_folder_list.png"));
+    d->reject();
+  });
+  EXPECT_EQ(frame_->OnFileOpen(), 0);
+  EXPECT_EQ(entries, (std::vector<std::string>{"Plans  -  " + folder_}));
+  EXPECT_EQ(shown, "Plans  -  " + folder_) << "it starts in the first listed folder";
+
+  // The classic dialog: the second filter chosen with OK is the next one's.
+  user->SetFileSelectType(0);
+  auto choose = [&](int filter, const char* name) {
+    WhenDialog("CRoFileDialog", [&, filter, name](QDialog* d) {
+      auto* files = d->findChild<QFileDialog*>("fileDialog");
+      files->setDirectory(QString::fromStdString(folder_));
+      const QString chosen = files->nameFilters().value(filter);
+      files->selectNameFilter(chosen);
+      emit files->filterSelected(chosen);  // as the user's choice does
+      files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+      static_cast<QDialog*>(files)->accept();
+    });
+  };
+  // What the next classic dialog starts with; it is then cancelled.
+  struct Shown {
+    int filter = -1;
+    std::string folder;
+  };
+  auto look = [](Shown* out) {
+    WhenDialog("CRoFileDialog", [out](QDialog* d) {
+      auto* files = d->findChild<QFileDialog*>("fileDialog");
+      out->filter = int(files->nameFilters().indexOf(files->selectedNameFilter()));
+      out->folder = files->directory().absolutePath().toStdString() + "/";
+      files->reject();
+    });
+  };
+  choose(1, "one.zpw");
+  EXPECT_EQ(frame_->OnFileOpen(), 1);
+  Pump();
+  EXPECT_EQ(COcxMainFrame::LastOpenFilterIndex(), 2);
+  Shown open;
+  look(&open);
+  EXPECT_EQ(frame_->OnFileOpen(), 0);
+  EXPECT_EQ(COcxMainFrame::LastOpenFilterIndex(), 2) << "a cancelled dialog keeps it";
+
+  CViewerDoc* doc = dynamic_cast<CViewerDoc*>(frame_->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  // The save offers the one format of the drawing.
+  CViewerDoc::LastSaveFilterIndex() = 0;
+  choose(0, "two.zpw");
+  EXPECT_TRUE(doc->OnFileSaveAs());
+  Pump();
+  EXPECT_EQ(CViewerDoc::LastSaveFilterIndex(), 1);
+  Shown save;
+  look(&save);
+  EXPECT_FALSE(doc->OnFileSaveAs());
+  EXPECT_EQ(save.folder, folder_) << "the drawing's own folder";
+
+  // An untitled drawing with no folder list starts in the system folder.
+  env->m_dataFolder.RemoveAll();
+  const CString savedSystem = env->GetSystemFolder();
+  std::filesystem::create_directories(folder_ + "system");
+  env->SetSystemFolder((folder_ + "system").c_str());
+  CViewerDoc* untitled = dynamic_cast<CViewerDoc*>(app_->OpenDocumentFile(nullptr));
+  ASSERT_NE(untitled, nullptr);
+  Pump();
+  Shown fresh;
+  look(&fresh);
+  EXPECT_FALSE(untitled->OnFileSaveAs());
+  EXPECT_EQ(fresh.folder, folder_ + "system/");
+  env->SetSystemFolder(savedSystem);
+
+  env->m_dataFolder = savedData;
+  env->m_symbolFolder = savedSymbols;
+  env->m_patternFolder = savedPatterns;
+  user->SetFileSelectType(type);
+}
+
+// A save while another record store is active writes the file and leaves the
+// document under its name; with the standard store active the name follows.
+TEST_F(OcxOpenTest, TheNameFollowsASaveOnlyWithTheStandardStoreActive) {
+  const std::string own = OcxCopySample(folder_, "stores.zpw");
+  CViewerDoc* doc = Open(own);
+  ASSERT_NE(doc, nullptr);
+  CRoDtbCtrl* stores = doc->GetFig()->GetDtbCtrl();
+  const int standard = stores->GetActiveDtbNo();
+  const int other = stores->Create("PLAN B");
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(stores->SetActiveDtbNo(other));
+  const std::string copy = folder_ + "copy.zpw";
+  EXPECT_TRUE(doc->OnSaveDocument(copy.c_str()));
+  EXPECT_FALSE(OcxReadAll(copy).empty());
+  EXPECT_STREQ(doc->GetPathName(), own.c_str());
+  ASSERT_TRUE(stores->SetActiveDtbNo(standard));
+  const std::string renamed = folder_ + "renamed.zpw";
+  EXPECT_TRUE(doc->OnSaveDocument(renamed.c_str()));
+  EXPECT_STREQ(doc->GetPathName(), renamed.c_str());
+}
+
+// Closing a document shown in three windows closes every window and the
+// document with them.
+TEST_F(OcxOpenTest, ClosingADocumentOfThreeWindowsClosesThemAll) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "three.zpw"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(frame_->CreateOcxChild(doc), nullptr);
+  ASSERT_NE(frame_->CreateOcxChild(doc), nullptr);
+  Pump();
+  ASSERT_EQ(frame_->GetChildCount(), 3);
+  doc->CloseDocument();
+  Pump();
+  EXPECT_EQ(frame_->GetChildCount(), 0);
+  EXPECT_EQ(DocumentCount(), 0);
 }
 
 TEST_F(OcxOpenTest, MissingFileOpensNothing) {

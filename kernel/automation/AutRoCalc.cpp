@@ -30,6 +30,7 @@ enum Kind { kBad = -1, kPoint = 0, kLine = 1, kArc = 2, kEllipse = 4, kPoly = 5 
 struct Element {
   int kind = kBad;
   DPoint* point = nullptr;
+  CAutRoDtPoint* pointObject = nullptr;  // to put a changed point back
   DtLine* line = nullptr;
   DtArc* arc = nullptr;
   DtEllipse* ellipse = nullptr;
@@ -42,7 +43,8 @@ Element ToElement(IDispatch* pDispatch) {
   if (t == nullptr) return e;
   if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtPoint))) {
     e.kind = kPoint;
-    e.point = static_cast<CAutRoDtPoint*>(t)->pGetData();
+    e.pointObject = static_cast<CAutRoDtPoint*>(t);
+    e.point = e.pointObject->Current();
   } else if (t->IsKindOf(RUNTIME_CLASS(CAutRoDtLine))) {
     e.kind = kLine;
     e.line = static_cast<CAutRoDtLine*>(t)->pGetData();
@@ -66,7 +68,7 @@ Element ToElement(IDispatch* pDispatch) {
 // The point record in effect of a point object, or null.
 DPoint* PointArg(IDispatch* pDispatch) {
   CAutRoDtPoint* p = brask::aut::Arg<CAutRoDtPoint>(pDispatch);
-  return p != nullptr ? p->pGetData() : nullptr;
+  return p != nullptr ? p->Current() : nullptr;
 }
 
 // The segments of a polyline: point i to point i + 1, and the last back to
@@ -318,7 +320,9 @@ LONG CAutRoCalc::mAskSide(IDispatch* dspElem, IDispatch* dspPoint) {
   if (e.kind == kArc) {
     // A circle of no radius has no side: a bad argument.
     if (!(e.arc->radius > 0.0)) return -9;
-    return CDtArc(*e.arc).Position(&p);
+    // 1 inside and -1 outside a counter-clockwise arc, reversed for a
+    // clockwise one: the opposite sign of the geometry's Position.
+    return -CDtArc(*e.arc).Position(&p);
   }
   return -8;
 }
@@ -416,7 +420,10 @@ BOOL CAutRoCalc::mRotate(IDispatch* Elem, IDispatch* Center, double Angle) {
   if (pc == nullptr) return FALSE;
   const DPoint c = *pc;
   switch (e.kind) {
-    case kPoint: roRoteDtPoint(&c, Angle, e.point); return TRUE;
+    case kPoint:
+      roRoteDtPoint(&c, Angle, e.point);
+      e.pointObject->Commit();
+      return TRUE;
     case kLine: roRoteDtLine(&c, Angle, e.line); return TRUE;
     case kArc: roRoteDtArc(&c, Angle, e.arc); return TRUE;
     case kEllipse: roRoteDtEllipse(&c, Angle, e.ellipse); return TRUE;

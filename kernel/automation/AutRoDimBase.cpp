@@ -86,7 +86,7 @@ void CAutRoDimBase::LoadDimInfo(CRoFig* pFig, DimInfo* pInfo) {
 bool CAutRoDimBase::ElementOf(IDispatch* dsp, DtElement* out) {
   std::memset(static_cast<void*>(out), 0, sizeof *out);
   if (auto* p = brask::aut::Arg<CAutRoDtPoint>(dsp)) {
-    roSetElementBody(out, 0, *p->pGetData());
+    roSetElementBody(out, 0, *p->Current());
   } else if (auto* l = brask::aut::Arg<CAutRoDtLine>(dsp)) {
     roSetElementBody(out, 1, *l->pGetData());
   } else if (auto* a = brask::aut::Arg<CAutRoDtArc>(dsp)) {
@@ -168,7 +168,7 @@ LONG CAutRoDimBase::mSetRefElem(LONG nIndex, IDispatch* dspElem) {
 LONG CAutRoDimBase::mSetRefPoint(LONG nIndex, IDispatch* dspPoint) {
   const DPoint* p = nullptr;
   if (nIndex >= -1)
-    if (CAutRoDtPoint* point = brask::aut::Arg<CAutRoDtPoint>(dspPoint)) p = point->pGetData();
+    if (CAutRoDtPoint* point = brask::aut::Arg<CAutRoDtPoint>(dspPoint)) p = point->Current();
   return EditList(m_points, nIndex, p);
 }
 

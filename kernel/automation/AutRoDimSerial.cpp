@@ -125,7 +125,7 @@ LONG CAutRoDimALSerial::mSetRefElem(LONG nIndex, IDispatch* dspPoint) {
 BOOL CAutRoDimALSerial::mSetCenterPoint(IDispatch* dspCenterPoint) {
   CAutRoDtPoint* p = brask::aut::Arg<CAutRoDtPoint>(dspCenterPoint);
   if (p == nullptr) return FALSE;
-  m_center = *p->pGetData();
+  m_center = *p->Current();
   m_bCenterGiven = TRUE;
   return TRUE;
 }

@@ -333,7 +333,7 @@ BOOL CAutRoDtbRecord::mSetData(IDispatch* lpdspData) {
   if (src == nullptr) return FALSE;
   CRoDtbRecord* rec = GetData();
   if (auto* p = dynamic_cast<CAutRoDtPoint*>(src)) {
-    const DPoint pt = *p->pGetData();
+    const DPoint pt = *p->Current();
     rec->SetDtPoint(&pt);
     return TRUE;
   }

@@ -123,7 +123,7 @@ void CAutRoDtPoint::SetY(double v) {
 BOOL CAutRoDtPoint::mSet(IDispatch* dspPoint) {
   CAutRoDtPoint* other = brask::aut::Arg<CAutRoDtPoint>(dspPoint);
   DPoint* mine = m_bind.Get();
-  const DPoint* theirs = other != nullptr ? other->m_bind.Get() : nullptr;
+  const DPoint* theirs = other != nullptr ? (other->IsBound() ? other->m_bind.Get() : other->Current()) : nullptr;
   if (mine == nullptr || theirs == nullptr) return FALSE;
   *mine = *theirs;
   return TRUE;

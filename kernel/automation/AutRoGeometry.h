@@ -46,6 +46,11 @@ class CAutRoDtPoint : public CCmdTarget {
   double GetY();
   void SetY(double v);
   BOOL mSet(IDispatch* dspPoint);
+  // The point in effect for C++ callers, up to date; a change made through it
+  // is put back where the point lives by Commit. A point kept packed inside
+  // another record overrides both.
+  virtual DPoint* Current() { return pGetData(); }
+  virtual void Commit() {}
 };
 
 class CAutRoDtLine : public CCmdTarget {

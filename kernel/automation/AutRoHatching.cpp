@@ -28,8 +28,8 @@ DtPolyLine AutPolylineInEffect(CAutRoDtPolyline* pPolyline, std::vector<DPoint>*
 
 // A point inside a packed parameter record: its doubles may lie at any
 // address, so it is read and written byte-wise and looked up in its owner on
-// every access. The base class's copy mirrors the last value seen, for
-// callers that take the point in effect directly.
+// every access. The base class's copy mirrors it: C++ callers get the mirror
+// brought up to date through Current and put a change back with Commit.
 class CAutRoHatchPoint : public CAutRoDtPoint {
   DECLARE_DISPATCH_MAP()
  public:
@@ -54,11 +54,15 @@ class CAutRoHatchPoint : public CAutRoDtPoint {
     Store(p);
   }
   IDispatch* mDuplicate() { return NewDetached<CAutRoDtPoint>(Load()); }
+  DPoint* Current() override {
+    Load();
+    return &m_bind.Data();
+  }
+  void Commit() override { Store(m_bind.Data()); }
   BOOL mSet(IDispatch* dspPoint) {
     CAutRoDtPoint* other = brask::aut::Arg<CAutRoDtPoint>(dspPoint);
     if (other == nullptr || m_locate(m_pOwner, m_nKey) == nullptr) return FALSE;
-    auto* packed = dynamic_cast<CAutRoHatchPoint*>(other);
-    Store(packed != nullptr ? packed->Load() : *other->pGetData());
+    Store(*other->Current());
     return TRUE;
   }
 
@@ -290,9 +294,8 @@ IDispatch* CAutRoHatchSxfLine::GetBase() { return PointView(this, offsetof(_Hatc
 LONG CAutRoHatchSxfLine::GetOption() { return LONG(m_bind.Data().Option); }
 void CAutRoHatchSxfLine::SetOption(LONG v) { m_bind.Data().Option = uint32_t(v); }
 LONG CAutRoHatchSxfLine::GetnLine() { return m_bind.Data().Count; }
-// The record has four line slots: a count beyond them would send readers of
-// the stored hatching past its lines.
-void CAutRoHatchSxfLine::SetnLine(LONG v) { m_bind.Data().Count = std::clamp<LONG>(v, 0, 4); }
+// Stored as given: readers of the record take at most its four line slots.
+void CAutRoHatchSxfLine::SetnLine(LONG v) { m_bind.Data().Count = int32_t(v); }
 IDispatch* CAutRoHatchSxfLine::GetLine(LONG nIndex) {
   if (!InRange(nIndex, 4)) return nullptr;
   return HandOutOr503(TryNew<CAutRoHatchSxfAttr>(this, &SxfSetOf, nIndex));
@@ -353,7 +356,7 @@ BOOL CAutRoHatchPattern::mSetPattern(IDispatch* dspFig, LONG nDtbNo, IDispatch* 
   m_source.fig.Set(fig);
   m_source.nDtbNo = nDtbNo < 0 && fig != nullptr ? fig->GetDtbCtrl()->GetActiveDtbNo() : int(nDtbNo);
   CAutRoDtPoint* base = brask::aut::Arg<CAutRoDtPoint>(dspBase);
-  m_source.base = base != nullptr ? *base->pGetData() : DPoint{0, 0};
+  m_source.base = base != nullptr ? *base->Current() : DPoint{0, 0};
   m_source.bReplace = int(bReplace);
   return TRUE;
 }
@@ -374,7 +377,7 @@ BOOL CAutRoHatchPattern::mSetPatternFile(const char* strPatternFile, IDispatch* 
   if (manager == nullptr || !manager->DoLoad(strPatternFile, fig.get(), nullptr, nullptr)) return FALSE;
   m_source.nDtbNo = fig->GetDtbCtrl()->GetActiveDtbNo();
   CAutRoDtPoint* base = brask::aut::Arg<CAutRoDtPoint>(dspBase);
-  m_source.base = base != nullptr ? *base->pGetData() : DPoint{0, 0};
+  m_source.base = base != nullptr ? *base->Current() : DPoint{0, 0};
   m_source.bReplace = int(bReplace);
   // The pattern is used at 1:1: the area and the records take the old scale.
   CRoFigInt* fi = fig->GetFigInt();

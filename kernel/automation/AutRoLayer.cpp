@@ -443,7 +443,7 @@ IDispatch* CAutRoLayerCtrl::mTranslate(LONG nSrcLayNo, LONG nDstLayNo, IDispatch
   CRoLayerCtrl* t = m_table.Work();
   CAutRoDtPoint* p = brask::aut::Arg<CAutRoDtPoint>(dspSrcPoint);
   if (t == nullptr || p == nullptr) return nullptr;
-  const DPoint from = *p->pGetData();
+  const DPoint from = *p->Current();
   const DPoint src = t->GetScale(int(nSrcLayNo));
   const DPoint dst = t->GetScale(int(nDstLayNo));
   return HandOutOr503(TryNew<CAutRoDtPoint>(DPoint{from.x * src.x / dst.x, from.y * src.y / dst.y}));

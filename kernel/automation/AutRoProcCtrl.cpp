@@ -21,7 +21,7 @@ bool PointOr(IDispatch* pDispatch, DPoint* pOut) {
   if (pDispatch == nullptr) return true;
   auto* p = brask::aut::Arg<CAutRoDtPoint>(pDispatch);
   if (p == nullptr) return false;
-  *pOut = *p->pGetData();
+  *pOut = *p->Current();
   return true;
 }
 

@@ -28,7 +28,7 @@ bool Closed(const CRoFig* pFig) {
 // The record in effect of a point argument, or null.
 const DPoint* PointOf(IDispatch* d) {
   CAutRoDtPoint* p = Arg<CAutRoDtPoint>(d);
-  return p != nullptr ? p->pGetData() : nullptr;
+  return p != nullptr ? p->Current() : nullptr;
 }
 
 // A new unbound value object holding a copy of the record; 503 when it

@@ -427,7 +427,7 @@ BOOL CAutRoSch::mSchElem(LONG LayNo, IDispatch* dspRect, double dDist, LONG dwMa
       return sch.SchElem(lay, &rc, dDist, max);
     }
     if (shape->IsKindOf(RUNTIME_CLASS(CAutRoDtPoint))) {
-      const DPoint p = *static_cast<CAutRoDtPoint*>(shape)->pGetData();
+      const DPoint p = *static_cast<CAutRoDtPoint*>(shape)->Current();
       return sch.SchElem(lay, &p, dDist, max);
     }
     if (shape->IsKindOf(RUNTIME_CLASS(CAutRoDtLine))) {

@@ -252,7 +252,7 @@ LONG CAutRoInputDtb::mAdd(IDispatch* point, LONG nLayerNo, BOOL bOpDiv) {
     CRoLayerCtrl* layers = fig != nullptr ? fig->GetLayerCtrl() : nullptr;
     layer = layers != nullptr ? layers->GetActive() : 0;
   }
-  const DPoint pt = *p->pGetData();
+  const DPoint pt = *p->Current();
   return in->Add(&pt, layer, bOpDiv != 0 ? 1 : 0);
 }
 
@@ -273,7 +273,7 @@ BOOL CAutRoInputDtb::mDelete(const VARIANT& point, LONG nLayerNo) {
     case VT_DISPATCH: {
       auto* p = brask::aut::Arg<CAutRoDtPoint>(v->pdispVal);
       if (p == nullptr) return FALSE;
-      const DPoint pt = *p->pGetData();
+      const DPoint pt = *p->Current();
       return in->DeletePoint(&pt, nLayerNo < 0 ? -1 : int(nLayerNo)) > 0 ? TRUE : FALSE;
     }
     default:

@@ -552,8 +552,11 @@ int CRoRecHpgl::Plot(const DtbRecord* rec) {
   const LayerState& layer = Layer(rec->layer < 65535 ? rec->layer : m_nNodeLayer);
   if (!layer.visible) return 0;
   if (m_nPass >= 0 && m_nPass < m_nGroups) {
+    // A pen of 16 or more lies in no group: it selects no pen and goes out
+    // once, in the first pass, rather than not at all.
     const int pen = RecordPen(rec);
-    if (pen >= 0 && pen < 256 && !(m_groups[m_nPass].bits[pen / 32] & (1u << (pen % 32)))) return 0;
+    if (pen >= 16 && m_nPass != 0) return 0;
+    if (pen >= 0 && pen < 16 && !(m_groups[m_nPass].bits[pen / 32] & (1u << (pen % 32)))) return 0;
   }
   const DPoint layerScale = layer.scale;
   const double unit = m_pFig->GetFigInt() ? m_pFig->GetFigInt()->GetUnit() : 1.0;

@@ -91,6 +91,18 @@ TEST(AutHatching, TypeTakesTheKnownKindsOnly) {
   }
 }
 
+// ACFrameForceColor is the process-wide override of hatching frames, shared
+// by every hatching object and the entity.
+TEST(AutHatching, TheFrameColourOverrideIsTheProcesssOwn) {
+  const int before = CRoHatching::GetACFrameForceColor();
+  Var a = Create("AutRoDtHatching"), b = Create("AutRoDtHatching");
+  DispClient(a.Dispatch()).Put("ACFrameForceColor", Var(LONG(5)));
+  EXPECT_EQ(CRoHatching::GetACFrameForceColor(), 5);
+  EXPECT_EQ(DispClient(b.Dispatch()).Get("ACFrameForceColor").Long(), 5);
+  CRoHatching::SetACFrameForceColor(before);
+  EXPECT_EQ(DispClient(a.Dispatch()).Get("ACFrameForceColor").Long(), before);
+}
+
 // Each kind's parameter object copied out of one hatching and into another
 // carries every byte of its record, the bytes no member shows included.
 TEST(AutHatching, ParameterBlocksRoundTripByteForByte) {
@@ -171,13 +183,38 @@ TEST(AutHatching, BoundParameterObjectsChangeTheHatchingAtOnce) {
   DispClient(offset.Dispatch()).Put("y", Var(-4.5));
   EXPECT_EQ(Val(ParamOf(h).Sxf.Set[2].Pitch), 3.75);
   EXPECT_EQ(Val(ParamOf(h).Sxf.Set[2].Offset.y), -4.5);
-  // The count stays within the record's four line slots.
-  const std::pair<LONG, LONG> counts[] = {{17, 4}, {-3, 0}, {2, 2}, {4, 4}};
-  for (const auto& [given, kept] : counts) {
+  // The count is stored as given, beyond the four line slots too.
+  for (const LONG given : {17, -3, 2, 4}) {
     sc.Put("nLine", Var(given));
-    EXPECT_EQ(Val(ParamOf(h).Sxf.Count), kept) << given;
-    EXPECT_EQ(sc.Get("nLine").Long(), kept) << given;
+    EXPECT_EQ(Val(ParamOf(h).Sxf.Count), given) << given;
+    EXPECT_EQ(sc.Get("nLine").Long(), given) << given;
   }
+}
+
+// A view of a point packed in a parameter record, handed to another object's
+// member after its record changed through a second view: the member takes
+// the record's point, and a change it makes lands in the record.
+TEST(AutHatching, APackedPointViewHandedToAMemberIsTheRecordsPoint) {
+  Var h = Create("AutRoDtHatching");
+  DispClient hc(h.Dispatch());
+  hc.Put("Type", Var(1));
+  Var line = hc.Call("GetHatchData");
+  DispClient lc(line.Dispatch());
+  Var stale = lc.Get("Base");  // made while the base is (0, 0)
+  DispClient(lc.Get("Base").Dispatch()).Put("x", Var(5.0));
+  Var calc = Create("AutRoCalc");
+  DispClient cc(calc.Dispatch());
+  Var origin = Var::Taken(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{0, 0}));
+  EXPECT_DOUBLE_EQ(cc.Call("DistElem", {stale, origin, Var()}).Double(), 5.0);
+  Var copy = Var::Taken(brask::aut::NewDetached<CAutRoDtPoint>(DPoint{0, 0}));
+  EXPECT_EQ(DispClient(copy.Dispatch()).Call("Set", {stale}).Long(), 1);
+  EXPECT_EQ(Obj<CAutRoDtPoint>(copy)->pGetData()->x, 5.0);
+  Var pattern = Create("AutRoHatchPattern");
+  EXPECT_EQ(DispClient(pattern.Dispatch()).Call("SetPattern", {Var(), Var(0), stale, Var(0)}).Long(), 1);
+  EXPECT_EQ(Obj<CAutRoHatchPattern>(pattern)->GetSource().base.x, 5.0);
+  EXPECT_EQ(cc.Call("Rotate", {stale, origin, Var(90.0)}).Long(), 1);
+  EXPECT_NEAR(Val(ParamOf(h).Line.Base.x), 0.0, 1e-12);
+  EXPECT_NEAR(Val(ParamOf(h).Line.Base.y), 5.0, 1e-12);
 }
 
 TEST(AutHatching, APatternObjectWorksOnItsOwnCopy) {

@@ -3,6 +3,8 @@
 // tests' own HPGL reader and matched with the drawing's geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,6 +111,10 @@ TEST_F(RecHpgl, LineStylesSelectTheirLineTypes) {
   own(51, 1, {{8, 2}});
   own(52, 1, {{6, 1}, {1, 1}});
   own(53, 2, {{5, 0}});
+  // A stored base above 6 is read as base 0 (the line style's own rule), so
+  // it plots solid.
+  own(54, 7, {});
+  own(55, 9, {});
   Start();
   // Pitches in per cent of the A3 sheet's diagonal (514.4 mm).
   const struct {
@@ -121,6 +127,9 @@ TEST_F(RecHpgl, LineStylesSelectTheirLineTypes) {
       {51, ""},                // the same line type again
       {52, ""},
       {53, "LT2,0.4860;\n"},  // base dotted
+      {54, "LT;\n"},          // stored base 7: solid
+      {55, ""},
+      {42, "LT2,0.4860;\n"},
   };
   for (const auto& c : cases) {
     const size_t before = Text().size();
@@ -154,6 +163,10 @@ TEST_F(RecHpgl, PenSortPlotsOnePenAfterTheOther) {
   d.Line({10, 10}, {50, 10}, red);
   d.Line({10, 20}, {50, 20}, blue);
   d.Line({10, 30}, {50, 30}, red);
+  // A pen of 16 or more is in no group: still plotted, once.
+  LinAttr beyond = d.ink;
+  beyond.pen = 40;
+  d.Line({10, 40}, {50, 40}, beyond);
   hpgl.EnablePenSort(1);
   Start();
   ASSERT_EQ(1, hpgl.Plot(-1, -1));
@@ -163,7 +176,9 @@ TEST_F(RecHpgl, PenSortPlotsOnePenAfterTheOther) {
   ASSERT_NE(std::string::npos, sp3);
   EXPECT_LT(sp1, sp3);
   EXPECT_EQ(std::string::npos, text.find("SP1;", sp3));  // pen 1 is done before pen 3
-  hpgl_test::ExpectPlotMatches(d, map, Read(), 0);
+  const hpgl_test::Plot plot = Read();
+  hpgl_test::ExpectPlotMatches(d, map, plot, 0);
+  EXPECT_EQ(plot.strokes.size(), 4u);
 }
 
 TEST_F(RecHpgl, EveryElementKindMatchesTheDrawing) {
@@ -242,6 +257,28 @@ TEST_F(RecHpgl, LineTipsSitAtTheEnds) {
       if (std::fabs(p.y - 4000) < 1) continue;  // on the line
       EXPECT_LE(std::hypot(p.x - 4000, p.y - 4000), std::hypot(10, 5) / 0.025 + 1) << p.x << "," << p.y;
     }
+}
+
+// A tip of mode 3 (a circle) takes the segment back to where it crosses the
+// tip's outline: the line starts on the circle, not at its centre.
+TEST_F(RecHpgl, AModeThreeTipShortensTheSegmentToItsOutline) {
+  LinAttr tipped = d.ink;
+  tipped.startTip = 5;
+  d.Line({100, 100}, {200, 100}, tipped);
+  Start();
+  ASSERT_EQ(1, hpgl.Plot(-1, -1));
+  const hpgl_test::Plot plot = Read();
+  const hpgl_test::Pt start{4000, 4000};
+  double radius = 0, lineStart = -1;
+  for (const auto& s : plot.strokes) {
+    if (s.points.size() == 2 && std::fabs(s.points[0].y - 4000) < 1 && std::fabs(s.points[1].y - 4000) < 1) {
+      lineStart = std::min(s.points[0].x, s.points[1].x);
+      continue;
+    }
+    for (const auto& p : s.points) radius = std::max(radius, std::hypot(p.x - start.x, p.y - start.y));
+  }
+  ASSERT_GT(radius, 10.0) << "the circle is plotted";
+  EXPECT_NEAR(lineStart - start.x, radius, 2.0);
 }
 
 TEST_F(RecHpgl, LayerScalesApply) {
