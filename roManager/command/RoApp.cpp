@@ -206,7 +206,7 @@ int CRoApp::AppendGroupMenu(CMenu* pMenu, int& nPos, CRoGroup* pGroup, int nKind
     int pos = 0;
     AppendGroupMenu(&popup, pos, child, 0);
     if (popup.GetMenuItemCount() == 0) continue;
-    if ((child->GetAttrib() & sepMask) && !MenuEmpty(pMenu)) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
+    if (child->GetAttrib() & sepMask) InsertItem(pMenu, nPos, MF_SEPARATOR, 0, nullptr);
     InsertItem(pMenu, nPos, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), child->GetString(1));
   }
   return static_cast<int>(pMenu->GetMenuItemCount()) - before;
@@ -284,4 +284,9 @@ CRoAppResource::CRoAppResource(CRoApp* pApp) {
 int CRoAppResource::LoadStringA(CRoApp* pApp, UINT nID, CString& str) {
   if (!pApp) return 0;
   return CRoLocalResource::LoadString(pApp->GetResourceHandle(), pApp->GetInstance(), nID, str);
+}
+
+int CRoAppResource::LoadStringA(CRoApp* pApp, UINT nID, LPSTR lpszBuffer, int nBufferMax) {
+  if (!pApp) return 0;
+  return CRoLocalResource::LoadString(pApp->GetResourceHandle(), pApp->GetInstance(), nID, lpszBuffer, nBufferMax);
 }

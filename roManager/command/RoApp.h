@@ -238,4 +238,5 @@ class CRoAppResource : public CRoLocalResource {
  public:
   explicit CRoAppResource(CRoApp* pApp);
   static int LoadStringA(CRoApp* pApp, UINT nID, CString& str);
+  static int LoadStringA(CRoApp* pApp, UINT nID, LPSTR lpszBuffer, int nBufferMax);
 };

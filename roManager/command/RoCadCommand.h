@@ -129,6 +129,7 @@ class CCadCommand : public CRoCommand {
   CRoRubber* GetOwnRubber() const { return m_pRubber; }
   CRoDrag* GetOwnDrag() const { return m_pDrag; }
   CRoInputCoord* GetOwnInputCoord() const { return m_pInputCoord; }
+  CRoInputDtb* GetOwnInputDtb() const { return m_pInputDtb; }
   CRoWorkDtb* GetOwnWorkDtb() const { return m_pWorkDtb; }
   virtual CRoRubber* GetRubber();
   virtual CRoDrag* GetDrag();

@@ -513,6 +513,10 @@ int CCadsvRefText::OnRun() {
   if (CCadCommand* cad = GetCadLauncher()) {
     cad->GetOwnRubber()->Erase();
     cad->GetOwnDrag()->Erase();
+    if (CRoInputDtb* input = cad->GetOwnInputDtb()) {
+      input->Erase(-1);
+      input->RemoveAll();
+    }
     cad->GetOwnNavi()->Reset();
   }
   CRoElemMask mask;

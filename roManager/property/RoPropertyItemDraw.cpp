@@ -545,8 +545,23 @@ int CRoPropertyItemTipStyle::DrawUserTipFunc(int, int kind, const DtElem* elem, 
       double start = e.start, end = e.end;
       if (e.flags & DTARC_CW) std::swap(start, end);
       const bool full = (e.flags & 0x2) != 0;
-      gdi.Ellipse(c.x, c.y, int(std::lround(e.radius1 * scale)), int(std::lround(e.radius2 * scale)),
-                  e.rotation + turn, full ? 0 : start, full ? 360 : end, -1, -1, -1);
+      if (e.flags & 0x10) {
+        // A closed ellipse is filled: its outline as a polygon.
+        std::vector<POINT> pts;
+        const double sweep = full ? 360.0 : std::fmod(end - start + 720.0, 360.0);
+        const double rot = (e.rotation + turn) * kPi / 180.0;
+        const double a = e.radius1 * scale, b = e.radius2 * scale;
+        for (int i = 0; i <= 32; ++i) {
+          const double t = (start + sweep * i / 32) * kPi / 180.0;
+          const double x = a * std::cos(t), y = b * std::sin(t);
+          pts.push_back(POINT{c.x + int(std::lround(x * std::cos(rot) - y * std::sin(rot))),
+                              c.y - int(std::lround(x * std::sin(rot) + y * std::cos(rot)))});
+        }
+        gdi.Polygon(pts.data(), int(pts.size()), -1);
+      } else {
+        gdi.Ellipse(c.x, c.y, int(std::lround(e.radius1 * scale)), int(std::lround(e.radius2 * scale)),
+                    e.rotation + turn, full ? 0 : start, full ? 360 : end, -1, -1, -1);
+      }
       break;
     }
     case ROELEM_POLYLINE_HEAD: {

@@ -262,6 +262,44 @@ TEST_F(KeysTest, ApplicationMenuFromGroupsAndCommands) {
             "[ベース(&B)]\n  拡大=40002\n  深い=40003\n  起きたまま=40005\n");
 }
 
+// A child group flagged for a separator gets one in front of its popup,
+// also as the first item of the menu.
+TEST_F(KeysTest, AChildGroupsSeparatorComesBeforeItsPopupEvenFirst) {
+  CRoGroup outer("@BaseGroup::003", "外\n外(&O)", ROCMD_MENU1, nullptr);
+  CRoGroup edit("@BaseGroup::002", "編集\n編集(&E)", ROCMD_MENU1 | ROCMD_SEPARATOR1, "@BaseGroup::003");
+  Add(RUNTIME_CLASS(CmdDeep), "@BaseGroup::002", -1, 1, ROCMD_MENU1, "編集-深い\n深い");
+  M()->InitCommandGroup(0, module_, app_, nullptr);
+  M()->InitCommand(0, module_, app_, nullptr);
+  CRoGroup* group = M()->GetGroup(app_, "@BaseGroup::003");
+  ASSERT_NE(group, nullptr);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  int pos = 0;
+  EXPECT_EQ(app_->AppendGroupMenu(&menu, pos, group, 0), 2);
+  EXPECT_EQ(DumpMenu(menu).rfind("---\n[編集(&E)]\n", 0), 0u) << DumpMenu(menu);
+}
+
+// An application whose resources are the manager's own.
+class ManagerStringsApp : public TestApp {
+ public:
+  ManagerStringsApp() : TestApp("文字列\n文字列\n文字列", 0, 0) {
+    m_hResource = brask::ModuleFromAddress(reinterpret_cast<const void*>(&roGetCommandManager));
+  }
+};
+
+// The application's strings load into a buffer too, cut to its size.
+TEST_F(KeysTest, AnApplicationsStringLoadsIntoABuffer) {
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(CRoAppResource::LoadStringA(nullptr, 18077, buffer, sizeof buffer), 0);
+  ManagerStringsApp app;
+  CString whole;
+  ASSERT_GT(CRoAppResource::LoadStringA(&app, 18077, whole), 0);  // 続行不可能な…
+  // Cut within the buffer, never inside a double-byte character.
+  const int cut = CRoAppResource::LoadStringA(&app, 18077, buffer, sizeof buffer);
+  EXPECT_EQ(cut, 6);
+  EXPECT_EQ(std::string(buffer), std::string(whole.GetString()).substr(0, 6));
+}
+
 // Menu texts shown as names or titles lose their mnemonic and closing dots.
 TEST(PlainMenuText, DropsMnemonicsAndClosingDots) {
   const struct {

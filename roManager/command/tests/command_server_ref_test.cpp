@@ -408,7 +408,12 @@ TEST_F(RefServerTest, TheTextReferenceTakesACharacterRecordsText) {
   brask::ScopedToken token(&text, kTokenKindString);
   CmdLauncher* l = Launch();
   EXPECT_EQ(l->LaunchServer(0, "CCadsvRefText", 0), 0) << "no string";
+  // The launcher's input points go when the reference starts.
+  const DPoint given{5, 5};
+  l->GetOwnInputDtb()->Add(&given, 0, 0);
+  ASSERT_GT(l->GetOwnInputDtb()->GetCount(), 0);
   ASSERT_NE(l->LaunchServer(0, "CCadsvRefText", token.get()), 0);
+  EXPECT_EQ(l->GetOwnInputDtb()->GetCount(), 0);
   Log().clear();
   Pick(30, 80.5);  // a line is not taken
   EXPECT_TRUE(Log().empty());

@@ -14,8 +14,10 @@ int CRoShellBrowser::ReadCommonAttr() {
   if (!reg.Open(CRoUserProperty::GetRegistryPath("BrowserGeneral"))) return 0;
   tagBrowserCommonAttr stored{};
   DWORD read = 0;
-  // Only a whole record of version 7 is taken; a longer value is refused by the read.
-  if (!reg.Read("Settings", &stored, sizeof stored, &read) || read != sizeof stored || stored.nVersion != 7) return 0;
+  // A record of version 7 is taken when it holds at most 48 bytes (a longer
+  // value is refused by the read); what a shorter one lacks is zero.
+  if (!reg.Read("Settings", &stored, sizeof stored, &read) || read < sizeof stored.nVersion || stored.nVersion != 7)
+    return 0;
   CommonAttr() = stored;
   return 0;
 }

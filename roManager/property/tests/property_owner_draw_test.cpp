@@ -449,6 +449,34 @@ TEST(PropertyOwnerDrawRender, UserTipsDrawTheirElementsScaledToTheSample) {
   EXPECT_GT(canvas.Count(kText, 9, 10, 38, 11), 20);
 }
 
+// A closed ellipse of a user tip is filled, as closed arcs and polylines are.
+TEST(PropertyOwnerDrawRender, AClosedEllipseOfAUserTipIsFilled) {
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed);
+    CRoTipInfoCtrl tips;
+    const DSize arrow{2.0, 1.0};
+    ASSERT_EQ(tips.SetTipSize(&arrow, 0), 1);
+    CRoTipInfo tip;
+    tip.SetName("楕円");
+    tip.SetSelUsed(1);
+    DtElem oval{};
+    oval.ellipse = DtEllipse{{1, 0}, 0.8, 0.4, 0, 0, 360, static_cast<uint16_t>(0x2 | (closed ? 0x10 : 0))};
+    tip.AddElem(ROELEM_ELLIPSE, &oval);
+    ASSERT_GE(tips.Add(tip, 20), 0);
+    CRoPropertyItemTipStyle start(&tips, 0x1, 0, "始点", "");
+    ASSERT_GE(start.FindStyle(20), 0);
+    EntryCanvas canvas(120, 20);
+    canvas.Draw(start, start.FindStyle(20));
+    EXPECT_GT(canvas.Ink(kWindow, 3, 0, 38, 12), 3) << "the outline";
+    // The middle of the oval, above and below the sample's line.
+    const int inside = canvas.Ink(kWindow, 15, 9, 16, 10) + canvas.Ink(kWindow, 15, 11, 16, 12);
+    if (closed)
+      EXPECT_EQ(inside, 2) << "filled";
+    else
+      EXPECT_EQ(inside, 0) << "an open outline";
+  }
+}
+
 TEST(PropertyOwnerDrawRender, ImageStripsAndCopiedRowsKeepTheirImages) {
   // The pen bitmap (16 x 16) of the manager's resources cut into two images.
   const HINSTANCE previous = AfxGetResourceHandle();

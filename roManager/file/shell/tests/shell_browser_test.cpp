@@ -4,6 +4,8 @@
 // checks of a typed name, the stored histories and records, the test of a
 // save target with scripted message boxes, and the result the caller reads.
 #include <gtest/gtest.h>
+
+#include <cstddef>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -350,12 +352,14 @@ TEST_F(ShellBrowserTest, OnlyAWholeWindowRecordOfVersionSevenIsTaken) {
   }
 }
 
-TEST_F(ShellBrowserTest, OnlyAWholeCommonRecordOfVersionSevenIsTaken) {
+// A common record of version 7 and at most 48 bytes is taken, a short one
+// with zeros for what it lacks.
+TEST_F(ShellBrowserTest, ACommonRecordOfVersionSevenUpToFortyEightBytesIsTaken) {
   const struct {
     int version;
     size_t size;
     bool taken;
-  } cases[] = {{7, 48, true}, {6, 48, false}, {7, 44, false}, {7, 8, false}, {7, 52, false}};
+  } cases[] = {{7, 48, true}, {6, 48, false}, {7, 44, true}, {7, 8, true}, {7, 52, false}};
   for (const auto& c : cases) {
     tagBrowserCommonAttr stored{};
     stored.nVersion = c.version;
@@ -377,9 +381,13 @@ TEST_F(ShellBrowserTest, OnlyAWholeCommonRecordOfVersionSevenIsTaken) {
     CRoShellBrowser::CommonAttr() = before;
     CRoShellBrowser::ReadCommonAttr();
     const tagBrowserCommonAttr& a = CRoShellBrowser::CommonAttr();
-    EXPECT_EQ(a.nPreviewCx, c.taken ? 300 : 230) << c.version << " " << c.size;
-    EXPECT_EQ(a.nTooltipMode, c.taken ? 2 : 1) << c.version << " " << c.size;
-    EXPECT_EQ(a.nMaxSearchPlace, c.taken ? 12 : 30) << c.version << " " << c.size;
+    auto held = [&](size_t offset, int value) { return offset + sizeof(int) <= c.size ? value : 0; };
+    EXPECT_EQ(a.nPreviewCx, c.taken ? held(offsetof(tagBrowserCommonAttr, nPreviewCx), 300) : 230)
+        << c.version << " " << c.size;
+    EXPECT_EQ(a.nTooltipMode, c.taken ? held(offsetof(tagBrowserCommonAttr, nTooltipMode), 2) : 1)
+        << c.version << " " << c.size;
+    EXPECT_EQ(a.nMaxSearchPlace, c.taken ? held(offsetof(tagBrowserCommonAttr, nMaxSearchPlace), 12) : 30)
+        << c.version << " " << c.size;
   }
 }
 

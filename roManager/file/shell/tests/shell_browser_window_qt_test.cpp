@@ -1396,7 +1396,7 @@ TEST_F(BrowserWindowTest, DecliningToReplaceAFileIsFollowedByTheWarning) {
   std::snprintf(expected, sizeof expected, Cp("%s は既に存在します。\n上書きしますか？").c_str(),
                 Work("plan.dxf").c_str());
   EXPECT_EQ(ui_.Boxes()[0].text, expected);
-  std::snprintf(expected, sizeof expected, Cp("%s へは保出来ません。").c_str(), Work("plan.dxf").c_str());
+  std::snprintf(expected, sizeof expected, Cp("%s へは保存出来ません。").c_str(), Work("plan.dxf").c_str());
   EXPECT_EQ(ui_.Boxes()[1].text, expected);
   ASSERT_EQ(result, IDOK);
   EXPECT_STREQ(b->GetFilePath(), Work("plan.dxf").c_str());
