@@ -466,8 +466,10 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer, const Arrang
     t.Pos = at;
     t.Angle = pat.Angle;
     t.Zoom = zoom;
-    // A single copy of a part definition zooms its texts with it.
-    t.Cond |= source == nullptr && p.Kind == 4 ? SMBCOND_CHARZOOM : SMBCOND_PAPERSIZE;
+    // A single copy of a part definition zooms its texts with it; the copies
+    // of a grid are in paper sizes and take the hatching's layer whatever
+    // their records' own (ClipWrite writes them on it).
+    t.Cond |= source == nullptr && p.Kind == 4 ? SMBCOND_CHARZOOM : (SMBCOND_ACTIVELAYER | SMBCOND_PAPERSIZE);
     if (source != nullptr) {
       // The store's top-level records, each placed at the grid point.
       for (DWORD a = 1; ok && a <= static_cast<DWORD>(source->GetRecordCount(m_nPatternDtbNo)); ++a) {
