@@ -455,3 +455,48 @@ TEST(PictureUpdateEmbed, AnEditedBitmapReplacesTheImageKeepingTheAspect) {
 }
 
 }  // namespace picture_proc_test
+
+namespace picture_proc_test {
+
+// Keep aspect: the information's flag once it is marked valid, else the
+// image entry's.
+TEST(PictureUpdateEmbed, TheInformationsAspectFlagCountsOnceMarkedValid) {
+  struct Case {
+    bool entryKeeps;
+    uint32_t infoFlags;
+    double height;
+  } cases[] = {
+      {true, PICTINFO_ASPECT_VALID, 50.0},
+      {true, 0, 25.0},
+      {false, PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, 25.0},
+      {false, PICTINFO_KEEP_ASPECT, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "entry " << c.entryKeeps << ", information 0x" << std::hex << c.infoFlags);
+    Sheet s;
+    s.set->StopDisplay(s.std);
+    HBITMAP first = Banded(4, 4, RGB(255, 255, 255), RGB(0, 0, 0));
+    const int a = WritePicture(s.set, s.std, nullptr, {0, 0}, 50, 50, 0, first);
+    DeleteObject(first);
+    CRoDtbRecord r;
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &r), 0);
+    CRoPicture p(&r);
+    _PictureExtraHeader* entry = p.GetPictureHeader(0);
+    ASSERT_NE(entry, nullptr);
+    if (c.entryKeeps)
+      entry->Flags |= PICTHEAD_KEEP_ASPECT;
+    else
+      entry->Flags &= ~PICTHEAD_KEEP_ASPECT;
+    _PictureInfo* info = p.GetInfo();
+    info->Flags = (info->Flags & ~(PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT)) | c.infoFlags;
+    HBITMAP edit = Banded(200, 100, RGB(10, 20, 30), RGB(200, 0, 0));
+    EXPECT_EQ(p.UpdateEmbed(edit), a);
+    DeleteObject(edit);
+    CRoDtbRecord again;
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &again), 0);
+    ASSERT_NE(CRoPicture::GetInfo(&again, 0), nullptr);
+    EXPECT_DOUBLE_EQ(V(CRoPicture::GetInfo(&again, 0)->Height), c.height);
+  }
+}
+
+}  // namespace picture_proc_test
