@@ -130,7 +130,7 @@ void LoadPass(CRoPictureProc* proc, Sheet& s, const char* path) {
   proc->OnFigLoaded(&s.fig, path);
 }
 
-TEST(PictureHooks, LoadingCountsUsersDropsUnusedEntriesAndKeepsPicturesWithoutOne) {
+TEST(PictureHooks, LoadingCountsUsersDropsUnusedEntriesAndDeletesPicturesWithoutOne) {
   CRoPictureProc* proc = Proc();
   ASSERT_NE(proc, nullptr);
   Sheet s;
@@ -155,7 +155,7 @@ TEST(PictureHooks, LoadingCountsUsersDropsUnusedEntriesAndKeepsPicturesWithoutOn
   EXPECT_EQ(V(Entry(s.fig, shared)->UseCount), 2);
   EXPECT_EQ(Entry(s.fig, unusedEntry), nullptr) << "no record uses it";
   ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(lost), &rl), 0);
-  EXPECT_FALSE(rl.IsDelete()) << "a picture whose entry is missing stays";
+  EXPECT_TRUE(rl.IsDelete()) << "a picture whose entry is missing is deleted";
   (void)b;
 }
 
