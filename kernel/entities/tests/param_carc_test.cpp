@@ -145,6 +145,42 @@ TEST(CornerArc, LinesThatDoNotCrossAreRefused) {
   EXPECT_EQ(proc.UpdateCheckCornerElem(a, e1, e2), 0);
 }
 
+// A first arc whose corner tip reaches round to its own other end becomes a
+// full circle, for either tip.
+TEST(CornerArc, AnArcReachingItsOwnOtherEndBecomesAFullCircle) {
+  struct Case {
+    const char* name;
+    DtArc old;       // the corner arc: which of the first arc's ends it joins
+    DtLine second;   // touches the first arc's circle only at the other end
+    int tip;
+    DPoint corner;
+  } cases[] = {
+      {"end tip", {{5, 10}, 5, 180, 0, 0}, {{10, 10}, {10, 20}}, 1, {10, 0}},
+      {"start tip", {{10, 5}, 5, 270, 90, 0}, {{10, 10}, {20, 10}}, 0, {0, 10}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CRoDtbRecord arc, first, second;
+    const DtArc quarter{{0, 0}, 10, 0, 90, 0};
+    arc.SetDtArc(&k.old);
+    first.SetDtArc(&quarter);
+    second.SetDtLine(&k.second);
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.UpdateCheckCornerElem(arc, first, second), 1);
+    DtArc got{};
+    ASSERT_TRUE(first.GetDtArc(&got));
+    EXPECT_NE(got.flags & DTARC_FULL, 0) << "a closed circle, not an arc of no length";
+    EXPECT_NEAR(got.radius, 10, 1e-9);
+    // Started where the tip reached, at its own other end.
+    const double at = std::atan2(k.corner.y, k.corner.x) * 180 / M_PI;
+    EXPECT_NEAR(std::fmod(got.start + 360, 360), at, 1e-9);
+    EXPECT_NEAR(std::fmod(got.end + 360, 360), at, 1e-9);
+    DtLine moved{};
+    ASSERT_TRUE(second.GetDtLine(&moved));
+    ExpectPoint(moved.start, k.corner.x, k.corner.y);
+  }
+}
+
 TEST(CornerArc, CornerVectors) {
   DtLine out;
   const DtLine l{{0, 0}, {10, 0}};
