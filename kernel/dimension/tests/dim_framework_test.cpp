@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "base/RoDPointArray.h"
@@ -624,6 +625,86 @@ TEST(DimFunctions, SortPoint) {
   EXPECT_EQ(out.GetAt(2).x, 5.0);
   CDPointArray empty;
   EXPECT_EQ(roSortPoint(0, 0, &empty, &out), 0);
+}
+
+}  // namespace dim_framework_test
+
+namespace dim_framework_test {
+
+// A record that names the procedure without carrying its block loses the
+// name in every record operation before the operation's own work.
+TEST(DimEntityProc, EveryOperationRepairsARecordNamingItWithoutData) {
+  Sheet s;
+  CRoDimEntityProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Cond |= 0x80;  // adjusting only: Resolve writes nothing
+  const DPoint d{1, 1}, origin{0, 0}, z{2, 2}, p1{0, 0}, p2{20, 0};
+  const DtLine axis{{0, 0}, {0, 10}};
+  const DRect window{-1, -1, 5, 5};
+  CRoSch sch;
+  double dist = 0;
+  int hit = 0;
+  struct Op {
+    const char* name;
+    std::function<void(CRoDtbRecord*)> run;
+  } ops[] = {
+      {"PrllRecord", [&](CRoDtbRecord* r) { proc.PrllRecord(r, &d); }},
+      {"RoteRecord", [&](CRoDtbRecord* r) { proc.RoteRecord(r, &origin, 30); }},
+      {"MirrRecord", [&](CRoDtbRecord* r) { proc.MirrRecord(r, &axis, 0); }},
+      {"ZoomRecord", [&](CRoDtbRecord* r) { proc.ZoomRecord(r, &origin, &z, 0); }},
+      {"ParmRecord", [&](CRoDtbRecord* r) { proc.ParmRecord(r, &d, &window, 1, 0); }},
+      {"Extend", [&](CRoDtbRecord* r) { proc.Extend(r, &p1, &p2); }},
+      {"Resolve", [&](CRoDtbRecord* r) { proc.Resolve(r, &ap, nullptr, -1); }},
+      {"DistCheckRect", [&](CRoDtbRecord* r) { proc.DistCheckRect(&window, r, &origin, &sch, &dist, &hit); }},
+      {"DtbUpdate", [&](CRoDtbRecord* r) { proc.DtbUpdate(r); }},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    CRoDtbRecord line;
+    const DtLine l{{0, 0}, {10, 0}};
+    line.SetDtLine(&l);
+    std::strncpy(line.GetDtbRecordPtr()->exAttrName, proc.GetProcName(), sizeof line.GetDtbRecordPtr()->exAttrName - 1);
+    line.ConditionON(DTB_COND_PROCEDURE);
+    ASSERT_EQ(line.GetExAttrSize(), 0u);
+    ASSERT_NE(line.GetEntityProcName(), nullptr);
+    op.run(&line);
+    EXPECT_EQ(line.GetEntityProcName(), nullptr);
+    EXPECT_EQ(line.GetCondition() & DTB_COND_PROCEDURE, 0u);
+  }
+}
+
+}  // namespace dim_framework_test
+
+namespace dim_framework_test {
+
+// A zoom counts as uniform while the ratio of its factors is within 1e-6 of
+// 1: only another zoom asks the parent, whose refusal marks the part invalid.
+TEST(DimEntityProc, OnlyAZoomOutsideTheUniformToleranceAsksTheParent) {
+  struct Refusing : CRoDimEntityProc {
+    int asked = 0;
+    int GetZoomScale(CRoDtbRecord*, DPoint*) override {
+      ++asked;
+      return 0;
+    }
+  };
+  struct Case {
+    DPoint z;
+    bool asked;
+  } cases[] = {{{2, 2}, false}, {{2, 2.0000001}, false}, {{2, 2.00001}, true}, {{2, 3}, true}, {{0, 2}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.z.x << " " << c.z.y);
+    Refusing proc;
+    CRoDtbRecord line;
+    const DtLine l{{0, 0}, {10, 0}};
+    line.SetDtLine(&l);
+    const uint32_t blk[2] = {DIMATTR_DIMLINE, 0};
+    ASSERT_NE(proc.SetExAttr(&line, blk, sizeof blk), 0);
+    const DPoint origin{0, 0};
+    proc.ZoomRecord(&line, &origin, &c.z, 0);
+    EXPECT_EQ(proc.asked != 0, c.asked);
+    EXPECT_EQ((proc.GetDimAttr(&line) & DIMATTR_INVALID) != 0, c.asked);
+  }
 }
 
 }  // namespace dim_framework_test
