@@ -436,6 +436,29 @@ std::vector<uint8_t> RecordBytes(const CRoDtbRecord& r) {
 }
 
 // Write, read back with the drawing's settings, write again: the records do not change.
+// A block marked invalid gives only its word: the legs, the vertex and the
+// reference flags an object held before are not kept.
+TEST(DimArc, ABlockMarkedInvalidGivesOnlyItsWord) {
+  Sheet s;
+  auto d = NewArc(s);
+  d->SetPointCenter(DPoint{50, 50});
+  ASSERT_EQ(d->MakeDimension(1, DtLine{{50, 50}, {80, 80}}, DPoint{70, 55}, nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
+  ASSERT_NE(proc, nullptr);
+  ASSERT_EQ(proc->SetInvalidAttr(&node, 1), 1);
+  ASSERT_EQ(d->GetRefFlags(), 1u);
+  ASSERT_EQ(d->SetDtbRecord(node), 1);
+  EXPECT_NE(d->GetDimAttr() & DIMATTR_INVALID, 0u);
+  EXPECT_EQ(d->GetRefFlags(), 0u);
+  DtElement origin{};
+  roSetElementBody(&origin, ROELEM_POINT, DPoint{0, 0});
+  EXPECT_TRUE(CRoDimASerial::IsEqualElem(d->GetElem(0), origin));
+  EXPECT_TRUE(CRoDimASerial::IsEqualElem(d->GetElem(1), origin));
+}
+
 TEST(DimArc, WriteReadBackAndSaveUnchanged) {
   for (int ref : {0, 1}) {
     Sheet s;
