@@ -351,6 +351,38 @@ TEST(DimArc, NarrowDecision) {
   CRoDimArc::DisableNarrowProc(0);
 }
 
+// Narrowness follows the arc's sweep in its own sense, whichever way it
+// turns and wherever its angles wrap: an arc beyond 180 degrees is never
+// narrow, a short one is.
+TEST(DimArc, NarrowDecisionFollowsTheSweepInEitherSense) {
+  Sheet s;
+  struct Case {
+    const char* name;
+    double start, end;
+    uint16_t flags;
+    bool narrow;
+  } cases[] = {
+      {"350 counter-clockwise", 0, 350, 0, false},
+      {"350 clockwise", 350, 0, DTARC_CW, false},
+      {"200 clockwise", 200, 0, DTARC_CW, false},
+      {"310 counter-clockwise across 0", 300, 250, 0, false},
+      {"10 counter-clockwise", 0, 10, 0, true},
+      {"10 clockwise", 10, 0, DTARC_CW, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewArc(s);
+    ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{80, 0}, nullptr), 1);
+    CRoDimEntity* main = d->FindDimensionLine();
+    ASSERT_NE(main, nullptr);
+    const DtArc arc{{0, 0}, 3, c.start, c.end, c.flags};
+    ASSERT_EQ(main->SetArc(&arc, 0), 1);
+    ASSERT_EQ(d->SetNarrowFlag(nullptr), 1);
+    EXPECT_EQ((d->GetDimAttr() & DIMATTR_NARROW) != 0, c.narrow);
+    EXPECT_EQ((d->FindDimText()->GetDimAttr() & DIMATTR_NARROW) != 0, c.narrow);
+  }
+}
+
 TEST(DimArc, StretchKeepsPrefixAndRadius) {
   Sheet s;
   auto d = NewArc(s);
