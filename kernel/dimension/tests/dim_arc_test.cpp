@@ -335,6 +335,39 @@ TEST(DimArc, ExtensionArcs) {
   EXPECT_NEAR(CRoDimArc::GetInteriorAngle(a), 15, 1e-9);
 }
 
+// Moving the dimension arc keeps the length of an extension arc that does
+// not carry the text while it is shorter than the new radius, else opens it
+// 15 degrees; the one carrying the text is zoomed with the arc. Each keeps
+// the end that meets the dimension arc.
+TEST(DimArc, ModifyKeepsTheLengthOfExtensionArcs) {
+  struct Case {
+    double ratio;
+    double plainOpening;  // degrees, of the first side's arc
+  } cases[] = {{2.0, 5 * 360 / (2 * M_PI * 200)}, {0.01, 15.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    Sheet s;
+    s.info.DLExtension = 5;
+    auto d = NewArc(s);
+    ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{100, 0}, nullptr), 1);
+    ASSERT_EQ(d->SetExtDimLine(0x300000, 0x200000, nullptr, nullptr), 1);
+    DtArc carrier{};
+    d->FindExtDimensionLine(1)->GetArc(&carrier);
+    const double carried = CRoDimArc::GetInteriorAngle(carrier);
+    ASSERT_EQ(d->ModifyDimension(DPoint{0, 0}, &c.ratio), 1);
+    DtArc main{}, plain{};
+    d->FindDimensionLine()->GetArc(&main);
+    EXPECT_NEAR(main.radius, 100 * c.ratio, 1e-9);
+    d->FindExtDimensionLine(0)->GetArc(&plain);
+    EXPECT_NEAR(plain.radius, 100 * c.ratio, 1e-9);
+    EXPECT_NEAR(CRoDimArc::GetInteriorAngle(plain), c.plainOpening, 1e-9);
+    EXPECT_NEAR(std::fmod(CCW(plain).second + 360, 360), std::fmod(CCW(main).first + 360, 360), 1e-9);
+    d->FindExtDimensionLine(1)->GetArc(&carrier);
+    EXPECT_NEAR(CRoDimArc::GetInteriorAngle(carrier), carried, 1e-9) << "the text's arc is zoomed";
+    EXPECT_NEAR(carrier.radius, 100 * c.ratio, 1e-9);
+  }
+}
+
 TEST(DimArc, NarrowDecision) {
   Sheet s;
   auto d = NewArc(s);
