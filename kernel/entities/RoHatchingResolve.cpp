@@ -238,6 +238,11 @@ int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer, const ArrangePa
   if (fig != nullptr && fig->GetFigInt() != nullptr && CRoFigInt::IsPen(a.Pen)) {
     const double w = fig->GetFigInt()->GetFigCtrlBlock()->colors.pen[a.Pen].width;
     if (w > 0) spacing = w;
+    // A vertical length in the target store's own scale.
+    ArrangeParam own{};
+    if (const CRoDtb* dtb = set->GetPtr(no);
+        dtb != nullptr && dtb->GetArrangeParam(&own) && own.Zoom.x > 0 && own.Zoom.y > 0)
+      spacing = CDtLine::ScaleLength(spacing, 90, own.Zoom, 0);
     const double scale = fig->GetFigInt()->GetFigScale();
     if (scale > 0) spacing /= scale;
   }
