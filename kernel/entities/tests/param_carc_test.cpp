@@ -181,6 +181,40 @@ TEST(CornerArc, AnArcReachingItsOwnOtherEndBecomesAFullCircle) {
   }
 }
 
+// The order of the corner: a first element ending at the corner and a
+// second starting there give result 1 and an arc starting at the first
+// element's new end; the reverse arrangement gives 2 and an arc starting at
+// the second element's new end.
+TEST(CornerArc, TheCornersOrderGivesTheResultAndTheArcsStart) {
+  struct Case {
+    const char* name;
+    DtLine first, second;
+    DtArc old;
+    int result;
+    bool fromFirst;  // the arc starts at the first element's corner end
+  } cases[] = {
+      {"first ends, second starts", {{0, 0}, {15, 0}}, {{20, 5}, {20, 20}}, {{15, 5}, 5, 270, 0, 0}, 1, true},
+      {"first starts, second ends", {{20, 5}, {20, 30}}, {{0, 0}, {15, 0}}, {{15, 5}, 5, 0, 270, DTARC_CW}, 2, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CRoDtbRecord arc, first, second;
+    arc.SetDtArc(&k.old);
+    first.SetDtLine(&k.first);
+    second.SetDtLine(&k.second);
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.UpdateCheckCornerElem(arc, first, second), 1);
+    CRoDtbRecord made(arc);
+    ASSERT_EQ(proc.GetCornerArc(0, first, second, 10, &made, 0), k.result);
+    DPoint s{}, e{}, fs{}, fe{}, ss{}, se{};
+    ASSERT_TRUE(made.GetTipPoint(&s, &e));
+    first.GetTipPoint(&fs, &fe);
+    second.GetTipPoint(&ss, &se);
+    const DPoint want = k.fromFirst ? fe : se;
+    ExpectPoint(s, want.x, want.y);
+  }
+}
+
 TEST(CornerArc, CornerVectors) {
   DtLine out;
   const DtLine l{{0, 0}, {10, 0}};
