@@ -500,3 +500,34 @@ TEST(PictureUpdateEmbed, TheInformationsAspectFlagCountsOnceMarkedValid) {
 }
 
 }  // namespace picture_proc_test
+
+namespace picture_proc_test {
+
+// Two embedded images of equal name but different sizes keep an entry each;
+// two pictures linked to the same file share one.
+TEST(PictureWrite, EqualNamesShareAnEntryOnlyWhenLinked) {
+  Sheet s;
+  HBITMAP small = Banded(4, 4, RGB(255, 255, 255), RGB(0, 0, 0));
+  HBITMAP large = Banded(8, 6, RGB(255, 255, 255), RGB(0, 0, 0));
+  const int a = WritePicture(s.set, s.std, "/img/same.png", {0, 0}, 4, 4, 0, small);
+  const int b = WritePicture(s.set, s.std, "/img/same.png", {9, 0}, 8, 6, 0, large);
+  DeleteObject(small);
+  DeleteObject(large);
+  const int c = WritePicture(s.set, s.std, "/img/linked.png", {0, 9}, 4, 2);
+  const int e = WritePicture(s.set, s.std, "/img/linked.png", {9, 9}, 4, 2);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  ASSERT_GT(c, 0);
+  ASSERT_GT(e, 0);
+  auto entry = [&](int at) {
+    CRoDtbRecord r;
+    EXPECT_GE(s.set->Read(s.std, static_cast<DWORD>(at), &r), 0);
+    const _PictureInfo* info = CRoPicture::GetInfo(&r, 0);
+    return info != nullptr ? V(info->ExtraID) : 0u;
+  };
+  EXPECT_NE(entry(a), entry(b));
+  EXPECT_EQ(entry(c), entry(e));
+  EXPECT_NE(entry(a), 0u);
+}
+
+}  // namespace picture_proc_test
