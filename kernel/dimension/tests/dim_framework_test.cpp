@@ -708,3 +708,53 @@ TEST(DimEntityProc, OnlyAZoomOutsideTheUniformToleranceAsksTheParent) {
 }
 
 }  // namespace dim_framework_test
+
+namespace dim_framework_test {
+
+// Stretching a linear dimension's leader by a window: when the window holds
+// the end of its last segment, the text takes the displaced end as its base
+// point and the segment's direction as its angle; when it holds the start,
+// only the angle follows.
+TEST(DimEntityProc, StretchingTheLeaderCarriesItsText) {
+  struct Case {
+    const char* name;
+    DRect window;
+    DPoint base;
+    double angle;
+  } cases[] = {
+      {"end", {75, 5, 90, 20}, {85, 15}, std::atan2(5.0, 25.0) * 180 / M_PI},
+      {"start", {55, 5, 65, 15}, {80, 10}, std::atan2(-5.0, 15.0) * 180 / M_PI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    DWORD node = 0;
+    const uint32_t nodeBlk[2] = {0x10000, 0};
+    ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0x80000000u, &node, "CRoDimLineProc",
+                                    nodeBlk, sizeof nodeBlk),
+              0);
+    CRoDimEntity leader(&s.fig);
+    DPoint pts[3] = {{50, 0}, {60, 10}, {80, 10}};
+    const DtPolyLine pl{3, pts, 0};
+    ASSERT_EQ(leader.SetPolyLine(&pl, DIMATTR_TEXTCARRIER), 1);
+    const int leaderNo = leader.Write(s.set, s.std, 0);
+    CRoDimText text(&s.fig);
+    text.SetText(DPoint{80, 10}, 0, 0, 0.0, "12", DIMATTR_TEXT);
+    const int textNo = text.Write(s.set, s.std, 0);
+    s.set->NodeEnd(s.std, -1);
+    ASSERT_GT(leaderNo, 0);
+    ASSERT_GT(textNo, 0);
+    CRoDtbRecord rec = s.ReadRec(leaderNo);
+    CRoDimEntityProc proc;
+    const DPoint d{5, 5};
+    ASSERT_EQ(proc.ParmRecord(&rec, &d, &c.window, 1, 0), 1);
+    DPoint base{};
+    ChrInfo info{};
+    s.ReadRec(textNo).GetDtChar(&base, &info, nullptr);
+    EXPECT_NEAR(base.x, c.base.x, 1e-9);
+    EXPECT_NEAR(base.y, c.base.y, 1e-9);
+    EXPECT_NEAR(info.Slope, c.angle, 1e-9);
+  }
+}
+
+}  // namespace dim_framework_test
