@@ -14,6 +14,7 @@
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoCharStyle.h"
 #include "entities/tests/arrange_fixture.h"
 #include "figure/RoTip.h"
 #include "geometry/DtPolyLine.h"
@@ -233,6 +234,40 @@ TEST(DimBalloon, NumberAtTheCentreAndTheCircleAsEndTip) {
   bl = dynamic_cast<CRoDimBallLeader*>(d->FindLeader());
   EXPECT_DOUBLE_EQ(bl->GetScaleTips(), 3.0);
   EXPECT_DOUBLE_EQ(bl->GetSizeE(), 6.0);
+}
+
+// The number keeps the settings' line spacing only when its character style
+// exists and uses line spacing.
+TEST(DimBalloon, TheNumbersLineSpacingFollowsItsCharacterStyle) {
+  struct Case {
+    const char* name;
+    int number;       // the settings' character style
+    bool useSpacing;  // of style 3 in the table
+    double spacing;
+  } cases[] = {
+      {"style using line spacing", 3, true, 1.5},
+      {"style not using it", 3, false, 0.0},
+      {"no such style", 9, true, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    CRoCharStyleCtrl* styles = s.fig.GetCharStyleCtrl();
+    ASSERT_NE(styles, nullptr);
+    CRoCharStyle st;
+    st.SetName("number");
+    st.UseLineDist(c.useSpacing ? 1 : 0);
+    ASSERT_GE(styles->Add(st, 3), 0);
+    s.info.CharInfo.LineSpace = 1.5;
+    s.info.reserved56 = static_cast<uint16_t>(c.number);
+    auto d = Balloon(s);
+    CDtPolyLine lead = Poly({{0, 0}, {40, 30}});
+    ASSERT_EQ(d->MakeDimension(lead, "12", nullptr), 1);
+    ChrInfo info{};
+    ASSERT_NE(d->FindDimText(), nullptr);
+    d->FindDimText()->RefDtbRecord()->GetDtChar(nullptr, &info, nullptr);
+    EXPECT_DOUBLE_EQ(info.LineSpace, c.spacing);
+  }
 }
 
 TEST(DimBalloon, DefaultArrowScaleReachesTheStartOnly) {
