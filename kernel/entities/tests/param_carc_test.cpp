@@ -215,6 +215,38 @@ TEST(CornerArc, TheCornersOrderGivesTheResultAndTheArcsStart) {
   }
 }
 
+// With an element missing only the radius changes: the arc keeps the end
+// joined to the element left, a full circle its centre.
+TEST(CornerArc, WithAnElementMissingTheArcKeepsItsJoinedEnd) {
+  struct Case {
+    const char* name;
+    bool first, second, full;
+    DPoint center;
+  } cases[] = {
+      {"first only", true, false, false, {15, 10}},
+      {"second only", false, true, false, {10, 5}},
+      {"full circle, first only", true, false, true, {15, 5}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Corner c;
+    if (k.full) {
+      CRoDtbRecord a = c.Rec(c.arc);
+      const DtArc circle{{15, 5}, 5, 0, 360, DTARC_FULL};
+      a.SetDtArc(&circle);
+      ASSERT_NE(c.set->UpdateRecord(a, 1, 1), 0);
+    }
+    CRoDtbRecord arc = c.Rec(c.arc), none;
+    CRoDtbRecord e1 = k.first ? c.Rec(c.l1) : none, e2 = k.second ? c.Rec(c.l2) : none;
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.WriteCornerArc(0, arc, e1, e2, 10, c.std, 0, 0), 1);
+    DtArc got{};
+    ASSERT_TRUE(c.Rec(c.arc).GetDtArc(&got));
+    EXPECT_NEAR(got.radius, 10, 1e-9);
+    ExpectPoint(got.center, k.center.x, k.center.y);
+  }
+}
+
 TEST(CornerArc, CornerVectors) {
   DtLine out;
   const DtLine l{{0, 0}, {10, 0}};
