@@ -371,10 +371,16 @@ int CRoDimALSerial::StretchOther(CRoDimArcLen* C, CRoDimEntity* D, const DtArc& 
 
 int CRoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int bStart, int bRotate, int bKeepClosed) {
   if (pos == nullptr) AfxThrowInvalidArgException();
-  // A stretch that fails on a later span leaves the chain as it was.
+  // Tried on a copy first: a stretch that fails on a later span leaves the
+  // chain, its part objects and the caller's positions as they were.
+  CRoDimALSerial trial(*this);
+  POSITION same = trial.m_list.GetHeadPosition();
+  for (POSITION p = m_list.GetHeadPosition(); p != nullptr && p != pos && same != nullptr; m_list.GetNext(p))
+    trial.m_list.GetNext(same);
+  if (same == nullptr || trial.StretchSpan(same, e, bStart, bRotate, bKeepClosed) == 0) return 0;
   CRoDimALSerial before(*this);
   const int r = StretchSpan(pos, e, bStart, bRotate, bKeepClosed);
-  if (r == 0) *this = before;
+  if (r == 0) *this = before;  // a part that does not copy faithfully
   return r;
 }
 
@@ -573,10 +579,13 @@ int CRoDimALSerial::ModifyDimension(const DimInfo& info, int bKeepTips) {
 
 int CRoDimALSerial::ModifyDimension(const DPoint& q) {
   if (m_list.IsEmpty() || m_pOrg == nullptr) return 0;
-  // A span that cannot follow leaves every span as it was.
+  // Tried on a copy first: a span that cannot follow leaves every span
+  // object as it was.
+  CRoDimALSerial trial(*this);
+  if (trial.MoveSpans(q) == 0) return 0;
   CRoDimALSerial before(*this);
   const int r = MoveSpans(q);
-  if (r == 0) *this = before;
+  if (r == 0) *this = before;  // a part that does not copy faithfully
   return r;
 }
 

@@ -623,7 +623,7 @@ void CRoDimASerial::TakeSettingsFromChild() {
   auto* a = static_cast<CRoDimArc*>(c);
   bool found = false;
   CRoDimEntity* m = a->FindDimensionLine();
-  if (m != nullptr && (m->GetEtype() & (DTB_ETYPE_LINE | DTB_ETYPE_ARC))) {
+  if (m != nullptr) {
     LinAttr la{};
     if (m->RefDtbRecord()->GetLineAttr(&la)) {
       d.LineAttr.pen = la.pen;

@@ -264,13 +264,8 @@ int CRoDimArc::GetExAttrDataFromRec() {
   if (proc == nullptr) return 0;
   if (std::strncmp(m_pRec->GetDtbRecordPtr()->exAttrName, ProcName(), 32) != 0) return 0;
   DimArcAttr a;
+  // A block marked invalid comes back as its word with everything else zero.
   if (!proc->GetExAttr(m_pRec, &a)) return 0;
-  if (a.DimAttr & DIMATTR_INVALID) {
-    // Nothing behind the word is valid: keep the legs and the vertex.
-    m_dwDimAttr = a.DimAttr;
-    m_bModified = 1;
-    return 1;
-  }
   return SetDimArcAttr(a);
 }
 

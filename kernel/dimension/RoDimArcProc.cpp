@@ -159,6 +159,11 @@ int CRoDimArcProc::DtbDelete(CRoDtbRecord* pRec) {
   if (proc == nullptr || !proc->IsKindOf(RUNTIME_CLASS(CRoDimASerialProc))) return 1;
   CRoDimEntity* obj = proc->CreateDimObject(&node);
   if (obj == nullptr) return 1;
+  // A derived procedure may make another kind of serial dimension.
+  if (!obj->IsKindOf(RUNTIME_CLASS(CRoDimASerial))) {
+    delete obj;
+    return 1;
+  }
   auto* serial = static_cast<CRoDimASerial*>(obj);
   if (serial->Read(pCtrl, pRec->GetDtbNo(), top) >= 0 && !(serial->GetDimAttr() & DIMATTR_INVALID) &&
       serial->GetDimensionCount() != 1)

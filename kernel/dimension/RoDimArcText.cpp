@@ -171,7 +171,9 @@ int CRoDimArc::SetNarrowFlag(const DPoint* pScale) {
   CRoDimEntity* main = FirstWith(DIMATTR_DIMLINE);
   DtArc B{};
   if (main == nullptr || !main->RefDtbRecord()->IsArcType() || !main->GetArc(&B)) return 0;
-  const double s = B.end - B.start;
+  // The sweep in the arc's own sense: end - start would be negative for a
+  // clockwise arc and for one whose angles wrap past 0.
+  const double s = GetInteriorAngle(B);
   double c = 2 * B.radius;
   if (s <= 180.0) {
     DPoint t1{}, t2{};

@@ -196,6 +196,10 @@ int CRoDimEntityProc::ReadExAttr(CRoDtbRecord* pRec) {
   return 0;
 }
 
+void CRoDimEntityProc::RepairExAttr(CRoDtbRecord* pRec) {
+  if (pRec != nullptr && pRec->GetExAttrSize() < 1) ReadExAttr(pRec);
+}
+
 const void* CRoDimEntityProc::GetExAttr(CRoDtbRecord* pRec) {
   if (pRec == nullptr) return nullptr;
   if (!pRec->IsNodeType() && !pRec->IsCharType()) pRec->ConditionON(DIM_COND_COMPONENT);
@@ -296,14 +300,17 @@ CRoDimEntity* CRoDimEntityProc::CreateDimObject(CRoDtbRecord* pRec) {
 // Record operations --------------------------------------------------------------
 
 int CRoDimEntityProc::PrllRecord(CRoDtbRecord* pRec, const DPoint* pOffset) {
+  RepairExAttr(pRec);
   return CRoEntityProc::PrllRecord(pRec, pOffset);
 }
 
 int CRoDimEntityProc::RoteRecord(CRoDtbRecord* pRec, const DPoint* pCenter, double dAngle) {
+  RepairExAttr(pRec);
   return CRoEntityProc::RoteRecord(pRec, pCenter, dAngle);
 }
 
 int CRoDimEntityProc::MirrRecord(CRoDtbRecord* pRec, const DtLine* pAxis, unsigned long dwFlags) {
+  RepairExAttr(pRec);
   return CRoEntityProc::MirrRecord(pRec, pAxis, dwFlags);
 }
 
@@ -346,6 +353,7 @@ int CRoDimEntityProc::ZoomRecord(CRoDtbRecord* pRec, const DPoint* pBase, const 
 }
 
 int CRoDimEntityProc::Extend(CRoDtbRecord* pRec, const DPoint* p1, const DPoint* p2) {
+  RepairExAttr(pRec);
   if (pRec == nullptr || (pRec->GetCondition() & DIM_COND_COMPONENT)) return 0;
   return pRec->SetTipPoint(p1, p2);
 }
@@ -448,6 +456,7 @@ int CRoDimEntityProc::DtbUpdate(CRoDtbRecord* pRec) {
 }
 
 int CRoDimEntityProc::ChangeEasyNode(CRoDtbRecord* pRec) {
+  RepairExAttr(pRec);
   CRoDimUnknown::ChangeToUnknown(pRec, 1);
   return 1;
 }
@@ -456,6 +465,7 @@ int CRoDimEntityProc::ChangeEasyNode(CRoDtbRecord* pRec) {
 
 int CRoDimEntityProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CRoDtbCtrl* pDst, int nDstNo) {
   if (pRec == nullptr || pParam == nullptr) return 0;
+  RepairExAttr(pRec);
   if (pParam->Cond & kArrangeAdjustOnly) return 0;
   bool same = false;
   const int target = dimexattr::ResolveTarget(pRec, &pDst, &nDstNo, &same);
@@ -497,6 +507,7 @@ int CRoDimEntityProc::Resolve(CRoDtbRecord* pRec, const ArrangeParam* pParam, CR
 
 int CRoDimEntityProc::DistCheckRect(const DRect*, CRoDtbRecord* pRec, const DPoint*, CRoSch* pSch, double* pDist,
                                     int* pHit) {
+  RepairExAttr(pRec);
   if (pRec == nullptr || pSch == nullptr || !pRec->IsNoDisp()) return 0;
   if ((pSch->GetMode() & 0x10000) == 0) return 0;
   if (pHit != nullptr) *pHit = 0;

@@ -38,6 +38,8 @@ class CRoDimEntityProc : public CRoEntityProc {
   virtual int GetZoomScale(CRoDtbRecord* pRec, DPoint* pScale);
   // Drops the procedure name of a record that names one without its block; 0.
   virtual int ReadExAttr(CRoDtbRecord* pRec);
+  // ReadExAttr for a record whose ex-attribute is empty.
+  void RepairExAttr(CRoDtbRecord* pRec);
   // The record's block when it belongs to this procedure, else null.
   virtual const void* GetExAttr(CRoDtbRecord* pRec);
   // Copies the record's block into pOut, at most dwOutSize bytes; 1 when the

@@ -138,6 +138,8 @@ class CRoDimLSerial : public CRoDimension {
   CRoDimLine* LiveSpan(CRoDimEntity* p) const;
   // The value elements again from the live spans, in order.
   void RebuildElemsFromSpans();
+  // The stretch itself; it may stop part-way, so it runs on a copy first.
+  int StretchSpans(POSITION at, const DtElement& e, int nSide, int bShift);
   void Defaults();
   // The single live span of the one-sided form; null otherwise.
   CRoDimLine* SArrowSpan() const;

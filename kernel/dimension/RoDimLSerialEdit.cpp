@@ -25,6 +25,16 @@ void Swallow(CRoDimLine* n) {
   n->RefDtbRecord()->DelEntityProc("CRoDimLineProc");
 }
 
+// The position in `to` of the part at `at` in `from`, `to` being a copy of `from`.
+POSITION SamePosition(const CRoDimension& from, POSITION at, const CRoDimension& to) {
+  POSITION q = to.GetEntHeadPosition();
+  for (POSITION p = from.GetEntHeadPosition(); p != nullptr && q != nullptr; p = from.GetEntNextPosition(p)) {
+    if (p == at) return q;
+    q = to.GetEntNextPosition(q);
+  }
+  return nullptr;
+}
+
 }  // namespace RoDimLSerialEdit_detail
 
 using namespace RoDimLSerialEdit_detail;
@@ -50,6 +60,19 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtLine& l, int nSide, int
 }
 
 int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, int bShift) {
+  if (at == nullptr) return 0;
+  // Tried on a copy first: a refused stretch leaves the dimension, its part
+  // objects and the caller's positions as they were.
+  CRoDimLSerial trial(*this);
+  const POSITION same = SamePosition(*this, at, trial);
+  if (same == nullptr || !trial.StretchSpans(same, e, nSide, bShift)) return 0;
+  CRoDimLSerial before(*this);
+  if (StretchSpans(at, e, nSide, bShift)) return 1;
+  *this = before;  // a part that does not copy faithfully
+  return 0;
+}
+
+int CRoDimLSerial::StretchSpans(POSITION at, const DtElement& e, int nSide, int bShift) {
   if (!IsValid(3) || at == nullptr) return 0;
   if (e.kind == 1) {
     const DtLine dir{{0, 0}, dimgeom::Along(DPoint{0, 0}, m_dDimAngle + m_dExtAngle, 100.0)};
@@ -62,12 +85,6 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, 
     for (POSITION q = GetEntHeadPosition(); q != nullptr && q != at; GetEntNext(q)) ++i;
     return i;
   }();
-  // The whole dimension is kept aside, so that a failure part-way gives it back unchanged.
-  std::unique_ptr<CRoDimLSerial> backup(new CRoDimLSerial(*this));
-  auto restore = [&] {
-    *this = *backup;
-    return 0;
-  };
   int where = 0;
   if (!P->CheckPointPosition(roDimElemFirstPoint(e), &where)) {
     if (nSide == 1 && where == 6)
@@ -78,9 +95,9 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, 
   CRoDimEntity* D = P->FindDimEntity(DIMATTR_DIMLINE);
   DtLine oldLine{}, newLine{};
   if (D == nullptr || !D->GetLine(&oldLine)) return 0;
-  if (!P->StretchDimension(e, nSide)) return restore();
+  if (!P->StretchDimension(e, nSide)) return 0;
   D = P->FindDimEntity(DIMATTR_DIMLINE);
-  if (D == nullptr || !D->GetLine(&newLine)) return restore();
+  if (D == nullptr || !D->GetLine(&newLine)) return 0;
   const DtElement moved = P->GetElem(nSide == 0 ? 1 : 0);
   const int other = nSide == 0 ? 1 : 0;
   const DPoint shift = nSide == 0 ? DPoint{newLine.end.x - oldLine.end.x, newLine.end.y - oldLine.end.y}
@@ -95,8 +112,8 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, 
     CRoDimLine* N = LiveSpan(step(pos));
     if (N == nullptr) continue;
     if (bShift) {
-      if (!N->Move(shift.x, shift.y)) return restore();
-      if (firstNeighbour && !N->StretchDimension(moved, other)) return restore();
+      if (!N->Move(shift.x, shift.y)) return 0;
+      if (firstNeighbour && !N->StretchDimension(moved, other)) return 0;
       firstNeighbour = false;
       continue;
     }
@@ -107,7 +124,7 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, 
     if (r == 0) {
       const double lj = dimgeom::Dist(joined.start, joined.end), ln = dimgeom::Dist(newLine.start, newLine.end);
       if (std::fabs(lj - ln) > t) {
-        if (!N->StretchDimension(moved, other)) return restore();
+        if (!N->StretchDimension(moved, other)) return 0;
         swallowedAll = false;
         break;
       }
@@ -116,7 +133,7 @@ int CRoDimLSerial::StretchDimension(POSITION at, const DtElement& e, int nSide, 
     }
     if (r == 1) {
       if (roBindLine(1, &oldLine, &nl, t, &joined) == 0) {
-        if (!N->StretchDimension(moved, other)) return restore();
+        if (!N->StretchDimension(moved, other)) return 0;
         swallowedAll = false;
         break;
       }
@@ -146,15 +163,22 @@ int CRoDimLSerial::ModifyDimension(const DPoint& p) {
   DPoint x{};
   int flag = 0;
   if (through.GetCrossPoint(&dl, &x, &flag)) {
-    std::unique_ptr<CRoDimLSerial> backup(new CRoDimLSerial(*this));
     const DPoint v{p.x - x.x, p.y - x.y};
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-      CRoDimLine* d = LiveSpan(GetEntNext(pos));
-      if (d != nullptr && !d->ModifyDimension(p, &v)) {
-        *this = *backup;
-        return 0;
+    auto moveAll = [&](CRoDimLSerial& s) {
+      POSITION pos = s.GetEntHeadPosition();
+      while (pos != nullptr) {
+        CRoDimLine* d = s.LiveSpan(s.GetEntNext(pos));
+        if (d != nullptr && !d->ModifyDimension(p, &v)) return false;
       }
+      return true;
+    };
+    // Tried on a copy first, so that a refusal leaves every span object as it was.
+    CRoDimLSerial trial(*this);
+    if (!moveAll(trial)) return 0;
+    CRoDimLSerial before(*this);
+    if (!moveAll(*this)) {
+      *this = before;  // a part that does not copy faithfully
+      return 0;
     }
   }
   SetKindWord(static_cast<unsigned long>(GetEntCount()));

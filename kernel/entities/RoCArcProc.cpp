@@ -283,7 +283,16 @@ int CRoCArcProc::UpdateCheckCornerElem(CRoDtbRecord& arc, CRoDtbRecord& first, C
     std::stable_sort(xs.begin(), xs.end(), [&](const DPoint& p, const DPoint& q) { return key(p) < key(q); });
     corner = xs.front();
     m_nTip1 = endTip ? 1 : 0;
+    // A tip that reaches round to the arc's other end closes it.
+    const bool closes = !IsFull(a) && Same(corner, endTip ? ArcStart(a) : ArcEnd(a));
     MoveTip(first, m_nTip1, corner);
+    if (closes) {
+      DtArc full{};
+      first.GetDtArc(&full);
+      full.start = full.end = AngleAt(full, corner);
+      full.flags |= DTARC_FULL;
+      first.SetDtArc(&full);
+    }
   } else if (first.IsLineType()) {
     const DtLine& l = e1.line;
     const bool endTip = !atArc(l.start);

@@ -467,6 +467,7 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   vc->GetArrangeParam(&saved);
   const unsigned int lock = vc->DrawGetLock();
   // A grid pattern is drawn on the hatching's layer whatever its records'.
+  const int layer = vc->DrawGetLayer();
   if (p.Kind == 2) vc->DrawSetLock(1, CRoViewCtrl::LOCK_LAYER);
   if ((pat.Option & 1) && !(vc->GetTypeDrawMode() == 1 && colour < 0)) {
     Begin(vc, FigIntOf(m_pRec, vc), a, colour, true);
@@ -516,6 +517,12 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
     t.Cond &= ~kFree;
     CRoArrangeProc::ArrangeParamInc(&t, m_pRec, &e);
     t.Cond |= outer.Cond & kFree;
+    // A grid's records are drawn on the hatching's layer, in its scale: the
+    // copy's position is not taken into the scale of a record's own layer.
+    if (p.Kind == 2 && layer >= 0 && layer < 0xFFFF) {
+      t.Cond |= SMBCOND_ACTIVELAYER;
+      t.LayNo = static_cast<uint16_t>(layer);
+    }
     vc->SetArrangeParam(&t);
     const int was = ocf != nullptr ? vc->EnableOcfArrange(0) : 0;
     vc->DrawChildElem(&def, colour);

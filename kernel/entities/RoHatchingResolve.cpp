@@ -238,6 +238,11 @@ int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer, const ArrangePa
   if (fig != nullptr && fig->GetFigInt() != nullptr && CRoFigInt::IsPen(a.Pen)) {
     const double w = fig->GetFigInt()->GetFigCtrlBlock()->colors.pen[a.Pen].width;
     if (w > 0) spacing = w;
+    // A vertical length in the target store's own scale.
+    ArrangeParam own{};
+    if (const CRoDtb* dtb = set->GetPtr(no);
+        dtb != nullptr && dtb->GetArrangeParam(&own) && own.Zoom.x > 0 && own.Zoom.y > 0)
+      spacing = CDtLine::ScaleLength(spacing, 90, own.Zoom, 0);
     const double scale = fig->GetFigInt()->GetFigScale();
     if (scale > 0) spacing /= scale;
   }
@@ -466,8 +471,10 @@ int CRoHatching::ResolvePattern(CRoDtbCtrl* set, int no, int layer, const Arrang
     t.Pos = at;
     t.Angle = pat.Angle;
     t.Zoom = zoom;
-    // A single copy of a part definition zooms its texts with it.
-    t.Cond |= source == nullptr && p.Kind == 4 ? SMBCOND_CHARZOOM : SMBCOND_PAPERSIZE;
+    // A single copy of a part definition zooms its texts with it; the copies
+    // of a grid are in paper sizes and take the hatching's layer whatever
+    // their records' own (ClipWrite writes them on it).
+    t.Cond |= source == nullptr && p.Kind == 4 ? SMBCOND_CHARZOOM : (SMBCOND_ACTIVELAYER | SMBCOND_PAPERSIZE);
     if (source != nullptr) {
       // The store's top-level records, each placed at the grid point.
       for (DWORD a = 1; ok && a <= static_cast<DWORD>(source->GetRecordCount(m_nPatternDtbNo)); ++a) {

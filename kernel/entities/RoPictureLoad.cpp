@@ -501,10 +501,12 @@ int CRoPicture::EmbedBytes(const std::string& bytes, uint32_t format, const std:
   head.Format = format;
   head.Size = static_cast<uint32_t>(bytes.size());
   head.Flags = (m_header.Flags & ~PICTHEAD_HANDLE) | PICTHEAD_EMBEDDED;
-  // A real file keeps its path; a pasted or edited image keeps its name.
+  // A real file keeps its path, also when its bytes were encoded anew; a
+  // pasted or edited image keeps its name.
   const char* own = m_header.Name;
   const bool named = strncmp(own, "?Clip::", 7) == 0 || strncmp(own, "?Edit::", 7) == 0;
-  if (fromFile || named) std::strncpy(head.Name, fromFile ? name.c_str() : own, sizeof head.Name - 1);
+  if (fromFile || named || GetFileName(&m_header) != nullptr)
+    std::strncpy(head.Name, fromFile ? name.c_str() : own, sizeof head.Name - 1);
   std::memcpy(block, &head, PICTHEAD_SIZE);
   std::memcpy(block + PICTHEAD_SIZE, bytes.data(), bytes.size());
   std::memcpy(&m_header, &head, PICTHEAD_SIZE);
@@ -594,8 +596,9 @@ int CRoPicture::UpdateEmbed(HBITMAP hImage) {
   _PictureExtraHeader* entry = GetPictureHeader(0);
   if (entry == nullptr) return -1;
   const _PictureInfo* info = GetInfo();
-  const int keepAspect = (entry->Flags & PICTHEAD_KEEP_ASPECT) != 0 ||
-                         ((info->Flags & PICTINFO_ASPECT_VALID) != 0 && (info->Flags & PICTINFO_KEEP_ASPECT) != 0);
+  // The information's own aspect flag counts once it is marked valid.
+  const int keepAspect = (info->Flags & PICTINFO_ASPECT_VALID) != 0 ? (info->Flags & PICTINFO_KEEP_ASPECT) != 0
+                                                                    : (entry->Flags & PICTHEAD_KEEP_ASPECT) != 0;
   HBITMAP made = nullptr;
   HBITMAP bitmap = hImage;
   if (bitmap == nullptr) {

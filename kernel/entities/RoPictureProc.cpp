@@ -340,8 +340,12 @@ void CRoPictureProc::OnFigLoad(CRoDtbRecord* pRec, const char*) {
   DWORD no = 0;
   std::memcpy(&no, static_cast<const char*>(block) + 4, sizeof no);
   DWORD entrySize = 0;
-  // A record whose entry is missing keeps its place and shows its caption.
-  if (_PictureExtraHeader* h = no != 0 ? HeaderAt(m_var.GetData(no, &entrySize), entrySize) : nullptr) PictureEntryUse(h);
+  if (_PictureExtraHeader* h = no != 0 ? HeaderAt(m_var.GetData(no, &entrySize), entrySize) : nullptr) {
+    PictureEntryUse(h);
+  } else if (CRoDtb* dtb = pRec->GetDtb()) {
+    // A picture whose image entry is gone has nothing left to show.
+    dtb->DelRecord(pRec->GetElemNo());
+  }
 }
 
 void CRoPictureProc::OnFigCopy(CRoDtbRecord* pRec, long) { OnFigLoad(pRec, nullptr); }

@@ -281,6 +281,18 @@ CRoAppResource::CRoAppResource(CRoApp* pApp) {
   if (pApp) Attach(pApp->GetResourceHandle(), pApp->GetInstance());
 }
 
+CRoAppResource::CRoAppResource(const CRoAppResource& other) : CRoLocalResource() {
+  Attach(other.GetLocalResource(), other.GetModule());
+}
+
+CRoAppResource& CRoAppResource::operator=(const CRoAppResource& other) {
+  if (this != &other) {
+    Detach();
+    Attach(other.GetLocalResource(), other.GetModule());
+  }
+  return *this;
+}
+
 int CRoAppResource::LoadStringA(CRoApp* pApp, UINT nID, CString& str) {
   if (!pApp) return 0;
   return CRoLocalResource::LoadString(pApp->GetResourceHandle(), pApp->GetInstance(), nID, str);

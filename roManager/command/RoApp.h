@@ -237,6 +237,9 @@ class CRoApp : public CObject {
 class CRoAppResource : public CRoLocalResource {
  public:
   explicit CRoAppResource(CRoApp* pApp);
+  // A copy attaches the same resources on its own, so that either may end first.
+  CRoAppResource(const CRoAppResource& other);
+  CRoAppResource& operator=(const CRoAppResource& other);
   static int LoadStringA(CRoApp* pApp, UINT nID, CString& str);
   static int LoadStringA(CRoApp* pApp, UINT nID, LPSTR lpszBuffer, int nBufferMax);
 };

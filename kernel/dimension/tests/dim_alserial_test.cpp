@@ -294,9 +294,15 @@ TEST(DimALSerial, AStretchWhoseTurnFailsFails) {
   struct Stubborn : CRoDimension {
     using CRoDimension::CRoDimension;
     int Rotate(const DPoint&, double) override { return 0; }
+    CRoDimEntity* Clone() override { return new Stubborn(GetFig()); }
   };
   r->AddEntTail(new Stubborn(&s.fig), 0);
-  EXPECT_EQ(r->StretchDimension(r->FindEnt(r->FindDimension(0)), Polar(kC, 20, 70), 0, 1, 0), 0);
+  CRoDimension* held = r->FindDimension(0);
+  const POSITION at = r->FindEnt(held);
+  EXPECT_EQ(r->StretchDimension(at, Polar(kC, 20, 70), 0, 1, 0), 0);
+  // The refusal keeps the objects and the position the caller holds.
+  EXPECT_EQ(r->FindDimension(0), held);
+  EXPECT_EQ(r->FindEnt(held), at);
   // Nothing of the stretch stays: the stretched span and those turned before the failure are as they were.
   ASSERT_EQ(r->GetDimensionCount(), 3);
   EXPECT_NEAR(CCW(SpanArc(*r, 0)).second, 60, 1e-9);

@@ -335,6 +335,39 @@ TEST(DimArc, ExtensionArcs) {
   EXPECT_NEAR(CRoDimArc::GetInteriorAngle(a), 15, 1e-9);
 }
 
+// Moving the dimension arc keeps the length of an extension arc that does
+// not carry the text while it is shorter than the new radius, else opens it
+// 15 degrees; the one carrying the text is zoomed with the arc. Each keeps
+// the end that meets the dimension arc.
+TEST(DimArc, ModifyKeepsTheLengthOfExtensionArcs) {
+  struct Case {
+    double ratio;
+    double plainOpening;  // degrees, of the first side's arc
+  } cases[] = {{2.0, 5 * 360 / (2 * M_PI * 200)}, {0.01, 15.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    Sheet s;
+    s.info.DLExtension = 5;
+    auto d = NewArc(s);
+    ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{100, 0}, nullptr), 1);
+    ASSERT_EQ(d->SetExtDimLine(0x300000, 0x200000, nullptr, nullptr), 1);
+    DtArc carrier{};
+    d->FindExtDimensionLine(1)->GetArc(&carrier);
+    const double carried = CRoDimArc::GetInteriorAngle(carrier);
+    ASSERT_EQ(d->ModifyDimension(DPoint{0, 0}, &c.ratio), 1);
+    DtArc main{}, plain{};
+    d->FindDimensionLine()->GetArc(&main);
+    EXPECT_NEAR(main.radius, 100 * c.ratio, 1e-9);
+    d->FindExtDimensionLine(0)->GetArc(&plain);
+    EXPECT_NEAR(plain.radius, 100 * c.ratio, 1e-9);
+    EXPECT_NEAR(CRoDimArc::GetInteriorAngle(plain), c.plainOpening, 1e-9);
+    EXPECT_NEAR(std::fmod(CCW(plain).second + 360, 360), std::fmod(CCW(main).first + 360, 360), 1e-9);
+    d->FindExtDimensionLine(1)->GetArc(&carrier);
+    EXPECT_NEAR(CRoDimArc::GetInteriorAngle(carrier), carried, 1e-9) << "the text's arc is zoomed";
+    EXPECT_NEAR(carrier.radius, 100 * c.ratio, 1e-9);
+  }
+}
+
 TEST(DimArc, NarrowDecision) {
   Sheet s;
   auto d = NewArc(s);
@@ -349,6 +382,38 @@ TEST(DimArc, NarrowDecision) {
   EXPECT_EQ(d->SetNarrowFlag(nullptr), 1);
   EXPECT_EQ(d->GetDimAttr() & DIMATTR_NARROW, 0u);
   CRoDimArc::DisableNarrowProc(0);
+}
+
+// Narrowness follows the arc's sweep in its own sense, whichever way it
+// turns and wherever its angles wrap: an arc beyond 180 degrees is never
+// narrow, a short one is.
+TEST(DimArc, NarrowDecisionFollowsTheSweepInEitherSense) {
+  Sheet s;
+  struct Case {
+    const char* name;
+    double start, end;
+    uint16_t flags;
+    bool narrow;
+  } cases[] = {
+      {"350 counter-clockwise", 0, 350, 0, false},
+      {"350 clockwise", 350, 0, DTARC_CW, false},
+      {"200 clockwise", 200, 0, DTARC_CW, false},
+      {"310 counter-clockwise across 0", 300, 250, 0, false},
+      {"10 counter-clockwise", 0, 10, 0, true},
+      {"10 clockwise", 10, 0, DTARC_CW, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = NewArc(s);
+    ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{80, 0}, nullptr), 1);
+    CRoDimEntity* main = d->FindDimensionLine();
+    ASSERT_NE(main, nullptr);
+    const DtArc arc{{0, 0}, 3, c.start, c.end, c.flags};
+    ASSERT_EQ(main->SetArc(&arc, 0), 1);
+    ASSERT_EQ(d->SetNarrowFlag(nullptr), 1);
+    EXPECT_EQ((d->GetDimAttr() & DIMATTR_NARROW) != 0, c.narrow);
+    EXPECT_EQ((d->FindDimText()->GetDimAttr() & DIMATTR_NARROW) != 0, c.narrow);
+  }
 }
 
 TEST(DimArc, StretchKeepsPrefixAndRadius) {
@@ -436,6 +501,29 @@ std::vector<uint8_t> RecordBytes(const CRoDtbRecord& r) {
 }
 
 // Write, read back with the drawing's settings, write again: the records do not change.
+// A block marked invalid gives only its word: the legs, the vertex and the
+// reference flags an object held before are not kept.
+TEST(DimArc, ABlockMarkedInvalidGivesOnlyItsWord) {
+  Sheet s;
+  auto d = NewArc(s);
+  d->SetPointCenter(DPoint{50, 50});
+  ASSERT_EQ(d->MakeDimension(1, DtLine{{50, 50}, {80, 80}}, DPoint{70, 55}, nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  CRoDimEntityProc* proc = CRoDimEntityProc::GetRecordProc(&node);
+  ASSERT_NE(proc, nullptr);
+  ASSERT_EQ(proc->SetInvalidAttr(&node, 1), 1);
+  ASSERT_EQ(d->GetRefFlags(), 1u);
+  ASSERT_EQ(d->SetDtbRecord(node), 1);
+  EXPECT_NE(d->GetDimAttr() & DIMATTR_INVALID, 0u);
+  EXPECT_EQ(d->GetRefFlags(), 0u);
+  DtElement origin{};
+  roSetElementBody(&origin, ROELEM_POINT, DPoint{0, 0});
+  EXPECT_TRUE(CRoDimASerial::IsEqualElem(d->GetElem(0), origin));
+  EXPECT_TRUE(CRoDimASerial::IsEqualElem(d->GetElem(1), origin));
+}
+
 TEST(DimArc, WriteReadBackAndSaveUnchanged) {
   for (int ref : {0, 1}) {
     Sheet s;

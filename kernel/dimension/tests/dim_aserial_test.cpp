@@ -579,6 +579,56 @@ TEST(DimASerialProc, DeletingMembers) {
   EXPECT_EQ(nodes, 1);
 }
 
+// The settings taken from the first member after reading take the line
+// attribute of its dimension line whatever line-like record carries it.
+TEST(DimASerial, ReadingTakesTheLineAttributeOfAnyLineLikeDimensionLine) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{70, 50}, nullptr), 1);
+  CRoDimEntity* line = d->FindDimensionLine(0);
+  ASSERT_NE(line, nullptr);
+  DPoint bend[3] = {{70, 50}, {65, 62}, {50, 70}};
+  const DtPolyLine poly{3, bend, 0};
+  ASSERT_EQ(line->SetPolyLine(&poly, 0), 1);
+  LinAttr la{};
+  ASSERT_TRUE(line->RefDtbRecord()->GetLineAttr(&la));
+  la.pen = 7;
+  la.color = 5;
+  ASSERT_TRUE(line->RefDtbRecord()->SetLineAttr(&la));
+  EXPECT_EQ(d->AfterReadProc(), 0);
+  DimInfo got{};
+  d->GetDimInfo(&got);
+  EXPECT_EQ(got.LineAttr.pen, 7);
+  EXPECT_EQ(got.LineAttr.color, 5);
+}
+
+// An angular member under a node that names the serial arc-length
+// procedure (a damaged file) is deleted as a plain member: the node's own
+// object is no serial angular dimension.
+TEST(DimASerialProc, DeletingAMemberUnderAnArcLengthSerialNodeDeletesOnlyIt) {
+  Sheet s;
+  auto d = Chain(s, {{90, 50}, {50, 90}, {10, 50}}, {50, 50});
+  ASSERT_EQ(d->MakeDimension(DPoint{70, 50}, nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const unsigned long member = d->FindDimension(1)->GetElemNo();
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  DWORD size = 0;
+  const void* block = node.GetExAttr("CRoDimASerialProc", &size);
+  ASSERT_NE(block, nullptr);
+  const std::vector<char> bytes(static_cast<const char*>(block), static_cast<const char*>(block) + size);
+  node.ClearExAttr();
+  ASSERT_NE(node.SetExAttr("CRoDimALSerialProc", bytes.data(), size), 0);
+  node.ConditionON(DTB_COND_PROCEDURE);
+  ASSERT_NE(s.set->UpdateRecord(node, 0, 0), 0);
+  const size_t before = s.Live().size();
+  CRoDtbRecord rec = s.ReadRec(static_cast<DWORD>(member));
+  ASSERT_EQ(s.set->Delete(rec), 1);
+  EXPECT_TRUE(s.ReadRec(static_cast<DWORD>(member)).IsDelete());
+  EXPECT_FALSE(s.ReadRec(static_cast<DWORD>(no)).IsDelete()) << "the node is not split";
+  EXPECT_LT(s.Live().size(), before);
+}
+
 // Deleting the first or the last member of an open chain shows the shared
 // extension line of its neighbour, which now ends the chain.
 TEST(DimASerialProc, DeletingAnEndMemberShowsTheNeighboursLine) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "base/RoDPointArray.h"
@@ -624,6 +625,136 @@ TEST(DimFunctions, SortPoint) {
   EXPECT_EQ(out.GetAt(2).x, 5.0);
   CDPointArray empty;
   EXPECT_EQ(roSortPoint(0, 0, &empty, &out), 0);
+}
+
+}  // namespace dim_framework_test
+
+namespace dim_framework_test {
+
+// A record that names the procedure without carrying its block loses the
+// name in every record operation before the operation's own work.
+TEST(DimEntityProc, EveryOperationRepairsARecordNamingItWithoutData) {
+  Sheet s;
+  CRoDimEntityProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Cond |= 0x80;  // adjusting only: Resolve writes nothing
+  const DPoint d{1, 1}, origin{0, 0}, z{2, 2}, p1{0, 0}, p2{20, 0};
+  const DtLine axis{{0, 0}, {0, 10}};
+  const DRect window{-1, -1, 5, 5};
+  CRoSch sch;
+  double dist = 0;
+  int hit = 0;
+  struct Op {
+    const char* name;
+    std::function<void(CRoDtbRecord*)> run;
+  } ops[] = {
+      {"PrllRecord", [&](CRoDtbRecord* r) { proc.PrllRecord(r, &d); }},
+      {"RoteRecord", [&](CRoDtbRecord* r) { proc.RoteRecord(r, &origin, 30); }},
+      {"MirrRecord", [&](CRoDtbRecord* r) { proc.MirrRecord(r, &axis, 0); }},
+      {"ZoomRecord", [&](CRoDtbRecord* r) { proc.ZoomRecord(r, &origin, &z, 0); }},
+      {"ParmRecord", [&](CRoDtbRecord* r) { proc.ParmRecord(r, &d, &window, 1, 0); }},
+      {"Extend", [&](CRoDtbRecord* r) { proc.Extend(r, &p1, &p2); }},
+      {"Resolve", [&](CRoDtbRecord* r) { proc.Resolve(r, &ap, nullptr, -1); }},
+      {"DistCheckRect", [&](CRoDtbRecord* r) { proc.DistCheckRect(&window, r, &origin, &sch, &dist, &hit); }},
+      {"DtbUpdate", [&](CRoDtbRecord* r) { proc.DtbUpdate(r); }},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    CRoDtbRecord line;
+    const DtLine l{{0, 0}, {10, 0}};
+    line.SetDtLine(&l);
+    std::strncpy(line.GetDtbRecordPtr()->exAttrName, proc.GetProcName(), sizeof line.GetDtbRecordPtr()->exAttrName - 1);
+    line.ConditionON(DTB_COND_PROCEDURE);
+    ASSERT_EQ(line.GetExAttrSize(), 0u);
+    ASSERT_NE(line.GetEntityProcName(), nullptr);
+    op.run(&line);
+    EXPECT_EQ(line.GetEntityProcName(), nullptr);
+    EXPECT_EQ(line.GetCondition() & DTB_COND_PROCEDURE, 0u);
+  }
+}
+
+}  // namespace dim_framework_test
+
+namespace dim_framework_test {
+
+// A zoom counts as uniform while the ratio of its factors is within 1e-6 of
+// 1: only another zoom asks the parent, whose refusal marks the part invalid.
+TEST(DimEntityProc, OnlyAZoomOutsideTheUniformToleranceAsksTheParent) {
+  struct Refusing : CRoDimEntityProc {
+    int asked = 0;
+    int GetZoomScale(CRoDtbRecord*, DPoint*) override {
+      ++asked;
+      return 0;
+    }
+  };
+  struct Case {
+    DPoint z;
+    bool asked;
+  } cases[] = {{{2, 2}, false}, {{2, 2.0000001}, false}, {{2, 2.00001}, true}, {{2, 3}, true}, {{0, 2}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.z.x << " " << c.z.y);
+    Refusing proc;
+    CRoDtbRecord line;
+    const DtLine l{{0, 0}, {10, 0}};
+    line.SetDtLine(&l);
+    const uint32_t blk[2] = {DIMATTR_DIMLINE, 0};
+    ASSERT_NE(proc.SetExAttr(&line, blk, sizeof blk), 0);
+    const DPoint origin{0, 0};
+    proc.ZoomRecord(&line, &origin, &c.z, 0);
+    EXPECT_EQ(proc.asked != 0, c.asked);
+    EXPECT_EQ((proc.GetDimAttr(&line) & DIMATTR_INVALID) != 0, c.asked);
+  }
+}
+
+}  // namespace dim_framework_test
+
+namespace dim_framework_test {
+
+// Stretching a linear dimension's leader by a window: when the window holds
+// the end of its last segment, the text takes the displaced end as its base
+// point and the segment's direction as its angle; when it holds the start,
+// only the angle follows.
+TEST(DimEntityProc, StretchingTheLeaderCarriesItsText) {
+  struct Case {
+    const char* name;
+    DRect window;
+    DPoint base;
+    double angle;
+  } cases[] = {
+      {"end", {75, 5, 90, 20}, {85, 15}, std::atan2(5.0, 25.0) * 180 / M_PI},
+      {"start", {55, 5, 65, 15}, {80, 10}, std::atan2(-5.0, 15.0) * 180 / M_PI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    DWORD node = 0;
+    const uint32_t nodeBlk[2] = {0x10000, 0};
+    ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0x80000000u, &node, "CRoDimLineProc",
+                                    nodeBlk, sizeof nodeBlk),
+              0);
+    CRoDimEntity leader(&s.fig);
+    DPoint pts[3] = {{50, 0}, {60, 10}, {80, 10}};
+    const DtPolyLine pl{3, pts, 0};
+    ASSERT_EQ(leader.SetPolyLine(&pl, DIMATTR_TEXTCARRIER), 1);
+    const int leaderNo = leader.Write(s.set, s.std, 0);
+    CRoDimText text(&s.fig);
+    text.SetText(DPoint{80, 10}, 0, 0, 0.0, "12", DIMATTR_TEXT);
+    const int textNo = text.Write(s.set, s.std, 0);
+    s.set->NodeEnd(s.std, -1);
+    ASSERT_GT(leaderNo, 0);
+    ASSERT_GT(textNo, 0);
+    CRoDtbRecord rec = s.ReadRec(leaderNo);
+    CRoDimEntityProc proc;
+    const DPoint d{5, 5};
+    ASSERT_EQ(proc.ParmRecord(&rec, &d, &c.window, 1, 0), 1);
+    DPoint base{};
+    ChrInfo info{};
+    s.ReadRec(textNo).GetDtChar(&base, &info, nullptr);
+    EXPECT_NEAR(base.x, c.base.x, 1e-9);
+    EXPECT_NEAR(base.y, c.base.y, 1e-9);
+    EXPECT_NEAR(info.Slope, c.angle, 1e-9);
+  }
 }
 
 }  // namespace dim_framework_test

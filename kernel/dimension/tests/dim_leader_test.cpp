@@ -14,6 +14,9 @@
 #include "dimension/RoDimLeader.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoCharStyle.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "entities/tests/arrange_fixture.h"
 #include "figure/RoTip.h"
 #include "geometry/DtPolyLine.h"
@@ -233,6 +236,40 @@ TEST(DimBalloon, NumberAtTheCentreAndTheCircleAsEndTip) {
   bl = dynamic_cast<CRoDimBallLeader*>(d->FindLeader());
   EXPECT_DOUBLE_EQ(bl->GetScaleTips(), 3.0);
   EXPECT_DOUBLE_EQ(bl->GetSizeE(), 6.0);
+}
+
+// The number keeps the settings' line spacing only when its character style
+// exists and uses line spacing.
+TEST(DimBalloon, TheNumbersLineSpacingFollowsItsCharacterStyle) {
+  struct Case {
+    const char* name;
+    int number;       // the settings' character style
+    bool useSpacing;  // of style 3 in the table
+    double spacing;
+  } cases[] = {
+      {"style using line spacing", 3, true, 1.5},
+      {"style not using it", 3, false, 0.0},
+      {"no such style", 9, true, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    CRoCharStyleCtrl* styles = s.fig.GetCharStyleCtrl();
+    ASSERT_NE(styles, nullptr);
+    CRoCharStyle st;
+    st.SetName("number");
+    st.UseLineDist(c.useSpacing ? 1 : 0);
+    ASSERT_GE(styles->Add(st, 3), 0);
+    s.info.CharInfo.LineSpace = 1.5;
+    s.info.reserved56 = static_cast<uint16_t>(c.number);
+    auto d = Balloon(s);
+    CDtPolyLine lead = Poly({{0, 0}, {40, 30}});
+    ASSERT_EQ(d->MakeDimension(lead, "12", nullptr), 1);
+    ChrInfo info{};
+    ASSERT_NE(d->FindDimText(), nullptr);
+    d->FindDimText()->RefDtbRecord()->GetDtChar(nullptr, &info, nullptr);
+    EXPECT_DOUBLE_EQ(info.LineSpace, c.spacing);
+  }
 }
 
 TEST(DimBalloon, DefaultArrowScaleReachesTheStartOnly) {
@@ -469,6 +506,57 @@ TEST(DimBallLeaderProc, UpgradeInsideADefinitionFollowsItsPlacement) {
   DimTipArrowAttr a;
   ASSERT_EQ(proc.GetExAttr(&rec, &a), 1);
   EXPECT_NEAR(a.SizeE, 3.0 * unit / 2.0, 1e-6);
+}
+
+// Under a layer scale that is not uniform the balloon becomes an ellipse,
+// and the exploded lead line stops where it crosses that ellipse.
+TEST(DimBallLeaderProc, ExplodedOnALayerOfUnequalScalesTheLineStopsAtTheEllipse) {
+  arrange_fixture::Drawing d;
+  CRoLayer wide;
+  wide.SetName("wide");
+  wide.SetScaleXY(TRUE);
+  wide.SetScale(2, 1, 1, 1);
+  ASSERT_GE(d.fig.GetLayerCtrl()->Add(wide, 4), 0);
+  const DPoint s = d.fig.GetLayerCtrl()->GetScale(4);
+  ASSERT_NE(s.x, s.y);
+  const double unit = d.fig.GetTipInfoCtrl()->GetTipSize();
+  const DWORD def = d.Define("BaseModule::Figure::E");
+  DimInfo di{};
+  d.fig.GetFigInt()->GetDimInfo(&di);
+  di.Ballrad = 8.0 * unit;
+  di.LineAttr.startTip = 0;
+  CRoDimBalloon b(&d.fig);
+  b.SetDimInfo(&di);
+  CDtPolyLine lead = Poly({{0, 0}, {80, 0}});
+  ASSERT_EQ(b.MakeDimension(lead, nullptr, nullptr), 1);
+  ASSERT_GT(b.Write(d.set, d.arrNo, 0xFFFF), 0);  // takes the part's layer
+  d.End(d.arrNo);
+  d.Place(d.std, def, "BaseModule::Figure::E", DPoint{100, 100}, 0, {1, 1}, 0, nullptr, 4);
+  ASSERT_EQ(d.ExplodeAll(d.std), 1);
+  std::vector<DPoint> ends;
+  std::vector<DtEllipse> ellipses;
+  for (DWORD a = 1; a <= static_cast<DWORD>(d.set->GetRecordCount(d.std)); ++a) {
+    CRoDtbRecord r;
+    if (d.set->Read(d.std, a, &r) < 0 || r.IsDelete() || r.IsNodeType()) continue;
+    if (r.GetEtype() == DTB_ETYPE_POLYLINE) {
+      CDtPolyLine p;
+      r.GetDtPolyLine(&p);
+      ends.push_back(PointAt(p, p.GetCount() - 1));
+    } else if (r.GetEtype() == DTB_ETYPE_ELLIPSE) {
+      DtEllipse e{};
+      r.GetDtEllipse(&e);
+      ellipses.push_back(e);
+    }
+  }
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_EQ(ellipses.size(), 1u);
+  const DtEllipse& e = ellipses[0];
+  EXPECT_GT(std::fabs(e.radius1 - e.radius2), 1e-6) << "an ellipse, not a circle";
+  // The lead line runs along the x axis of the ellipse's frame.
+  const double c = std::cos(e.rotation * M_PI / 180), sn = std::sin(e.rotation * M_PI / 180);
+  const double dx = ends[0].x - e.center.x, dy = ends[0].y - e.center.y;
+  const double u = (dx * c + dy * sn) / e.radius1, v = (-dx * sn + dy * c) / e.radius2;
+  EXPECT_NEAR(u * u + v * v, 1.0, 1e-6) << "the line ends on the ellipse";
 }
 
 TEST(DimBallLeaderProc, ExplodedInAPlacedPartTheLineStopsAtTheCircle) {

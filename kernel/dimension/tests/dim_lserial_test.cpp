@@ -634,6 +634,8 @@ TEST(DimLSerialEdit, ARefusedMoveMovesNoSpan) {
     d->FindDimensionLine(i)->GetLine(&l);
     before.push_back(l);
   }
+  std::vector<CRoDimension*> held{d->FindDimension(0), d->FindDimension(1)};
+  CRoDimEntity* heldLine = d->FindDimensionLine(0);
   EXPECT_EQ(d->ModifyDimension(DPoint{10, 35}), 0);
   for (int i = 0; i < 2; ++i) {
     DtLine l{};
@@ -641,6 +643,11 @@ TEST(DimLSerialEdit, ARefusedMoveMovesNoSpan) {
     EXPECT_EQ(std::memcmp(&l, &before[i], sizeof l), 0) << i;
   }
   EXPECT_EQ(d->GetDrawPoint().y, 20.0);
+  // The refusal keeps the very objects a caller holds.
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(d->FindDimension(i), held[i]) << i;
+  EXPECT_EQ(d->FindDimensionLine(0), heldLine);
+  DtLine still{};
+  EXPECT_EQ(heldLine->GetLine(&still), 1);
 }
 
 TEST(DimLSerialEdit, LineToPointAndLeaders) {

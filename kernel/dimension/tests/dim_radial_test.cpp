@@ -432,6 +432,46 @@ TEST(DimDiameter, ValueMarkOutsideArrowsAndExtension) {
   EXPECT_EQ(z.FindExtDimensionLine(-1), nullptr);
 }
 
+// Moving the text of a diameter off its shown line: it leaves toward the
+// nearer end (the line turned when that is its start) on a leader from that
+// end, the line no longer carries it and stays shown; moved back onto the
+// line, the leader goes and the line carries the text again.
+TEST(DimDiameter, TextLeavesTheLineTowardTheNearerEndAndComesBack) {
+  struct Case {
+    const char* name;
+    DPoint q;
+    DPoint nearEnd;
+    unsigned char hbase;  // as the leader reads: 2, or 0 turned over
+  } cases[] = {{"beyond the end", {100, 50}, {70, 50}, 2}, {"beyond the start", {0, 50}, {30, 50}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    auto d = Diameter(s, kCircle, 1);
+    ASSERT_EQ(d->MakeDimension(DPoint{55, 50}, nullptr, nullptr), 1);
+    ASSERT_EQ(d->FindLeader(), nullptr);
+    ASSERT_TRUE(d->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTCARRIER);
+    ASSERT_EQ(d->ModifyDimension(c.q), 1);
+    CRoDimEntity* line = d->FindDimensionLine();
+    CRoDimEntity* lead = d->FindLeader();
+    ASSERT_NE(lead, nullptr);
+    Near(LineOf(line).end, c.nearEnd.x, c.nearEnd.y, 1e-6);
+    Near(LineOf(lead).start, c.nearEnd.x, c.nearEnd.y, 1e-6);
+    EXPECT_TRUE(lead->GetDimAttr() & DIMATTR_TEXTCARRIER);
+    EXPECT_FALSE(line->GetDimAttr() & DIMATTR_TEXTCARRIER);
+    EXPECT_TRUE(line->IsVisible());
+    EXPECT_EQ(d->GetEntTail(), d->FindDimText()) << "the text goes to the end of the parts";
+    unsigned char hb = 9;
+    TextOf(*d, nullptr, &hb);
+    EXPECT_EQ(hb, c.hbase);
+    // Back onto the line.
+    ASSERT_EQ(d->ModifyDimension(DPoint{50, 50}), 1);
+    EXPECT_TRUE(lead->IsDeleteNext());
+    EXPECT_TRUE(d->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTCARRIER);
+    TextOf(*d, nullptr, &hb);
+    EXPECT_EQ(hb, 1);
+  }
+}
+
 TEST(DimDiameter, UncoveredPickAndReadBack) {
   Sheet s;
   s.info.DLExtension = 6.0;

@@ -509,3 +509,25 @@ TEST(ArrangeDraw, PlacementStackKeepsTheAngleAndZoomOfFreeParts) {
 }
 
 }  // namespace arrange_draw_test
+
+namespace arrange_draw_test {
+
+// On a scaled layer the character-zoom bit alone moves nothing: the part is
+// drawn where the same part without it is.
+TEST(ArrangeDraw, CharacterZoomAloneDrawsAtTheSamePlaceOnAScaledLayer) {
+  std::vector<std::vector<COLORREF>> images;
+  for (uint32_t cond : {0u, static_cast<uint32_t>(SMBCOND_CHARZOOM)}) {
+    Nested d;
+    CRoLayer scaled;
+    scaled.SetName("scaled");
+    scaled.SetScale(2, 1, 2, 1);
+    ASSERT_GE(d.fig.GetLayerCtrl()->Add(scaled, 4), 0);
+    d.fig.GetLayerCtrl()->GetLayer(4)->SetCondition(2);
+    d.Place(d.std, d.B, "BaseModule::Figure::B", {95, 45}, 20, {0.75, 0.75}, cond, nullptr, 4);
+    images.push_back(d.Render());
+  }
+  EXPECT_GT(Ink(images[0]), 50);
+  EXPECT_EQ(Differ(images[0], images[1]), 0);
+}
+
+}  // namespace arrange_draw_test

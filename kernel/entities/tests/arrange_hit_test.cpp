@@ -252,3 +252,41 @@ TEST(ArrangeTemplate, PlacedPartAnswersWithItsDefinitionsTest) {
 }
 
 }  // namespace arrange_hit_test
+
+namespace arrange_hit_test {
+
+// A segment search against a framed part: from a layer of another scale the
+// answer is 32 and nothing is hit; from the part's layer or a layer of the
+// same scale the shown frame is hit where the segment crosses it.
+TEST(ArrangeHit, SegmentSearchFromALayerOfAnotherScaleGives32ForAFramedPart) {
+  Parts d;
+  CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+  CRoLayer scaled, plain;
+  scaled.SetName("scaled");
+  scaled.SetScale(2, 1, 2, 1);
+  plain.SetName("plain");
+  ASSERT_GE(layers->Add(scaled, 4), 0);
+  ASSERT_GE(layers->Add(plain, 5), 0);
+  const CRoAreaElemArray shown = RectFrame(195, 95, 235, 165, 1);
+  const DWORD part = d.Place(d.std, d.B, "BaseModule::Figure::B", {200, 100}, 0, {1, 1}, 0, &shown, 0);
+  CRoDtbRecord rec = d.Rec(d.std, part);
+  CRoEntityProc* proc = rec.GetSiEntityProc(0);
+  ASSERT_NE(proc, nullptr);
+  struct Case {
+    int layer;
+    int hit;
+  } cases[] = {{4, 32}, {0, 0}, {5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    CRoSch sch(&d.fig, -1);
+    sch.SetLayNo(c.layer);
+    const DtLine seg{{180, 130}, {250, 130}};
+    double dist = -1;
+    int hit = -1;
+    proc->DistCheckLine(&seg, &rec, nullptr, &sch, &dist, &hit);
+    EXPECT_EQ(hit, c.hit);
+    if (c.hit == 0) EXPECT_NEAR(dist, 15, 1e-9);
+  }
+}
+
+}  // namespace arrange_hit_test

@@ -844,3 +844,53 @@ TEST(HatchResolvePattern, ASingleCopyZoomsItsTexts) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// A grid pattern whose definition records lie on layers of their own is
+// drawn on the hatching's layer, in its scale, and resolves onto the same
+// paper: records on the hatching's scaled layer, on a layer of another scale
+// and on none.
+TEST(HatchResolvePattern, RecordsOnLayersOfTheirOwnResolveAsDrawn) {
+  struct Case {
+    int hatching, records;
+  } cases[] = {{0, 0xFFFF}, {0, 1}, {1, 0xFFFF}, {1, 1}, {1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hatching on " << c.hatching << ", records on " << c.records);
+    Drawing d;
+    CRoLayerCtrl* layers = d.fig.GetLayerCtrl();
+    if (layers->GetLayer(1) == nullptr) {
+      CRoLayer shown;
+      shown.SetCondition(1);
+      ASSERT_GE(layers->Add(shown, 1), 0);
+    }
+    ASSERT_TRUE(layers->GetLayer(1)->SetScale(2, 1, 2, 1));
+    const DWORD bar = d.Define("BaseModule::Figure::Bar");
+    const DtLine a{{-4, 0}, {4, 0}}, b{{4, 0}, {4, 2}};
+    ASSERT_GT(d.set->Write(d.arrNo, c.records, &a, &d.ink), 0);
+    ASSERT_GT(d.set->Write(d.arrNo, c.records, &b, &d.ink), 0);
+    d.End(d.arrNo);
+    CRoHatching h;
+    _HatchParam p = Param(2);
+    p.LayNo = static_cast<uint16_t>(c.hatching);
+    p.Flags = 0;
+    p.Pattern.PatternId = bar;
+    p.Pattern.Zoom = DPoint{1, 1};
+    p.Pattern.Base = DPoint{25.3, 25.2};
+    p.Pattern.Pitch[0] = _HatchPitch{14, 30};
+    p.Pattern.Pitch[1] = _HatchPitch{10, 100};
+    h.SetParam(&p);
+    Box(&h, 10.1, 10.2, 60.3, 60.4);
+    const int addr = h.Build(d.set, d.std, 0, 1);
+    ASSERT_GT(addr, 0);
+    const std::vector<COLORREF> drawn = d.Render();
+    ASSERT_GT(Ink(drawn), 100);
+    CRoDtbRecord rec = d.Rec(d.std, static_cast<DWORD>(addr));
+    CRoHatchingProc proc;
+    ASSERT_EQ(proc.Resolve(&rec, nullptr, d.set, d.std), 1);
+    const std::vector<COLORREF> resolved = d.Render();
+    EXPECT_EQ(Apart(drawn, resolved), 0) << Ink(drawn) << " " << Ink(resolved);
+  }
+}
+
+}  // namespace hatch_drawing_test

@@ -353,6 +353,57 @@ TEST(HatchResolve, SolidFillScanLinesAreBounded) {
   EXPECT_LT(h.Resolve(s.set, s.std, nullptr, 0), 1);
 }
 
+// The scan lines of a solid fill lie one pen width apart, taken as a
+// vertical length in the target store's own scale.
+TEST(HatchResolve, SolidFillSpacingFollowsTheStoresScale) {
+  std::vector<double> gaps;
+  for (double zy : {1.0, 2.0}) {
+    Sheet s;
+    CRoDtb* dtb = s.set->GetPtr(s.std);
+    ASSERT_NE(dtb, nullptr);
+    CRoArrangeParam own;
+    ASSERT_TRUE(dtb->GetArrangeParam(&own));
+    own.Zoom = DPoint{1.0, zy};
+    ASSERT_TRUE(dtb->SetArrangeParam(&own));
+    _HatchParam p;
+    std::memset(&p, 0, sizeof p);
+    p.Kind = 0;
+    p.Flags = 1;
+    p.Fill.Attr = _HatchAttr{1, 0, 0, {}};
+    CRoHatching h;
+    h.SetParam(&p);
+    const DRect sq{0, 0, 10, 10};
+    h.AddLoop(&sq);
+    const int node = h.Resolve(s.set, s.std, nullptr, 0);
+    ASSERT_GT(node, 0);
+    const std::vector<DtLine> lines = s.Children(node);
+    ASSERT_GE(lines.size(), 2u);
+    gaps.push_back(lines[1].start.y - lines[0].start.y);
+  }
+  EXPECT_NEAR(gaps[1], 2 * gaps[0], 1e-9);
+}
+
+// A kind that fails writes no outlines either: the failed resolve leaves
+// no visible records beside the hatching it did not replace.
+TEST(HatchResolve, AFailedKindWritesNoOutlines) {
+  Sheet s;
+  _HatchParam p = LineParam(0, 45);
+  CRoHatching h;
+  h.SetParam(&p);
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  const _HatchAttr frame{1, 0, 0, {}};
+  h.SetLoopAttr(-1, &frame, 1);
+  const int before = s.set->GetRecordCount(s.std);
+  EXPECT_EQ(h.Resolve(s.set, s.std, nullptr, 0), -1);
+  int lines = 0;
+  for (int a = before + 1; a <= s.set->GetRecordCount(s.std); ++a) {
+    CRoDtbRecord r;
+    if (s.set->Read(s.std, static_cast<DWORD>(a), &r) >= 0 && !r.IsDelete() && r.IsLineType()) ++lines;
+  }
+  EXPECT_EQ(lines, 0);
+}
+
 TEST(HatchProc, RegisteredAndNamed) {
   CRoEntityProc* proc = CRoEntityProcRegistry::Get().GetEntityProc("CRoHatchingProc");
   ASSERT_NE(proc, nullptr);

@@ -145,6 +145,108 @@ TEST(CornerArc, LinesThatDoNotCrossAreRefused) {
   EXPECT_EQ(proc.UpdateCheckCornerElem(a, e1, e2), 0);
 }
 
+// A first arc whose corner tip reaches round to its own other end becomes a
+// full circle, for either tip.
+TEST(CornerArc, AnArcReachingItsOwnOtherEndBecomesAFullCircle) {
+  struct Case {
+    const char* name;
+    DtArc old;       // the corner arc: which of the first arc's ends it joins
+    DtLine second;   // touches the first arc's circle only at the other end
+    int tip;
+    DPoint corner;
+  } cases[] = {
+      {"end tip", {{5, 10}, 5, 180, 0, 0}, {{10, 10}, {10, 20}}, 1, {10, 0}},
+      {"start tip", {{10, 5}, 5, 270, 90, 0}, {{10, 10}, {20, 10}}, 0, {0, 10}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CRoDtbRecord arc, first, second;
+    const DtArc quarter{{0, 0}, 10, 0, 90, 0};
+    arc.SetDtArc(&k.old);
+    first.SetDtArc(&quarter);
+    second.SetDtLine(&k.second);
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.UpdateCheckCornerElem(arc, first, second), 1);
+    DtArc got{};
+    ASSERT_TRUE(first.GetDtArc(&got));
+    EXPECT_NE(got.flags & DTARC_FULL, 0) << "a closed circle, not an arc of no length";
+    EXPECT_NEAR(got.radius, 10, 1e-9);
+    // Started where the tip reached, at its own other end.
+    const double at = std::atan2(k.corner.y, k.corner.x) * 180 / M_PI;
+    EXPECT_NEAR(std::fmod(got.start + 360, 360), at, 1e-9);
+    EXPECT_NEAR(std::fmod(got.end + 360, 360), at, 1e-9);
+    DtLine moved{};
+    ASSERT_TRUE(second.GetDtLine(&moved));
+    ExpectPoint(moved.start, k.corner.x, k.corner.y);
+  }
+}
+
+// The order of the corner: a first element ending at the corner and a
+// second starting there give result 1 and an arc starting at the first
+// element's new end; the reverse arrangement gives 2 and an arc starting at
+// the second element's new end.
+TEST(CornerArc, TheCornersOrderGivesTheResultAndTheArcsStart) {
+  struct Case {
+    const char* name;
+    DtLine first, second;
+    DtArc old;
+    int result;
+    bool fromFirst;  // the arc starts at the first element's corner end
+  } cases[] = {
+      {"first ends, second starts", {{0, 0}, {15, 0}}, {{20, 5}, {20, 20}}, {{15, 5}, 5, 270, 0, 0}, 1, true},
+      {"first starts, second ends", {{20, 5}, {20, 30}}, {{0, 0}, {15, 0}}, {{15, 5}, 5, 0, 270, DTARC_CW}, 2, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CRoDtbRecord arc, first, second;
+    arc.SetDtArc(&k.old);
+    first.SetDtLine(&k.first);
+    second.SetDtLine(&k.second);
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.UpdateCheckCornerElem(arc, first, second), 1);
+    CRoDtbRecord made(arc);
+    ASSERT_EQ(proc.GetCornerArc(0, first, second, 10, &made, 0), k.result);
+    DPoint s{}, e{}, fs{}, fe{}, ss{}, se{};
+    ASSERT_TRUE(made.GetTipPoint(&s, &e));
+    first.GetTipPoint(&fs, &fe);
+    second.GetTipPoint(&ss, &se);
+    const DPoint want = k.fromFirst ? fe : se;
+    ExpectPoint(s, want.x, want.y);
+  }
+}
+
+// With an element missing only the radius changes: the arc keeps the end
+// joined to the element left, a full circle its centre.
+TEST(CornerArc, WithAnElementMissingTheArcKeepsItsJoinedEnd) {
+  struct Case {
+    const char* name;
+    bool first, second, full;
+    DPoint center;
+  } cases[] = {
+      {"first only", true, false, false, {15, 10}},
+      {"second only", false, true, false, {10, 5}},
+      {"full circle, first only", true, false, true, {15, 5}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Corner c;
+    if (k.full) {
+      CRoDtbRecord a = c.Rec(c.arc);
+      const DtArc circle{{15, 5}, 5, 0, 360, DTARC_FULL};
+      a.SetDtArc(&circle);
+      ASSERT_NE(c.set->UpdateRecord(a, 1, 1), 0);
+    }
+    CRoDtbRecord arc = c.Rec(c.arc), none;
+    CRoDtbRecord e1 = k.first ? c.Rec(c.l1) : none, e2 = k.second ? c.Rec(c.l2) : none;
+    CRoCArcProc proc;
+    ASSERT_EQ(proc.WriteCornerArc(0, arc, e1, e2, 10, c.std, 0, 0), 1);
+    DtArc got{};
+    ASSERT_TRUE(c.Rec(c.arc).GetDtArc(&got));
+    EXPECT_NEAR(got.radius, 10, 1e-9);
+    ExpectPoint(got.center, k.center.x, k.center.y);
+  }
+}
+
 TEST(CornerArc, CornerVectors) {
   DtLine out;
   const DtLine l{{0, 0}, {10, 0}};

@@ -194,6 +194,9 @@ TEST(PictureEmbed, RasterFilesKeepTheirBytesAndBitmapsAreReEncoded) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(V(h->Format), 11u) << "a bitmap file is stored as PNG";
   EXPECT_EQ(std::memcmp(static_cast<const char*>(b.GetData()) + 296, "\x89PNG", 4), 0);
+  EXPECT_STREQ(h->Name, bmp.c_str()) << "a re-encoded file keeps its path";
+  ASSERT_NE(b.GetFileName(), nullptr);
+  EXPECT_STREQ(b.GetFileName(), bmp.c_str());
   EXPECT_TRUE(TempLeftovers().empty());
 }
 

@@ -130,7 +130,7 @@ void LoadPass(CRoPictureProc* proc, Sheet& s, const char* path) {
   proc->OnFigLoaded(&s.fig, path);
 }
 
-TEST(PictureHooks, LoadingCountsUsersDropsUnusedEntriesAndKeepsPicturesWithoutOne) {
+TEST(PictureHooks, LoadingCountsUsersDropsUnusedEntriesAndDeletesPicturesWithoutOne) {
   CRoPictureProc* proc = Proc();
   ASSERT_NE(proc, nullptr);
   Sheet s;
@@ -155,7 +155,7 @@ TEST(PictureHooks, LoadingCountsUsersDropsUnusedEntriesAndKeepsPicturesWithoutOn
   EXPECT_EQ(V(Entry(s.fig, shared)->UseCount), 2);
   EXPECT_EQ(Entry(s.fig, unusedEntry), nullptr) << "no record uses it";
   ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(lost), &rl), 0);
-  EXPECT_FALSE(rl.IsDelete()) << "a picture whose entry is missing stays";
+  EXPECT_TRUE(rl.IsDelete()) << "a picture whose entry is missing is deleted";
   (void)b;
 }
 
@@ -452,6 +452,82 @@ TEST(PictureUpdateEmbed, AnEditedBitmapReplacesTheImageKeepingTheAspect) {
   BITMAP bm{};
   ASSERT_TRUE(GetObjectA(shown.GetImage(), sizeof bm, &bm));
   EXPECT_EQ(bm.bmWidth, 200);
+}
+
+}  // namespace picture_proc_test
+
+namespace picture_proc_test {
+
+// Keep aspect: the information's flag once it is marked valid, else the
+// image entry's.
+TEST(PictureUpdateEmbed, TheInformationsAspectFlagCountsOnceMarkedValid) {
+  struct Case {
+    bool entryKeeps;
+    uint32_t infoFlags;
+    double height;
+  } cases[] = {
+      {true, PICTINFO_ASPECT_VALID, 50.0},
+      {true, 0, 25.0},
+      {false, PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT, 25.0},
+      {false, PICTINFO_KEEP_ASPECT, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "entry " << c.entryKeeps << ", information 0x" << std::hex << c.infoFlags);
+    Sheet s;
+    s.set->StopDisplay(s.std);
+    HBITMAP first = Banded(4, 4, RGB(255, 255, 255), RGB(0, 0, 0));
+    const int a = WritePicture(s.set, s.std, nullptr, {0, 0}, 50, 50, 0, first);
+    DeleteObject(first);
+    CRoDtbRecord r;
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &r), 0);
+    CRoPicture p(&r);
+    _PictureExtraHeader* entry = p.GetPictureHeader(0);
+    ASSERT_NE(entry, nullptr);
+    if (c.entryKeeps)
+      entry->Flags |= PICTHEAD_KEEP_ASPECT;
+    else
+      entry->Flags &= ~PICTHEAD_KEEP_ASPECT;
+    _PictureInfo* info = p.GetInfo();
+    info->Flags = (info->Flags & ~(PICTINFO_ASPECT_VALID | PICTINFO_KEEP_ASPECT)) | c.infoFlags;
+    HBITMAP edit = Banded(200, 100, RGB(10, 20, 30), RGB(200, 0, 0));
+    EXPECT_EQ(p.UpdateEmbed(edit), a);
+    DeleteObject(edit);
+    CRoDtbRecord again;
+    ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(a), &again), 0);
+    ASSERT_NE(CRoPicture::GetInfo(&again, 0), nullptr);
+    EXPECT_DOUBLE_EQ(V(CRoPicture::GetInfo(&again, 0)->Height), c.height);
+  }
+}
+
+}  // namespace picture_proc_test
+
+namespace picture_proc_test {
+
+// Two embedded images of equal name but different sizes keep an entry each;
+// two pictures linked to the same file share one.
+TEST(PictureWrite, EqualNamesShareAnEntryOnlyWhenLinked) {
+  Sheet s;
+  HBITMAP small = Banded(4, 4, RGB(255, 255, 255), RGB(0, 0, 0));
+  HBITMAP large = Banded(8, 6, RGB(255, 255, 255), RGB(0, 0, 0));
+  const int a = WritePicture(s.set, s.std, "/img/same.png", {0, 0}, 4, 4, 0, small);
+  const int b = WritePicture(s.set, s.std, "/img/same.png", {9, 0}, 8, 6, 0, large);
+  DeleteObject(small);
+  DeleteObject(large);
+  const int c = WritePicture(s.set, s.std, "/img/linked.png", {0, 9}, 4, 2);
+  const int e = WritePicture(s.set, s.std, "/img/linked.png", {9, 9}, 4, 2);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  ASSERT_GT(c, 0);
+  ASSERT_GT(e, 0);
+  auto entry = [&](int at) {
+    CRoDtbRecord r;
+    EXPECT_GE(s.set->Read(s.std, static_cast<DWORD>(at), &r), 0);
+    const _PictureInfo* info = CRoPicture::GetInfo(&r, 0);
+    return info != nullptr ? V(info->ExtraID) : 0u;
+  };
+  EXPECT_NE(entry(a), entry(b));
+  EXPECT_EQ(entry(c), entry(e));
+  EXPECT_NE(entry(a), 0u);
 }
 
 }  // namespace picture_proc_test

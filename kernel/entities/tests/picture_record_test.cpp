@@ -421,3 +421,48 @@ TEST(PictureUndo, UndoingANewPictureReleasesItsEntry) {
 }
 
 }  // namespace picture_record_test
+
+namespace picture_record_test {
+
+// The base-point group: a node of condition 2 on the picture's layer holding
+// one point at the reference position in the drawing's current pen and
+// colour, point style 1.
+TEST(PictureBasePoint, WriteRectWritesTheGroupWithItsPoint) {
+  Sheet s;
+  LinAttr current{};
+  ASSERT_TRUE(s.fig.GetFigInt()->GetAttr(&current));
+  current.pen = 3;
+  current.color = 6;
+  ASSERT_TRUE(s.fig.GetFigInt()->SetAttr(&current));
+  ASSERT_TRUE(s.fig.GetFigInt()->GetAttr(&current));
+  _PictureInfo info{};
+  info.LayNo = 4;
+  info.Pos = DPoint{12.5, -3};
+  info.Width = 8;
+  info.Height = 6;
+  const int before = s.set->GetRecordCount(s.std);
+  ASSERT_EQ(CRoPicture::WriteRect(s.set, s.std, &info), 1);
+  ASSERT_EQ(s.set->GetRecordCount(s.std), before + 2);
+  CRoDtbRecord node, point;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(before + 1), &node), 0);
+  ASSERT_TRUE(node.IsNodeType());
+  EXPECT_STREQ(node.GetDtNode(), "BaseModule::Group::BasePoint");
+  EXPECT_EQ(node.GetCondition() & 0xFFFF, 2u);
+  EXPECT_EQ(node.GetLayNo(), 4);
+  ASSERT_NE(node.GetLinkChild(), 0u);
+  ASSERT_GE(s.set->Read(s.std, node.GetLinkChild(), &point), 0);
+  DPoint at{};
+  ASSERT_TRUE(point.GetDtPoint(&at));
+  EXPECT_EQ(at.x, 12.5);
+  EXPECT_EQ(at.y, -3.0);
+  EXPECT_EQ(point.GetLayNo(), 4);
+  EXPECT_EQ(point.GetCondition() & 0xFFFF, 2u);
+  PntAttr attr{};
+  ASSERT_TRUE(point.GetPointAttr(&attr));
+  EXPECT_EQ(attr.pen, 3);
+  EXPECT_EQ(attr.color, current.color);
+  EXPECT_EQ(attr.style, 1);
+  EXPECT_EQ(CRoPicture::WriteRect(s.set, s.std, nullptr), 0);
+}
+
+}  // namespace picture_record_test

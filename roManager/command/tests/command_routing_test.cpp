@@ -543,6 +543,29 @@ TEST_F(RoutingTest, CommandResourceGuardLoadsTheRegistrationsStrings) {
   EXPECT_EQ(none.GetModule(), nullptr);
 }
 
+// A copy of an application's resource guard attaches on its own: ending the
+// copy first leaves the guard's resources current until the guard ends.
+TEST_F(RoutingTest, AppResourceCopiesEndWithoutUndoingTheirOriginal) {
+  const HINSTANCE outer = AfxGetResourceHandle();
+  // Another current handle than the application's, so that undoing shows.
+  AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(reinterpret_cast<intptr_t>(app_->GetResourceHandle()) + 1));
+  const HINSTANCE before = AfxGetResourceHandle();
+  ASSERT_NE(app_->GetResourceHandle(), nullptr);
+  ASSERT_NE(app_->GetResourceHandle(), before);
+  {
+    CRoAppResource guard(app_);
+    const HINSTANCE during = AfxGetResourceHandle();
+    ASSERT_EQ(during, app_->GetResourceHandle());
+    { CRoAppResource copy(guard); }
+    EXPECT_EQ(AfxGetResourceHandle(), during);
+    CRoAppResource assigned(nullptr);
+    assigned = guard;
+    EXPECT_EQ(AfxGetResourceHandle(), during);
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
+  AfxSetResourceHandle(outer);
+}
+
 TEST_F(RoutingTest, LaunchArgumentsStandForObjectsByToken) {
   Add(RUNTIME_CLASS(CmdTokenArg), nullptr, -1, 1, 0, "トークン\nトークン");
   M()->InitCommand(0, module_, app_, nullptr);
