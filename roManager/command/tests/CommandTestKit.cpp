@@ -13,6 +13,24 @@ IMPLEMENT_DYNCREATE(CmdA, TestCommand)
 IMPLEMENT_DYNCREATE(CmdB, TestCommand)
 IMPLEMENT_DYNCREATE(CmdC, TestCommand)
 IMPLEMENT_DYNCREATE(CmdDeep, TestCommand)
+
+int TestCommand::OnPreChangeDocument(CDocument*) {
+  Log("PreChangeDocument");
+  if (B().throwDocument) throw new CInvalidArgException();
+  return B().preChange;
+}
+
+int TestCommand::OnChangedDocument(CDocument*) {
+  Log("ChangedDocument");
+  if (B().throwDocument) throw new CInvalidArgException();
+  return 1;
+}
+
+int TestCommand::OnCloseDocument(CDocument*) {
+  Log("CloseDocument");
+  if (B().throwDocument) throw new CInvalidArgException();
+  return 1;
+}
 IMPLEMENT_DYNCREATE(CmdHidden, TestCommand)
 IMPLEMENT_DYNCREATE(CmdServer, TestCommand)
 IMPLEMENT_DYNCREATE(CmdAwake, TestCommand)

@@ -34,6 +34,8 @@ struct Behaviour {
   int setCursor = 1;  // what OnSetCursor answers
   bool throwDraw = false;
   bool endAllOnMove = false;  // OnMouseMove ends every command, then goes on
+  bool throwDocument = false;  // the document handlers throw
+  int preChange = 1;           // what OnPreChangeDocument answers
 };
 
 std::map<std::string, Behaviour>& Behaviours();
@@ -66,6 +68,13 @@ class TestCommand : public CRoCommand {
   int OnRButtonDown(CWnd*, UINT, CPoint pt) override;
   void OnSelectSubMenu(UINT nID) override { Log("SubMenu " + std::to_string(nID)); }
   int OnContextMenu(CWnd*, CWnd*, CPoint) override;
+  int OnKeyDown(CWnd*, UINT nChar, UINT, UINT) override {
+    Log("KeyDown " + std::to_string(nChar));
+    return 1;
+  }
+  int OnPreChangeDocument(CDocument*) override;
+  int OnChangedDocument(CDocument*) override;
+  int OnCloseDocument(CDocument*) override;
 
   std::string Name() const { return GetRuntimeClass()->m_lpszClassName; }
   Behaviour& B() { return Behaviours()[Name()]; }

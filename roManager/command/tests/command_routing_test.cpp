@@ -68,8 +68,13 @@ class RouteApp : public TestApp {
       TestApp::OnNotifyUIControl(nKind, nCode, lValue);
   }
   void OnSelectSubMenu(UINT nID) override { Events().push_back(Tag() + ":SubMenu " + std::to_string(nID)); }
+  int OnKeyDown(CWnd*, UINT nChar, UINT, UINT) override {
+    Events().push_back(std::string(GetString(0)) + ":KeyDown " + std::to_string(nChar));
+    return keyDown;
+  }
 
   bool throwDraw = false;
+  int keyDown = 1;
   int contextMenu = 1;
   int notify = 0;
   bool fit = false;
@@ -163,6 +168,81 @@ TEST_F(RoutingTest, DrawingPhasesReachApplicationsAndAwakeCommandsInOrder) {
   EXPECT_EQ(Only(TakeEvents(), "Print"), (Strings{"app46001:Print", "CmdA:Print", "CmdAwake:Print"}));
   ReleaseDC(view_->m_hWnd, printer.m_hDC);
   ReleaseDC(view_->m_hWnd, screen.m_hDC);
+}
+
+// A key goes to the active applications first: one answering 0 keeps it
+// from the command; an inactive application is not asked.
+TEST_F(RoutingTest, AnActiveApplicationMayKeepAKeyFromTheCommand) {
+  RouteApp* a = AddApp("甲", ROAPP_ACTIVATABLE);
+  RouteApp* b = AddApp("乙", ROAPP_ACTIVATABLE);
+  M()->ChangeApp(a->GetID(), 0);
+  ASSERT_TRUE(a->IsActive());
+  ASSERT_FALSE(b->IsActive());
+  ASSERT_EQ(M()->Launch("CmdA", 0, 0), 1);
+  TakeEvents();
+  EXPECT_EQ(M()->OnKeyDown(view_.get(), 'K', 1, 0), 1);
+  EXPECT_EQ(Only(TakeEvents(), "KeyDown"), (Strings{"甲:KeyDown 75", "CmdA:KeyDown 75"}));
+  a->keyDown = 0;
+  EXPECT_EQ(M()->OnKeyDown(view_.get(), 'K', 1, 0), 0);
+  EXPECT_EQ(Only(TakeEvents(), "KeyDown"), (Strings{"甲:KeyDown 75"}));
+}
+
+// Menu items by id range: the active application's id is checked; an id
+// outside every range with no stored state is left alone.
+TEST_F(RoutingTest, MenuItemsAreUpdatedByTheirIdsRange) {
+  CCmdUI own;
+  own.m_nID = static_cast<UINT>(app_->GetID());
+  own.m_bEnabled = FALSE;
+  M()->OnUpdateUI(&own);
+  EXPECT_EQ(own.m_nCheck, 1);
+  EXPECT_TRUE(own.m_bEnabled);
+  CCmdUI foreign;
+  foreign.m_nID = 33333;
+  foreign.m_nCheck = 7;
+  foreign.m_bEnabled = TRUE;
+  M()->OnUpdateUI(&foreign);
+  EXPECT_EQ(foreign.m_nCheck, 7);
+  EXPECT_TRUE(foreign.m_bEnabled);
+  M()->SetEnableCommand(33333, 0);
+  M()->OnUpdateUI(&foreign);
+  EXPECT_FALSE(foreign.m_bEnabled) << "a stored state is applied";
+}
+
+// A document of a class of its own.
+class OtherKindDocument : public CDocument {
+  DECLARE_DYNCREATE(OtherKindDocument)
+};
+IMPLEMENT_DYNCREATE(OtherKindDocument, CDocument)
+
+// Document changes reach every running command, a sleeper at level 3 too;
+// closing runs newest first; a handler that throws is trapped and named; a
+// document of another class ends every command.
+TEST_F(RoutingTest, DocumentChangesReachEveryCommandAndAnotherKindEndsThem) {
+  LaunchThree();  // CmdC asleep at level 3, CmdA, CmdAwake
+  CDocument first, second;
+  EXPECT_EQ(M()->OnChangedDocument(&first), 1);
+  EXPECT_EQ(Only(TakeEvents(), "ChangedDocument"),
+            (Strings{"CmdC:ChangedDocument", "CmdA:ChangedDocument", "CmdAwake:ChangedDocument"}));
+  Behaviours()["CmdA"].preChange = 0;
+  EXPECT_EQ(M()->OnPreChangeDocument(&second), 1) << "the last command's answer";
+  EXPECT_EQ(Only(TakeEvents(), "PreChange"),
+            (Strings{"CmdC:PreChangeDocument", "CmdA:PreChangeDocument", "CmdAwake:PreChangeDocument"}));
+  M()->OnCloseDocument(&second);
+  EXPECT_EQ(Only(TakeEvents(), "CloseDocument"),
+            (Strings{"CmdAwake:CloseDocument", "CmdA:CloseDocument", "CmdC:CloseDocument"}));
+  // A throwing handler is trapped, named in the message, and the walk goes on.
+  Behaviours()["CmdA"].throwDocument = true;
+  M()->OnCloseDocument(&first);
+  EXPECT_EQ(Only(TakeEvents(), "CloseDocument"),
+            (Strings{"CmdAwake:CloseDocument", "CmdA:CloseDocument", "CmdC:CloseDocument"}));
+  ASSERT_FALSE(ui_.Boxes().empty());
+  EXPECT_NE(ui_.Boxes().back().text.find("OnCloseDocument"), std::string::npos) << ui_.Boxes().back().text;
+  Behaviours()["CmdA"].throwDocument = false;
+  // Another kind of document ends every command.
+  EXPECT_EQ(M()->OnChangedDocument(&first), 1);
+  OtherKindDocument other;
+  EXPECT_EQ(M()->OnPreChangeDocument(&other), 0);
+  EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }
 
 TEST_F(RoutingTest, TheFinalScreenPassDrawsTheSyncMarkAndTheCrossCursor) {

@@ -136,7 +136,8 @@ void CRoShellBrowser::ShowImageStatus() {
     return;
   }
   const CString making = roManagerString(IDS_MAKING_IMAGES);
-  const CString path = m_nImagePos >= 0 ? GetPreviewBmp().GetPath(m_nImagePos) : CString();
+  // Positions -1 and 0, and those beyond the queue, show the text alone.
+  const CString path = m_nImagePos > 0 ? GetPreviewBmp().GetPath(m_nImagePos) : CString();
   if (path.IsEmpty()) {
     SetImagePane(making);
     return;
