@@ -23,16 +23,18 @@ constexpr size_t kMapWords = 65536 / 32;
 [[noreturn]] void Fail(int cause) { AfxThrowArchiveException(cause, "CRoLayerCtrl"); }
 
 // The records table follows the layer table in a drawing file. After damage
-// inside the layer records the archive stands somewhere in them; the file is
-// moved to the records table's tag so that reading goes on with it. Without
-// that tag ahead (another stream, or a file cut short) the position stays.
-void SkipToNextTable(CArchive& ar) {
+// inside the layer records the archive stands somewhere in or past them (a
+// damaged length may have read on); the file is moved to the records table's
+// first tag after the table's start so that reading goes on with it. Without
+// that tag (another stream, or a file cut short) the position stays.
+void SkipToNextTable(CArchive& ar, ULONGLONG start) {
   static constexpr char kNext[] = "\x09@DtbCtrl@";
   constexpr size_t kLen = sizeof kNext - 1;
   CFile* file = ar.GetFile();
   if (file == nullptr) return;
   ar.Flush();
-  const ULONGLONG start = file->GetPosition();
+  const ULONGLONG failed = file->GetPosition();
+  file->Seek(static_cast<LONGLONG>(start), CFile::begin);
   std::string window;
   BYTE chunk[4096];
   ULONGLONG base = start;  // file position of window[0]
@@ -51,7 +53,7 @@ void SkipToNextTable(CArchive& ar) {
       base += drop;
     }
   }
-  file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+  file->Seek(static_cast<LONGLONG>(failed), CFile::begin);
 }
 
 uint16_t ReadSlot(const FigCtrl* fc, int style) {
@@ -426,6 +428,12 @@ void CRoLayerCtrl::Serialize(CArchive& ar) {
   RemoveAllFilters();
   SetFilteringMap(-1, 1);
   RemoveAllLayers(false);
+  // Where the records begin, for finding the next table after damage.
+  ULONGLONG start = 0;
+  if (CFile* file = ar.GetFile()) {
+    ar.Flush();
+    start = file->GetPosition();
+  }
   try {
     DWORD count = 0;
     ar >> count;
@@ -455,7 +463,7 @@ void CRoLayerCtrl::Serialize(CArchive& ar) {
     RemoveAllFilters();
     RemoveAllLayers(false);
     try {
-      SkipToNextTable(ar);
+      SkipToNextTable(ar, start);
     } catch (CException* again) {
       again->Delete();
     }
