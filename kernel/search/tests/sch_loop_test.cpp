@@ -244,6 +244,36 @@ TEST_F(LoopSearch, CollinearOverlapEndingAtTheEndIsNoJoint) {
   }
 }
 
+// The joint at the end of (0,0)-(10,0): one joined element, a branch, or an
+// element crossing it in the middle (a blocked trace that the cross check
+// reports too).
+TEST_F(LoopSearch, JointsAndCrossingsAtTheCurrentElement) {
+  struct Case {
+    const char* what;
+    std::vector<DtLine> others;
+    int find, crossed;
+  } cases[] = {
+      {"one joined line", {{{10, 0}, {10, 10}}}, 1, 0},
+      {"two lines from the end", {{{10, 0}, {10, 10}}, {{10, 0}, {20, 5}}}, -1, 0},
+      {"crossed in the middle", {{{5, -5}, {5, 5}}}, -2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set->DeleteAll(no);
+    loop.Reset();
+    loop.Init(&sch, 1, 0);
+    CRoDtbRecord current = Line(0, 0, 10, 0);
+    const DPoint click{1, 0};
+    ASSERT_EQ(loop.ElemAdd(&click, &current, 1, 0), 0);
+    for (const DtLine& l : c.others) Line(l.start.x, l.start.y, l.end.x, l.end.y);
+    CRoDtbRecord out;
+    EXPECT_EQ(loop.LoopElemFindEx(current, &out), c.find);
+    const CRoDtbRecord cur = *loop.GetSchLoopDtb()->RefCurRecord();
+    ASSERT_EQ(loop.LoopSchElem(cur), 1);
+    EXPECT_EQ(loop.LoopSchElemCheckCrossRec(cur), c.crossed);
+  }
+}
+
 TEST_F(LoopSearch, AChainLeadingBackToThePickedElementStopsTheSearch) {
   CRoDtbRecord current = Line(0, 0, 10, 0);
   const DPoint click{1, 0};
