@@ -3,6 +3,7 @@
 // and segment maps are kept right and the figure is marked modified.
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "elements/RoElem.h"
@@ -958,25 +959,26 @@ int CRoDtbCtrl::RedoDelete(int no, int count, const DWORD* addresses) {
 // Segment maps
 
 int CRoDtbCtrl::ResetSegmap() {
-  struct Ctx {
-    const CRoDtbCtrl* set;
-    bool arrange;
-  };
   for (int no = GetNextDtbNo(-1); no >= 0; no = GetNextDtbNo(no)) {
     CRoDtb* p = Dtb(no);
-    Ctx ctx{this, no == m_nArrangeDtbNo};
+    if (p->IsWorkDtb() && p->IsKindOf(RUNTIME_CLASS(CRoDtbTemp))) {
+      if (!static_cast<CRoDtbTemp*>(p)->ResetSegmap()) return -1;
+      continue;
+    }
+    const std::pair<const CRoDtbCtrl*, bool> ctx{this, no == m_nArrangeDtbNo};
     const int r = p->LoopPtr(
         1, 63,
         [](DWORD, CRoDtb* dtb, DWORD address, const DtbRecord* rec, LONG_PTR l) -> int {
-          auto* c = reinterpret_cast<Ctx*>(l);
+          const auto* c = reinterpret_cast<const std::pair<const CRoDtbCtrl*, bool>*>(l);
           CellRecord* cell = dtb->GetPtr(address);
           if (cell == nullptr || rec == nullptr) return 0;
+          // Texts and polylines come as rebuilt copies: their map stays in
+          // the copy and the head cell gets 0, which hides them from no view.
           WORD map = 0;
-          if (!c->arrange) {
+          if (!c->second && rec->etype != DTB_ETYPE_CHAR && rec->etype != DTB_ETYPE_POLYLINE) {
             DtbRecord copy;
-            std::memcpy(&copy, rec, (rec->etype == DTB_ETYPE_CHAR || rec->etype == DTB_ETYPE_POLYLINE) ? sizeof copy
-                                                                                                        : 108);
-            map = c->set->SegmapSet(&copy, dtb);
+            std::memcpy(&copy, rec, 108);
+            map = c->first->SegmapSet(&copy, dtb);
           }
           if (cell->head.flags == 0) cell->head.segment = map;
           return 0;

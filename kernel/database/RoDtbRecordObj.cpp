@@ -12,6 +12,8 @@
 #include "base/RoLocalResource.h"
 #include "database/RoDtb.h"
 #include "database/RoEntityProc.h"
+#include "geometry/DtArc.h"
+#include "geometry/DtEllipse.h"
 #include "geometry/DtPolyLine.h"
 
 IMPLEMENT_SERIAL(CRoDtbRecord, CRoDtbObject, 1)
@@ -353,6 +355,19 @@ int CRoDtbRecord::CheckFillElem(const DtbRecord* pRec) {
   return 0;
 }
 
+int CRoDtbRecord::IsArea() const {
+  if (m_pRec == nullptr) return 0;
+  if (m_pRec->etype & DTB_ETYPE_ARC) return CDtArc(m_pRec->kind.arc.arc).IsArea();
+  if (m_pRec->etype & DTB_ETYPE_ELLIPSE) return CDtEllipse(m_pRec->kind.ellipse.ellipse).IsArea();
+  if (m_pRec->etype & DTB_ETYPE_POLYLINE) {
+    // The flags alone: a polyline object would copy every point.
+    CDtPolyLine flags;
+    flags.flags = m_pRec->kind.poly.poly.flags;
+    return flags.IsArea();
+  }
+  return 0;
+}
+
 // Geometry ----------------------------------------------------------------------
 
 int CRoDtbRecord::SetDtPoint(const DPoint* p) {
@@ -531,6 +546,10 @@ int CRoDtbRecord::SetPoint(int i, const DPoint* p) {
 int CRoDtbRecord::DtPolyLinePointAdd(const DPoint* p) {
   if (p == nullptr) return 0;
   DtbPointBuffer& b = m_pRec->pointBuffer;
+  // Points cut off the view are dropped, so that the new point follows the
+  // view's last point and both counts rise together.
+  const int32_t shown = m_pRec->kind.poly.poly.count;
+  if (IsPolyLineType() && shown >= 0 && static_cast<uint32_t>(shown) < b.count) b.count = static_cast<uint32_t>(shown);
   if (b.count + 1 >= b.capacity || b.points == nullptr) {
     const uint32_t cap = b.count + 256;
     DPoint* q = new (std::nothrow) DPoint[cap];

@@ -150,6 +150,8 @@ class CRoDtbRecord : public CRoDtbObject {
   // 1 for an arc or ellipse with the area flag and a polyline with its area flag.
   static int CheckFillElem(const DtbRecord* pRec);
   int IsFillElem() const { return CheckFillElem(m_pRec); }
+  // The same answer, asked of the arc, ellipse or polyline object.
+  int IsArea() const;
 
   // Geometry; setters also set the kind, getters return 0 for another kind.
   int SetDtPoint(const DPoint* p);

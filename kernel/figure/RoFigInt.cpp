@@ -135,7 +135,6 @@ void CRoFigInt::Default() {
   m_ctrl.status = 0;
   m_ctrl.makerUsed = 0x3F;
   m_ctrl.lcid = GetThreadLocale();
-  for (int i = 0; i < 4; ++i) m_ctrl.workLayer[i] = FIGCTRL_NO_LAYER;
 
   SetErrorDistCol(5);
 

@@ -1,6 +1,7 @@
 #include "figure/RoLayerCtrl.h"
 
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "afx/afxarchive.h"
@@ -20,6 +21,40 @@ constexpr const char* kExtraName = "CRoLayerCtrl::ExFilterInfo";
 constexpr size_t kMapWords = 65536 / 32;
 
 [[noreturn]] void Fail(int cause) { AfxThrowArchiveException(cause, "CRoLayerCtrl"); }
+
+// The records table follows the layer table in a drawing file. After damage
+// inside the layer records the archive stands somewhere in or past them (a
+// damaged length may have read on); the file is moved to the records table's
+// first tag after the table's start so that reading goes on with it. Without
+// that tag (another stream, or a file cut short) the position stays.
+void SkipToNextTable(CArchive& ar, ULONGLONG start) {
+  static constexpr char kNext[] = "\x09@DtbCtrl@";
+  constexpr size_t kLen = sizeof kNext - 1;
+  CFile* file = ar.GetFile();
+  if (file == nullptr) return;
+  ar.Flush();
+  const ULONGLONG failed = file->GetPosition();
+  file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+  std::string window;
+  BYTE chunk[4096];
+  ULONGLONG base = start;  // file position of window[0]
+  for (;;) {
+    const UINT n = file->Read(chunk, sizeof chunk);
+    if (n == 0) break;
+    window.append(reinterpret_cast<const char*>(chunk), n);
+    const size_t at = window.find(kNext, 0, kLen);
+    if (at != std::string::npos) {
+      file->Seek(static_cast<LONGLONG>(base + at), CFile::begin);
+      return;
+    }
+    if (window.size() >= kLen) {
+      const size_t drop = window.size() - (kLen - 1);
+      window.erase(0, drop);
+      base += drop;
+    }
+  }
+  file->Seek(static_cast<LONGLONG>(failed), CFile::begin);
+}
 
 uint16_t ReadSlot(const FigCtrl* fc, int style) {
   uint16_t v;
@@ -393,6 +428,12 @@ void CRoLayerCtrl::Serialize(CArchive& ar) {
   RemoveAllFilters();
   SetFilteringMap(-1, 1);
   RemoveAllLayers(false);
+  // Where the records begin, for finding the next table after damage.
+  ULONGLONG start = 0;
+  if (CFile* file = ar.GetFile()) {
+    ar.Flush();
+    start = file->GetPosition();
+  }
   try {
     DWORD count = 0;
     ar >> count;
@@ -421,6 +462,11 @@ void CRoLayerCtrl::Serialize(CArchive& ar) {
     e->Delete();
     RemoveAllFilters();
     RemoveAllLayers(false);
+    try {
+      SkipToNextTable(ar, start);
+    } catch (CException* again) {
+      again->Delete();
+    }
   }
 }
 

@@ -503,6 +503,22 @@ int RelinkCollectFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   return 0;
 }
 
+// The drawing whose records the store upgrade has already given their
+// current attributes while asking their procedures: a procedure that calls
+// TranslateRecord then gets no second conversion.
+thread_local const CRoFig* g_convertedFig = nullptr;
+
+class ConvertedRecords {
+ public:
+  explicit ConvertedRecords(const CRoFig* fig) : m_saved(g_convertedFig) { g_convertedFig = fig; }
+  ~ConvertedRecords() { g_convertedFig = m_saved; }
+  ConvertedRecords(const ConvertedRecords&) = delete;
+  ConvertedRecords& operator=(const ConvertedRecords&) = delete;
+
+ private:
+  const CRoFig* m_saved;
+};
+
 }  // namespace RoVersionModify_detail
 
 using namespace RoVersionModify_detail;
@@ -588,8 +604,9 @@ int CRoVersionModify::TranslateRecord(CRoDtbRecord* pRec) {
   CRoFig* fig = pRec->GetFig();
   const CRoFigInt* figInt = fig != nullptr ? fig->GetFigInt() : nullptr;
   if (figInt == nullptr) return 0;
-  const DWORD v = figInt->GetDataVersion();
   DtbRecord* r = pRec->GetDtbRecordPtr();
+  // Attributes converted while the store was rewritten are current already.
+  const DWORD v = fig == g_convertedFig && r->etype != DTB_ETYPE_NODE ? VERMOD_VERSION_CURRENT : figInt->GetDataVersion();
   switch (r->etype) {
     case DTB_ETYPE_CHAR: return Translate(v, &r->kind.chr.info, &r->kind.chr.info);
     case DTB_ETYPE_POINT:
@@ -863,6 +880,7 @@ int CRoVersionModify::Translate(CRoDtbCtrl* pSet) {
     std::vector<DWORD> procTops;
     TranslateCell40(pSet, &old, dtb, no == pSet->GetArrangeDtb() ? &arrangeMoves : nullptr,
                     everyRecord ? nullptr : &procTops);
+    ConvertedRecords converted(pSet->GetFig());
     if (everyRecord) {
       pSet->LoopRead(no, DTBCTRL_LOOP_TOP | DTBCTRL_LOOP_FULL, TranslateFunc, reinterpret_cast<LONG_PTR>(&pass));
     } else {

@@ -132,10 +132,9 @@ double roFigCtrlRead(CArchive& ar, FigCtrl* block) {
   }
   if (sys[11].color == 0xFFFF) sys[11].color = sys[5].color;
   // Stored values are one more than the layer (0 none). The older layout has
-  // no working-style layers: they become none rather than one below whatever
-  // the receiving block held.
-  for (int i = 0; i < 4; ++i)
-    block->workLayer[i] = older ? FIGCTRL_NO_LAYER : static_cast<uint16_t>(block->workLayer[i] - 1);
+  // no working-style layers: the receiving block keeps its own.
+  if (!older)
+    for (int i = 0; i < 4; ++i) block->workLayer[i] = static_cast<uint16_t>(block->workLayer[i] - 1);
   if (block->lcid == 0) {
     block->lcid = FIGCTRL_LCID_JAPANESE;
     block->thumbnail = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/roCalBase.h"
+#include "base/roCalCheck.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
 #include "base/roCalLine.h"
@@ -667,6 +668,17 @@ int GcClassifyNode(CRoGroupSch::CutCtx* c, const CRoDtbRecord& node) {
   return 2;
 }
 
+// A dimension node against the check rectangle: by its bounding rectangle in
+// search coordinates; a node without extent by its children.
+int GcClassifyNodeByBounds(CRoGroupSch::CutCtx* c, const CRoDtbRecord& node) {
+  CRoDtbRecord measured(node);
+  DRect b{1, 1, -1, -1};
+  if (!measured.GetMaxRect(&b, 0, 1, nullptr, nullptr)) return GcClassifyNode(c, node);
+  const DRect& r = *static_cast<const DRect*>(c->check);
+  if (b.minX >= r.minX && b.maxX <= r.maxX && b.minY >= r.minY && b.maxY <= r.maxY) return 0;
+  return roCalRectOutSide(&b, &r) ? 1 : 2;
+}
+
 }  // namespace
 
 int CRoGroupSch::CheckInsedeAreaProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lCtx) {
@@ -696,7 +708,7 @@ int CRoGroupSch::CutVisit(DWORD dwFlags, CRoDtbRecord* pRec, CutCtx* ctx) {
   const bool dim = rec.IsNodeTypeDim() != 0;
   if (!whole && rec.IsNodeType()) {
     if (dim && (pRec->GetCondition() & DTB_COND_PROCEDURE) && ctx->check != nullptr) {
-      const int c = GcClassifyNode(ctx, *pRec);
+      const int c = ctx->kind == 0 ? GcClassifyNodeByBounds(ctx, *pRec) : GcClassifyNode(ctx, *pRec);
       if (c == (ctx->outside ? 0 : 1)) return 0;
       if (c == (ctx->outside ? 1 : 0))
         whole = 1;

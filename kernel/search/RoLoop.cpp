@@ -295,11 +295,6 @@ void CRoLoop::ResetInfo(unsigned long mask) {
       RoLoop_detail::Widen(&rect, RoLoop_detail::PointRect(l.start, l.end));
     }
   }
-  if (n <= 0 && GetCount() == 1) {
-    ArcLine v{};
-    GetDt(0, &v);
-    rect = RoLoop_detail::PointRect(v.point, v.point);
-  }
   if (mask & 1) m_maxRect = rect;
   if (mask & 2) m_dLength = length;
 }

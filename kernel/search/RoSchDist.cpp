@@ -197,7 +197,8 @@ int AreaAccept(int rel, double* d) {
   return 0x400;
 }
 
-// Arc or ellipse judged by its centre alone (mode 0x800000 with crossing).
+// Arc or ellipse judged by its centre alone (mode 0x800000 with crossing);
+// -1 leaves the record to the full test.
 int CentreRelation(const DtbRecord* rec, int (*inside)(const DPoint&, const void*), const void* area, double* d) {
   const DWORD mode = S().mode;
   if ((mode & SCHMODE_CENTERHIT) == 0 || (mode & SCHMODE_CROSS) == 0) return -1;
@@ -807,6 +808,10 @@ int CRoSch::ElemArrayDistCheck(void* pShape, const DtbRecord* pRec, const DPoint
     roZoomDtbRecord(&origin, &s, 0, r);
     rec = r;
   }
+  const int c = CentreRelation(
+      rec, [](const DPoint& p, const void* a) { return static_cast<const CRoElemArray*>(a)->IsInSide(&p); }, &chain,
+      pDist);
+  if (c >= 0) return c;
   CRoElem elem;
   if (!RecordElem(rec, &elem)) return rec->etype == DTB_ETYPE_POLYLINE ? 16 : 0;
   const int rel = ChainRelation(chain, elem);

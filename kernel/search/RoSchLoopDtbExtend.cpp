@@ -24,10 +24,12 @@ namespace RoSchLoopDtbExtend_detail {
 CDtPolyLine OpenAt(const CDtPolyLine& closed, const DPoint& p) {
   CDtPolyLine out(closed);
   out.SetTipPoint(&p, nullptr);
-  DPoint s{};
+  DPoint s{}, last{};
   out.GetPoint(0, &s);
+  out.GetPoint(out.GetCount() - 1, &last);
   out.SetClose(0);
-  out.AddPoint(&s);
+  // Restarting may already have closed the ring with the point itself.
+  if (s.x != last.x || s.y != last.y) out.AddPoint(&s);
   return out;
 }
 

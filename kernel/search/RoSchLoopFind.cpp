@@ -56,13 +56,17 @@ bool OnRecord(const CRoSchLoop& loop, const CRoDtbRecord& rec, const DPoint& p) 
   if (rec.IsLineType()) {
     DtLine l{};
     rec.GetDtLine(&l);
-    if (!CDtLine(l).Perln(&p, &foot, &d)) return false;
+    // Perln answers 0 for a foot on the segment, 1 beyond it, -1 for no line.
+    if (CDtLine(l).Perln(&p, &foot, &d) < 0) return false;
     return Coincide(loop, foot, p) && rec.IsOnLine(&p, 0);
   }
   if (rec.IsPolyLineType()) {
     CDtPolyLine pl;
     rec.GetDtPolyLine(&pl);
-    return pl.Perln(&p, &foot, &d) && Coincide(loop, foot, p);
+    DtLine near{};
+    if (pl.FindNearLine(&p, 0, &d, &near) < 0) return false;
+    pl.Perln(&p, &foot, &d);
+    return Coincide(loop, foot, p);
   }
   return rec.IsOnLine(&p, 0) != 0;
 }

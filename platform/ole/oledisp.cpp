@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 #include "afx/afxexcept.h"
 #include "ole/olecall.h"
@@ -442,6 +443,15 @@ HRESULT InvokeMember(CCmdTarget* target, const DispMap& map, DISPID id, WORD wFl
     return DISP_E_EXCEPTION;
   } catch (const std::bad_alloc&) {
     FillExcepInfo(nullptr, excep);
+    return DISP_E_EXCEPTION;
+  } catch (const std::invalid_argument&) {
+    // A library error thrown as a standard exception (a damaged undo record,
+    // for one) is the caller's error as the class library's would be.
+    FillExcepInfo(new CInvalidArgException, excep);
+    return DISP_E_EXCEPTION;
+  } catch (const std::exception&) {
+    ClearExcep(excep);
+    if (excep != nullptr) excep->scode = E_FAIL;
     return DISP_E_EXCEPTION;
   }
   if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_OVERFLOW || hr == DISP_E_PARAMNOTOPTIONAL) && puArgErr != nullptr)

@@ -227,6 +227,74 @@ TEST(DtbAccess, PolylineBoundsAndGrowth) {
   EXPECT_EQ(b.maxX, -1);
 }
 
+// A point added to a polyline whose view was shortened follows the view's
+// last point; the points cut off are not brought back.
+TEST(DtbAccess, PointAddedBehindAShortenedView) {
+  CRoDtbRecord r(0u);
+  DPoint pts[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+  DtPolyLine pl{5, pts, 0};
+  ASSERT_EQ(r.SetDtPolyLine(&pl), 1);
+  ASSERT_EQ(r.SetPolyLineCount(3), 1);
+  const DPoint p{9, 9};
+  ASSERT_EQ(r.DtPolyLinePointAdd(&p), 1);
+  EXPECT_EQ(r.GetPolyLineCount(), 4);
+  EXPECT_EQ(r.GetDtbRecordPtr()->pointBuffer.count, 4u);
+  DtPolyLine view{};
+  r.GetDtPolyLine(&view, nullptr);
+  EXPECT_EQ(view.points[2].x, 2);
+  EXPECT_EQ(view.points[3].x, 9);
+  // SetPoint beyond the view appends the same way.
+  ASSERT_EQ(r.SetPolyLineCount(2), 1);
+  ASSERT_EQ(r.SetPoint(2, &p), 1);
+  EXPECT_EQ(r.GetPolyLineCount(), 3);
+  r.GetDtPolyLine(&view, nullptr);
+  EXPECT_EQ(view.points[2].y, 9);
+}
+
+TEST(DtbAccess, FilledAreaOfTheGeometryKinds) {
+  struct Case {
+    const char* what;
+    void (*make)(CRoDtbRecord&);
+    int area;
+  } cases[] = {
+      {"filled arc", [](CRoDtbRecord& r) { DtArc a{{0, 0}, 1, 0, 360, DTARC_AREA}; r.SetDtArc(&a); }, 1},
+      {"arc", [](CRoDtbRecord& r) { DtArc a{{0, 0}, 1, 0, 90, 0}; r.SetDtArc(&a); }, 0},
+      {"filled ellipse",
+       [](CRoDtbRecord& r) {
+         DtEllipse e{};
+         e.radius1 = 2;
+         e.radius2 = 1;
+         e.end = 360;
+         e.flags = DTARC_AREA;
+         r.SetDtEllipse(&e);
+       },
+       1},
+      {"filled polyline",
+       [](CRoDtbRecord& r) {
+         DPoint p[] = {{0, 0}, {1, 0}, {0, 1}};
+         DtPolyLine pl{3, p, DTPOLY_CLOSED | DTPOLY_AREA};
+         r.SetDtPolyLine(&pl);
+       },
+       1},
+      {"closed polyline",
+       [](CRoDtbRecord& r) {
+         DPoint p[] = {{0, 0}, {1, 0}, {0, 1}};
+         DtPolyLine pl{3, p, DTPOLY_CLOSED};
+         r.SetDtPolyLine(&pl);
+       },
+       0},
+      {"line", [](CRoDtbRecord& r) { DtLine l{{0, 0}, {1, 1}}; r.SetDtLine(&l); }, 0},
+      {"point", [](CRoDtbRecord& r) { DPoint p{1, 1}; r.SetDtPoint(&p); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoDtbRecord r(0u);
+    c.make(r);
+    EXPECT_EQ(r.IsArea(), c.area);
+    EXPECT_EQ(r.IsFillElem(), c.area);
+  }
+}
+
 TEST(DtbAccess, TextsOfCharactersAttributesAndNodes) {
   CRoDtbRecord r(0u);
   r.SetDtCharString("表示");

@@ -235,6 +235,39 @@ TEST(DtbTempWrite, ResetSegmapRecomputesLocalRecords) {
   EXPECT_EQ(loose.ResetSegmap(), 0);
 }
 
+// The set's ResetSegmap hands a temporary store to its own recomputation and
+// walks the others: a line's head cell gets its map again, a polyline's head
+// cell 0 (its map stays in the walker's copy; 0 hides it from no view).
+TEST(DtbTempWrite, TheSetsResetSegmapOfEveryStore) {
+  Fig f;
+  CRoDtbRecord line = Line(10, 10, 20, 20);
+  CRoDtbRecord poly = Poly({{100, 100}, {200, 100}, {200, 150}});
+  const int l = f.Ctrl()->Write(f.std, line);
+  const int p = f.Ctrl()->Write(f.std, poly);
+  ASSERT_GT(l, 0);
+  ASSERT_GT(p, 0);
+  const uint16_t lineMap = f.Std()->GetCPtr(DWORD(l))->head.segment;
+  ASSERT_NE(lineMap, 0);
+  ASSERT_NE(f.Std()->GetCPtr(DWORD(p))->head.segment, 0);
+  f.Std()->GetPtr(DWORD(l))->head.segment = 0;
+
+  CRoWorkDtb work;
+  ASSERT_GE(work.Open(&f.fig), 0);
+  CRoDtbTemp* t = work.GetDtbTemp();
+  CRoDtbRecord a = Line(10, 10, 20, 20);
+  ASSERT_EQ(t->Write(a, -1, 0, 0), 1);
+  CRoDtbRecord r;
+  ASSERT_GE(t->CRoDtb::GetRecord(1, r.GetDtbRecordPtr()), 0);
+  r.GetDtbRecordPtr()->segment = uint16_t(~lineMap);
+  ASSERT_EQ(t->CRoDtb::SetRecord(1, r.GetDtbRecordPtr()), 1);
+
+  EXPECT_EQ(f.Ctrl()->ResetSegmap(), 1);
+  EXPECT_EQ(f.Std()->GetCPtr(DWORD(l))->head.segment, lineMap);
+  EXPECT_EQ(f.Std()->GetCPtr(DWORD(p))->head.segment, 0);
+  ASSERT_GE(t->CRoDtb::GetRecord(1, r.GetDtbRecordPtr()), 0);
+  EXPECT_EQ(r.GetDtbRecordPtr()->segment, lineMap);
+}
+
 // A view control that notes what it is asked to draw.
 class NotingView : public CRoDtbCtrlParts {
  public:

@@ -21,6 +21,20 @@
 
 namespace dtb_write_test {
 
+// Refuses every update; counts the requests it hears.
+class CDtbWriteRefusingProc : public CRoEntityProc {
+  DECLARE_DYNCREATE(CDtbWriteRefusingProc)
+
+ public:
+  int DtbUpdate(CRoDtbRecord*) override {
+    ++s_nCalls;
+    return 0;
+  }
+  static int s_nCalls;
+};
+IMPLEMENT_DYNCREATE(CDtbWriteRefusingProc, CRoEntityProc)
+int CDtbWriteRefusingProc::s_nCalls = 0;
+
 struct Drawing {
   CRoFig fig;
   CRoDtbCtrl* set = fig.GetDtbCtrl();
@@ -157,7 +171,6 @@ TEST(DtbWriteTest, NodesWrittenWithTheirProcedureNameIt) {
   d.set->NodeEnd(d.no, -1);
   CRoDtbRecord r = d.Get(address);
   EXPECT_TRUE(r.GetCondition() & DTB_COND_PROCEDURE);
-  ASSERT_NE(r.GetSiEntityProc(0), nullptr);
   EXPECT_STREQ(r.GetSiEntityProc(0)->GetRuntimeClass()->m_lpszClassName, "CRoUnionProc");
   const uint32_t data = 7;
   const int plain = d.set->WriteNode(d.no, 0, "BaseModule::Group::g", 0x40, "Named", &data, sizeof data);
@@ -182,6 +195,41 @@ TEST(DtbWriteTest, DeletingANodeLogsItsChildrenInOneRecord) {
   for (DWORD a = 1; a <= 3; ++a) EXPECT_EQ(d.Get(a).IsDelete(), 0) << a;
   d.undo->DoRedo();
   for (DWORD a = 1; a <= 3; ++a) EXPECT_EQ(d.Get(a).IsDelete(), 1) << a;
+}
+
+TEST(DtbWriteTest, AnUpdateItsProcedureRefusesLeavesTheStoredRecord) {
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CDtbWriteRefusingProc));
+  Drawing d;
+  CRoDtbRecord line;
+  const DtLine l{{0, 0}, {10, 0}};
+  line.SetDtLine(&l);
+  // A procedure without data has no chain to be stored in.
+  ASSERT_EQ(line.SetEntityProc("CDtbWriteRefusingProc", "data", 4), 1);
+  const int a = d.set->Write(d.no, line);
+  ASSERT_GT(a, 0);
+  d.set->EndUndoBlock("line");
+  const int undone = d.undo->GetRecCount(0);
+  const DWORD modified = d.fig.GetModifiedCount();
+
+  CRoDtbRecord r = d.Get(a);
+  const DtLine moved{{5, 5}, {20, 5}};
+  r.SetDtLine(&moved);
+  CDtbWriteRefusingProc::s_nCalls = 0;
+  EXPECT_EQ(d.set->UpdateRecord(r, 1, 1), 0);
+  EXPECT_EQ(CDtbWriteRefusingProc::s_nCalls, 1);
+  DtLine stored{};
+  d.Get(a).GetDtLine(&stored);
+  EXPECT_EQ(stored.start.x, 0.0);
+  EXPECT_EQ(stored.end.x, 10.0);
+  EXPECT_EQ(d.fig.GetModifiedCount(), modified);
+  d.set->EndUndoBlock("move");
+  EXPECT_EQ(d.undo->GetRecCount(0), undone);
+
+  // Without its procedure asked the store takes the change.
+  EXPECT_EQ(d.set->UpdateRecord(r, 0, 1), 1);
+  d.Get(a).GetDtLine(&stored);
+  EXPECT_EQ(stored.start.y, 5.0);
+  EXPECT_EQ(CDtbWriteRefusingProc::s_nCalls, 1);
 }
 
 TEST(DtbWriteTest, CuttingAndInsertingLinks) {

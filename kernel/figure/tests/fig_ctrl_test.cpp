@@ -212,9 +212,8 @@ TEST(FigCtrlTest, OlderLayoutConverts) {
     EXPECT_EQ(+r.lcid, 1041u);
     EXPECT_EQ(+r.thumbnail, 0u);
     EXPECT_EQ(+r.reserved2472[0], 0x77);
-    // The older layout has no working-style layers: none, whatever the
-    // receiving block held.
-    EXPECT_EQ(+r.workLayer[1], FIGCTRL_NO_LAYER);
+    // The older layout has no working-style layers: the receiving block's stay.
+    EXPECT_EQ(+r.workLayer[1], 5);
     EXPECT_EQ(+r.workLayer[0], FIGCTRL_NO_LAYER);
   }
 }

@@ -379,6 +379,43 @@ TEST_F(FigFileTest, LayersUnderOneNumberLoadWithTheRestAndAreSavedAgain) {
   EXPECT_EQ(memcmp(const_cast<CRoExtraData*>(extra)->GetBasePtr(), "ABCDE", 5), 0);
 }
 
+TEST_F(FigFileTest, DamagedLayerRecordLoadsTheDrawingWithAnEmptyLayerTable) {
+  CRoFig fig;
+  Fill(fig);
+  for (const char* name : {"中心線", "寸法線"}) {
+    CRoLayer layer;
+    layer.SetName(name);
+    ASSERT_GE(fig.GetLayerCtrl()->Add(layer, -1), 0);
+  }
+  ASSERT_GE(fig.GetLayerCtrl()->GetCount(), 3);
+  const std::string path = Path("layer.zpw");
+  ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+  std::string bytes = ReadFile(path);
+  const size_t table = bytes.find("@LayerCtrl@");
+  size_t at = table;
+  for (int i = 0; i < 3; ++i) at = bytes.find("@Layer@", at + 1);
+  ASSERT_LT(at, bytes.find("@DtbCtrl@"));
+  std::string tag = bytes;
+  tag[at + 1] = 'X';  // the third layer record's tag
+  // Its name's length reaching past the layer table: the reading goes on
+  // into the records table before it fails.
+  std::string name = bytes;
+  name[at + 7 + 4] = char(0xFE);
+  for (const auto& [what, damaged] : {std::pair{"tag", tag}, std::pair{"name length", name}}) {
+    SCOPED_TRACE(what);
+    WriteFile(path, damaged);
+    CRoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    EXPECT_EQ(back.GetLayerCtrl()->GetCount(), 0);
+    EXPECT_EQ(back.GetLayerCtrl()->GetFilterCount(), 0);
+    EXPECT_EQ(brask_test::Save(*back.GetDtbCtrl()), brask_test::Save(*fig.GetDtbCtrl()));
+    EXPECT_EQ(brask_test::Save(*back.GetTipInfoCtrl()), brask_test::Save(*fig.GetTipInfoCtrl()));
+    const CRoExtraData* extra = back.GetExtraDataCtrl()->GetData("試験データ");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(memcmp(const_cast<CRoExtraData*>(extra)->GetBasePtr(), "ABCDE", 5), 0);
+  }
+}
+
 TEST_F(FigFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   CRoFig fig;
   Fill(fig);

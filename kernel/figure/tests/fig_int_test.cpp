@@ -92,7 +92,7 @@ TEST_F(FigIntTest, NewFigureHasTheDefaultsOfANewDrawing) {
   EXPECT_EQ(fig.GetPenColor(2), 40);
   EXPECT_NE(+b.info.access[0].time.wMonth, 0);
   EXPECT_EQ(+b.info.access[1].time.wMonth, 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(+b.workLayer[i], FIGCTRL_NO_LAYER);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(+b.workLayer[i], 0) << "the zeroed block: layer 0";
   ColorInfo saved, live;
   fig.GetSaveColorInfo(&saved);
   fig.GetColorInfo(&live);

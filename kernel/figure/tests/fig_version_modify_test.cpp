@@ -22,6 +22,9 @@
 #include "database/RoArrangeExAttr.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbRecordObj.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
 #include "dtb_test_util.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoExtraData.h"
@@ -401,6 +404,55 @@ TEST(VersionModify, PlacementsOfADefinitionThatCannotBeRewrittenLoseTheirLink) {
 }
 
 // Drawings of the current writer and of a newer one keep what they hold.
+// A procedure that converts its record through TranslateRecord, as
+// procedures may from their TranslateRecord slot.
+class CVersionModifyTestProc : public CRoEntityProc {
+  DECLARE_DYNCREATE(CVersionModifyTestProc)
+
+ public:
+  int TranslateRecord(CRoDtbRecord* pRec) override {
+    ++s_nCalls;
+    return CRoVersionModify::TranslateRecord(pRec);
+  }
+  static int s_nCalls;
+};
+IMPLEMENT_DYNCREATE(CVersionModifyTestProc, CRoEntityProc)
+int CVersionModifyTestProc::s_nCalls = 0;
+
+TEST(VersionModify, AProcedureTranslatingItsRecordDoesNotConvertItsAttributesTwice) {
+  CRoEntityProcRuntime entry(RUNTIME_CLASS(CVersionModifyTestProc));
+  Scene s;
+  s.line->condition |= DTB_COND_PROCEDURE;
+  dtb_test::SetName(s.line.get(), "CVersionModifyTestProc");
+  roDtbRecordSetExAttr(s.line.get(), "data", 4);
+  CVersionModifyTestProc::s_nCalls = 0;
+  CRoFig got;
+  ASSERT_TRUE(LoadFig(got, OlderDrawing(s, 1)));
+  EXPECT_GE(CVersionModifyTestProc::s_nCalls, 1);
+  struct Found {
+    int lines = 0;
+    LinAttr attr{};
+  } found;
+  got.GetDtbCtrl()->LoopRead(
+      got.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME), 0x401,
+      [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+        auto* f = reinterpret_cast<Found*>(l);
+        CString name;
+        if (r->IsLineType() && r->GetEntityProcName(&name) && name == "CVersionModifyTestProc") {
+          ++f->lines;
+          r->GetLineAttr(&f->attr);
+        }
+        return 0;
+      },
+      reinterpret_cast<LONG_PTR>(&found));
+  ASSERT_EQ(found.lines, 1);
+  EXPECT_EQ(+found.attr.pen, 2);
+  EXPECT_EQ(+found.attr.color, 200);
+  EXPECT_EQ(+found.attr.style, 1);
+  EXPECT_EQ(+found.attr.startTip, 3);
+  EXPECT_EQ(+found.attr.endTip, 4);
+}
+
 TEST(VersionModify, CurrentAndNewerDrawingsAreUntouched) {
   for (const DWORD version : {FIGCTRL_VERSION, FIGCTRL_VERSION_NEWER}) {
     SCOPED_TRACE(testing::Message() << std::hex << version);

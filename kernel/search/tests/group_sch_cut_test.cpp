@@ -224,6 +224,36 @@ TEST(GroupSchCut, DimensionsByTheirRelationToTheShape) {
   EXPECT_EQ(d.Cells(), before);
 }
 
+// Keeping what lies outside: against a rectangle a dimension is judged by its
+// bounding rectangle, so one whose parts lie on both sides of the rectangle
+// crosses it and is stripped (its parts, each outside, are kept); a polygon
+// judges it by its parts, all outside, and takes it whole.
+TEST(GroupSchCut, ADimensionAgainstARectangleByItsBounds) {
+  CRoEntityProcRuntime proc(RUNTIME_CLASS(CGroupSchCutDimProc));
+  for (const bool polygon : {false, true}) {
+    SCOPED_TRACE(polygon ? "polygon" : "rectangle");
+    Drawing d;
+    d.Node("around", "BaseModule::Dimension::Linear", {DtLine{{-10, 5}, {-2, 5}}, DtLine{{12, 5}, {20, 5}}}, 0,
+           "CGroupSchCutDimProc");
+    CRoGroupSch g;
+    if (polygon) {
+      const DPoint pts[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+      DtPolyLine square{4, const_cast<DPoint*>(pts), DTPOLY_CLOSED};
+      CRoSch sch;
+      sch.SetMode(0, SCHMODE_TOPONLY | SCHMODE_OUTSIDE);
+      ASSERT_EQ(g.SchPolygonCut(&sch, &d.fig, -1, &square, 0), 1);
+    } else {
+      ASSERT_EQ(RectCut(d, g, true), 1);
+    }
+    const std::vector<CRoDtbRecord> recs = Records(g);
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(std::string(recs[0].GetDtNode()),
+              polygon ? "BaseModule::Dimension::Linear" : "BaseModule::Dimension::UnKnown");
+    EXPECT_TRUE(recs[1].IsLineType());
+    EXPECT_TRUE(recs[2].IsLineType());
+  }
+}
+
 TEST(GroupSchCut, BorderPointsAndOtherShapes) {
   Drawing d;
   const DWORD top = d.Line("on the top", {-5, 10}, {5, 10});

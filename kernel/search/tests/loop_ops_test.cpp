@@ -427,6 +427,37 @@ TEST(LoopXorTest, OnlyStretchesRunningAlongOneElementAreRemoved) {
   }
 }
 
+// Coincidences that the walk along the target meets: an element of the
+// second operand longer than the target's, one starting inside it, one
+// running the other way; what is left is what the two do not share.
+TEST(LoopXorTest, PartialAndReversedCoincidences) {
+  struct Case {
+    const char* what;
+    std::vector<DPoint> second;
+    int pieces;
+    double length;  // what is left of (0,0)-(2,0)
+  } cases[] = {
+      {"longer at both ends", {{-1, 0}, {3, 0}}, 0, 0},
+      {"longer, starting inside", {{1, 0}, {3, 0}}, 1, 1},
+      {"the other way over the middle", {{1.5, 0}, {0.5, 0}}, 2, 1},
+      {"the other way from the end", {{2, 0}, {1, 0}, {1, 1}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoLoopArray first, second, out;
+    *first.Create() = Chain({{0, 0}, {2, 0}});
+    *second.Create() = Chain(c.second);
+    ASSERT_EQ(out.DeleteXor(first, second), 1);
+    ASSERT_EQ(out.GetCount(), c.pieces);
+    double length = 0;
+    for (int i = 0; i < out.GetCount(); ++i) {
+      length += out[i]->GetLength();
+      EXPECT_EQ(out[i]->GetSrcIndex(), 0);
+    }
+    EXPECT_NEAR(length, c.length, 1e-9);
+  }
+}
+
 TEST(LoopXorTest, FindDeleteTargetSplitsAnOpenChain) {
   CRoLoopArray set;
   *set.Create() = Open({{0, 0}, {10, 0}, {20, 0}});

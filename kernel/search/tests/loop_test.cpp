@@ -33,6 +33,21 @@ TEST(LoopTest, EmptyLoopHasNoExtent) {
   EXPECT_EQ(l.GetSrcIndex(), -1);
 }
 
+// A lone vertex is no element: its extent stays empty and its length 0.
+TEST(LoopTest, OneVertexHasNoExtent) {
+  CRoLoop l;
+  const DPoint p{3, 4};
+  l.AddPoint(&p, 0.0);
+  l.ResetInfo(3);
+  DRect r{};
+  l.GetMaxRect(&r);
+  EXPECT_EQ(r.minX, 1);
+  EXPECT_EQ(r.minY, 1);
+  EXPECT_EQ(r.maxX, -1);
+  EXPECT_EQ(r.maxY, -1);
+  EXPECT_EQ(l.GetLength(), 0);
+}
+
 TEST(LoopTest, EqualityComparesExtentAndLengthOnly) {
   CRoLoop a = Square(0, 0, 10);
   CRoLoop b = Square(0, 0, 10);

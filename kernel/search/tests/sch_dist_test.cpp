@@ -3,12 +3,15 @@
 // an ellipse, the polygon's crossing relation and a character's frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "elements/RoElemArray.h"
 #include "search/RoSch.h"
 
 namespace sch_dist_test {
@@ -188,6 +191,78 @@ TEST(SchDist, PolygonAreaRelations) {
   SchElem e{};
   ASSERT_EQ(sch.GetSchElem(0, &e), 1);
   EXPECT_EQ(e.dDist, 3);
+}
+
+// With 0x800000 and the crossing bit an arc whose centre lies inside is taken
+// by the inside bit, though the arc runs wholly outside; the rectangle, the
+// circle and the element chain judge it alike.
+TEST(SchDist, AnArcIsJudgedByItsCentreInEveryAreaSearch) {
+  Curves c;
+  const DtArc arc{{10, 10}, 30, 0, 90, 0};
+  const DWORD a = static_cast<DWORD>(c.set->Write(c.no, 0, &arc, &c.attr));
+  const DWORD line = c.Line(5, 5, 8, 8);
+  CRoSch sch(&c.fig, -1);
+  const DRect rect{0, 0, 20, 20};
+  const DtCircle circle{{10, 10}, 10};
+  CRoElemArray chain;
+  chain.AddDt(&rect);
+  ASSERT_EQ(chain.CheckClose(0), 1);
+  const struct {
+    const char* shape;
+    DWORD mode;
+    std::vector<DWORD> hits;
+  } cases[] = {
+      {"rectangle", SCHMODE_CENTERHIT, {a, line}},
+      {"rectangle", 0, {line}},
+      {"circle", SCHMODE_CENTERHIT, {a, line}},
+      {"circle", 0, {line}},
+      {"chain", SCHMODE_CENTERHIT, {a, line}},
+      {"chain", 0, {line}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.shape) + (k.mode ? " by the centre" : ""));
+    sch.ResetSchElem();
+    sch.SetMode(0, SCHMODE_ENTRY | SCHMODE_INSIDE | SCHMODE_CROSS | k.mode);
+    const std::string shape = k.shape;
+    if (shape == "rectangle")
+      ASSERT_EQ(sch.SchElem(-1, &rect, 0, 0xFFFFFFFF), 1);
+    else if (shape == "circle")
+      ASSERT_EQ(sch.SchElem(-1, &circle, 0, 0xFFFFFFFF), 1);
+    else
+      ASSERT_EQ(sch.SchElem(-1, &chain, 0, 0xFFFFFFFF), 1);
+    std::vector<DWORD> got;
+    for (int i = 0; i < sch.GetSchElemCount(); ++i) {
+      SchElem e{};
+      sch.GetSchElem(i, &e);
+      got.push_back(e.dwElemNo);
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, k.hits);
+  }
+}
+
+// A polyline search without the area flag is a fence: a record is hit where
+// a segment crosses it, at the length along the search polyline; the
+// polyline record with the search's own points is missed.
+TEST(SchDist, PolylineFenceAndThePolylineItself) {
+  Curves c;
+  const DPoint pts[] = {{0, 0}, {10, 0}, {10, 10}};
+  DtPolyLine poly{3, const_cast<DPoint*>(pts), 0};
+  const DWORD self = static_cast<DWORD>(c.set->Write(c.no, 0, &poly, &c.attr));
+  const DWORD first = c.Line(4, -2, 4, 2);    // crosses the first segment at 4
+  const DWORD second = c.Line(8, 6, 12, 6);   // crosses the second at 10 + 6
+  c.Line(20, 20, 30, 30);                      // apart
+  CRoSch sch(&c.fig, -1);
+  sch.SetPolygonAreaCheck(0);
+  sch.SetMode(0, SCHMODE_ENTRY);
+  ASSERT_EQ(sch.SchElem(-1, &poly, 0, 0xFFFFFFFF), 1);
+  const std::vector<Hit> hits = Sorted(sch);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].no, first);
+  EXPECT_NEAR(hits[0].dist, 4, 1e-9);
+  EXPECT_EQ(hits[1].no, second);
+  EXPECT_NEAR(hits[1].dist, 16, 1e-9);
+  for (const Hit& h : hits) EXPECT_NE(h.no, self);
 }
 
 TEST(SchDist, CharacterIsPickedInsideItsFrame) {

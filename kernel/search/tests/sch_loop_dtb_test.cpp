@@ -416,6 +416,85 @@ TEST_F(Trace, ExtendPointToLine) {
   ExpectLine(l, {4, 0}, {0, 0});
 }
 
+// Arcs and ellipses: the foot is taken radially (on the ellipse by its
+// perpendicular); the end moves to it, a full curve is opened there, a foot
+// off the curve or at its start is refused unless the trace extends.
+TEST_F(Trace, ExtendPointToArcsAndEllipses) {
+  const double kHalf = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    bool ellipse;
+    double start, end;
+    uint16_t flags;
+    DPoint pt;
+    bool extend;
+    int result;
+    double wantStart, wantEnd;  // angles after the call
+  };
+  const Case cases[] = {
+      {"arc: the end moves to the foot", false, 0, 90, 0, {20, 20}, false, 0, 0, 45},
+      {"arc: foot off the arc", false, 0, 90, 0, {-20, 5}, false, -2, 0, 90},
+      {"arc: off the arc, extending", false, 0, 90, 0, {-20, 0}, true, 0, 0, 180},
+      {"arc: foot at the start", false, 0, 90, 0, {20, 0}, false, -2, 0, 90},
+      {"arc: a full circle opens at the foot", false, 0, 360, DTARC_FULL, {0, 20}, false, 0, 90, 450},
+      {"ellipse: the end moves to the foot", true, 0, 90, 0, {10 * kHalf + 1, 5 * kHalf + 2}, false, 0, 0, 45},
+      {"ellipse: foot off the arc", true, 0, 90, 0, {-20, 0}, false, -2, 0, 90},
+      {"ellipse: off the arc, extending", true, 0, 90, 0, {-20, 0}, true, 0, 0, 180},
+      {"ellipse: a full ellipse opens at the foot", true, 0, 360, DTARC_FULL, {0, 20}, false, 0, 90, 450},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loop.SetCondition(c.extend ? SCHLOOP_EXTEND : 0);
+    // Stored records: the loop's first element (none yet) is left as it is.
+    CRoDtbRecord rec;
+    if (c.ellipse) {
+      DtEllipse e{};
+      e.radius1 = 10;
+      e.radius2 = 5;
+      e.start = c.start;
+      e.end = c.end;
+      e.flags = c.flags;
+      rec = Read(DWORD(set->Write(no, 0, &e, &ink)));
+    } else {
+      rec = Arc({0, 0}, 10, c.start, c.end, c.flags);
+    }
+    EXPECT_EQ(loop.ExtendPointToElem(&c.pt, nullptr, &rec), c.result);
+    double s = 0, e = 0;
+    uint16_t flags = 0;
+    if (c.ellipse) {
+      DtEllipse got{};
+      ASSERT_TRUE(rec.GetDtEllipse(&got));
+      s = got.start, e = got.end, flags = got.flags;
+    } else {
+      DtArc got{};
+      ASSERT_TRUE(rec.GetDtArc(&got));
+      s = got.start, e = got.end, flags = got.flags;
+    }
+    EXPECT_NEAR(s, c.wantStart, 1e-6);
+    EXPECT_NEAR(e, c.wantEnd, 1e-6);
+    if (c.flags & DTARC_FULL) EXPECT_EQ(flags & DTARC_FULL, 0) << "opened";
+  }
+  loop.SetCondition(0);
+  // With a direction point the arc becomes the piece from the foot towards it.
+  CRoDtbRecord rec = Arc({0, 0}, 10, 0, 90);
+  const DPoint pt{20, 20}, dir{10, 0};
+  ASSERT_EQ(loop.ExtendPointToElem(&pt, &dir, &rec), 0);
+  DPoint ts{}, te{};
+  rec.GetTipPoint(&ts, &te);
+  EXPECT_NEAR(ts.x, 10 * kHalf, 1e-6);
+  EXPECT_NEAR(ts.y, 10 * kHalf, 1e-6);
+  EXPECT_NEAR(te.x, 10, 1e-6);
+  EXPECT_NEAR(te.y, 0, 1e-6);
+  // Another kind is refused and left as it was.
+  CRoDtbRecord point;
+  const DPoint at{1, 1};
+  point.SetDtPoint(&at);
+  EXPECT_EQ(loop.ExtendPointToElem(&pt, nullptr, &point), -5);
+  DPoint still{};
+  point.GetDtPoint(&still);
+  EXPECT_EQ(still.x, 1);
+}
+
 TEST_F(Trace, ExtendPointToPolyLineTakesThePieceNearerToTheDirection) {
   // From the foot (5, 0) the forward piece runs round to (1, 10); the
   // direction point (1, 9) lies beside that piece, far from its first
@@ -459,6 +538,38 @@ TEST(SchLoopDtbPoly, DfdrPolyLineTakesThePieceTowardsThePoint) {
   out.GetTipPoint(&s, &e);
   EXPECT_NEAR(s.y, 5, kTol);
   EXPECT_NEAR(e.y, 10, kTol);
+}
+
+// A closed source restarts at the point and runs the shorter way to the end
+// point of the segment nearest to the direction point.
+TEST(SchLoopDtbPoly, DfdrPolyLineOnAClosedSource) {
+  CRoSchLoopDtb loop;
+  const std::vector<DPoint> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const CDtPolyLine src(pts.data(), 4, DTPOLY_CLOSED);
+  const DPoint a{5, 0};
+  struct Case {
+    DPoint toward;
+    DPoint second;  // the piece's second point
+  } cases[] = {{{10, 1}, {10, 0}}, {{0, 1}, {0, 0}}};
+  for (const Case& c : cases) {
+    CDtPolyLine out;
+    ASSERT_EQ(loop.DfdrPolyLine(src, &out, &a, &c.toward), 1);
+    ASSERT_GE(out.GetCount(), 2);
+    DPoint p0{}, p1{};
+    out.GetPoint(0, &p0);
+    out.GetPoint(1, &p1);
+    EXPECT_NEAR(p0.x, 5, kTol);
+    EXPECT_NEAR(p0.y, 0, kTol);
+    EXPECT_NEAR(p1.x, c.second.x, kTol);
+    EXPECT_NEAR(p1.y, c.second.y, kTol);
+    EXPECT_EQ(out.GetCount(), 6) << "round once, no vertex twice";
+    for (int i = 1; i < out.GetCount(); ++i) {
+      DPoint q{}, prev{};
+      out.GetPoint(i - 1, &prev);
+      out.GetPoint(i, &q);
+      EXPECT_FALSE(q.x == prev.x && q.y == prev.y) << i;
+    }
+  }
 }
 
 // Where the extension of a polyline's last segment, or the polyline itself

@@ -174,6 +174,106 @@ TEST_F(LoopSearch, BranchStopsTheAutomaticTraceAndFindForwardTakesTheSmallerTurn
   EXPECT_EQ(l.end.x, 20);
 }
 
+// A line through the end (10, 0) of the current element: find-forward cuts it
+// there. A part under 10 % of the line is never taken; parts whose turns
+// differ by more than 5 degrees go by the smaller turn; else the longer part
+// is taken only when the other is under 45 % of the line.
+TEST_F(LoopSearch, FindForwardCutsALineThroughTheEndByTheJunctionRules) {
+  struct Case {
+    const char* what;
+    double angle;  // direction of the line through the end
+    double la, lb;  // lengths before and after the end
+    int found;
+    double ex, ey;  // the far end of the part taken
+  };
+  const double r = M_PI / 180;
+  const Case cases[] = {
+      {"part before under 10 %", 90, 0.5, 9.5, 1, 10, 9.5},
+      {"part after under 10 %", 90, 9.5, 0.5, 1, 10, -9.5},
+      {"equal turns, part before under 45 %", 90, 3, 7, 1, 10, 7},
+      {"equal turns, part after under 45 %", 90, 7, 3, 1, 10, -7},
+      {"equal turns, both parts half the line", 90, 5, 5, 0, 0, 0},
+      {"4 degrees apart: the length decides", 88, 7, 3, 1, 10 - 7 * std::cos(88 * r), -7 * std::sin(88 * r)},
+      {"20 degrees apart: the smaller turn", 80, 7, 3, 1, 10 + 3 * std::cos(80 * r), 3 * std::sin(80 * r)},
+      {"smaller turn though shorter", 60, 6, 4, 1, 10 + 4 * std::cos(60 * r), 4 * std::sin(60 * r)},
+      {"the part before turns less", 120, 4, 6, 1, 10 + 4 * std::cos(300 * r), 4 * std::sin(300 * r)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set->DeleteAll(no);
+    loop.Reset();
+    loop.Init(&sch, 1, 0);
+    CRoDtbRecord current = Line(0, 0, 10, 0);
+    const DPoint click{1, 0};
+    ASSERT_EQ(loop.ElemAdd(&click, &current, 1, 0), 0);
+    const double ux = std::cos(c.angle * r), uy = std::sin(c.angle * r);
+    Line(10 - c.la * ux, -c.la * uy, 10 + c.lb * ux, c.lb * uy);
+    CRoDtbRecord out;
+    sch.SetMode(0x20010);  // hits entered, as the loop's own searches leave it
+    ASSERT_EQ(loop.LoopElemFindForward(&out), c.found);
+    if (!c.found) continue;
+    DPoint s{}, e{};
+    out.GetTipPoint(&s, &e);
+    // The part runs from the junction or ends there.
+    const DPoint far = std::hypot(s.x - 10, s.y) < 1e-6 ? e : s;
+    EXPECT_NEAR(std::hypot(s.x - 10, s.y) * std::hypot(e.x - 10, e.y), 0, 1e-6) << "one tip at the junction";
+    EXPECT_NEAR(far.x, c.ex, 1e-6);
+    EXPECT_NEAR(far.y, c.ey, 1e-6);
+  }
+}
+
+// A collinear line overlapping the current element and ending at its end is
+// no joint when its start lies on the current element.
+TEST_F(LoopSearch, CollinearOverlapEndingAtTheEndIsNoJoint) {
+  struct Case {
+    const char* what;
+    double x1, x2;
+    int result;
+  } cases[] = {
+      {"start on the element, end at its end", 5, 10, 0},
+      {"start at the end, going back over it", 10, 5, 1},
+      {"start beyond the end, ending there", 15, 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set->DeleteAll(no);
+    CRoDtbRecord current = Line(0, 0, 10, 0);
+    Line(c.x1, 0, c.x2, 0);
+    CRoDtbRecord out;
+    EXPECT_EQ(loop.LoopElemFindEx(current, &out), c.result);
+  }
+}
+
+// The joint at the end of (0,0)-(10,0): one joined element, a branch, or an
+// element crossing it in the middle (a blocked trace that the cross check
+// reports too).
+TEST_F(LoopSearch, JointsAndCrossingsAtTheCurrentElement) {
+  struct Case {
+    const char* what;
+    std::vector<DtLine> others;
+    int find, crossed;
+  } cases[] = {
+      {"one joined line", {{{10, 0}, {10, 10}}}, 1, 0},
+      {"two lines from the end", {{{10, 0}, {10, 10}}, {{10, 0}, {20, 5}}}, -1, 0},
+      {"crossed in the middle", {{{5, -5}, {5, 5}}}, -2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set->DeleteAll(no);
+    loop.Reset();
+    loop.Init(&sch, 1, 0);
+    CRoDtbRecord current = Line(0, 0, 10, 0);
+    const DPoint click{1, 0};
+    ASSERT_EQ(loop.ElemAdd(&click, &current, 1, 0), 0);
+    for (const DtLine& l : c.others) Line(l.start.x, l.start.y, l.end.x, l.end.y);
+    CRoDtbRecord out;
+    EXPECT_EQ(loop.LoopElemFindEx(current, &out), c.find);
+    const CRoDtbRecord cur = *loop.GetSchLoopDtb()->RefCurRecord();
+    ASSERT_EQ(loop.LoopSchElem(cur), 1);
+    EXPECT_EQ(loop.LoopSchElemCheckCrossRec(cur), c.crossed);
+  }
+}
+
 TEST_F(LoopSearch, AChainLeadingBackToThePickedElementStopsTheSearch) {
   CRoDtbRecord current = Line(0, 0, 10, 0);
   const DPoint click{1, 0};

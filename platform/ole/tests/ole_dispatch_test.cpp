@@ -2,6 +2,8 @@
 // type descriptions and connection points.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -47,6 +49,8 @@ class CSample : public CCmdTarget {
   LONG mFail(LONG code) {
     if (code == 503) AfxThrowOleDispatchException(503, "メモリが確保できませんでした", 503);
     if (code == 1) AfxThrowInvalidArgException();
+    if (code == 3) throw std::invalid_argument("undo record of an unknown class");
+    if (code == 4) throw std::runtime_error("other");
     throw std::bad_alloc();
   }
 
@@ -256,6 +260,11 @@ TEST_F(OleDispatch, ExceptionsBecomeExcepInfo) {
   EXPECT_EQ(c.excep.scode, E_INVALIDARG);
   ASSERT_EQ(c.Call(9, DISPATCH_METHOD, {Var(LONG(2))}, &r), DISP_E_EXCEPTION);
   EXPECT_EQ(c.excep.scode, E_OUTOFMEMORY);
+  // Standard exceptions end the call as errors instead of the program.
+  ASSERT_EQ(c.Call(9, DISPATCH_METHOD, {Var(LONG(3))}, &r), DISP_E_EXCEPTION);
+  EXPECT_EQ(c.excep.scode, E_INVALIDARG);
+  ASSERT_EQ(c.Call(9, DISPATCH_METHOD, {Var(LONG(4))}, &r), DISP_E_EXCEPTION);
+  EXPECT_EQ(c.excep.scode, E_FAIL);
 }
 
 TEST_F(OleDispatch, NewEnumAnswersAtItsOwnId) {
