@@ -19,7 +19,9 @@
 #include "LineArcGrid.h"
 #include "MainFrm.h"
 #include "ViewerEXEView.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigExtent.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
@@ -300,6 +302,63 @@ TEST_F(ProgramBackgroundDrawTest, EditsWhileAnImageIsDrawnWaitForTheDrawingThrea
   // Drawn again once the input is handled.
   ASSERT_TRUE(Settled(view, settled));
   EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
+// The extent a fit shows is measured on a drawing thread once an image is
+// shown, so that a fit needs no walk of the records; an edit makes it
+// unknown until the next image, a click abandons the measurement, and the
+// extent known is always that of a fresh walk.
+TEST_F(ProgramBackgroundDrawTest, TheFitExtentIsMeasuredAfterAnImageIsShown) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  CRoFig* fig = view->GetFig();
+  const int store = fig->GetDtbCtrl()->GetActiveDtbNo();
+  auto walked = [&] {
+    DRect r{1.0, 1.0, -1.0, -1.0};
+    EXPECT_EQ(fig->GetDtbCtrl()->GetMaxRect(store, &r, 1, 1, nullptr, nullptr), 1);
+    return r;
+  };
+  auto expectFitIsWalk = [&] {
+    const DRect want = walked();
+    DRect got{1.0, 1.0, -1.0, -1.0};
+    ASSERT_EQ(roFitExtent(fig, store, &got), 1);
+    EXPECT_EQ(got.minX, want.minX);
+    EXPECT_EQ(got.minY, want.minY);
+    EXPECT_EQ(got.maxX, want.maxX);
+    EXPECT_EQ(got.maxY, want.maxY);
+  };
+  ASSERT_TRUE(RunUntil([&] { return !view->IsMeasuringExtent() && roFitExtentKnown(fig, store); }));
+  expectFitIsWalk();
+
+  // An edit of the store: unknown until the image after it is shown.
+  CRoDtb* dtb = fig->GetDtbCtrl()->GetPtr(store);
+  const int settled = view->GetSettledCount();
+  brask_testing::AddLineToStore(fig, dtb->GetName(), -500, -400, -450, -420);
+  EXPECT_FALSE(roFitExtentKnown(fig, store));
+  Zoom(view, 0.9);
+  ASSERT_TRUE(Settled(view, settled));
+  ASSERT_TRUE(RunUntil([&] { return !view->IsMeasuringExtent() && roFitExtentKnown(fig, store); }));
+  expectFitIsWalk();
+
+  // A click while it is measured abandons the measurement.
+  const int again = view->GetSettledCount();
+  CRoLayerCtrl* layers = fig->GetLayerCtrl();
+  layers->GetLayer(1)->SetCondition(layers->GetLayer(1)->GetCondition() != 0 ? 0 : 1);
+  Zoom(view, 1.1);
+  ASSERT_TRUE(Settled(view, again));
+  if (view->IsMeasuringExtent()) {
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->GetWidget(), &press);
+    EXPECT_FALSE(view->IsMeasuringExtent());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->GetWidget(), &release);
+  }
+  EXPECT_FALSE(roFitExtentKnown(fig, store) && view->IsMeasuringExtent());
+  expectFitIsWalk();
 }
 
 // A drawing closed while its image is drawn: the drawing thread is gone
