@@ -97,6 +97,9 @@ class CViewerEXEView : public CView {
   // Input that may edit the drawing comes: the image being drawn is
   // abandoned and drawn again when the input is handled.
   void AbandonForInput();
+  // Only marks the image and the measurement under way abandoned (from the
+  // UI thread, without the turn); AbandonForInput follows.
+  void CancelForInput();
   void DrawAgainIfAbandoned();
 
   CChildFrame* GetParentFrame() const { return m_pFrame; }

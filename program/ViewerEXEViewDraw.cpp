@@ -159,6 +159,22 @@ bool MayEdit(const QObject* obj, const QEvent* e) {
 }
 
 void AbandonWorks();
+void CancelWorks();
+
+// Tells every drawing thread at once that its work is abandoned, before the
+// UI thread asks for the turn: a thread that sees it hands the turn over at
+// its next abort test instead of at the end of its slice.
+void CancelAll() {
+  for (CViewerEXEView* v : TheTurn().views) v->CancelForInput();
+  CancelWorks();
+}
+
+// A move of the mouse with a button held over a drawing window: a drag that
+// moves or zooms the view, after which the image under way is of no use.
+bool IsDragOverView(QObject* obj, const QEvent* e) {
+  return e->type() == QEvent::MouseMove && static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton &&
+         IsView(obj);
+}
 
 void AbandonAll() {
   for (CViewerEXEView* v : std::vector<CViewerEXEView*>(TheTurn().views)) v->AbandonForInput();
@@ -168,8 +184,11 @@ void AbandonAll() {
 class TurnFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    const bool edits = MayEdit(obj, e), drags = !edits && IsDragOverView(obj, e);
+    if (edits || drags) CancelAll();
     TakeForUi();
-    if (MayEdit(obj, e)) {
+    if (drags) AbandonAll();
+    if (edits) {
       if (Log().file != nullptr && obj->isWidgetType()) NoteInput(int(e->type()));
       AbandonAll();
     } else if (Log().file != nullptr && (e->type() == QEvent::Resize || e->type() == QEvent::MouseMove) &&
@@ -369,6 +388,10 @@ void StopWork(uint64_t id) {
   Abandon(job.get());
 }
 
+void CancelWorks() {
+  for (auto& [id, w] : Works()) w.job->cancel = true;
+}
+
 // Input abandons every work; each hears whether it had finished before.
 void AbandonWorks() {
   if (Works().empty()) return;
@@ -491,6 +514,12 @@ void CViewerEXEView::SetDrawInBackground(bool bOn) {
 bool CViewerEXEView::IsDrawInBackground() { return dravelin::g_background.load(); }
 
 bool CViewerEXEView::IsDrawing() const { return m_pDraw != nullptr && m_pDraw->job != nullptr; }
+
+void CViewerEXEView::CancelForInput() {
+  if (!m_pDraw) return;
+  if (m_pDraw->job) m_pDraw->job->cancel = true;
+  if (m_pDraw->extent) m_pDraw->extent->cancel = true;
+}
 
 bool CViewerEXEView::IsMeasuringExtent() const { return m_pDraw != nullptr && m_pDraw->extent != nullptr; }
 

@@ -108,10 +108,16 @@ struct Program {
       const int settled = view->GetSettledCount();
       WaitForPaint([&] { return view->GetSettledCount() > settled && !view->IsDrawing(); });
     }
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    while (view->IsMeasuringExtent() && Clock::now() < until) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-      ::usleep(1000);
+    if (view->IsMeasuringExtent()) {
+      // Waiting as the program does: the drawing thread has the kernel meanwhile.
+      QEventLoop loop;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!view->IsMeasuringExtent()) loop.quit();
+      });
+      poll.start(2);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
     }
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }

@@ -223,6 +223,37 @@ TEST_F(ProgramBackgroundDrawTest, ANewViewChangeAbandonsTheImageBeingDrawn) {
   EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
 }
 
+// A move of the mouse with a button held over the window (a drag that moves
+// the view) abandons the image under way before it is handled, and the image
+// is drawn again once it is.
+TEST_F(ProgramBackgroundDrawTest, ADragOverTheWindowAbandonsTheImageBeingDrawn) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  const int settled = view->GetSettledCount(), abandoned = view->GetAbandonedCount();
+  Zoom(view, 0.85);
+  ASSERT_TRUE(view->IsDrawing());
+  bool drawingAtMove = true;
+  struct Watch : QObject {
+    std::function<void()> onMove;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseMove) onMove();
+      return false;
+    }
+  } watch;
+  watch.onMove = [&] { drawingAtMove = view->IsDrawing(); };
+  view->GetWidget()->installEventFilter(&watch);
+  const QPointF at(40, 30);
+  QMouseEvent move(QEvent::MouseMove, at, view->GetWidget()->mapToGlobal(at), Qt::NoButton, Qt::MiddleButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &move);
+  view->GetWidget()->removeEventFilter(&watch);
+  EXPECT_FALSE(drawingAtMove);
+  EXPECT_GT(view->GetAbandonedCount(), abandoned);
+  ASSERT_TRUE(Settled(view, settled));
+  EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
 // While an image is drawn the event loop runs: timers fire, a menu of the
 // menu bar opens and a modal dialog opens and closes, and the image is still
 // finished afterwards.
