@@ -604,6 +604,13 @@ int CViewerEXEView::ShowImage(HDC hDC, CRoViewCtrl* pViewCtrl) {
     now->Translate(&w1, &d1);
     Axis ax{double(d1.x - d0.x) / s.width, double(d0.x)};
     Axis ay{double(d1.y - d0.y) / s.height, double(d0.y)};
+    // The same scale (a pan, a step, a resize): moved pixel for pixel, not
+    // stretched by the corners' rounding.
+    const double f0 = s.view.GetFactor(), f1 = now->GetFactor();
+    if (f0 > 0 && std::fabs(f1 - f0) <= 1e-12 * f0) {
+      if (std::abs(d1.x - d0.x) == s.width + 1 || std::abs(d1.x - d0.x) == s.width - 1) ax.a = ax.a > 0 ? 1 : -1;
+      if (std::abs(d1.y - d0.y) == s.height + 1 || std::abs(d1.y - d0.y) == s.height - 1) ay.a = ay.a > 0 ? 1 : -1;
+    }
     // Only the part that lands on the window is scaled.
     auto span = [](const Axis& a, int srcSize, int dstSize, int* sFrom, int* sTo, int* dFrom, int* dTo) {
       if (!(std::fabs(a.a) > 1e-9) || !std::isfinite(a.a) || !std::isfinite(a.b)) return false;

@@ -203,6 +203,46 @@ TEST_F(ProgramBackgroundDrawTest, TheSettledImageIsTheDrawingOfTheViewAsItIs) {
   }
 }
 
+// A pan shows the last image moved pixel for pixel: every pixel the old image
+// still covers is the one it had, shifted as the view moved.
+TEST_F(ProgramBackgroundDrawTest, APanShowsTheLastImageMovedPixelForPixel) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+  RECT rc{};
+  GetClientRect(view->m_hWnd, &rc);
+  const int w = rc.right, h = rc.bottom;
+  for (const POINT step : {POINT{40, -25}, POINT{-7, 3}, POINT{1, 1}}) {
+    SCOPED_TRACE(step.x);
+    const int settled = view->GetSettledCount();
+    const std::vector<COLORREF> before = WindowPixels(view->m_hWnd);
+    const DPoint at{1000.0, 1000.0};
+    POINT p0{}, p1{};
+    vc->Translate(view->GetViewNo(), &at, &p0);
+    vc->Scroll(view->GetViewNo(), step.x, step.y);
+    vc->Translate(view->GetViewNo(), &at, &p1);
+    vc->Redraw(view->GetViewNo(), 1, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->IsDrawing());
+    const std::vector<COLORREF> first = WindowPixels(view->m_hWnd);
+    ASSERT_EQ(first.size(), size_t(w) * size_t(h));
+    // The shift of the view, give or take the rounding of the image's corner.
+    size_t fewest = ~size_t(0);
+    for (int ex = -1; ex <= 1; ++ex)
+      for (int ey = -1; ey <= 1; ++ey) {
+        const int dx = p1.x - p0.x + ex, dy = p1.y - p0.y + ey;
+        size_t wrong = 0;
+        for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y)
+          for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
+            wrong += (first[size_t(y) * w + x] & 0xFFFFFF) != (before[size_t(y - dy) * w + (x - dx)] & 0xFFFFFF);
+        fewest = std::min(fewest, wrong);
+      }
+    EXPECT_EQ(fewest, 0u) << "not stretched";
+    ASSERT_TRUE(Settled(view, settled));
+  }
+}
+
 // Changes of view while an image is drawn abandon it: the drawing thread
 // leaves at its next abort test and the image shown at the end is that of
 // the last view.
