@@ -506,10 +506,8 @@ CViewerEXEView::DrawState::~DrawState() {
 
 void CViewerEXEView::SetDrawInBackground(bool bOn) {
   dravelin::g_background = bOn;
-  if (bOn)
-    RoOffThread::SetRunner(&dravelin::view_draw_turn::StartWork, &dravelin::view_draw_turn::StopWork);
-  else
-    RoOffThread::SetRunner(nullptr, nullptr);
+  // Work already started can still be stopped once no more is started.
+  RoOffThread::SetRunner(bOn ? &dravelin::view_draw_turn::StartWork : nullptr, &dravelin::view_draw_turn::StopWork);
 }
 bool CViewerEXEView::IsDrawInBackground() { return dravelin::g_background.load(); }
 

@@ -15,10 +15,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 #include "LineArcGrid.h"
 #include "MainFrm.h"
 #include "ViewerEXEView.h"
+#include "command/RoOffThread.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigExtent.h"
@@ -430,6 +432,58 @@ TEST_F(ProgramBackgroundDrawTest, TheFitExtentIsMeasuredAfterAnImageIsShown) {
   }
   EXPECT_FALSE(roFitExtentKnown(fig, store) && view->IsMeasuringExtent());
   expectFitIsWalk();
+}
+
+// Work of other parts of the program on a drawing thread: it runs beside the
+// event loop, input abandons it, and work started before background drawing
+// was switched off is still stopped (its owner may be gone after).
+TEST_F(ProgramBackgroundDrawTest, OtherWorkOnADrawingThreadIsAbandonedAndStopped) {
+  CViewerEXEView* view = OpenShown(Grid(1000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  auto start = [](int* finished, bool* result) {
+    RoOffThreadWork work;
+    work.run = [](const std::function<bool()>& pass) {
+      while (!pass()) std::this_thread::yield();
+      return false;
+    };
+    work.finished = [finished, result](bool done) {
+      ++*finished;
+      *result = done;
+    };
+    return RoOffThread::Start(std::move(work));
+  };
+  int finished = 0;
+  bool result = true;
+  ASSERT_NE(start(&finished, &result), 0u);
+  RunUntil([] { return false; }, 20);
+  EXPECT_EQ(finished, 0) << "runs while the event loop waits";
+  const QPointF at(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &press);
+  EXPECT_EQ(finished, 1) << "abandoned before the click is handled";
+  EXPECT_FALSE(result);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &release);
+  // What the click posted is handled (it abandons work too).
+  RunUntil([] { return false; }, 100);
+
+  int later = 0;
+  const uint64_t id = start(&later, &result);
+  ASSERT_NE(id, 0u);
+  RunUntil([] { return false; }, 10);
+  ASSERT_EQ(later, 0);
+  CViewerEXEView::SetDrawInBackground(false);
+  EXPECT_FALSE(RoOffThread::IsAvailable());
+  RoOffThread::Stop(id);
+  EXPECT_EQ(later, 0);
+  CViewerEXEView::SetDrawInBackground(true);
+  QApplication::sendEvent(view->GetWidget(), &press);
+  QApplication::sendEvent(view->GetWidget(), &release);
+  RunUntil([] { return false; }, 20);
+  EXPECT_EQ(later, 0) << "stopped, not reported";
 }
 
 // A drawing closed while its image is drawn: the drawing thread is gone

@@ -23,6 +23,7 @@ class RoOffThread {
  public:
   using Runner = uint64_t (*)(RoOffThreadWork work);
   using Stopper = void (*)(uint64_t id);
+  // Without run no work starts; stop still ends work started before.
   static void SetRunner(Runner run, Stopper stop);
   static bool IsAvailable();
   // The work's id (nonzero), or 0 when no runner is installed.
