@@ -6,6 +6,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 // Platform and kernel headers after Qt's.
 #include "PaneTexts.h"
@@ -14,6 +16,7 @@
 #include "RoPellis.h"
 #include "afx/afxcoll.h"
 #include "command/RoCommandManager.h"
+#include "command/RoOffThread.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
@@ -57,36 +60,27 @@ DRect FigArea(CRoFig* fig) {
 // Draws an area of the drawing through one of its views into an image of
 // w x h pixels: background, grid, origin, frame and all layers. With `cache`
 // the view keeps the picture as its image until its images are discarded.
-QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DRect& full, int w, int h,
-                  int* renders = nullptr, bool cache = false) {
-  QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-  image.fill(Qt::white);
-  if (views == nullptr || view == nullptr || w <= 1 || h <= 1) return image;
-  HDC dc = brask::CreateMemoryDC(w, h);
-  if (dc == nullptr) return image;
-  const RECT rc{0, 0, w, h};
-  view->SetArea(&rc, &area, &full, 0);
-  if (renders != nullptr) ++*renders;
-  // A small overview draws smaller markers and thin pens.
-  const int marker = CRoViewCtrl::GetElementMarkerSize();
-  const int penWidths = CRoViewCtrl::IsDisplayPenWidth(), detail = CRoViewCtrl::IsDetailPenWidth();
-  const bool small = w < 300 && h < 300;
-  if (small) {
+// A small overview draws smaller markers and thin pens: the settings while
+// it draws, and those before.
+struct SmallPictureSettings {
+  int marker = CRoViewCtrl::GetElementMarkerSize();
+  int penWidths = CRoViewCtrl::IsDisplayPenWidth(), detail = CRoViewCtrl::IsDetailPenWidth();
+  void Apply() const {
     if (marker > 1) CRoViewCtrl::SetElementMarkerSize(marker / 2);
     if (penWidths && !detail) CRoViewCtrl::SetDisplayPenWidth(0);
   }
-  if (cache) view->ResetImage();
-  if (views->DrawBegin(view->GetNo(), dc, cache ? 0x8000000 | CRoView::kDrawOffScreen : 0x8000000) == 1) {
-    views->DrawBack(0x10000);
-    views->DrawGrid(0x10005, 0x10009);
-    views->DrawOrg(0x10008);
-    views->DrawFrame(0x10004);
-    views->Draw(-1, -1, -1);
-    views->DrawEnd();
+  void Restore() const {
+    CRoViewCtrl::SetElementMarkerSize(marker);
+    CRoViewCtrl::SetDisplayPenWidth(penWidths);
+    CRoViewCtrl::SetDetailPenWidth(detail);
   }
-  CRoViewCtrl::SetElementMarkerSize(marker);
-  CRoViewCtrl::SetDisplayPenWidth(penWidths);
-  CRoViewCtrl::SetDetailPenWidth(detail);
+};
+
+bool IsSmallPicture(int w, int h) { return w < 300 && h < 300; }
+
+QImage ImageOfDC(HDC dc, int w, int h) {
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+  image.fill(Qt::white);
   int pw = 0, ph = 0;
   const COLORREF* px = brask::GetDCPixels(dc, &pw, &ph);
   if (px != nullptr)
@@ -97,8 +91,43 @@ QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DR
         line[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
       }
     }
+  return image;
+}
+
+// The overview's pass: background, grid, origin, frame and all layers.
+void DrawPicture(CRoViewCtrl* views, int viewNo, HDC dc, bool cache) {
+  if (views->DrawBegin(viewNo, dc, cache ? 0x8000000 | CRoView::kDrawOffScreen : 0x8000000) == 1) {
+    views->DrawBack(0x10000);
+    if (!views->IsDrawAbort()) views->DrawGrid(0x10005, 0x10009);
+    if (!views->IsDrawAbort()) views->DrawOrg(0x10008);
+    if (!views->IsDrawAbort()) views->DrawFrame(0x10004);
+    if (!views->IsDrawAbort()) views->Draw(-1, -1, -1);
+    views->DrawEnd();
+  }
+}
+
+QImage RenderArea(CRoViewCtrl* views, CRoView* view, const DRect& area, const DRect& full, int w, int h,
+                  int* renders = nullptr, bool cache = false) {
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (views == nullptr || view == nullptr || w <= 1 || h <= 1) return image;
+  HDC dc = brask::CreateMemoryDC(w, h);
+  if (dc == nullptr) return image;
+  const RECT rc{0, 0, w, h};
+  view->SetArea(&rc, &area, &full, 0);
+  if (renders != nullptr) ++*renders;
+  const SmallPictureSettings settings;
+  if (IsSmallPicture(w, h)) settings.Apply();
+  if (cache) view->ResetImage();
+  DrawPicture(views, view->GetNo(), dc, cache);
+  settings.Restore();
+  image = ImageOfDC(dc, w, h);
   DeleteDC(dc);
   return image;
+}
+
+int AbortPicture(CRoViewCtrl*, long lParam) {
+  return (*reinterpret_cast<const std::function<bool()>*>(lParam))() ? 1 : 0;
 }
 
 // The frame's colour code 0x10001: system pen 1's palette colour.
@@ -148,6 +177,7 @@ int COverviewView::GetMainArea(DRect* area) const {
 }
 
 void COverviewView::SetFig(CRoFig* fig) {
+  StopRendering();
   CRoViewCtrl* oldViews = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
   if (oldViews != nullptr && m_nViewNo >= 0) {
     const int entry = m_presets.FindEntry(m_pFig->GetNo(), m_nStore);
@@ -161,6 +191,9 @@ void COverviewView::SetFig(CRoFig* fig) {
   m_pFig = fig;
   m_nStore = ActiveStore(fig);
   m_bImageValid = false;
+  ++m_nGeneration;
+  m_image = QImage();
+  m_pImageView.reset();
   if (fig == nullptr || fig->GetViewCtrl() == nullptr) {
     update();
     if (m_pToolbar != nullptr) m_pToolbar->ShowPreset(-1);
@@ -201,6 +234,7 @@ void COverviewView::FitArea(const DRect& area) {
   m_asked = area;
   m_area = area;
   m_bImageValid = false;
+  ++m_nGeneration;
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
   CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
   if (own == nullptr || width() <= 1 || height() <= 1) return;
@@ -237,6 +271,114 @@ QPointF COverviewView::ToPixels(const DPoint& p) const {
 }
 
 void COverviewView::Render() {
+  if (RenderOffThread()) return;
+  StopRendering();
+  RenderNow();
+}
+
+void COverviewView::StopRendering() {
+  if (m_nWork == 0) return;
+  RoOffThread::Stop(m_nWork);
+  m_nWork = 0;
+}
+
+bool COverviewView::RenderOffThread() {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  // The first picture, and one without a drawing, are drawn at once.
+  if (!RoOffThread::IsAvailable() || own == nullptr || width() <= 1 || height() <= 1 || m_image.isNull() ||
+      !m_pImageView)
+    return false;
+  if (m_nWork != 0 && m_nWorkGeneration == m_nGeneration) return true;  // under way
+  StopRendering();
+  const int w = width(), h = height();
+  const RECT rc{0, 0, w, h};
+  const DRect full = FigArea(m_pFig);
+  own->SetArea(&rc, &m_area, &full, 0);
+  ++m_nRenders;
+  // The view keeps an image of its own from now: discarded while the picture
+  // is drawn, the picture is drawn again.
+  own->ResetImage();
+  if (HDC mark = brask::CreateMemoryDC(w, h)) {
+    if (own->DrawBegin(mark, CRoView::kDrawOffScreen)) own->DrawEnd();
+    DeleteDC(mark);
+  }
+  // The views as they are now, drawn on the job's own image.
+  struct Job {
+    std::unique_ptr<CRoViewCtrl> views;
+    int viewNo = -1, w = 0, h = 0;
+    QImage image;
+    SmallPictureSettings ui;
+  };
+  auto job = std::make_shared<Job>();
+  job->views = std::make_unique<CRoViewCtrl>(m_pFig);
+  *job->views = *views;
+  int colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = views->GetTypeDrawColor(i);
+  job->views->TypeDrawBegin(views->GetTypeDrawMode(), colours);
+  for (int i = 0; i < job->views->GetCount(); ++i) job->views->GetAt(i)->SetWindow(nullptr);
+  job->viewNo = own->GetNo();
+  job->w = w;
+  job->h = h;
+  const uint64_t generation = m_nGeneration;
+  const bool small = IsSmallPicture(w, h);
+  RoOffThreadWork work;
+  work.onTurn = [job, small](bool held) {
+    if (!small) return;
+    if (held) {
+      job->ui = SmallPictureSettings();
+      job->ui.Apply();
+    } else {
+      job->ui.Restore();
+    }
+  };
+  work.run = [job](const std::function<bool()>& pass) {
+    HDC dc = brask::CreateMemoryDC(job->w, job->h);
+    if (dc == nullptr) return false;
+    job->views->SetDrawAbortFunc(&AbortPicture, reinterpret_cast<long>(&pass));
+    DrawPicture(job->views.get(), job->viewNo, dc, true);
+    const bool drawn = job->views->IsDrawAbort() == 0;
+    job->views->SetDrawAbortFunc(nullptr, 0);
+    if (drawn) job->image = ImageOfDC(dc, job->w, job->h);
+    DeleteDC(dc);
+    return drawn;
+  };
+  work.finished = [this, job, generation](bool drawn) {
+    m_nWork = 0;
+    CRoViewCtrl* vs = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+    CRoView* view = vs != nullptr ? vs->GetView(m_nViewNo) : nullptr;
+    // Taken only while it is the picture of the overview as it is.
+    if (drawn && view != nullptr && generation == m_nGeneration && width() == job->w && height() == job->h &&
+        view->GetImage() != nullptr) {
+      m_image = job->image;
+      m_pImageView = std::make_unique<CRoView>(*view);
+      m_bImageValid = true;
+      m_bImageKept = true;
+    }
+    update();
+  };
+  m_nWorkGeneration = generation;
+  m_nWork = RoOffThread::Start(std::move(work));
+  return m_nWork != 0;
+}
+
+void COverviewView::PaintLastPicture(QPainter& p) {
+  CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
+  CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+  p.fillRect(rect(), QColor(m_image.pixel(0, 0)));
+  if (own == nullptr || !m_pImageView) return;
+  // Where the last picture's corners lie in the overview now.
+  const POINT c0{0, 0}, c1{m_image.width(), m_image.height()};
+  DPoint w0{}, w1{};
+  m_pImageView->Translate(&c0, &w0);
+  m_pImageView->Translate(&c1, &w1);
+  POINT d0{}, d1{};
+  own->Translate(&w0, &d0);
+  own->Translate(&w1, &d1);
+  p.drawImage(QRectF(QPointF(d0.x, d0.y), QPointF(d1.x, d1.y)), m_image, QRectF(m_image.rect()));
+}
+
+void COverviewView::RenderNow() {
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
   CRoView* own = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
   m_bImageValid = true;
@@ -248,6 +390,7 @@ void COverviewView::Render() {
   }
   m_image = RenderArea(views, own, m_area, FigArea(m_pFig), width(), height(), &m_nRenders, true);
   m_bImageKept = own->GetImage() != nullptr;
+  m_pImageView = std::make_unique<CRoView>(*own);
 }
 
 void COverviewView::MakeThumbnails(int cx, int cy) {
@@ -323,8 +466,14 @@ void COverviewView::Paint(QPainter& p) {
   UpdateAtPreset();
   if (width() <= 1 || height() <= 1) return;
   // The drawing's views had their images discarded (colours or display settings changed): drawn anew.
-  if (!m_bImageValid || m_image.size() != size() || ImageDiscarded()) Render();
-  p.drawImage(0, 0, m_image);
+  if (!m_bImageValid || m_image.size() != size() || ImageDiscarded()) {
+    m_bImageValid = false;
+    Render();
+  }
+  if (m_bImageValid)
+    p.drawImage(0, 0, m_image);
+  else
+    PaintLastPicture(p);
   DRect frame{};
   if (m_bDragging)
     frame = m_dragFrame;

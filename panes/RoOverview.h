@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "OverviewLogic.h"
@@ -82,7 +84,13 @@ class COverviewView : public QWidget {
   void UpdateIfImageDiscarded();
   bool ImageDiscarded() const;
   // The drawing must be drawn again (drawing changed, layers, size).
-  void ResetImage() { m_bImageValid = false; }
+  void ResetImage() {
+    m_bImageValid = false;
+    ++m_nGeneration;
+  }
+  // Whether the picture is being drawn on a drawing thread (RoOffThread);
+  // meanwhile the last picture shows, moved and scaled to the overview's area.
+  bool IsDrawing() const { return m_nWork != 0; }
 
   COverviewPresets& Presets() { return m_presets; }
   int IsAtPreset() const { return m_bAtPreset; }
@@ -124,6 +132,13 @@ class COverviewView : public QWidget {
  private:
   void Paint(QPainter& p);
   void Render();
+  // The picture drawn on the UI thread.
+  void RenderNow();
+  // The picture drawn on a drawing thread; false when none can.
+  bool RenderOffThread();
+  void StopRendering();
+  // The last picture where it lies in the overview's area now.
+  void PaintLastPicture(QPainter& p);
   // The cursor over the frame: sizing arrows at its corners, else the arrow.
   void HoverCursor(const QPointF& at);
   void FitArea(const DRect& area);
@@ -150,6 +165,10 @@ class COverviewView : public QWidget {
   DRect m_asked{0, 0, 1, 1};
   double m_perPixel = 0;  // its drawing units per pixel when it was asked for
   QImage m_image;
+  std::unique_ptr<CRoView> m_pImageView;  // the view m_image was drawn through
+  uint64_t m_nWork = 0;                   // the picture being drawn off the UI thread
+  uint64_t m_nGeneration = 0;             // grows whenever the picture must be drawn anew
+  uint64_t m_nWorkGeneration = 0;         // that of the picture being drawn
   bool m_bImageValid = false;
   bool m_bImageKept = false;  // the view keeps the picture as its image
   int m_nRenders = 0;

@@ -90,9 +90,16 @@ class CViewerEXEView : public CView {
   int GetAbandonedCount() const { return m_nAbandonedCount; }
   // Called on the UI thread when the drawing thread of the job ended.
   void OnImageDrawn(uint64_t nJob);
+  // Called on the UI thread when the job measuring the fit extent ended.
+  void OnExtentMeasured(uint64_t nJob);
+  // Whether the fit extent of the drawing is being measured for the view.
+  bool IsMeasuringExtent() const;
   // Input that may edit the drawing comes: the image being drawn is
   // abandoned and drawn again when the input is handled.
   void AbandonForInput();
+  // Only marks the image and the measurement under way abandoned (from the
+  // UI thread, without the turn); AbandonForInput follows.
+  void CancelForInput();
   void DrawAgainIfAbandoned();
 
   CChildFrame* GetParentFrame() const { return m_pFrame; }
@@ -112,6 +119,10 @@ class CViewerEXEView : public CView {
   // one, scaled and moved to the view's area until the current one is done.
   int ShowImage(HDC hDC, class CRoViewCtrl* pViewCtrl);
   void StartImage(class CRoViewCtrl* pViewCtrl);
+  // Measures the fit extent of the drawing's active store on a drawing
+  // thread when it is not known.
+  void StartExtent();
+  void StopExtent();
 
   std::unique_ptr<DrawState> m_pDraw;
   int m_nSettledCount = 0;

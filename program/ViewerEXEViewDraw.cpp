@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <chrono>
 #include <thread>
@@ -24,7 +25,10 @@
 
 #include "ViewerEXEViewDraw.h"
 #include "base/roCalBase.h"
+#include "command/RoOffThread.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigExtent.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
 #include "win/winlocale.h"
@@ -154,15 +158,37 @@ bool MayEdit(const QObject* obj, const QEvent* e) {
   }
 }
 
+void AbandonWorks();
+void CancelWorks();
+
+// Tells every drawing thread at once that its work is abandoned, before the
+// UI thread asks for the turn: a thread that sees it hands the turn over at
+// its next abort test instead of at the end of its slice.
+void CancelAll() {
+  for (CViewerEXEView* v : TheTurn().views) v->CancelForInput();
+  CancelWorks();
+}
+
+// A move of the mouse with a button held over a drawing window: a drag that
+// moves or zooms the view, after which the image under way is of no use.
+bool IsDragOverView(QObject* obj, const QEvent* e) {
+  return e->type() == QEvent::MouseMove && static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton &&
+         IsView(obj);
+}
+
 void AbandonAll() {
   for (CViewerEXEView* v : std::vector<CViewerEXEView*>(TheTurn().views)) v->AbandonForInput();
+  AbandonWorks();
 }
 
 class TurnFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    const bool edits = MayEdit(obj, e), drags = !edits && IsDragOverView(obj, e);
+    if (edits || drags) CancelAll();
     TakeForUi();
-    if (MayEdit(obj, e)) {
+    if (drags) AbandonAll();
+    if (edits) {
       if (Log().file != nullptr && obj->isWidgetType()) NoteInput(int(e->type()));
       AbandonAll();
     } else if (Log().file != nullptr && (e->type() == QEvent::Resize || e->type() == QEvent::MouseMove) &&
@@ -253,12 +279,16 @@ void Offer(ViewImageJob* job) {
   Turn& t = TheTurn();
   if (!t.uiWants.load()) return;
   if (!job->cancel.load() && std::chrono::steady_clock::now() - job->heldSince < kSlice) return;
-  std::unique_lock<std::mutex> lock(t.mutex);
-  t.owner = Owner::kNone;
-  t.changed.notify_all();
-  WaitUntil(t, lock, [&] { return MayTake(t, job); });
-  t.owner = Owner::kWorker;
-  job->heldSince = std::chrono::steady_clock::now();
+  if (job->onTurn) job->onTurn(false);
+  {
+    std::unique_lock<std::mutex> lock(t.mutex);
+    t.owner = Owner::kNone;
+    t.changed.notify_all();
+    WaitUntil(t, lock, [&] { return MayTake(t, job); });
+    t.owner = Owner::kWorker;
+    job->heldSince = std::chrono::steady_clock::now();
+  }
+  if (job->onTurn) job->onTurn(true);
 }
 
 void Leave(ViewImageJob* job) {
@@ -293,6 +323,89 @@ void NoteFrame(bool bSettled) {
   if (bSettled) std::fprintf(l.file, "%lld settled %d %.2f\n", now, l.kind, ms);
   std::fflush(l.file);
 }
+
+namespace {
+
+// Work of other parts of the program (RoOffThread), by id.
+struct Work {
+  std::unique_ptr<ViewImageJob> job;
+  std::function<void(bool)> finished;
+};
+
+std::map<uint64_t, Work>& Works() {
+  static auto* works = new std::map<uint64_t, Work>;
+  return *works;
+}
+
+uint64_t g_nextWork = 0;
+
+void FinishWork(uint64_t id) {
+  auto it = Works().find(id);
+  if (it == Works().end()) return;
+  Work w = std::move(it->second);
+  Works().erase(it);
+  if (w.job->thread.joinable()) w.job->thread.join();
+  if (w.finished) w.finished(w.job->drawn);
+}
+
+uint64_t StartWork(RoOffThreadWork work) {
+  Install();
+  auto job = std::make_unique<ViewImageJob>();
+  job->serial = ++g_nextWork;
+  job->onTurn = std::move(work.onTurn);
+  job->errDist = roCalErrDistGet();
+  job->hugeRadius = roCalHugeRadiusGet();
+  job->codePage = brask::GetThreadCodePage();
+  job->locale = GetThreadLocale();
+  ViewImageJob* raw = job.get();
+  const uint64_t id = raw->serial;
+  Works()[id] = Work{std::move(job), std::move(work.finished)};
+  raw->thread = std::thread([raw, id, run = std::move(work.run)] {
+    roCalErrDistSet(raw->errDist);
+    roCalHugeRadiusSet(raw->hugeRadius);
+    brask::SetThreadCodePage(raw->codePage);
+    SetThreadLocale(raw->locale);
+    Enter(raw);
+    if (!raw->cancel.load() && run) {
+      if (raw->onTurn) raw->onTurn(true);
+      raw->drawn = run([raw] {
+        Offer(raw);
+        return raw->cancel.load();
+      });
+      if (raw->onTurn) raw->onTurn(false);
+    }
+    Leave(raw);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [id] { FinishWork(id); }, Qt::QueuedConnection);
+  });
+  return id;
+}
+
+void StopWork(uint64_t id) {
+  auto it = Works().find(id);
+  if (it == Works().end()) return;
+  std::unique_ptr<ViewImageJob> job = std::move(it->second.job);
+  Works().erase(it);
+  Abandon(job.get());
+}
+
+void CancelWorks() {
+  for (auto& [id, w] : Works()) w.job->cancel = true;
+}
+
+// Input abandons every work; each hears whether it had finished before.
+void AbandonWorks() {
+  if (Works().empty()) return;
+  std::vector<Work> stopped;
+  for (auto& [id, w] : Works()) {
+    Abandon(w.job.get());
+    stopped.push_back(std::move(w));
+  }
+  Works().clear();
+  for (Work& w : stopped)
+    if (w.finished) w.finished(w.job->drawn);
+}
+
+}  // namespace
 
 }  // namespace view_draw_turn
 
@@ -340,6 +453,35 @@ void RunJob(ViewImageJob* job) {
       Qt::QueuedConnection);
 }
 
+int ExtentStop(LONG_PTR lParam) {
+  auto* job = reinterpret_cast<ViewImageJob*>(lParam);
+  view_draw_turn::Offer(job);
+  return job->cancel.load() ? 1 : 0;
+}
+
+// Measures the fit extent of the drawing's active store; the drawing keeps
+// what it measured.
+void RunExtentJob(ViewImageJob* job, CRoFig* fig) {
+  brask::SetThreadCodePage(job->codePage);
+  SetThreadLocale(job->locale);
+  view_draw_turn::Enter(job);
+  if (!job->cancel.load() && fig->GetDtbCtrl() != nullptr) {
+    DRect r{1.0, 1.0, -1.0, -1.0};
+    job->drawn = roFitExtent(fig, fig->GetDtbCtrl()->GetActiveDtbNo(), &r, &ExtentStop,
+                             reinterpret_cast<LONG_PTR>(job)) >= 0;
+  }
+  CViewerEXEView* owner = job->owner;
+  const uint64_t serial = job->serial;
+  view_draw_turn::Leave(job);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [owner, serial] {
+        const auto& views = view_draw_turn::TheTurn().views;
+        if (std::find(views.begin(), views.end(), owner) != views.end()) owner->OnExtentMeasured(serial);
+      },
+      Qt::QueuedConnection);
+}
+
 // The part of the last image that lands on the window after the change of
 // view, per axis: destination = a * source + b.
 struct Axis {
@@ -357,15 +499,31 @@ CViewerEXEView::DrawState::DrawState(CViewerEXEView* pOwner) : owner(pOwner) {
 CViewerEXEView::DrawState::~DrawState() {
   if (job) dravelin::view_draw_turn::Abandon(job.get());
   job.reset();
+  if (extent) dravelin::view_draw_turn::Abandon(extent.get());
+  extent.reset();
   dravelin::view_draw_turn::Unregister(owner);
 }
 
-void CViewerEXEView::SetDrawInBackground(bool bOn) { dravelin::g_background = bOn; }
+void CViewerEXEView::SetDrawInBackground(bool bOn) {
+  dravelin::g_background = bOn;
+  // Work already started can still be stopped once no more is started.
+  RoOffThread::SetRunner(bOn ? &dravelin::view_draw_turn::StartWork : nullptr, &dravelin::view_draw_turn::StopWork);
+}
 bool CViewerEXEView::IsDrawInBackground() { return dravelin::g_background.load(); }
 
 bool CViewerEXEView::IsDrawing() const { return m_pDraw != nullptr && m_pDraw->job != nullptr; }
 
+void CViewerEXEView::CancelForInput() {
+  if (!m_pDraw) return;
+  if (m_pDraw->job) m_pDraw->job->cancel = true;
+  if (m_pDraw->extent) m_pDraw->extent->cancel = true;
+}
+
+bool CViewerEXEView::IsMeasuringExtent() const { return m_pDraw != nullptr && m_pDraw->extent != nullptr; }
+
 void CViewerEXEView::AbandonForInput() {
+  // An abandoned measurement starts again after the next image is shown.
+  StopExtent();
   if (!IsDrawing()) return;
   StopDrawing();
   m_pDraw->restart = true;
@@ -379,7 +537,35 @@ void CViewerEXEView::DrawAgainIfAbandoned() {
   if (vc != nullptr && m_nViewNo >= 0 && m_hWnd != nullptr) StartImage(vc);
 }
 
+void CViewerEXEView::StopExtent() {
+  if (!m_pDraw || !m_pDraw->extent) return;
+  dravelin::view_draw_turn::Abandon(m_pDraw->extent.get());
+  m_pDraw->extent.reset();
+}
+
+void CViewerEXEView::StartExtent() {
+  using namespace dravelin;
+  CRoFig* fig = GetFig();
+  if (!m_pDraw || m_pDraw->extent || m_pDraw->job || fig == nullptr || fig->GetDtbCtrl() == nullptr) return;
+  if (roFitExtentKnown(fig, fig->GetDtbCtrl()->GetActiveDtbNo())) return;
+  auto job = std::make_unique<ViewImageJob>();
+  job->serial = ++g_nextJob;
+  job->owner = this;
+  job->codePage = brask::GetThreadCodePage();
+  job->locale = GetThreadLocale();
+  ViewImageJob* raw = job.get();
+  m_pDraw->extent = std::move(job);
+  raw->thread = std::thread(&RunExtentJob, raw, fig);
+}
+
+void CViewerEXEView::OnExtentMeasured(uint64_t nJob) {
+  if (!m_pDraw || !m_pDraw->extent || m_pDraw->extent->serial != nJob) return;
+  std::unique_ptr<dravelin::ViewImageJob> job = std::move(m_pDraw->extent);
+  if (job->thread.joinable()) job->thread.join();
+}
+
 void CViewerEXEView::StopDrawing() {
+  StopExtent();
   if (!m_pDraw || !m_pDraw->job) return;
   dravelin::view_draw_turn::Abandon(m_pDraw->job.get());
   m_pDraw->job.reset();
@@ -416,6 +602,13 @@ int CViewerEXEView::ShowImage(HDC hDC, CRoViewCtrl* pViewCtrl) {
     now->Translate(&w1, &d1);
     Axis ax{double(d1.x - d0.x) / s.width, double(d0.x)};
     Axis ay{double(d1.y - d0.y) / s.height, double(d0.y)};
+    // The same scale (a pan, a step, a resize): moved pixel for pixel, not
+    // stretched by the corners' rounding.
+    const double f0 = s.view.GetFactor(), f1 = now->GetFactor();
+    if (f0 > 0 && std::fabs(f1 - f0) <= 1e-12 * f0) {
+      if (std::abs(d1.x - d0.x) == s.width + 1 || std::abs(d1.x - d0.x) == s.width - 1) ax.a = ax.a > 0 ? 1 : -1;
+      if (std::abs(d1.y - d0.y) == s.height + 1 || std::abs(d1.y - d0.y) == s.height - 1) ay.a = ay.a > 0 ? 1 : -1;
+    }
     // Only the part that lands on the window is scaled.
     auto span = [](const Axis& a, int srcSize, int dstSize, int* sFrom, int* sTo, int* dFrom, int* dTo) {
       if (!(std::fabs(a.a) > 1e-9) || !std::isfinite(a.a) || !std::isfinite(a.b)) return false;
@@ -489,6 +682,7 @@ void CViewerEXEView::OnImageDrawn(uint64_t nJob) {
   if (CRoView* v = job->ctrl->GetView(job->viewNo)) image->view = *v;
   job.reset();
   m_pDraw->shown = std::move(image);
+  StartExtent();
   // A view changed since the job began is drawn again at the next paint,
   // which is asked for: what made it change may have left no paint coming.
   RECT invalid{};

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -38,6 +39,9 @@ struct ViewImageJob {
   bool finished = false;  // the thread left the kernel (under the turn's lock)
   bool drawn = false;     // drawn to its end, not abandoned
   std::thread thread;
+  // Called on the thread as it takes the turn again (true) or hands it to
+  // the UI thread (false) at an abort test.
+  std::function<void(bool)> onTurn;
   // The UI thread's per-thread settings that the drawing takes.
   double errDist = 0, hugeRadius = 0;
   UINT codePage = 932;
@@ -91,6 +95,9 @@ struct CViewerEXEView::DrawState {
 
   CViewerEXEView* owner;
   std::unique_ptr<dravelin::ViewImageJob> job;  // being drawn
+  // Measures the fit extent of the drawing's active store after an image is
+  // shown, while it is not known (no image of its own; a job at the turn like the others).
+  std::unique_ptr<dravelin::ViewImageJob> extent;
   std::unique_ptr<dravelin::ViewImage> shown;   // the last finished image
   bool swap = false;     // shown is the view's current image, not yet on the window
   bool restart = false;  // abandoned by input: drawn again when the UI thread waits

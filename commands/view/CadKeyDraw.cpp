@@ -7,6 +7,7 @@
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigExtent.h"
 #include "figure/RoFigManager.h"
 #include "settings/RoUserProperty.h"
 #include "ui/uiwnd.h"
@@ -79,7 +80,7 @@ void ZoomAtCursor(CRoViewCtrl* pViews, int nView, const POINT* pCursor, double f
 // mask (its node kinds and names too), with layer scales; false when it has none.
 bool StoreExtent(CRoFig* pFig, int nStore, DRect* pRect) {
   DRect rect{1.0, 1.0, -1.0, -1.0};
-  if (!pFig->GetDtbCtrl()->GetMaxRect(nStore, &rect, 1, 1, nullptr, nullptr) || rect.maxX < rect.minX) return false;
+  if (roFitExtent(pFig, nStore, &rect) != 1) return false;
   *pRect = rect;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "database/RoDtb.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -118,7 +119,12 @@ CRoDtb::CRoDtb(const char* lpszName)
       m_dwCondition(0),
       m_nOrder(0),
       m_reserved{},
-      m_bLogElmNo(0) {}
+      m_bLogElmNo(0) {
+  // Each store counts its changes from a base of its own, so that no two
+  // stores (one made where another was) ever share a count.
+  static std::atomic<uint64_t> bases{0};
+  m_nChanges = bases.fetch_add(1, std::memory_order_relaxed) << 32;
+}
 
 CRoDtb::~CRoDtb() = default;
 

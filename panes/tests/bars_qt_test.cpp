@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
+#include <functional>
+#include <thread>
 
 #include "QtTestApp.h"
 #include "ScratchDir.h"
@@ -27,7 +29,10 @@
 #include "RoLayerBar.h"
 #include "RoOverview.h"
 #include "ViewerSnapBar.h"
+#include "command/RoOffThread.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/roDtbRecord.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
@@ -456,6 +461,166 @@ TEST_F(PaneFixture, ASmallOverviewDrawsThinAndRestoresTheViewsSettings) {
   CRoViewCtrl::SetElementMarkerSize(marker);
   CRoViewCtrl::SetDisplayPenWidth(pens);
   CRoViewCtrl::SetDetailPenWidth(detail);
+}
+
+// Work of RoOffThread run when the test lets it: on a thread of its own while
+// the UI thread waits (the kernel is the thread's meanwhile), then reported on
+// the UI thread. pass() hands the kernel back once each call.
+struct HeldRunner {
+  static inline RoOffThreadWork pending;
+  static inline bool has = false;
+  static inline int started = 0, stopped = 0;
+  static inline std::function<void()> atPass;
+  static uint64_t Start(RoOffThreadWork w) {
+    pending = std::move(w);
+    has = true;
+    return uint64_t(++started);
+  }
+  static void Stop(uint64_t) {
+    has = false;
+    pending = RoOffThreadWork{};
+    ++stopped;
+  }
+  // Runs the pending work; abandoned: pass() answers that it is.
+  static void Run(bool abandoned = false) {
+    ASSERT_TRUE(has);
+    RoOffThreadWork w = std::move(pending);
+    has = false;
+    bool done = false;
+    std::thread thread([&] {
+      w.onTurn(true);
+      done = w.run([&] {
+        w.onTurn(false);
+        if (atPass) atPass();
+        w.onTurn(true);
+        return abandoned;
+      });
+      w.onTurn(false);
+    });
+    thread.join();
+    w.finished(done);
+  }
+  HeldRunner() {
+    has = false;
+    started = stopped = 0;
+    atPass = nullptr;
+    RoOffThread::SetRunner(&Start, &Stop);
+  }
+  ~HeldRunner() {
+    RoOffThread::SetRunner(nullptr, nullptr);
+    pending = RoOffThreadWork{};
+    atPass = nullptr;
+  }
+};
+
+void AddLine(CRoFig* fig, double x1, double y1, double x2, double y2) {
+  CRoDtb* dtb = fig->GetDtbCtrl()->GetPtr(fig->GetDtbCtrl()->GetActiveDtbNo());
+  DtbRecord r;
+  roDtbRecordInit(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR, &r);
+  roDtbRecordClear(&r);
+  r.etype = DTB_ETYPE_LINE;
+  r.kind.line.line = DtLine{{x1, y1}, {x2, y2}};
+  dtb->SetRecord(DWORD(dtb->GetRecordCount() + 1), &r);
+  roDtbRecordTerm(&r);
+}
+
+// The picture drawn on the UI thread, for the overview as it is now.
+QImage DrawnInPlace(COverviewView* view) {
+  view->ResetImage();
+  RoOffThread::SetRunner(nullptr, nullptr);
+  const QImage image = view->Grab();
+  RoOffThread::SetRunner(&HeldRunner::Start, &HeldRunner::Stop);
+  return image;
+}
+
+// With a drawing thread, a resized overview shows its last picture moved and
+// scaled at once, and the picture drawn on the thread, taken when it is done,
+// is the one drawn in place; a small overview's thin settings hold on the
+// thread alone, never while the UI thread has the kernel.
+TEST_F(PaneFixture, AResizedOverviewShowsItsLastPictureUntilTheThreadDrewTheNewOne) {
+  const int marker = CRoViewCtrl::GetElementMarkerSize(), pens = CRoViewCtrl::IsDisplayPenWidth();
+  const int detail = CRoViewCtrl::IsDetailPenWidth();
+  CRoViewCtrl::SetElementMarkerSize(8);
+  CRoViewCtrl::SetDisplayPenWidth(1);
+  CRoViewCtrl::SetDetailPenWidth(0);
+  for (int i = 0; i < 40; ++i) AddLine(fig, i * 5.0, 0, 200 - i * 5.0, 100);
+  HeldRunner runner;
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  view->Grab();
+  EXPECT_FALSE(HeldRunner::has) << "the first picture is drawn in place";
+  EXPECT_FALSE(view->IsDrawing());
+
+  for (const QSize size : {QSize(280, 170), QSize(200, 120), QSize(520, 300)}) {
+    SCOPED_TRACE(size.width());
+    const QImage before = view->Grab();
+    box.resize(size);
+    const int renders = view->GetRenderCount();
+    const QImage shown = view->Grab();
+    ASSERT_TRUE(HeldRunner::has);
+    EXPECT_TRUE(view->IsDrawing());
+    EXPECT_EQ(view->GetRenderCount(), renders + 1);
+    EXPECT_NE(shown, before) << "the last picture moved and scaled";
+    EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), 8);
+    const int started = HeldRunner::started;
+    view->Grab();
+    EXPECT_EQ(HeldRunner::started, started) << "one drawing, not one a paint";
+    int seenByUi = 0;
+    HeldRunner::atPass = [&] { seenByUi = CRoViewCtrl::GetElementMarkerSize(); };
+    const bool small = view->width() < 300 && view->height() < 300;
+    HeldRunner::Run();
+    EXPECT_EQ(seenByUi, 8) << "the UI thread has its own settings at a hand-over";
+    EXPECT_EQ(CRoViewCtrl::GetElementMarkerSize(), 8);
+    EXPECT_EQ(CRoViewCtrl::IsDisplayPenWidth(), 1);
+    EXPECT_FALSE(view->IsDrawing());
+    const QImage settled = view->Grab();
+    EXPECT_FALSE(HeldRunner::has) << "taken, not drawn again";
+    EXPECT_EQ(settled, DrawnInPlace(view)) << (small ? "small" : "large");
+  }
+  CRoViewCtrl::SetElementMarkerSize(marker);
+  CRoViewCtrl::SetDisplayPenWidth(pens);
+  CRoViewCtrl::SetDetailPenWidth(detail);
+}
+
+// A picture under way is dropped when the overview changes again, and one
+// abandoned for input is drawn again at the next paint; the last picture
+// shows meanwhile.
+TEST_F(PaneFixture, AnOverviewPictureOfAnOlderShapeIsNeverTaken) {
+  for (int i = 0; i < 1000; ++i) AddLine(fig, i * 5.0, 0, 200 - i * 5.0, 100);
+  HeldRunner runner;
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  view->Grab();
+  box.resize(300, 200);
+  view->Grab();
+  ASSERT_TRUE(HeldRunner::has);
+  box.resize(340, 220);
+  view->Grab();
+  EXPECT_EQ(HeldRunner::stopped, 1) << "the picture of the older shape is abandoned";
+  ASSERT_TRUE(HeldRunner::has);
+  HeldRunner::Run(true);  // abandoned for input
+  EXPECT_FALSE(view->IsDrawing());
+  view->Grab();
+  ASSERT_TRUE(HeldRunner::has) << "drawn again";
+  HeldRunner::Run();
+  EXPECT_EQ(view->Grab(), DrawnInPlace(view));
+  // The drawing changed while the picture is drawn: that picture is not taken.
+  box.resize(320, 210);
+  view->Grab();
+  ASSERT_TRUE(HeldRunner::has);
+  view->ResetImage();
+  AddLine(fig, 0, 50, 200, 50);
+  RoOffThreadWork older = std::move(HeldRunner::pending);
+  HeldRunner::has = false;
+  std::function<bool()> never = [] { return false; };
+  older.onTurn(true);
+  const bool done = older.run(never);
+  older.onTurn(false);
+  older.finished(done);
+  view->Grab();
+  ASSERT_TRUE(HeldRunner::has) << "drawn again for the drawing as it is";
+  HeldRunner::Run();
+  EXPECT_EQ(view->Grab(), DrawnInPlace(view));
 }
 
 // The drag shows the drag cursor; the corner and the rest their own.

@@ -622,6 +622,9 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
     // once (on a window the overlay under them is gone, as pixel by pixel).
     COLORREF* back = dst.Pixels().data();
     COLORREF* over = dst.overlay ? dst.overlay->Pixels().data() : nullptr;
+    // Source column = destination column + shift for every column.
+    const bool identity = sw == dw && !r.mirrorX;
+    const int64_t shift = r.sx0 - r.dx0;
     for (int64_t y = vy0; y < vy1; ++y) {
       const auto [ya, yb] = SourceSpan(y - r.dy0, dh, r.sy0, sh, r.mirrorY, false);
       if (ya < src->rowLo || yb > src->rowHi) continue;
@@ -629,6 +632,16 @@ BOOL Blit(DCObject& dst, int64_t dx0, int64_t dy0, int64_t dx1, int64_t dy1, con
       const size_t row = size_t(y) * size_t(dst.width);
       auto copy = [&](int64_t a, int64_t b) {
         a = std::max(a, vx0), b = std::min(b, vx1);
+        if (identity) {
+          // Pixel for pixel: the source columns follow the destination's.
+          a = std::max(a, -shift), b = std::min(b, int64_t(src->w) - shift);
+          if (a >= b) return;
+          const COLORREF* from = in + (a + shift);
+          COLORREF* to = back + row + size_t(a);
+          for (int64_t i = 0, n = b - a; i < n; ++i) to[i] = from[i] & 0xFFFFFF;
+          if (over != nullptr) std::memset(over + row + size_t(a), 0, size_t(b - a) * sizeof(COLORREF));
+          return;
+        }
         for (int64_t x = a; x < b; ++x) {
           const auto [xa, xb] = cols[size_t(x - vx0)];
           if (xa < 0 || xb > src->w) continue;

@@ -30,6 +30,7 @@
 #include "command/RoCommandManager.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigExtent.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
@@ -100,11 +101,23 @@ struct Program {
     Settle();
     return view->GetPaintCount() > 0;
   }
-  // The image being drawn shown, and what else was pending done.
+  // The image being drawn shown, the fit extent measured after it, and what
+  // else was pending done.
   void Settle() {
     if (view->IsDrawing()) {
       const int settled = view->GetSettledCount();
       WaitForPaint([&] { return view->GetSettledCount() > settled && !view->IsDrawing(); });
+    }
+    if (view->IsMeasuringExtent()) {
+      // Waiting as the program does: the drawing thread has the kernel meanwhile.
+      QEventLoop loop;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!view->IsMeasuringExtent()) loop.quit();
+      });
+      poll.start(2);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
     }
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
@@ -143,7 +156,7 @@ struct Program {
   void Fit() const {
     CRoFig* fig = view->GetFig();
     DRect r{1, 1, -1, -1};
-    fig->GetDtbCtrl()->GetMaxRect(fig->GetDtbCtrl()->GetActiveDtbNo(), &r, 1, 1, nullptr, nullptr);
+    roFitExtent(fig, fig->GetDtbCtrl()->GetActiveDtbNo(), &r);
     const double mx = (r.maxX - r.minX) * 0.02, my = (r.maxY - r.minY) * 0.02;
     Show(DRect{r.minX - mx, r.minY - my, r.maxX + mx, r.maxY + my});
   }

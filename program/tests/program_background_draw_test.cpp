@@ -15,11 +15,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 #include "LineArcGrid.h"
 #include "MainFrm.h"
 #include "ViewerEXEView.h"
+#include "command/RoOffThread.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigExtent.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
@@ -201,6 +205,46 @@ TEST_F(ProgramBackgroundDrawTest, TheSettledImageIsTheDrawingOfTheViewAsItIs) {
   }
 }
 
+// A pan shows the last image moved pixel for pixel: every pixel the old image
+// still covers is the one it had, shifted as the view moved.
+TEST_F(ProgramBackgroundDrawTest, APanShowsTheLastImageMovedPixelForPixel) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+  RECT rc{};
+  GetClientRect(view->m_hWnd, &rc);
+  const int w = rc.right, h = rc.bottom;
+  for (const POINT step : {POINT{40, -25}, POINT{-7, 3}, POINT{1, 1}}) {
+    SCOPED_TRACE(step.x);
+    const int settled = view->GetSettledCount();
+    const std::vector<COLORREF> before = WindowPixels(view->m_hWnd);
+    const DPoint at{1000.0, 1000.0};
+    POINT p0{}, p1{};
+    vc->Translate(view->GetViewNo(), &at, &p0);
+    vc->Scroll(view->GetViewNo(), step.x, step.y);
+    vc->Translate(view->GetViewNo(), &at, &p1);
+    vc->Redraw(view->GetViewNo(), 1, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->IsDrawing());
+    const std::vector<COLORREF> first = WindowPixels(view->m_hWnd);
+    ASSERT_EQ(first.size(), size_t(w) * size_t(h));
+    // The shift of the view, give or take the rounding of the image's corner.
+    size_t fewest = ~size_t(0);
+    for (int ex = -1; ex <= 1; ++ex)
+      for (int ey = -1; ey <= 1; ++ey) {
+        const int dx = p1.x - p0.x + ex, dy = p1.y - p0.y + ey;
+        size_t wrong = 0;
+        for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y)
+          for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x)
+            wrong += (first[size_t(y) * w + x] & 0xFFFFFF) != (before[size_t(y - dy) * w + (x - dx)] & 0xFFFFFF);
+        fewest = std::min(fewest, wrong);
+      }
+    EXPECT_EQ(fewest, 0u) << "not stretched";
+    ASSERT_TRUE(Settled(view, settled));
+  }
+}
+
 // Changes of view while an image is drawn abandon it: the drawing thread
 // leaves at its next abort test and the image shown at the end is that of
 // the last view.
@@ -218,6 +262,37 @@ TEST_F(ProgramBackgroundDrawTest, ANewViewChangeAbandonsTheImageBeingDrawn) {
   EXPECT_GE(view->GetAbandonedCount(), abandoned + 3);
   ASSERT_TRUE(Settled(view, settled));
   EXPECT_EQ(view->GetSettledCount(), settled + 1) << "only the last view's image is shown";
+  EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
+// A move of the mouse with a button held over the window (a drag that moves
+// the view) abandons the image under way before it is handled, and the image
+// is drawn again once it is.
+TEST_F(ProgramBackgroundDrawTest, ADragOverTheWindowAbandonsTheImageBeingDrawn) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  const int settled = view->GetSettledCount(), abandoned = view->GetAbandonedCount();
+  Zoom(view, 0.85);
+  ASSERT_TRUE(view->IsDrawing());
+  bool drawingAtMove = true;
+  struct Watch : QObject {
+    std::function<void()> onMove;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseMove) onMove();
+      return false;
+    }
+  } watch;
+  watch.onMove = [&] { drawingAtMove = view->IsDrawing(); };
+  view->GetWidget()->installEventFilter(&watch);
+  const QPointF at(40, 30);
+  QMouseEvent move(QEvent::MouseMove, at, view->GetWidget()->mapToGlobal(at), Qt::NoButton, Qt::MiddleButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &move);
+  view->GetWidget()->removeEventFilter(&watch);
+  EXPECT_FALSE(drawingAtMove);
+  EXPECT_GT(view->GetAbandonedCount(), abandoned);
+  ASSERT_TRUE(Settled(view, settled));
   EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
 }
 
@@ -300,6 +375,115 @@ TEST_F(ProgramBackgroundDrawTest, EditsWhileAnImageIsDrawnWaitForTheDrawingThrea
   // Drawn again once the input is handled.
   ASSERT_TRUE(Settled(view, settled));
   EXPECT_EQ(Differ(WindowPixels(view->m_hWnd), DrawnInPlace(view)), 0u);
+}
+
+// The extent a fit shows is measured on a drawing thread once an image is
+// shown, so that a fit needs no walk of the records; an edit makes it
+// unknown until the next image, a click abandons the measurement, and the
+// extent known is always that of a fresh walk.
+TEST_F(ProgramBackgroundDrawTest, TheFitExtentIsMeasuredAfterAnImageIsShown) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  CRoFig* fig = view->GetFig();
+  const int store = fig->GetDtbCtrl()->GetActiveDtbNo();
+  auto walked = [&] {
+    DRect r{1.0, 1.0, -1.0, -1.0};
+    EXPECT_EQ(fig->GetDtbCtrl()->GetMaxRect(store, &r, 1, 1, nullptr, nullptr), 1);
+    return r;
+  };
+  auto expectFitIsWalk = [&] {
+    const DRect want = walked();
+    DRect got{1.0, 1.0, -1.0, -1.0};
+    ASSERT_EQ(roFitExtent(fig, store, &got), 1);
+    EXPECT_EQ(got.minX, want.minX);
+    EXPECT_EQ(got.minY, want.minY);
+    EXPECT_EQ(got.maxX, want.maxX);
+    EXPECT_EQ(got.maxY, want.maxY);
+  };
+  ASSERT_TRUE(RunUntil([&] { return !view->IsMeasuringExtent() && roFitExtentKnown(fig, store); }));
+  expectFitIsWalk();
+
+  // An edit of the store: unknown until the image after it is shown.
+  CRoDtb* dtb = fig->GetDtbCtrl()->GetPtr(store);
+  const int settled = view->GetSettledCount();
+  brask_testing::AddLineToStore(fig, dtb->GetName(), -500, -400, -450, -420);
+  EXPECT_FALSE(roFitExtentKnown(fig, store));
+  Zoom(view, 0.9);
+  ASSERT_TRUE(Settled(view, settled));
+  ASSERT_TRUE(RunUntil([&] { return !view->IsMeasuringExtent() && roFitExtentKnown(fig, store); }));
+  expectFitIsWalk();
+
+  // A click while it is measured abandons the measurement.
+  const int again = view->GetSettledCount();
+  CRoLayerCtrl* layers = fig->GetLayerCtrl();
+  layers->GetLayer(1)->SetCondition(layers->GetLayer(1)->GetCondition() != 0 ? 0 : 1);
+  Zoom(view, 1.1);
+  ASSERT_TRUE(Settled(view, again));
+  if (view->IsMeasuringExtent()) {
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->GetWidget(), &press);
+    EXPECT_FALSE(view->IsMeasuringExtent());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->GetWidget(), &release);
+  }
+  EXPECT_FALSE(roFitExtentKnown(fig, store) && view->IsMeasuringExtent());
+  expectFitIsWalk();
+}
+
+// Work of other parts of the program on a drawing thread: it runs beside the
+// event loop, input abandons it, and work started before background drawing
+// was switched off is still stopped (its owner may be gone after).
+TEST_F(ProgramBackgroundDrawTest, OtherWorkOnADrawingThreadIsAbandonedAndStopped) {
+  CViewerEXEView* view = OpenShown(Grid(1000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  auto start = [](int* finished, bool* result) {
+    RoOffThreadWork work;
+    work.run = [](const std::function<bool()>& pass) {
+      while (!pass()) std::this_thread::yield();
+      return false;
+    };
+    work.finished = [finished, result](bool done) {
+      ++*finished;
+      *result = done;
+    };
+    return RoOffThread::Start(std::move(work));
+  };
+  int finished = 0;
+  bool result = true;
+  ASSERT_NE(start(&finished, &result), 0u);
+  RunUntil([] { return false; }, 20);
+  EXPECT_EQ(finished, 0) << "runs while the event loop waits";
+  const QPointF at(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &press);
+  EXPECT_EQ(finished, 1) << "abandoned before the click is handled";
+  EXPECT_FALSE(result);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view->GetWidget(), &release);
+  // What the click posted is handled (it abandons work too).
+  RunUntil([] { return false; }, 100);
+
+  int later = 0;
+  const uint64_t id = start(&later, &result);
+  ASSERT_NE(id, 0u);
+  RunUntil([] { return false; }, 10);
+  ASSERT_EQ(later, 0);
+  CViewerEXEView::SetDrawInBackground(false);
+  EXPECT_FALSE(RoOffThread::IsAvailable());
+  RoOffThread::Stop(id);
+  EXPECT_EQ(later, 0);
+  CViewerEXEView::SetDrawInBackground(true);
+  QApplication::sendEvent(view->GetWidget(), &press);
+  QApplication::sendEvent(view->GetWidget(), &release);
+  RunUntil([] { return false; }, 20);
+  EXPECT_EQ(later, 0) << "stopped, not reported";
 }
 
 // A drawing closed while its image is drawn: the drawing thread is gone

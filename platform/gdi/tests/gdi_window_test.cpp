@@ -284,12 +284,17 @@ TEST(GdiWindow, CopiesAndSolidFillsThroughAClipReplaceBackBufferAndOverlay) {
     const char* what;
     int dx, dy, dw, dh;  // destination; a negative width mirrors
     bool fill;
+    int sx = 0;  // the source's left column
   };
   const Case cases[] = {
       {"enlarged", 3, 2, 31, 25, false},
       {"reduced", 5, 4, 7, 5, false},
       {"mirrored", 36, 1, -30, 20, false},
       {"filled", 2, 3, 35, 24, true},
+      {"same size", 3, 2, SW, SH, false},
+      {"same size past the window's right", 31, 20, SW, SH, false},
+      {"same size from left of the source", 10, 5, SW, SH, false, -4},
+      {"same size from right of the source", 10, 12, SW, SH, false, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -317,7 +322,7 @@ TEST(GdiWindow, CopiesAndSolidFillsThroughAClipReplaceBackBufferAndOverlay) {
       FillRect(dc, &r, brush);
     } else {
       SetStretchBltMode(dc, COLORONCOLOR);
-      StretchBlt(dc, c.dx, c.dy, c.dw, c.dh, src, 0, 0, SW, SH, SRCCOPY);
+      StretchBlt(dc, c.dx, c.dy, c.dw, c.dh, src, c.sx, 0, SW, SH, SRCCOPY);
     }
     const std::vector<COLORREF> back = Back(dc), over = Back(ov);
     const int x0 = std::min(c.dx, c.dx + c.dw), x1 = std::max(c.dx, c.dx + c.dw);
@@ -326,11 +331,13 @@ TEST(GdiWindow, CopiesAndSolidFillsThroughAClipReplaceBackBufferAndOverlay) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         const size_t i = size_t(y) * W + x;
-        const bool hit = inClip(x, y) && x >= x0 && x < x1 && y >= c.dy && y < c.dy + ah;
+        const int k = c.dw < 0 ? aw - 1 - (x - x0) : x - x0;
+        const int column = c.sx + k * SW / aw;
+        const bool inSource = c.fill || (column >= 0 && column < SW);
+        const bool hit = inClip(x, y) && x >= x0 && x < x1 && y >= c.dy && y < c.dy + ah && inSource;
         COLORREF want = back0[i], wantOver = over0[i];
         if (hit) {
-          const int k = c.dw < 0 ? aw - 1 - (x - x0) : x - x0;
-          want = c.fill ? brushColour : GetPixel(src, k * SW / aw, (y - c.dy) * SH / ah);
+          want = c.fill ? brushColour : GetPixel(src, column, (y - c.dy) * SH / ah);
           wantOver = 0;
         }
         wrong += (back[i] & 0xFFFFFF) != (want & 0xFFFFFF) || over[i] != wantOver;
