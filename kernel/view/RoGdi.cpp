@@ -130,6 +130,7 @@ void CRoGdi::CopyFrom(const CRoGdi& o) {
   m_nBkColor = o.m_nBkColor;
   // The copy is not begun.
   m_hDC = nullptr;
+  m_held.Reset();
   m_nDepth = 0;
   m_nDevFlags = 0;
   m_bCurves = 0;
@@ -169,6 +170,7 @@ int CRoGdi::Begin(HDC hdc, unsigned int flags) {
   }
   if (!hdc) return 0;
   m_hDC = hdc;
+  m_held = brask::HeldDC(hdc);
   m_nBatch = 0;
   m_nDevFlags = (flags & 1) ? 4 : 0;
   m_nTechnology = GetDeviceCaps(hdc, TECHNOLOGY);
@@ -203,6 +205,7 @@ int CRoGdi::End() {
   ClearStockPen();
   ClearStockBrush();
   m_hDC = nullptr;
+  m_held.Reset();
   m_nDevFlags = 0;
   m_bCurves = 0;
   m_nDepth = 0;
