@@ -366,6 +366,60 @@ TEST(GdiSolidLine, TheColourAloneDrawsWhatASolidOnePixelPenDraws) {
   DeleteDC(dc);
 }
 
+// A held DC draws what its handle draws, a DC deleted meanwhile unseen; the
+// holder of a DIB section, whose bits are brought in at each call, and an
+// empty one refuse and leave the handle's form to draw.
+TEST(GdiSolidLine, AHeldContextDrawsWhatItsHandleDraws) {
+  const POINT pts[4] = {{2, 2}, {40, 2}, {50, 30}, {3, 29}};
+  const BYTE types[4] = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO};
+  HDC byHandle = brask::CreateMemoryDC(kW, kH), held = brask::CreateMemoryDC(kW, kH);
+  brask::HeldDC holder(held);
+  ASSERT_TRUE(holder);
+  for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+    EXPECT_TRUE(brask::SolidPolyDrawIn(byHandle, RGB(10, 200, 30), rop, pts, types, 4));
+    EXPECT_TRUE(brask::SolidPolyDrawIn(holder, RGB(10, 200, 30), rop, pts, types, 4));
+  }
+  int w = 0, h = 0;
+  const COLORREF* a = brask::GetDCPixels(byHandle, &w, &h);
+  const std::vector<COLORREF> expected(a, a + size_t(w) * size_t(h));
+  const COLORREF* b = brask::GetDCPixels(held, &w, &h);
+  EXPECT_EQ(std::vector<COLORREF>(b, b + size_t(w) * size_t(h)), expected);
+  POINT pos{};
+  GetCurrentPositionEx(held, &pos);
+  EXPECT_EQ(pos.x, 3);
+  EXPECT_EQ(pos.y, 29);
+  DeleteDC(held);
+  EXPECT_TRUE(brask::SolidPolyDrawIn(holder, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  holder.Reset();
+  EXPECT_FALSE(holder);
+  EXPECT_FALSE(brask::SolidPolyDrawIn(holder, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  EXPECT_FALSE(brask::HeldDC(reinterpret_cast<HDC>(brush)));
+  DeleteObject(brush);
+
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = kW;
+  bi.bmiHeader.biHeight = -kH;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  HDC section = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(section, bm);
+  brask::HeldDC sectionHolder(section);
+  ASSERT_TRUE(sectionHolder);
+  EXPECT_FALSE(brask::SolidPolyDrawIn(sectionHolder, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  EXPECT_EQ(static_cast<const uint32_t*>(bits)[2 * kW + 20], 0u) << "nothing drawn";
+  EXPECT_TRUE(brask::SolidPolyDrawIn(section, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  EXPECT_EQ(GetPixel(section, 20, 2), RGB(10, 200, 30));
+  SelectObject(section, old);
+  DeleteDC(section);
+  DeleteObject(bm);
+  DeleteDC(byHandle);
+}
+
 // PolyDrawWith leaves the context's own pen, brush, background mode and
 // raster operation in place; a handle that is no context is refused.
 TEST(GdiSolidLine, PolyDrawWithKeepsTheContextsSelection) {
