@@ -254,6 +254,13 @@ void DCObject::Matrix(double m[6]) const {
   page[3] = sy;
   page[4] = st.vpOrg.x - st.wndOrg.x * sx;
   page[5] = st.vpOrg.y - st.wndOrg.y * sy;
+  // The identity world transform gives the page's own numbers.
+  const double* w = st.world;
+  if (w[0] == 1 && w[1] == 0 && w[2] == 0 && w[3] == 1 && w[4] == 0 && w[5] == 0 && std::isfinite(sx) &&
+      std::isfinite(sy) && std::isfinite(page[4]) && std::isfinite(page[5])) {
+    std::memcpy(m, page, sizeof page);
+    return;
+  }
   gdiobject_detail::MultiplyXform(st.world, page, m);
 }
 
