@@ -279,17 +279,7 @@ CRoGdi::_DGSTYLE* CRoGdi::GetStyle(int slot) { return slot >= 0 && slot <= 255 ?
 
 DWORD CRoGdi::ReverseColor(DWORD rgb) { return ~rgb & 0xFFFFFFu; }
 
-const CRoGdi::_DGSTYLE* CRoGdi::GetModalStyle() const {
-  if (m_nStyle & 0x8000) return &RoGdi_detail::BuiltInStyle(m_nStyle & 0xFF);
-  return &m_aStyle[m_nStyle & 0xFF];
-}
-
-COLORREF CRoGdi::ModalRgb() const {
-  COLORREF c = m_aPalette[m_nColor & 0xFF];
-  return (m_nColor & 0x4000) ? ReverseColor(c) : c;
-}
-
-int CRoGdi::ModalRop() const { return (m_nColor & 0x8000) ? R2_XORPEN : R2_COPYPEN; }
+const CRoGdi::_DGSTYLE* CRoGdi::BuiltInStyle(int index) { return &RoGdi_detail::BuiltInStyle(index); }
 
 int CRoGdi::SetModal(int colour, int style, int width) {
   const int c = colour < 0 ? m_nColor : colour;

@@ -137,11 +137,17 @@ class CRoGdi : public CObject, public CRoGdiTables {
   static void ProbeScreen();
   void ClearStockPen();
   void ClearStockBrush();
-  const _DGSTYLE* GetModalStyle() const;
-  COLORREF ModalRgb() const;
+  const _DGSTYLE* GetModalStyle() const {
+    return (m_nStyle & 0x8000) ? BuiltInStyle(m_nStyle & 0xFF) : &m_aStyle[m_nStyle & 0xFF];
+  }
+  static const _DGSTYLE* BuiltInStyle(int index);
+  COLORREF ModalRgb() const {
+    const COLORREF c = m_aPalette[m_nColor & 0xFF];
+    return (m_nColor & 0x4000) ? ReverseColor(c) : c;
+  }
   // The pen Select takes for the current mode (not plain).
   HPEN ModalPen();
-  int ModalRop() const;
+  int ModalRop() const { return (m_nColor & 0x8000) ? R2_XORPEN : R2_COPYPEN; }
   int CalDivCount(double radius, double sweep) const;
   int CalDivCount(double length) const;
   bool CurvesToDevice() const;
