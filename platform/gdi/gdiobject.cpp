@@ -246,8 +246,11 @@ std::shared_ptr<DCObject> LookupDC(HDC hdc) {
 
 void DCObject::Matrix(double m[6]) const {
   double page[6];
-  double sx = double(st.vpExt.cx) / st.wndExt.cx;
-  double sy = double(st.vpExt.cy) / st.wndExt.cy;
+  // Equal extents (the text mapping) scale by exactly 1 without a division.
+  const bool same = st.vpExt.cx == st.wndExt.cx && st.vpExt.cy == st.wndExt.cy && st.wndExt.cx != 0 &&
+                    st.wndExt.cy != 0;
+  double sx = same ? 1.0 : double(st.vpExt.cx) / st.wndExt.cx;
+  double sy = same ? 1.0 : double(st.vpExt.cy) / st.wndExt.cy;
   page[0] = sx;
   page[1] = 0;
   page[2] = 0;
