@@ -983,8 +983,9 @@ constexpr int kMaxDepth = 256;
 
 }  // namespace RoDtb_detail
 
-int CRoDtb::VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell, RoDtbLoopProc pProc,
-                        LONG_PTR lData, DtbRecord* pWork, bool bFullOnlyWithExAttr) {
+// Inline: every walk of this file visits its records through it.
+inline int CRoDtb::VisitRecord(DWORD dwFlags, DWORD dwAddress, const CellRecord* pCell, RoDtbLoopProc pProc,
+                               LONG_PTR lData, DtbRecord* pWork, bool bFullOnlyWithExAttr) {
   const bool full = (dwFlags & DTB_LOOP_FULL) != 0 && (!bFullOnlyWithExAttr || pCell->head.exAttr != 0);
   if (full || RoDtb_detail::IsVariable(pCell->head.etype)) {
     const int r = GetRecord(dwAddress, pWork);

@@ -29,7 +29,7 @@ uint32_t MaskOr(uint32_t a, uint32_t b) { return a | b; }
 uint32_t MaskXor(uint32_t a, uint32_t b) { return a ^ b; }
 
 // 256-bit sets: numbers outside 0-255 are in no set and change none.
-int MaskInSet(const uint32_t* set, int n) {
+inline int MaskInSet(const uint32_t* set, int n) {
   if (n < 0 || n > 255) return 0;
   return static_cast<int>((set[n / 32] >> (n % 32)) & 1u);
 }

@@ -137,6 +137,8 @@ class CRoLayerCtrl : public CRoFigEntity {
   CRoLayer* GetFilteringLayer(int i) const;
   int GetFilteringIndex(int number) const;
   int IsVisible(int number) const;
+  // IsVisible of the layer whose entry p the caller has looked up (GetLayer).
+  int IsVisible(int number, const CRoLayer* p) const;
   int IsEnabled(int number) const;
   int IsTarget(int number) const;
   DPoint GetScale(int number) const;

@@ -123,7 +123,11 @@ int CRoLayerCtrl::GetFilteringIndex(int number) const {
 
 int CRoLayerCtrl::IsVisible(int number) const {
   if (m_nVisibleLock >= 0) return number == m_nVisibleLock ? 1 : 0;
-  const CRoLayer* p = GetLayer(number);
+  return IsVisible(number, GetLayer(number));
+}
+
+int CRoLayerCtrl::IsVisible(int number, const CRoLayer* p) const {
+  if (m_nVisibleLock >= 0) return number == m_nVisibleLock ? 1 : 0;
   if (p == nullptr) return 0;
   if (m_nPrinting) return p->IsPrint() ? 1 : 0;
   if (IsActive(number)) return 1;

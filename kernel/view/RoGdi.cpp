@@ -130,6 +130,7 @@ void CRoGdi::CopyFrom(const CRoGdi& o) {
   m_nBkColor = o.m_nBkColor;
   // The copy is not begun.
   m_hDC = nullptr;
+  m_held.Reset();
   m_nDepth = 0;
   m_nDevFlags = 0;
   m_bCurves = 0;
@@ -169,6 +170,7 @@ int CRoGdi::Begin(HDC hdc, unsigned int flags) {
   }
   if (!hdc) return 0;
   m_hDC = hdc;
+  m_held = brask::HeldDC(hdc);
   m_nBatch = 0;
   m_nDevFlags = (flags & 1) ? 4 : 0;
   m_nTechnology = GetDeviceCaps(hdc, TECHNOLOGY);
@@ -203,6 +205,7 @@ int CRoGdi::End() {
   ClearStockPen();
   ClearStockBrush();
   m_hDC = nullptr;
+  m_held.Reset();
   m_nDevFlags = 0;
   m_bCurves = 0;
   m_nDepth = 0;
@@ -276,17 +279,7 @@ CRoGdi::_DGSTYLE* CRoGdi::GetStyle(int slot) { return slot >= 0 && slot <= 255 ?
 
 DWORD CRoGdi::ReverseColor(DWORD rgb) { return ~rgb & 0xFFFFFFu; }
 
-const CRoGdi::_DGSTYLE* CRoGdi::GetModalStyle() const {
-  if (m_nStyle & 0x8000) return &RoGdi_detail::BuiltInStyle(m_nStyle & 0xFF);
-  return &m_aStyle[m_nStyle & 0xFF];
-}
-
-COLORREF CRoGdi::ModalRgb() const {
-  COLORREF c = m_aPalette[m_nColor & 0xFF];
-  return (m_nColor & 0x4000) ? ReverseColor(c) : c;
-}
-
-int CRoGdi::ModalRop() const { return (m_nColor & 0x8000) ? R2_XORPEN : R2_COPYPEN; }
+const CRoGdi::_DGSTYLE* CRoGdi::BuiltInStyle(int index) { return &RoGdi_detail::BuiltInStyle(index); }
 
 int CRoGdi::SetModal(int colour, int style, int width) {
   const int c = colour < 0 ? m_nColor : colour;

@@ -9,6 +9,7 @@
 
 #include "afx/afxobject.h"
 #include "figure/RoGdiTables.h"
+#include "gdi/gdidrawstate.h"
 #include "gdi/wingdi.h"
 
 class CRoPolygon;
@@ -136,17 +137,32 @@ class CRoGdi : public CObject, public CRoGdiTables {
   static void ProbeScreen();
   void ClearStockPen();
   void ClearStockBrush();
-  const _DGSTYLE* GetModalStyle() const;
-  COLORREF ModalRgb() const;
+  const _DGSTYLE* GetModalStyle() const {
+    return (m_nStyle & 0x8000) ? BuiltInStyle(m_nStyle & 0xFF) : &m_aStyle[m_nStyle & 0xFF];
+  }
+  static const _DGSTYLE* BuiltInStyle(int index);
+  COLORREF ModalRgb() const {
+    const COLORREF c = m_aPalette[m_nColor & 0xFF];
+    return (m_nColor & 0x4000) ? ReverseColor(c) : c;
+  }
   // The pen Select takes for the current mode (not plain).
   HPEN ModalPen();
-  int ModalRop() const;
+  int ModalRop() const { return (m_nColor & 0x8000) ? R2_XORPEN : R2_COPYPEN; }
   int CalDivCount(double radius, double sweep) const;
   int CalDivCount(double length) const;
   bool CurvesToDevice() const;
   void AddPolyline(const POINT& p1, const POINT& p2, double sine, double cosine);
-  void GrowBatch(int extra);
-  void PushBatch(const POINT& p, BYTE type);
+  // Room for extra more points of the batch.
+  void GrowBatch(int extra) {
+    if (size_t(m_nBatch) + size_t(extra) > m_aBatchPt.size()) ResizeBatch(size_t(m_nBatch) + size_t(extra));
+  }
+  void ResizeBatch(size_t need);
+  void PushBatch(const POINT& p, BYTE type) {
+    if (size_t(m_nBatch) >= m_aBatchPt.size()) ResizeBatch(size_t(m_nBatch) + 1);
+    m_aBatchPt[size_t(m_nBatch)] = p;
+    m_aBatchType[size_t(m_nBatch)] = type;
+    ++m_nBatch;
+  }
   void DashSegment(POINT a, POINT b, bool first, bool noEndDot, const _DGSTYLE* style);
   void CopyFrom(const CRoGdi& other);
 
@@ -155,6 +171,8 @@ class CRoGdi : public CObject, public CRoGdiTables {
   COLORREF m_aPalette[256];
   _DGSTYLE m_aStyle[256];
   HDC m_hDC = nullptr;
+  // m_hDC looked up once for the pass's one-pixel batches.
+  brask::HeldDC m_held;
   int m_nTechnology = 0;
   int m_nObjType = 0;
   int m_bThick = 0;

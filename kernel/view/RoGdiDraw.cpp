@@ -26,7 +26,7 @@ inline int SatInt64(long long v) { return int(std::clamp<long long>(v, INT_MIN, 
 inline bool Same(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
 // The pixel one step beyond b along the segment a-b.
-POINT StepBeyond(const POINT& a, const POINT& b) {
+inline POINT StepBeyond(const POINT& a, const POINT& b) {
   const long long dx = (long long)b.x - a.x, dy = (long long)b.y - a.y;
   const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
@@ -53,19 +53,11 @@ constexpr long long kGuardWalk = 1 << 20;
 
 }  // namespace RoGdiDraw_detail
 
-void CRoGdi::GrowBatch(int extra) {
-  const size_t need = size_t(m_nBatch) + size_t(extra);
+void CRoGdi::ResizeBatch(size_t need) {
   if (need > m_aBatchPt.size()) {
     m_aBatchPt.resize(need + 2048);
     m_aBatchType.resize(need + 2048);
   }
-}
-
-void CRoGdi::PushBatch(const POINT& p, BYTE type) {
-  if (size_t(m_nBatch) >= m_aBatchPt.size()) GrowBatch(1);
-  m_aBatchPt[size_t(m_nBatch)] = p;
-  m_aBatchType[size_t(m_nBatch)] = type;
-  ++m_nBatch;
 }
 
 int CRoGdi::Pset(int x, int y, int colour) {
@@ -186,7 +178,11 @@ void CRoGdi::DashSegment(POINT a, POINT b, bool first, bool noEndDot, const _DGS
   }
   const long long unit = std::max<long long>(1, (long long)m_nPitchFactor * st->nPixelPerBit);
   const long long period = (long long)st->nBitCount * unit;
+  // Patterns of a power of two pixels with one pixel a bit (the usual ones)
+  // are looked up without a division.
+  const bool plain = unit == 1 && (period & (period - 1)) == 0;
   auto bitAt = [&](long long pos) {
+    if (plain) return IsBit(st->dwPattern, int(pos & (period - 1))) != 0;
     long long m = pos % period;
     if (m < 0) m += period;
     return IsBit(st->dwPattern, int(m / unit)) != 0;
@@ -356,7 +352,15 @@ int CRoGdi::Flush() {
   const BYTE* types = m_aBatchType.data();
   if (!m_bSelected && !m_bThick && m_nWidth == 1 && (m_nDevFlags & 1)) {
     // Selected, drawn and put back in one call to the device: a batch is
-    // drawn at every change of the mode.
+    // drawn at every change of the mode. Where the modal pen is a plain
+    // one-pixel pen, pixels take its colour alone.
+    if (!(m_nDevFlags & 4) && m_nWidthFactor == 1 &&
+        (brask::SolidPolyDrawIn(m_held, ModalRgb(), ModalRop(), pts, types, m_nBatch) ||
+         brask::SolidPolyDrawIn(m_hDC, ModalRgb(), ModalRop(), pts, types, m_nBatch))) {
+      m_nBatch = 0;
+      if (!m_bPolyPattern) m_nPatPos = 0;
+      return 1;
+    }
     HPEN pen = ModalPen();
     HBRUSH brush = CreateStockBrush(ModalRgb(), -1);
     brask::PolyDrawWith(m_hDC, pen, brush, ModalRop(), pts, types, m_nBatch);

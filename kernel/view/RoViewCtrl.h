@@ -27,6 +27,7 @@ class CRoDtbRecord;
 class CRoElem;
 class CRoElementDtb;
 class CRoElemArray;
+class CRoLayer;
 class CRoOcfArrange;
 class CWnd;
 struct DtbRecord;
@@ -345,6 +346,8 @@ class CRoViewCtrl : public CRoFigEntity {
   int InactiveLayerColor(const DtbRecord* pRec, int colour) const;
   int TestDrawMask(const DtbRecord* pRec) const;
   int IsLayerShown(int layer) const;
+  // The same for a layer whose table entry the caller has looked up.
+  int IsLayerShown(int layer, const CRoLayer* entry) const;
   int RecordLayer(const DtbRecord* pRec) const;
   int DrawStore(int dtbNo, int colour);
   int IsScaleXY() const;

@@ -312,6 +312,13 @@ int CRoViewCtrl::IsLayerShown(int layer) const {
   return pLayers == nullptr || pLayers->IsVisible(layer) ? 1 : 0;
 }
 
+int CRoViewCtrl::IsLayerShown(int layer, const CRoLayer* entry) const {
+  if (layer >= 65535 || (m_uDrawMode & MODE_IGNORE_MASK)) return 1;
+  if (m_nPassLayer >= 0) return layer == m_nPassLayer ? 1 : 0;
+  CRoLayerCtrl* pLayers = GetLayerCtrl();
+  return pLayers == nullptr || pLayers->IsVisible(layer, entry) ? 1 : 0;
+}
+
 int CRoViewCtrl::TestDrawMask(const DtbRecord* pRec) const {
   if (m_uDrawMode & MODE_IGNORE_MASK) return 1;
   CRoFigInt* pInt = GetFigInt();
@@ -340,9 +347,12 @@ int CRoViewCtrl::InactiveLayerColor(const DtbRecord* pRec, int colour) const {
 int CRoViewCtrl::Draw(const DtbRecord* pRec, int colour, double* tipSizes) {
   if (pRec == nullptr || (pRec->cellFlags & 0xC001) || (pRec->condition & DTB_COND_NODISP)) return 0;
   int layer = RecordLayer(pRec);
+  // The record's layer entry, looked up once for its visibility and scale.
+  CRoLayerCtrl* pLayers = GetLayerCtrl();
+  const CRoLayer* entry = pLayers != nullptr && layer < 65535 ? pLayers->GetLayer(layer) : nullptr;
   if (!(m_uDrawMode & MODE_IGNORE_MASK)) {
     // Both must pass; the layer's visibility is the cheaper test.
-    if (layer != 65535 && !IsLayerShown(layer)) return 0;
+    if (layer != 65535 && !IsLayerShown(layer, entry)) return 0;
     if (!TestDrawMask(pRec)) return 0;
   }
   if (m_dwSegmap != 0 && pRec->segment != 0 && (m_dwSegmap & pRec->segment) == 0 && !IsPathMode(1)) return 0;
@@ -362,8 +372,7 @@ int CRoViewCtrl::Draw(const DtbRecord* pRec, int colour, double* tipSizes) {
   };
   // Layer -2 has no layer table entry: setting it gives the scale (1, 1).
   if (layer == -2) return render();
-  CRoLayerCtrl* pLayers = GetLayerCtrl();
-  const DPoint s = pLayers != nullptr && layer < 65535 ? pLayers->GetScale(layer) : DPoint{1.0, 1.0};
+  const DPoint s = entry != nullptr ? entry->GetScale() : DPoint{1.0, 1.0};
   const double tol = roCalErrDistGet();
   if ((std::fabs(s.x - 1.0) <= tol && std::fabs(s.y - 1.0) <= tol) || s.x == 0.0 || s.y == 0.0) return render();
   const uint32_t cond = m_arrange.Cond;

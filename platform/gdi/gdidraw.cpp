@@ -611,15 +611,16 @@ bool SolidLines(Surface& s, const std::vector<std::vector<DPt>>& rings, const st
 // points (from the current position on, through the DC's matrix m): the
 // pixels SolidLines gives figure by figure. False where SolidLines does not
 // apply.
-bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, const double m[6], const POINT* apt, const BYTE* aj, int cpt) {
+// The same in the colour c with the raster operation rop, for any pen that
+// draws solid one-pixel lines.
+bool SolidPolyDrawIn(DCObject& dc, COLORREF c, int rop, const double m[6], const POINT* apt, const BYTE* aj,
+                     int cpt) {
   Surface s(dc);
-  const int rop = s.st.rop2;
-  if (!pi.pen || pi.wide || !pi.pattern.empty() || (s.clip && s.clip->Complexity() == COMPLEXREGION)) return false;
+  if (s.clip && s.clip->Complexity() == COMPLEXREGION) return false;
   if (s.dc.overlay && !brask::gdi::IsXorRop2(rop)) return false;
   COLORREF* target = s.dc.overlay ? s.dc.overlay->Pixels().data() : s.dc.Pixels().data();
   int bx0, by0, bx1, by1;
   s.Bounds(&bx0, &by0, &bx1, &by1);
-  const COLORREF c = pi.pen->color;
   auto walk = [&](auto op) {
     const POINT cp = dc.st.pos;
     const double cx = cp.x, cy = cp.y;
@@ -634,6 +635,11 @@ bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, const double m[6], const POI
   };
   WithRop2(rop, c, walk);
   return true;
+}
+
+bool SolidPolyDraw(DCObject& dc, const PenInfo& pi, const double m[6], const POINT* apt, const BYTE* aj, int cpt) {
+  if (!pi.pen || pi.wide || !pi.pattern.empty()) return false;
+  return SolidPolyDrawIn(dc, pi.pen->color, dc.st.rop2, m, apt, aj, cpt);
 }
 
 // One-pixel lines (patterned ones with their gaps in the background colour
@@ -1207,6 +1213,47 @@ BOOL PolyDrawWith(HDC hdc, HGDIOBJ pen, HGDIOBJ brush, int rop2, const POINT* ap
   st.bkMode = TRANSPARENT;
   if (rop2 >= R2_BLACK && rop2 <= R2_WHITE) st.rop2 = rop2;
   return gdidraw_detail::PolyDrawOn(dc.get(), apt, aj, cpt);
+}
+
+namespace {
+
+BOOL SolidPolyDrawOn(gdi::DCObject* dc, COLORREF colour, int rop2, const POINT* apt, const BYTE* aj, int cpt) {
+  if (!dc || !apt || !aj || cpt < 1) return FALSE;
+  for (int i = 0; i < cpt; ++i)
+    if (aj[i] != PT_MOVETO && aj[i] != PT_LINETO) return FALSE;
+  if (dc->pathState == 1 || dc->vector) return FALSE;
+  const int rop = rop2 >= R2_BLACK && rop2 <= R2_WHITE ? rop2 : dc->st.rop2;
+  double m[6];
+  dc->Matrix(m);
+  if (!gdidraw_detail::SolidPolyDrawIn(*dc, colour & 0xFFFFFF, rop, m, apt, aj, cpt)) return FALSE;
+  dc->st.pos = apt[cpt - 1];
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL SolidPolyDrawIn(HDC hdc, COLORREF colour, int rop2, const POINT* apt, const BYTE* aj, int cpt) {
+  if (!apt || !aj || cpt < 1) return FALSE;
+  auto dc = gdi::LookupDC(hdc);
+  return SolidPolyDrawOn(dc.get(), colour, rop2, apt, aj, cpt);
+}
+
+HeldDC::HeldDC(HDC hdc) {
+  auto o = gdi::LookupObject(hdc);
+  if (!o) return;
+  switch (o->type) {
+    case OBJ_DC:
+    case OBJ_MEMDC:
+    case OBJ_ENHMETADC:
+    case OBJ_METADC: m_dc = std::static_pointer_cast<gdi::DCObject>(std::move(o)); break;
+    default: break;
+  }
+}
+
+BOOL SolidPolyDrawIn(const HeldDC& held, COLORREF colour, int rop2, const POINT* apt, const BYTE* aj, int cpt) {
+  auto* dc = static_cast<gdi::DCObject*>(held.m_dc.get());
+  if (!dc || (dc->bitmap && dc->bitmap->NeedsSync())) return FALSE;
+  return SolidPolyDrawOn(dc, colour, rop2, apt, aj, cpt);
 }
 
 }  // namespace brask

@@ -246,14 +246,24 @@ std::shared_ptr<DCObject> LookupDC(HDC hdc) {
 
 void DCObject::Matrix(double m[6]) const {
   double page[6];
-  double sx = double(st.vpExt.cx) / st.wndExt.cx;
-  double sy = double(st.vpExt.cy) / st.wndExt.cy;
+  // Equal extents (the text mapping) scale by exactly 1 without a division.
+  const bool same = st.vpExt.cx == st.wndExt.cx && st.vpExt.cy == st.wndExt.cy && st.wndExt.cx != 0 &&
+                    st.wndExt.cy != 0;
+  double sx = same ? 1.0 : double(st.vpExt.cx) / st.wndExt.cx;
+  double sy = same ? 1.0 : double(st.vpExt.cy) / st.wndExt.cy;
   page[0] = sx;
   page[1] = 0;
   page[2] = 0;
   page[3] = sy;
   page[4] = st.vpOrg.x - st.wndOrg.x * sx;
   page[5] = st.vpOrg.y - st.wndOrg.y * sy;
+  // The identity world transform gives the page's own numbers.
+  const double* w = st.world;
+  if (w[0] == 1 && w[1] == 0 && w[2] == 0 && w[3] == 1 && w[4] == 0 && w[5] == 0 && std::isfinite(sx) &&
+      std::isfinite(sy) && std::isfinite(page[4]) && std::isfinite(page[5])) {
+    std::memcpy(m, page, sizeof page);
+    return;
+  }
   gdiobject_detail::MultiplyXform(st.world, page, m);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -110,34 +111,38 @@ TEST_F(ViewGdiTest, EveryModeChangeFlushesTheBatch) {
 }
 
 // Lines whose colour, style and width change from one to the next, some in
+// exclusive-or, and rectangles of them.
+void DrawModeChanges(HDC target, int W, int H) {
+  CRoGdi g;
+  g.SetColor(1, RGB(200, 0, 0));
+  g.SetColor(2, RGB(0, 0, 180));
+  g.SetColor(3, RGB(0, 150, 40));
+  EXPECT_EQ(g.Begin(target, 0), 1);
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> x(2, W - 4), y(2, H - 4), d(-30, 30);
+  const int styles[] = {0, 1, 2, 0x8002, 3};
+  for (int i = 0; i < 600; ++i) {
+    const int colour = 1 + i % 3 + (i % 7 == 0 ? 0x8000 : 0);
+    const int style = styles[(i / 2) % 5];
+    const int width = i % 11 == 0 ? 2 : 1;
+    const int x1 = x(rng), y1 = y(rng);
+    const int x2 = std::clamp(x1 + d(rng), 2, W - 4), y2 = std::clamp(y1 + d(rng), 2, H - 4);
+    if (i % 5 == 0) {
+      const POINT pts[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+      g.Polyline(pts, 4, colour, style, width, 1);
+    } else {
+      g.Line(x1, y1, x2, y2, colour, style, width);
+    }
+  }
+  g.End();
+}
+
+// Lines whose colour, style and width change from one to the next, some in
 // exclusive-or, each batch drawn at the change: the pixels of the walk
 // pixel by pixel (a clip region of two rectangles takes it), and the
 // context keeps its own pen, brush, background mode and raster operation.
 TEST_F(ViewGdiTest, BatchesOfEveryModeChangeDrawThePixelsOfThePixelWalk) {
-  auto draw = [](HDC target) {
-    CRoGdi g;
-    g.SetColor(1, RGB(200, 0, 0));
-    g.SetColor(2, RGB(0, 0, 180));
-    g.SetColor(3, RGB(0, 150, 40));
-    EXPECT_EQ(g.Begin(target, 0), 1);
-    std::mt19937 rng(17);
-    std::uniform_int_distribution<int> x(2, W - 4), y(2, H - 4), d(-30, 30);
-    const int styles[] = {0, 1, 2, 0x8002, 3};
-    for (int i = 0; i < 600; ++i) {
-      const int colour = 1 + i % 3 + (i % 7 == 0 ? 0x8000 : 0);
-      const int style = styles[(i / 2) % 5];
-      const int width = i % 11 == 0 ? 2 : 1;
-      const int x1 = x(rng), y1 = y(rng);
-      const int x2 = std::clamp(x1 + d(rng), 2, W - 4), y2 = std::clamp(y1 + d(rng), 2, H - 4);
-      if (i % 5 == 0) {
-        const POINT pts[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-        g.Polyline(pts, 4, colour, style, width, 1);
-      } else {
-        g.Line(x1, y1, x2, y2, colour, style, width);
-      }
-    }
-    g.End();
-  };
+  auto draw = [](HDC target) { DrawModeChanges(target, W, H); };
   HDC walked = brask::CreateMemoryDC(W, H);
   ASSERT_NE(walked, nullptr);
   // All but the last pixel, which no line reaches.
@@ -178,6 +183,38 @@ TEST_F(ViewGdiTest, BatchesOfEveryModeChangeDrawThePixelsOfThePixelWalk) {
   EXPECT_EQ(std::vector<COLORREF>(a, a + size_t(w) * size_t(h)), before);
   DeleteDC(plain);
   DeleteDC(walked);
+}
+
+// A memory DC holding a DIB section (its bits brought in at each call) and
+// one whose pixels are its own get the same batches.
+TEST_F(ViewGdiTest, BatchesOnADibSectionDrawThePixelsOfAPlainContext) {
+  HDC plain = brask::CreateMemoryDC(W, H);
+  DrawModeChanges(plain, W, H);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = W;
+  bi.bmiHeader.biHeight = -H;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  std::fill_n(static_cast<uint32_t*>(bits), size_t(W) * size_t(H), 0xFFFFFFu);
+  HDC section = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(section, bm);
+  DrawModeChanges(section, W, H);
+  int inked = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const COLORREF a = GetPixel(plain, x, y);
+      ASSERT_EQ(GetPixel(section, x, y), a) << x << ", " << y;
+      inked += a != kWhite;
+    }
+  EXPECT_GT(inked, W * H / 10);
+  SelectObject(section, old);
+  DeleteDC(section);
+  DeleteObject(bm);
+  DeleteDC(plain);
 }
 
 TEST_F(ViewGdiTest, BeginNestsOnlyOnTheSameContext) {

@@ -183,12 +183,13 @@ namespace gdi_line_test {
 
 // Figures of moves and lines (repeated points, a figure of one point, the
 // first starting at the current position), drawn by PolyDraw with the pen
-// selected, by PolyDrawWith with the pen given, and figure by figure with
-// Polyline.
-enum class How { kPolylines, kPolyDraw, kPolyDrawWith };
+// selected, by PolyDrawWith with the pen given, by SolidPolyDrawIn with the
+// pen's colour alone, and figure by figure with Polyline.
+enum class How { kPolylines, kPolyDraw, kPolyDrawWith, kColour };
 
 struct Drawn {
   std::vector<COLORREF> pixels;
+  BOOL drawn = FALSE;
   POINT pos;
   HGDIOBJ pen, brush;
   int bkMode, rop;
@@ -240,7 +241,8 @@ Drawn DrawFigures(const PenCase& pc, bool patterned, int rop, Clip clip, Target 
   MoveToEx(dc, 9 * s, 30 * s, nullptr);
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
-  if (how != How::kPolyDrawWith) {
+  Drawn d;
+  if (how != How::kPolyDrawWith && how != How::kColour) {
     oldPen = SelectObject(dc, pen);
     oldBrush = SelectObject(dc, brush);
     SetROP2(dc, rop);
@@ -249,6 +251,9 @@ Drawn DrawFigures(const PenCase& pc, bool patterned, int rop, Clip clip, Target 
     case How::kPolyDraw: EXPECT_TRUE(PolyDraw(dc, pts.data(), types.data(), int(pts.size()))); break;
     case How::kPolyDrawWith:
       EXPECT_TRUE(brask::PolyDrawWith(dc, pen, brush, rop, pts.data(), types.data(), int(pts.size())));
+      break;
+    case How::kColour:
+      d.drawn = brask::SolidPolyDrawIn(dc, lb.lbColor, rop, pts.data(), types.data(), int(pts.size()));
       break;
     case How::kPolylines: {
       std::vector<POINT> fig{POINT{9 * s, 30 * s}};
@@ -268,13 +273,12 @@ Drawn DrawFigures(const PenCase& pc, bool patterned, int rop, Clip clip, Target 
       break;
     }
   }
-  Drawn d;
   GetCurrentPositionEx(dc, &d.pos);
   d.pen = GetCurrentObject(dc, OBJ_PEN);
   d.brush = GetCurrentObject(dc, OBJ_BRUSH);
   d.bkMode = GetBkMode(dc);
   d.rop = GetROP2(dc);
-  if (how != How::kPolyDrawWith) {
+  if (how != How::kPolyDrawWith && how != How::kColour) {
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
   }
@@ -317,6 +321,103 @@ TEST(GdiSolidLine, PolyDrawDrawsWhatItsFiguresDrawAsPolylines) {
               EXPECT_EQ(d.pos.y, ref.pos.y) << with;
             }
           }
+}
+
+// The colour alone draws what every pen of solid one-pixel lines draws, or
+// refuses and draws nothing where the general path is needed (two clip
+// rectangles, an operation on a window that does not go to its overlay).
+TEST(GdiSolidLine, TheColourAloneDrawsWhatASolidOnePixelPenDraws) {
+  const std::vector<COLORREF> noise = Noise();
+  for (const PenCase& pc : kPens)
+    for (int rop : {R2_COPYPEN, R2_XORPEN, R2_NOTMERGEPEN, R2_NOP, 0})
+      for (Clip clip : {Clip::kNone, Clip::kRect, Clip::kTwoRects})
+        for (Target target : {Target::kMemory, Target::kWindow}) {
+          const std::string what = std::string(pc.name) + ", operation " + std::to_string(rop) + ", clip " +
+                                   std::to_string(int(clip)) + ", window " + std::to_string(int(target));
+          // Operation 0 is no operation: the context's own (copy) stays.
+          const Drawn ref = DrawFigures(pc, false, rop == 0 ? R2_COPYPEN : rop, clip, target, How::kPolyDraw);
+          const Drawn d = DrawFigures(pc, false, rop, clip, target, How::kColour);
+          const bool onOverlay = rop == R2_XORPEN || rop == R2_NOP;
+          const bool general = clip == Clip::kTwoRects || (target == Target::kWindow && !onOverlay);
+          EXPECT_EQ(d.drawn, general ? FALSE : TRUE) << what;
+          if (d.drawn) {
+            ASSERT_EQ(d.pixels, ref.pixels) << what;
+            EXPECT_EQ(d.pos.x, ref.pos.x) << what;
+            EXPECT_EQ(d.pos.y, ref.pos.y) << what;
+          } else {
+            ASSERT_EQ(d.pixels, noise) << what << ": refused, nothing drawn";
+            EXPECT_EQ(d.pos.x, 9 * pc.scale) << what;
+            EXPECT_EQ(d.pos.y, 30 * pc.scale) << what;
+          }
+          EXPECT_EQ(d.pen, GetStockObject(BLACK_PEN)) << what << ": the context's pen stays";
+          EXPECT_EQ(d.rop, R2_COPYPEN) << what;
+        }
+  HDC dc = brask::CreateMemoryDC(kW, kH);
+  const POINT pts[3] = {{2, 2}, {40, 2}, {50, 30}};
+  const BYTE bezier[3] = {PT_MOVETO, PT_BEZIERTO, PT_LINETO};
+  EXPECT_FALSE(brask::SolidPolyDrawIn(dc, RGB(255, 0, 0), R2_COPYPEN, pts, bezier, 3));
+  EXPECT_EQ(GetPixel(dc, 20, 2), RGB(255, 255, 255));
+  BeginPath(dc);
+  const BYTE lines[3] = {PT_MOVETO, PT_LINETO, PT_LINETO};
+  EXPECT_FALSE(brask::SolidPolyDrawIn(dc, RGB(255, 0, 0), R2_COPYPEN, pts, lines, 3)) << "a path under way";
+  AbortPath(dc);
+  EXPECT_EQ(GetPixel(dc, 20, 2), RGB(255, 255, 255));
+  EXPECT_FALSE(brask::SolidPolyDrawIn(nullptr, RGB(255, 0, 0), R2_COPYPEN, pts, lines, 3));
+  DeleteDC(dc);
+}
+
+// A held DC draws what its handle draws, a DC deleted meanwhile unseen; the
+// holder of a DIB section, whose bits are brought in at each call, and an
+// empty one refuse and leave the handle's form to draw.
+TEST(GdiSolidLine, AHeldContextDrawsWhatItsHandleDraws) {
+  const POINT pts[4] = {{2, 2}, {40, 2}, {50, 30}, {3, 29}};
+  const BYTE types[4] = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO};
+  HDC byHandle = brask::CreateMemoryDC(kW, kH), held = brask::CreateMemoryDC(kW, kH);
+  brask::HeldDC holder(held);
+  ASSERT_TRUE(holder);
+  for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+    EXPECT_TRUE(brask::SolidPolyDrawIn(byHandle, RGB(10, 200, 30), rop, pts, types, 4));
+    EXPECT_TRUE(brask::SolidPolyDrawIn(holder, RGB(10, 200, 30), rop, pts, types, 4));
+  }
+  int w = 0, h = 0;
+  const COLORREF* a = brask::GetDCPixels(byHandle, &w, &h);
+  const std::vector<COLORREF> expected(a, a + size_t(w) * size_t(h));
+  const COLORREF* b = brask::GetDCPixels(held, &w, &h);
+  EXPECT_EQ(std::vector<COLORREF>(b, b + size_t(w) * size_t(h)), expected);
+  POINT pos{};
+  GetCurrentPositionEx(held, &pos);
+  EXPECT_EQ(pos.x, 3);
+  EXPECT_EQ(pos.y, 29);
+  DeleteDC(held);
+  EXPECT_TRUE(brask::SolidPolyDrawIn(holder, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  holder.Reset();
+  EXPECT_FALSE(holder);
+  EXPECT_FALSE(brask::SolidPolyDrawIn(holder, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  EXPECT_FALSE(brask::HeldDC(reinterpret_cast<HDC>(brush)));
+  DeleteObject(brush);
+
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = kW;
+  bi.bmiHeader.biHeight = -kH;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bm, nullptr);
+  HDC section = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(section, bm);
+  brask::HeldDC sectionHolder(section);
+  ASSERT_TRUE(sectionHolder);
+  EXPECT_FALSE(brask::SolidPolyDrawIn(sectionHolder, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  EXPECT_EQ(static_cast<const uint32_t*>(bits)[2 * kW + 20], 0u) << "nothing drawn";
+  EXPECT_TRUE(brask::SolidPolyDrawIn(section, RGB(10, 200, 30), R2_COPYPEN, pts, types, 4));
+  EXPECT_EQ(GetPixel(section, 20, 2), RGB(10, 200, 30));
+  SelectObject(section, old);
+  DeleteDC(section);
+  DeleteObject(bm);
+  DeleteDC(byHandle);
 }
 
 // PolyDrawWith leaves the context's own pen, brush, background mode and
