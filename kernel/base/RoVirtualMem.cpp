@@ -13,6 +13,10 @@
 namespace RoVirtualMem_detail {
 
 constexpr uint64_t kMaxBytes = 0xFFFFFFFFu;
+// The file cache's large page, and the mapping size from which a view
+// reaches on to whole large pages.
+constexpr uint64_t kLargePage = uint64_t{2} << 20;
+constexpr uint64_t kWholePagesFrom = uint64_t{2} << 20;
 
 void* SystemAlloc(size_t bytes) { return std::malloc(bytes); }
 void SystemFree(void* block) { std::free(block); }
@@ -138,22 +142,23 @@ int CRoVirtualMem::MapFirst(DWORD dwBytes) {
   if (dwBytes > nMap && m_bRemapable) nMap += static_cast<uint64_t>(m_dwCommitSize) * ((dwBytes - nMap) / m_dwCommitSize + 1);
   if (nMap > RoVirtualMem_detail::kMaxBytes || nMap == 0) return 0;
   const DWORD dwMap = static_cast<DWORD>(nMap);
+  const DWORD dwView = ViewBytes(dwMap);
   HANDLE hMap = m_pCalls->CreateFileMapping(m_hFile, nullptr, m_bRemapable ? PAGE_READWRITE : PAGE_READONLY, 0,
-                                            dwMap, nullptr);
+                                            dwView, nullptr);
   if (hMap == nullptr) {
     m_dwMappingSize = 0;
     m_nLastMemoryError = ERR_MAP_CREATE;
     return 0;
   }
   BYTE* pView = static_cast<BYTE*>(
-      m_pCalls->MapViewOfFile(hMap, m_bRemapable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, dwMap));
+      m_pCalls->MapViewOfFile(hMap, m_bRemapable ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, dwView));
   if (pView == nullptr) {
     CloseHandle(hMap);
     m_dwMappingSize = 0;
     m_nLastMemoryError = ERR_MAP_VIEW;
     return 0;
   }
-  AdviseView(pView, dwMap);
+  AdviseView(pView, dwView);
   if (OnHeap()) {
     if (m_bRemapable) {
       std::memcpy(pView, m_pBase, std::min<DWORD>(HEAP_BLOCK_SIZE, dwMap));
@@ -179,7 +184,7 @@ int CRoVirtualMem::Grow(DWORD dwBytes) {
   // A mapping beyond 32 bits cannot be described: refused, nothing changes.
   if (M + nGrowth > RoVirtualMem_detail::kMaxBytes) return 0;
   const DWORD dwNew = static_cast<DWORD>(M + nGrowth);
-  HANDLE hNew = m_pCalls->CreateFileMapping(m_hFile, nullptr, PAGE_READWRITE, 0, dwNew, nullptr);
+  HANDLE hNew = m_pCalls->CreateFileMapping(m_hFile, nullptr, PAGE_READWRITE, 0, ViewBytes(dwNew), nullptr);
   if (hNew == nullptr) {
     m_dwMappingSize = 0;
     m_nLastMemoryError = ERR_GROW_CREATE;
@@ -189,17 +194,17 @@ int CRoVirtualMem::Grow(DWORD dwBytes) {
   m_pBase = nullptr;
   CloseHandle(m_hMapping);
   m_hMapping = nullptr;
-  BYTE* pView = static_cast<BYTE*>(m_pCalls->MapViewOfFile(hNew, FILE_MAP_WRITE, 0, 0, dwNew));
+  BYTE* pView = static_cast<BYTE*>(m_pCalls->MapViewOfFile(hNew, FILE_MAP_WRITE, 0, 0, ViewBytes(dwNew)));
   if (pView == nullptr) {
     CloseHandle(hNew);
     m_dwMappingSize = 0;
-    HANDLE hOld = M != 0 ? m_pCalls->CreateFileMapping(m_hFile, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(M), nullptr)
-                         : nullptr;
+    const DWORD dwOld = ViewBytes(static_cast<DWORD>(M));
+    HANDLE hOld = M != 0 ? m_pCalls->CreateFileMapping(m_hFile, nullptr, PAGE_READWRITE, 0, dwOld, nullptr) : nullptr;
     if (hOld == nullptr) {
       m_nLastMemoryError = ERR_GROW_RECREATE;
       return 0;
     }
-    pView = static_cast<BYTE*>(m_pCalls->MapViewOfFile(hOld, FILE_MAP_WRITE, 0, 0, static_cast<DWORD>(M)));
+    pView = static_cast<BYTE*>(m_pCalls->MapViewOfFile(hOld, FILE_MAP_WRITE, 0, 0, dwOld));
     if (pView == nullptr) {
       CloseHandle(hOld);
       m_nLastMemoryError = ERR_GROW_REVIEW;
@@ -208,16 +213,28 @@ int CRoVirtualMem::Grow(DWORD dwBytes) {
     m_hMapping = hOld;
     m_pBase = pView;
     m_dwMappingSize = static_cast<DWORD>(M);
-    AdviseView(m_pBase, m_dwMappingSize);
+    AdviseView(m_pBase, dwOld);
     m_nLastMemoryError = ERR_GROW_REMAPPED;
     return 0;
   }
   m_hMapping = hNew;
   m_pBase = pView;
   m_dwMappingSize = dwNew;
-  AdviseView(m_pBase, m_dwMappingSize);
+  AdviseView(m_pBase, ViewBytes(dwNew));
   if (dwBytes > m_dwSize) m_dwSize = dwBytes;
   return 1;
+}
+
+DWORD CRoVirtualMem::ViewBytes(DWORD dwMap) const {
+  // A view that ends inside a large page of the file cache cannot map that
+  // page whole: each small page of it is faulted in, and made writable, on
+  // its own. A large temporary store's view, and so its file, therefore
+  // reach on to the next whole large page; the bytes behind the mapping size
+  // are not the store's and are never handed out.
+  using namespace RoVirtualMem_detail;
+  if (m_bPermanent || !m_bRemapable || dwMap < kWholePagesFrom) return dwMap;
+  const uint64_t whole = (static_cast<uint64_t>(dwMap) + kLargePage - 1) / kLargePage * kLargePage;
+  return whole <= kMaxBytes ? static_cast<DWORD>(whole) : dwMap;
 }
 
 void CRoVirtualMem::AdviseView(BYTE* pView, DWORD dwBytes) {
@@ -344,15 +361,18 @@ int CRoVirtualMem::MoveMemoryTo(CRoVirtualMem& to) {
       to.m_dwOffsetPos != m_dwOffsetPos || to.m_pCalls != m_pCalls)
     return 0;
   // A file longer than the view (a view made smaller) would show its old
-  // bytes again when the view grows: it is cut to the view first.
+  // bytes again when the view grows: it is cut to the view first. The view
+  // may reach behind the mapping size; what was written there is cleared
+  // with the rest.
+  const DWORD dwView = ViewBytes(m_dwMappingSize);
   LARGE_INTEGER fileSize{};
   if (!GetFileSizeEx(m_hFile, &fileSize)) return 0;
-  if (fileSize.QuadPart > static_cast<LONGLONG>(m_dwMappingSize)) {
+  if (fileSize.QuadPart > static_cast<LONGLONG>(dwView)) {
     LARGE_INTEGER end{};
-    end.QuadPart = m_dwMappingSize;
+    end.QuadPart = dwView;
     if (!SetFilePointerEx(m_hFile, end, nullptr, FILE_BEGIN) || !SetEndOfFile(m_hFile)) return 0;
   }
-  std::memset(m_pBase, 0, std::min(m_dwMappingSize, std::max(m_dwDirty, m_dwSize)));
+  std::memset(m_pBase, 0, std::min(dwView, std::max(m_dwDirty, m_dwSize)));
   std::memcpy(to.m_szPathName, m_szPathName, sizeof m_szPathName);
   to.m_hFile = m_hFile;
   to.m_hMapping = m_hMapping;

@@ -131,6 +131,8 @@ class CRoVirtualMem : public CObject {
   int OpenFile();
   int MapFirst(DWORD dwBytes);
   int Grow(DWORD dwBytes);
+  // The bytes the view and the mapping object of a mapping size reach.
+  DWORD ViewBytes(DWORD dwMap) const;
   void AdviseView(BYTE* pView, DWORD dwBytes);
   void* RecordAt(int nIndex, bool bGrow);
 

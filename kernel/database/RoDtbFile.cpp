@@ -275,6 +275,9 @@ struct BlockReading {
   uint64_t touched = 0;           // the end of the cells written, also by workers ahead of a failure
   // Per large page of the cells: whether a thread readied it for writing.
   std::unique_ptr<std::atomic<bool>[]> readied{};
+  // Cells before this were written through an earlier view; they are not
+  // written again and need no readying in this one.
+  uint64_t readyFrom = 0;
   // Nonzero when a cell read may name an ex-attribute chain (or the cells
   // are not laid out in whole cells and it cannot be told).
   std::atomic<uint32_t> exAttr{0};
@@ -311,8 +314,9 @@ void ReadyCells(BlockReading& reading, const UnpackSlot& slot) {
   for (uint64_t step = first; step <= last; ++step) {
     std::atomic<bool>& readied = reading.readied[step - base / kReadyStep];
     if (readied.load(std::memory_order_relaxed) || readied.exchange(true)) continue;
-    const uint64_t from = std::max(step * kReadyStep, base) - base;
+    const uint64_t from = std::max(step * kReadyStep, base + reading.readyFrom) - base;
     const uint64_t to = std::min((step + 1) * kReadyStep - base, reading.mapped);
+    if (from >= to) continue;
     brask::PrefaultForWrite(reading.cells + from, to - from);
   }
 }
@@ -331,6 +335,8 @@ bool MapCells(BlockReading& reading, uint64_t bytes) {
   reading.mapped = std::min<uint64_t>(std::max(cells, held), reading.total / DTB_CELL_SIZE) * DTB_CELL_SIZE;
   const uint64_t base = reinterpret_cast<uintptr_t>(reading.cells);
   reading.readied.reset(new std::atomic<bool>[(base + reading.mapped) / kReadyStep - base / kReadyStep + 1]());
+  // Every block before the next one is done when the memory moves.
+  reading.readyFrom = reading.place;
   return true;
 }
 

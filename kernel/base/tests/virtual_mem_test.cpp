@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -406,6 +407,42 @@ TEST_F(VirtualMemTest, MovedMemoryKeepsItsFileAndStartsEmpty) {
     Fill(to[2000], 2000);
     EXPECT_TRUE(Holds(to.GetCPtr(2000), 2000));
   }
+}
+
+// The length of a file in bytes; -1 when it cannot be read.
+long long FileLength(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// A large store's view and file reach on to whole large pages of the file
+// cache, while its mapping size keeps growing in whole units and nothing
+// behind it is handed out. Memory moved on from it after its view was made
+// smaller reads zero also in the stretch behind the new mapping size that
+// the view still reaches.
+TEST_F(VirtualMemTest, LargeStoreViewReachesWholeLargePagesAndHandsOutOnlyItsMapping) {
+  constexpr DWORD kStep = 10000;  // records per step: a unit of 1080000 bytes
+  constexpr long long kLargePage = 2 << 20;
+  constexpr int kFilled = 40000;  // four units
+  CRoVirtualMem from(kRec, kStep);
+  for (int i = 0; i < kFilled; ++i) Fill(from[i], i);
+  EXPECT_EQ(from.GetMappingSize(), 4u * kRec * kStep);
+  EXPECT_EQ(from.GetCPtr(kFilled), nullptr);
+  const std::string path = from.GetPathName();
+  EXPECT_EQ(FileLength(path) % kLargePage, 0);
+  EXPECT_GE(FileLength(path), static_cast<long long>(from.GetMappingSize()));
+  for (int i = 0; i < kFilled; ++i) ASSERT_TRUE(Holds(from.GetCPtr(i), i)) << i;
+
+  ASSERT_EQ(from.SetMappingSize(3000000), 1);
+  EXPECT_EQ(from.GetMappingSize(), 3u * kRec * kStep);
+  EXPECT_EQ(FileLength(path) % kLargePage, 0);
+  CRoVirtualMem to(kRec, kStep);
+  ASSERT_EQ(from.MoveMemoryTo(to), 1);
+  EXPECT_EQ(to.GetPathName(), path);
+  for (int i = 0; i < kFilled; ++i) ASSERT_TRUE(AllZero(to[i], kRec)) << i;
+  EXPECT_EQ(to.GetMappingSize(), 4u * kRec * kStep);
+  Fill(to[kFilled + 5], kFilled + 5);
+  EXPECT_TRUE(Holds(to.GetCPtr(kFilled + 5), kFilled + 5));
 }
 
 TEST_F(VirtualMemTest, MemoryIsMovedOnlyFromAFileIntoAStoreOfTheSameLayoutWithoutOne) {

@@ -38,6 +38,7 @@
 #include "base/roStrHelper.h"
 #include "command/RoManagerModule.h"
 #include "file/archive/RoArchive.h"
+#include "file/shell/RoFolderWalk.h"
 #include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
@@ -649,9 +650,8 @@ CRoShellListCtrl::ListingRules CRoShellListCtrl::MakeListingRules() const {
   return rules;
 }
 
-bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out,
-                                 bool statusLater) {
-  const char* osName = entry->d_name;
+bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const char* osName, unsigned char type,
+                                 FoundEntry* out, bool statusLater) {
   // "." and ".." are never listed, nor is any other folder whose name begins with ".".
   if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) return false;
   // A hidden entry that is not shown needs nothing more.
@@ -667,8 +667,8 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const dirent
   struct stat& st = out->st;
   out->archive = false;
   out->unread = false;
-  const bool linkOrUnknown = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK;
-  if (entry->d_type == DT_DIR || linkOrUnknown) {
+  const bool linkOrUnknown = type == DT_UNKNOWN || type == DT_LNK;
+  if (type == DT_DIR || linkOrUnknown) {
     // A link is taken as what it names; a broken one as itself.
     if (::fstatat(fd, osName, &st, 0) != 0 && ::fstatat(fd, osName, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (S_ISDIR(st.st_mode)) return rules.showFolders && osName[0] != '.';
@@ -718,15 +718,17 @@ void CRoShellListCtrl::ListFolder() {
                      (m_nSortState & 2) == 0 && first == 0;
   pending->zoneShift = rules.zoneShift;
   FoundEntry found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!ReadEntry(rules, ::dirfd(dir), entry, &found, later)) continue;
+  // The folder tree may have walked the same folder just before.
+  const CRoFolderWalk walk(dir);
+  for (const CRoFolderWalk::Entry& entry : walk.Entries()) {
+    if (!ReadEntry(rules, ::dirfd(dir), entry.name, entry.type, &found, later)) continue;
     const size_t before = m_arrItems.size();
     AddFound(found.name.c_str(), found.st, rules.zoneShift, found.archive);
     if (found.unread && m_arrItems.size() > before) {
       _tLISTFILEINFO* rec = m_arrItems.back();
       rec->dwState |= kStatusUnread;
-      const bool same = found.name == entry->d_name;
-      pending->unread.push_back({rec, same ? std::string() : std::string(entry->d_name)});
+      const bool same = found.name == entry.name;
+      pending->unread.push_back({rec, same ? std::string() : std::string(entry.name)});
     }
   }
   if (!pending->unread.empty()) {

@@ -299,7 +299,8 @@ class CRoShellListCtrl {
   struct FoundEntry;
   ListingRules MakeListingRules() const;
   // Whether the walk lists the entry, and what it keeps of it.
-  static bool ReadEntry(const ListingRules& rules, int fd, const dirent* entry, FoundEntry* out, bool statusLater);
+  static bool ReadEntry(const ListingRules& rules, int fd, const char* osName, unsigned char type, FoundEntry* out,
+                        bool statusLater);
   struct PendingListing;
   std::unique_ptr<PendingListing> m_pPending;
   void SelectFirstRows(int direction);

@@ -28,6 +28,7 @@
 
 #include "afx/afxexcept.h"
 #include "file/archive/RoArchive.h"
+#include "file/shell/RoFolderWalk.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "ui/uilistview.h"
 #include "ui/uiqt.h"
@@ -166,14 +167,13 @@ struct CRoShellTreeCtrl::Entry {
 // costs no more than its walk.
 void CRoShellTreeCtrl::ReadEntries(DIR* dir, const std::vector<std::string>& exts, bool showHidden,
                                    std::vector<Entry>& found) {
-  for (;;) {
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) return;
-    const char* osName = entry->d_name;
-    if (osName[0] == '.' && (osName[1] == '\0' || (osName[1] == '.' && osName[2] == '\0'))) continue;
+  // The file list may walk the same folder right after.
+  const CRoFolderWalk walk(dir);
+  for (const CRoFolderWalk::Entry& entry : walk.Entries()) {
+    const char* osName = entry.name;
     if (osName[0] == '.' && !showHidden) continue;
-    bool folderEntry = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+    bool folderEntry = entry.type == DT_DIR;
+    if (entry.type == DT_UNKNOWN || entry.type == DT_LNK) {
       // A link is taken as what it names; a broken one as a file.
       struct stat st{};
       if (::fstatat(::dirfd(dir), osName, &st, 0) != 0 && ::fstatat(::dirfd(dir), osName, &st, AT_SYMLINK_NOFOLLOW) != 0)
