@@ -257,13 +257,12 @@ CRoFigManagerHost* CRoFigManager::GetHost() { return g_pHost; }
 // ---------------------------------------------------------------------------
 // Figures
 
-int CRoFigManager::FreeNumber(int nNo) const {
+int CRoFigManager::FreeNumber(int nNo) {
   if (nNo < 0) {
-    for (int n = 0; n <= kMaxFigNo; ++n)
-      if (GetIndex(n) < 0) return n;
-    return -1;
+    int key = -1;
+    return m_figs.GetLowestFreeKey(&key) ? key : -1;
   }
-  return nNo > kMaxFigNo || GetIndex(nNo) >= 0 ? -1 : nNo;
+  return nNo > kMaxFigNo || m_figs.GetIndexOfKey(nNo) >= 0 ? -1 : nNo;
 }
 
 int CRoFigManager::Add(CRoFig* pFig, int nNo) {
@@ -271,8 +270,8 @@ int CRoFigManager::Add(CRoFig* pFig, int nNo) {
   if (nNo < 0) return -1;
   if (pFig == nullptr) pFig = new CRoFig(nNo);
   pFig->SetNo(nNo);
-  m_figs.push_back(pFig);
-  return GetCount() - 1;
+  m_figs.m_mapKey.SetAt(nNo, pFig);
+  return int(m_figs.Add(pFig));
 }
 
 int CRoFigManager::Add(const CRoFig& src, int nNo) {
@@ -284,16 +283,17 @@ int CRoFigManager::Add(const CRoFig& src, int nNo) {
 int CRoFigManager::Remove(int nIndex) {
   if (nIndex >= GetCount()) return 0;
   if (nIndex >= 0) {
-    CRoFig* pFig = m_figs[size_t(nIndex)];
+    CRoFig* pFig = m_figs.GetAt(nIndex);
     if (pFig != nullptr && pFig->GetNo() == m_nActive) m_nActive = -1;
-    m_figs.erase(m_figs.begin() + nIndex);
+    m_figs.RemoveAt(nIndex);
     delete pFig;
     return 1;
   }
-  for (size_t i = m_figs.size(); i-- > 0;)
-    if (m_figs[i] != nullptr) m_figs[i]->SetFigFather(nullptr, -1, 0, 0);
+  for (int i = GetCount(); i-- > 0;)
+    if (CRoFig* p = m_figs.GetAt(i)) p->SetFigFather(nullptr, -1, 0, 0);
   std::vector<CRoFig*> all;
-  all.swap(m_figs);
+  for (int i = 0; i < GetCount(); ++i) all.push_back(m_figs.GetAt(i));
+  m_figs.RemoveAll();
   m_nActive = -1;
   for (CRoFig* p : all) delete p;
   return 1;
@@ -304,34 +304,31 @@ int CRoFigManager::Remove(CRoFig* pFig) {
   return i < 0 ? 0 : Remove(i);
 }
 
-int CRoFigManager::GetIndex(int nNo) const {
-  for (size_t i = 0; i < m_figs.size(); ++i)
-    if (m_figs[i] != nullptr && m_figs[i]->GetNo() == nNo) return int(i);
-  return -1;
-}
+int CRoFigManager::GetIndex(int nNo) const { return int(m_figs.GetIndexOfKey(nNo)); }
 
 int CRoFigManager::GetIndex(const CRoFig* pFig) const {
   if (pFig == nullptr) return -1;
-  for (size_t i = 0; i < m_figs.size(); ++i)
-    if (m_figs[i] == pFig) return int(i);
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_figs.GetAt(i) == pFig) return i;
   return -1;
 }
 
 CRoFig& CRoFigManager::operator[](int nIndex) const {
-  if (nIndex < 0 || nIndex >= GetCount() || m_figs[size_t(nIndex)] == nullptr) AfxThrowInvalidArgException();
-  return *m_figs[size_t(nIndex)];
+  if (nIndex < 0 || nIndex >= GetCount() || m_figs.GetAt(nIndex) == nullptr) AfxThrowInvalidArgException();
+  return *m_figs.GetAt(nIndex);
 }
 
 CRoFig* CRoFigManager::GetAt(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_figs[size_t(nIndex)] : nullptr;
+  return nIndex >= 0 && nIndex < GetCount() ? m_figs.GetAt(nIndex) : nullptr;
 }
 
 int CRoFigManager::SetAt(int nIndex, CRoFig* pFig) {
   if (nIndex < 0 || nIndex >= GetCount() || pFig == nullptr) return 0;
-  CRoFig* pOld = m_figs[size_t(nIndex)];
+  CRoFig* pOld = m_figs.GetAt(nIndex);
   if (pOld == nullptr || GetIndex(pFig) >= 0) return 0;
   pFig->SetNo(pOld->GetNo());
-  m_figs[size_t(nIndex)] = pFig;
+  m_figs.SetAt(nIndex, pFig);
+  m_figs.m_mapKey.SetAt(pFig->GetNo(), pFig);
   return 1;
 }
 
@@ -360,8 +357,8 @@ CRoFig* CRoFigManager::GetFig(CDocument* pDoc) const {
 
 CRoFig* CRoFigManager::GetFig(const char* lpszPath) const {
   if (lpszPath == nullptr) return nullptr;
-  for (CRoFig* p : m_figs)
-    if (p != nullptr && CRoPathString::CompareUNC(p->GetPathName(), lpszPath)) return p;
+  for (int i = 0; i < GetCount(); ++i)
+    if (CRoFig* p = m_figs.GetAt(i); p != nullptr && CRoPathString::CompareUNC(p->GetPathName(), lpszPath)) return p;
   return nullptr;
 }
 
