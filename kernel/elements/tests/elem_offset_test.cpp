@@ -401,6 +401,46 @@ TEST(ElemOffset, ExtensionOption) {
   EXPECT_NEAR(LineAt(out, out.GetCount() - 1).end.x, 10, 1e-9);
 }
 
+// Offsets whose closing joint adds nothing close with a segment from the end
+// to the start; the end stays where it is, so the contour stays unbroken
+// (a square offset inwards by its own side).
+TEST(ElemOffset, ClosingSegmentStartsWhereTheOffsetEnds) {
+  const CRoElemArray square = Lines({{4, 4}, {6, 4}, {6, 6}, {4, 6}});
+  CRoElemArray out;
+  out.Offset(square, 2, -1, 0);
+  std::vector<DPoint> starts, ends;
+  for (int i = 0; i < out.GetCount(); ++i) {
+    CRoElem e;
+    DPoint s{0, 0}, t{0, 0};
+    if (out.GetElem(i, &e) && e.GetTipPoint(&s, &t)) {
+      starts.push_back(s);
+      ends.push_back(t);
+    }
+  }
+  for (size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_NEAR(starts[i].x, ends[i - 1].x, 1e-9) << i;
+    EXPECT_NEAR(starts[i].y, ends[i - 1].y, 1e-9) << i;
+  }
+}
+
+// An element offset on its own ends abreast of the element's end: an open
+// polyline turning left, offset to its inside, ends at (9, 10), not past it.
+TEST(ElemOffset, ElementOffsetEndsAbreastOfTheElement) {
+  const DPoint pts[] = {{0, 0}, {10, 0}, {10, 10}};
+  CDtPolyLine pl;
+  pl.SetDt(pts, 3, 0);
+  CRoElem poly;
+  poly.SetDt(pl);
+  CRoElemArray out;
+  StLine run{{0, 0}, 1000};
+  ASSERT_GE(out.Offset(poly, 0, 1, -1, 0, &run), 0);
+  const DtLine last = LineAt(out, out.GetCount() - 1);
+  EXPECT_NEAR(last.start.x, 9, 1e-9);
+  EXPECT_NEAR(last.start.y, 1, 1e-9);
+  EXPECT_NEAR(last.end.x, 9, 1e-9);
+  EXPECT_NEAR(last.end.y, 10, 1e-9);
+}
+
 }  // namespace elem_offset_test
 
 namespace elem_offset_test {
