@@ -726,7 +726,9 @@ void CRoElemArray::OffsetPass::JoinEndToStart(int i, bool haveStart, CRoElem& st
   if (li >= 0 && out.GetElem(li, &lastE)) lastE.GetTipPoint(&unused, &E);
   if (haveStart) start.GetTipPoint(&S, &unused);
   if (!(ZERO(E.x - S.x) && ZERO(E.y - S.y)) && haveStart) {
-    if (!arcCorners && start.IsOnLine(&E, 0)) {
+    // The end stays where the last element ends; moving it towards the
+    // start would break the contour there.
+    if (start.IsOnLine(&E, 0)) {
       start.SetTipPoint(&E, nullptr);
       out.SetElem(i, start, startParam);
     } else {
