@@ -119,6 +119,23 @@ TEST(ElemTurnDelete, ArcBesideAMarkMeetsByTheLines) {
 // A closed bow tie whose mark is its first slot: an element after the mark
 // crosses an earlier one, and the cut over the chain's end keeps the loop
 // between them. An open chain has no such cut and is emptied.
+// The same fold the other way round: the arc follows the mark, and the
+// segment before it meets the element after the arc.
+TEST(ElemTurnDelete, ArcAfterAMarkMeetsByTheLines) {
+  CRoElemArray a;
+  const DtLine leg{{5, 6}, {7, 3}}, connector{{7, 3}, {12, 2}}, last{{10, 0}, {0, 0}};
+  const DtArc bend{{10, 2}, 2, 0, 270, DTARC_CW};  // clockwise from (12,2) to (10,0)
+  a.AddDt(&leg, 1);
+  a.AddDt(&connector, 2 | kTurned);
+  a.AddDt(&bend, 3);
+  a.AddDt(&last, 4);
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  ExpectCutAt(a, {9, 0});
+  EXPECT_EQ(a.GetParam(0), 1);
+  EXPECT_EQ(a.GetParam(1), 4);
+}
+
 TEST(ElemTurnDelete, CutOverTheEndOfAClosedChain) {
   const std::vector<DtLine> lines{{{0, 10}, {0, 0}}, {{0, 0}, {10, 10}}, {{10, 10}, {10, 0}}, {{10, 0}, {0, 10}}};
   const std::vector<LONG> params{1 | kTurned, 2, 3, 4};
