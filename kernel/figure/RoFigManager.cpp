@@ -257,12 +257,13 @@ CRoFigManagerHost* CRoFigManager::GetHost() { return g_pHost; }
 // ---------------------------------------------------------------------------
 // Figures
 
-int CRoFigManager::FreeNumber(int nNo) {
+int CRoFigManager::FreeNumber(int nNo) const {
   if (nNo < 0) {
-    int key = -1;
-    return m_figs.GetLowestFreeKey(&key) ? key : -1;
+    for (int n = 0; n <= kMaxFigNo; ++n)
+      if (GetIndex(n) < 0) return n;
+    return -1;
   }
-  return nNo > kMaxFigNo || m_figs.GetIndexOfKey(nNo) >= 0 ? -1 : nNo;
+  return nNo > kMaxFigNo || GetIndex(nNo) >= 0 ? -1 : nNo;
 }
 
 int CRoFigManager::Add(CRoFig* pFig, int nNo) {
@@ -270,8 +271,8 @@ int CRoFigManager::Add(CRoFig* pFig, int nNo) {
   if (nNo < 0) return -1;
   if (pFig == nullptr) pFig = new CRoFig(nNo);
   pFig->SetNo(nNo);
-  m_figs.m_mapKey.SetAt(nNo, pFig);
-  return int(m_figs.Add(pFig));
+  m_figs.push_back(pFig);
+  return GetCount() - 1;
 }
 
 int CRoFigManager::Add(const CRoFig& src, int nNo) {
@@ -283,17 +284,16 @@ int CRoFigManager::Add(const CRoFig& src, int nNo) {
 int CRoFigManager::Remove(int nIndex) {
   if (nIndex >= GetCount()) return 0;
   if (nIndex >= 0) {
-    CRoFig* pFig = m_figs.GetAt(nIndex);
+    CRoFig* pFig = m_figs[size_t(nIndex)];
     if (pFig != nullptr && pFig->GetNo() == m_nActive) m_nActive = -1;
-    m_figs.RemoveAt(nIndex);
+    m_figs.erase(m_figs.begin() + nIndex);
     delete pFig;
     return 1;
   }
-  for (int i = GetCount(); i-- > 0;)
-    if (CRoFig* p = m_figs.GetAt(i)) p->SetFigFather(nullptr, -1, 0, 0);
+  for (size_t i = m_figs.size(); i-- > 0;)
+    if (m_figs[i] != nullptr) m_figs[i]->SetFigFather(nullptr, -1, 0, 0);
   std::vector<CRoFig*> all;
-  for (int i = 0; i < GetCount(); ++i) all.push_back(m_figs.GetAt(i));
-  m_figs.RemoveAll();
+  all.swap(m_figs);
   m_nActive = -1;
   for (CRoFig* p : all) delete p;
   return 1;
@@ -304,31 +304,34 @@ int CRoFigManager::Remove(CRoFig* pFig) {
   return i < 0 ? 0 : Remove(i);
 }
 
-int CRoFigManager::GetIndex(int nNo) const { return int(m_figs.GetIndexOfKey(nNo)); }
+int CRoFigManager::GetIndex(int nNo) const {
+  for (size_t i = 0; i < m_figs.size(); ++i)
+    if (m_figs[i] != nullptr && m_figs[i]->GetNo() == nNo) return int(i);
+  return -1;
+}
 
 int CRoFigManager::GetIndex(const CRoFig* pFig) const {
   if (pFig == nullptr) return -1;
-  for (int i = 0; i < GetCount(); ++i)
-    if (m_figs.GetAt(i) == pFig) return i;
+  for (size_t i = 0; i < m_figs.size(); ++i)
+    if (m_figs[i] == pFig) return int(i);
   return -1;
 }
 
 CRoFig& CRoFigManager::operator[](int nIndex) const {
-  if (nIndex < 0 || nIndex >= GetCount() || m_figs.GetAt(nIndex) == nullptr) AfxThrowInvalidArgException();
-  return *m_figs.GetAt(nIndex);
+  if (nIndex < 0 || nIndex >= GetCount() || m_figs[size_t(nIndex)] == nullptr) AfxThrowInvalidArgException();
+  return *m_figs[size_t(nIndex)];
 }
 
 CRoFig* CRoFigManager::GetAt(int nIndex) const {
-  return nIndex >= 0 && nIndex < GetCount() ? m_figs.GetAt(nIndex) : nullptr;
+  return nIndex >= 0 && nIndex < GetCount() ? m_figs[size_t(nIndex)] : nullptr;
 }
 
 int CRoFigManager::SetAt(int nIndex, CRoFig* pFig) {
   if (nIndex < 0 || nIndex >= GetCount() || pFig == nullptr) return 0;
-  CRoFig* pOld = m_figs.GetAt(nIndex);
+  CRoFig* pOld = m_figs[size_t(nIndex)];
   if (pOld == nullptr || GetIndex(pFig) >= 0) return 0;
   pFig->SetNo(pOld->GetNo());
-  m_figs.SetAt(nIndex, pFig);
-  m_figs.m_mapKey.SetAt(pFig->GetNo(), pFig);
+  m_figs[size_t(nIndex)] = pFig;
   return 1;
 }
 
@@ -357,8 +360,8 @@ CRoFig* CRoFigManager::GetFig(CDocument* pDoc) const {
 
 CRoFig* CRoFigManager::GetFig(const char* lpszPath) const {
   if (lpszPath == nullptr) return nullptr;
-  for (int i = 0; i < GetCount(); ++i)
-    if (CRoFig* p = m_figs.GetAt(i); p != nullptr && CRoPathString::CompareUNC(p->GetPathName(), lpszPath)) return p;
+  for (CRoFig* p : m_figs)
+    if (p != nullptr && CRoPathString::CompareUNC(p->GetPathName(), lpszPath)) return p;
   return nullptr;
 }
 

@@ -11,7 +11,6 @@
 #include "afx/afxcoll.h"
 #include "afx/afxobject.h"
 #include "afx/afxstr.h"
-#include "base/RoPtrArray.h"
 #include "figure/RoConvItem.h"
 #include "win/wintypes.h"
 
@@ -79,7 +78,7 @@ class CRoFigManager : public CObject {
   // A negative index removes (and deletes) all.
   int Remove(int nIndex);
   int Remove(CRoFig* pFig);
-  int GetCount() const { return int(m_figs.GetSize()); }
+  int GetCount() const { return int(m_figs.size()); }
   int GetIndex(int nNo) const;
   int GetIndex(const CRoFig* pFig) const;
   // Throws CInvalidArgException* out of range.
@@ -150,7 +149,7 @@ class CRoFigManager : public CObject {
 
  private:
   // The number itself when free, the lowest free one for a negative number; -1 for none.
-  int FreeNumber(int nNo);
+  int FreeNumber(int nNo) const;
   int CloseChildAll(CRoFig* pFather, std::vector<const CRoFig*>& closing);
   int LoadConverterSub(const char* lpszFolder, int bRecurse, CString* pReport);
   // Writes the drawing natively or through the converter, with the save hooks around it.
@@ -160,8 +159,7 @@ class CRoFigManager : public CObject {
   void FinishLoad(int result, const char* lpszDisplayPath, CRoFig* pFig, CRoConverter* pConv, CRoSyncUI* pSync);
 
   int m_nActive = -1;
-  // The open drawings in their order, keyed by their numbers.
-  CRoPtrArray<CRoFig*, int> m_figs;
+  std::vector<CRoFig*> m_figs;
   std::vector<CRoConverter*> m_converters;
   CRoConvItemCtrl m_convItems;
   std::vector<std::string> m_loadedPlugins;

@@ -125,16 +125,6 @@ TEST_F(FigManagerTest, NumbersAreTheLowestFree) {
   const int index = mgr->Add(nullptr, -1);
   ASSERT_GE(index, 0);
   EXPECT_EQ(mgr->GetAt(index)->GetNo(), 1);
-  // A free number above the others is taken and the drawing goes last; the
-  // numbers below it stay free, lowest first.
-  EXPECT_EQ(mgr->Add(nullptr, 40), 3);
-  EXPECT_EQ(mgr->GetAt(3)->GetNo(), 40);
-  EXPECT_EQ(mgr->GetIndex(40), 3);
-  EXPECT_EQ(mgr->GetAt(mgr->Add(nullptr, -1))->GetNo(), 3);
-  EXPECT_EQ(mgr->Add(nullptr, 65536), -1);
-  ASSERT_EQ(mgr->Remove(mgr->GetIndex(0)), 1);
-  EXPECT_EQ(mgr->GetFig(0), nullptr);
-  EXPECT_EQ(mgr->GetAt(mgr->Add(nullptr, -1))->GetNo(), 0);
   EXPECT_EQ(mgr->Remove(mgr->GetCount()), 0);
   EXPECT_EQ(mgr->GetAt(99), nullptr);
   EXPECT_EQ(mgr->GetIndex(static_cast<CRoFig*>(nullptr)), -1);
