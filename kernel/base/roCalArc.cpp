@@ -588,7 +588,17 @@ int roCalArcPLL(const DPoint* p, const DtLine* l1, const DtLine* l2, DtArc out[2
   }
   DPoint X;
   if (!Cross(*l1, *l2, &X)) return 0;
-  const DPoint f1 = Foot(*l1, *p), f2 = Foot(*l2, *p);
+  DPoint f1 = Foot(*l1, *p), f2 = Foot(*l2, *p);
+  // A foot at the crossing gives no direction: that line's direction is
+  // taken, the way that puts P between it and the other foot.
+  const auto along = [&](const DtLine& l, const DPoint& other) {
+    const double dx = l.end.x - l.start.x, dy = l.end.y - l.start.y;
+    const double vx = p->x - X.x, vy = p->y - X.y, wx = other.x - X.x, wy = other.y - X.y;
+    const double sign = (dx * vy - dy * vx) * (vx * wy - vy * wx) >= 0 ? 1.0 : -1.0;
+    return DPoint{X.x + sign * dx, X.y + sign * dy};
+  };
+  if (ZERO(f1.x - X.x) && ZERO(f1.y - X.y)) f1 = along(*l1, f2);
+  if (ZERO(f2.x - X.x) && ZERO(f2.y - X.y)) f2 = along(*l2, f1);
   const DtLine d1{X, f1}, d2{X, f2};
   DtLine bis;
   if (!roCalBisectLL(&d1, &d2, 100.0, &bis)) return 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "afx/afxexcept.h"
+#include "base/RoTempFile.h"
 #include "database/RoDtbCtrl.h"
 
 IMPLEMENT_DYNCREATE(CRoDtbTemp, CRoDtb)
@@ -17,6 +18,15 @@ constexpr int kXorColor = 0x20000;
 
 bool IsLiveHead(const CellRecord* c) {
   return c != nullptr && (c->head.flags & (kDeleted | kCont)) == 0 && c->head.etype != 0;
+}
+
+// Store number, then record address, both signed.
+int CompareLinkKey(const void* key, const void* element) {
+  const auto* a = static_cast<const TempBaseLink*>(key);
+  const auto* b = static_cast<const TempBaseLink*>(element);
+  if (a->dtb != b->dtb) return a->dtb < b->dtb ? -1 : 1;
+  if (a->address != b->address) return a->address < b->address ? -1 : 1;
+  return 0;
 }
 
 }  // namespace RoDtbTemp_detail
@@ -144,8 +154,12 @@ int CRoDtbTemp::DelRecord(DWORD dwSlot) {
 
 int CRoDtbTemp::FindIndexBaseLinkInsert(const TempBaseLink* pLink) const {
   if (pLink == nullptr) return 1;
-  auto it = std::upper_bound(m_links.begin() + 1, m_links.end(), *pLink, Less);
-  return int(it - m_links.begin());
+  const unsigned n = unsigned(m_links.size() - 1);
+  size_t at = 1 + roBSearchInsert(pLink, m_links.data() + 1, n, sizeof(TempBaseLink), CompareLinkKey);
+  // Behind the links of its own key, as the batch's one sort places it, so
+  // that links set one by one and in a batch make the same table.
+  while (at < m_links.size() && CompareLinkKey(pLink, &m_links[at]) == 0) ++at;
+  return int(at);
 }
 
 int CRoDtbTemp::InsertLink(const TempBaseLink& link) {

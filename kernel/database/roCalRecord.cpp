@@ -24,10 +24,11 @@ inline double Reduce360(double a) {
 }
 
 // One step of plus or minus 360 into [0, 360).
+// Into 0 up to 360, however many turns away.
 inline double Step360(double a) {
-  if (a >= 360.0) return a - 360.0;
-  if (a < 0.0) return a + 360.0;
-  return a;
+  if (a >= 0.0 && a < 360.0) return a;
+  a -= 360.0 * std::floor(a / 360.0);
+  return a >= 360.0 ? a - 360.0 : a;
 }
 
 inline uint8_t Swap02(uint8_t v) { return v == 0 ? 2 : v == 2 ? 0 : v; }

@@ -430,11 +430,13 @@ int CRoElemArray::Offset(const CRoElem& elem, LONG param, double distance, int s
   switch (elem.GetType()) {
     case ROELEM_LINE: return Offset(CDtLine(*static_cast<const DtLine*>(elem)), param, distance, side, flags, run);
     case ROELEM_ARC: return Offset(CDtArc(*static_cast<const DtArc*>(elem)), param, distance, side, flags, run);
+    // The sides of one element are not lengthened: nothing trims the last
+    // one back, which would overhang the element's end by the distance.
     case ROELEM_RECT: {
       const CDtRect r(*static_cast<const DRect*>(elem));
       for (int k = 0; k < 4; ++k) {
         r.GetDtLine(k, &l);
-        rc = Offset(CDtLine(l), param, distance, side, flags, run);
+        rc = Offset(CDtLine(l), param, distance, side, flags | kOffsetNoExtension, run);
         if (rc < 0) break;
       }
       return rc;
@@ -448,7 +450,7 @@ int CRoElemArray::Offset(const CRoElem& elem, LONG param, double distance, int s
         pl = elem.m_PolyLine;
       }
       for (int k = 0; pl.GetDtLine(k, &l); ++k) {
-        rc = Offset(CDtLine(l), param, distance, side, flags, run);
+        rc = Offset(CDtLine(l), param, distance, side, flags | kOffsetNoExtension, run);
         if (rc < 0) break;
       }
       return rc;
@@ -724,7 +726,9 @@ void CRoElemArray::OffsetPass::JoinEndToStart(int i, bool haveStart, CRoElem& st
   if (li >= 0 && out.GetElem(li, &lastE)) lastE.GetTipPoint(&unused, &E);
   if (haveStart) start.GetTipPoint(&S, &unused);
   if (!(ZERO(E.x - S.x) && ZERO(E.y - S.y)) && haveStart) {
-    if (!arcCorners && start.IsOnLine(&E, 0)) {
+    // The end stays where the last element ends; moving it towards the
+    // start would break the contour there.
+    if (start.IsOnLine(&E, 0)) {
       start.SetTipPoint(&E, nullptr);
       out.SetElem(i, start, startParam);
     } else {

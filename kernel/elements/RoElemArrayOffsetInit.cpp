@@ -271,7 +271,8 @@ bool BridgeVanishingPair(std::vector<Item>& items, size_t ib, size_t ic, double 
 
 // B vanishes and C stays: the corner arc between the element before B and C
 // takes B's place.
-bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j) {
+bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, double d, int s, size_t& j,
+                             bool mayRemove) {
   const size_t n = items.size();
   const size_t ia = (ib + n - 1) % n;
   const CRoElem A = items[ia].e, C = items[ic].e;
@@ -289,6 +290,36 @@ bool ReplaceVanishingBefore(std::vector<Item>& items, size_t ib, size_t ic, doub
     items[ic].e = nc;
     items[ib].e = ArcElem(arc, tp[0], tp[1], s);
     j += 2;
+    return true;
+  }
+  // The corner arc would swallow A or C whole: the arc goes through that
+  // element's far end, touching the other one, and takes the swallowed
+  // element's place as well as B's. An open chain of three keeps its
+  // elements: of the two left, the arc vanishes under the offset, and the
+  // chain would be emptied though its other element stays.
+  const bool swallowsA = mayRemove && code >= 0 && Same(tp[0], aStart);
+  const bool swallowsC = mayRemove && code >= 0 && Same(tp[1], cEnd);
+  DPoint touch{0, 0};
+  if (swallowsC && !swallowsA &&
+      TouchingArc(
+          d, cEnd, A, false, s, [&](const DtArc& a) { return !Holds(a, aStart); }, &arc, &touch)) {
+    CRoElem na(A);
+    na.SetTipPoint(nullptr, &touch);
+    items[ia].e = na;
+    items[ib].e = ArcElem(arc, touch, cEnd, s);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(ic));
+    j = ic < ib ? ib - 1 : ib;
+    return true;
+  }
+  if (swallowsA && !swallowsC &&
+      TouchingArc(
+          d, aStart, C, true, s, [&](const DtArc& a) { return !Holds(a, cEnd); }, &arc, &touch)) {
+    CRoElem nc(C);
+    nc.SetTipPoint(&touch, nullptr);
+    items[ic].e = nc;
+    items[ib] = Item{ArcElem(arc, aStart, touch, s), items[ia].param};
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(ia));
+    j = ia < ib ? ib - 1 : ib;
     return true;
   }
   auto keeps = [&](const DtArc& a) { return !Holds(a, aStart) && !Holds(a, cEnd); };
@@ -354,7 +385,7 @@ int CRoElemArray::OffsetInitConerArc(CRoElemArray* chain, double distance, int s
       else if (vb && vc)
         done = det::BridgeVanishingPair(items, ib, ic, d, s, j);
       else if (n >= 3 && (closed || j > 0))
-        done = det::ReplaceVanishingBefore(items, ib, ic, d, s, j);
+        done = det::ReplaceVanishingBefore(items, ib, ic, d, s, j, closed || n > 3);
     }
     if (done) {
       changed = true;

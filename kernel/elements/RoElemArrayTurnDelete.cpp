@@ -142,8 +142,9 @@ class Work {
     v.erase(v.begin() + from, v.begin() + to);
   }
 
-  // j ends at x, k starts at x, the elements between go (j < k).
-  void Cut(int j, int k, const DPoint& x) {
+  // j ends at x, k starts at x, the elements between go (j < k). The slot
+  // the cut ends before: j, or j - 1 when element j went with the rest.
+  int Cut(int j, int k, const DPoint& x) {
     DPoint s{0, 0}, t{0, 0};
     int jj = j, kk = k;
     E(j).GetTipPoint(&s, &t);
@@ -157,6 +158,7 @@ class Work {
     else
       E(k).SetTipPoint(&x, nullptr);
     Erase(jj + 1, kk);
+    return jj;
   }
 
   // Over the end of a closed chain (k < j): j ends and k starts at x, the
@@ -168,11 +170,15 @@ class Work {
     Erase(0, k);
   }
 
-  // One forward pass; true when a mark was resolved.
+  // One forward pass; true when a mark was resolved. After a cut the next
+  // mark is sought from where the cut ends; a wrapping cut, which may take
+  // marks from the start away, ends the pass.
   bool ForwardPass(bool stop, bool closed) {
     CDPointArray pts;
-    for (int t = NextMark(0); t >= 0;) {
+    bool changed = false;
+    for (int t = NextMark(0), budget = Size() + 1; t >= 0 && budget-- > 0;) {
       bool cut = false;
+      int next = t + 1;
       for (int j = t - 1; j >= 0 && !cut; --j) {
         if (Marked(j)) break;
         int k = Cross(C(j), t + 1, stop, &pts);
@@ -192,13 +198,13 @@ class Work {
         }
         if (k >= 0) {
           OrderFromEnd(j, &pts);
-          Cut(j, k, pts[0]);
-          return true;
+          next = std::max(Cut(j, k, pts[0]), 0);
+          cut = changed = true;
         }
       }
-      t = NextMark(t + 1);
+      t = next < Size() ? NextMark(next) : -1;
     }
-    return false;
+    return changed;
   }
 
  private:

@@ -125,10 +125,8 @@ int CRoElemArray::RelationPerln(CRoElemArray& a, CRoElemArray& b) {
     CRoElem be;
     if (!b.GetElem(i, &be)) continue;
     DPoint q{0, 0};
-    if (!be.GetTipPoint(nullptr, &q)) {
-      if (!be.IsPoint()) return 0;
-      q = be.m_Point;
-    }
+    // A joint is an element's end point; a point element has none.
+    if (!be.GetTipPoint(nullptr, &q)) return 0;
     DPoint f{0, 0};
     if (e.Perln(&q, &f, nullptr) < 0) return 0;
     if (CDtPoint::Compare(&f, &p)) {
@@ -189,11 +187,7 @@ int CRoElemArray::RelationCircle(CRoElemArray& a, CRoElemArray& b) {
     CRoElem be;
     if (!b.GetElem(i, &be)) continue;
     DPoint q{0, 0};
-    if (be.IsPoint()) {
-      q = be.m_Point;
-    } else if (!be.GetTipPoint(nullptr, &q)) {
-      return 0;
-    }
+    if (!be.GetTipPoint(nullptr, &q)) return 0;
     if (CDtPoint::Compare(&q, &c)) return 0;
     if (CDtPoint::Compare(&q, &bs)) break;
     const double d = Sweep(cur, AngleOf(arc, q), sense);

@@ -7,6 +7,7 @@
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
 #include "afx/afxfile.h"
+#include "base/RoMemFile.h"
 #include "figure/RoExtraData.h"
 #include "figure/roFigCtrl.h"
 
@@ -486,29 +487,37 @@ int CRoLayerCtrl::SaveExtraData() {
   CRoExtraData* p = GetExtraData(1);
   if (p == nullptr) return 0;
   p->SetNoSave(0);
-  // The sets are written first into memory; the block is sized for 8 bytes
-  // plus 8 and 4 per word for each filter, and never below what was written.
-  CMemFile mem(1024);
+  // The sets are archived straight into the block; it is sized for 8 bytes
+  // plus 8 and 4 per word for each filter, and never below what was written,
+  // the rest zero.
+  if (!p->SetSize(0)) return 0;
   DWORD sized = 8;
-  {
-    CArchive ar(&mem, CArchive::store, 4096);
-    ar << static_cast<DWORD>(GetFilterCount());
-    for (int i = 0; i < GetFilterCount(); ++i) {
-      CRoFilter* f = m_arFilter.GetAt(i);
-      const int high = f->GetOptionalLayers().FindPrev(1, 65536);
-      sized += 8 + 4 * (high >= 0 ? static_cast<DWORD>(high / 32 + 1) : 0);
-      f->GetOptionalLayers().Serialize(ar);
-      f->SetOptionalLink(static_cast<uint16_t>(i + 1));
+  DWORD written = 0;
+  try {
+    CRoMemFile mem(p);
+    {
+      CArchive ar(&mem, CArchive::store, 4096);
+      ar << static_cast<DWORD>(GetFilterCount());
+      for (int i = 0; i < GetFilterCount(); ++i) {
+        CRoFilter* f = m_arFilter.GetAt(i);
+        const int high = f->GetOptionalLayers().FindPrev(1, 65536);
+        sized += 8 + 4 * (high >= 0 ? static_cast<DWORD>(high / 32 + 1) : 0);
+        f->GetOptionalLayers().Serialize(ar);
+        f->SetOptionalLink(static_cast<uint16_t>(i + 1));
+      }
+      ar.Close();
     }
-    ar.Close();
+    written = static_cast<DWORD>(mem.GetLength());
+    mem.Detach();
+  } catch (CException* e) {
+    // The block could not grow: nothing is saved.
+    e->Delete();
+    p->SetSize(0);
+    return 0;
   }
-  const DWORD written = static_cast<DWORD>(mem.GetLength());
   const DWORD size = written > sized ? written : sized;
   if (!p->SetSize(size) || (size > 0 && p->GetBasePtr() == nullptr)) return 0;
-  BYTE* dest = static_cast<BYTE*>(p->GetBasePtr()) + p->GetOffsetPos();
-  std::memset(dest, 0, size);
-  mem.SeekToBegin();
-  mem.Read(dest, written);
+  std::memset(static_cast<BYTE*>(p->GetBasePtr()) + written, 0, size - written);
   return 1;
 }
 
@@ -518,7 +527,7 @@ int CRoLayerCtrl::LoadExtraData() {
   if (p->IsNoSave()) return 1;
   BYTE* base = static_cast<BYTE*>(p->GetBasePtr());
   if (base != nullptr && p->GetSize() > 0) {
-    CMemFile mem(base + p->GetOffsetPos(), p->GetSize(), 0);
+    CRoMemFile mem(p);
     CArchive ar(&mem, CArchive::load, 4096);
     try {
       DWORD n = 0;

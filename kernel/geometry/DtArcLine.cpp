@@ -251,12 +251,14 @@ int CDtArcLine::GetDtArc(int* i, DtArc* arc) const {
       --*i;
       break;
     }
-    CDtArc merged(R);
-    if (!merged.Bind2(&next, 0.0)) {
+    // Arcs of one circle running the same way join; a chain that runs back
+    // over its circle is not merged, as the joined arc would end elsewhere.
+    DtArc merged{};
+    if (roBindArc(1, &R, &next, roCalErrDistGet(), &merged) != 0) {
       --*i;
       break;
     }
-    R = merged.GetDt();
+    R = merged;
     if (full) {
       // The end angle follows the closing element: its lower counter-clockwise angle plus a turn.
       double lo = 0, hi = 0;

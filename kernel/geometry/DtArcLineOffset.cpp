@@ -1396,7 +1396,8 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
       DtArc fillet{};
       DPoint tps[2];
       const int rc = ElemConerArc(first, second, distance, side, &fillet, tps);
-      if (rc < 0 || !(rc & which)) continue;
+      // The perpendicular needs its fillet; without it the corner stays.
+      if (rc < 0 || !(rc & which)) return 0;
     }
     // The vertices between the corner and the far end of the element used
     // go: that element now reaches the corner.

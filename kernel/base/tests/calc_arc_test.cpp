@@ -204,7 +204,7 @@ TEST_P(TangentFamily, ResultsTouchTheGivenElements) {
   ExpectValid(fc.cond, out, n);
 }
 
-const DPoint P01{0, 1}, P03{0, 3}, P10{1, 0}, Pm1{0, -1}, P22{2, 2}, P31{3, 1}, P00{0, 0}, P11{1, 1}, P51{5, 1},
+const DPoint P01{0, 1}, P1m1{1, -1}, P03{0, 3}, P10{1, 0}, Pm1{0, -1}, P22{2, 2}, P31{3, 1}, P00{0, 0}, P11{1, 1}, P51{5, 1},
     P40{4, 0};
 const DtLine Lx = Line(0, 0, 1, 0), Ly = Line(0, 0, 0, 1), Ly4 = Line(4, 0, 4, 1), Lx2 = Line(0, 2, 1, 2);
 const DtLine Ld = Line(0, 0, 1, 1), Lt = Line(0, 4, 4, 0);
@@ -226,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"PLL", [](DtArc* o) { return roCalArcPLL(&P31, &Lx, &Ld, o); }, {{P31}, {Lx, Ld}, {}}, 2},
         FamilyCase{"PLLOnLine", [](DtArc* o) { return roCalArcPLL(&P10, &Lx, &Ld, o); }, {{P10}, {Lx, Ld}, {}}, 2},
         FamilyCase{"PLLParallel", [](DtArc* o) { return roCalArcPLL(&P11, &Lx, &Lx2, o); }, {{P11}, {Lx, Lx2}, {}}, 2},
+        // P on the perpendicular to one line at the crossing.
+        FamilyCase{"PLLAboveTheCrossing", [](DtArc* o) { return roCalArcPLL(&P01, &Lx, &Ld, o); }, {{P01}, {Lx, Ld}, {}}, 2},
+        FamilyCase{"PLLBelowTheCrossing", [](DtArc* o) { return roCalArcPLL(&Pm1, &Lx, &Ld, o); }, {{Pm1}, {Lx, Ld}, {}}, 2},
+        FamilyCase{"PLLOnTheSecondsPerpendicular", [](DtArc* o) { return roCalArcPLL(&P1m1, &Lx, &Ld, o); }, {{P1m1}, {Lx, Ld}, {}}, 2},
         FamilyCase{"PLLParallelOutside", [](DtArc* o) { return roCalArcPLL(&P03, &Lx, &Lx2, o); }, {}, 0},
         FamilyCase{"PLA", [](DtArc* o) { return roCalArcPLA(&P22, &Lx, &A1, o); }, {{P22}, {Lx}, {A1}}, -1},
         FamilyCase{"PAA", [](DtArc* o) { return roCalArcPAA(&P00, &A1, &A2, o); }, {{P00}, {}, {A1, A2}}, 4},

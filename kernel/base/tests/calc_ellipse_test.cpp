@@ -166,15 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"SwappedRadii", Full(0, 0, 1, 2), {-1, -2}, {1, 2}}),
     [](const ::testing::TestParamInfo<BoxCase>& i) { return std::string(i.param.name); });
 
+// The first method refuses a counter-clockwise range shorter than the error
+// distance and measures every longer one.
 TEST(EllipseBox, EmptyRangeFails) {
-  const DtEllipse e = Elp(0, 0, 2, 1, 0, 10, 10 + 1e-9);
-  DPoint mn, mx;
-  // A pair that closes on itself is a whole ellipse for the range functions;
-  // the first method still refuses a range shorter than the error distance.
-  double s, en;
-  roCalElpArcAngleCCW(&e, &s, &en);
-  if (en - s < 1e-6) {
-    EXPECT_EQ(roCalElpMinMax(&e, &mn, &mx), 0);
+  const double t = roCalErrDistGet();
+  const struct {
+    double start, end;
+    int result;
+  } cases[] = {{10, 10 + 1e-3 * t, 0}, {10, 10 + 0.5 * t, 0}, {350 + 0.5 * t, 350, 0}, {10, 10 + 2 * t, 1}, {10, 100, 1}, {0, 360, 1}};
+  for (const auto& c : cases) {
+    uint16_t flags = c.start > c.end ? DTARC_CW : 0;
+    const DtEllipse e = Elp(0, 0, 2, 1, 0, c.start, c.end, flags);
+    DPoint mn{0, 0}, mx{0, 0};
+    EXPECT_EQ(roCalElpMinMax(&e, &mn, &mx), c.result) << c.start << " " << c.end;
   }
 }
 

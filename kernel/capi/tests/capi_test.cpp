@@ -277,6 +277,30 @@ TEST_F(CInterfaceTest, SaveWritesPackedStores) {
   EXPECT_EQ(RecordCount(roGetFigManager()->GetFig(again)), packed);
 }
 
+// A drawing of a class derived from the figure, counting its objects.
+class CountedFig : public CRoFig {
+  DECLARE_DYNCREATE(CountedFig)
+
+ public:
+  CountedFig() { ++made; }
+  static int made;
+};
+int CountedFig::made = 0;
+IMPLEMENT_DYNCREATE(CountedFig, CRoFig)
+
+// The working copy a save writes is made by the drawing's own class.
+TEST_F(CInterfaceTest, SaveCopiesTheDrawingByItsOwnClass) {
+  brask_test::ScratchDir dir("capi");
+  ASSERT_TRUE(dir.ok());
+  const int index = roGetFigManager()->Add(new CountedFig, -1);
+  ASSERT_GE(index, 0);
+  CRoFig* f = roGetFigManager()->GetAt(index);
+  WriteText(f, "図", 0);
+  const int before = CountedFig::made;
+  ASSERT_EQ(roFigSave(f->GetNo(), dir.Path("own.zpw").c_str()), 1);
+  EXPECT_EQ(CountedFig::made, before + 1);
+}
+
 TEST_F(CInterfaceTest, SaveWritesTheWholeDrawingOrNothing) {
   const std::string sample = SamplePath();
   BRASK_NEEDS(!sample.empty(), "BRASK_SOURCE_DIR is not set");

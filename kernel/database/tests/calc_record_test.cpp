@@ -105,6 +105,19 @@ TEST(CalcRecord, MirroringText) {
     EXPECT_EQ(info.Attr.Hbase, c.hbase);
     EXPECT_EQ(info.Attr.Hline, c.hline);
   }
+  // Every mirror direction and slope gives an angle in 0 up to 360.
+  const struct {
+    double direction, slope, after;
+  } turns[] = {{190, 350, 210}, {300, 10, 50}, {-170, 350, 210}, {179, 359, 179}, {0, 0, 180}};
+  for (const auto& t : turns) {
+    const double r = t.direction * M_PI / 180;
+    const DtLine line{{0, 0}, {std::cos(r), std::sin(r)}};
+    ChrInfo info{};
+    info.Height = 1;
+    info.Slope = t.slope;
+    roMirrDtbRecCharInfo(&line, &info, 0);
+    EXPECT_NEAR(info.Slope, t.after, 1e-9) << t.direction << " " << t.slope;
+  }
   ChrInfo info{};
   info.Attr.Hbase = 1;  // the middle stays
   roMirrDtbRecCharInfo(&vertical, &info, 0);

@@ -215,6 +215,31 @@ TEST(DtbTemp, LinksSetAtOnceMatchLinksSetOneByOne) {
   EXPECT_EQ(together.GetRecordCount(), 120);
 }
 
+// A link goes behind the links of its own key, however long their run, before
+// the greater keys and after the lesser ones.
+TEST(DtbTemp, InsertionIndexIsBehindTheRunOfItsKey) {
+  Drawing d;
+  CRoDtbTemp temp("T");
+  temp.SetDtbCtrl(d.fig.GetDtbCtrl());
+  for (int i = 0; i < 20; ++i) temp.Write(d.std, 5, i);
+  temp.Write(d.std, 9, 0);
+  const struct {
+    int address;
+    int index;
+  } cases[] = {{5, 21}, {4, 1}, {6, 21}, {9, 22}, {10, 22}};
+  for (const auto& c : cases) {
+    const TempBaseLink key{0, d.std, c.address, 0};
+    EXPECT_EQ(temp.FindIndexBaseLinkInsert(&key), c.index) << c.address;
+  }
+  // A slot of that key set again keeps the table sorted, behind its run.
+  ASSERT_EQ(temp.SetBaseLink(3, 0, d.std, 5, 77), 1);
+  int n = 0;
+  const TempBaseLink* links = temp.GetBaseLink(&n);
+  ASSERT_EQ(n, 22);
+  EXPECT_EQ(links[20].slot, 3);
+  EXPECT_EQ(links[20].mark, 77);
+}
+
 TEST(DtbTemp, BackCountsMarkedGroups) {
   Drawing d;
   const struct {

@@ -353,3 +353,30 @@ TEST(ElemMorph, RelationPerlnCutsAnArc) {
   EXPECT_NEAR(e.GetLength(), 0, 1e-9);
   EXPECT_NEAR(a.GetLength(), M_PI, 1e-9);
 }
+
+// A point element of the other chain has no end point to cut at: the cut by
+// feet and the cut of a circle refuse it, and the general relation goes on to
+// the proportional cutting.
+TEST(ElemMorph, APointElementGivesNoJoint) {
+  const auto withPoint = [] {
+    CRoElemArray b = Lines({{2, 0}, {0, 2}}, 0);
+    const DPoint p{0, 2};
+    b.AddDt(&p);
+    CRoElemArray rest = Lines({{0, 2}, {-2, 0}}, 0);
+    for (int i = 0; i < rest.GetCount(); i++) {
+      CRoElem e;
+      rest.GetElem(i, &e);
+      b.AddElem(e, 0);
+    }
+    return b;
+  };
+  CRoElemArray line = Lines({{2, 0}, {-2, 0}}, 0);
+  CRoElemArray b = withPoint();
+  EXPECT_EQ(CRoElemArray::RelationPerln(line, b), 0);
+  CRoElemArray circle = MorphCircle({0, 0}, 2);
+  EXPECT_EQ(CRoElemArray::RelationCircle(circle, b), 0);
+  circle = MorphCircle({0, 0}, 2);
+  b = withPoint();
+  ASSERT_EQ(CRoElemArray::RelationLength(circle, b), 1);
+  EXPECT_EQ(circle.GetCount(), b.GetCount());
+}

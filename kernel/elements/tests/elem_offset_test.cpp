@@ -401,6 +401,46 @@ TEST(ElemOffset, ExtensionOption) {
   EXPECT_NEAR(LineAt(out, out.GetCount() - 1).end.x, 10, 1e-9);
 }
 
+// Offsets whose closing joint adds nothing close with a segment from the end
+// to the start; the end stays where it is, so the contour stays unbroken
+// (a square offset inwards by its own side).
+TEST(ElemOffset, ClosingSegmentStartsWhereTheOffsetEnds) {
+  const CRoElemArray square = Lines({{4, 4}, {6, 4}, {6, 6}, {4, 6}});
+  CRoElemArray out;
+  out.Offset(square, 2, -1, 0);
+  std::vector<DPoint> starts, ends;
+  for (int i = 0; i < out.GetCount(); ++i) {
+    CRoElem e;
+    DPoint s{0, 0}, t{0, 0};
+    if (out.GetElem(i, &e) && e.GetTipPoint(&s, &t)) {
+      starts.push_back(s);
+      ends.push_back(t);
+    }
+  }
+  for (size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_NEAR(starts[i].x, ends[i - 1].x, 1e-9) << i;
+    EXPECT_NEAR(starts[i].y, ends[i - 1].y, 1e-9) << i;
+  }
+}
+
+// An element offset on its own ends abreast of the element's end: an open
+// polyline turning left, offset to its inside, ends at (9, 10), not past it.
+TEST(ElemOffset, ElementOffsetEndsAbreastOfTheElement) {
+  const DPoint pts[] = {{0, 0}, {10, 0}, {10, 10}};
+  CDtPolyLine pl;
+  pl.SetDt(pts, 3, 0);
+  CRoElem poly;
+  poly.SetDt(pl);
+  CRoElemArray out;
+  StLine run{{0, 0}, 1000};
+  ASSERT_GE(out.Offset(poly, 0, 1, -1, 0, &run), 0);
+  const DtLine last = LineAt(out, out.GetCount() - 1);
+  EXPECT_NEAR(last.start.x, 9, 1e-9);
+  EXPECT_NEAR(last.start.y, 1, 1e-9);
+  EXPECT_NEAR(last.end.x, 9, 1e-9);
+  EXPECT_NEAR(last.end.y, 10, 1e-9);
+}
+
 }  // namespace elem_offset_test
 
 namespace elem_offset_test {
@@ -558,6 +598,60 @@ TEST(ElemOffsetInit, VanishingArcsReplacedWhereTheCornerArcDoesNotFit) {
         EXPECT_NEAR(e.m_Arc.radius, c.want[i].r, 1e-9) << i;
       }
     }
+  }
+}
+
+// A vanishing arc between two segments where the corner arc of the segments
+// would swallow one of them whole: the arc of the distance goes through that
+// segment's far end, touching the other, and takes the places of the
+// vanishing arc and the swallowed segment.
+TEST(ElemOffsetInit, CornerArcAcrossAVanishingArcRemovesTheElementItSwallows) {
+  // A segment, a vanishing arc, a segment, with a straight continuation on
+  // the side that is not swallowed.
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    double d;
+    int side;
+    bool swallowsFirst;
+  } const cases[] = {
+      {"the segment after",
+       {{-9.42693, -6.977042, 0}, {-4.713465, -3.488521, 0}, {0, 0, 0}, {1.441307, 0.845713, -2.76597},
+        {-2.932358, 2.701687, 0}},
+       4.50673,
+       -1,
+       false},
+      {"the segment before",
+       {{1.545639, -0.481261, 0}, {0, 0, 0}, {-0.750742, 0.640324, -0.72219}, {0.806012, -3.699805, 0},
+        {2.362766, -8.039934, 0}},
+       1.64468,
+       -1,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray chain = Chain(c.chain, false);
+    ASSERT_EQ(chain.GetCount(), 4);
+    ASSERT_EQ(CRoElemArray::OffsetInit(&chain, c.d, c.side), 1);
+    ASSERT_EQ(chain.GetCount(), 3);
+    const int at = c.swallowsFirst ? 0 : 2;
+    CRoElem arc, kept;
+    chain.GetElem(at, &arc);
+    chain.GetElem(1, &kept);
+    ASSERT_TRUE(arc.IsArc());
+    ASSERT_TRUE(kept.IsLine());
+    EXPECT_NEAR(arc.m_Arc.radius, c.d, 1e-9);
+    DPoint s{0, 0}, e{0, 0}, ks{0, 0}, ke{0, 0};
+    arc.GetTipPoint(&s, &e);
+    kept.GetTipPoint(&ks, &ke);
+    // Through the swallowed segment's far end, meeting the kept one.
+    const V far = c.chain[c.swallowsFirst ? 0 : 4];
+    const DPoint through = c.swallowsFirst ? s : e;
+    EXPECT_NEAR(through.x, far.x, 1e-6);
+    EXPECT_NEAR(through.y, far.y, 1e-6);
+    const DPoint meet = c.swallowsFirst ? e : s, keptEnd = c.swallowsFirst ? ks : ke;
+    EXPECT_NEAR(meet.x, keptEnd.x, 1e-9);
+    EXPECT_NEAR(meet.y, keptEnd.y, 1e-9);
   }
 }
 

@@ -119,6 +119,23 @@ TEST(ElemTurnDelete, ArcBesideAMarkMeetsByTheLines) {
 // A closed bow tie whose mark is its first slot: an element after the mark
 // crosses an earlier one, and the cut over the chain's end keeps the loop
 // between them. An open chain has no such cut and is emptied.
+// The same fold the other way round: the arc follows the mark, and the
+// segment before it meets the element after the arc.
+TEST(ElemTurnDelete, ArcAfterAMarkMeetsByTheLines) {
+  CRoElemArray a;
+  const DtLine leg{{5, 6}, {7, 3}}, connector{{7, 3}, {12, 2}}, last{{10, 0}, {0, 0}};
+  const DtArc bend{{10, 2}, 2, 0, 270, DTARC_CW};  // clockwise from (12,2) to (10,0)
+  a.AddDt(&leg, 1);
+  a.AddDt(&connector, 2 | kTurned);
+  a.AddDt(&bend, 3);
+  a.AddDt(&last, 4);
+  EXPECT_EQ(a.TurnDelete(1), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  ExpectCutAt(a, {9, 0});
+  EXPECT_EQ(a.GetParam(0), 1);
+  EXPECT_EQ(a.GetParam(1), 4);
+}
+
 TEST(ElemTurnDelete, CutOverTheEndOfAClosedChain) {
   const std::vector<DtLine> lines{{{0, 10}, {0, 0}}, {{0, 0}, {10, 10}}, {{10, 10}, {10, 0}}, {{10, 0}, {0, 10}}};
   const std::vector<LONG> params{1 | kTurned, 2, 3, 4};
@@ -166,6 +183,41 @@ TEST(ElemTurnDelete, MarksCrossingOverTheEndBecomeOne) {
   EXPECT_NEAR(joined.m_Line.start.y, -5, 1e-9);
   EXPECT_NEAR(joined.m_Line.end.x, 10, 1e-9);
   EXPECT_NEAR(joined.m_Line.end.y, -5, 1e-9);
+}
+
+// Four turned-back connectors in a folded offset: after each cut the next
+// mark is sought from where the cut ends, so the later marks are resolved
+// before the earlier ones are tried again.
+TEST(ElemTurnDelete, AfterACutTheNextMarkIsSoughtFromIt) {
+  const LONG m = static_cast<LONG>(0xC0000000u);
+  CRoElemArray a = Chain({{{1.8204645611709769, 9.9523323819461726}, {2.6644130416370615, 6.1505094601852637}},
+                          {{2.6644130416370615, 6.1505094601852637}, {2.6252655099087616, 6.0892649150373526}},
+                          {{2.6252655099087616, 6.0892649150373526}, {12.383534291160814, 5.0521016272771195}},
+                          {{12.383534291160814, 5.0521016272771195}, {9.7598200720820092, 1.8204747158631303}},
+                          {{9.7598200720820092, 1.8204747158631303}, {-3.211904106856867, 9.5733358461581712}},
+                          {{-3.211904106856867, 9.5733358461581712}, {-0.34106481959411772, 11.389541259481023}},
+                          {{-0.34106481959411772, 11.389541259481023}, {11.109637311270673, 4.2083322450472105}},
+                          {{11.109637311270673, 4.2083322450472105}, {8.3646306963141406, 2.178046648161966}},
+                          {{8.3646306963141406, 2.178046648161966}, {2.0179197432099159, -2.79616044591307}},
+                          {{2.0179197432099159, -2.79616044591307}, {6.9143771844783499, 9.1037846613842497}},
+                          {{6.9143771844783499, 9.1037846613842497}, {9.7852186605451603, 7.6742616861089852}},
+                          {{9.7852186605451603, 7.6742616861089852}, {4.7444533281162409, -0.85736997454712416}},
+                          {{4.7444533281162409, -0.85736997454712416}, {-0.93904417282018482, 8.870581011615176}},
+                          {{-0.93904417282018482, 8.870581011615176}, {1.8204645611709769, 9.9523323819461726}}},
+                         {1, 2, 3, m, 5, m, 7, 8, 9, 10, m, 12, 13, m});
+  a.SetClose(1);
+  a.TurnDelete(1);
+  // The cuts after the first connector (at slot 3) go on from there: the
+  // second cut joins 5 to 8, the third 10 to 13; the last connector stays.
+  std::vector<LONG> kept;
+  for (int i = 0; i < a.GetCount(); ++i) kept.push_back(a.GetParam(i));
+  EXPECT_EQ(kept, (std::vector<LONG>{1, 2, 3, m, 5, 8, 9, 10, 13, m}));
+  ASSERT_EQ(a.GetCount(), 10);
+  CRoElem e4, e5;
+  a.GetElem(4, &e4);
+  a.GetElem(5, &e5);
+  EXPECT_NEAR(e4.m_Line.end.x, e5.m_Line.start.x, 1e-9);
+  EXPECT_NEAR(e4.m_Line.end.y, e5.m_Line.start.y, 1e-9);
 }
 
 TEST(ElemTurnDelete, UnresolvedMarks) {

@@ -158,6 +158,28 @@ TEST(ArcLineModel, MergedArcStopsWhereTheChainRunsBackOnItsCircle) {
   EXPECT_EQ(m, 0);
 }
 
+// Arcs whose centres lie the error distance or more apart are not of one
+// circle: the merge stops before the second, however closely they follow.
+TEST(ArcLineModel, MergedArcTakesOnlyArcsOfOneCircle) {
+  const double t = roCalErrDistGet();
+  const double rad = M_PI / 180;
+  const DPoint c2{3 * t, 0};
+  const double r2 = std::hypot(c2.x, 100);
+  for (const double apart : {0.0, 3 * t}) {
+    const DPoint far{apart + r2 * std::cos(100 * rad), r2 * std::sin(100 * rad)};
+    CDtArcLine c = Chain({{{100 * std::cos(80 * rad), 100 * std::sin(80 * rad)}, 0}, {{0, 100}, -100}, {far, -r2}});
+    int i = 0;
+    DtArc arc{};
+    if (apart == 0) {
+      EXPECT_EQ(c.GetDtArc(&i, &arc), 49);
+      EXPECT_EQ(i, 1);
+    } else {
+      EXPECT_EQ(c.GetDtArc(&i, &arc), 17);
+      EXPECT_EQ(i, 0);
+    }
+  }
+}
+
 TEST(ArcLineModel, ClosingOpeningNormalising) {
   CDtArcLine c = Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{0, 0}, 2.5}});
   c.SetClose(1, 9.0);

@@ -181,6 +181,56 @@ TEST(GeoArcDivide, BindFollowingArc) {
   }
 }
 
+// Arcs on circles whose centres lie 1e-5 apart, within the binding tolerance
+// 1e-4 but beyond the error distance: the joined arc is built by the ratio of
+// the two lengths and runs from the first start to the second end.
+TEST(GeoArcDivide, BindFollowingArcOfANeighbouringCircle) {
+  const DPoint c1{0, 0}, c2{1e-5, 0};
+  // The following arc starts at the first one's end, on the circle about c2.
+  const auto following = [&](const CDtArc& first, double end) {
+    DPoint joint{0, 0}, unused{0, 0};
+    first.GetTipPoint(&unused, &joint);
+    const double r = CDtPoint::GetDistance(&joint, &c2);
+    return CDtArc(&c2, r, std::atan2(joint.y - c2.y, joint.x - c2.x) * 180 / M_PI, end, 0, 0);
+  };
+  struct Case {
+    const char* what;
+    double firstEnd, nextEnd;
+    DPoint centre;  // of the joined arc, where a rule keeps one arc's circle
+    bool keepsCircle;
+  } cases[] = {
+      {"short follower, q below 0.01: the first arc reaches the second end", 90, 90.5, c1, true},
+      {"q from 0.01 to 0.3: through the first start, its middle and the second end", 90, 100, c1, false},
+      {"q from 0.3: through both starts and the second end", 90, 180, c1, false},
+      {"long follower, q below 0.01: the second arc starts at the first start", 0.5, 90, c2, true},
+      {"long follower, q from 0.01 to 0.3", 10, 100, c2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDtArc a(&c1, 100, 0, c.firstEnd, 0, 0);
+    const CDtArc next = following(a, c.nextEnd);
+    DPoint s1{0, 0}, e1{0, 0}, s2{0, 0}, e2{0, 0};
+    a.GetTipPoint(&s1, &e1);
+    next.GetTipPoint(&s2, &e2);
+    ASSERT_EQ(a.Bind2(&next, 1e-4), 1);
+    DPoint s{0, 0}, e{0, 0};
+    ASSERT_EQ(a.GetTipPoint(&s, &e), 1);
+    EXPECT_LT(CDtPoint::GetDistance(&s, &s1), 1e-6);
+    EXPECT_LT(CDtPoint::GetDistance(&e, &e2), 1e-6);
+    EXPECT_FALSE(a.IsCW());
+    EXPECT_NEAR(a.GetOpenAngle(), c.nextEnd, 1e-4);
+    EXPECT_NEAR(a.radius, 100, 1e-4);
+    const DPoint centre = a.center;
+    if (c.keepsCircle) EXPECT_LT(CDtPoint::GetDistance(&centre, &c.centre), 1e-12);
+    // The joint stays on the joined arc.
+    EXPECT_NEAR(CDtPoint::GetDistance(&e1, &centre), a.radius, 1e-4);
+  }
+  // Beyond the binding tolerance the arcs are not joined.
+  CDtArc a(&c1, 100, 0, 90, 0, 0);
+  const CDtArc next = following(a, 180);
+  EXPECT_EQ(a.Bind2(&next, 1e-6), 0);
+}
+
 TEST(GeoArcDivide, BindOnOneCircle) {
   CDtArc a = Arc(0, 0, 1, 0, 90);
   const CDtArc b = Arc(0, 0, 1, 90, 180);

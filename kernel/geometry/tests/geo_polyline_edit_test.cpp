@@ -401,6 +401,30 @@ TEST(GeoPolyLineOffset, ConnectAndCutCorners) {
   EXPECT_EQ(spike.GetCount(), 2);
 }
 
+// Spikes of a closed polyline at its last vertex go; the closing vertex the
+// walk appends is taken off again, and a last vertex equal to vertex 0 goes
+// with the spike it starts.
+TEST(GeoPolyLineOffset, ClosedSpikesAtTheLastVertex) {
+  struct Exposed : CDtPolyLine {
+    using CDtPolyLine::CutSharpCorner;
+  };
+  struct Case {
+    const char* what;
+    Pts in, out;
+  } cases[] = {
+      {"spike back along the closing side", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+      {"spike from a vertex on vertex 0", {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {-5, -5}}, {{0, 0}, {10, 0}, {10, 10}}},
+      {"no spike", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDtPolyLine p = Poly(c.in, 1);
+    Exposed::CutSharpCorner(&p, 1, 1);
+    EXPECT_TRUE(Is(p, c.out));
+    EXPECT_TRUE(p.IsClose());
+  }
+}
+
 TEST(GeoPolyLineEdit, DegenerateInput) {
   const Pts sets[] = {{}, {{1, 1}}, {{1, 1}, {1, 1}, {1, 1}}, {{0, 0}, {kNaN, 1}, {2, 2}}, {{0, 0}, {kInf, 0}, {1, 1}},
                       {{0, 0}, {1e300, 1e300}, {-1e300, 0}}};
