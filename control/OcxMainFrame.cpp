@@ -568,9 +568,7 @@ int COcxMainFrame::OnFileOpen(LPCSTR lpszFolder) {
   browser.SetBrowsCondition(0x4000204);
   // The system settings' data, symbol and pattern folders.
   if (CRoSystemEnv* env = roGetSystemEnv()) {
-    CRoMultiFolder folders = env->m_dataFolder;
-    folders.Append(env->m_symbolFolder);
-    folders.Append(env->m_patternFolder);
+    CRoMultiFolder folders = env->GetFileFolders();
     browser.SetFolderList(&folders, -1);
   }
   browser.SetPluginMask(1);

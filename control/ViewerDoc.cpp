@@ -366,11 +366,7 @@ BOOL CViewerDoc::OnFileSaveAs() {
   // folder, or the system folder when it has none and there is no list.
   CRoSystemEnv* env = roGetSystemEnv();
   CRoMultiFolder folders;
-  if (env != nullptr) {
-    folders = env->m_dataFolder;
-    folders.Append(env->m_symbolFolder);
-    folders.Append(env->m_patternFolder);
-  }
+  if (env != nullptr) folders = env->GetFileFolders();
   browser.SetFolderList(&folders, -1);
   const int slash = name.ReverseFind('/');
   if (slash > 0)

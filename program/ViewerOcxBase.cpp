@@ -580,9 +580,7 @@ int CViewerOcxBase::OnFileOpen(LPCSTR lpszFolder) {
   CRoFileBrowser browser(m_pMainFrame);
   browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
   if (CRoSystemEnv* env = roGetSystemEnv()) {
-    CRoMultiFolder folders = env->m_dataFolder;
-    folders.Append(env->m_symbolFolder);
-    folders.Append(env->m_patternFolder);
+    CRoMultiFolder folders = env->GetFileFolders();
     browser.SetFolderList(&folders, -1);
   }
   browser.SetPluginMask(1);

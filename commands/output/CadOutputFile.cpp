@@ -48,11 +48,7 @@ CadOutputUi* CadOutputUi::Set(CadOutputUi* pUi) {
 bool CadOutputUi::ChooseFigFile(CRoFig* pFig, UINT nHelpID, FigFile* pChoice) {
   CRoSystemEnv* env = roGetSystemEnv();
   CRoMultiFolder folders;
-  if (env != nullptr) {
-    folders = env->m_dataFolder;
-    folders.Append(env->m_symbolFolder);
-    folders.Append(env->m_patternFolder);
-  }
+  if (env != nullptr) folders = env->GetFileFolders();
   const CString path = pFig->GetPathName();
   CString start = outFolderOf(path);
   if (start.IsEmpty() && folders.GetCount() == 0 && env != nullptr) start = env->GetSystemFolder();

@@ -513,11 +513,7 @@ void CDlgOutputFig::BuildButtons(QBoxLayout* outer) {
 void CDlgOutputFig::PrepareFileBrowser(CRoFileBrowser& browser, const CString& folder, int nFilter) {
   // The data folders followed by the symbol and pattern folders.
   CRoMultiFolder folders;
-  if (CRoSystemEnv* env = roGetSystemEnv()) {
-    folders = env->m_dataFolder;
-    folders.Append(env->m_symbolFolder);
-    folders.Append(env->m_patternFolder);
-  }
+  if (CRoSystemEnv* env = roGetSystemEnv()) folders = env->GetFileFolders();
   browser.SetFolderList(&folders, -1);
   browser.ModifyBrowsCondition(0, RO_BROWS_OPEN_DRAWINGS);
   browser.SetPluginMask(1);

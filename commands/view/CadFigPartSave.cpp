@@ -182,11 +182,7 @@ void CCadFigPartSave::Save() {
   }
   CRoSystemEnv* env = roGetSystemEnv();
   CRoMultiFolder folders;
-  if (env != nullptr) {
-    folders = env->m_dataFolder;
-    folders.Append(env->m_symbolFolder);
-    folders.Append(env->m_patternFolder);
-  }
+  if (env != nullptr) folders = env->GetFileFolders();
   CString start = FolderOf(figPath);
   if (user->GetOptions(kOptDataFolder) != 0 && env != nullptr && env->m_dataFolder.GetCount() > 0)
     env->m_dataFolder.GetFolder(0, nullptr, &start);

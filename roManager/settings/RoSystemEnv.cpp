@@ -471,3 +471,10 @@ void roApplyConverterLists(const CRoSystemEnv& env) {
   items->SetDispOrderConvName(order);
   items->SetDisableConvName(disabled);
 }
+
+CRoMultiFolder CRoSystemEnv::GetFileFolders() const {
+  CRoMultiFolder folders = m_dataFolder;
+  folders.Append(m_symbolFolder);
+  folders.Append(m_patternFolder);
+  return folders;
+}

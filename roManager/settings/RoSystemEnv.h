@@ -94,6 +94,8 @@ class CRoSystemEnv {
 
   // ---- folder lists and tables
   CRoMultiFolder m_dataFolder, m_symbolFolder, m_patternFolder;
+  // The data, symbol and pattern folders in that order, as the file browsers list them.
+  CRoMultiFolder GetFileFolders() const;
   std::vector<tagPaperInfo> m_paperInfo;
   // The row of exactly that width and height, or null.
   const tagPaperInfo* GetPaperInfo(const DPoint* size) const;
