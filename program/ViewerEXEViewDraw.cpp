@@ -420,6 +420,21 @@ int AbortTest(CRoViewCtrl*, long lParam) {
   return job->cancel.load() ? 1 : 0;
 }
 
+// Gives the kernel back, then tells the job's view on the UI thread that the
+// job ended, while the view is still there.
+void LeaveAndTell(ViewImageJob* job, void (CViewerEXEView::*tell)(uint64_t)) {
+  CViewerEXEView* owner = job->owner;
+  const uint64_t serial = job->serial;
+  view_draw_turn::Leave(job);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [owner, serial, tell] {
+        const auto& views = view_draw_turn::TheTurn().views;
+        if (std::find(views.begin(), views.end(), owner) != views.end()) (owner->*tell)(serial);
+      },
+      Qt::QueuedConnection);
+}
+
 void RunJob(ViewImageJob* job) {
   roCalErrDistSet(job->errDist);
   roCalHugeRadiusSet(job->hugeRadius);
@@ -441,16 +456,7 @@ void RunJob(ViewImageJob* job) {
     }
     vc->SetDrawAbortFunc(nullptr, 0);
   }
-  CViewerEXEView* owner = job->owner;
-  const uint64_t serial = job->serial;
-  view_draw_turn::Leave(job);
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [owner, serial] {
-        const auto& views = view_draw_turn::TheTurn().views;
-        if (std::find(views.begin(), views.end(), owner) != views.end()) owner->OnImageDrawn(serial);
-      },
-      Qt::QueuedConnection);
+  LeaveAndTell(job, &CViewerEXEView::OnImageDrawn);
 }
 
 int ExtentStop(LONG_PTR lParam) {
@@ -470,16 +476,7 @@ void RunExtentJob(ViewImageJob* job, CRoFig* fig) {
     job->drawn = roFitExtent(fig, fig->GetDtbCtrl()->GetActiveDtbNo(), &r, &ExtentStop,
                              reinterpret_cast<LONG_PTR>(job)) >= 0;
   }
-  CViewerEXEView* owner = job->owner;
-  const uint64_t serial = job->serial;
-  view_draw_turn::Leave(job);
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [owner, serial] {
-        const auto& views = view_draw_turn::TheTurn().views;
-        if (std::find(views.begin(), views.end(), owner) != views.end()) owner->OnExtentMeasured(serial);
-      },
-      Qt::QueuedConnection);
+  LeaveAndTell(job, &CViewerEXEView::OnExtentMeasured);
 }
 
 // The part of the last image that lands on the window after the change of

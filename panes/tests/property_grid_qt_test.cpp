@@ -67,6 +67,13 @@ class PropertyGridQtTest : public ::testing::Test {
     grid.show();
     QApplication::processEvents();
   }
+  // The items in a grid of 320 x 360 on the screen.
+  void ShowTall(CRoPropertyGrid& grid) {
+    grid.resize(320, 360);
+    grid.ShowItems(&items_);
+    grid.show();
+    QApplication::processEvents();
+  }
   CRoPropertyItem* Add(CRoPropertyItem* item) {
     items_.Add(item);
     return item;
@@ -171,10 +178,7 @@ TEST_F(PropertyGridQtTest, ClicksReachChecksExpandersAndSteps) {
 TEST_F(PropertyGridQtTest, HoverRunsTheTimerUntilTheCursorLeaves) {
   Representative();
   CRoPropertyGrid grid;
-  grid.resize(320, 360);
-  grid.ShowItems(&items_);
-  grid.show();
-  QApplication::processEvents();
+  ShowTall(grid);
   const int h = grid.RowHeight();
   QTest::mouseMove(grid.viewport(), QPoint(grid.columnWidth(0) + grid.columnWidth(1) + 20, h + h / 2));
   EXPECT_EQ(grid.HotRow(), 1);
@@ -220,10 +224,7 @@ TEST_F(PropertyGridQtTest, AnEditBoxCommitsItsTextOnEnter) {
 TEST_F(PropertyGridQtTest, AnEditBoxOpenedWithoutAClickHasItsTextSelected) {
   Representative();
   CRoPropertyGrid grid;
-  grid.resize(320, 360);
-  grid.ShowItems(&items_);
-  grid.show();
-  QApplication::processEvents();
+  ShowTall(grid);
   const struct {
     int key;
     bool selected;
