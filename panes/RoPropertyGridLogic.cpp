@@ -91,8 +91,9 @@ int HitPart(const CRoPropertyItem* item, int sub, bool selected, int x, const Ge
   }
   int part = kPartNone;
   if (x < g.col0 + g.col1) {
-    if ((st & PCS_ADDCHK) && !laterSub && x < g.col0 + kCheckSquare)
-      return disabled || (st & PCS_CHECKDISABLE) ? kPartNone : kPartCheck;
+    // A disabled check box is part of the name.
+    if ((st & PCS_ADDCHK) && !laterSub && x < g.col0 + kCheckSquare && !disabled && !(st & PCS_CHECKDISABLE))
+      return kPartCheck;
     if (type == PCT_BUTTON && !disabled && !(st & (PCS_BUTTONDISABLE | PCS_READONLY))) return kPartButton;
     part = kPartName;
   } else if (x < g.col0 + g.col1 + g.col2) {
