@@ -47,6 +47,10 @@ CString roPellisString(UINT nID) {
   return s;
 }
 
+HICON roPellisLoadIcon(UINT nID, int cx, int cy) {
+  return static_cast<HICON>(LoadImageA(PellisDLL.hResource, MAKEINTRESOURCE(nID), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+}
+
 int roPellisLoadImages(CImageList& list, LPCSTR lpszName, int cx, int cy) {
   list.DeleteImageList();
   const auto fail = [&](const char* why) {

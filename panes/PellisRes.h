@@ -48,6 +48,8 @@ class CImageList;
 
 // A string of the plug-in's table (empty when missing).
 CString roPellisString(UINT nID);
+// The library's icon of that id at that size, or null; the caller destroys it.
+HICON roPellisLoadIcon(UINT nID, int cx, int cy);
 // Makes the image list anew with cx x cy images cut from the plug-in's bitmap
 // (masked by PELLIS_IMAGE_MASK). The number of images; -1 when the bitmap is
 // missing, damaged or not a strip of whole images, with the list left empty

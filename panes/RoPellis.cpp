@@ -2,6 +2,7 @@
 // the routing of the commands' requests to the panes.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
+#include <QIcon>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
@@ -36,6 +37,7 @@
 #include "figure/RoFig.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "gdi/winicon.h"
 #include "win/winfile.h"
 #include "win/winhandle.h"
 #include "win/winmodule.h"
@@ -189,6 +191,19 @@ void CRoPellis::FixBarIDs() {
     if (row.nBarID == 0) row.nBarID = GetBarID(CString(kBarPrefix) + row.lpszKey);
 }
 
+namespace {
+
+// A docking pane's small icon: the 16 x 16 icon of that id of this library, when it has one.
+void SetPaneIcon(CRoControlBar* pBar, int nResID) {
+  QWidget* window = roControlBarWidget(pBar);
+  HICON icon = roPellisLoadIcon(static_cast<UINT>(nResID), 16, 16);
+  if (window == nullptr || icon == nullptr) return;
+  window->setWindowIcon(QIcon(brask::ui::IconPixmap(icon)));
+  DestroyIcon(icon);
+}
+
+}  // namespace
+
 void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
   (void)pViewFrame;  // panes belong to the frame's window either way
   FixBarIDs();       // the host may make its main frame before it starts the applications
@@ -215,6 +230,7 @@ void CRoPellis::BuildPanes(CFrameWnd* pFrame, CWnd* pViewFrame) {
       delete body;  // a pane whose window cannot be made is left out
       continue;
     }
+    if (!IsToolBarRow(i)) SetPaneIcon(bar, row.nResID);
     if (i == PANE_OVERVIEW) {
       manager->DockControlBar(bar, row.nDockBarID);
       overview = bar;

@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'pixelart'))
-from pixelart import INKS, Cell, write_indexed  # noqa: E402
+from pixelart import INKS, Cell, write_icon, write_indexed  # noqa: E402
 
 COLOURS = {'.': (255, 0, 255), **INKS}  # '.' the mask
 HOT = {'b': 'r', 'c': 'o', 'y': 'o'}  # the hot image of a pair: its accents turn warm
@@ -262,3 +262,39 @@ write('layertools.bmp', [list_view(), thumbnails(2), thumbnails(3), all_states('
                          all_states('displayed'), all_states('hidden'), dialog()])
 # The overview's tool bar: record, preset, synchronise.
 write('overview.bmp', [record(), preset(), sync()])
+
+
+def information():
+    c = Cell()
+    c.circle(7, 7, 6, 'b')
+    c.art(["................",
+           "................",
+           "................",
+           ".......bb.......",
+           ".......bb.......",
+           "................",
+           "......bbb.......",
+           ".......bb.......",
+           ".......bb.......",
+           ".......bb.......",
+           ".......bb.......",
+           "......bbbb......"], 0, 1)
+    return c
+
+
+def properties():
+    c = Cell()
+    c.rect(1, 1, 14, 13, 'k', 'w')
+    for y in (4, 7, 10):
+        c.line(2, y, 13, y, 'l')
+    c.line(6, 2, 6, 12, 'l')
+    for y in (3, 6, 9, 12):
+        c.line(2, y - 1, 5, y - 1, 'b')
+    return c
+
+
+# The docking panes' small icons (resources 101, 102, 103 and 107).
+write_icon('information.ico', information(), COLOURS)
+write_icon('properties.ico', properties(), COLOURS)
+write_icon('layerpane.ico', stack(), COLOURS)
+write_icon('elemmask.ico', funnel('y'), COLOURS)

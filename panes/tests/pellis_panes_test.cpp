@@ -4,6 +4,9 @@
 // requests do to the panes, and the information lines it hands on.
 // Qt headers first: the Windows macros must never precede them.
 #include <QDockWidget>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -163,6 +166,27 @@ TEST_F(PellisTest, EveryMainFrameGetsSevenPanesWithIdsKeptFromRunToRun) {
   CFrameWnd plain;
   app_->OnCreateFrame(&plain, &plain);
   EXPECT_EQ(app_->GetPaneBar(&plain, CRoPellis::PANE_INFORMATION), nullptr);
+}
+
+// The information, property, layer and display-mask panes carry their 16 x 16
+// icons; the overview has none.
+TEST_F(PellisTest, DockingPanesCarryTheirSmallIcons) {
+  auto f = MakeFrame();
+  for (int row : {CRoPellis::PANE_INFORMATION, CRoPellis::PANE_PROPERTY, CRoPellis::PANE_LAYER,
+                  CRoPellis::PANE_ELEMMASK}) {
+    SCOPED_TRACE(row);
+    ASSERT_NE(Dock(row), nullptr);
+    const QPixmap icon = Dock(row)->windowIcon().pixmap(16, 16);
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.toImage();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 20) << "a picture, transparent around it";
+    EXPECT_LT(drawn, 256);
+  }
+  ASSERT_NE(Dock(CRoPellis::PANE_OVERVIEW), nullptr);
+  EXPECT_TRUE(Dock(CRoPellis::PANE_OVERVIEW)->windowIcon().isNull());
 }
 
 TEST_F(PellisTest, RequestsRouteToPanesAsTheTableSays) {

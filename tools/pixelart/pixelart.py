@@ -142,3 +142,31 @@ def write_cursor(name, rows, hotspot):
     entry = struct.pack('<BBBBHHII', size, size, 2, 0, hotspot[0], hotspot[1], len(image), 6 + 16)
     with open(name, 'wb') as f:
         f.write(header + entry + image)
+
+
+def write_icon(name, cell, colours):
+    """A 16 x 16 .ico of one cell in 32 bits with alpha, the cell's rows under
+    one clear row; colours maps keys to (r, g, b), '.' is transparent."""
+    size = 16
+    rows = [['.'] * W] + [list(r) for r in cell.px]
+    pixels = []
+    mask = []
+    for y in range(size - 1, -1, -1):  # bottom-up
+        bits = bytearray(4)
+        for x in range(size):
+            key = rows[y][x]
+            if key == '.':
+                pixels.append(struct.pack('<BBBB', 0, 0, 0, 0))
+                bits[x // 8] |= 0x80 >> (x % 8)
+            else:
+                r, g, b = colours[key]
+                pixels.append(struct.pack('<BBBB', b, g, r, 255))
+        mask.append(bytes(bits))
+    colour = b''.join(pixels)
+    andmask = b''.join(mask)
+    info = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 32, 0, len(colour) + len(andmask), 0, 0, 0, 0)
+    image = info + colour + andmask
+    header = struct.pack('<HHH', 0, 1, 1)
+    entry = struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(image), 6 + 16)
+    with open(name, 'wb') as f:
+        f.write(header + entry + image)
