@@ -288,5 +288,6 @@ void CRoFilter::Serialize(CArchive& ar) {
     ReadBlock(ar, m_reserved, sizeof(m_reserved));
   }
   m_optional.Empty();
-  if (version == 3) m_optional.Serialize(ar);
+  // Layer numbers are 16-bit: a set claiming flags past them keeps none of those.
+  if (version == 3) m_optional.LoadBelow(ar, 65536);
 }

@@ -173,6 +173,32 @@ TEST(FilterTest, StoredFilterKeepsItsFieldsButNotItsOptionalLayers) {
   EXPECT_EQ(Stored(r), bytes);
 }
 
+// A filter of version 3 carries its optional layers; a set claiming flags
+// past the 16-bit layer numbers keeps none of them and costs nothing.
+TEST(FilterTest, VersionThreeOptionalLayersAreBoundedByLayerNumbers) {
+  CRoFilter f;
+  f.SetName("n");
+  std::string v3 = Stored(f);
+  v3[9] = 3;
+  auto withSet = [&](uint32_t lead, uint16_t count, uint32_t word) {
+    std::string b = v3;
+    b.append(reinterpret_cast<const char*>(&lead), 4);
+    b.append(reinterpret_cast<const char*>(&count), 2);
+    if (count > 0) b.append(reinterpret_cast<const char*>(&word), 4);
+    return b;
+  };
+  CRoFilter r;
+  ASSERT_EQ(Load(r, withSet(0, 1, 1u << 9)), -1);
+  EXPECT_EQ(r.IsOptionalLayer(9), 1);
+  EXPECT_EQ(r.IsOptionalLayer(8), 0);
+  CRoFilter far;
+  ASSERT_EQ(Load(far, withSet(0x03FFFFF0u, 1, 1u)), -1);
+  EXPECT_TRUE(far.GetOptionalLayers().IsEmpty()) << "no 256 MB of leading zero words";
+  CRoFilter edge;
+  ASSERT_EQ(Load(edge, withSet(2047, 1, 0x80000000u)), -1);
+  EXPECT_EQ(edge.IsOptionalLayer(65535), 1) << "the last layer number is kept";
+}
+
 TEST(FilterTest, DamagedFiltersFail) {
   CRoFilter f;
   f.SetName("n");
