@@ -136,6 +136,14 @@ export LD_LIBRARY_PATH="$runtime${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The fuzz programs run on a home, settings and temporary folder of their own,
+# removed when the runs end: fuzzed settings never reach the user's.
+private=$(mktemp -d "$out/home.XXXXXX")
+trap 'rm -rf "$private"' EXIT
+export HOME="$private" XDG_CONFIG_HOME="$private/.config" XDG_DATA_HOME="$private/.local/share" \
+  XDG_CACHE_HOME="$private/.cache" XDG_STATE_HOME="$private/.local/state" TMPDIR="$private/tmp"
+mkdir -p "$TMPDIR"
+
 failed=()
 for t in $targets; do
   seeds=$(seeds_of "$t")

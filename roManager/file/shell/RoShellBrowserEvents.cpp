@@ -329,7 +329,8 @@ void CRoShellBrowser::OnTimer(UINT_PTR nIDEvent) {
 
 int CRoShellBrowser::OnHelpInfo() {
   if (m_nHelpID == 0) return 0;
-  // Seam: Linux has no viewer for the help files' format, so context 0x20000 + the help id opens nothing.
+  // Seam: waits for a viewer of the help files' format on Linux; until one exists,
+  // context 0x20000 + the help id opens nothing.
   return 1;
 }
 
