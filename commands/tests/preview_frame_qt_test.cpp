@@ -64,6 +64,21 @@ namespace preview_frame_test {
 
 class PreviewFrameTest : public preview_kit::PreviewTest {
  protected:
+  // The dark part of the shown paper (2 pixels in from its edge), in the
+  // paper widget's pixels: left, top, right, bottom; empty when none.
+  RECT PaperInk() {
+    Flush();
+    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT r = View()->GetPaperRect();
+    RECT ink{r.right, r.bottom, r.left, r.top};
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          ink.left = std::min(ink.left, LONG(x)), ink.top = std::min(ink.top, LONG(y));
+          ink.right = std::max(ink.right, LONG(x)), ink.bottom = std::max(ink.bottom, LONG(y));
+        }
+    return ink;
+  }
   void SetUp() override {
     ServerTest::SetUp();
     brask_test::QtTestApp();
@@ -308,14 +323,9 @@ TEST_F(PreviewFrameTest, ThePrintPreviewTakesTheMarginsOffOnce) {
     roGetUserProperty()->SetPrinterInfo(&user);
     ASSERT_EQ(M()->Launch("CCadPrinterPreview", 0, 0), 1);
     ASSERT_NE(View(), nullptr);
-    Flush();
-    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT ink = PaperInk();
     const RECT r = View()->GetPaperRect();
-    int x0 = r.right, y0 = r.bottom, x1 = r.left, y1 = r.top;
-    for (int y = r.top + 2; y < r.bottom - 2; ++y)
-      for (int x = r.left + 2; x < r.right - 2; ++x)
-        if (qGray(image.pixel(x, y)) < 128)
-          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    const int x0 = ink.left, y0 = ink.top, x1 = ink.right, y1 = ink.bottom;
     ASSERT_LT(x0, x1);
     // The paper in millimetres, the way round the screen shows it.
     DRect paper{}, printable{};
@@ -750,15 +760,9 @@ TEST_F(PreviewFrameTest, ADrawingInCentimetresIsPreviewedAtTheSameSizeAsInMillim
   UseMarginedPlotter();
   // The dark part of the paper as fractions of the paper rectangle.
   auto inkBox = [&] {
-    Flush();
-    const QImage image = View()->GetPaperWidget()->grab().toImage();
+    const RECT ink = PaperInk();
     const RECT r = View()->GetPaperRect();
-    int x0 = r.right, y0 = r.bottom, x1 = r.left, y1 = r.top;
-    for (int y = r.top + 2; y < r.bottom - 2; ++y)
-      for (int x = r.left + 2; x < r.right - 2; ++x)
-        if (qGray(image.pixel(x, y)) < 128) {
-          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
+    const double x0 = ink.left, y0 = ink.top, x1 = ink.right, y1 = ink.bottom;
     const double w = r.right - r.left, h = r.bottom - r.top;
     return std::array<double, 4>{(x0 - r.left) / w, (y0 - r.top) / h, (x1 - r.left) / w, (y1 - r.top) / h};
   };
