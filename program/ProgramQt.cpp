@@ -1063,18 +1063,14 @@ int CAboutDlg::DoModal() {
 namespace dravelin {
 
 std::shared_ptr<void> InstallIdleHook(std::function<void()> onIdle) {
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  if (dispatcher == nullptr) return nullptr;
-  // Idle processing uses the drawing: its turn comes before the drawing threads'.
-  auto* connection = new QMetaObject::Connection(
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [onIdle = std::move(onIdle)] {
-        dravelin::view_draw_turn::TakeForUi();
-        onIdle();
-      }));
-  return std::shared_ptr<void>(connection, [](void* p) {
-    auto* c = static_cast<QMetaObject::Connection*>(p);
-    QObject::disconnect(*c);
-    delete c;
+  if (QAbstractEventDispatcher::instance() == nullptr) return nullptr;
+  // Idle processing uses the drawing: it runs while the UI thread still holds
+  // the turn, before the drawing threads get it.
+  auto* id = new uint64_t(dravelin::view_draw_turn::AddIdle(std::move(onIdle)));
+  return std::shared_ptr<void>(id, [](void* p) {
+    auto* i = static_cast<uint64_t*>(p);
+    dravelin::view_draw_turn::RemoveIdle(*i);
+    delete i;
   });
 }
 

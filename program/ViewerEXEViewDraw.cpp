@@ -56,8 +56,12 @@ struct Turn {
   bool uiHolds = true;             // read and written by the UI thread only
   std::atomic<bool> uiWants{false};
   ViewImageJob* lentTo = nullptr;  // the one job that may take the turn from the UI
-  bool installed = false;
+  QAbstractEventDispatcher* installedOn = nullptr;
   std::vector<CViewerEXEView*> views;
+  // What runs each time the UI thread is about to wait, while it still holds
+  // the turn; by id.
+  std::map<uint64_t, std::function<void()>> idle;
+  uint64_t nextIdle = 0;
 };
 
 Turn& TheTurn() {
@@ -206,17 +210,40 @@ class TurnFilter : public QObject {
 
 void Install() {
   Turn& t = TheTurn();
-  if (t.installed || QCoreApplication::instance() == nullptr) return;
-  t.installed = true;
-  QCoreApplication::instance()->installEventFilter(new TurnFilter);
-  if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {
-      TakeForUi();
-      // Images abandoned for input are drawn again now that it is handled.
-      for (CViewerEXEView* v : std::vector<CViewerEXEView*>(TheTurn().views)) v->DrawAgainIfAbandoned();
-      GiveFromUi();
-    });
+  QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+  if (QCoreApplication::instance() == nullptr || d == nullptr || t.installedOn == d) return;
+  t.installedOn = d;
+  auto* filter = new TurnFilter;
+  filter->setParent(QCoreApplication::instance());  // goes with the application
+  QCoreApplication::instance()->installEventFilter(filter);
+  // The one hook on the waits: the turn is given up after everything else
+  // that runs there, whatever order those were hooked in.
+  QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {
+    TakeForUi();
+    // A hook removed by one that ran before it does not run.
+    std::vector<uint64_t> ids;
+    for (const auto& [id, f] : TheTurn().idle) ids.push_back(id);
+    for (uint64_t id : ids) {
+      auto it = TheTurn().idle.find(id);
+      if (it == TheTurn().idle.end()) continue;
+      std::function<void()> f = it->second;
+      f();
+    }
+    // Images abandoned for input are drawn again now that it is handled.
+    for (CViewerEXEView* v : std::vector<CViewerEXEView*>(TheTurn().views)) v->DrawAgainIfAbandoned();
+    GiveFromUi();
+  });
+  QObject::connect(d, &QObject::destroyed, [] { TheTurn().installedOn = nullptr; });
 }
+
+uint64_t AddIdle(std::function<void()> onIdle) {
+  Install();
+  Turn& t = TheTurn();
+  t.idle[++t.nextIdle] = std::move(onIdle);
+  return t.nextIdle;
+}
+
+void RemoveIdle(uint64_t id) { TheTurn().idle.erase(id); }
 
 void TakeForUi() {
   Turn& t = TheTurn();

@@ -65,8 +65,13 @@ struct ViewImage {
 // abandons every image being drawn; they are drawn again when the UI thread
 // next waits.
 namespace view_draw_turn {
-// Installs the event filter and the hook on the event loop's waits (once).
+// Installs the event filter and the hook on the event loop's waits (once
+// for each event dispatcher).
 void Install();
+// Runs onIdle each time the UI thread is about to wait for events, before it
+// gives up the turn; RemoveIdle(id) stops it.
+uint64_t AddIdle(std::function<void()> onIdle);
+void RemoveIdle(uint64_t id);
 void TakeForUi();
 void GiveFromUi();
 // Abandons the job: the UI thread lends it the turn until it has left the

@@ -6,6 +6,7 @@
 // the drawing never meets a drawing thread in the kernel.
 #include "ProgramTestKit.h"
 // Qt and the kit first.
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMainWindow>
@@ -14,12 +15,16 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
 #include "LineArcGrid.h"
 #include "MainFrm.h"
+#include "ProgramQt.h"
 #include "ViewerEXEView.h"
+#include "ViewerEXEViewDraw.h"
 #include "command/RoOffThread.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
@@ -484,6 +489,37 @@ TEST_F(ProgramBackgroundDrawTest, OtherWorkOnADrawingThreadIsAbandonedAndStopped
   QApplication::sendEvent(view->GetWidget(), &release);
   RunUntil([] { return false; }, 20);
   EXPECT_EQ(later, 0) << "stopped, not reported";
+}
+
+// An idle hook installed after the drawing threads' turn (a second frame or
+// control in the process) runs each time the loop is about to wait, and the
+// turn is still free while the loop waits.
+TEST_F(ProgramBackgroundDrawTest, AnIdleHookAddedLaterLeavesTheTurnFreeWhileTheLoopWaits) {
+  dravelin::view_draw_turn::Install();
+  int idled = 0;
+  std::shared_ptr<void> hook = dravelin::InstallIdleHook([&] { ++idled; });
+  ASSERT_NE(hook, nullptr);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  ASSERT_NE(dispatcher, nullptr);
+  // What the event loop does right before it waits.
+  emit dispatcher->aboutToBlock();
+  EXPECT_EQ(idled, 1);
+  dravelin::ViewImageJob job;
+  std::atomic<bool> entered{false};
+  std::thread drawing([&] {
+    dravelin::view_draw_turn::Enter(&job);
+    entered = true;
+    dravelin::view_draw_turn::Leave(&job);
+  });
+  for (int i = 0; i < 1000 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(entered) << "the loop would wait holding the turn";
+  if (!entered) dravelin::view_draw_turn::GiveFromUi();
+  drawing.join();
+  dravelin::view_draw_turn::TakeForUi();
+  hook.reset();
+  emit dispatcher->aboutToBlock();
+  dravelin::view_draw_turn::TakeForUi();
+  EXPECT_EQ(idled, 1) << "a removed hook no longer runs";
 }
 
 // A drawing closed while its image is drawn: the drawing thread is gone
