@@ -47,13 +47,11 @@ void CDlgMakeImage::Recompute(int nID) {
     m_bSizeEnabled = m_nPaper == 0 ? 1 : 0;
     m_bOrientationEnabled = m_nPaper > 0 ? 1 : 0;
   }
+  // The texts show the size rounded to whole units; the pixels are never
+  // taken back from them: a paper keeps its own size, a free size its pixels.
   if (paperIds || (nID >= idUnitPixel && nID <= idUnitInch)) {
     m_strWidth = Fmt("%.0f", m_nPixelWidth * factor);
     m_strHeight = Fmt("%.0f", m_nPixelHeight * factor);
-  }
-  if (nID == idDpi) {
-    m_nPixelWidth = int(std::atof(m_strWidth) / factor + 0.5);
-    m_nPixelHeight = int(std::atof(m_strHeight) / factor + 0.5);
   }
 }
 

@@ -64,16 +64,43 @@ TEST(MakeImageConditions, ResolutionChangeKeepsPaperOrPixels) {
   f.OnDpiEdited();
   EXPECT_EQ(f.m_nPixelWidth, 1000);
   EXPECT_STREQ(f.m_strWidth, "5");
-  // Centimetres are shown rounded, and the pixels come back from the rounded text.
-  CDlgMakeImage cm = A3(0, 2);
-  cm.m_strDpi = "127";
-  cm.OnDpiEdited();
-  EXPECT_EQ(cm.m_nPixelWidth, 2100);
-  EXPECT_EQ(cm.m_nPixelHeight, 1500);  // 30 cm
   // A resolution of zero counts as 1 and is not kept.
+  CDlgMakeImage cm = A3(0, 2);
   cm.m_strDpi = "0";
   cm.OnDpiEdited();
   EXPECT_EQ(cm.m_nDpi, 127);
+}
+
+// Sizes shown in whole centimetres or inches are rounded; a resolution change
+// takes the pixels from the paper (or keeps a free size's), never from the
+// rounded texts, which would give A4 in inches 1524 x 1016 pixels at 127 DPI.
+TEST(MakeImageConditions, ResolutionChangeNeverReadsTheRoundedSizesBack) {
+  struct Case {
+    int paper, unit, dpi;
+    int cx, cy;
+    const char* w;
+    const char* h;
+  } cases[] = {
+      {4, 2, 127, 2100, 1485, "42", "30"},  // A3, centimetres
+      {5, 3, 127, 1485, 1050, "12", "8"},   // A4, inches
+      {5, 3, 254, 2970, 2100, "12", "8"},
+      {0, 2, 200, 1485, 1050, "19", "13"},  // free size: the pixels stay
+  };
+  for (const Case& c : cases) {
+    CDlgMakeImage d;
+    d.m_nPaper = c.paper;
+    d.m_nDpi = 127;
+    d.m_nPixelWidth = 1485;
+    d.m_nPixelHeight = 1050;
+    d.m_nUnit = c.unit;
+    d.OnInit();
+    d.m_strDpi.Format("%d", c.dpi);
+    d.OnDpiEdited();
+    EXPECT_EQ(d.m_nPixelWidth, c.cx) << c.paper << "/" << c.unit << "/" << c.dpi;
+    EXPECT_EQ(d.m_nPixelHeight, c.cy) << c.paper << "/" << c.unit << "/" << c.dpi;
+    EXPECT_STREQ(d.m_strWidth, c.w);
+    EXPECT_STREQ(d.m_strHeight, c.h);
+  }
 }
 
 TEST(MakeImageConditions, MetafileResolutionComesBackForRaster) {

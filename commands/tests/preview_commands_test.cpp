@@ -179,6 +179,35 @@ TEST_F(PreviewCommandTest, AreasAreAddedNormalisedAndCoincidentCornersAreRefused
   EXPECT_EQ(cmd->GetOpIndex(), 2);
 }
 
+// "クリッピング" "なし" (1) keeps the page from being clipped to the printed
+// area, "あり" (0) clips it; the area being input is left as it is.
+TEST_F(PreviewCommandTest, TheClippingRowSetsTheDrawOptionAndKeepsTheInput) {
+  CCadPrinterPreview* cmd = StartPrinter();
+  ASSERT_NE(cmd, nullptr);
+  constexpr int kRowClip = 2;
+  CRoProperties* rows = cmd->GetProperties();
+  int initial = -1;
+  ASSERT_TRUE(rows->GetValue(kRowClip, &initial));
+  EXPECT_EQ(initial, (cmd->GetPrinterInfo().uDrawOption & CRoPrinterInfo::kNoClip) != 0 ? 1 : 0);
+  Pick(30, 30);
+  ASSERT_EQ(cmd->GetOpIndex(), 2);
+  const struct {
+    int value;
+    uint32_t flag;
+  } cases[] = {{1, CRoPrinterInfo::kNoClip}, {0, 0u}, {1, CRoPrinterInfo::kNoClip}};
+  for (const auto& c : cases) {
+    rows->SetValue(kRowClip, c.value);
+    RoPropertyEvent update{kRowClip, rows->GetData(kRowClip), nullptr, 0, 0};
+    EXPECT_EQ(cmd->OnPropertyEvent(PE_UPDATEVALUE, &update), 1);
+    EXPECT_EQ(cmd->GetPrinterInfo().uDrawOption & CRoPrinterInfo::kNoClip, c.flag) << c.value;
+    EXPECT_EQ(cmd->GetOpIndex(), 2) << "the first corner stays";
+  }
+  // The second corner completes the area begun before the changes.
+  Pick(60, 50);
+  ASSERT_EQ(cmd->GetAreas().size(), 1u);
+  EXPECT_TRUE(SameRect(cmd->GetAreas()[0], 30, 30, 60, 50));
+}
+
 TEST_F(PreviewCommandTest, BackAfterAFirstCornerDropsItAndTheLastArea) {
   CCadPrinterPreview* cmd = StartPrinter();
   ASSERT_NE(cmd, nullptr);

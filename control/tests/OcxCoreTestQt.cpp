@@ -1599,6 +1599,25 @@ TEST_F(OcxCloseTest, AnUntitledDrawingIsOfferedForSavingEvenUnchanged) {
   EXPECT_EQ(DocumentCount(), 0);
 }
 
+// "Yes" to saving an untitled drawing opens the save-as dialog; cancelling
+// that dialog keeps the drawing open instead of closing it unsaved.
+TEST_F(OcxCloseTest, AnUntitledDrawingStaysWhenItsSaveAsIsCancelled) {
+  CRoUserProperty* user = roGetUserProperty();
+  const int type = user->GetFileSelectType();
+  user->SetFileSelectType(0);
+  ASSERT_NE(app_->CreateEmptyDocument(nullptr), nullptr);
+  app_->Ui()->SetBoxAnswer(IDYES);
+  bool asked = false;
+  WhenDialog("CRoFileDialog", [&asked](QDialog* d) {
+    asked = true;
+    d->reject();
+  });
+  EXPECT_FALSE(frame_->OnClose());
+  EXPECT_TRUE(asked) << "the save-as dialog opened";
+  EXPECT_EQ(DocumentCount(), 1);
+  user->SetFileSelectType(type);
+}
+
 TEST_F(OcxCloseTest, CloseAllStopsAtACancelledDrawing) {
   Open(OcxCopySample(folder_, "c1.zpw"));
   CViewerDoc* changed = Open(OcxCopySample(folder_, "c2.zpw"));
