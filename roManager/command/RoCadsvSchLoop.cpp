@@ -68,6 +68,19 @@ int TipPoints(const CRoDtbRecord& rec, DPoint* s, DPoint* e) {
   return 0;
 }
 
+// The crossings of the loop's last element with another element that lie on
+// both; a node is crossed piece by piece.
+int CrossingsWith(const CRoDtbRecord& last, const CRoDtbRecord& elem, CDPointArray* out) {
+  out->RemoveAll();
+  if (last.IsNodeType()) return CRoSchLoop::GetCrossPoint(last, elem, out);
+  CDPointArray pts;
+  CWordArray kinds;
+  const int n = last.GetCrossPoint(elem, &pts, kinds);
+  for (int i = 0; i < n && i < pts.GetSize(); ++i)
+    if (i >= kinds.GetSize() || kinds[i] != 0) out->Add(pts[i]);
+  return static_cast<int>(out->GetSize());
+}
+
 }  // namespace
 
 CCadsvSchLoop::CCadsvSchLoop() : m_pDisp(new CRoWorkDtb()) {}
@@ -562,7 +575,7 @@ int CCadsvSchLoop::OnCadEventInputElementEndPoint(int nView, const DPoint& pt, i
   CRoFig* fig = GetCadFig();
   if (fig->GetDtbCtrl()->Read(nDtb, dwElemNo, &rec) < 0 || !Loop()->GetLastElem(&last)) return InitOperation(-1), 1;
   CDPointArray crossings;
-  if (!CRoSchLoop::GetCrossPoint(last, rec, &crossings) || crossings.GetSize() == 0) return InitOperation(-1), 1;
+  if (CrossingsWith(last, rec, &crossings) == 0) return InitOperation(-1), 1;
   DPoint best = crossings[0];
   for (int i = 1; i < crossings.GetSize(); ++i)
     if (std::hypot(crossings[i].x - pt.x, crossings[i].y - pt.y) < std::hypot(best.x - pt.x, best.y - pt.y))
@@ -578,7 +591,21 @@ int CCadsvSchLoop::OnCadEventMouseMoveEpToElem(int nView, const DPoint& pt) {
   DPoint target = pt;
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
-  if (shown.nKind != 0) target = shown.pt;
+  if (shown.nKind == SCHPOINT_ELEM && shown.elem1.pDtb != nullptr) {
+    // Over an element the end point is its crossing with the last element
+    // nearest to the pointer, as a click there gives it; none shows nothing.
+    CRoDtbRecord over;
+    CDPointArray crossings;
+    if (GetCadFig()->GetDtbCtrl()->Read(shown.elem1.pDtb->GetDtbNo(), shown.elem1.dwElemNo, &over) < 0 ||
+        CrossingsWith(last, over, &crossings) == 0)
+      return 1;
+    target = crossings[0];
+    for (int i = 1; i < crossings.GetSize(); ++i)
+      if (std::hypot(crossings[i].x - pt.x, crossings[i].y - pt.y) < std::hypot(target.x - pt.x, target.y - pt.y))
+        target = crossings[i];
+  } else if (shown.nKind != 0) {
+    target = shown.pt;
+  }
   // The last element keeps its start and ends at the foot, as the end point would leave it.
   if (Loop()->GetSchLoopDtb()->ExtendPointToElem(&target, nullptr, &last) != 0) return 1;
   last.SetTip(0, 129);

@@ -151,6 +151,11 @@ struct ListMarks {
   }
 };
 
+// A library of this file name is loaded already, from whatever folder.
+bool FileNameLoaded(const std::string& path) {
+  return GetModuleHandleA(std::filesystem::path(path).filename().string().c_str()) != nullptr;
+}
+
 std::string WithoutExtension(const std::string& path) {
   std::filesystem::path p(path);
   return (p.parent_path() / p.stem()).string();
@@ -282,7 +287,7 @@ int CRoCommandManager::LoadCommand(LPCSTR lpszFolder, CRoApp* pApp, CString* pRe
       Refuse(pReport, info, path, version);
       continue;
     }
-    if (GetModuleHandleA(path.c_str())) continue;
+    if (FileNameLoaded(path)) continue;
     int groupsBefore = GetGroupCount(), runtimesBefore = GetRuntimeCount();
     ListMarks marks{m_apps, m_groups, m_runtimes, m_plugins, m_byName, m_byID};
     HINSTANCE lang = nullptr;
@@ -305,7 +310,7 @@ int CRoCommandManager::LoadPlugin(LPCSTR lpszFolder) {
   for (const std::string& path : ScanFolder(lpszFolder)) {
     CRoFileVersionInfo info(path.c_str());
     if (!info.GetValue("QoPluginVersion", 0, nullptr)) continue;
-    if (GetModuleHandleA(path.c_str())) continue;
+    if (FileNameLoaded(path)) continue;
     size_t before = m_plugins.size();
     ListMarks marks{m_apps, m_groups, m_runtimes, m_plugins, m_byName, m_byID};
     HINSTANCE lang = nullptr;

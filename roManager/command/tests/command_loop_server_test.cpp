@@ -248,6 +248,36 @@ TEST_F(LoopServerTest, EndPointFeedbackShowsTheElementAsTheEndPointLeavesIt) {
   EXPECT_EQ(s->GetDispDtb()->GetCount(), 0);
 }
 
+// Over an element that crosses the last one, the feedback ends at the
+// crossing nearest to the pointer; a click on that element puts the end
+// point there and fixes the loop.
+TEST_F(LoopServerTest, EndPointFeedbackOverACrossingElementEndsAtTheCrossing) {
+  const DWORD across = Line(40, 25, 60, 35);  // crosses the outer square's right side at (50, 30)
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  CadsvSchLoopParam& p = Block(0, 0x1000);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  Pick(s, outer_[1], 50, 20);
+  s->OnSelectSubMenu(CCadsvSchLoop::idEndPoint);
+  ASSERT_EQ(s->GetOpIndex(), 2);
+  Move(58, 34.2);  // over the crossing line, away from the crossing
+  ASSERT_NE(s->GetDispDtb(), nullptr);
+  DPoint a{}, b{};
+  EXPECT_EQ(s->GetDispDtb()->GetCount(), 1);
+  CRoDtbRecord shown;
+  if (s->GetDispDtb()->Read(1, &shown, nullptr, nullptr, nullptr, nullptr) >= 0 && shown.GetTipPoint(&a, &b)) {
+    EXPECT_NEAR(b.x, 50, 1e-6);
+    EXPECT_NEAR(b.y, 30, 1e-6);
+  }
+
+  // The click there ends the loop at the same point.
+  const DPoint at{58, 34};
+  s->GetInputCoord()->SetPoint(CRoInputCoord::POINT_INPUT, &at, -1, -1);
+  s->OnCadEventInputElementEndPoint(0, at, std_, across);
+  EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 1) << "the end point at the crossing fixed the loop";
+}
+
 TEST_F(LoopServerTest, AClickInsideAndOutlinesInARectangle) {
   // Area mode 1: a click between the squares finds the area at once.
   CadsvSchLoopParam& p = Block(0x4 | 0x8, 1);

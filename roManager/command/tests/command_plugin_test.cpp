@@ -220,7 +220,8 @@ TEST_F(PluginTest, ALibraryWhoseEntryPointFailsIsNotLoadedAndLeavesNothingListed
   // The failing library comes first in the folder; the good one after it binds only its own.
   Copy(built + "/App/CmdTestAFail.so", app + "/CmdTestAFail.so");
   Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
-  Copy(built + "/App/CmdTestApp/CmdTestCmds.so", app + "/CmdTestApp/CmdTestCmds.so");
+  // A file name of its own: an earlier test of this program has loaded CmdTestCmds.so.
+  Copy(built + "/App/CmdTestApp/CmdTestCmds.so", app + "/CmdTestApp/CmdTestCmdsAfterFail.so");
   Copy(built + "/App/CmdTestAFail.so", plugin + "/CmdTestAFail.so");
 
   // Loaded directly, the load fails and the library goes again.
@@ -245,6 +246,30 @@ TEST_F(PluginTest, ALibraryWhoseEntryPointFailsIsNotLoadedAndLeavesNothingListed
   EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 0);
   CObArray plugins;
   EXPECT_EQ(m->GetPluginRuntimeArray(RUNTIME_CLASS(CObject), plugins, 0x1), 0);
+  roDeleteCommandManager();
+}
+
+// Command and plug-in libraries go by file name: a library of a name that is
+// loaded already, from another folder, is passed over.
+TEST_F(PluginTest, ALibraryOfAFileNameLoadedAlreadyIsPassedOver) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string first = dir_.Path("First"), second = dir_.Path("Second");
+  for (const std::string& folder : {first, second}) {
+    Copy(built + "/Plugin/CmdTestPlugin.so", folder + "/Plugin/CmdTestPluginOnce.so");
+    Copy(built + "/App/CmdTestApp/CmdTestCmds.so", folder + "/Cmds/CmdTestCmdsOnce.so");
+  }
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  EXPECT_EQ(m->LoadPlugin((first + "/Plugin").c_str()), 1);
+  EXPECT_EQ(m->LoadPlugin((second + "/Plugin").c_str()), 0);
+  EXPECT_EQ(GetModuleHandleA((second + "/Plugin/CmdTestPluginOnce.so").c_str()), nullptr);
+
+  const int runtimes = m->LoadCommand((first + "/Cmds").c_str(), nullptr, nullptr);
+  EXPECT_GT(runtimes, 0);
+  const int listed = m->GetRuntimeCount();
+  EXPECT_EQ(m->LoadCommand((second + "/Cmds").c_str(), nullptr, nullptr), 0);
+  EXPECT_EQ(m->GetRuntimeCount(), listed);
+  EXPECT_EQ(GetModuleHandleA((second + "/Cmds/CmdTestCmdsOnce.so").c_str()), nullptr);
   roDeleteCommandManager();
 }
 
