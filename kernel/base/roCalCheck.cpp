@@ -305,14 +305,12 @@ int roCalCirCheckPolyLine(const DtArc* circle, const DtPolyLine* ppl) {
     DRect cbox{1.0, 1.0, -1.0, -1.0};
     roComAmnx(&cbox, &full);
     if (cbox.minX > box.maxX || cbox.maxX < box.minX || cbox.minY > box.maxY || cbox.maxY < box.minY) return 1;
-    const DRect before = cbox;
-    const DPoint lo{box.minX, box.minY}, hi{box.maxX, box.maxY};
-    roComPmnx(&cbox, &lo);
-    roComPmnx(&cbox, &hi);
-    const double t = roCalErrDistGet();
-    if (std::fabs(cbox.minX - before.minX) < t && std::fabs(cbox.minY - before.minY) < t &&
-        std::fabs(cbox.maxX - before.maxX) < t && std::fabs(cbox.maxY - before.maxY) < t)
-      return 0;
+    // Quick acceptance only for a box inside the circle itself: a box inside
+    // the circle's box may reach into its corners, outside the circle.
+    const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+    bool inside = true;
+    for (const DPoint& q : corners) inside = inside && InCircle(full, q);
+    if (inside) return 0;
   }
   if (count >= 2) {
     const bool closed = (pl.flags & DTPOLY_CLOSED) != 0;

@@ -265,9 +265,9 @@ int roViewSetWorldArea(int fig, int view, double x1, double y1, double x2, doubl
 int roViewGetWorldArea(int fig, int view, double* minX, double* minY, double* maxX, double* maxY, int first) {
   CRoView* v = View(fig, view);
   if (v == nullptr) return 0;
-  DRect area{}, full{};
-  v->GetArea(nullptr, &area, &full, 0);
-  const DRect& r = first ? area : full;
+  // Nonzero: the requested area; 0: the visible area.
+  DRect r{};
+  v->GetArea(nullptr, &r, nullptr, first);
   if (minX != nullptr) *minX = r.minX;
   if (minY != nullptr) *minY = r.minY;
   if (maxX != nullptr) *maxX = r.maxX;

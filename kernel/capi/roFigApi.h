@@ -65,7 +65,7 @@ RO_FIG_API int roViewSetDeviceArea(int fig, int view, int x1, int y1, int x2, in
 /* Writes left, top, right, bottom through the pointers that are not null. */
 RO_FIG_API int roViewGetDeviceArea(int fig, int view, int* left, int* top, int* right, int* bottom);
 RO_FIG_API int roViewSetWorldArea(int fig, int view, double x1, double y1, double x2, double y2);
-/* The shown world rectangle (first nonzero) or the whole one (first 0). */
+/* The requested world rectangle (first nonzero) or the shown one (first 0). */
 RO_FIG_API int roViewGetWorldArea(int fig, int view, double* minX, double* minY, double* maxX, double* maxY,
                                   int first);
 RO_FIG_API int roViewResetArea(int fig, int view);

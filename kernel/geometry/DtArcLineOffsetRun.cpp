@@ -858,8 +858,8 @@ int CDtArcLine::OffsetSteps(const CDtArcLine& base, double distance, int side, i
       run.LineSegment(i);
     }
   }
-  // A result of two vertices stands as it is; one of fewer is no offset.
-  if (GetCount() <= 2) return GetCount() == 2 ? 1 : 0;
+  // A result of two vertices or fewer stands as it is; the caller reads its count.
+  if (GetCount() <= 2) return 1;
   if (!base.IsClose()) return run.EndOpen();
   run.skip = false;
   run.crossJoin = false;

@@ -108,7 +108,11 @@ TEST(CalcCheck, CircleAndPolyLine) {
     bool closed;
     int code;
   } cases[] = {
-      {{{-1.9, -1.9}, {1.9, -1.9}, {1.9, 1.9}}, false, 0},  // box inside the circle's box: quick acceptance
+      {{{-1.4, -1.4}, {1.4, -1.4}, {1.4, 1.4}}, false, 0},  // box inside the circle: quick acceptance
+      // A box inside the circle's box but not inside the circle is tested segment by segment.
+      {{{-1.9, -1.9}, {1.9, -1.9}, {1.9, 1.9}}, false, 4},
+      {{{1.6, 1.6}, {1.9, 1.6}, {1.9, 1.9}}, false, 1},    // in the box's corner, wholly outside the circle
+      {{{1.0, 1.0}, {1.8, 1.8}}, false, 3},                // from inside into the corner
       {{{5, 5}, {6, 5}, {6, 6}}, false, 1},
       {{{0, 0}, {1, 0}, {5, 0}}, false, 3},
       {{{0, 0}, {5, 0}, {0, 1}}, false, 2},

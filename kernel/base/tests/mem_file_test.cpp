@@ -216,6 +216,8 @@ TEST_F(VariableDtbTest, RemoveAtCloseTheGapAndSetCountCuts) {
   EXPECT_EQ(t.SetCount(0), 1);
   EXPECT_EQ(t.GetCount(), 0u);
   EXPECT_EQ(t.RemoveAll(), 0);
+  EXPECT_EQ(OpenTable().Pack(), 1);  // a new, empty table packs
+  EXPECT_EQ(t.Pack(), 1);
   t.Add(1, "x", 1);
   EXPECT_EQ(t.RemoveAll(), 1);
   EXPECT_EQ(t.DataLength(), 0u);

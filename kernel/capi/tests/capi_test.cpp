@@ -143,6 +143,20 @@ TEST_F(CInterfaceTest, ViewsKeepTheirAreasAndConvert) {
   EXPECT_GE(x1, 30 - 1e-9);
   EXPECT_GT(roViewGetFactor(fig, view), 0.0);
 
+  // A square asked of a wide device: nonzero gives the square as asked, 0 the
+  // shown area, widened to the device's shape.
+  ASSERT_EQ(roViewSetDeviceArea(fig, view, 0, 0, 400, 100), 1);
+  ASSERT_EQ(roViewSetWorldArea(fig, view, 0, 0, 10, 10), 1);
+  ASSERT_EQ(roViewGetWorldArea(fig, view, &x0, &y0, &x1, &y1, 1), 1);
+  EXPECT_EQ(std::vector<double>({x0, y0, x1, y1}), std::vector<double>({0, 0, 10, 10}));
+  DRect shown{};
+  roGetFigManager()->GetFig(fig)->GetViewCtrl()->GetView(view)->GetArea(nullptr, &shown, nullptr, 0);
+  ASSERT_EQ(roViewGetWorldArea(fig, view, &x0, &y0, &x1, &y1, 0), 1);
+  EXPECT_EQ(std::vector<double>({x0, y0, x1, y1}), std::vector<double>({shown.minX, shown.minY, shown.maxX, shown.maxY}));
+  EXPECT_GT(x1 - x0, 20);
+  ASSERT_EQ(roViewSetDeviceArea(fig, view, 100, 50, 0, 200), 1);
+  ASSERT_EQ(roViewSetWorldArea(fig, view, 30, 40, -10, 0), 1);
+
   double wx = 0, wy = 0;
   ASSERT_EQ(roViewDeviceToWorld(fig, view, 50, 125, &wx, &wy), 1);
   int px = 0, py = 0;

@@ -665,6 +665,30 @@ TEST(ElemOffsetInit, SegmentAndVanishingArcEmptied) {
   EXPECT_EQ(c.IsClose(), 0);
 }
 
+// Only a closed chain has its vanishing first arc moved to the end: on an
+// open chain that would leave a gap where it was taken and where it went.
+TEST(ElemOffsetInit, OpenChainKeepsItsVanishingFirstArcAtItsStart) {
+  // A clockwise half circle of radius 1, then two segments; offset 2 to the
+  // right passes the arc's centre, and no corner is inner.
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    CRoElemArray c = Chain({{0, 0, 0}, {2, 0, 1}, {4, 0, 0}, {6, 1, 0}}, closed);
+    ASSERT_EQ(CRoElemArray::OffsetInitConerArc(&c, 2, 1), 1);
+    CRoElem first;
+    ASSERT_TRUE(c.GetElem(0, &first));
+    EXPECT_EQ(first.IsArc() != 0, !closed);
+    for (int i = 1; i < c.GetCount(); ++i) {
+      CRoElem a, b;
+      DPoint as{0, 0}, ae{0, 0}, bs{0, 0}, be{0, 0};
+      ASSERT_TRUE(c.GetElem(i - 1, &a) && c.GetElem(i, &b));
+      a.GetTipPoint(&as, &ae);
+      b.GetTipPoint(&bs, &be);
+      EXPECT_NEAR(ae.x, bs.x, 1e-9) << i;
+      EXPECT_NEAR(ae.y, bs.y, 1e-9) << i;
+    }
+  }
+}
+
 TEST(ElemOffsetInit, CornerArcsThroughTheirHelpers) {
   const DtLine a{{0, 10}, {0, 0}}, b{{0, 0}, {10, 0}};
   DtArc arc{};

@@ -222,6 +222,28 @@ TEST(ArcLineOffset, FullCircle) {
   EXPECT_EQ(out.Offset(circle, 12, -1, 1), 0);
 }
 
+// A result of two vertices or fewer is handed back as it stands with 1; the
+// caller reads its count. A zero distance keeps the whole-curve offset out.
+TEST(ArcLineOffset, ResultOfTwoVerticesOrFewerIsReturnedAsItStands) {
+  struct Case {
+    const char* name;
+    std::vector<V> base;
+    int closed;
+    int maxCount;
+  } cases[] = {
+      {"two coincident vertices", {{1, 1, 0}, {1, 1, 0}}, 0, 2},
+      {"three coincident vertices", {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, 0, 2},
+      {"one segment", {{0, 0, 0}, {5, 0, 0}}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine out;
+    EXPECT_EQ(out.Offset(Chain(c.base, c.closed), 0.0, 1, 0), 1);
+    EXPECT_LE(out.GetCount(), c.maxCount);
+    EXPECT_EQ(out.IsClose(), 0);
+  }
+}
+
 TEST(ArcLineOffset, OpenLCorner) {
   // (0,10) -> (0,0) -> (10,0) turns left; its right side is the outside.
   const CDtArcLine l = Chain({{0, 10, 0}, {0, 0, 0}, {10, 0, 0}}, 0);
@@ -996,3 +1018,4 @@ TEST(ArcLineTurnList, CrossPointOfTheLoopBehindATurn) {
 }
 
 }  // namespace arcline_offset_test
+
