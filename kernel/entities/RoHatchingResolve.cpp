@@ -579,8 +579,10 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   }
   set->NodeEnd(no, depth);
   w.m_pRec = nullptr;
+  // An empty node goes: a fill may resolve to nothing, and a kind that
+  // failed before writing anything leaves no trace in the store.
   CRoDtbRecord node;
-  if (set->Read(no, address, &node) >= 0 && node.GetLinkChild() == 0 && (p.Kind == 0 || p.Kind == 5)) {
+  if (set->Read(no, address, &node) >= 0 && node.GetLinkChild() == 0 && (p.Kind == 0 || p.Kind == 5 || r <= 0)) {
     set->Delete(no, address);
     return r > 0 ? 0 : -1;
   }
