@@ -257,6 +257,7 @@ int CRoHatching::AddLoop(const CRoElemArray& chain) {
 }
 
 int CRoHatching::AddLoop(const CRoElemLoopArray& loops) {
+  if (m_pRec != nullptr) return 0;
   for (int i = 0; i < loops.GetCount(); ++i) {
     const CRoElemArray* chain = loops.GetDt(i);
     if (chain == nullptr || !AddLoop(*chain)) return 0;

@@ -410,6 +410,48 @@ TEST(HatchBuild, WritesTheNodeAndReadsItBack) {
   EXPECT_STREQ(attr.GetDtNode(), "BaseModule::Group::Attr");
 }
 
+// An attached hatching's boundary is the record's: every adding form
+// refuses and leaves the loops as they are.
+TEST(HatchLoops, AttachedHatchingAddsNothing) {
+  Sheet s;
+  CRoHatching h;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  h.SetParam(&p);
+  const DRect outer{0, 0, 10, 10};
+  h.AddLoop(&outer);
+  const int addr = h.Build(s.set, s.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, addr, &rec), 0);
+  CRoHatching a(&rec);
+  ASSERT_TRUE(a.IsAttached());
+  const DtLine l{{0, 0}, {1, 1}};
+  const DtArc arc{{0, 0}, 1, 0, 90, 0};
+  const DPoint pts[2] = {{0, 0}, {1, 0}};
+  const DtPolyLine pl{2, const_cast<DPoint*>(pts), 0};
+  CRoElemArray chain;
+  chain.AddDt(&l);
+  CRoElemLoopArray none;
+  const struct {
+    const char* form;
+    int result;
+  } cases[] = {
+      {"cells", a.AddLoop(static_cast<const DtElement*>(nullptr), 0)},
+      {"segment", a.AddLoop(&l)},
+      {"arc", a.AddLoop(&arc)},
+      {"polyline", a.AddLoop(&pl)},
+      {"record", a.AddLoop(&rec)},
+      {"chain", a.AddLoop(chain)},
+      {"empty set of loops", a.AddLoop(none)},
+      {"rectangle", a.AddLoop(&outer)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, 0) << c.form;
+  EXPECT_EQ(a.GetLoopCount(-1), 1);
+  EXPECT_EQ(a.GetLoopCount(0), 4);
+}
+
 TEST(HatchBuild, FailuresWriteNothing) {
   Sheet s;
   const int before = s.set->GetRecordCount(s.std);
