@@ -670,7 +670,7 @@ int CRoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* pPoi
 int CRoHatching::PtInArea(const DPoint* p, int bOn) const {
   if (p == nullptr || GetInfo()->LoopCount() < 1) return 0;
   DRect box;
-  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  box = DrawnExtent();
   if (box.minX <= box.maxX && (p->x < box.minX - kTol || p->x > box.maxX + kTol || p->y < box.minY - kTol ||
                                p->y > box.maxY + kTol))
     return 0;
@@ -696,7 +696,7 @@ std::vector<double> CutKeys(const CRoHatching& h, const Walked& w) {
   const double span = w.Span();
   const _HatchInfo* info = h.GetInfo();
   DRect box;
-  std::memcpy(&box, &info->Head->Rect, sizeof box);
+  box = h.DrawnExtent();
   const DPoint a = w.Front(), b = w.Back();
   // Only an element whose extent lies apart from the boundary's meets none
   // of it (its two end points apart on one side do not tell: an arc or a
