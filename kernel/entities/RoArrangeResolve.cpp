@@ -275,9 +275,15 @@ void ClipNode(const CRoDtbRecord& node, ClipContext& c) {
   }
   const int kind = node.GetNodeType();
   const bool picture = kind == DTBREC_NODE_PICTURE;
+  // Copied whole: a hatching, picture, group or union keeps its node and
+  // children as they are; a placed part inside is written out as its
+  // content.
   auto copyWhole = [&] {
     CRoDtbRecord whole(node);
-    if (!whole.Resolve(c.dst, c.no, &identity)) c.ok = 0;
+    CRoArrangeParam as(identity);
+    CRoEntityProc* proc = whole.GetSiEntityProc(0);
+    if (proc == nullptr || !proc->IsKindOf(RUNTIME_CLASS(CRoArrangeProc))) as.Cond |= SMBCOND_RESOLVECHILD;
+    if (!whole.Resolve(c.dst, c.no, &as)) c.ok = 0;
   };
   if (!cross && in == 4) {
     copyWhole();

@@ -98,6 +98,9 @@ class CRoHatching : public CObject {
   int GetLoopAttr(int nLoop, _HatchAttr* pAttr, unsigned int* pFlags) const;
   // Extent of one loop's cells (all loops for -1); 0 when empty.
   int GetLoopArea(int nLoop, DRect* pRect) const;
+  // The stored extent widened by the curves as drawn: a spline loop's work
+  // cells reach beyond the box of its pass points.
+  DRect DrawnExtent() const;
 
   // ---- Geometry: transforms of the boundary and the base point ----
   int Arrange(const ArrangeParam* p);

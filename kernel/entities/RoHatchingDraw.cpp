@@ -140,7 +140,7 @@ int CRoHatching::Draw(CRoViewCtrl* vc, int colour) const {
   if (vc == nullptr || info->Head == nullptr || info->LoopCount() < 1) return 0;
   const _HatchParam& p = info->Param();
   DRect box;
-  std::memcpy(&box, &info->Head->Rect, sizeof box);
+  box = DrawnExtent();
   if (box.minX > box.maxX) return 0;
   // 1. Hatchings are shown only while the draw mask admits them as a kind.
   const CRoFigInt* fi = FigIntOf(m_pRec, vc);
@@ -280,7 +280,7 @@ void CRoHatching::SweepLines(CRoViewCtrl* vc, const DPoint corners[4], const DPo
 void CRoHatching::SweepAll(CRoViewCtrl* vc, const DPoint* anchors, const double* angles, const double* const* pitches,
                            const int* counts, const _HatchAttr* attrs, int sets, int colour) const {
   DRect box;
-  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  box = DrawnExtent();
   DPoint corners[4];
   Corners(box, corners);
   CRoArrangeParam t;
@@ -532,7 +532,7 @@ int CRoHatching::DrawPattern(CRoViewCtrl* vc, int colour) const {
   DRect bounds = GridBounds(*this, grid, base);
   if (paper) {
     DRect box;
-    std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+    box = DrawnExtent();
     DPoint q[4];
     Corners(box, q);
     placed(q, 4);

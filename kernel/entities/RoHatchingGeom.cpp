@@ -669,11 +669,14 @@ int CRoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* pPoi
 
 int CRoHatching::PtInArea(const DPoint* p, int bOn) const {
   if (p == nullptr || GetInfo()->LoopCount() < 1) return 0;
+  // The stored box first; only a point beside it asks for the curves as drawn.
+  const auto beside = [p](const DRect& b) {
+    return b.minX <= b.maxX &&
+           (p->x < b.minX - kTol || p->x > b.maxX + kTol || p->y < b.minY - kTol || p->y > b.maxY + kTol);
+  };
   DRect box;
   std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
-  if (box.minX <= box.maxX && (p->x < box.minX - kTol || p->x > box.maxX + kTol || p->y < box.minY - kTol ||
-                               p->y > box.maxY + kTol))
-    return 0;
+  if (beside(box) && beside(DrawnExtent())) return 0;
   // On the boundary: within the tolerance of a piece.
   for (const std::vector<Piece>& loop : LoopPieces(GetInfo()))
     for (const Piece& piece : loop)
@@ -700,10 +703,13 @@ std::vector<double> CutKeys(const CRoHatching& h, const Walked& w) {
   const DPoint a = w.Front(), b = w.Back();
   // Only an element whose extent lies apart from the boundary's meets none
   // of it (its two end points apart on one side do not tell: an arc or a
-  // closed element reaches back).
+  // closed element reaches back); the curves as drawn are asked only then.
   const DRect e = w.Extent();
-  const bool apart = box.minX <= box.maxX && (e.maxX < box.minX - kTol || e.minX > box.maxX + kTol ||
-                                              e.maxY < box.minY - kTol || e.minY > box.maxY + kTol);
+  const auto away = [&e](const DRect& r) {
+    return r.minX <= r.maxX &&
+           (e.maxX < r.minX - kTol || e.minX > r.maxX + kTol || e.maxY < r.minY - kTol || e.minY > r.maxY + kTol);
+  };
+  const bool apart = away(box) && away(h.DrawnExtent());
   if (!apart) {
     std::vector<DPoint> hits;
     for (const std::vector<Piece>& loop : LoopPieces(info))

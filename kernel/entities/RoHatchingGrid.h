@@ -61,7 +61,7 @@ inline DRect GridBounds(const DPoint corners[4], const PatternGrid& g, const DPo
 // The same for the hatching's box.
 inline DRect GridBounds(const CRoHatching& h, const PatternGrid& g, const DPoint& base) {
   DRect box;
-  std::memcpy(&box, &h.GetInfo()->Head->Rect, sizeof box);
+  box = h.DrawnExtent();
   const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
   return GridBounds(corners, g, base);
 }

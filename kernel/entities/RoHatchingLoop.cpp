@@ -257,6 +257,7 @@ int CRoHatching::AddLoop(const CRoElemArray& chain) {
 }
 
 int CRoHatching::AddLoop(const CRoElemLoopArray& loops) {
+  if (m_pRec != nullptr) return 0;
   for (int i = 0; i < loops.GetCount(); ++i) {
     const CRoElemArray* chain = loops.GetDt(i);
     if (chain == nullptr || !AddLoop(*chain)) return 0;
@@ -414,6 +415,21 @@ int CRoHatching::GetLoopAttr(int nLoop, _HatchAttr* pAttr, unsigned int* pFlags)
   if (pAttr != nullptr) *pAttr = info->Loops[nLoop].Attr;
   if (pFlags != nullptr) *pFlags = info->Loops[nLoop].Flags;
   return 1;
+}
+
+DRect CRoHatching::DrawnExtent() const {
+  DRect box{1, 1, -1, -1};
+  const _HatchInfo* info = GetInfo();
+  if (info->Head == nullptr) return box;
+  std::memcpy(&box, &info->Head->Rect, sizeof box);
+  DRect drawn{1, 1, -1, -1};
+  if (!GetLoopArea(-1, &drawn)) return box;
+  if (box.minX > box.maxX) return drawn;
+  box.minX = std::min(box.minX, drawn.minX);
+  box.minY = std::min(box.minY, drawn.minY);
+  box.maxX = std::max(box.maxX, drawn.maxX);
+  box.maxY = std::max(box.maxY, drawn.maxY);
+  return box;
 }
 
 int CRoHatching::GetLoopArea(int nLoop, DRect* pRect) const {

@@ -107,7 +107,7 @@ using namespace RoHatchingGrid_detail;
 int CRoHatching::WriteSweep(CRoDtbCtrl* set, int no, int layer, const DPoint& base, double angle,
                             const double* pitches, int n, const _HatchAttr& attr) const {
   DRect box;
-  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  box = DrawnExtent();
   double period = 0;
   for (int i = 0; i < n; ++i) period += pitches[i];
   if (!(period >= kResolveTol)) return 1;
@@ -162,7 +162,7 @@ int CRoHatching::ResolveLine(CRoDtbCtrl* set, int no, int layer, const ArrangePa
     leastMapped = std::min(leastMapped, least * factors[i]);
   }
   DRect box;
-  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  box = DrawnExtent();
   // The estimate of the records written bounds the work before anything is written.
   const double h = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
   if (na > 0 && (std::floor(h / leastMapped) + 1) * na > kMaxResolveRecords) return -1;
@@ -182,7 +182,7 @@ int CRoHatching::ResolveSxfLine(CRoDtbCtrl* set, int no, int layer, const Arrang
   if (p.Kind != 3) return 0;
   const int n = std::clamp(static_cast<int>(p.Sxf.Count), 0, 4);
   DRect box;
-  std::memcpy(&box, &GetInfo()->Head->Rect, sizeof box);
+  box = DrawnExtent();
   const LineSpace space = SpaceOf(p, set, layer, place);
   double angles[4] = {0, 0, 0, 0}, pitches[4] = {0, 0, 0, 0};
   double least = 1e300;
@@ -230,7 +230,7 @@ int CRoHatching::ResolveFill(CRoDtbCtrl* set, int no, int layer, const ArrangePa
     return r;
   }
   DRect box;
-  std::memcpy(&box, &info->Head->Rect, sizeof box);
+  box = DrawnExtent();
   const double height = box.maxY - box.minY;
   const _HatchAttr a = Copy(p.Fill.Attr);
   double spacing = 1;
@@ -579,8 +579,10 @@ int CRoHatching::Resolve(CRoDtbCtrl* set, int no, const ArrangeParam* param, int
   }
   set->NodeEnd(no, depth);
   w.m_pRec = nullptr;
+  // An empty node goes: a fill may resolve to nothing, and a kind that
+  // failed before writing anything leaves no trace in the store.
   CRoDtbRecord node;
-  if (set->Read(no, address, &node) >= 0 && node.GetLinkChild() == 0 && (p.Kind == 0 || p.Kind == 5)) {
+  if (set->Read(no, address, &node) >= 0 && node.GetLinkChild() == 0 && (p.Kind == 0 || p.Kind == 5 || r <= 0)) {
     set->Delete(no, address);
     return r > 0 ? 0 : -1;
   }

@@ -68,13 +68,13 @@ int CRoPictureUndo::DoRedo() {
   return 1;
 }
 
-// Releases an entry: its image handle dies with it (metafiles too, which
-// would otherwise be lost once the entry's flag is cleared), and the views
-// forget what they made from it.
+// Releases an entry: a bitmap handle dies with it, a metafile keeps its
+// handle (the entry still holds it and the drawing's close deletes it), and
+// the views forget what they made from it.
 static void Release(CRoFig* fig, _PictureExtraHeader* h, int dtbNo, int elemNo) {
   HGDIOBJ handle = PictureHandle(h->Handle);
   const DWORD type = handle != nullptr ? GetObjectType(handle) : 0;
-  if (type == OBJ_BITMAP || type == OBJ_METAFILE || type == OBJ_ENHMETAFILE) {
+  if (type == OBJ_BITMAP) {
     DeleteObject(handle);
     h->Flags &= ~PICTHEAD_HANDLE;
     h->Handle = 0;

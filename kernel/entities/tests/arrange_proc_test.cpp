@@ -353,6 +353,33 @@ TEST(ArrangeResolve, ChildResolvingKeepsPicturesAndClipsHatchings) {
   EXPECT_GE(lines, 4) << "the hatching's lines inside the frame";
 }
 
+// A hatching wholly inside the frame is copied whole when only the children
+// are resolved: it stays a hatching instead of becoming its lines.
+TEST(ArrangeResolve, ChildResolvingCopiesAHatchingInsideTheFrameWhole) {
+  Clipped c(
+      [](Clipped& d) {
+        _HatchParam lines;
+        std::memset(&lines, 0, sizeof lines);
+        lines.Kind = 1;
+        lines.Line.PitchCount = 1;
+        lines.Line.Pitch[0] = 2;
+        lines.Line.AngleCount = 1;
+        CRoHatching h;
+        h.SetParam(&lines);
+        const DRect square{-5, -5, 5, 5};
+        h.AddLoop(&square);
+        ASSERT_GT(h.Build(d.set, d.arrNo, 0, 1), 0);
+      },
+      SMBCOND_RESOLVECHILD);
+  int hatchings = 0, resolved = 0;
+  for (const CRoDtbRecord& r : c.out) {
+    if (r.IsNodeType() && std::strcmp(r.GetDtNode(), "BaseModule::Hatching::Line") == 0) ++hatchings;
+    if (r.IsNodeType() && std::strncmp(r.GetDtNode(), "BaseModule::Group::Hatching::", 29) == 0) ++resolved;
+  }
+  EXPECT_EQ(hatchings, 1);
+  EXPECT_EQ(resolved, 0);
+}
+
 // A whole element inside the frame is the record itself when only the
 // children are resolved, else a new record without the original's attached
 // data.

@@ -328,6 +328,38 @@ TEST(HatchResolve, DegenerateAndHugeWorkIsRefused) {
   }
 }
 
+// A kind that resolves to nothing leaves nothing behind: no lines and no
+// empty group node, whether the hatching is detached or exploded in place.
+TEST(HatchResolve, AFailedResolveLeavesNoRecord) {
+  Sheet s;
+  auto live = [&s](int from) {
+    int n = 0;
+    for (int a = from + 1; a <= s.set->GetRecordCount(s.std); ++a) {
+      CRoDtbRecord r;
+      if (s.set->Read(s.std, static_cast<DWORD>(a), &r) >= 0 && !r.IsDelete()) ++n;
+    }
+    return n;
+  };
+  _HatchParam p = LineParam(0, 45);
+  CRoHatching h;
+  h.SetParam(&p);
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  int before = s.set->GetRecordCount(s.std);
+  EXPECT_EQ(h.Resolve(s.set, s.std, nullptr, 0), -1);
+  EXPECT_EQ(live(before), 0) << "detached";
+
+  const int addr = s.Build(p, false);
+  ASSERT_GT(addr, 0);
+  before = s.set->GetRecordCount(s.std);
+  CRoDtbRecord rec = s.Rec(static_cast<DWORD>(addr));
+  CRoArrangeParam t;
+  t.Init(&s.fig, s.set->GetPtr(s.std), nullptr);
+  rec.GetSiEntityProc(0)->Resolve(&rec, &t, s.set, s.std);
+  EXPECT_EQ(live(before), 0) << "in place";
+  EXPECT_FALSE(s.Rec(static_cast<DWORD>(addr)).IsDelete()) << "the hatching stays";
+}
+
 TEST(HatchResolve, SolidFillScanLinesAreBounded) {
   Sheet s;
   _HatchParam p;

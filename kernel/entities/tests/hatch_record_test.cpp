@@ -410,6 +410,105 @@ TEST(HatchBuild, WritesTheNodeAndReadsItBack) {
   EXPECT_STREQ(attr.GetDtNode(), "BaseModule::Group::Attr");
 }
 
+// An attached hatching's boundary is the record's: every adding form
+// refuses and leaves the loops as they are.
+TEST(HatchLoops, AttachedHatchingAddsNothing) {
+  Sheet s;
+  CRoHatching h;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  h.SetParam(&p);
+  const DRect outer{0, 0, 10, 10};
+  h.AddLoop(&outer);
+  const int addr = h.Build(s.set, s.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, addr, &rec), 0);
+  CRoHatching a(&rec);
+  ASSERT_TRUE(a.IsAttached());
+  const DtLine l{{0, 0}, {1, 1}};
+  const DtArc arc{{0, 0}, 1, 0, 90, 0};
+  const DPoint pts[2] = {{0, 0}, {1, 0}};
+  const DtPolyLine pl{2, const_cast<DPoint*>(pts), 0};
+  CRoElemArray chain;
+  chain.AddDt(&l);
+  CRoElemLoopArray none;
+  const struct {
+    const char* form;
+    int result;
+  } cases[] = {
+      {"cells", a.AddLoop(static_cast<const DtElement*>(nullptr), 0)},
+      {"segment", a.AddLoop(&l)},
+      {"arc", a.AddLoop(&arc)},
+      {"polyline", a.AddLoop(&pl)},
+      {"record", a.AddLoop(&rec)},
+      {"chain", a.AddLoop(chain)},
+      {"empty set of loops", a.AddLoop(none)},
+      {"rectangle", a.AddLoop(&outer)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, 0) << c.form;
+  EXPECT_EQ(a.GetLoopCount(-1), 1);
+  EXPECT_EQ(a.GetLoopCount(0), 4);
+}
+
+// A spline loop runs beyond the box of its pass points. Its extent, inside
+// test and resolved lines follow the curve as drawn, so the sliver between
+// the pass points' box and the curve is hatched and hit like the rest.
+TEST(HatchLoops, ACurvedLoopIsHatchedUpToTheDrawnCurve) {
+  Sheet s;
+  const DPoint pts[5] = {{0, 0}, {20, 5}, {30, 25}, {10, 30}, {-5, 15}};
+  CRoCurveRec curve;
+  ASSERT_GT(curve.SetCurveAttr(5, pts, 0, 0x1, 0.5, nullptr), 0);
+  ASSERT_GT(curve.MakePolyline(), 1);
+  CDtPolyLine drawn;
+  ASSERT_TRUE(curve.GetDtPolyLine(&drawn));
+  DRect reach{1, 1, -1, -1};
+  drawn.GetMaxRect(&reach);
+  ASSERT_LT(reach.minY, -1.0) << "the spline must dip below its lowest pass point for this test";
+  DPoint low{0, 1e9};
+  for (int i = 0; i < drawn.GetCount(); ++i) {
+    DPoint q{};
+    drawn.GetPoint(i, &q);
+    if (q.y < low.y) low = q;
+  }
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 1;
+  p.Flags = 1;
+  p.Line.PitchCount = 1;
+  p.Line.Pitch[0] = 0.25;
+  p.Line.AngleCount = 1;
+  CRoHatching h;
+  h.SetParam(&p);
+  ASSERT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const int addr = h.Build(s.set, s.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, addr, &rec), 0);
+  CRoHatching back(&rec);
+  DRect box{};
+  ASSERT_EQ(back.GetLoopArea(-1, &box), 1);
+  EXPECT_LE(box.minY, reach.minY + 1e-9);
+  EXPECT_GE(box.maxX, reach.maxX - 1e-9);
+  const DPoint sliver{low.x, low.y + 0.2};
+  EXPECT_EQ(back.PtInArea(&sliver, 0), 1) << "a point between the pass points' box and the curve";
+  const int node = back.Resolve(s.set, s.std, nullptr, 0);
+  ASSERT_GT(node, 0);
+  int below = 0;
+  CRoDtbRecord n;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(node), &n), 0);
+  for (DWORD a = n.GetLinkChild(); a != 0;) {
+    CRoDtbRecord c;
+    ASSERT_GE(s.set->Read(s.std, a, &c), 0);
+    DtLine l{};
+    if (c.GetDtLine(&l) && l.start.y < -0.1) ++below;
+    a = c.GetLinkNext();
+  }
+  EXPECT_GE(below, 3) << "lines in the sliver below the lowest pass point";
+}
+
 TEST(HatchBuild, FailuresWriteNothing) {
   Sheet s;
   const int before = s.set->GetRecordCount(s.std);

@@ -166,6 +166,10 @@ TEST(PictureHit, CirclesAndPolygons) {
       {{5, 5}, 6, 0x400000, 0, 0, "crossing, crossing asked"},
       {{50, 50}, 5, 0x200000, 0, 0, "the outline outside the circle"},
       {{5, 5}, 2, 0x200000, 0, 0, "a circle inside the picture has the outline outside it"},
+      // The corners lie 7.07 from the centre: within the circle's box, not
+      // within the circle.
+      {{5, 5}, 7, 0x100000, -1, 0x400, "corners outside the circle cross it, inside asked"},
+      {{5, 5}, 7, 0x400000, 0, 0, "corners outside the circle cross it, crossing asked"},
   };
   for (DWORD cond : {0u, 1u}) {
     sch.SetSchCond(cond);

@@ -14,6 +14,7 @@
 #include "ScratchDir.h"
 #include "database/RoUndoCtrl.h"
 #include "entities/RoPicture.h"
+#include "entities/RoPictureUndo.h"
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
 #include "gdi/wingdi.h"
@@ -246,6 +247,47 @@ TEST(PictureMetafile, UndoAndRedoOfAMetafilePicture) {
   ASSERT_EQ(back.Load(nullptr, 0, 0), 0);
   EXPECT_EQ(GetObjectType(back.GetImage()), OBJ_ENHMETAFILE);
   EXPECT_EQ(EmfBits(back.GetImage()), ShapesEmf());
+}
+
+// Releasing an entry on undo or redo deletes a bitmap's handle only: a
+// metafile keeps its handle, and only the flag that the handle was made for
+// the entry is cleared.
+TEST(PictureMetafile, UndoKeepsTheHandleOfAMetafileEntry) {
+  Folder f;
+  Sheet s;
+  s.set->StopDisplay(s.std);
+  int rec = 0;
+  {
+    CRoPicture p;
+    ASSERT_EQ(p.Load(f.Write("a.emf", ShapesEmf()).c_str(), 1, 0), 0);
+    p.GetInfo()->Width = 40;
+    p.GetInfo()->Height = 30;
+    rec = p.Write(s.set, s.std, 0);
+    ASSERT_GT(rec, 0);
+  }
+  CRoDtbRecord r;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(rec), &r), 0);
+  CRoPicture shown(&r);
+  ASSERT_EQ(shown.Load(nullptr, 0, 0), 0);
+  const int id = static_cast<int>(shown.GetInfo()->ExtraID);
+  HGDIOBJ handle = shown.GetImage();
+  ASSERT_EQ(GetObjectType(handle), OBJ_ENHMETAFILE);
+  for (const int kind : {PICTUNDO_UPDATE_AFTER, PICTUNDO_NEW_AFTER}) {
+    CRoPictureUndo u(&s.fig);
+    u.SetKind(static_cast<_RoPictureUndo>(kind));
+    u.SetDtbNo(s.std);
+    u.SetElemNo(rec);
+    u.SetExtraID(0, id);
+    EXPECT_EQ(u.DoUndo(), 1);
+    EXPECT_EQ(GetObjectType(handle), OBJ_ENHMETAFILE) << "kind " << kind;
+    CRoExtraDataVariable var;
+    ASSERT_TRUE(CRoPicture::GetExtraData(&s.fig, &var));
+    DWORD size = 0;
+    const auto* h = static_cast<const _PictureExtraHeader*>(var.GetData(static_cast<DWORD>(id), &size));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PictureHandle(h->Handle), handle) << "kind " << kind;
+    EXPECT_EQ(h->Flags & PICTHEAD_HANDLE, 0u) << "kind " << kind;
+  }
 }
 
 }  // namespace picture_metafile_test

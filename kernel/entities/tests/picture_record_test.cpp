@@ -328,7 +328,9 @@ TEST(PictureUndo, NewPicturesReleaseOnUndoAndOnlyForgetTheHandleOnRedo) {
   EXPECT_EQ(V(e.E(e.newNo)->Handle), 0u);
 }
 
-TEST(PictureUndo, MetafileHandlesDieWithTheirEntry) {
+// Releasing an entry deletes a bitmap handle only; a metafile keeps its
+// handle in the entry (the drawing's close deletes it).
+TEST(PictureUndo, MetafileHandlesOutliveTheRelease) {
   Entries e;
   HENHMETAFILE emf = nullptr;
   {
@@ -345,8 +347,11 @@ TEST(PictureUndo, MetafileHandlesDieWithTheirEntry) {
   u.SetKind(PICTUNDO_DELETE);
   u.SetExtraID(static_cast<int>(e.oldNo), 0);
   u.DoRedo();
-  EXPECT_EQ(GetObjectType(emf), 0u);
-  EXPECT_EQ(V(e.E(e.oldNo)->Handle), 0u);
+  EXPECT_EQ(GetObjectType(emf), static_cast<DWORD>(OBJ_ENHMETAFILE));
+  EXPECT_EQ(PictureHandle(V(e.E(e.oldNo)->Handle)), emf);
+  EXPECT_EQ(V(e.E(e.oldNo)->Flags) & PICTHEAD_HANDLE, 0u);
+  e.E(e.oldNo)->Handle = 0;
+  DeleteEnhMetaFile(emf);
 }
 
 TEST(PictureUndo, WithoutPictureDataNothingHappens) {
