@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/roCalCheck.h"
 #include "base/roGeoRecord.h"
 #include "entities/RoPicture.h"
 #include "entities/RoPictureProc.h"
@@ -153,19 +154,24 @@ TEST(PictureHit, CirclesAndPolygons) {
   int hit = -1;
   // A circle hit answers 0x1000 while bit 0x1 of the search condition is
   // clear, 0 with it; a relation the search does not ask for answers its flag.
+  // The outline relates to the circle as a closed polyline does.
   struct Case {
     DPoint centre;
     double radius;
     DWORD mode;
     int hitFlags;  // -1: no hit
     int missFlags;
+    int relation;  // of the closed polyline of the same outline: 0 inside, 1 outside, 2 crossing
     const char* what;
   } cases[] = {
-      {{5, 5}, 20, 0x100000, 0, 0, "the outline inside the circle"},
-      {{5, 5}, 6, 0x100000, -1, 0x400, "crossing, inside asked"},
-      {{5, 5}, 6, 0x400000, 0, 0, "crossing, crossing asked"},
-      {{50, 50}, 5, 0x200000, 0, 0, "the outline outside the circle"},
-      {{5, 5}, 2, 0x200000, 0, 0, "a circle inside the picture has the outline outside it"},
+      {{5, 5}, 20, 0x100000, 0, 0, 0, "the outline inside the circle"},
+      {{5, 5}, 6, 0x100000, 0, 0, 0, "the outline's box inside the circle's box is inside, as for a polyline"},
+      {{0, 5}, 3, 0x100000, -1, 0x400, 2, "crossing, inside asked"},
+      {{0, 5}, 3, 0x400000, 0, 0, 2, "crossing, crossing asked"},
+      {{0, 5}, 3, 0x200000, -1, 0x400, 2, "crossing, outside asked"},
+      {{50, 50}, 5, 0x200000, 0, 0, 1, "the outline outside the circle"},
+      {{50, 50}, 5, 0x400000, 0, 0, 1, "outside, crossing asked"},
+      {{5, 5}, 2, 0x200000, 0, 0, 1, "a circle inside the picture has the outline outside it"},
   };
   for (DWORD cond : {0u, 1u}) {
     sch.SetSchCond(cond);
@@ -178,6 +184,10 @@ TEST(PictureHit, CirclesAndPolygons) {
       proc.DistCheckCir(&circle, &s.r, nullptr, &sch, &d, &hit);
       const int expected = c.hitFlags < 0 ? c.missFlags : (cond & 1) ? 0 : 0x1000;
       EXPECT_EQ(hit, expected) << c.what << ", condition " << cond;
+      DPoint corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+      const DtPolyLine outline{4, corners, DTPOLY_CLOSED};
+      const int code = roCalCirCheckPolyLine(&circle, &outline);
+      EXPECT_EQ(code == 0 ? 0 : code == 1 ? 1 : 2, c.relation) << c.what << ": the polyline of the same outline";
     }
   }
 
