@@ -197,12 +197,15 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
   HGDIOBJ image = PictureHandle(entry->Handle);
   _PictureInfo* info = pict.GetInfo();
   BITMAP bm{};
-  if (image != nullptr && GetObjectType(image) == OBJ_BITMAP && GetObjectA(image, sizeof bm, &bm)) {
+  const bool bitmap = image != nullptr && GetObjectType(image) == OBJ_BITMAP && GetObjectA(image, sizeof bm, &bm);
+  if (bitmap) {
     info->NativeWidth = bm.bmWidth;
     info->NativeHeight = std::abs(bm.bmHeight);
   }
+  // Without a loaded bitmap the stored native size places the corners; no
+  // strokes are traced.
   const int W = info->NativeWidth, H = info->NativeHeight;
-  if (!pict.PtInArea(&point, 1) || W <= 0 || H <= 0 || !(pSch->GetMode() & 0x1000) || bm.bmWidth == 0) return;
+  if (!pict.PtInArea(&point, 1) || W <= 0 || H <= 0 || !(pSch->GetMode() & 0x1000)) return;
   const int white = CRoDIB::GetWhiteLevel() <= 0 || CRoDIB::GetWhiteLevel() >= 255 ? 160 : CRoDIB::GetWhiteLevel();
   const int thin = CRoDIB::GetPropNaviThinType();
   const int N = std::clamp(CRoDIB::GetPropNaviPixels(), 16, 1024);
@@ -222,7 +225,7 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
   if (left + width > W) width = W - left, cutR = true;
   if (top + height > H) height = H - top, cutB = true;
   std::vector<POINT> pts;
-  if (width >= 1 && height >= 1) {
+  if (bitmap && width >= 1 && height >= 1) {
     CRoDIB::m_pShowProgress = nullptr;
     CRoDIB::m_lParamProgress = 0;
     CRoDIB::m_nProgressBase = 0;

@@ -261,6 +261,40 @@ TEST(PictureSnap, FindsStrokeEndsAndCornersOfAScan) {
   DeleteObject(bm);
 }
 
+// A picture whose image is not loaded yet (its entry holds no handle) offers
+// its corners at the stored native size; without a native size, nothing.
+TEST(PictureSnap, CornersSnapWhileTheImageIsNotLoaded) {
+  Placed s({0, 0}, 200, 100, 0, nullptr);
+  CRoPictureProc proc;
+  const DPoint dist{4, 4}, nearCorner{198.5, 98.5};
+  CRoDIB::SetPropNaviPixels(64);
+  struct Case {
+    int32_t native;
+    int points;
+  } cases[] = {{1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    _PictureInfo* info = CRoPicture::GetInfo(&s.r, 0);
+    ASSERT_NE(info, nullptr);
+    info->NativeWidth = 200 * c.native;
+    info->NativeHeight = 100 * c.native;
+    CRoSch sch(&s.fig, s.std);
+    sch.SetDist(&dist);
+    sch.SetMode(0x1000);
+    double d = 0;
+    int hit = -1;
+    proc.DistCheckPoint(&nearCorner, &s.r, nullptr, &sch, &d, &hit);
+    EXPECT_EQ(hit, 0x1000);
+    ASSERT_EQ(sch.GetSchPointCount(), c.points) << "native size " << c.native;
+    if (c.points == 0) continue;
+    SchPoint sp{};
+    ASSERT_EQ(sch.GetSchPoint(0, &sp), 1);
+    EXPECT_EQ(sp.nKind, SCHPOINT_OTHER);
+    EXPECT_NEAR(sp.pt.x, 200, 1e-9);
+    EXPECT_NEAR(sp.pt.y, 100, 1e-9);
+    EXPECT_NEAR(sp.dDist, std::hypot(1.5, 1.5), 1e-9);
+  }
+}
+
 // A one-bit scan held as it is (its window copied straight from its bits)
 // snaps to the same stroke point as the same scan loaded as colour.
 TEST(PictureSnap, OneBitScansSnapLikeTheirColourCopies) {
