@@ -102,23 +102,6 @@ CDtPolyLine Outline(const DPoint c[4]) {
   return pl;
 }
 
-// The outline against a full circle: 0 inside it, 1 outside it, 2 crossing.
-int CircleRelation(const DtArc& circle, const DPoint c[4]) {
-  const DPoint o = circle.center;
-  const double r = circle.radius;
-  int in = 0;
-  for (int i = 0; i < 4; ++i) in += std::hypot(c[i].x - o.x, c[i].y - o.y) <= r ? 1 : 0;
-  if (in == 4) return 0;
-  if (in > 0) return 2;
-  for (int i = 0; i < 4; ++i) {
-    const DPoint a = c[i], b = c[(i + 1) % 4];
-    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    const double k = len2 > 0 ? std::clamp(((o.x - a.x) * dx + (o.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    if (std::hypot(a.x + k * dx - o.x, a.y + k * dy - o.y) < r) return 2;
-  }
-  return 1;
-}
-
 // The window of a one-bit DIB section copied straight from its bits (top
 // and rows counted from the top); false for any other bitmap, which goes the
 // general way through a copy of the whole image.
@@ -214,12 +197,15 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
   HGDIOBJ image = PictureHandle(entry->Handle);
   _PictureInfo* info = pict.GetInfo();
   BITMAP bm{};
-  if (image != nullptr && GetObjectType(image) == OBJ_BITMAP && GetObjectA(image, sizeof bm, &bm)) {
+  const bool bitmap = image != nullptr && GetObjectType(image) == OBJ_BITMAP && GetObjectA(image, sizeof bm, &bm);
+  if (bitmap) {
     info->NativeWidth = bm.bmWidth;
     info->NativeHeight = std::abs(bm.bmHeight);
   }
+  // Without a loaded bitmap the stored native size places the corners; no
+  // strokes are traced.
   const int W = info->NativeWidth, H = info->NativeHeight;
-  if (!pict.PtInArea(&point, 1) || W <= 0 || H <= 0 || !(pSch->GetMode() & 0x1000) || bm.bmWidth == 0) return;
+  if (!pict.PtInArea(&point, 1) || W <= 0 || H <= 0 || !(pSch->GetMode() & 0x1000)) return;
   const int white = CRoDIB::GetWhiteLevel() <= 0 || CRoDIB::GetWhiteLevel() >= 255 ? 160 : CRoDIB::GetWhiteLevel();
   const int thin = CRoDIB::GetPropNaviThinType();
   const int N = std::clamp(CRoDIB::GetPropNaviPixels(), 16, 1024);
@@ -239,7 +225,7 @@ void CRoPictureProc::RasterSnap(const DPoint& point, CRoDtbRecord* pRec, CRoPict
   if (left + width > W) width = W - left, cutR = true;
   if (top + height > H) height = H - top, cutB = true;
   std::vector<POINT> pts;
-  if (width >= 1 && height >= 1) {
+  if (bitmap && width >= 1 && height >= 1) {
     CRoDIB::m_pShowProgress = nullptr;
     CRoDIB::m_lParamProgress = 0;
     CRoDIB::m_nProgressBase = 0;
@@ -363,7 +349,8 @@ int CRoPictureProc::DistCheckCir(const DtArc* pShape, CRoDtbRecord* pRec, const 
   CRoFig* fig = pRec->GetFig();
   DPoint c[4];
   CRoPicture::GetEdgePoint(p.GetInfo(), c, fig != nullptr ? fig->GetLayerCtrl() : nullptr, 1);
-  const int r = CircleRelation(circle, c);
+  const DtPolyLine outline{4, c, DTPOLY_CLOSED};
+  const int r = roCalCirCheckPolyLine(&circle, &outline);
   bool hit = false;
   if (r == 0)
     hit = (mode & 0x100000) || (mode & 0x400000);

@@ -10,7 +10,9 @@
 
 #include "base/RoDPointArray.h"
 #include "database/RoArrangeParam.h"
+#include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoDtbCtrlParts.h"
 #include "database/RoDtbRecordObj.h"
 #include "database/RoEntityRegistry.h"
 #include "entities/RoCurveRec.h"
@@ -308,6 +310,52 @@ TEST(HatchResolve, LineHatchStopsAtTheHole) {
     const DPoint mid{(l.start.x + l.end.x) / 2, (l.start.y + l.end.y) / 2};
     EXPECT_EQ(h.PtInArea(&mid, 0), 1);
   }
+}
+
+// A view that notes the records it is asked to draw.
+class NotingView : public CRoDtbCtrlParts {
+ public:
+  int HasViewCtrl() const override { return 1; }
+  int Draw(int, int address, int) override {
+    drawn.push_back(address);
+    return 1;
+  }
+  std::vector<int> drawn;
+};
+
+// The node is drawn when it is written and, asked to, once more at the end;
+// its segments are written while the store's display is stopped (bit
+// 0x2000), so none is drawn one by one, and the bit is left as it was.
+TEST(HatchResolve, TheNodeIsDrawnWholeWhileItsSegmentsAreWritten) {
+  NotingView view;
+  Sheet s;
+  const int addr = s.Build(LineParam(1, 0, {0, 0.5}));
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec = s.Rec(addr);
+  CRoHatching h(&rec);
+  CRoDtbCtrlParts* parts = s.set->GetParts();
+  s.set->SetParts(&view);
+  CRoDtb* dtb = s.set->GetPtr(s.std);
+  const DWORD cond = dtb->GetCondition();
+  struct Case {
+    const char* what;
+    int draw;
+    bool stopped;
+    size_t draws;  // of the node; nothing else is drawn
+  } cases[] = {
+      {"draw flag set", 1, false, 2}, {"draw flag clear", 0, false, 1}, {"display already stopped", 1, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dtb->SetCondition(c.stopped ? cond | 0x2000 : cond & ~0x2000u);
+    view.drawn.clear();
+    const int node = h.Resolve(s.set, s.std, nullptr, c.draw);
+    ASSERT_GT(node, 0);
+    EXPECT_EQ(s.Children(static_cast<DWORD>(node)).size(), 13u);
+    EXPECT_EQ(view.drawn, std::vector<int>(c.draws, node));
+    EXPECT_EQ(dtb->GetCondition() & 0x2000, c.stopped ? 0x2000u : 0u);
+  }
+  dtb->SetCondition(cond);
+  s.set->SetParts(parts);
 }
 
 TEST(HatchResolve, DegenerateAndHugeWorkIsRefused) {

@@ -215,6 +215,43 @@ TEST(CornerArc, TheCornersOrderGivesTheResultAndTheArcsStart) {
   }
 }
 
+// Tangent points facing each other across the circle split it into equal
+// halves: the half that does not leave the first tangent point along the
+// first element is the arc.
+TEST(CornerArc, EqualHalvesAreDecidedByTheFirstElementsDirection) {
+  // y = 0 and an arc of radius 10 about (0, 20) through (0, 10): the circle of
+  // radius 5 about (0, 5) touches them at (0, 0) and (0, 10).
+  struct Case {
+    const char* name;
+    DtLine first;
+    double midX;  // where the arc is halfway round
+  } cases[] = {
+      {"the first element leaves the way the right half does", {{0, 0}, {20, 0}}, -5},
+      {"the first element runs the other way", {{-20, 0}, {0, 0}}, 5},
+  };
+  const DtArc other{{0, 20}, 10, 200, 340, 0};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CRoDtbRecord first, second, made;
+    first.SetDtLine(&k.first);
+    second.SetDtArc(&other);
+    made.SetDtArc(&other);
+    CRoCArcProc proc;
+    proc.m_arcStart = DPoint{0, 5};
+    proc.m_arcEnd = DPoint{0, 5};
+    ASSERT_EQ(proc.GetCornerArc(0, first, second, 5, &made, 1), 1);
+    DtArc arc{};
+    ASSERT_TRUE(made.GetDtArc(&arc));
+    ExpectPoint(arc.center, 0, 5);
+    EXPECT_NEAR(arc.radius, 5, 1e-9);
+    double sweep = std::fmod(arc.end - arc.start + 720.0, 360.0);
+    EXPECT_NEAR(sweep, 180, 1e-6);
+    const double mid = (arc.start + sweep / 2) * M_PI / 180;
+    EXPECT_NEAR(arc.center.x + arc.radius * std::cos(mid), k.midX, 1e-6);
+    EXPECT_NEAR(arc.center.y + arc.radius * std::sin(mid), 5, 1e-6);
+  }
+}
+
 // With an element missing only the radius changes: the arc keeps the end
 // joined to the element left, a full circle its centre.
 TEST(CornerArc, WithAnElementMissingTheArcKeepsItsJoinedEnd) {

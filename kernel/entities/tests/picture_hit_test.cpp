@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/roCalCheck.h"
 #include "base/roGeoRecord.h"
 #include "entities/RoPicture.h"
 #include "entities/RoPictureProc.h"
@@ -153,23 +154,28 @@ TEST(PictureHit, CirclesAndPolygons) {
   int hit = -1;
   // A circle hit answers 0x1000 while bit 0x1 of the search condition is
   // clear, 0 with it; a relation the search does not ask for answers its flag.
+  // The outline relates to the circle as a closed polyline does.
   struct Case {
     DPoint centre;
     double radius;
     DWORD mode;
     int hitFlags;  // -1: no hit
     int missFlags;
+    int relation;  // of the closed polyline of the same outline: 0 inside, 1 outside, 2 crossing
     const char* what;
   } cases[] = {
-      {{5, 5}, 20, 0x100000, 0, 0, "the outline inside the circle"},
-      {{5, 5}, 6, 0x100000, -1, 0x400, "crossing, inside asked"},
-      {{5, 5}, 6, 0x400000, 0, 0, "crossing, crossing asked"},
-      {{50, 50}, 5, 0x200000, 0, 0, "the outline outside the circle"},
-      {{5, 5}, 2, 0x200000, 0, 0, "a circle inside the picture has the outline outside it"},
+      {{5, 5}, 20, 0x100000, 0, 0, 0, "the outline inside the circle"},
       // The corners lie 7.07 from the centre: within the circle's box, not
       // within the circle.
-      {{5, 5}, 7, 0x100000, -1, 0x400, "corners outside the circle cross it, inside asked"},
-      {{5, 5}, 7, 0x400000, 0, 0, "corners outside the circle cross it, crossing asked"},
+      {{5, 5}, 6, 0x100000, -1, 0x400, 2, "corners outside the circle cross it, inside asked"},
+      {{5, 5}, 7, 0x100000, -1, 0x400, 2, "corners just outside the circle cross it, inside asked"},
+      {{5, 5}, 7, 0x400000, 0, 0, 2, "corners outside the circle cross it, crossing asked"},
+      {{0, 5}, 3, 0x100000, -1, 0x400, 2, "crossing, inside asked"},
+      {{0, 5}, 3, 0x400000, 0, 0, 2, "crossing, crossing asked"},
+      {{0, 5}, 3, 0x200000, -1, 0x400, 2, "crossing, outside asked"},
+      {{50, 50}, 5, 0x200000, 0, 0, 1, "the outline outside the circle"},
+      {{50, 50}, 5, 0x400000, 0, 0, 1, "outside, crossing asked"},
+      {{5, 5}, 2, 0x200000, 0, 0, 1, "a circle inside the picture has the outline outside it"},
   };
   for (DWORD cond : {0u, 1u}) {
     sch.SetSchCond(cond);
@@ -182,6 +188,10 @@ TEST(PictureHit, CirclesAndPolygons) {
       proc.DistCheckCir(&circle, &s.r, nullptr, &sch, &d, &hit);
       const int expected = c.hitFlags < 0 ? c.missFlags : (cond & 1) ? 0 : 0x1000;
       EXPECT_EQ(hit, expected) << c.what << ", condition " << cond;
+      DPoint corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+      const DtPolyLine outline{4, corners, DTPOLY_CLOSED};
+      const int code = roCalCirCheckPolyLine(&circle, &outline);
+      EXPECT_EQ(code == 0 ? 0 : code == 1 ? 1 : 2, c.relation) << c.what << ": the polyline of the same outline";
     }
   }
 
@@ -253,6 +263,40 @@ TEST(PictureSnap, FindsStrokeEndsAndCornersOfAScan) {
   EXPECT_EQ(plain.GetSchPointCount(), 0);
   CRoDIB::SetPropNaviThinType(thin);
   DeleteObject(bm);
+}
+
+// A picture whose image is not loaded yet (its entry holds no handle) offers
+// its corners at the stored native size; without a native size, nothing.
+TEST(PictureSnap, CornersSnapWhileTheImageIsNotLoaded) {
+  Placed s({0, 0}, 200, 100, 0, nullptr);
+  CRoPictureProc proc;
+  const DPoint dist{4, 4}, nearCorner{198.5, 98.5};
+  CRoDIB::SetPropNaviPixels(64);
+  struct Case {
+    int32_t native;
+    int points;
+  } cases[] = {{1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    _PictureInfo* info = CRoPicture::GetInfo(&s.r, 0);
+    ASSERT_NE(info, nullptr);
+    info->NativeWidth = 200 * c.native;
+    info->NativeHeight = 100 * c.native;
+    CRoSch sch(&s.fig, s.std);
+    sch.SetDist(&dist);
+    sch.SetMode(0x1000);
+    double d = 0;
+    int hit = -1;
+    proc.DistCheckPoint(&nearCorner, &s.r, nullptr, &sch, &d, &hit);
+    EXPECT_EQ(hit, 0x1000);
+    ASSERT_EQ(sch.GetSchPointCount(), c.points) << "native size " << c.native;
+    if (c.points == 0) continue;
+    SchPoint sp{};
+    ASSERT_EQ(sch.GetSchPoint(0, &sp), 1);
+    EXPECT_EQ(sp.nKind, SCHPOINT_OTHER);
+    EXPECT_NEAR(sp.pt.x, 200, 1e-9);
+    EXPECT_NEAR(sp.pt.y, 100, 1e-9);
+    EXPECT_NEAR(sp.dDist, std::hypot(1.5, 1.5), 1e-9);
+  }
 }
 
 // A one-bit scan held as it is (its window copied straight from its bits)

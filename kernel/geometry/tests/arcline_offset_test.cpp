@@ -1006,6 +1006,20 @@ TEST(ArcLineTurnList, CrossPointOfTheLoopBehindATurn) {
   EXPECT_EQ(last, 0);
   EXPECT_EQ(first, 3);
 
+  // A loop closing at the start of an open chain's first element is none; in
+  // a closed chain the closing element ends there and closes the loop.
+  TurnProbe open;
+  static_cast<CDtArcLine&>(open) = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {-5, -5, 0}}, 0);
+  EXPECT_EQ(open.TurnArcCrossPoint(1, &p, &last, &first), 0);
+  EXPECT_EQ(last, -1);
+  TurnProbe closed;
+  static_cast<CDtArcLine&>(closed) = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {-5, -5, 0}, {-5, 5, 0}}, 1);
+  EXPECT_EQ(closed.TurnArcCrossPoint(2, &p, &last, &first), 1);
+  EXPECT_NEAR(p.x, 0, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
+  EXPECT_EQ(last, 4);
+  EXPECT_EQ(first, 2);
+
   // A chain without a loop, a short chain and a negative index find nothing.
   TurnProbe plain;
   static_cast<CDtArcLine&>(plain) = Chain({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}}, 0);
