@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <stdexcept>
 
 #include "afx/afxarchive.h"
 #include "afx/afxexcept.h"
@@ -368,9 +367,11 @@ CObject* CRoUndoCtrl::ReadRecordAt(uint32_t pos, uint32_t* pNext) {
   ar >> first;
   const DWORD index = (first & 0xFFFF0000u) == UNDO_REC_MAGIC ? (first & 0xFFFF) : 0;
   const CRuntimeClass* rc = RoUndoCtrl_detail::ClassAt(index);
-  if (rc == nullptr) throw std::invalid_argument("undo record of an unknown class");
+  // A class index outside the list, or a class that cannot be created, is a
+  // damaged record.
+  if (rc == nullptr) AfxThrowInvalidArgException();
   CObject* obj = rc->CreateObject();
-  if (obj == nullptr) throw std::invalid_argument("undo record class cannot be created");
+  if (obj == nullptr) AfxThrowInvalidArgException();
   try {
     obj->Serialize(ar);
   } catch (...) {

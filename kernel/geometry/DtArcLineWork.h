@@ -390,7 +390,7 @@ class BoxGrid {
     m_cells.reserve(static_cast<size_t>(m_n) * 2 + 16);
     for (int i = 0; i < m_n; ++i) {
       long long x0, y0, x1, y1;
-      if (!Range(boxes[i], 0, &x0, &y0, &x1, &y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxSpan) {
+      if (!Range(boxes[i], 0, &x0, &y0, &x1, &y1) || TooManyCells(x0, y0, x1, y1)) {
         m_big.push_back(i);
         continue;
       }
@@ -415,7 +415,7 @@ class BoxGrid {
     };
     for (int i : m_big) take(i);
     long long x0, y0, x1, y1;
-    if (!Range(box, margin, &x0, &y0, &x1, &y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxSpan) {
+    if (!Range(box, margin, &x0, &y0, &x1, &y1) || TooManyCells(x0, y0, x1, y1)) {
       for (int i = 0; i < m_n; ++i) take(i);
       return;
     }
@@ -429,6 +429,13 @@ class BoxGrid {
 
  private:
   static constexpr long long kMaxSpan = 4096;
+
+  // Each side is tested first: the product of two long sides (cells of a grid
+  // built over zero-size boxes are tiny) does not fit in 64 bits.
+  static bool TooManyCells(long long x0, long long y0, long long x1, long long y1) {
+    const long long w = x1 - x0 + 1, h = y1 - y0 + 1;
+    return w > kMaxSpan || h > kMaxSpan || w * h > kMaxSpan;
+  }
 
   static unsigned long long Key(long long x, long long y) {
     return (static_cast<unsigned long long>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);

@@ -26,6 +26,17 @@ DPoint Vertex(const CDtArcLine& c, int i) {
   return v.point;
 }
 
+// True when a bind gave back the two loops it was handed: the same closed
+// flags, extents and lengths. Such a bind changes nothing, and counting it as
+// one would let the binding passes start over on the same pair for ever.
+bool GivesBackBoth(const CRoLoopArray& result, const CRoLoop& a, const CRoLoop& b) {
+  if (result.GetCount() != 2 || !result[0] || !result[1]) return false;
+  CRoLoop r0 = *result[0], r1 = *result[1], ca = a, cb = b;
+  for (CRoLoop* l : {&r0, &r1, &ca, &cb}) l->ResetInfo(3);
+  auto same = [](const CRoLoop& x, const CRoLoop& y) { return x.IsClose() == y.IsClose() && x == y; };
+  return (same(r0, ca) && same(r1, cb)) || (same(r0, cb) && same(r1, ca));
+}
+
 int ElemCount(const CDtArcLine& c) { return c.IsClose() ? c.GetCount() : std::max(0, c.GetCount() - 1); }
 
 bool OnElem(const CDtLineArc& e, const DPoint& p) {
@@ -488,6 +499,7 @@ int CRoLoopArray::CrossLoopBind(const CRoLoopArray* src, double dist, CRoLoop* a
   }
   CRoLoopArray result;
   if (LoopBind(a, b, &result) > 0) {
+    if (RoLoopArrayBind_detail::GivesBackBoth(result, *a, *b)) return 0;
     AddBindLoop(&result, ia, ib);
     if (ia > ib && ib >= 0) ia = ib;
     --ia;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "afx/afxarchive.h"
+#include "afx/afxexcept.h"
 #include "afx/afxfile.h"
 #include "base/RoTempFile.h"
 #include "database/RoDtb.h"
@@ -227,6 +228,44 @@ TEST(UndoCtrlTest, ModifiedCountReturnsToItsValueBeforeTheBlock) {
   EXPECT_EQ(fig.GetModifiedCount(), 0u);
   fig.GetUndoCtrl()->DoRedo();
   EXPECT_EQ(fig.GetModifiedCount(), 1u);
+}
+
+// A record class that the undo file names but that cannot be made again
+// from its name: the file's record counts as damaged.
+class CUncreatableUndoRec : public CRoUndoRec {
+  DECLARE_DYNAMIC(CUncreatableUndoRec)
+
+ public:
+  explicit CUncreatableUndoRec(CRoFig* fig) : CRoUndoRec(fig) {}
+};
+IMPLEMENT_DYNAMIC(CUncreatableUndoRec, CRoUndoRec)
+
+TEST(UndoCtrlTest, ADamagedRecordThrowsAnInvalidArgumentExceptionAndKeepsTheHistory) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  u->StartBlock("damaged");
+  CUncreatableUndoRec r(&fig);
+  ASSERT_EQ(u->PutRec(&r), 0);
+  ASSERT_EQ(u->EndBlock(nullptr), 0);
+  ASSERT_EQ(u->GetCurBlockIndex(), 1);
+
+  const auto throwsInvalidArg = [](auto call) {
+    try {
+      call();
+    } catch (CException* e) {
+      const bool invalidArg = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException)) != 0;
+      e->Delete();
+      return invalidArg;
+    } catch (...) {
+      return false;
+    }
+    return false;
+  };
+  EXPECT_TRUE(throwsInvalidArg([&] { u->DoUndo(); }));
+  EXPECT_EQ(u->GetCurBlockIndex(), 1);
+  EXPECT_EQ(u->IsExec(), 0);
+  DRect rect{};
+  EXPECT_TRUE(throwsInvalidArg([&] { u->GetMaxRect(-1, &rect, 0, 0, nullptr, nullptr); }));
 }
 
 // ---------------------------------------------------------------------------

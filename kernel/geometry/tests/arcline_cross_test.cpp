@@ -274,6 +274,9 @@ TEST(ArcLineCrossSearch, DegenerateChainsNeverHang) {
     c.CheckDir();
     c.GetCrossPoint(Chain(kSquare, 1), &pts);
     Chain(kSquare, 1).GetCrossPoint(c, &pts);
+    // A slanting element against a chain of zero size: the grid over the
+    // zero-size boxes has tiny cells, and its query spans billions each way.
+    Chain({{0, 0, 0}, {5, 3, 0}}, 0).GetCrossPoint(c, &pts);
   }
   SUCCEED();
 }

@@ -152,6 +152,68 @@ TEST(LoopBindTest, CrossLoopBindCutsEveryPieceOfASplitLoop) {
   }
 }
 
+// Two open offset chains that cross at their own vertices: binding them gives
+// back the same two chains, which is no bind, so the passes do not start over
+// on the pair without end.
+CRoLoop Chain(const std::vector<ArcLine>& vertices, int dir, int src) {
+  CRoLoop l;
+  for (const ArcLine& v : vertices) l.AddPoint(&v.point, v.param);
+  l.ResetInfo(3);
+  l.SetDir(dir);
+  l.SetSrcIndex(src);
+  return l;
+}
+
+TEST(LoopBindTest, ABindThatGivesBackBothLoopsIsNoBind) {
+  CRoLoopArray set;
+  *set.Create() = Chain({{{1.8309475019311126, 3.4436491673103715}, 0},
+                         {{1.6827530069132481, 3.0904754736171607}, -1},
+                         {{3.5072465467547849, 4.8701689688301437}, 5},
+                         {{3.6255590135442546, 4.937166159790479}, 0},
+                         {{5, 5.7154753923850858}, 0},
+                         {{5, 5.2807764064044154}, 0},
+                         {{5, 3.5857864376269042}, 0},
+                         {{5, 2}, 0}},
+                        0, 0);
+  *set.Create() = Chain({{{2.7067495804935615, 4.7074638015278056}, 0},
+                         {{3.6255590135442546, 4.937166159790479}, 0},
+                         {{5, 5.2807764064044154}, 0},
+                         {{7.2599866250366816, 5.8457730626635858}, 0},
+                         {{5, 3.5857864376269042}, 0},
+                         {{3.1562911515602519, 1.7420775891871563}, 0},
+                         {{3, 0.85915138259849755}, 5},
+                         {{3, -1.4142135623730954}, 0},
+                         {{1.5000000000000002, 0.085786437626904855}, 0},
+                         {{-1.6283082689914701, -3.042521831364565}, 0},
+                         {{-0.58553884599431361, 2.1713252836212185}, 0},
+                         {{-1.9559919750220081, 3.5417784126489131}, 0},
+                         {{-0.22489328572386741, 3.9745530849734481}, 0},
+                         {{0.38540761027241982, 7.0260575649548844}, 0},
+                         {{1.7063702367707387, 5.7078425591926845}, 0},
+                         {{2.334622943882517, 4.9423521026810509}, 5}},
+                        1, 1);
+  const double lengths[2] = {set[0]->GetLength(), set[1]->GetLength()};
+  int ia = 0, ib = 1;
+  EXPECT_EQ(set.CrossLoopBind(nullptr, 1.0, set[0], ia, set[1], ib), 0);
+  EXPECT_EQ(ia, 0);
+  ASSERT_EQ(set.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(set[i]->GetLoopFlags() & (CRoLoop::kBindInc | CRoLoop::kBindSame), 0u);
+    EXPECT_NEAR(set[i]->GetLength(), lengths[i], 1e-9);
+  }
+}
+
+// The offset of those chains' sources comes to an end and keeps both chains.
+TEST(LoopOffsetTest, CrossingOpenChainsAreOffsetToAnEnd) {
+  CRoLoopArray src, out;
+  *src.Create() = Chain({{{1, 4}, 0}, {{2, 1}, -2}, {{4, 4}, 4}, {{4, 2}, 0}}, -1, -1);
+  *src.Create() = Chain({{{2, 4}, 0}, {{2, 1}, 0}, {{0, 3}, 0}, {{4, 4}, 0}, {{0, 0}, 0}, {{1, 5}, 0}, {{2, 1}, 4}}, -1, -1);
+  EXPECT_EQ(src.Offset(&out, 1.0, -1, 0), 1);
+  EXPECT_EQ(out.GetCount(), 2);
+  for (int i = 0; i < out.GetCount(); ++i) EXPECT_EQ(out[i]->GetSrcIndex(), i);
+}
+
 // ---- sewing
 
 CRoLoop Open(const std::vector<DPoint>& pts) {
