@@ -355,3 +355,104 @@ TEST_F(LoopServerTest, TheOutlineRectangleKeepsTheCornersThePointerGives) {
 }
 
 }  // namespace loop_server_test
+
+namespace loop_server_test {
+
+// A picked element that does not join the loop's end brings the elements that
+// connect it, nearest ends first, and then comes itself.
+TEST_F(LoopServerTest, AnUnconnectedPickAddsTheConnectingChainInReverse) {
+  CadsvSchLoopParam& p = Block(0, 0x1000);  // manual: nothing traced on its own
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, lone_[0], 125, 20);
+  ASSERT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 1);
+  Pick(s, lone_[2], 130, 40);  // the top side: the bottom's end meets a side first
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 3);
+  CRoDtbRecord last;
+  ASSERT_TRUE(p.SchLoop->GetSchLoopDtb()->GetLastElem(&last));
+  DtLine l{};
+  ASSERT_TRUE(last.GetDtLine(&l));
+  EXPECT_NEAR(l.start.y, 40, 1e-9);
+  EXPECT_NEAR(l.end.y, 40, 1e-9);
+  EXPECT_EQ(s->GetOpIndex(), 1);
+}
+
+// Under condition 0x1000 an open loop is not fixed and the server goes on.
+TEST_F(LoopServerTest, AnOpenLoopIsNotFixedWhereTheLoopMustClose) {
+  CadsvSchLoopParam& p = Block(0x1000, 0x1000);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  Pick(s, outer_[1], 50, 30);
+  EXPECT_FALSE(s->IsOperationFixed()) << "fixing is withdrawn while the loop is open";
+  Log().clear();
+  s->OnCadEvent(eventOperationFixed, 0);
+  EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 0);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 2) << "the loop is kept";
+  EXPECT_EQ(launcher_->GetCommandServer(), s);
+  for (const std::string& line : Log()) EXPECT_EQ(line.find("4009"), std::string::npos) << line;
+}
+
+// The server's own menu items after the automatic step, their ticks, when
+// they are enabled, and what choosing them does.
+TEST_F(LoopServerTest, ContextMenuItemsTicksUpdatesAndChoices) {
+  CadsvSchLoopParam& p = Block(0x4 | 0x8 | 0x10 | 0x40, 0x2000);
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  int pos = 0;
+  const int added = s->OnAppendContextMenu(&menu, pos);
+  EXPECT_GE(added, 6);
+  struct Item {
+    UINT id;
+    const char* text;
+    bool ticked;
+  } items[] = {{CCadsvSchLoop::idManual, "連続要素の自動認識", true},
+               {CCadsvSchLoop::idContinue, "自動認識は交差箇所まで", false},
+               {CCadsvSchLoop::idEndPoint, "終了点指定", false},
+               {CCadsvSchLoop::idArea, "外周/内周を自動認識", false},
+               {CCadsvSchLoop::idOutlines, "複数外周を認識", false}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(menu.GetMenuItemID(i + 1), items[i].id) << i;
+    CString text;
+    menu.GetMenuString(static_cast<UINT>(i + 1), text, MF_BYPOSITION);
+    EXPECT_EQ(text, CString(items[i].text)) << i;
+    EXPECT_EQ((menu.GetMenuState(static_cast<UINT>(i + 1), MF_BYPOSITION) & MF_CHECKED) != 0, items[i].ticked) << i;
+  }
+  menu.DestroyMenu();
+
+  auto enabled = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    s->OnUpdateUISubMenu(&ui);
+    return static_cast<bool>(ui.m_bEnabled);
+  };
+  // An empty loop without an area mode.
+  EXPECT_TRUE(enabled(CCadsvSchLoop::idManual));
+  EXPECT_TRUE(enabled(CCadsvSchLoop::idContinue));
+  EXPECT_FALSE(enabled(CCadsvSchLoop::idEndPoint)) << "no elements yet";
+  EXPECT_TRUE(enabled(CCadsvSchLoop::idArea));
+  EXPECT_TRUE(enabled(CCadsvSchLoop::idOutlines));
+  EXPECT_FALSE(enabled(CCadsvSchLoop::idCancelFixed)) << "no loop fixed";
+
+  // Area mode 1 on and off again, each time from state 0.
+  s->OnSelectSubMenu(CCadsvSchLoop::idArea);
+  EXPECT_EQ(s->GetOpIndex(), 0);
+  EXPECT_EQ(CString(s->GetStatusString()), CString("エリア(外周/内周)を指定して下さい。"));
+  EXPECT_FALSE(enabled(CCadsvSchLoop::idManual));
+  EXPECT_FALSE(enabled(CCadsvSchLoop::idContinue));
+  s->OnSelectSubMenu(CCadsvSchLoop::idOutlines);
+  EXPECT_EQ(CString(s->GetStatusString()), CString("対角点１を指定して下さい。"));
+  s->OnSelectSubMenu(CCadsvSchLoop::idOutlines);
+  EXPECT_EQ(CString(s->GetStatusString()), CString("開始要素を指定して下さい。"));
+
+  // Manual on: continuing is no longer offered; the switches go back to the block.
+  s->OnSelectSubMenu(CCadsvSchLoop::idManual);
+  EXPECT_FALSE(enabled(CCadsvSchLoop::idContinue));
+  s->OnSelectSubMenu(CCadsvSchLoop::idContinue);
+  s->OnCadEvent(eventOperationCancel, 0);
+  EXPECT_EQ(p.OpMode & 0x300F, 0x1000u);
+}
+
+}  // namespace loop_server_test

@@ -129,9 +129,12 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   // Loading the folder again adds nothing.
   CString again;
   int apps = m->GetAppCount(), runtimes = m->GetRuntimeCount();
+  const int groups = m->GetGroupCount();
   EXPECT_EQ(m->LoadApp(app.c_str(), &again), 0);
   EXPECT_EQ(m->GetAppCount(), apps);
   EXPECT_EQ(m->GetRuntimeCount(), runtimes);
+  // The application has its favourites group now: no second one is made.
+  EXPECT_EQ(m->GetGroupCount(), groups);
 
   EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 1);
   EXPECT_EQ(std::string(CRoPluginRuntime::GetPluginFolder()), plugin + "/");
@@ -246,6 +249,29 @@ TEST_F(PluginTest, ALibraryWhoseEntryPointFailsIsNotLoadedAndLeavesNothingListed
   EXPECT_EQ(m->LoadPlugin(plugin.c_str()), 0);
   CObArray plugins;
   EXPECT_EQ(m->GetPluginRuntimeArray(RUNTIME_CLASS(CObject), plugins, 0x1), 0);
+  roDeleteCommandManager();
+}
+
+// An application library whose command key does not fit is not loaded and is
+// named by its path; a command library with only a group key is judged by it.
+TEST_F(PluginTest, RefusedCommandAndGroupKeysAreReportedAndNothingLoads) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App"), cmds = dir_.Path("Cmds");
+  Copy(built + "/App/CmdTestBadCmd.so", app + "/CmdTestBadCmd.so");
+  Copy(built + "/App/CmdTestApp/CmdTestOldGroup.so", cmds + "/CmdTestOldGroup.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadApp(app.c_str(), &report), 0);
+  EXPECT_EQ(std::string(report.GetString()), app + "/CmdTestBadCmd.so\n");
+  EXPECT_EQ(GetModuleHandleA((app + "/CmdTestBadCmd.so").c_str()), nullptr);
+  EXPECT_EQ(m->GetApp("不適"), nullptr);
+
+  CString lines;
+  EXPECT_EQ(m->LoadCommand(cmds.c_str(), nullptr, &lines), 0);
+  EXPECT_EQ(std::string(lines.GetString()), "OldGrp" + std::string(29, ' ') + "\t Ver 5 - 5.01\n");
+  EXPECT_EQ(GetModuleHandleA((cmds + "/CmdTestOldGroup.so").c_str()), nullptr);
+  EXPECT_EQ(m->GetRuntime("CCmdTestOldGroupCmd"), nullptr);
   roDeleteCommandManager();
 }
 
