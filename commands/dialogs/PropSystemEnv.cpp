@@ -807,12 +807,14 @@ void CPropSystemEnvConv::RemoveOrRestore() {
     CRoRegistry::CopySubKey(HKEY_CLASSES_ROOT, "", ext, HKEY_CLASSES_ROOT, own);
     CRoRegistry::DeleteKey(HKEY_CLASSES_ROOT, ext);
   } else {
-    if (bound == own) roUnregisterShellFileTypes(own, ext);
+    // The saved binding goes back before this program's type is dropped:
+    // dropping the type removes its key with the saved binding below it.
     CRoRegistry::DeleteKey(HKEY_CLASSES_ROOT, ext);
     if (m_bRestore) {
       CRoRegistry::CopySubKey(HKEY_CLASSES_ROOT, own, ext, HKEY_CLASSES_ROOT, "");
       CRoRegistry::DeleteKey(HKEY_CLASSES_ROOT, own + "\\" + ext);
     }
+    if (bound == own) roUnregisterShellFileTypes(own, ext);
   }
   // Shift also drops the user's own choice of a program for the extension.
   if (::GetKeyState(VK_SHIFT) < 0)

@@ -557,6 +557,22 @@ TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome)
     EXPECT_EQ(Classes(".bet"), "Other.bet");
     EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "");
     EXPECT_EQ(remove->text(), "関連削除");
+
+    // Kept aside, then associated with this program: "関連戻す" still puts
+    // the other program's binding back, and this program's goes.
+    remove->click();
+    ASSERT_EQ(Classes(".ZPW_bet\\.bet"), "Other.bet");
+    ASSERT_TRUE(associate->isEnabled());
+    associate->click();
+    EXPECT_EQ(Classes(".bet"), ".ZPW_bet");
+    EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "Other.bet") << "associating keeps the saved binding";
+    EXPECT_EQ(remove->text(), "関連戻す");
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(Classes(".bet"), "Other.bet");
+    EXPECT_EQ(Classes(".ZPW_bet\\.bet"), "");
+    EXPECT_FALSE(std::filesystem::exists(Path("data/applications/") + roShellDesktopFile(".ZPW_bet").GetString()));
+    EXPECT_EQ(remove->text(), "関連削除");
     Press(d, IDCANCEL);
   });
   roGetFigManager()->InitConvItemCtrl();
