@@ -152,6 +152,7 @@ function(brask_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     INSTALL_RPATH "$ORIGIN/../bin")
   set_target_properties(${name} PROPERTIES BRASK_TEST_PROGRAM ON)
+  set_property(GLOBAL APPEND PROPERTY BRASK_TEST_PROGRAMS ${name})
   brask_target_defaults(${name})
   # Test sources are long and compile one batch per process: smaller batches
   # keep the last test program of a build from compiling alone for a minute.
