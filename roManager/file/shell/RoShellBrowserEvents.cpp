@@ -180,7 +180,8 @@ BOOL CRoShellBrowser::PreTranslateMessage(MSG* pMsg) {
       view->ShowPreview(view->m_bPreview ? 0 : 1);
     else if (view->m_wndTab != nullptr)
       view->m_wndTab->setCurrentIndex(pMsg->wParam == WPARAM(kVkF3) ? 1 : 0);
-    return TRUE;
+    // The key goes on to the dialog's own translation.
+    return FALSE;
   }
   if (pMsg->message == WM_MOUSEWHEEL) {
     QWidget* focus = QApplication::focusWidget();

@@ -366,12 +366,30 @@ TEST_F(BrowserWindowTest, TabGoesRoundTheControlsSkippingHiddenOnes) {
   EXPECT_EQ(order, (std::vector<UINT>{10001, 10010, 10011, 10021, 10022, 10023, 11001, 10020, 2}));
 }
 
+// Counts the function keys that reach a control after the dialog's translation.
+class FunctionKeySpy : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_F2 || key == Qt::Key_F3 || key == Qt::Key_F6) ++keys;
+    }
+    return false;
+  }
+  int keys = 0;
+};
+
+// F3 and F2 switch the tree pane's tabs, F6 the preview, each once; the keys
+// then go on to the control.
 TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
   auto b = Browser();
   std::vector<int> seen;
+  int reached = 0;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellTreeView* view = br.GetShellTreeView();
     QWidget* list = br.GetShellListCtrl()->GetWidget();
+    FunctionKeySpy spy;
+    list->installEventFilter(&spy);
     QTest::keyClick(list, Qt::Key_F3);
     seen.push_back(view->m_wndTab->currentIndex());
     // The search pane's controls now take part in the ring.
@@ -382,8 +400,11 @@ TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
     seen.push_back(view->m_bPreview);
     QTest::keyClick(list, Qt::Key_F6);
     seen.push_back(view->m_bPreview);
+    list->removeEventFilter(&spy);
+    reached = spy.keys;
   });
   EXPECT_EQ(seen, (std::vector<int>{1, 1, 0, 0, 1}));
+  EXPECT_EQ(reached, 3) << "F3 and both F6 presses reached the list";
 }
 
 // The user's move from the tree to the search tab hands the search the
