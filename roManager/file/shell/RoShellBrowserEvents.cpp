@@ -823,6 +823,11 @@ void CRoShellBrowser::OnListItemchanged(NMLISTVIEW* pNM) {
   const bool nowSelected = (pNM->uNewState & LVIS_SELECTED) != 0;
   const bool wasSelected = (pNM->uOldState & LVIS_SELECTED) != 0;
   if (pNM->iItem >= 0 && nowSelected == wasSelected) return;
+  // An item that lost its selection only changes the status.
+  if (wasSelected && !nowSelected) {
+    ShowStatusInfo();
+    return;
+  }
   if (list->GetSelectionOrder().size() > 1) {
     m_pFileConv = nullptr;
     if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = m_pSelConv;

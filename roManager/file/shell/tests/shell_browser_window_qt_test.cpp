@@ -675,6 +675,32 @@ TEST_F(BrowserWindowTest, TwoSelectedFilesShowTheirCountAndSize) {
   EXPECT_EQ(pane3, "2.5 KB");
 }
 
+// An item losing its selection while others stay selected only shows the
+// status: the preview name and the list's converter stay.
+TEST_F(BrowserWindowTest, ADeselectionOnlyShowsTheStatus) {
+  auto b = Browser(RO_SHBROWS_MULTI);
+  std::string pane0, preview;
+  bool converterKept = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    for (const char* name : {"a.zpw", "b.zpw", "c.dxf"}) list->SetItemSelected(Row(br, name), true);
+    CRoShellTreeView* view = br.GetShellTreeView();
+    view->SetPreviewName("shown");
+    CRoShellListFrame* frame = br.GetListFrame();
+    ASSERT_NE(frame, nullptr);
+    CRoConverter* const marker = reinterpret_cast<CRoConverter*>(&br);
+    frame->m_pConverter = marker;
+    list->SetItemSelected(Row(br, "c.dxf"), false);
+    pane0 = Pane(br, 0);
+    preview = view->m_strPreviewName.GetString();
+    converterKept = frame->m_pConverter == marker;
+    frame->m_pConverter = nullptr;
+  });
+  EXPECT_EQ(pane0, "2 個のオブジェクトを選択");
+  EXPECT_EQ(preview, "shown");
+  EXPECT_TRUE(converterKept);
+}
+
 TEST_F(BrowserWindowTest, SizeTextsAndTooltips) {
   const struct {
     double bytes;
