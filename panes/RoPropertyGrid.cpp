@@ -237,7 +237,7 @@ LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lP
   }
   if (hdr->code == TKN_RESULT) {
     if (grid->tenKeyPad_ != nullptr && hdr->hwndFrom == grid->tenKeyPad_->GetSafeHwnd())
-      grid->CommitTenKey(grid->tenKeyRow_, grid->tenKeyPad_->GetResultString());
+      grid->CommitTenKey(grid->tenKeyRow_, grid->tenKeyPad_->GetResultString(), grid->tenKeyPad_->GetEvaluatedExpression());
     return 0;
   }
   if (hdr->code != LVN_ENDLABELEDITA) return 0;
