@@ -104,6 +104,7 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void TakeFocus();
   HDC MeasureDC(int row, RECT* cell) override;
   void ReleaseMeasureDC(HDC dc) override;
+  HWND GridWindow() override { return NotifyWindow(); }
 
  private:
   void UpdateHover(const QPoint& pos, bool inside);

@@ -367,7 +367,8 @@ int GridCore::BeginEdit(int row, int key, int part, bool onArrow, bool tenKeyAll
   // An owner-drawn list's owner measures its entries with the grid's context.
   RECT cell{};
   HDC dc = MeasuresEntries(item) ? MeasureDC(row, &cell) : nullptr;
-  DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, nullptr, dc, cell, 0};
+  DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT,
+                        dc != nullptr ? GridWindow() : nullptr, dc, cell, 0};
   int refused = 0;
   {
     DrawRecordScope scope(dc != nullptr ? &record : nullptr);

@@ -210,6 +210,8 @@ class GridCore {
   // rectangle the row's value cell; null without a window. Released after the answer.
   virtual HDC MeasureDC(int /*row*/, RECT* /*cell*/) { return nullptr; }
   virtual void ReleaseMeasureDC(HDC /*dc*/) {}
+  // The grid's window for the records it hands out; null without one.
+  virtual HWND GridWindow() { return nullptr; }
 
   int Send(int code, int index, CRoPropertyItem* item, int key = 0, int flag = 0);
   void RedrawItem(int index);

@@ -740,7 +740,12 @@ class DrawingCommand : public CCadCommand {
  public:
   int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* record) override {
     if (event == PE_OWNERDRAW && record->data != nullptr) ++drawn;
-    if (event == PE_BEGINEDIT && record->data != nullptr) ++measured;
+    if (event == PE_BEGINEDIT && record->data != nullptr) {
+      ++measured;
+      measuredWindow = static_cast<const DRAWITEMSTRUCT*>(record->data)->hwndItem;
+    }
+    if (event == PE_OWNERDRAW && record->data != nullptr)
+      drawnWindow = static_cast<const DRAWITEMSTRUCT*>(record->data)->hwndItem;
     if (event == PE_OWNERDRAW) return set->OnPropertyEventOwnerDraw(record);
     if (event == PE_BEGINEDIT) return set->OnPropertyEventBeginEdit(record);
     return 1;
@@ -748,6 +753,7 @@ class DrawingCommand : public CCadCommand {
   CRoProperties* set = nullptr;
   int drawn = 0;
   int measured = 0;
+  HWND measuredWindow = nullptr, drawnWindow = nullptr;
 };
 
 int CountColour(const QImage& image, const QRect& area, QColor colour) {
@@ -782,6 +788,8 @@ TEST_F(PropertyGridQtTest, OwnerDrawnValuesAndEntriesAreDrawnByTheCommand) {
   grid.SelectRow(0);
   ASSERT_EQ(grid.BeginEdit(0, kKeyClick, kPartValue, true), 1);
   EXPECT_EQ(command.measured, 1);
+  EXPECT_NE(command.measuredWindow, nullptr) << "the measuring record names the grid's window";
+  EXPECT_EQ(command.measuredWindow, command.drawnWindow);
   auto* combo = grid.viewport()->findChild<QComboBox*>();
   ASSERT_NE(combo, nullptr);
   combo->showPopup();
