@@ -763,6 +763,47 @@ int CountColour(const QImage& image, const QRect& area, QColor colour) {
   return n;
 }
 
+// A list of 12 x 12 images of one colour each.
+void SolidImages(CImageList& list, std::initializer_list<QRgb> colours) {
+  ASSERT_TRUE(list.Create(12, 12, ILC_COLOR24 | ILC_MASK, 3, 1));
+  for (QRgb c : colours) {
+    std::vector<uint32_t> bits(12 * 12, c | 0xFF000000u);
+    HBITMAP bm = CreateBitmap(12, 12, 1, 32, bits.data());
+    ASSERT_GE(list.Add(bm, RGB(1, 2, 3)), 0);
+    DeleteObject(bm);
+  }
+}
+
+// A row's own icons replace the drawn check box (one for each state, greyed
+// when the box is disabled) and the "..." of its button.
+TEST_F(PropertyGridQtTest, ARowsOwnIconsStandForItsCheckBoxAndButton) {
+  CImageList icons;
+  SolidImages(icons, {qRgb(0, 0, 250), qRgb(0, 200, 0), qRgb(250, 0, 0)});  // button, unchecked, checked
+  CRoPropertyItem* check = Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK | PCS_CHECK, "Check", "", 1));
+  CRoPropertyItem* button = Add(new CRoPropertyItem(PCT_EDIT, PCS_BUTTON, "Button", "", 1.0));
+  for (CRoPropertyItem* item : {check, button}) {
+    item->SetUserIcon(&icons);
+    for (int place = 0; place < 3; ++place) item->SetUserIconIndex(place, place);
+  }
+  CRoPropertyGrid grid;
+  ShowQuiet(grid);
+  const int h = grid.RowHeight();
+  const QRect name(grid.columnWidth(0), 0, grid.columnWidth(1), h);
+  const QRect value(grid.columnWidth(0) + grid.columnWidth(1), h, grid.columnWidth(2), h);
+  auto count = [&](const QRect& area, QColor colour) {
+    return CountColour(grid.grab().toImage().convertToFormat(QImage::Format_RGB32), area, colour);
+  };
+  EXPECT_GT(count(name, QColor(250, 0, 0)), 100) << "checked";
+  EXPECT_EQ(count(name, QColor(0, 200, 0)), 0);
+  EXPECT_GT(count(value, QColor(0, 0, 250)), 100) << "the button's icon";
+  check->SetCheck(0);
+  grid.update();
+  EXPECT_GT(count(name, QColor(0, 200, 0)), 100) << "unchecked";
+  check->SetStatus(check->GetStatus() | PCS_CHECKDISABLE);
+  grid.update();
+  EXPECT_EQ(count(name, QColor(0, 200, 0)), 0) << "greyed while disabled";
+}
+
 TEST_F(PropertyGridQtTest, OwnerDrawnValuesAndEntriesAreDrawnByTheCommand) {
   DrawingCommand command;
   CRoProperties set(&command);
