@@ -647,7 +647,11 @@ bool CRoPropertyGrid::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- input
 
+// While the program has no active window, clicks do not reach the grid.
+static bool ProgramInactive() { return QApplication::activeWindow() == nullptr; }
+
 void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
+  if (ProgramInactive()) return;
   setFocus();
   const QPoint pos = event->position().toPoint();
   const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
@@ -733,6 +737,7 @@ void CRoPropertyGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (ProgramInactive()) return;
   const QPoint pos = event->position().toPoint();
   const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
   if (hit.row < 0) return;

@@ -175,6 +175,29 @@ TEST_F(PropertyGridQtTest, ClicksReachChecksExpandersAndSteps) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), PGN_UPDATEVALUE), codes.end());
 }
 
+// While the program has no active window a click does not reach the grid.
+TEST_F(PropertyGridQtTest, ClicksWhileNoWindowIsActiveDoNotReachTheGrid) {
+  CRoPropertyItem* check = Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK | PCS_CHECK, "Check", "", 1));
+  CRoPropertyGrid grid;
+  ShowQuiet(grid);
+  const QPoint box(grid.columnWidth(0) + 6, grid.RowHeight() / 2);
+  {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(check->GetCheck(), 1);
+  grid.activateWindow();
+  QApplication::processEvents();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(check->GetCheck(), 0);
+}
+
 TEST_F(PropertyGridQtTest, HoverRunsTheTimerUntilTheCursorLeaves) {
   Representative();
   CRoPropertyGrid grid;
@@ -504,6 +527,11 @@ class PropertyGridTenKeyTest : public panes_test::PanesTest {
     return *grid_;
   }
   void RightClick(int row, bool onValue = true) {
+    // A closed pad leaves no window active here; the grid's is, as a user's click makes it.
+    if (QApplication::activeWindow() == nullptr) {
+      grid_->activateWindow();
+      Settle();
+    }
     const int h = grid_->RowHeight(), c0 = grid_->columnWidth(0), c1 = grid_->columnWidth(1);
     QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, QPoint(onValue ? c0 + c1 + 20 : c0 + 6, row * h + h / 2));
   }
