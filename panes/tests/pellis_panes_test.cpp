@@ -886,6 +886,42 @@ TEST_F(SyncViewsTest, APresetWithoutItsWindowGoesToTheActiveChildShowingItsDocum
   views->Remove(secondView);
 }
 
+// Sees whether the overview is activating a window when the window takes the focus.
+struct ActivationSpy : QObject {
+  explicit ActivationSpy(COverviewView* view) : view(view) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) seen.push_back(view->IsActivating());
+    return false;
+  }
+  COverviewView* view;
+  std::vector<int> seen;
+};
+
+// A preset of another drawing activates its window with the overview's
+// updates held, and lets them go afterwards.
+TEST_F(SyncViewsTest, APresetOfAnotherDrawingActivatesItsWindowWithTheUpdatesHeld) {
+  TwoWindowsHost host;
+  host.fig = b_->fig;
+  host.windows = {b_->window};
+  CRoFigManager::SetHost(&host);
+  View()->SetFig(b_->fig);
+  ASSERT_EQ(View()->DoPreset(1, -1), 1);
+  const int preset = View()->Presets().GetCount() - 1;
+  View()->SetFig(a_->fig);
+  b_->widget.show();
+  b_->widget.activateWindow();
+  QApplication::processEvents();
+  b_->widget.clearFocus();
+  ActivationSpy spy(View());
+  b_->widget.installEventFilter(&spy);
+  EXPECT_EQ(View()->DoPreset(0, preset), 1);
+  b_->widget.removeEventFilter(&spy);
+  EXPECT_EQ(spy.seen, std::vector<int>{1});
+  EXPECT_EQ(View()->IsActivating(), 0);
+  EXPECT_EQ(View()->GetFig(), b_->fig);
+  CRoFigManager::SetHost(nullptr);
+}
+
 // A changed document reaches the overview, which shows its drawing, and
 // none without a document.
 TEST_F(SyncViewsTest, TheOverviewShowsTheChangedDocumentsDrawing) {
