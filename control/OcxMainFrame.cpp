@@ -127,6 +127,7 @@ CViewerDoc* COcxMainFrame::GetActiveDocument() const {
 }
 
 int COcxMainFrame::MakeActive(BOOL bChangeDocument, BOOL bFromView) {
+  BecomeActiveWindow();
   CRoCommandManager* manager = roGetCommandManager();
   if (!manager->IsFrame(this)) return 0;
   if (manager->GetActiveFrame(0) == this && !bChangeDocument) return 0;

@@ -100,6 +100,9 @@ class COcxMainFrame : public CMainFrame {
   // through that view (bFromView). 0 when the command manager does not know
   // the frame or nothing changed.
   int MakeActive(BOOL bChangeDocument, BOOL bFromView = FALSE);
+  // The window that holds the frame becomes the active one, while the program
+  // has the active window: never raised over other programs.
+  void BecomeActiveWindow();
 
   // ---- drawing windows
   // Re-lays out the menu bar for the active child's maximise state.

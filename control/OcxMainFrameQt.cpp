@@ -2,6 +2,7 @@
 // its status panes and standard toolbar, the drawing windows' geometry, the
 // window arrangement commands and dropped files.
 // Qt headers first: the Windows macros must never precede them.
+#include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
 #include <QDropEvent>
@@ -170,6 +171,14 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   SetPaneText(ID_OCX_PANE_COMMAND, "");
   if (dwDefaultStyle & WS_VISIBLE) window->show();
   return TRUE;
+}
+
+void COcxMainFrame::BecomeActiveWindow() {
+  QMainWindow* window = GetWindow();
+  QWidget* active = QApplication::activeWindow();
+  if (window == nullptr || active == nullptr) return;
+  QWidget* top = window->window();
+  if (active != top) top->activateWindow();
 }
 
 void COcxMainFrame::OnMenuBarBuilt() {

@@ -24,6 +24,7 @@
 #include "figure/RoFigManager.h"
 #include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
+#include "ui/uiframe.h"
 #include "ui/uiqt.h"
 #include "settings/RoUserProperty.h"
 #include "view/RoView.h"
@@ -522,7 +523,10 @@ void COverviewView::resizeEvent(QResizeEvent*) {
   m_perPixel = k;
 }
 
-void COverviewView::UpdateViewFrame() { update(); }
+void COverviewView::UpdateViewFrame() {
+  ResetImage();
+  update();
+}
 
 bool COverviewView::ImageDiscarded() const {
   CRoViewCtrl* views = m_pFig != nullptr ? m_pFig->GetViewCtrl() : nullptr;
@@ -564,16 +568,34 @@ int COverviewView::DoPreset(int action, int index) {
     CRoFigManager* manager = roPeekFigManager();
     CRoFig* fig = preset != nullptr && manager != nullptr ? manager->GetFig(preset->nFig) : nullptr;
     // Only a drawing that a document shows is gone back to.
-    if (fig == nullptr || manager->GetDocument(fig) == nullptr) return 0;
-    // A preset without its window takes the drawing's active view's.
+    CDocument* doc = fig != nullptr ? manager->GetDocument(fig) : nullptr;
+    if (doc == nullptr) return 0;
+    // A preset without its window takes the drawing's active view's, or that
+    // of the active MDI child when it shows the same document.
+    CRoViewCtrl* views = fig->GetViewCtrl();
     if (!ShowsIn(fig, preset->hWnd)) {
-      CRoViewCtrl* views = fig->GetViewCtrl();
       CRoView* active = views != nullptr ? views->GetView(views->GetActive()) : nullptr;
       preset->hWnd = active != nullptr ? active->GetWindow() : nullptr;
+      CRoCommandManager* commands = roGetCommandManager();
+      auto* mdi = DYNAMIC_DOWNCAST(CMDIFrameWnd, commands != nullptr ? commands->GetActiveFrame(0) : nullptr);
+      CFrameWnd* child = mdi != nullptr ? mdi->MDIGetActive() : nullptr;
+      CView* shown = child != nullptr ? child->GetActiveView() : nullptr;
+      if (shown != nullptr && shown->GetDocument() == doc && ShowsIn(fig, shown->GetSafeHwnd()))
+        preset->hWnd = shown->GetSafeHwnd();
     }
-    // The preset's drawing window takes the focus and its record store, with
-    // its tab, becomes the active one.
-    if (ShowsIn(fig, preset->hWnd)) ::SetFocus(preset->hWnd);
+    // The window's view takes the preset's area while the window is disabled.
+    if (CRoView* target = ShowsIn(fig, preset->hWnd) ? views->GetView(preset->hWnd) : nullptr) {
+      const BOOL wasDisabled = ::EnableWindow(preset->hWnd, FALSE);
+      target->SetArea(nullptr, &preset->area, nullptr, 0);
+      if (!wasDisabled) ::EnableWindow(preset->hWnd, TRUE);
+    }
+    // Another drawing's MDI child is activated; the updates on the way are not the overview's.
+    if (fig != m_pFig && ShowsIn(fig, preset->hWnd)) {
+      m_bActivating = 1;
+      ::SetFocus(preset->hWnd);
+      m_bActivating = 0;
+    }
+    // The preset's record store, with its tab, becomes the active one.
     CRoPellis* pellis = roGetPellis();
     if (pellis != nullptr && preset->nStore >= 0 && preset->nStore != ActiveStore(fig))
       pellis->ActivatePartialDrawing(fig, preset->nStore, 1);
@@ -967,10 +989,23 @@ void CRoOverviewBox::resizeEvent(QResizeEvent*) {
   m_pView->setGeometry(client.left(), top, client.width(), std::max(0, client.bottom() - top + 1));
 }
 
-void CRoOverviewBox::UpdateViewFrame(long) {
-  if (m_pView->width() <= 0 || m_pView->height() <= 0) return;
+void CRoOverviewBox::UpdateViewFrame(long param) {
+  if (m_pView->IsActivating() || m_pView->width() <= 0 || m_pView->height() <= 0) return;
+  CRoFig* shown = m_pView->GetFig();
+  if ((static_cast<unsigned long>(param) & 0x80000000UL) != 0) {
+    CRoFigManager* manager = roPeekFigManager();
+    CRoFig* fig = manager != nullptr ? manager->GetFig(static_cast<int>(param & 0xFFFF)) : nullptr;
+    CRoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+    if (fig != shown || views == nullptr || views->GetView(static_cast<int>((param >> 16) & 0x7FFF)) == nullptr) return;
+  }
   m_pView->UpdateViewFrame();
   m_pToolbar->UpdateButtons();
+}
+
+void CRoOverviewBox::SetDocument(CDocument* pDoc) {
+  m_nPendingCommand = -1;
+  CRoFigManager* manager = roPeekFigManager();
+  m_pView->SetFig(pDoc != nullptr && manager != nullptr ? manager->GetFig(pDoc) : nullptr);
 }
 
 void CRoOverviewBox::OnNotify(int kind, long param) {
@@ -984,7 +1019,6 @@ void CRoOverviewBox::OnNotify(int kind, long param) {
     case 5: hide(); break;
     default: break;
   }
-  (void)m_nPendingCommand;
 }
 
 namespace {

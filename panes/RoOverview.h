@@ -78,8 +78,10 @@ class COverviewView : public QWidget {
   int DoPreset(int action, int index);
   // The drawing's active view gets the area and is redrawn; the overview repaints its frame.
   void SetMainArea(const DRect& area);
-  // The main view's area changed: only the frame moves over the kept image.
+  // The main view's area changed: the picture is drawn anew under the frame.
   void UpdateViewFrame();
+  // While a preset activates its drawing's window, updates are ignored.
+  int IsActivating() const { return m_bActivating; }
   // Repaints when the picture drawn was discarded with the drawing's view images.
   void UpdateIfImageDiscarded();
   bool ImageDiscarded() const;
@@ -159,6 +161,7 @@ class COverviewView : public QWidget {
   int m_bSync = 0;
   std::vector<HWND> m_syncWindows;
   int m_bAtPreset = 0;
+  int m_bActivating = 0;
   DRect m_area{0, 0, 1, 1};
   // The area last asked for: fitted anew at every resize, so that resizes
   // of other shapes (panes hidden and shown again) never widen it step by step.
@@ -184,7 +187,14 @@ class CRoOverviewBox : public QWidget {
   // Requests of the application plug-in (pane type 7): 8 view frame, 101
   // synchronised views, 201 next preset, 202 previous preset.
   void OnNotify(int kind, long param);
+  // A view's area changed: param with bit 31 names the view (low word the
+  // drawing's number, bits 16-30 the view's), else the shown drawing's active
+  // view. Nothing while a preset activates a window, for an empty pane or a
+  // view of a drawing not shown.
   void UpdateViewFrame(long param);
+  // Shows the document's drawing (none without a document) and forgets the
+  // pending command.
+  void SetDocument(CDocument* pDoc);
   // Shows the drawings or views of the array behind the token synchronised and
   // side by side in the MDI main frame; 0 (nothing changed) for an unknown
   // token or an array holding anything else.

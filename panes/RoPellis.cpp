@@ -593,10 +593,8 @@ int CRoPellis::OnChangedDocument(CDocument* pDoc) {
     layers->SetDocument(pDoc);
   if (auto* layerBar = dynamic_cast<CRoLayerBar*>(roControlBarBody(GetPaneBar(frame, PANE_LAYERBAR))))
     layerBar->Refresh();
-  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW)))) {
-    CRoFig* fig = roGetFigManager() != nullptr ? roGetFigManager()->GetFig(pDoc) : nullptr;
-    if (fig != nullptr) overview->GetView()->SetFig(fig);
-  }
+  if (auto* overview = dynamic_cast<CRoOverviewBox*>(roControlBarBody(GetPaneBar(frame, PANE_OVERVIEW))))
+    overview->SetDocument(pDoc);
   if (auto* masks = dynamic_cast<CRoElemMaskBox*>(roControlBarBody(GetPaneBar(frame, PANE_ELEMMASK))))
     masks->SetDocument(pDoc);
   return 1;

@@ -28,6 +28,7 @@
 #include "property/RoPropertyItemEx.h"
 #include "property/RoPropertyStrings.h"
 #include "settings/RoUserProperty.h"
+#include "ui/uibarsqt.h"
 #include "ui/uiheadless.h"
 #include "ui/uiinplace.h"
 #include "ui/uilistview.h"
@@ -237,7 +238,7 @@ LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lP
   }
   if (hdr->code == TKN_RESULT) {
     if (grid->tenKeyPad_ != nullptr && hdr->hwndFrom == grid->tenKeyPad_->GetSafeHwnd())
-      grid->CommitTenKey(grid->tenKeyRow_, grid->tenKeyPad_->GetResultString());
+      grid->CommitTenKey(grid->tenKeyRow_, grid->tenKeyPad_->GetResultString(), grid->tenKeyPad_->GetEvaluatedExpression());
     return 0;
   }
   if (hdr->code != LVN_ENDLABELEDITA) return 0;
@@ -646,7 +647,11 @@ bool CRoPropertyGrid::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- input
 
+// While the program has no active window, clicks do not reach the grid.
+static bool ProgramInactive() { return QApplication::activeWindow() == nullptr; }
+
 void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
+  if (ProgramInactive()) return;
   setFocus();
   const QPoint pos = event->position().toPoint();
   const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
@@ -732,6 +737,7 @@ void CRoPropertyGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (ProgramInactive()) return;
   const QPoint pos = event->position().toPoint();
   const Hit hit = HitTest(items_, rows_, pos.x(), pos.y(), GeometryNow(), style_);
   if (hit.row < 0) return;
@@ -1050,6 +1056,31 @@ void CRoPropertyGrid::PaintCheck(QPainter* p, const QRect& r, bool radio, bool o
   p->setBrush(Qt::NoBrush);
 }
 
+namespace {
+
+// Places of a row's own icons: the row button's, the check box's unchecked and checked.
+constexpr int kIconButton = 0, kIconUnchecked = 1, kIconChecked = 2;
+
+// The row's own icon for a place; null when it has none there.
+QImage UserIcon(const CRoPropertyItem* item, int place) {
+  const int index = item != nullptr ? item->GetUserIconIndex(place) : -1;
+  return index >= 0 && item->GetUserIcon() != nullptr ? RoImageListImage(item->GetUserIcon(), index) : QImage();
+}
+
+}  // namespace
+
+void CRoPropertyGrid::PaintRowCheck(QPainter* p, const QRect& r, const CRoPropertyItem* item, UINT st,
+                                    bool disabled) const {
+  const bool on = item->GetCheck() != 0;
+  QImage own = UserIcon(item, on ? kIconChecked : kIconUnchecked);
+  if (own.isNull()) {
+    PaintCheck(p, r, (st & PCS_RADIO) != 0, on, disabled);
+    return;
+  }
+  if (disabled) own = RoDisabledImage(own);
+  p->drawImage(QPoint(r.left() + 2, r.center().y() - own.height() / 2), own);
+}
+
 // What one row is painted with: its item and state, colours, fonts and cells.
 struct CRoPropertyGrid::RowLook {
   const CRoPropertyItem* item = nullptr;
@@ -1154,7 +1185,7 @@ void CRoPropertyGrid::PaintWholeRow(QPainter* p, const RowLook& k) const {
   const QRect whole(k.name.left(), k.name.top(), k.name.width() + k.value.width(), k.rect.height());
   p->fillRect(whole.adjusted(1, 1, -1, -1), pal.color(QPalette::Base));
   if (st & PCS_ADDCHK)
-    PaintCheck(p, whole, (st & PCS_RADIO) != 0, k.item->GetCheck() != 0, k.disabled || (st & PCS_CHECKDISABLE));
+    PaintRowCheck(p, whole, k.item, st, k.disabled || (st & PCS_CHECKDISABLE));
   if (k.type == PCT_NOVALUE) {
     const int y = whole.center().y();
     p->setPen(pal.color(QPalette::Dark));
@@ -1207,7 +1238,7 @@ void CRoPropertyGrid::PaintNameCell(QPainter* p, const RowLook& k) const {
     PaintExpander(p, k.icon, k.item->GetExpand() != 0);
   QRect title = name.adjusted(2, 0, 0, 0);
   if ((st & PCS_ADDCHK) && !laterSub) {
-    PaintCheck(p, name, (st & PCS_RADIO) != 0, k.item->GetCheck() != 0, k.disabled || (st & PCS_CHECKDISABLE));
+    PaintRowCheck(p, name, k.item, st, k.disabled || (st & PCS_CHECKDISABLE));
     title.setLeft(name.left() + 19);
   }
   if (!laterSub) {
@@ -1228,9 +1259,15 @@ QRect CRoPropertyGrid::PaintValueControls(QPainter* p, const RowLook& k) const {
     p->fillRect(b, hotRow_ == k.row && hotPart_ == kPartButton ? pal.color(QPalette::Highlight) : k.gridColour);
     p->setPen(pal.color(pushed ? QPalette::Dark : QPalette::Light));
     p->drawRect(b.adjusted(0, 0, -1, -1));
-    p->setPen(pal.color(QPalette::ButtonText));
-    p->setFont(k.normal);
-    p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter, "...");
+    const QImage own = UserIcon(k.item, kIconButton);
+    if (!own.isNull()) {
+      const QRect at = QRect(QPoint(0, 0), own.size()).translated(b.center() - QPoint(own.width() / 2, own.height() / 2));
+      p->drawImage(at.topLeft() + QPoint(pushed ? 1 : 0, pushed ? 1 : 0), own);
+    } else {
+      p->setPen(pal.color(QPalette::ButtonText));
+      p->setFont(k.normal);
+      p->drawText(b.translated(pushed ? 1 : 0, pushed ? 1 : 0), Qt::AlignCenter, "...");
+    }
     val.setRight(b.left() - 1);
   }
   const bool arrow = !k.disabled && !k.readOnly &&

@@ -104,6 +104,7 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void TakeFocus();
   HDC MeasureDC(int row, RECT* cell) override;
   void ReleaseMeasureDC(HDC dc) override;
+  HWND GridWindow() override { return NotifyWindow(); }
 
  private:
   void UpdateHover(const QPoint& pos, bool inside);
@@ -116,6 +117,8 @@ class CRoPropertyGrid : public QTableView, public pgrid::GridCore {
   void SelectAndSync(int row);
   QRect ValueCell(int row) const;
   void PaintCheck(QPainter* p, const QRect& r, bool radio, bool on, bool disabled) const;
+  // The row's check box: its own icon for the state when it has one, else the drawn box.
+  void PaintRowCheck(QPainter* p, const QRect& r, const CRoPropertyItem* item, UINT st, bool disabled) const;
   void PaintExpander(QPainter* p, const QRect& r, bool open) const;
   // The steps of PaintRow: the row's look, then a group row, a row without a
   // value cell, or the name cell, the value's buttons (leaving the rectangle

@@ -367,7 +367,8 @@ int GridCore::BeginEdit(int row, int key, int part, bool onArrow, bool tenKeyAll
   // An owner-drawn list's owner measures its entries with the grid's context.
   RECT cell{};
   HDC dc = MeasuresEntries(item) ? MeasureDC(row, &cell) : nullptr;
-  DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT, nullptr, dc, cell, 0};
+  DRAWITEMSTRUCT record{ODT_LISTBOX, 0, static_cast<UINT>(-1), ODA_DRAWENTIRE, ODS_COMBOBOXEDIT,
+                        dc != nullptr ? GridWindow() : nullptr, dc, cell, 0};
   int refused = 0;
   {
     DrawRecordScope scope(dc != nullptr ? &record : nullptr);
@@ -412,7 +413,8 @@ CString GridCore::EditText(const CRoPropertyItem* item) {
   return expression != nullptr && *expression ? CString(expression) : CString(item->GetValue());
 }
 
-CString GridCore::ComputeInput(CRoPropertyItem* item, const CString& text) {
+CString GridCore::ComputeInput(CRoPropertyItem* item, const CString& text, bool* evaluated) {
+  if (evaluated != nullptr) *evaluated = false;
   int decimals = 0, digits = -1;
   const CRoUserProperty* user = item->GetValueType() == PVT_INT ? nullptr : roGetUserProperty();
   switch (item->GetValueType()) {
@@ -431,8 +433,9 @@ CString GridCore::ComputeInput(CRoPropertyItem* item, const CString& text) {
   }
   CRoNumString ns(decimals, digits);
   ns = text;
-  if (ns.Compute(",") >= 1) return CString(ns);
-  return text;
+  if (ns.Compute(",") < 1) return text;
+  if (evaluated != nullptr) *evaluated = true;
+  return CString(ns);
 }
 
 void GridCore::Commit(int row, const char* text, int endKey, int chosen, bool modifiers) {
@@ -484,18 +487,24 @@ void GridCore::Commit(int row, const char* text, int endKey, int chosen, bool mo
   }
 }
 
-int GridCore::CommitTenKey(int row, const CString& text) {
+int GridCore::CommitTenKey(int row, const CString& text, const CString& padExpression) {
   int index = -1;
   CRoPropertyItem* item = ItemOfRow(row, &index);
   if (item == nullptr || text == CString(item->GetValue())) return 0;
   const CString typed(text);
-  const int result = ChangeItem(index, [this, index, &typed](CRoPropertyItem* it) {
+  const int result = ChangeItem(index, [this, index, &typed, &padExpression](CRoPropertyItem* it) {
     CString value = typed;
-    const bool keepExpression = compute_ && !typed.IsEmpty() && (value = ComputeInput(it, typed)) != typed;
+    CString expression;
+    if (compute_ && !typed.IsEmpty()) {
+      bool evaluated = false;
+      value = ComputeInput(it, typed, &evaluated);
+      // A result the grid cannot evaluate keeps the expression the pad evaluated.
+      expression = evaluated ? typed : padExpression;
+    }
     const int valueType = it->GetValueType();
     const int changed = it->SetValue(value);
     it->SetValueType(valueType);
-    if (keepExpression) it->KeepExpression(typed);
+    if (!expression.IsEmpty()) it->KeepExpression(expression);
     RedrawItem(index);
     return changed;
   });

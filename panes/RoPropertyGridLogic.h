@@ -176,7 +176,7 @@ class GridCore {
   // The ten-key pad's text for a row: set when it differs from the value
   // (evaluated as typed input when computing is on) and reported; a refusal
   // restores the item. 1 reported and kept, -1 refused, 0 nothing changed.
-  int CommitTenKey(int row, const CString& text);
+  int CommitTenKey(int row, const CString& text, const CString& padExpression = CString());
   // Enter from a row: the owner's choice or the search; PGN_ENDINPUT(13) when none.
   int EnterFrom(int row);
   bool Touched() const { return touched_; }
@@ -190,7 +190,9 @@ class GridCore {
   // no editor is open, on the name part only; at most 80 characters.
   CString ToolTipText(const Hit& hit, bool editorOpen) const;
   // The value set for typed text (and the expression it keeps).
-  static CString ComputeInput(CRoPropertyItem* item, const CString& text);
+  // The text to set for typed input; *evaluated (when given) tells whether the
+  // text gave at least one value.
+  static CString ComputeInput(CRoPropertyItem* item, const CString& text, bool* evaluated = nullptr);
 
  protected:
   // Hooks for the window.
@@ -208,6 +210,8 @@ class GridCore {
   // rectangle the row's value cell; null without a window. Released after the answer.
   virtual HDC MeasureDC(int /*row*/, RECT* /*cell*/) { return nullptr; }
   virtual void ReleaseMeasureDC(HDC /*dc*/) {}
+  // The grid's window for the records it hands out; null without one.
+  virtual HWND GridWindow() { return nullptr; }
 
   int Send(int code, int index, CRoPropertyItem* item, int key = 0, int flag = 0);
   void RedrawItem(int index);

@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-ipafont libfreetype-dev librecad-data python3-fonttools
   fonts-nanum fonts-wqy-microhei
   libpolyclipping-dev libcpp-httplib-dev libemf2svg-dev
-  7zip gcab libarchive-tools jlha-utils zip
+  7zip gcab libarchive-tools jlha-utils zip libmspack0
   cups-daemon cups-client libcups2-dev poppler-utils xdg-utils
   cups-filters printer-driver-cups-pdf ghostscript
   dbus-daemon python3-dbus libglib2.0-bin xvfb xdotool

@@ -440,6 +440,29 @@ TEST_F(OcxFrameTest, ActivatingWithAChangeOfDocumentAnnouncesTheActiveDrawing) {
   EXPECT_EQ(::GetFocus(), view->GetSafeHwnd());
 }
 
+// Activating the frame makes the window that holds it the active one while
+// the program has the active window, and raises nothing while it has none.
+TEST_F(OcxFrameTest, ActivatingTheFrameMakesItsHostTheActiveWindowOfAnActiveProgram) {
+  QWidget* top = frame_->GetWindow()->window();
+  ASSERT_EQ(top, host_.get());
+  auto other = std::make_unique<QWidget>();
+  other->show();
+  other->activateWindow();
+  Pump();
+  ASSERT_EQ(QApplication::activeWindow(), other.get());
+  frame_->MakeActive(TRUE);
+  Pump();
+  EXPECT_EQ(QApplication::activeWindow(), top);
+  other->activateWindow();
+  Pump();
+  other.reset();
+  Pump();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  frame_->MakeActive(TRUE);
+  Pump();
+  EXPECT_EQ(QApplication::activeWindow(), nullptr) << "a program in the background stays there";
+}
+
 // A right click on the bars opens a menu of the bars and the customisation;
 // away from the bars, or while the command manager refuses, nothing opens.
 TEST_F(OcxFrameTest, TheBarsContextMenuListsTheBarsAndTheCustomisation) {

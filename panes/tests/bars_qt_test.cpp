@@ -355,18 +355,40 @@ TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
   EXPECT_EQ(view->GetFig(), nullptr);
 }
 
-TEST_F(PaneFixture, AnAreaChangeMovesTheFrameOverTheKeptImage) {
+// A view's area change draws the overview's picture anew under the moved
+// frame; a view named by the notification must be one of the shown drawing's.
+TEST_F(PaneFixture, AnAreaChangeDrawsThePictureAgainUnderTheMovedFrame) {
   CRoOverviewBox box(nullptr);
   COverviewView* view = ShowOverview(box);
   const QImage before = view->Grab();
-  const int renders = view->GetRenderCount();
-  ASSERT_GE(renders, 1);
+  ASSERT_GE(view->GetRenderCount(), 1);
   SetMain(DRect{20, 20, 60, 40});
-  box.OnNotify(8, 0);
-  const QImage after = view->Grab();
-  EXPECT_EQ(view->GetRenderCount(), renders);  // the drawing was not drawn again
-  EXPECT_NE(before, after);                    // but the frame moved
+  CRoFigManager* manager = roGetFigManager();
+  CRoFig* other = manager->GetAt(manager->Add(nullptr, -1));
+  other->GetViewCtrl()->Add(nullptr, 0);
+  const long named = static_cast<long>(0x80000000UL);
+  const struct {
+    const char* what;
+    long param;
+    bool drawn;
+  } cases[] = {
+      {"the shown drawing's active view", 0, true},
+      {"view 0 of the shown drawing named", named | (0L << 16) | fig->GetNo(), true},
+      {"a view the drawing does not have", named | (5L << 16) | fig->GetNo(), false},
+      {"a view of another drawing", named | (0L << 16) | other->GetNo(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->Grab();
+    const int renders = view->GetRenderCount();
+    box.OnNotify(8, c.param);
+    const QImage after = view->Grab();
+    EXPECT_EQ(view->GetRenderCount(), renders + (c.drawn ? 1 : 0));
+    EXPECT_NE(before, after) << "the frame moved";
+  }
+  manager->Remove(other);
 }
+
 
 // New colours reach the drawing's views by discarding their images; the
 // overview then draws its picture anew at the next update.
@@ -380,11 +402,9 @@ TEST_F(PaneFixture, DiscardedViewImagesDrawTheOverviewAgainInTheNewColours) {
   colours.palette[90] = RGB(30, 60, 200);
   fig->GetFigInt()->SetColorInfo(&colours);
   ASSERT_NE(before, QColor(30, 60, 200));
-  box.OnNotify(8, 0);
-  EXPECT_EQ(view->Grab().pixelColor(1, 1), before) << "an area change alone keeps the picture";
+  EXPECT_EQ(view->Grab().pixelColor(1, 1), before) << "the kept picture while the views keep theirs";
   fig->GetViewCtrl()->ResetImage(-2);
   fig->GetViewCtrl()->Redraw(-2, 0, 1);
-  box.OnNotify(8, 0);
   EXPECT_EQ(view->Grab().pixelColor(1, 1), QColor(30, 60, 200));
   const int renders = view->GetRenderCount();
   view->Grab();

@@ -821,6 +821,121 @@ TEST_F(SyncViewsTest, TheFirstWindowsAreaGoesToTheOthersAndFollowsTheOverview) {
   EXPECT_EQ(b_->Shown(), WindowedDrawing::Corners(moved));
 }
 
+// The windows of drawing a's document, which shows in two of them.
+struct TwoWindowsHost : CRoFigManagerHost {
+  CDocument doc;
+  CRoFig* fig = nullptr;
+  std::vector<HWND> windows;
+  void GetDocuments(std::vector<CDocument*>& out) override { out = {&doc}; }
+  void GetViewWindows(CDocument*, std::vector<HWND>& out) override { out = windows; }
+  CString GetDocumentPath(CDocument*) override { return CString(); }
+  CRoFig* GetFigOfWindow(HWND h) override {
+    return std::find(windows.begin(), windows.end(), h) != windows.end() ? fig : nullptr;
+  }
+  HWND GetWindowHandle(CWnd* w) override { return w != nullptr ? w->GetSafeHwnd() : nullptr; }
+};
+
+// A preset whose window is gone goes to the active MDI child's view when that
+// child shows the preset's document; its drawing's active view keeps its area.
+TEST_F(SyncViewsTest, APresetWithoutItsWindowGoesToTheActiveChildShowingItsDocument) {
+  CRoViewCtrl* views = a_->fig->GetViewCtrl();
+  QWidget secondWidget;
+  secondWidget.resize(200, 100);
+  const HWND second = system_->Attach(&secondWidget);
+  const int pos = views->Add(nullptr, -1);
+  ASSERT_GE(pos, 0);
+  CRoView* secondView = views->GetAt(pos);
+  const RECT client{0, 0, 200, 100};
+  const DRect whole{0, 0, 400, 200};
+  secondView->SetArea(&client, &whole, &whole, 0);
+  views->SetWindow(secondView->GetNo(), second);
+  views->SetActive(0);
+  TwoWindowsHost host;
+  host.fig = a_->fig;
+  host.windows = {a_->window, second};
+  CRoFigManager::SetHost(&host);
+
+  CMDIFrameWnd mdi;
+  QWidget mdiWindow;
+  mdi.m_hWnd = system_->Attach(&mdiWindow);
+  CFrameWnd child;
+  CView childView;
+  childView.m_hWnd = second;
+  childView.m_pDocument = &host.doc;
+  child.SetActiveView(&childView);
+  mdi.MDIActivate(&child);
+  roGetCommandManager()->AddFrame(&mdi);
+
+  View()->SetFig(a_->fig);
+  const DRect zoomed{50, 50, 150, 100};
+  a_->View()->SetArea(nullptr, &zoomed, nullptr, 0);
+  ASSERT_EQ(View()->DoPreset(1, -1), 1);
+  const int preset = View()->Presets().GetCount() - 1;
+  View()->Presets().GetPreset(preset)->hWnd = nullptr;
+  const DRect elsewhere{0, 0, 100, 50};
+  a_->View()->SetArea(nullptr, &elsewhere, nullptr, 0);
+  EXPECT_EQ(View()->DoPreset(0, preset), 1);
+  EXPECT_EQ(View()->Presets().GetPreset(preset)->hWnd, second);
+  DRect shown{};
+  secondView->GetArea(nullptr, &shown, nullptr, 0);
+  EXPECT_EQ(WindowedDrawing::Corners(shown), WindowedDrawing::Corners(zoomed));
+
+  roGetCommandManager()->RemoveFrame(&mdi);
+  childView.m_hWnd = nullptr;
+  CRoFigManager::SetHost(nullptr);
+  views->Remove(secondView);
+}
+
+// Sees whether the overview is activating a window when the window takes the focus.
+struct ActivationSpy : QObject {
+  explicit ActivationSpy(COverviewView* view) : view(view) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) seen.push_back(view->IsActivating());
+    return false;
+  }
+  COverviewView* view;
+  std::vector<int> seen;
+};
+
+// A preset of another drawing activates its window with the overview's
+// updates held, and lets them go afterwards.
+TEST_F(SyncViewsTest, APresetOfAnotherDrawingActivatesItsWindowWithTheUpdatesHeld) {
+  TwoWindowsHost host;
+  host.fig = b_->fig;
+  host.windows = {b_->window};
+  CRoFigManager::SetHost(&host);
+  View()->SetFig(b_->fig);
+  ASSERT_EQ(View()->DoPreset(1, -1), 1);
+  const int preset = View()->Presets().GetCount() - 1;
+  View()->SetFig(a_->fig);
+  b_->widget.show();
+  b_->widget.activateWindow();
+  QApplication::processEvents();
+  b_->widget.clearFocus();
+  ActivationSpy spy(View());
+  b_->widget.installEventFilter(&spy);
+  EXPECT_EQ(View()->DoPreset(0, preset), 1);
+  b_->widget.removeEventFilter(&spy);
+  EXPECT_EQ(spy.seen, std::vector<int>{1});
+  EXPECT_EQ(View()->IsActivating(), 0);
+  EXPECT_EQ(View()->GetFig(), b_->fig);
+  CRoFigManager::SetHost(nullptr);
+}
+
+// A changed document reaches the overview, which shows its drawing, and
+// none without a document.
+TEST_F(SyncViewsTest, TheOverviewShowsTheChangedDocumentsDrawing) {
+  TwoWindowsHost host;
+  host.fig = a_->fig;
+  host.windows = {a_->window};
+  CRoFigManager::SetHost(&host);
+  app_->OnChangedDocument(&host.doc);
+  EXPECT_EQ(View()->GetFig(), a_->fig);
+  app_->OnChangedDocument(nullptr);
+  EXPECT_EQ(View()->GetFig(), nullptr);
+  CRoFigManager::SetHost(nullptr);
+}
+
 TEST_F(SyncViewsTest, TheMainFrameIsAskedToArrangeItsChildren) {
   ArrangingFrame host;
   QWidget hostWindow;

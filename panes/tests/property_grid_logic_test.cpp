@@ -544,6 +544,37 @@ TEST(PropertyGridCommit, ComputedInputKeepsTheExpressionAndBadInputIsSetAsTyped)
   EXPECT_STREQ(edit->GetExpression(), "");
 }
 
+// The pad's value is evaluated as typed input is; a value the grid cannot
+// evaluate keeps the expression the pad itself evaluated.
+TEST(PropertyGridCommit, ThePadsValueKeepsAnExpression) {
+  const struct {
+    const char* what;
+    bool compute;
+    const char* result;
+    const char* padExpression;
+    const char* value;
+    const char* expression;
+  } cases[] = {
+      {"evaluated by the grid", true, "6", "2*3", "6", "6"},
+      {"not evaluable, the pad's expression", true, "2*", "1+1*", "2*", "1+1*"},
+      {"not evaluable, the pad evaluated nothing", true, "2*", "", "2*", ""},
+      {"computing off", false, "6", "2*3", "6", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Items items;
+    CRoPropertyItem* edit = items.Add(PCT_EDIT, 0);
+    edit->SetValue(0);
+    RecordingGrid grid;
+    grid.SetComputeInput(c.compute);
+    grid.SetItems(&items.array);
+    EXPECT_EQ(grid.CommitTenKey(0, c.result, c.padExpression), 1);
+    EXPECT_STREQ(edit->GetValue(), c.value);
+    EXPECT_STREQ(edit->GetExpression(), c.expression);
+    EXPECT_EQ(edit->GetValueType(), PVT_INT);
+  }
+}
+
 TEST(PropertyGridCommit, ListChoicesCompareTheIndex) {
   Items items;
   CRoPropertyItem* list = items.AddList(PCT_LIST, 0, 3, 1);

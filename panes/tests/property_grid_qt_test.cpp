@@ -175,6 +175,29 @@ TEST_F(PropertyGridQtTest, ClicksReachChecksExpandersAndSteps) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), PGN_UPDATEVALUE), codes.end());
 }
 
+// While the program has no active window a click does not reach the grid.
+TEST_F(PropertyGridQtTest, ClicksWhileNoWindowIsActiveDoNotReachTheGrid) {
+  CRoPropertyItem* check = Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK | PCS_CHECK, "Check", "", 1));
+  CRoPropertyGrid grid;
+  ShowQuiet(grid);
+  const QPoint box(grid.columnWidth(0) + 6, grid.RowHeight() / 2);
+  {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(check->GetCheck(), 1);
+  grid.activateWindow();
+  QApplication::processEvents();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(check->GetCheck(), 0);
+}
+
 TEST_F(PropertyGridQtTest, HoverRunsTheTimerUntilTheCursorLeaves) {
   Representative();
   CRoPropertyGrid grid;
@@ -504,6 +527,11 @@ class PropertyGridTenKeyTest : public panes_test::PanesTest {
     return *grid_;
   }
   void RightClick(int row, bool onValue = true) {
+    // A closed pad leaves no window active here; the grid's is, as a user's click makes it.
+    if (QApplication::activeWindow() == nullptr) {
+      grid_->activateWindow();
+      Settle();
+    }
     const int h = grid_->RowHeight(), c0 = grid_->columnWidth(0), c1 = grid_->columnWidth(1);
     QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, QPoint(onValue ? c0 + c1 + 20 : c0 + 6, row * h + h / 2));
   }
@@ -740,7 +768,12 @@ class DrawingCommand : public CCadCommand {
  public:
   int OnPropertyEvent(PropertyEvent event, RoPropertyEvent* record) override {
     if (event == PE_OWNERDRAW && record->data != nullptr) ++drawn;
-    if (event == PE_BEGINEDIT && record->data != nullptr) ++measured;
+    if (event == PE_BEGINEDIT && record->data != nullptr) {
+      ++measured;
+      measuredWindow = static_cast<const DRAWITEMSTRUCT*>(record->data)->hwndItem;
+    }
+    if (event == PE_OWNERDRAW && record->data != nullptr)
+      drawnWindow = static_cast<const DRAWITEMSTRUCT*>(record->data)->hwndItem;
     if (event == PE_OWNERDRAW) return set->OnPropertyEventOwnerDraw(record);
     if (event == PE_BEGINEDIT) return set->OnPropertyEventBeginEdit(record);
     return 1;
@@ -748,6 +781,7 @@ class DrawingCommand : public CCadCommand {
   CRoProperties* set = nullptr;
   int drawn = 0;
   int measured = 0;
+  HWND measuredWindow = nullptr, drawnWindow = nullptr;
 };
 
 int CountColour(const QImage& image, const QRect& area, QColor colour) {
@@ -755,6 +789,47 @@ int CountColour(const QImage& image, const QRect& area, QColor colour) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
   return n;
+}
+
+// A list of 12 x 12 images of one colour each.
+void SolidImages(CImageList& list, std::initializer_list<QRgb> colours) {
+  ASSERT_TRUE(list.Create(12, 12, ILC_COLOR24 | ILC_MASK, 3, 1));
+  for (QRgb c : colours) {
+    std::vector<uint32_t> bits(12 * 12, c | 0xFF000000u);
+    HBITMAP bm = CreateBitmap(12, 12, 1, 32, bits.data());
+    ASSERT_GE(list.Add(bm, RGB(1, 2, 3)), 0);
+    DeleteObject(bm);
+  }
+}
+
+// A row's own icons replace the drawn check box (one for each state, greyed
+// when the box is disabled) and the "..." of its button.
+TEST_F(PropertyGridQtTest, ARowsOwnIconsStandForItsCheckBoxAndButton) {
+  CImageList icons;
+  SolidImages(icons, {qRgb(0, 0, 250), qRgb(0, 200, 0), qRgb(250, 0, 0)});  // button, unchecked, checked
+  CRoPropertyItem* check = Add(new CRoPropertyItem(PCT_ONOFF, PCS_ADDCHK | PCS_CHECK, "Check", "", 1));
+  CRoPropertyItem* button = Add(new CRoPropertyItem(PCT_EDIT, PCS_BUTTON, "Button", "", 1.0));
+  for (CRoPropertyItem* item : {check, button}) {
+    item->SetUserIcon(&icons);
+    for (int place = 0; place < 3; ++place) item->SetUserIconIndex(place, place);
+  }
+  CRoPropertyGrid grid;
+  ShowQuiet(grid);
+  const int h = grid.RowHeight();
+  const QRect name(grid.columnWidth(0), 0, grid.columnWidth(1), h);
+  const QRect value(grid.columnWidth(0) + grid.columnWidth(1), h, grid.columnWidth(2), h);
+  auto count = [&](const QRect& area, QColor colour) {
+    return CountColour(grid.grab().toImage().convertToFormat(QImage::Format_RGB32), area, colour);
+  };
+  EXPECT_GT(count(name, QColor(250, 0, 0)), 100) << "checked";
+  EXPECT_EQ(count(name, QColor(0, 200, 0)), 0);
+  EXPECT_GT(count(value, QColor(0, 0, 250)), 100) << "the button's icon";
+  check->SetCheck(0);
+  grid.update();
+  EXPECT_GT(count(name, QColor(0, 200, 0)), 100) << "unchecked";
+  check->SetStatus(check->GetStatus() | PCS_CHECKDISABLE);
+  grid.update();
+  EXPECT_EQ(count(name, QColor(0, 200, 0)), 0) << "greyed while disabled";
 }
 
 TEST_F(PropertyGridQtTest, OwnerDrawnValuesAndEntriesAreDrawnByTheCommand) {
@@ -782,6 +857,8 @@ TEST_F(PropertyGridQtTest, OwnerDrawnValuesAndEntriesAreDrawnByTheCommand) {
   grid.SelectRow(0);
   ASSERT_EQ(grid.BeginEdit(0, kKeyClick, kPartValue, true), 1);
   EXPECT_EQ(command.measured, 1);
+  EXPECT_NE(command.measuredWindow, nullptr) << "the measuring record names the grid's window";
+  EXPECT_EQ(command.measuredWindow, command.drawnWindow);
   auto* combo = grid.viewport()->findChild<QComboBox*>();
   ASSERT_NE(combo, nullptr);
   combo->showPopup();

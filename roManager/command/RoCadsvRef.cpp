@@ -332,6 +332,7 @@ int CCadsvRefMode::OnCadEventMouseMove(int nView, DPoint point) {
   m_nCandLayer = r2.nLayNo != 0xFFFF ? r2.nLayNo : m_ref1.nLayNo;
   m_nCandDtb = dtb2;
   m_nCandView = nView;
+  m_candRef2 = r2;
   ShowReference(GetRubber(), m_ref1, m_nDtb1, nView);
   ShowReference(m_pRubber2, r2, dtb2, nView);
   DrawCandMarker();
@@ -388,7 +389,7 @@ int CCadsvRefMode::OnChar(CWnd* pWnd, UINT nChar, UINT nRepCnt, UINT nFlags) {
     cand.nLayNo = m_nCandLayer;
     cand.pt = m_candPoint;
     cand.elem1 = m_ref1.elem1;
-    cand.elem2 = m_ref2.elem1;
+    cand.elem2 = m_candRef2.elem1;
     l->GetOwnNavi()->SetOldInfo(&cand, GetCadFig(), m_nCandView);
   }
   DoExit();

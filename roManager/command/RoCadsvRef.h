@@ -85,6 +85,7 @@ class CCadsvRefMode : public CCadCommandServer {
   int m_nCandLayer = -1;
   int m_nCandDtb = -1;
   int m_nCandView = -1;
+  SchPoint m_candRef2{};  // reference 2 the candidate was computed from
   int m_bMarker = 0;  // the candidate's marker is shown
   HCURSOR m_hCursor = nullptr;
 };

@@ -138,6 +138,8 @@ class CRoDlgTenKey : public CRoDlgTenKeyBase {
   // The rectangle of a control as the template places it.
   CRect GetTemplateRect(UINT nID) const;
   BOOL IsEvaluated() const { return m_bEvaluated; }
+  // The expression the pad's own evaluation replaced; empty when none did.
+  CString GetEvaluatedExpression() const { return m_bEvaluated ? m_strBeforeEval : CString(); }
   BOOL IsClosing() const { return m_bClosing; }
   BOOL IsModal() const { return m_bModal; }
   CMenuEdit* GetEdit() const;

@@ -452,74 +452,85 @@ int CRoNavi::AddPointElem(const SchPoint* pPoint) {
   return AddPointElem(&pPoint->elem2);
 }
 
-// Whether an element the search met belongs to a snap point of that kind
-// (relation setting 2).
-int CRoNavi::PointElemRelated(int nKind, const DPoint& p, CRoDtbRecord& rec) {
-  DPoint a{}, b{};
-  switch (nKind) {
-    case SCHPOINT_NEAR:
-    case SCHPOINT_CROSS: return rec.IsOnLine(&p, 0) > 0 ? 1 : 0;
-    case SCHPOINT_CENTER: {
-      const DtbRecord* r = rec.GetDtbRecordPtr();
-      if (r->etype == DTB_ETYPE_ARC) {
-        DtArc arc{};
-        std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
-        return SamePlace(arc.center, p) ? 1 : 0;
-      }
-      if (r->etype == DTB_ETYPE_ELLIPSE) {
-        DtEllipse e{};
-        std::memcpy(&e, &r->kind.ellipse.ellipse, sizeof e);
-        return SamePlace(e.center, p) ? 1 : 0;
-      }
-      return 0;
-    }
-    case SCHPOINT_POLE: {
-      // Arcs and ellipses through the point at 0, 90 or 180 degrees from their centre.
-      const DtbRecord* r = rec.GetDtbRecordPtr();
-      DPoint centre{};
-      double radius = 0;
-      if (r->etype == DTB_ETYPE_ARC) {
-        DtArc arc{};
-        std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
-        centre = arc.center, radius = arc.radius;
-      } else if (r->etype == DTB_ETYPE_ELLIPSE) {
-        DtEllipse e{};
-        std::memcpy(&e, &r->kind.ellipse.ellipse, sizeof e);
-        centre = e.center, radius = std::max(e.radius1, e.radius2);
-      } else {
-        return 0;
-      }
-      if (rec.IsOnLine(&p, 0) <= 0) return 0;
-      const double angle = std::atan2(p.y - centre.y, p.x - centre.x) * 180.0 / 3.14159265358979323846;
-      const double off = std::fabs(roCaAngleSub(0, angle));
-      for (double pole : {0.0, 90.0, 180.0})
-        if (roCalArcAngleIsSame(off, pole, radius)) return 1;
-      return 0;
-    }
-    case SCHPOINT_MIDDLE: {
-      if (rec.GetMiddlePoint(&a) > 0 && SamePlace(a, p)) return 1;
-      // A polyline's segment midpoints, the closing segment's too.
-      CDtPolyLine poly;
-      if (!rec.IsPolyLineType() || !rec.GetDtPolyLine(&poly) || poly.IsApprox()) return 0;
-      const int n = poly.GetCount(), segments = poly.IsClose() ? n : n - 1;
-      for (int i = 0; i < segments; ++i) {
-        poly.GetPoint(i, &a);
-        poly.GetPoint((i + 1) % n, &b);
-        if (SamePlace(DPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}, p)) return 1;
-      }
-      return 0;
-    }
-    case SCHPOINT_TIP: {
-      if (rec.GetTipPoint(&a, &b) > 0 && (SamePlace(a, p) || SamePlace(b, p))) return 1;
-      // A polyline's vertices.
-      CDtPolyLine poly;
-      if (!rec.IsPolyLineType() || !rec.GetDtPolyLine(&poly) || poly.IsApprox()) return 0;
-      for (int i = 0; i < poly.GetCount(); ++i)
-        if (poly.GetPoint(i, &a) && SamePlace(a, p)) return 1;
-      return 0;
-    }
-    default: return 0;
+int CRoNavi::PointElemOnLine(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD) {
+  return pPoint != nullptr && pRec != nullptr && pRec->IsOnLine(pPoint, 0) > 0 ? 1 : 0;
+}
+
+int CRoNavi::PointElemCenter(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD) {
+  if (pPoint == nullptr || pRec == nullptr) return 0;
+  const DtbRecord* r = pRec->GetDtbRecordPtr();
+  if (r->etype == DTB_ETYPE_ARC) {
+    DtArc arc{};
+    std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
+    return SamePlace(arc.center, *pPoint) ? 1 : 0;
   }
+  if (r->etype == DTB_ETYPE_ELLIPSE) {
+    DtEllipse e{};
+    std::memcpy(&e, &r->kind.ellipse.ellipse, sizeof e);
+    return SamePlace(e.center, *pPoint) ? 1 : 0;
+  }
+  return 0;
+}
+
+int CRoNavi::PointElemPole(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD) {
+  if (pPoint == nullptr || pRec == nullptr) return 0;
+  const DtbRecord* r = pRec->GetDtbRecordPtr();
+  DPoint centre{};
+  double radius = 0;
+  if (r->etype == DTB_ETYPE_ARC) {
+    DtArc arc{};
+    std::memcpy(&arc, &r->kind.arc.arc, sizeof arc);
+    centre = arc.center, radius = arc.radius;
+  } else if (r->etype == DTB_ETYPE_ELLIPSE) {
+    DtEllipse e{};
+    std::memcpy(&e, &r->kind.ellipse.ellipse, sizeof e);
+    centre = e.center, radius = std::max(e.radius1, e.radius2);
+  } else {
+    return 0;
+  }
+  if (pRec->IsOnLine(pPoint, 0) <= 0) return 0;
+  const double angle = std::atan2(pPoint->y - centre.y, pPoint->x - centre.x) * 180.0 / 3.14159265358979323846;
+  const double off = std::fabs(roCaAngleSub(0, angle));
+  for (double pole : {0.0, 90.0, 180.0})
+    if (roCalArcAngleIsSame(off, pole, radius)) return 1;
+  return 0;
+}
+
+int CRoNavi::PointElemMiddle(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD) {
+  if (pPoint == nullptr || pRec == nullptr) return 0;
+  DPoint a{}, b{};
+  if (pRec->GetMiddlePoint(&a) > 0 && SamePlace(a, *pPoint)) return 1;
+  CDtPolyLine poly;
+  if (!pRec->IsPolyLineType() || !pRec->GetDtPolyLine(&poly) || poly.IsApprox()) return 0;
+  const int n = poly.GetCount(), segments = poly.IsClose() ? n : n - 1;
+  for (int i = 0; i < segments; ++i) {
+    poly.GetPoint(i, &a);
+    poly.GetPoint((i + 1) % n, &b);
+    if (SamePlace(DPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}, *pPoint)) return 1;
+  }
+  return 0;
+}
+
+int CRoNavi::PointElemTip(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD) {
+  if (pPoint == nullptr || pRec == nullptr) return 0;
+  DPoint a{}, b{};
+  if (pRec->GetTipPoint(&a, &b) > 0 && (SamePlace(a, *pPoint) || SamePlace(b, *pPoint))) return 1;
+  CDtPolyLine poly;
+  if (!pRec->IsPolyLineType() || !pRec->GetDtPolyLine(&poly) || poly.IsApprox()) return 0;
+  for (int i = 0; i < poly.GetCount(); ++i)
+    if (poly.GetPoint(i, &a) && SamePlace(a, *pPoint)) return 1;
+  return 0;
+}
+
+int CRoNavi::LoopSchPointElem(SchPoint* pPoint, PointElemTest pfnTest) {
+  if (pPoint == nullptr || pfnTest == nullptr || m_pSch == nullptr) return static_cast<int>(m_pointElems.size());
+  for (int i = 0; i < m_pSch->GetSchPointElemCount(); ++i) {
+    SchElemRec elem{};
+    CRoDtbRecord rec;
+    if (m_pSch->ReadSchPointElem(i, &elem, rec.GetDtbRecordPtr(), 0) < 0) continue;
+    if (pfnTest(&pPoint->pt, &rec, 0)) AddPointElem(&elem);
+  }
+  return static_cast<int>(m_pointElems.size());
 }
 
 int CRoNavi::BuildPointElem(SchPoint* pPoint) {
@@ -528,17 +539,19 @@ int CRoNavi::BuildPointElem(SchPoint* pPoint) {
   CRoUserProperty* user = NaviUser();
   const int relation = user != nullptr ? user->IsNavigationRelation() : 1;
   const int kind = pPoint->nKind;
-  const bool related = kind == SCHPOINT_NEAR || kind == SCHPOINT_CROSS || kind == SCHPOINT_CENTER ||
-                       kind == SCHPOINT_POLE || kind == SCHPOINT_MIDDLE || kind == SCHPOINT_TIP;
-  if (relation == 2 && related && m_pSch != nullptr) {
+  PointElemTest test = nullptr;
+  switch (kind) {
+    case SCHPOINT_NEAR:
+    case SCHPOINT_CROSS: test = &CRoNavi::PointElemOnLine; break;
+    case SCHPOINT_CENTER: test = &CRoNavi::PointElemCenter; break;
+    case SCHPOINT_POLE: test = &CRoNavi::PointElemPole; break;
+    case SCHPOINT_MIDDLE: test = &CRoNavi::PointElemMiddle; break;
+    case SCHPOINT_TIP: test = &CRoNavi::PointElemTip; break;
+    default: break;
+  }
+  if (relation == 2 && test != nullptr && m_pSch != nullptr) {
     AddPointElem(pPoint);
-    for (int i = 0; i < m_pSch->GetSchPointElemCount(); ++i) {
-      SchElemRec elem{};
-      CRoDtbRecord rec;
-      if (m_pSch->ReadSchPointElem(i, &elem, rec.GetDtbRecordPtr(), 0) < 0) continue;
-      if (PointElemRelated(kind, pPoint->pt, rec)) AddPointElem(&elem);
-    }
-    return static_cast<int>(m_pointElems.size());
+    return LoopSchPointElem(pPoint, test);
   }
   if (relation != 0 || kind == SCHPOINT_ELEM) AddPointElem(pPoint);
   if (relation == 2) {

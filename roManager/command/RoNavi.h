@@ -129,9 +129,27 @@ class CRoNavi : public CRoFigBase {
   void SetViewPoint(POINT pt) { m_ptView = pt; }
   POINT GetViewPoint() const { return m_ptView; }
 
+ protected:
+  // One test of relation 2: whether an element the search met at the point
+  // belongs to it (the tolerance word is not read).
+  typedef int (*PointElemTest)(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD dwTolerance);
+  // Takes the elements the search met at the candidate's point that pass the
+  // test; the number of point elements.
+  int LoopSchPointElem(SchPoint* pPoint, PointElemTest pfnTest);
+  // The point lies on the element.
+  static int PointElemOnLine(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD dwTolerance);
+  // A tip of the element, or a vertex of a polyline that is no approximated curve, is the point.
+  static int PointElemTip(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD dwTolerance);
+  // The element's middle point, or a segment's midpoint of such a polyline
+  // (the closing segment's too), is the point.
+  static int PointElemMiddle(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD dwTolerance);
+  // An arc or ellipse through the point at 0, 90 or 180 degrees from its centre.
+  static int PointElemPole(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD dwTolerance);
+  // An arc or ellipse centred on the point.
+  static int PointElemCenter(const DPoint* pPoint, CRoDtbRecord* pRec, DWORD dwTolerance);
+
  private:
   HWND ViewWindow(int nView) const;
-  static int PointElemRelated(int nKind, const DPoint& p, CRoDtbRecord& rec);
   void MergeCoincident();
 
   POINT m_ptView{0, 0};

@@ -1196,4 +1196,50 @@ TEST_F(CadCommandTest, EscapeStopsAWalkOnlyAfterTheFrameworkStarted) {
   EXPECT_EQ(walk(0x500 | DTBCTRL_LOOP_ESCAPE), 0) << "no reader after the framework ended";
 }
 
+// The tests of relation 2, one for each snap kind, on a line (0,0)-(10,0), a
+// full circle about (5,5) of radius 5 and an open polyline (0,0)-(4,4)-(8,0).
+class PointElemTests : public CRoNavi {
+ public:
+  using CRoNavi::PointElemCenter;
+  using CRoNavi::PointElemMiddle;
+  using CRoNavi::PointElemOnLine;
+  using CRoNavi::PointElemPole;
+  using CRoNavi::PointElemTip;
+};
+
+TEST(NaviPointElems, EachSnapKindsTestTakesTheElementsThroughItsPoint) {
+  CRoDtbRecord line, circle, poly;
+  const DtLine l{{0, 0}, {10, 0}};
+  ASSERT_TRUE(line.SetDtLine(&l));
+  const DtArc a{{5, 5}, 5, 0, 360, 0};
+  ASSERT_TRUE(circle.SetDtArc(&a));
+  const DPoint pts[3] = {{0, 0}, {4, 4}, {8, 0}};
+  const DtPolyLine pl{3, const_cast<DPoint*>(pts), 0};
+  ASSERT_TRUE(poly.SetDtPolyLine(&pl));
+  using Test = int (*)(const DPoint*, CRoDtbRecord*, DWORD);
+  const struct {
+    const char* what;
+    Test test;
+    CRoDtbRecord* rec;
+    DPoint at;
+    int result;
+  } cases[] = {
+      {"on the line", &PointElemTests::PointElemOnLine, &line, {5, 0}, 1},
+      {"beside the line", &PointElemTests::PointElemOnLine, &line, {5, 1}, 0},
+      {"a tip of the line", &PointElemTests::PointElemTip, &line, {10, 0}, 1},
+      {"a vertex of the polyline", &PointElemTests::PointElemTip, &poly, {4, 4}, 1},
+      {"not a tip", &PointElemTests::PointElemTip, &line, {5, 0}, 0},
+      {"the line's middle", &PointElemTests::PointElemMiddle, &line, {5, 0}, 1},
+      {"a segment's midpoint", &PointElemTests::PointElemMiddle, &poly, {6, 2}, 1},
+      {"not a middle", &PointElemTests::PointElemMiddle, &line, {2, 0}, 0},
+      {"the circle's centre", &PointElemTests::PointElemCenter, &circle, {5, 5}, 1},
+      {"a line has no centre", &PointElemTests::PointElemCenter, &line, {5, 0}, 0},
+      {"the circle at 0 degrees", &PointElemTests::PointElemPole, &circle, {10, 5}, 1},
+      {"the circle at 90 degrees", &PointElemTests::PointElemPole, &circle, {5, 10}, 1},
+      {"the circle at 45 degrees", &PointElemTests::PointElemPole, &circle,
+       {5 + 5 * std::sqrt(0.5), 5 + 5 * std::sqrt(0.5)}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.test(&c.at, c.rec, 0), c.result) << c.what;
+}
+
 }  // namespace cad_test

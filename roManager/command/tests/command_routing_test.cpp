@@ -68,6 +68,7 @@ class RouteApp : public TestApp {
       TestApp::OnNotifyUIControl(nKind, nCode, lValue);
   }
   void OnSelectSubMenu(UINT nID) override { Events().push_back(Tag() + ":SubMenu " + std::to_string(nID)); }
+  void OnHelp(UINT nID) override { Events().push_back(std::string(GetString(0)) + ":Help " + std::to_string(nID)); }
   int OnKeyDown(CWnd*, UINT nChar, UINT, UINT) override {
     Events().push_back(std::string(GetString(0)) + ":KeyDown " + std::to_string(nChar));
     return keyDown;
@@ -206,6 +207,36 @@ TEST_F(RoutingTest, MenuItemsAreUpdatedByTheirIdsRange) {
   M()->SetEnableCommand(33333, 0);
   M()->OnUpdateUI(&foreign);
   EXPECT_FALSE(foreign.m_bEnabled) << "a stored state is applied";
+}
+
+// Help by id: an application's id asks that application with 0, a command's
+// id calls its runtime's help callback, any other id goes to the first
+// resident application with its low 16 bits.
+TEST_F(RoutingTest, HelpGoesToTheApplicationTheCommandOrTheFirstResidentOne) {
+  RouteApp* plain = AddApp("普通", ROAPP_ACTIVATABLE);
+  RouteApp* resident = AddApp("常駐", ROAPP_RESIDENT);
+  AddApp("常駐二", ROAPP_RESIDENT);
+  static std::vector<int> helped;
+  helped.clear();
+  runtimes_.push_back(std::make_unique<CRoCommandRuntime>(
+      RUNTIME_CLASS(CmdLongTip), nullptr, -1, 1, 0, "ヘルプ付き\nヘルプ付き", 0, 0x10000, &CRoCommand::OnUpdateUIStatic,
+      [](CRoCommandRuntime* r) { helped.push_back(r->GetMenuID()); }));
+  M()->InitCommand(0, module_, app_, nullptr);
+  const int withHelp = runtimes_.back()->GetMenuID();
+  const int withoutHelp = M()->GetRuntime("CmdA")->GetMenuID();
+  TakeEvents();
+
+  M()->OnHelp(static_cast<UINT>(plain->GetID()));
+  EXPECT_EQ(Only(TakeEvents(), "Help"), (Strings{"普通:Help 0"}));
+  M()->OnHelp(static_cast<UINT>(withHelp));
+  EXPECT_EQ(helped, (std::vector<int>{withHelp}));
+  EXPECT_TRUE(Only(TakeEvents(), "Help").empty());
+  M()->OnHelp(static_cast<UINT>(withoutHelp));
+  EXPECT_EQ(helped.size(), 1u) << "a command without a help callback gives no help";
+  EXPECT_TRUE(Only(TakeEvents(), "Help").empty());
+  M()->OnHelp(0x12345u);
+  EXPECT_EQ(Only(TakeEvents(), "Help"), (Strings{"常駐:Help 9029"})) << "low 16 bits, first resident only";
+  (void)resident;
 }
 
 // A document of a class of its own.

@@ -328,6 +328,32 @@ TEST_F(RefServerTest, TheLaunchersReferenceModeReportsThroughSystemServerEvents)
   EXPECT_EQ(l->GetSleepLevel(), 0u);
 }
 
+// A key typed while a reference-point server runs ends it; the launcher's
+// navigation gets the candidate under the pointer and the launcher the key.
+TEST_F(RefServerTest, AKeyEndsTheServerAndHandsTheCandidateToTheLauncher) {
+  for (const bool ex : {true, false}) {
+    SCOPED_TRACE(ex ? "CCadsvRefModeEx" : "CCadsvRefMode");
+    SetPointMode(Mode(SCHPOINT_TIP | SCHPOINT_ELEM, ex ? 0 : 1));
+    CmdLauncher* l = Launch(CCadCommand::opPoint);
+    if (ex) ASSERT_NE(StartEx(l), nullptr);
+    Pick(11, 80);
+    ASSERT_NE(DYNAMIC_DOWNCAST(CCadsvRefMode, l->GetCommandServer()), nullptr);
+    Move(49, 80);  // the midpoint of the two tips is the candidate
+    Log().clear();
+    M()->OnChar(wnd_.get(), '7', 1, 0);
+    EXPECT_EQ(l->GetCommandServer(), nullptr);
+    EXPECT_EQ(Log(), Strings{"char 55"});
+    SchPoint shown{};
+    l->GetOwnNavi()->GetSchPoint(&shown);
+    EXPECT_EQ(shown.nKind, 64);
+    EXPECT_EQ(Pt(shown.pt), "30,80");
+    EXPECT_NE(shown.elem1.dwElemNo, 0u) << "reference 1's element";
+    EXPECT_EQ(shown.elem2.dwElemNo, shown.elem1.dwElemNo) << "reference 2's element: both tips are line A's";
+    EXPECT_EQ(l->GetOwnNavi()->GetViewNo(), 0);
+    M()->TerminateAll();
+  }
+}
+
 TEST_F(RefServerTest, ARefServerDoesNotRunUnderAnotherAndNeedsItsPoint) {
   CmdLauncher* l = Launch(CCadCommand::opPoint);
   CCadsvRefMode* s = StartEx(l);
@@ -421,6 +447,32 @@ TEST_F(RefServerTest, TheTextReferenceTakesACharacterRecordsText) {
   EXPECT_EQ(Log(), Strings{"server 4009"});
   EXPECT_STREQ(text, "部品A");
   EXPECT_EQ(l->GetCommandServer(), nullptr);
+}
+
+// The text arrives converted from the first special-character table to the
+// chosen one.
+TEST_F(RefServerTest, TheTextReferenceConvertsSpecialCharacters) {
+  const DPoint at{20, 50};
+  ChrInfo info{};
+  info.Height = info.Width = 3;
+  ASSERT_GT(set_->Write(std_, 0, &at, &info, "部品%41"), 0);
+  Paint();
+  CRoUserProperty* user = roGetUserProperty();
+  const CRoUserProperty saved = *user;
+  SpecalCharTable<1> plain = {{1, 0, 0, 1}, {{"%", SPECALCHAR_HEX, 2}}};
+  SpecalCharTable<1> numbered = {{1, 0, '&', 1}, {{"#", SPECALCHAR_DEC, 3}}};
+  ASSERT_EQ(user->SetSpecalChar(0, plain), 0);
+  const int chosen = user->SetSpecalChar(-1, numbered);
+  ASSERT_GT(chosen, 0);
+  user->SetSpecalCharIndex(chosen);
+  CString text;
+  brask::ScopedToken token(&text, kTokenKindString);
+  CmdLauncher* l = Launch();
+  ASSERT_NE(l->LaunchServer(0, "CCadsvRefText", token.get()), 0);
+  Pick(21, 51);
+  *user = saved;
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+  EXPECT_STREQ(text, "部品&#065");
 }
 
 // While the text reference runs, the panel's events reach the launcher's rows:

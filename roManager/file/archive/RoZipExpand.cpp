@@ -128,6 +128,81 @@ class ZlibBinding {
   HMODULE m_module = nullptr;
 };
 
+// The cabinet library (libmspack), bound for one member and freed
+// afterwards: it expands the Quantum and LZX folders. Only the parts of its
+// interface used here are declared.
+namespace mspack {
+struct File {
+  File* next;
+  char* filename;
+  unsigned int length;
+  int attribs;
+  char time_h, time_m, time_s;
+  char date_d, date_m;
+  int date_y;
+  void* folder;
+  unsigned int offset;
+};
+struct Cabinet {
+  Cabinet* next;
+  const char* filename;
+  off_t base_offset;
+  unsigned int length;
+  Cabinet *prevcab, *nextcab;
+  char *prevname, *nextname, *previnfo, *nextinfo;
+  File* files;
+  void* folders;
+  unsigned short set_id, set_index, header_resv;
+  int flags;
+};
+struct Decompressor {
+  Cabinet* (*open)(Decompressor* self, const char* filename);
+  void (*close)(Decompressor* self, Cabinet* cab);
+  Cabinet* (*search)(Decompressor* self, const char* filename);
+  int (*append)(Decompressor* self, Cabinet* cab, Cabinet* nextcab);
+  int (*prepend)(Decompressor* self, Cabinet* cab, Cabinet* prevcab);
+  int (*extract)(Decompressor* self, File* file, const char* filename);
+  int (*set_param)(Decompressor* self, int param, int value);
+  int (*last_error)(Decompressor* self);
+};
+}  // namespace mspack
+
+std::string& MspackOverride() {
+  static std::string* path = new std::string("libmspack.so.0");
+  return *path;
+}
+
+class MspackBinding {
+ public:
+  MspackBinding() {
+    std::string path;
+    {
+      std::lock_guard<std::mutex> lock(g_zlibMutex);
+      path = MspackOverride();
+    }
+    m_module = LoadLibraryA(path.c_str());
+    if (m_module == nullptr) return;
+    m_create = reinterpret_cast<Create>(GetProcAddress(m_module, "mspack_create_cab_decompressor"));
+    m_destroy = reinterpret_cast<Destroy>(GetProcAddress(m_module, "mspack_destroy_cab_decompressor"));
+    if (m_create != nullptr && m_destroy != nullptr) cab = m_create(nullptr);
+  }
+  ~MspackBinding() {
+    if (cab != nullptr) m_destroy(cab);
+    if (m_module != nullptr) FreeLibrary(m_module);
+  }
+  MspackBinding(const MspackBinding&) = delete;
+  MspackBinding& operator=(const MspackBinding&) = delete;
+
+  mspack::Decompressor* cab = nullptr;
+
+ private:
+  using Create = mspack::Decompressor* (*)(void*);
+  using Destroy = void (*)(mspack::Decompressor*);
+  HMODULE m_module = nullptr;
+  Create m_create = nullptr;
+  Destroy m_destroy = nullptr;
+};
+
 constexpr uint32_t kEndSignature = 0x06054B50, kCentralSignature = 0x02014B50, kLocalSignature = 0x04034B50;
 constexpr size_t kBlock = 8192;
 constexpr int64_t kSearchLimit = 0x4000000;
@@ -479,6 +554,52 @@ constexpr size_t kCabBlock = 32768;
 
 CRoCabExpand::~CRoCabExpand() { Close(); }
 
+void CRoCabExpand::SetCabinetLibrary(const char* path) {
+  std::lock_guard<std::mutex> lock(g_zlibMutex);
+  MspackOverride() = path != nullptr && *path != '\0' ? path : "libmspack.so.0";
+}
+
+// Quantum and LZX members: the library expands the member into a private
+// file, whose bytes then go to the target under the same limits.
+static int ExtractThroughLibrary(const std::string& path, int index, const RoArcMember& m, MemberOutput& output,
+                                 const int& limitCode) {
+  MspackBinding library;
+  if (library.cab == nullptr) return kCabBadCompression + 1000;
+  // The library keeps the name and opens the file again to extract.
+  const std::string osPath = brask::OsPath(path.c_str());
+  mspack::Cabinet* cabinet = library.cab->open(library.cab, osPath.c_str());
+  if (cabinet == nullptr) return kCabCorrupt + 1000;
+  mspack::File* file = cabinet->files;
+  for (int i = 0; file != nullptr && i < index; ++i) file = file->next;
+  int result = 0;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string scratch = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/cabmember-XXXXXX";
+  const int fd = ::mkstemp(scratch.data());
+  if (file == nullptr || file->length != m.size) {
+    result = kCabCorrupt + 1000;
+  } else if (fd < 0) {
+    result = kCabTarget + 1000;
+  } else if (library.cab->extract(library.cab, file, scratch.c_str()) != 0) {
+    result = kCabCorrupt + 1000;
+  } else {
+    std::vector<unsigned char> block(kCabBlock);
+    uint64_t done = 0;
+    for (ssize_t n; result == 0 && (n = ::read(fd, block.data(), block.size())) > 0;) {
+      done += static_cast<uint64_t>(n);
+      if (!output.Put(block.data(), static_cast<size_t>(n), done))
+        result = (limitCode != roarc::kOk ? kCabAbort : kCabTarget) + 1000;
+    }
+  }
+  library.cab->close(library.cab, cabinet);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(scratch.c_str());
+  }
+  if (result == 0 && output.Written() != m.size) result = kCabCorrupt + 1000;
+  if (result == 0 && !output.Keep(m.date, m.time, (m.attributes & 0x01) != 0)) result = kCabTarget + 1000;
+  return result;
+}
+
 void CRoCabExpand::Close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
@@ -573,7 +694,8 @@ int CRoCabExpand::Extract(int index, const char* target) {
   if (m.folder >= m_folders.size()) return kCabCorrupt + 1000;
   const Folder& folder = m_folders[m.folder];
   const int type = folder.type & 0x0F;
-  if (type != 0 && type != 1) return kCabBadCompression + 1000;  // Quantum and LZX are not read
+  if (type == 2 || type == 3) return ExtractThroughLibrary(m_path, index, m, output, m_limitCode);
+  if (type != 0 && type != 1) return kCabBadCompression + 1000;
   std::unique_ptr<ZlibBinding> zlib;
   z_stream z = {};
   if (type == 1) {

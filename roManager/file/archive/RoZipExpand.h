@@ -105,6 +105,9 @@ class CRoCabExpand : public CRoArcReader {
   // member goes on in another cabinet, 1004 damaged, 1006 Quantum or LZX,
   // 1007 no zlib, 1008 target not written, 1011 stopped by a limit).
   int Extract(int index, const char* target);
+  // The cabinet library that expands Quantum and LZX folders (tests; null or
+  // empty: the system's).
+  static void SetCabinetLibrary(const char* path);
 
  private:
   struct Folder {

@@ -26,6 +26,7 @@
 #include "figure/RoFigInt.h"
 #include "figure/RoFigThumbnail.h"
 #include "figure/RoFileInfoCache.h"
+#include "ui/uiframe.h"
 #include "ui/uiqt.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
@@ -143,6 +144,7 @@ struct CRoPreviewBmpEx::Core {
   std::string tempFile;  // OS name of the scratch file
   CRoPreviewReport report;
   bool threaded = false;
+  HWND parent = nullptr;  // the window last given to Create
 
   ~Core() {
     if (fd >= 0) ::close(fd);
@@ -713,6 +715,10 @@ int CRoPreviewBmpEx::Create(HWND hWnd, const RECT* pRect) {
   if (GetCount() == 0) return 0;
   if (!StopWorker()) return 0;
   Core& core = *m_core;
+  if (hWnd != nullptr) {
+    std::lock_guard<std::mutex> guard(core.lock);
+    core.parent = hWnd;
+  }
   core.cacheMode = m_bCacheMode;
   core.shellImage = m_bShellImage;
   core.OpenScratch();
@@ -732,8 +738,27 @@ int CRoPreviewBmpEx::Create(HWND hWnd, const RECT* pRect) {
   return 1;
 }
 
+// The worker's progress object: a stop request ends drawing early; converters
+// get the window that receives the image reports as their parent.
+class PreviewExSyncUI : public PreviewSyncUI {
+ public:
+  PreviewExSyncUI(HWND hParent, CRoPreviewBmpEx::Core* pOwner)
+      : PreviewSyncUI(&pOwner->goOn), m_parent(hParent), m_pOwner(pOwner) {}
+  ~PreviewExSyncUI() override = default;
+  CWnd* GetParentWindow() override { return m_parent.GetSafeHwnd() != nullptr ? &m_parent : nullptr; }
+
+ private:
+  CWnd m_parent;
+  CRoPreviewBmpEx::Core* m_pOwner;
+};
+
 void CRoPreviewBmpEx::Worker(Core& core, bool bThread) {
-  PreviewSyncUI sync(&core.goOn);
+  HWND parent = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(core.lock);
+    parent = core.parent;
+  }
+  PreviewExSyncUI sync(parent, &core);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP sections[2]{};
   SIZE size[2];

@@ -120,6 +120,7 @@ class CRoPreviewBmpEx : public CObject {
 
  protected:
   struct Core;
+  friend class PreviewExSyncUI;
   static void Worker(Core& core, bool bThread);
   bool StopWorker();
   void Abandon();

@@ -180,7 +180,8 @@ BOOL CRoShellBrowser::PreTranslateMessage(MSG* pMsg) {
       view->ShowPreview(view->m_bPreview ? 0 : 1);
     else if (view->m_wndTab != nullptr)
       view->m_wndTab->setCurrentIndex(pMsg->wParam == WPARAM(kVkF3) ? 1 : 0);
-    return TRUE;
+    // The key goes on to the dialog's own translation.
+    return FALSE;
   }
   if (pMsg->message == WM_MOUSEWHEEL) {
     QWidget* focus = QApplication::focusWidget();
@@ -822,6 +823,11 @@ void CRoShellBrowser::OnListItemchanged(NMLISTVIEW* pNM) {
   const bool nowSelected = (pNM->uNewState & LVIS_SELECTED) != 0;
   const bool wasSelected = (pNM->uOldState & LVIS_SELECTED) != 0;
   if (pNM->iItem >= 0 && nowSelected == wasSelected) return;
+  // An item that lost its selection only changes the status.
+  if (wasSelected && !nowSelected) {
+    ShowStatusInfo();
+    return;
+  }
   if (list->GetSelectionOrder().size() > 1) {
     m_pFileConv = nullptr;
     if (CRoShellListFrame* frame = GetListFrame()) frame->m_pConverter = m_pSelConv;

@@ -70,6 +70,10 @@ class CRoShellBrowserDlg : public QDialog {
   CRoShellBrowser* m_pBrowser;
   QLabel* m_pLabel;
   int m_nLeftMargin = 0;
+  // The function key the browser last translated and its first receiver: the
+  // same press passed on to the receiver's parents is not translated again.
+  QEvent* m_pTranslatedKey = nullptr;
+  QPointer<QWidget> m_pKeyReceiver;
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -134,6 +138,13 @@ bool CRoShellBrowserDlg::eventFilter(QObject* watched, QEvent* event) {
     const bool ours = vk == VK_TAB || vk == kVkF2 || vk == kVkF3 || vk == kVkF6 || msg.message == WM_SYSKEYDOWN;
     if (ours) event->accept();
     return false;
+  }
+  if (msg.message == WM_KEYDOWN && (vk == kVkF2 || vk == kVkF3 || vk == kVkF6)) {
+    if (event == m_pTranslatedKey && m_pKeyReceiver != nullptr && widget != m_pKeyReceiver &&
+        widget->isAncestorOf(m_pKeyReceiver))
+      return false;
+    m_pTranslatedKey = event;
+    m_pKeyReceiver = widget;
   }
   if (m_pBrowser->PreTranslateMessage(&msg)) return true;
   // The dialog's own translation: Enter confirms as the open button does, Escape cancels.

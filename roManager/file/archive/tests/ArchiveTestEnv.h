@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include <dlfcn.h>
+
 #include "ArchiveWriters.h"
 #include "NeedsTool.h"
 #include "ScratchDir.h"
@@ -32,6 +34,19 @@ inline bool ToolFor(const char* tool, const std::string& row) {
     ADD_FAILURE() << row << ": " << tool << " is not installed (scripts/deps.sh installs it)";
   else
     std::printf("skipping %s: %s is not installed (scripts/deps.sh installs it)\n", row.c_str(), tool);
+  return false;
+}
+
+// Whether a shared library the row needs can be loaded; as ToolFor otherwise.
+inline bool LibraryFor(const char* library, const std::string& row) {
+  if (void* handle = ::dlopen(library, RTLD_NOW)) {
+    ::dlclose(handle);
+    return true;
+  }
+  if (UnderCi())
+    ADD_FAILURE() << row << ": " << library << " is not installed (scripts/deps.sh installs it)";
+  else
+    std::printf("skipping %s: %s is not installed (scripts/deps.sh installs it)\n", row.c_str(), library);
   return false;
 }
 

@@ -48,6 +48,22 @@ std::string MsZipBlock(const std::string& block, const std::string& history) {
   return "CK" + out;
 }
 
+// An LZX stream of one uncompressed block: no call translation, the block's
+// type and length, padding to a word, the three repeated offsets, the bytes
+// and a pad byte to a word. Words are little-endian, read from the top bit.
+std::string LzxStoredBlock(const std::string& raw) {
+  const uint32_t bits = (3u << 28) | (static_cast<uint32_t>(raw.size()) << 4);
+  std::string out;
+  for (uint32_t word : {bits >> 16, bits & 0xFFFFu}) {
+    out += static_cast<char>(word & 0xFF);
+    out += static_cast<char>(word >> 8);
+  }
+  for (int r = 0; r < 3; ++r) out += std::string("\x01\0\0\0", 4);
+  out += raw;
+  if (raw.size() % 2 != 0) out += '\0';
+  return out;
+}
+
 struct CabMember {
   std::string name;  // bytes as stored
   std::string data;
@@ -56,7 +72,7 @@ struct CabMember {
 };
 
 struct CabOptions {
-  uint16_t type = 0;         // 0 stored, 1 MSZIP; others are written stored but marked so
+  uint16_t type = 0;         // 0 stored, 1 MSZIP, 0x1003 LZX (one frame); others are written stored but marked so
   bool reserve = false;      // reserved areas in the header, folders and data blocks
   bool damageBlock = false;  // a byte of the second block flipped after its checksum (without sums: its "CK")
   size_t truncate = 0;       // bytes cut from the end
@@ -72,7 +88,7 @@ Bytes WriteCab(const std::vector<CabMember>& members, const CabOptions& opt = {}
   const uint8_t dataReserve = opt.reserve ? 3 : 0;
   for (size_t at = 0; at < all.size() || count == 0; at += 32768, ++count) {
     const std::string raw = all.substr(at, 32768);
-    std::string packed = opt.type == 1 ? MsZipBlock(raw, history) : raw;
+    std::string packed = opt.type == 1 ? MsZipBlock(raw, history) : opt.type == 0x1003 ? LzxStoredBlock(raw) : raw;
     history += raw;
     if (history.size() > 32768) history.erase(0, history.size() - 32768);
     Bytes sizes;
@@ -182,6 +198,27 @@ TEST_F(CabinetTest, StoredAndMsZipFoldersListAndExtractThroughTheReader) {
   }
 }
 
+// LZX folders are expanded through the cabinet library; without it they fail
+// and leave no file.
+TEST_F(CabinetTest, LzxFoldersExtractThroughTheCabinetLibrary) {
+  const std::vector<CabMember> members = {{"a.txt", Spread(1001, 6)}, {"d\\b.bin", Spread(3000, 7)}};
+  const std::string cab = Write("l.cab", WriteCab(members, {0x1003}));
+  CRoCabExpand reader;
+  ASSERT_EQ(reader.Open(cab.c_str()), 0);
+  ASSERT_EQ(reader.GetCount(), 2);
+  if (!LibraryFor("libmspack.so.0", "LZX cabinets")) return;
+  for (int i = 0; i < 2; ++i) {
+    const std::string target = Tmp() + "/lzx" + std::to_string(i);
+    ASSERT_EQ(reader.Extract(i, target.c_str()), 0) << i;
+    EXPECT_EQ(ReadFile(target), members[size_t(i)].data) << i;
+  }
+  CRoCabExpand::SetCabinetLibrary(Path("no-mspack.so").c_str());
+  const std::string target = Tmp() + "/none";
+  EXPECT_EQ(reader.Extract(0, target.c_str()), 1006);
+  EXPECT_FALSE(IsFile(target));
+  CRoCabExpand::SetCabinetLibrary(nullptr);
+}
+
 TEST_F(CabinetTest, ReaderCodesAndFailuresLeaveNoFile) {
   // b.txt runs through blocks 0 to 2; a.txt lies in block 0 alone.
   const std::vector<CabMember> members = {{"a.txt", Spread(30000, 4)}, {"b.txt", Spread(60000, 5)}};
@@ -200,7 +237,7 @@ TEST_F(CabinetTest, ReaderCodesAndFailuresLeaveNoFile) {
   };
   const std::vector<CabMember> continued = {{"a.txt", "abc", 0x20, 0xFFFD}};
   const Case cases[] = {
-      {"LZX", members, {3}, 0, 1006},
+      {"stored bytes marked LZX", members, {3}, 0, 1004},
       {"a damaged block (checksum)", members, {0, false, true}, 1, 1004},
       {"an MSZIP block without its mark", members, {1, false, true, 0, true}, 1, 1004},
       {"data cut short", members, {1, false, false, 1000}, 1, 1004},

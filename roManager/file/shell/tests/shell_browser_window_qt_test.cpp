@@ -366,12 +366,30 @@ TEST_F(BrowserWindowTest, TabGoesRoundTheControlsSkippingHiddenOnes) {
   EXPECT_EQ(order, (std::vector<UINT>{10001, 10010, 10011, 10021, 10022, 10023, 11001, 10020, 2}));
 }
 
+// Counts the function keys that reach a control after the dialog's translation.
+class FunctionKeySpy : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_F2 || key == Qt::Key_F3 || key == Qt::Key_F6) ++keys;
+    }
+    return false;
+  }
+  int keys = 0;
+};
+
+// F3 and F2 switch the tree pane's tabs, F6 the preview, each once; the keys
+// then go on to the control.
 TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
   auto b = Browser();
   std::vector<int> seen;
+  int reached = 0;
   Run(*b, [&](CRoShellBrowser& br) {
     CRoShellTreeView* view = br.GetShellTreeView();
     QWidget* list = br.GetShellListCtrl()->GetWidget();
+    FunctionKeySpy spy;
+    list->installEventFilter(&spy);
     QTest::keyClick(list, Qt::Key_F3);
     seen.push_back(view->m_wndTab->currentIndex());
     // The search pane's controls now take part in the ring.
@@ -382,8 +400,11 @@ TEST_F(BrowserWindowTest, FunctionKeysSwitchTabsAndThePreview) {
     seen.push_back(view->m_bPreview);
     QTest::keyClick(list, Qt::Key_F6);
     seen.push_back(view->m_bPreview);
+    list->removeEventFilter(&spy);
+    reached = spy.keys;
   });
   EXPECT_EQ(seen, (std::vector<int>{1, 1, 0, 0, 1}));
+  EXPECT_EQ(reached, 3) << "F3 and both F6 presses reached the list";
 }
 
 // The user's move from the tree to the search tab hands the search the
@@ -652,6 +673,32 @@ TEST_F(BrowserWindowTest, TwoSelectedFilesShowTheirCountAndSize) {
   EXPECT_EQ(nameAfterOne, "a.zpw");
   EXPECT_EQ(pane0, "2 個のオブジェクトを選択");
   EXPECT_EQ(pane3, "2.5 KB");
+}
+
+// An item losing its selection while others stay selected only shows the
+// status: the preview name and the list's converter stay.
+TEST_F(BrowserWindowTest, ADeselectionOnlyShowsTheStatus) {
+  auto b = Browser(RO_SHBROWS_MULTI);
+  std::string pane0, preview;
+  bool converterKept = false;
+  Run(*b, [&](CRoShellBrowser& br) {
+    CRoShellListCtrl* list = br.GetShellListCtrl();
+    for (const char* name : {"a.zpw", "b.zpw", "c.dxf"}) list->SetItemSelected(Row(br, name), true);
+    CRoShellTreeView* view = br.GetShellTreeView();
+    view->SetPreviewName("shown");
+    CRoShellListFrame* frame = br.GetListFrame();
+    ASSERT_NE(frame, nullptr);
+    CRoConverter* const marker = reinterpret_cast<CRoConverter*>(&br);
+    frame->m_pConverter = marker;
+    list->SetItemSelected(Row(br, "c.dxf"), false);
+    pane0 = Pane(br, 0);
+    preview = view->m_strPreviewName.GetString();
+    converterKept = frame->m_pConverter == marker;
+    frame->m_pConverter = nullptr;
+  });
+  EXPECT_EQ(pane0, "2 個のオブジェクトを選択");
+  EXPECT_EQ(preview, "shown");
+  EXPECT_TRUE(converterKept);
 }
 
 TEST_F(BrowserWindowTest, SizeTextsAndTooltips) {

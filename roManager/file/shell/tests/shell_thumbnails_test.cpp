@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "FuzzCorpus.h"
 #include "figure/RoFileInfoCache.h"
 #include "file/shell/RoPreviewBmpEx.h"
+#include "ui/uiframe.h"
 
 int FuzzFigInfo(const uint8_t* data, size_t size);
 
@@ -310,6 +312,43 @@ class NameConverter : public CRoConverter {
  private:
   std::string source_;
 };
+
+// Keeps the parent window each load was given through its progress object.
+class ParentConverter : public NameConverter {
+ public:
+  using NameConverter::NameConverter;
+  int DoLoad(const char* path, CRoFig* fig, CRoSyncUI* sync, LoadMode mode) override {
+    CWnd* parent = sync != nullptr ? sync->GetParentWindow() : nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      parents.push_back(parent != nullptr ? parent->GetSafeHwnd() : nullptr);
+    }
+    return NameConverter::DoLoad(path, fig, sync, mode);
+  }
+  std::vector<HWND> Parents() {
+    std::lock_guard<std::mutex> guard(lock);
+    return parents;
+  }
+  std::mutex lock;
+  std::vector<HWND> parents;
+};
+
+// A converter's parent window is the window the maker reports to: none before
+// a window was given, then the last one given, also for work on this thread.
+TEST_F(ThumbsTest, ConvertersGetTheReportWindowAsTheirParent) {
+  ParentConverter conv(folder_.Drawing("source.zpw", 10));
+  Log log;
+  auto maker = Maker(log, 0);
+  const HWND window = reinterpret_cast<HWND>(7);
+  ASSERT_EQ(maker->AddPath(0, folder_.File("a.qqd", "x").c_str(), 0), 0);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  ASSERT_EQ(maker->AddPath(0, folder_.File("b.qqd", "x").c_str(), 0), 1);
+  ASSERT_EQ(maker->Create(window, nullptr), 1);
+  ASSERT_TRUE(DrainUntilEnded(log));
+  ASSERT_EQ(maker->AddPath(0, folder_.File("c.qqd", "x").c_str(), 0), 2);
+  ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
+  EXPECT_EQ(conv.Parents(), (std::vector<HWND>{nullptr, window, window}));
+}
 
 TEST_F(ThumbsTest, ARuleChoosesTheReaderButTheFileReadAndCatalogedIsItsOwn) {
   NameConverter conv(folder_.Drawing("source.zpw", 60));
