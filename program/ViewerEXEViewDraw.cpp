@@ -608,12 +608,12 @@ int CViewerEXEView::ShowImage(HDC hDC, CRoViewCtrl* pViewCtrl) {
     if (CRoView* v = pViewCtrl->GetView(m_nViewNo)) v->ResetImage();
     return 1;
   }
-  if (!pViewCtrl->DrawBegin(m_nViewNo, hDC, 0)) return 0;
-  pViewCtrl->DrawBack(0x10000);
-  pViewCtrl->DrawEnd();
   RECT rc{};
   ::GetClientRect(m_hWnd, &rc);
   CRoView* now = pViewCtrl->GetView(m_nViewNo);
+  // Where the last image lands on the window as the view is now.
+  bool place = false;
+  int sx0 = 0, sx1 = 0, dx0 = 0, dx1 = 0, sy0 = 0, sy1 = 0, dy0 = 0, dy1 = 0;
   if (d.shown && now != nullptr && rc.right > 0 && rc.bottom > 0) {
     // Where the last image's corners lie in the view as it is now.
     const ViewImage& s = *d.shown;
@@ -645,12 +645,23 @@ int CViewerEXEView::ShowImage(HDC hDC, CRoViewCtrl* pViewCtrl) {
       *dFrom = int(std::lround(a.a * s0 + a.b)), *dTo = int(std::lround(a.a * s1 + a.b));
       return *dFrom != *dTo;
     };
-    int sx0, sx1, dx0, dx1, sy0, sy1, dy0, dy1;
-    if (span(ax, s.width, rc.right, &sx0, &sx1, &dx0, &dx1) && span(ay, s.height, rc.bottom, &sy0, &sy1, &dy0, &dy1)) {
-      const int mode = ::SetStretchBltMode(hDC, COLORONCOLOR);
-      ::StretchBlt(hDC, dx0, dy0, dx1 - dx0, dy1 - dy0, s.dc, sx0, sy0, sx1 - sx0, sy1 - sy0, SRCCOPY);
-      ::SetStretchBltMode(hDC, mode);
-    }
+    place = span(ax, s.width, rc.right, &sx0, &sx1, &dx0, &dx1) && span(ay, s.height, rc.bottom, &sy0, &sy1, &dy0, &dy1);
+  }
+  // The background goes only where the last image does not land: a copy
+  // unmirrored covers every pixel of its destination.
+  const int saved = place && dx1 > dx0 && dy1 > dy0 ? ::SaveDC(hDC) : 0;
+  if (saved != 0) ::ExcludeClipRect(hDC, dx0, dy0, dx1, dy1);
+  const int begun = pViewCtrl->DrawBegin(m_nViewNo, hDC, 0);
+  if (begun) {
+    pViewCtrl->DrawBack(0x10000);
+    pViewCtrl->DrawEnd();
+  }
+  if (saved != 0) ::RestoreDC(hDC, saved);
+  if (!begun) return 0;
+  if (place) {
+    const int mode = ::SetStretchBltMode(hDC, COLORONCOLOR);
+    ::StretchBlt(hDC, dx0, dy0, dx1 - dx0, dy1 - dy0, d.shown->dc, sx0, sy0, sx1 - sx0, sy1 - sy0, SRCCOPY);
+    ::SetStretchBltMode(hDC, mode);
   }
   StartImage(pViewCtrl);
   return 1;

@@ -7,6 +7,10 @@
 #include <memory>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gdi/gdiinternal.h"
 #include "gdi/winownerdraw.h"
 
@@ -26,6 +30,7 @@ struct WindowSurface {
   RECT invalid{0, 0, 0, 0};
   bool erase = false;
   std::vector<COLORREF> composed;
+  std::vector<uint32_t> composed32;  // ComposeWindowRgb32's
 };
 
 struct WindowTable {
@@ -88,6 +93,9 @@ void ResetDC(HDC hdc) {
   SaveDC(hdc);
 }
 
+// Keeps the top-left part of the pixels, the rest in the fill colour. The rows
+// move within the buffer the surface already has, so that a window going back
+// and forth between sizes touches no fresh memory.
 void Resize(DCObject& dc, int w, int h, COLORREF fill) {
   if (!dc.HoldsPixels()) {
     // Nothing drawn yet: it stays blank, at the new size.
@@ -95,12 +103,34 @@ void Resize(DCObject& dc, int w, int h, COLORREF fill) {
     dc.height = dc.info.height = h;
     return;
   }
-  std::vector<COLORREF> px(size_t(w) * size_t(h), fill);
-  const int cw = std::min(w, dc.width), ch = std::min(h, dc.height);
-  for (int y = 0; y < ch; ++y)
-    std::copy_n(dc.Pixels().begin() + ptrdiff_t(size_t(y) * size_t(dc.width)), cw,
-                px.begin() + ptrdiff_t(size_t(y) * size_t(w)));
-  dc.SetPixels(std::move(px));
+  if (w == dc.width && h == dc.height) return;
+  std::vector<COLORREF>& px = dc.Pixels();
+  const size_t ow = size_t(dc.width), nw = size_t(w), n = nw * size_t(h);
+  const size_t cw = std::min(nw, ow), ch = size_t(std::min(h, dc.height));
+  if (n > px.capacity()) {
+    // Room for a little more, so that a window grown by a drag does not move
+    // its pixels at every step.
+    std::vector<COLORREF> grown;
+    grown.reserve(n + n / 4);
+    grown.assign(n, fill);
+    for (size_t y = 0; y < ch; ++y) std::copy_n(px.begin() + ptrdiff_t(y * ow), cw, grown.begin() + ptrdiff_t(y * nw));
+    dc.SetPixels(std::move(grown));
+  } else {
+    if (n > px.size()) px.resize(n);
+    COLORREF* p = px.data();
+    if (nw <= ow) {
+      // Rows move toward the start: from the top down, each before the next one's place is written.
+      for (size_t y = 0; y < ch; ++y) std::memmove(p + y * nw, p + y * ow, cw * sizeof(COLORREF));
+    } else {
+      // Rows move toward the end: from the bottom up, each row's new part filled after its move.
+      for (size_t y = ch; y-- > 0;) {
+        std::memmove(p + y * nw, p + y * ow, cw * sizeof(COLORREF));
+        std::fill(p + y * nw + cw, p + (y + 1) * nw, fill);
+      }
+    }
+    std::fill(p + ch * nw, p + n, fill);
+    px.resize(n);
+  }
   dc.width = dc.info.width = w;
   dc.height = dc.info.height = h;
 }
@@ -117,6 +147,27 @@ HDC ScreenDC() {
     return brask::CreateDeviceDC(info);
   }();
   return screen;
+}
+
+// One row of the window as shown: 0x00BBGGRR pixels, XORed with the
+// overlay's when it holds any, to 0xFFRRGGBB.
+void ScreenRow(const COLORREF* back, const COLORREF* over, size_t n, uint32_t* out) {
+  const auto screen = [](uint32_t v) {
+    return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+  };
+  size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0xFF), green = _mm_set1_epi32(0xFF00), opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (; x + 4 <= n; x += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(back + x));
+    if (over != nullptr) v = _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x)));
+    const __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+    const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+    v = _mm_or_si128(_mm_or_si128(red, blue), _mm_or_si128(_mm_and_si128(v, green), opaque));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), v);
+  }
+#endif
+  for (; x < n; ++x) out[x] = screen(over != nullptr ? back[x] ^ over[x] : back[x]);
 }
 
 HDC AcquireDC(HWND hwnd) {
@@ -171,7 +222,6 @@ BOOL ResizeWindowSurface(HWND hWnd, int width, int height) {
   Resize(*w->overlay, width, height, 0);
   w->width = width;
   w->height = height;
-  w->composed.clear();
   if (w->hasUpdate) w->update = ClipToClient(*w, w->update);
   if (w->hasInvalid) w->invalid = ClipToClient(*w, w->invalid);
   return TRUE;
@@ -226,6 +276,26 @@ const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height) {
   if (width) *width = w->width;
   if (height) *height = w->height;
   return w->composed.data();
+}
+
+const uint32_t* ComposeWindowRgb32(HWND hWnd, const RECT* area, int* width, int* height) {
+  using namespace gdiwindow_detail;
+  auto w = Find(hWnd);
+  if (!w) return nullptr;
+  const size_t stride = size_t(w->width);
+  // Kept between calls: a window back at an earlier size touches no fresh memory.
+  if (w->composed32.size() < stride * size_t(w->height)) w->composed32.resize(stride * size_t(w->height));
+  const RECT c = ClipToClient(*w, area != nullptr ? *area : RECT{0, 0, w->width, w->height});
+  const COLORREF* back = w->back->Pixels().data();
+  const COLORREF* over = w->overlay->HoldsPixels() ? w->overlay->Pixels().data() : nullptr;
+  for (LONG y = c.top; y < c.bottom; ++y) {
+    const size_t row = size_t(y) * stride;
+    ScreenRow(back + row + c.left, over != nullptr ? over + row + c.left : nullptr, size_t(c.right - c.left),
+              w->composed32.data() + row + c.left);
+  }
+  if (width) *width = w->width;
+  if (height) *height = w->height;
+  return w->composed32.data();
 }
 
 }  // namespace brask

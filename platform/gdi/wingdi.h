@@ -694,6 +694,11 @@ HDC GetOverlayDC(HWND hWnd);
 // The back buffer with the overlay XORed over it, as GetDCPixels gives pixels; valid
 // until the next call for this window, a resize or its destruction. Null for an unknown window.
 const COLORREF* ComposeWindow(HWND hWnd, int* width, int* height);
+// The same composed for the part of the window in area (all of it when null),
+// as 0xFFRRGGBB words, rows of *width words: a screen image takes them as they
+// are. The rest of the buffer keeps what an earlier call left there; valid as
+// ComposeWindow's pixels are. Null for an unknown window.
+const uint32_t* ComposeWindowRgb32(HWND hWnd, const RECT* area, int* width, int* height);
 
 }  // namespace brask
 

@@ -151,15 +151,14 @@ struct QtWindowSystem::Impl : QObject {
     }
   }
 
-  // Paints a view's surface: its pixels are COLORREF (0x00BBGGRR).
+  // Paints a view's surface, composed for the painted part only in the
+  // screen's own pixel format, so that the painter copies its rows.
   static void PaintSurface(QWidget* widget, HWND h, const QRect& area) {
     int width = 0, height = 0;
-    const COLORREF* px = brask::ComposeWindow(h, &width, &height);
+    const RECT part{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    const uint32_t* px = brask::ComposeWindowRgb32(h, &part, &width, &height);
     if (!px || width <= 0 || height <= 0) return;
-    // A COLORREF holds red, green, blue and a zero byte in that order in
-    // memory: the composed pixels are shown as they are.
-    const QImage image(reinterpret_cast<const uchar*>(px), width, height, qsizetype(width) * 4,
-                       QImage::Format_RGBX8888);
+    const QImage image(reinterpret_cast<const uchar*>(px), width, height, qsizetype(width) * 4, QImage::Format_RGB32);
     QPainter painter(widget);
     painter.drawImage(area, image, area);
   }

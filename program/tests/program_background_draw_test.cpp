@@ -250,6 +250,71 @@ TEST_F(ProgramBackgroundDrawTest, APanShowsTheLastImageMovedPixelForPixel) {
   }
 }
 
+// The window's first frame after a resize: the last image where it lands,
+// pixel for pixel, and the view's background everywhere else.
+TEST_F(ProgramBackgroundDrawTest, AResizeShowsTheLastImageInPlaceAndTheBackgroundAroundIt) {
+  CViewerEXEView* view = OpenShown(Grid(100000));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Settled(view, 0));
+  CRoViewCtrl* vc = view->GetFig()->GetViewCtrl();
+  QMainWindow* window = app_->GetMainFrame()->GetWindow();
+  for (const QSize grow : {QSize(90, 70), QSize(-150, -40), QSize(30, -60)}) {
+    SCOPED_TRACE(grow.width());
+    RECT rc0{};
+    GetClientRect(view->m_hWnd, &rc0);
+    const std::vector<COLORREF> before = WindowPixels(view->m_hWnd);
+    const DPoint at{1000.0, 1000.0};
+    POINT p0{}, p1{};
+    vc->Translate(view->GetViewNo(), &at, &p0);
+    const int painted = view->GetPaintCount(), settled = view->GetSettledCount();
+    std::vector<COLORREF> first, back;
+    RECT rc{};
+    bool drawing = false;
+    CViewerEXEView::SetPaintObserver([&](CViewerEXEView* v) {
+      if (v != view || !first.empty()) return;
+      first = WindowPixels(view->m_hWnd);
+      drawing = view->IsDrawing();
+      GetClientRect(view->m_hWnd, &rc);
+      vc->Translate(view->GetViewNo(), &at, &p1);
+      // The background alone, as the view draws it at its new size.
+      const int pos = vc->Add(*vc->GetView(view->GetViewNo()), -1);
+      CRoView* copy = vc->GetAt(pos);
+      vc->SetWindow(copy->GetNo(), nullptr);
+      HDC mem = brask::CreateMemoryDC(rc.right, rc.bottom);
+      if (vc->DrawBegin(copy->GetNo(), mem, 0)) {
+        vc->DrawBack(0x10000);
+        vc->DrawEnd();
+        int w = 0, h = 0;
+        const COLORREF* px = brask::GetDCPixels(mem, &w, &h);
+        back.assign(px, px + size_t(w) * size_t(h));
+      }
+      DeleteDC(mem);
+      vc->Remove(copy);
+    });
+    window->resize(window->size() + grow);
+    RunUntil([&] { return view->GetPaintCount() > painted && !first.empty(); });
+    CViewerEXEView::SetPaintObserver(nullptr);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(drawing) << "the first frame, not the finished image";
+    ASSERT_NE(rc.right, rc0.right);
+    const int w = rc.right, h = rc.bottom, w0 = rc0.right, h0 = rc0.bottom;
+    ASSERT_EQ(first.size(), size_t(w) * size_t(h));
+    ASSERT_EQ(back.size(), first.size());
+    size_t fewest = ~size_t(0);
+    for (int ex = -1; ex <= 1; ++ex)
+      for (int ey = -1; ey <= 1; ++ey) {
+        const int dx = p1.x - p0.x + ex, dy = p1.y - p0.y + ey;
+        std::vector<COLORREF> expect = back;
+        for (int y = std::max(0, dy); y < std::min(h, h0 + dy); ++y)
+          for (int x = std::max(0, dx); x < std::min(w, w0 + dx); ++x)
+            expect[size_t(y) * w + x] = before[size_t(y - dy) * w0 + (x - dx)];
+        fewest = std::min(fewest, Differ(first, expect));
+      }
+    EXPECT_EQ(fewest, 0u);
+    ASSERT_TRUE(Settled(view, settled));
+  }
+}
+
 // Changes of view while an image is drawn abandon it: the drawing thread
 // leaves at its next abort test and the image shown at the end is that of
 // the last view.

@@ -371,6 +371,102 @@ TEST(GdiWindow, ResizeKeepsContentTopLeft) {
   ReleaseDC(win, dc);
 }
 
+// Every pixel of the back buffer and the overlay given a value of its own.
+void Number(HWND win, COLORREF base) {
+  for (HDC h : {GetDC(win), brask::GetOverlayDC(win)}) {
+    std::vector<COLORREF>& px = brask::gdi::LookupDC(h)->Pixels();
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (base + COLORREF(i) * 0x010203u) & 0xFFFFFF;
+    base ^= 0x00FF00FFu;
+  }
+  ReleaseDC(win, GetDC(win));
+}
+
+// What a resize must leave: the old top-left part, the rest in the fill colour.
+std::vector<COLORREF> Kept(const std::vector<COLORREF>& old, int ow, int oh, int w, int h, COLORREF fill) {
+  std::vector<COLORREF> px(size_t(w) * size_t(h), fill);
+  for (int y = 0; y < std::min(h, oh); ++y)
+    for (int x = 0; x < std::min(w, ow); ++x) px[size_t(y) * size_t(w) + size_t(x)] = old[size_t(y) * size_t(ow) + size_t(x)];
+  return px;
+}
+
+// Sizes a window goes through, each from the one before: narrower, wider,
+// taller and lower within the buffer it holds and beyond it, one axis
+// growing while the other shrinks, the same size again.
+TEST(GdiWindow, ResizeKeepsTheTopLeftOfBackAndOverlayThroughAnySizes) {
+  const std::vector<std::pair<int, int>> sizes = {{9, 6},  {7, 6},  {7, 4},  {9, 6},   {12, 3}, {5, 9},
+                                                  {5, 9},  {16, 11}, {3, 2}, {16, 11}, {15, 12}, {1, 1}, {8, 5}};
+  Window win(11, 7);
+  Number(win, 0x123456);
+  int w = 11, h = 7;
+  for (const auto& [nw, nh] : sizes) {
+    HDC dc = GetDC(win);
+    HDC ov = brask::GetOverlayDC(win);
+    const std::vector<COLORREF> back = brask::gdi::LookupDC(dc)->Pixels();
+    const std::vector<COLORREF> over = brask::gdi::LookupDC(ov)->Pixels();
+    ReleaseDC(win, dc);
+    ASSERT_TRUE(brask::ResizeWindowSurface(win, nw, nh));
+    EXPECT_EQ(brask::gdi::LookupDC(dc)->Pixels(), Kept(back, w, h, nw, nh, RGB(255, 255, 255)))
+        << w << "x" << h << " to " << nw << "x" << nh;
+    EXPECT_EQ(brask::gdi::LookupDC(ov)->Pixels(), Kept(over, w, h, nw, nh, 0)) << w << "x" << h << " to " << nw << "x" << nh;
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), nw);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), nh);
+    w = nw, h = nh;
+    Number(win, COLORREF(0x010101u * unsigned(w + h)));
+  }
+}
+
+// The screen's words of a composed pixel: 0xFFRRGGBB.
+uint32_t Screen(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// The window composed for the screen shows what ComposeWindow shows, for the
+// whole window and for parts of it (the rest kept as it was), with and
+// without an overlay, across resizes; parts outside the window are clipped.
+TEST(GdiWindow, ComposedForTheScreenShowsWhatComposeWindowShows) {
+  Window win(37, 9);  // rows that are no whole number of four-pixel steps
+  HDC dc = GetDC(win);
+  std::vector<COLORREF>& back = brask::gdi::LookupDC(dc)->Pixels();
+  for (size_t i = 0; i < back.size(); ++i) back[i] = COLORREF(i * 2654435761u) | 0xFF000000u;  // a stray top byte
+  ReleaseDC(win, dc);
+  const auto check = [&](const char* what) {
+    int w = 0, h = 0, w32 = 0, h32 = 0;
+    const std::vector<COLORREF> shown = Composed(win);
+    ASSERT_NE(brask::ComposeWindow(win, &w, &h), nullptr);
+    const struct { RECT part; bool whole; } parts[] = {
+        {{3, 2, 30, 7}, false}, {{-5, -5, 2, 100}, false}, {{0, 0, 0, 0}, false}, {{0, 0, w, h}, true}};
+    std::vector<uint32_t> expect(shown.size(), 0);
+    const uint32_t* px = nullptr;
+    for (const auto& p : parts) {
+      px = brask::ComposeWindowRgb32(win, &p.part, &w32, &h32);
+      ASSERT_NE(px, nullptr);
+      ASSERT_EQ(w32, w);
+      ASSERT_EQ(h32, h);
+      for (LONG y = std::max<LONG>(p.part.top, 0); y < std::min<LONG>(p.part.bottom, h); ++y)
+        for (LONG x = std::max<LONG>(p.part.left, 0); x < std::min<LONG>(p.part.right, w); ++x)
+          expect[size_t(y) * size_t(w) + size_t(x)] = Screen(shown[size_t(y) * size_t(w) + size_t(x)]);
+      if (p.part.right == 2) {
+        // Only what the parts so far covered: the rest holds what was left there.
+        for (LONG y = 0; y < h; ++y)
+          for (LONG x = 0; x < 2; ++x) EXPECT_EQ(px[y * w + x], expect[size_t(y * w + x)]) << what;
+      }
+    }
+    EXPECT_EQ(std::vector<uint32_t>(px, px + size_t(w) * size_t(h)), expect) << what;
+    std::vector<uint32_t> whole(size_t(w) * size_t(h));
+    for (size_t i = 0; i < whole.size(); ++i) whole[i] = Screen(shown[i]);
+    px = brask::ComposeWindowRgb32(win, nullptr, &w32, &h32);
+    EXPECT_EQ(std::vector<uint32_t>(px, px + whole.size()), whole) << what << ", all of it";
+  };
+  check("without an overlay");
+  HDC ov = brask::GetOverlayDC(win);
+  std::vector<COLORREF>& over = brask::gdi::LookupDC(ov)->Pixels();
+  for (size_t i = 0; i < over.size(); ++i) over[i] = (i % 3 == 0) ? RGB(255, 255, 255) : COLORREF(i * 40503u) & 0xFFFFFF;
+  check("with an overlay");
+  ASSERT_TRUE(brask::ResizeWindowSurface(win, 23, 12));
+  check("resized");
+  ASSERT_TRUE(brask::ResizeWindowSurface(win, 41, 5));
+  check("resized again");
+  EXPECT_EQ(brask::ComposeWindowRgb32(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
 // A surface holds pixel memory only for what was drawn: a new or resized
 // window none, plain drawing its back buffer, exclusive-or drawing its overlay
 // too; what it shows is the same either way.

@@ -446,6 +446,41 @@ TEST_F(QtUiTest, ViewWidgetShowsXorFeedbackOfItsOverlay) {
   EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
 }
 
+// A view's widget shows the colours of its surface as they are, red, green
+// and blue each in its place, with exclusive-or drawing over them, at each size.
+TEST_F(QtUiTest, ViewWidgetShowsTheColoursOfItsSurface) {
+  QWidget view;
+  HWND h = system_->AttachView(&view);
+  ASSERT_NE(h, nullptr);
+  view.show();
+  for (const QSize size : {QSize(45, 31), QSize(30, 40), QSize(45, 31)}) {
+    view.resize(size);
+    QApplication::processEvents();
+    HDC dc = GetDC(h);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) SetPixel(dc, x, y, RGB(x * 5, y * 6, (x * 7 + y * 3) & 0xFF));
+    ReleaseDC(h, dc);
+    HDC ov = brask::GetOverlayDC(h);
+    for (int x = 0; x < size.width(); ++x) SetPixel(ov, x, 7, RGB(0x30, 0x0F, 0xC0));
+    ReleaseDC(h, ov);
+    system_->FlushUpdates();
+    QApplication::processEvents();
+    int w = 0, ht = 0;
+    const COLORREF* shown = brask::ComposeWindow(h, &w, &ht);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(w, size.width());
+    const QImage grabbed = view.grab().toImage();
+    int wrong = 0;
+    for (int y = 0; y < ht; ++y)
+      for (int x = 0; x < w; ++x) {
+        const COLORREF c = shown[y * w + x];
+        if (grabbed.pixel(x, y) != qRgb(GetRValue(c), GetGValue(c), GetBValue(c))) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << size.width() << "x" << size.height();
+    EXPECT_EQ(shown[7 * w + 2], RGB(10, 42, 35) ^ RGB(0x30, 0x0F, 0xC0));
+  }
+}
+
 // UpdateWindow paints the window's widget before it returns, painting
 // what was invalidated; with nothing pending it paints nothing.
 TEST_F(QtUiTest, UpdateWindowPaintsTheWidgetAtOnce) {
