@@ -159,9 +159,14 @@ int CRoElemArray::Divide(const DPoint* p1, const DPoint* p2, CRoElemArray* first
   }
   if (from == n) return 1;
   if (havePending) {
-    // The element holding p1 may also end at or hold p2.
+    // The element that starts at or holds p1 may also hold or end at p2.
     DPoint a{0, 0}, b{0, 0};
     pending.GetTipPoint(&a, &b);
+    CRoElem u, v;
+    if (pending.Divide(p2, &u, &v)) {
+      first->AddElem(u, items[from].param);
+      return 1;
+    }
     first->AddElem(pending, items[from].param);
     if (CDtPoint::Compare(p2, &b)) return 1;
   }

@@ -449,19 +449,27 @@ int CRoElemLoopArray::CrossDivide2(CRoElemLoopArray* a, CRoElemLoopArray* b, con
   LONG param = 0;
   for (int i = 0; i < chain->GetCount(); ++i) {
     if (!chain->GetElem(i, &e, &param)) continue;
-    bool used = false, divided = false;
+    bool used = false, divided = false, consumed = false;
     DPoint last{0, 0};
-    while (points->GetSize() > 0) {
+    while (points->GetSize() > 0 && !consumed) {
       const DPoint p = (*points)[0];
       DPoint es{0, 0}, ee{0, 0};
       if (used && SamePoint(p, last)) break;
       if (!e.IsOnLine(&p, 0)) break;
-      if (e.GetTipPoint(&es, &ee) && SamePoint(p, es)) break;
-      CRoElem first, second;
-      if (!e.Divide(&p, &first, &second)) break;
+      const bool tips = e.GetTipPoint(&es, &ee) != 0;
+      if (tips && SamePoint(p, es)) break;
+      if (tips && SamePoint(p, ee)) {
+        // A crossing at the element's end: the element goes whole, the
+        // cut lies at the vertex.
+        piece->AddElem(e, param);
+        consumed = true;
+      } else {
+        CRoElem first, second;
+        if (!e.Divide(&p, &first, &second)) break;
+        piece->AddElem(first, param);
+        e = second;
+      }
       divided = true;
-      piece->AddElem(first, param);
-      e = second;
       if (!piece->CheckClose(0)) {
         int at = -1;
         CRoElemArray* found = set->FindLoopStartPoint(&p, &at);
@@ -478,7 +486,7 @@ int CRoElemLoopArray::CrossDivide2(CRoElemLoopArray* a, CRoElemLoopArray* b, con
       used = true;
       points->RemoveAt(0);
     }
-    piece->AddElem(e, param);
+    if (!consumed) piece->AddElem(e, param);
     if (!divided && piece->CheckClose(0)) piece->SetClose(0);
   }
   for (CRoElemLoopArray* s : {a, b})

@@ -86,6 +86,25 @@ TEST_F(LocaleHelperTest, DefaultLocaleIsFirstEverSet) {
   EXPECT_EQ(CRoLocaleHelper::GetDefaultCP(), CRoLocaleHelper::GetCP(def));
 }
 
+// The worker that reads a drawing passes the drawing's locale: its code page
+// is taken, 0 takes the default locale's; the thread's locale stays.
+TEST_F(LocaleHelperTest, InitThreadLocaleTakesTheGivenLocalesCodePage) {
+  CRoLocaleHelper::SetCurrentLCID(1041);  // fixes the default if nothing has yet
+  const LCID def = CRoLocaleHelper::GetDefaultLCID();
+  SetThreadLocale(1033);
+  brask::SetThreadCodePage(1252);
+  struct Case {
+    LCID given;
+    int codePage;
+  } const cases[] = {{1042, 949}, {1049, 1251}, {1032, 1253}, {0, CRoLocaleHelper::GetCP(def)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(CRoLocaleHelper::InitThreadLocale(c.given), 0);
+    EXPECT_EQ(CRoLocaleHelper::GetCurrentCP(), c.codePage);
+    EXPECT_EQ(GetThreadLocale(), 1033u);
+  }
+}
+
 TEST_F(LocaleHelperTest, LocaleIdsAndCodePages) {
   EXPECT_EQ(CRoLocaleHelper::GetLCID("jpn"), 1041u);
   EXPECT_EQ(CRoLocaleHelper::GetLCID("ENU"), 1033u);

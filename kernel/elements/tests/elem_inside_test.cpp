@@ -229,6 +229,36 @@ TEST(ElemInside, DivideAndCut) {
   EXPECT_EQ(piece.GetCount(), 0);
 }
 
+// The part from p1 to p2 ends at p2 also where p1 is the start of the
+// element that holds p2, and where p1 and p2 lie on one element.
+TEST(ElemInside, DivideBetweenTwoPointsEndsAtTheSecond) {
+  const CRoElemArray a = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+  struct Case {
+    const char* name;
+    DPoint p1, p2;
+    double length;
+    DPoint end;
+  } const cases[] = {
+      {"p1 at an element's start, p2 inside it", {0, 0}, {5, 0}, 5, {5, 0}},
+      {"p1 at a joint, p2 inside the next element", {10, 0}, {10, 4}, 4, {10, 4}},
+      {"p1 and p2 inside one element", {2, 0}, {7, 0}, 5, {7, 0}},
+      {"p1 at a joint, p2 two elements on", {10, 0}, {5, 10}, 15, {5, 10}},
+      {"p1 at a joint, p2 at the next joint", {10, 0}, {10, 10}, 10, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray f;
+    ASSERT_EQ(a.Divide(&c.p1, &c.p2, &f, nullptr), 1);
+    EXPECT_NEAR(f.GetLength(), c.length, 1e-9);
+    DPoint s{0, 0}, e{0, 0};
+    ASSERT_TRUE(f.GetTipPoint(&s, &e));
+    EXPECT_NEAR(s.x, c.p1.x, 1e-9);
+    EXPECT_NEAR(s.y, c.p1.y, 1e-9);
+    EXPECT_NEAR(e.x, c.end.x, 1e-9);
+    EXPECT_NEAR(e.y, c.end.y, 1e-9);
+  }
+}
+
 TEST(ElemInside, LoopStartAndEnd) {
   CRoElemArray sq = Outline({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
   const DPoint mid{2, 1};

@@ -587,6 +587,33 @@ TEST(ElemLoopArraySew, FigureEightSplitsIntoTheLoopOfTheWantedDirection) {
   EXPECT_EQ(plain.GetCount(), 1);
 }
 
+// A chain that crosses itself at one of its vertices is cut there as well
+// as one that crosses inside its elements.
+TEST(ElemLoopArraySew, CrossingAtAVertexSplitsTheChain) {
+  const CRoElemArray eight = Lines({{0, 0}, {1, 1}, {2, 2}, {2, 0}, {1, 1}, {0, 2}});
+  const CRoElemArray ccw = Square(0, 0, 1), cw = Square(0, 0, 1, true);
+  struct Case {
+    const CRoElemArray* reference;
+    int dir;
+    double minX;
+  } const cases[] = {{&ccw, -1, 0}, {&cw, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    CRoElemLoopArray set;
+    ASSERT_EQ(set.SelfCrossDivide(eight, c.reference, 0, 0), 1);
+    const CRoElemArray* loop = set.GetDt(0);
+    EXPECT_EQ(loop->IsClose(), 1);
+    EXPECT_EQ(loop->GetCount(), 3);
+    EXPECT_EQ(loop->CheckDir(0), c.dir);
+    double area = 0;
+    loop->Analize(nullptr, &area, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(area, 1, 1e-9);
+    DRect r{};
+    loop->GetMaxRect(&r);
+    EXPECT_NEAR(r.minX, c.minX, 1e-9);
+  }
+}
+
 // Non-connector elements (parameter not 0) of every chain left in the set.
 struct Traced {
   int chains = 0;

@@ -281,6 +281,23 @@ TEST(ArcLineOffset, SpikeGetsSquareCapInSharpMode) {
     for (int i = 0; i <= 4; ++i) EXPECT_GE(DistToChain(Elems(spike), At(e, i / 4.0)), 1 - 1e-9);
 }
 
+// A base of fewer than two vertices fails and leaves the result empty, also
+// where the result held an earlier offset.
+TEST(ArcLineOffset, BaseOfFewerThanTwoVerticesEmptiesTheResult) {
+  const CDtArcLine earlier = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 1);
+  for (const std::vector<V>& base : {std::vector<V>{}, std::vector<V>{{3, 4, 0}}}) {
+    SCOPED_TRACE(base.size());
+    for (int flags : {0, 1}) {
+      CDtArcLine out;
+      ASSERT_EQ(out.Offset(earlier, 1, 1, flags), 1);
+      ASSERT_GT(out.GetCount(), 0);
+      EXPECT_EQ(out.Offset(Chain(base, 0), 1, 1, flags), 0);
+      EXPECT_EQ(out.GetCount(), 0);
+      EXPECT_EQ(out.IsClose(), 0);
+    }
+  }
+}
+
 TEST(ArcLineOffset, OpenSpiralOfHalfCircles) {
   // Half circles of shrinking radius about alternating centres: the inner
   // offset of the tight turns at the end meets the earlier turns.

@@ -229,6 +229,43 @@ TEST(ArcLineConvert, PolylineFitting) {
   EXPECT_EQ(c.Convert(CDtPolyLine(three, 1, 0), 0.001, 10), 0);
 }
 
+// Convert cuts the polyline into runs at a change of direction of at least
+// the angle and where one segment is more than three times as long as the
+// one before; each run is fitted alone, so no arc spans a cut.
+TEST(ArcLineConvert, RunsAreCutAtCornersAndLengthJumps) {
+  struct Case {
+    const char* name;
+    std::vector<DPoint> pts;
+    double angle;
+    int vertices;
+    int arcs;
+  } const cases[] = {
+      {"right angle, no cutting: one half circle", {{0, 0}, {1, 1}, {2, 0}}, 0, 2, 1},
+      {"right angle cut at 30 degrees: two lines", {{0, 0}, {1, 1}, {2, 0}}, 30, 3, 0},
+      {"right angle below a 100-degree limit: one half circle", {{0, 0}, {1, 1}, {2, 0}}, 100, 2, 1},
+      {"gentle bend, lengths 1 and 2: one arc", {{0, 0}, {1, 0}, {3, 0.1}}, 60, 2, 1},
+      {"gentle bend, lengths 1 and 4: cut, two lines", {{0, 0}, {1, 0}, {5, 0.1}}, 60, 3, 0},
+      {"gentle bend, lengths 4 and 1: cut, two lines", {{0, 0}, {4, 0}, {5, 0.03}}, 60, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDtArcLine chain;
+    ASSERT_EQ(chain.Convert(CDtPolyLine(c.pts.data(), static_cast<int>(c.pts.size()), 0), 0.001, c.angle), 1);
+    EXPECT_EQ(chain.GetCount(), c.vertices);
+    int arcs = 0;
+    for (int i = 0; i + 1 < chain.GetCount(); ++i) {
+      CDtLineArc e;
+      ASSERT_TRUE(chain.GetDt(i, &e));
+      arcs += e.IsArc() ? 1 : 0;
+    }
+    EXPECT_EQ(arcs, c.arcs);
+    DPoint s{}, e{};
+    chain.GetTipPoint(&s, &e);
+    EXPECT_NEAR(e.x, c.pts.back().x, 1e-12);
+    EXPECT_NEAR(e.y, c.pts.back().y, 1e-12);
+  }
+}
+
 TEST(ArcLineDegenerate, NeverHangsOrCrashes) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<CDtArcLine> chains;

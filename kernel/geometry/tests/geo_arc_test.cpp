@@ -8,6 +8,7 @@
 #include "base/roCalBase.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtPoint.h"
+#include "geometry/DtPolyLine.h"
 
 namespace geo_arc_test {
 
@@ -250,6 +251,39 @@ TEST(GeoArc, CrossingsAndDistances) {
   // As the line-arc service measures it: from the segment to the arc.
   EXPECT_NEAR(n.start.y, -3, 1e-12);
   EXPECT_TRUE(Same(n.end, 1, 0) || Same(n.end, -1, 0));
+}
+
+// With a flag array the crossings of the whole circles come back, each
+// flagged by whether it lies on both arcs; the infinite-line form ignores
+// the segment's ends; the distance to a polyline is that of its nearest
+// segment, -1 for a polyline without segments.
+TEST(GeoArc, FlaggedCrossingsWholeLineCrossingsAndPolylineDistance) {
+  const CDtArc a = Arc(0, 0, 1, 0, 90);
+  const DtArc b = Arc(1, 0, 1, 90, 180);
+  DPoint pts[4]{};
+  ASSERT_EQ(a.GetCrossPoint(&b, pts), 1);
+  EXPECT_TRUE(Same(pts[0], 0.5, std::sqrt(0.75)));
+  int flags[2] = {-1, -1};
+  ASSERT_EQ(a.GetCrossPoint(&b, pts, flags), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(flags[i], pts[i].y > 0 ? 1 : 0) << pts[i].y;
+
+  const DtLine shortLine{{-5, 0.5}, {-3, 0.5}};
+  DPoint p1{}, p2{};
+  EXPECT_EQ(a.GetCrossPoint(&shortLine, &p1, &p2), 0);
+  ASSERT_EQ(a.GetCrossPointEx(&shortLine, pts), 2);
+  EXPECT_NEAR(std::fabs(pts[0].x), std::sqrt(0.75), 1e-9);
+  EXPECT_NEAR(pts[0].y, 0.5, 1e-9);
+
+  // The top segment lies 4 from the arc, the second comes to 1 at (2, 0).
+  const DPoint zig[4] = {{-3, 5}, {3, 5}, {2, 0}, {2, -1}};
+  const CDtPolyLine poly(zig, 4, 0);
+  DtLine nearest{{9, 9}, {9, 9}};
+  EXPECT_NEAR(a.GetDistance(poly, &nearest), 1, 1e-9);
+  EXPECT_TRUE(Same(nearest.start, 2, 0, 1e-6) || Same(nearest.end, 2, 0, 1e-6));
+  const CDtPolyLine empty;
+  DtLine untouched{{7, 7}, {7, 7}};
+  EXPECT_EQ(a.GetDistance(empty, &untouched), -1);
+  EXPECT_TRUE(Same(untouched.start, 7, 7));
 }
 
 }  // namespace geo_arc_test
