@@ -487,6 +487,32 @@ TEST(ArrangeStore, RefreshFromAnotherDrawing) {
   EXPECT_TRUE(InkAt(mine.Render(), 125, 100));
 }
 
+// With the use time, only definitions older here than there are refreshed.
+TEST(ArrangeStore, RefreshByTimeTakesOnlyNewerDefinitions) {
+  auto stamp = [](Parts& p, DWORD def, WORD second) {
+    CRoDtbRecord r = p.Rec(p.arrNo, def);
+    CRoArrangeProc::GetArrangeExAttr(&r)->Time = SYSTEMTIME{2026, 12, 1, 14, 8, 30, second, 0};
+    ASSERT_EQ(p.set->Update(r), 1);
+  };
+  for (const auto& c : {std::pair<WORD, bool>{10, true}, std::pair<WORD, bool>{20, false}}) {
+    Parts mine, theirs;
+    mine.Place(mine.std, mine.L, "BaseModule::Figure::L", {100, 100});
+    const DWORD n = theirs.Define("BaseModule::Figure::L");
+    theirs.Circle(theirs.arrNo, {0, 0}, 25);
+    theirs.End(theirs.arrNo);
+    ASSERT_EQ(theirs.arr.Replace(theirs.L, n), 1);
+    stamp(mine, mine.L, c.first);
+    stamp(theirs, theirs.L, 15);
+    // Only "L" differs in time; the other namesakes have equal times.
+    EXPECT_EQ(mine.arr.ExistData(&theirs.fig, 1), c.second ? 1 : 0) << c.first;
+    EXPECT_EQ(mine.arr.ExistData(&theirs.fig, 0), 1);
+    mine.arr.ReplaceData(&theirs.fig, 1);
+    EXPECT_EQ(InkAt(mine.Render(), 125, 100), c.second) << "mine at second " << c.first;
+  }
+  Drawing d;
+  EXPECT_EQ(d.set->GetPtr(d.arrNo)->GetOrder(), 3);
+}
+
 TEST(ArrangeUndo, ClearSegmapRecordKeepsItsNode) {
   Drawing d;
   CRoUndoClearSegmap u(&d.fig, d.std, 7);
