@@ -234,6 +234,30 @@ TEST(ArrangePack, UnusedDefinitionsGoAndPlacedPartsFollowTheirNumbers) {
   EXPECT_EQ(Differ(before, after), 0);
 }
 
+// A definition with a link of its own loses the link and stays or goes by
+// its use like any other.
+TEST(ArrangePack, DefinitionsWithALinkLoseItAndGoByTheirUse) {
+  Drawing f;
+  auto linkedDefinition = [&](const char* name) {
+    const DWORD def = f.Define(name);
+    f.Line(f.arrNo, {0, 0}, {5, 5});
+    f.End(f.arrNo);
+    CRoDtbRecord r = f.Rec(f.arrNo, def);
+    CRoArrangeProc::GetArrangeExAttr(&r)->Link = 1;
+    EXPECT_EQ(f.set->Update(r), 1);
+    return def;
+  };
+  linkedDefinition("BaseModule::Figure::Unused");
+  const DWORD used = linkedDefinition("BaseModule::Figure::Used");
+  const DWORD part = f.Place(f.std, used, "BaseModule::Figure::Used", {50, 50});
+  ASSERT_EQ(f.arr.Pack(), 1);
+  EXPECT_EQ(f.arr.Find("BaseModule::Figure::Unused"), 0u);
+  const DWORD now = f.arr.Find("BaseModule::Figure::Used");
+  ASSERT_NE(now, 0u);
+  EXPECT_EQ(f.Attr(f.arrNo, now).Link, 0u);
+  EXPECT_EQ(f.Attr(f.std, part).Link, now);
+}
+
 TEST(ArrangePack, RefusedWhileChildDrawingsAreOpen) {
   Drawing f;
   f.Define("BaseModule::Figure::U");
