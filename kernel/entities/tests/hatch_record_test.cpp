@@ -619,6 +619,50 @@ TEST(HatchLoops, ACurvedLoopsOutlineResolvesToTheDrawnCurve) {
   EXPECT_NEAR(seg.start.y, want.start.y, 1e-9);
 }
 
+// The pattern id comes from the placed-part children: the first for kind 2,
+// the last for kind 4; a placed-part child without an id refuses the block.
+TEST(HatchInfo, PatternIdFromThePlacedPartChildren) {
+  const struct {
+    uint32_t kind;
+    DWORD links[2];
+    DWORD want;  // 0: refused
+  } cases[] = {{2, {7, 9}, 7}, {4, {7, 9}, 9}, {2, {0, 9}, 0}, {4, {7, 0}, 0}};
+  for (const auto& c : cases) {
+    Sheet s;
+    _HatchParam p;
+    std::memset(&p, 0, sizeof p);
+    p.Kind = c.kind;
+    CRoHatching h;
+    h.SetParam(&p);
+    const DRect sq{0, 0, 10, 10};
+    h.AddLoop(&sq);
+    std::vector<uint8_t> block = h.CreateInfo();
+    DWORD node = 0;
+    const CString name = CString(CRoHatching::GetNodeName()) + (c.kind == 2 ? "Pattern" : "Pattern2");
+    ASSERT_GE(s.set->WriteNodeBegin(s.std, 0, name, 0x80000040, &node, CRoHatching::GetEntityClassName(), block.data(),
+                                    static_cast<DWORD>(block.size())),
+              1);
+    CRoArrangeCtrl arr(&s.fig);
+    for (DWORD link : c.links) {
+      _ArrangeExAttr e;
+      std::memset(&e, 0, sizeof e);
+      e.Zoom = DPoint{1, 1};
+      e.Link = link;
+      ASSERT_NE(arr.WriteBegin(s.std, 0, "BaseModule::Symbol::Hatching::p", 2, &e, nullptr), 0u);
+      arr.WriteEnd(s.std);
+    }
+    s.set->NodeEnd(s.std, -1);
+    CRoDtbRecord rec;
+    ASSERT_GE(s.set->Read(s.std, node, &rec), 0);
+    _HatchInfo info;
+    const int ok = CRoHatching::GetInfo(&rec, 1, &info);
+    EXPECT_EQ(ok, c.want != 0 ? 1 : 0) << c.kind << " " << c.links[0] << "," << c.links[1];
+    if (ok) {
+      EXPECT_EQ(V(info.Param().Pattern.PatternId), c.want);
+    }
+  }
+}
+
 TEST(HatchBuild, FailuresWriteNothing) {
   Sheet s;
   const int before = s.set->GetRecordCount(s.std);
