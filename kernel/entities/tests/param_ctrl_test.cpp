@@ -17,6 +17,7 @@
 #include "entities/RoPrmArgEntitySubProc.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 
 namespace param_ctrl_test {
 
@@ -238,6 +239,53 @@ TEST(ParamCtrl, BuildingInPlaceReplacesThePart) {
   EXPECT_EQ(moved, 1);
   EXPECT_EQ(marked, 0);
   EXPECT_EQ(ctrl.DoParamProc(nullptr, set->GetPtr(std), &fig, set->GetPtr(std)), 0);
+}
+
+// The built part is moved to the origin from the point marked as its base
+// point, else from the drawing's origin point; the mark does not stay.
+TEST(ParamCtrl, BuiltPartMovesFromItsBasePoint) {
+  for (bool marked : {true, false}) {
+    CRoFig fig;
+    CRoDtbCtrl* set = fig.GetDtbCtrl();
+    const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+    const int dst = set->Create("RESULT");
+    ASSERT_GE(dst, 0);
+    const DPoint origin{2, 1};
+    ASSERT_NE(fig.GetFigInt()->SetOrgPoint(&origin, -1), 0);
+    const LinAttr ink{1, 0, 0, 0, 0, 0};
+    const PntAttr dot{1, 0, 0};
+    const DtLine l{{10, 0}, {20, 0}};
+    set->Write(std, 0xFFFF, &l, &ink);
+    const DPoint at{5, 5};
+    const DWORD p = static_cast<DWORD>(set->Write(std, 0xFFFF, &at, &dot));
+    if (marked) {
+      CRoDtbRecord rec;
+      ASSERT_TRUE(CRoParamOpRec::ReadLive(set, std, p, &rec));
+      const int one = 1;
+      ASSERT_NE(rec.SetSubExAttr(PRM_CTRL_BASEPNT, &one, sizeof one), 0);
+      ASSERT_NE(set->UpdateRecord(rec, 1, 0), 0);
+    }
+    CRoParamOpCtrl ctrl;
+    ASSERT_EQ(ctrl.DoParamProc(&fig, set->GetPtr(std), &fig, set->GetPtr(dst)), 1);
+    const DPoint from = marked ? at : origin;
+    int lines = 0, points = 0;
+    for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(dst)); ++a) {
+      CRoDtbRecord r;
+      if (set->Read(dst, a, &r) < 0 || r.IsDelete()) continue;
+      DtLine got{};
+      DPoint q{};
+      if (r.GetDtLine(&got)) {
+        ++lines;
+        EXPECT_DOUBLE_EQ(got.start.x, 10 - from.x) << marked;
+        EXPECT_DOUBLE_EQ(got.start.y, 0 - from.y) << marked;
+      } else if (r.GetDtPoint(&q)) {
+        ++points;
+        EXPECT_TRUE(r.IsSubExAttrEmpty()) << "the base point mark goes";
+      }
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(points, 1);
+  }
 }
 
 // A parametric part is the first group node of its kind among the store's records.
