@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AfxThrows.h"
 #include "ArchiveBytes.h"
@@ -409,6 +410,38 @@ TEST(ParamKeyword, DisplayOrder) {
   EXPECT_EQ(ctrl.GetOpRec(0)->GetItems()[1]->m_strName, second);  // its operation moved first
   CRoParamPropArray none;
   EXPECT_EQ(ctrl.ApplyDispOrder(&none), 0);
+}
+
+// Items that are not input items (the measured reference values) are
+// collected for the order but dropped when they are left over; a group's
+// leading items, reference items too, follow it when the next name leaves
+// the group.
+TEST(ParamKeyword, DisplayOrderDropsLeftReferenceItemsAndFlushesGroups) {
+  for (bool leave : {false, true}) {
+    CRoParamOpCtrl ctrl;
+    CRoParamOpRec stretch;
+    const DPoint mv{0, 0};
+    stretch.SetParm(&mv, nullptr, 2);
+    stretch.GetParamItem(62);
+    stretch.GetParamItem(63);
+    stretch.GetParamItem(69);  // a reference value
+    ctrl.Add(stretch);
+    CRoParamPropItem u;
+    u.m_strName = "{U1}";
+    ctrl.AddUserParamItem(u, 0);
+    const CRoParamPropArray& items = ctrl.GetOpRec(0)->GetItems();
+    const std::string dx = items[0]->m_strName.GetString(), dy = items[1]->m_strName.GetString(),
+                      bl = items[2]->m_strName.GetString();
+    ctrl.GetDispOrder().Add(dx.c_str());
+    if (leave) ctrl.GetDispOrder().Add("{U1}");
+    EXPECT_EQ(ctrl.ApplyDispOrder(nullptr), 1);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < ctrl.GetCollected().GetSize(); ++i)
+      names.emplace_back(ctrl.GetCollected()[i]->m_strName.GetString());
+    const std::vector<std::string> want =
+        leave ? std::vector<std::string>{dx, dy, bl, "{U1}"} : std::vector<std::string>{dx, dy, "{U1}"};
+    EXPECT_EQ(names, want) << leave;
+  }
 }
 
 }  // namespace param_ctrl_test
