@@ -472,6 +472,34 @@ TEST(DimDiameter, TextLeavesTheLineTowardTheNearerEndAndComesBack) {
   }
 }
 
+// A text on the leader moved across the centre flips the leader and the
+// extension line to the opposite end of the diameter line.
+TEST(DimDiameter, TextOnTheLeaderMovedAcrossTheCentreFlipsToTheOtherEnd) {
+  Sheet s;
+  s.info.DLExtension = 6.0;
+  s.info.LineAttr.startTip = 1;
+  s.info.LineAttr.endTip = 1;
+  CRoDimDiameter d(&s.fig);
+  d.SetDimInfo(&s.info);
+  d.SetTarget(&kCircle);
+  d.SetRadiusLine(1);
+  ASSERT_EQ(d.MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
+  ASSERT_NE(d.FindLeader(), nullptr);
+  ASSERT_NE(d.FindExtDimensionLine(-1), nullptr);
+  ASSERT_EQ(d.ModifyDimension(DPoint{-20, 50}), 1);
+  CRoDimEntity* line = d.FindDimensionLine();
+  Near(LineOf(line).start, 70, 50, 1e-6);
+  Near(LineOf(line).end, 30, 50, 1e-6);
+  CRoDimEntity* lead = d.FindLeader();
+  ASSERT_NE(lead, nullptr);
+  Near(LineOf(lead).start, 30, 50, 1e-6);
+  EXPECT_LT(LineOf(lead).end.x, 30);
+  CRoDimEntity* ext = d.FindExtDimensionLine(-1);
+  ASSERT_NE(ext, nullptr);
+  Near(LineOf(ext).start, 70, 50, 1e-6);
+  Near(LineOf(ext).end, 76, 50, 1e-6);
+}
+
 TEST(DimDiameter, UncoveredPickAndReadBack) {
   Sheet s;
   s.info.DLExtension = 6.0;
