@@ -285,6 +285,37 @@ TEST(DimRadius, BlocksOfEveryVersion) {
   EXPECT_EQ(+a.DimAttr, 0x8000000u);
 }
 
+// A version the procedures do not read gives version 0 in the result; a
+// zoom with texts scaled clears the character style number, one without
+// keeps it.
+TEST(DimRadius, UnreadVersionAndTheStyleNumberUnderZoom) {
+  CRoDimRadiusProc proc;
+  CRoDtbRecord r;
+  const DimBytes b = KindBlock(25, false, 86);
+  r.SetExAttr("CRoDimRadiusProc", b.data(), 86);
+  DimRadiusAttr a;
+  EXPECT_EQ(proc.GetExAttr(&r, &a), 0);
+  EXPECT_EQ(+a.Version, 0u);
+
+  Sheet sh;
+  auto d = Radius(sh, kArc, 1);
+  ASSERT_EQ(d->MakeDimension(DPoint{50, 100}, nullptr, nullptr), 1);
+  const int no = d->Write(sh.set, sh.std, 0);
+  CRoDtbRecord node = sh.ReadRec(static_cast<DWORD>(no));
+  DimRadiusAttr cur;
+  ASSERT_EQ(proc.GetExAttr(&node, &cur), 1);
+  cur.CharStyle = 7;
+  ASSERT_EQ(proc.SetExAttr(&node, &cur), 1);
+  const DPoint o{0, 0}, even{2, 2};
+  for (unsigned long flags : {0ul, 1ul}) {
+    CRoDtbRecord z = node;
+    proc.ZoomRecord(&z, &o, &even, flags);
+    DimRadiusAttr got;
+    ASSERT_EQ(proc.GetExAttr(&z, &got), 1);
+    EXPECT_EQ(+got.CharStyle, flags ? 0u : 7u) << flags;
+  }
+}
+
 TEST(DimRadius, UniformZoomOnly) {
   CRoDimRadiusProc proc;
   DPoint s{2, 3};
