@@ -313,6 +313,7 @@ int CRoDimSRLeaderProc::TranslateRecord(CRoDtbRecord* pRec) {
     a.Offset = f[2];
   } else {
     a.DimAttr = DIMATTR_INVALID;
+    a.Version = DIMSRLEADER_VERSION;
   }
   if (pRec->SetExAttr(GetProcName(), &a, sizeof a)) pRec->ConditionON(DIM_COND_PROCEDURE);
   return 1;

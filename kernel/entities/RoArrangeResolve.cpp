@@ -333,7 +333,11 @@ int CRoArrangeProc::ResolveFunc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
     return 0;
   }
   ClipContext inner{c->frame, dst, work, c->param, 1, 0};
-  ClipRecord(rec, inner);
+  if (!ClipRecord(rec, inner) || !inner.ok) {
+    c->ok = 0;
+    dst->Destroy(work);
+    return 0;
+  }
   const DPoint inv{1.0 / s.x, 1.0 / s.y};
   for (DWORD a = 1; a <= static_cast<DWORD>(dst->GetRecordCount(work)); ++a) {
     CRoDtbRecord piece;

@@ -285,6 +285,37 @@ TEST(DimRadius, BlocksOfEveryVersion) {
   EXPECT_EQ(+a.DimAttr, 0x8000000u);
 }
 
+// A version the procedures do not read gives version 0 in the result; a
+// zoom with texts scaled clears the character style number, one without
+// keeps it.
+TEST(DimRadius, UnreadVersionAndTheStyleNumberUnderZoom) {
+  CRoDimRadiusProc proc;
+  CRoDtbRecord r;
+  const DimBytes b = KindBlock(25, false, 86);
+  r.SetExAttr("CRoDimRadiusProc", b.data(), 86);
+  DimRadiusAttr a;
+  EXPECT_EQ(proc.GetExAttr(&r, &a), 0);
+  EXPECT_EQ(+a.Version, 0u);
+
+  Sheet sh;
+  auto d = Radius(sh, kArc, 1);
+  ASSERT_EQ(d->MakeDimension(DPoint{50, 100}, nullptr, nullptr), 1);
+  const int no = d->Write(sh.set, sh.std, 0);
+  CRoDtbRecord node = sh.ReadRec(static_cast<DWORD>(no));
+  DimRadiusAttr cur;
+  ASSERT_EQ(proc.GetExAttr(&node, &cur), 1);
+  cur.CharStyle = 7;
+  ASSERT_EQ(proc.SetExAttr(&node, &cur), 1);
+  const DPoint o{0, 0}, even{2, 2};
+  for (unsigned long flags : {0ul, 1ul}) {
+    CRoDtbRecord z = node;
+    proc.ZoomRecord(&z, &o, &even, flags);
+    DimRadiusAttr got;
+    ASSERT_EQ(proc.GetExAttr(&z, &got), 1);
+    EXPECT_EQ(+got.CharStyle, flags ? 0u : 7u) << flags;
+  }
+}
+
 TEST(DimRadius, UniformZoomOnly) {
   CRoDimRadiusProc proc;
   DPoint s{2, 3};
@@ -470,6 +501,34 @@ TEST(DimDiameter, TextLeavesTheLineTowardTheNearerEndAndComesBack) {
     TextOf(*d, nullptr, &hb);
     EXPECT_EQ(hb, 1);
   }
+}
+
+// A text on the leader moved across the centre flips the leader and the
+// extension line to the opposite end of the diameter line.
+TEST(DimDiameter, TextOnTheLeaderMovedAcrossTheCentreFlipsToTheOtherEnd) {
+  Sheet s;
+  s.info.DLExtension = 6.0;
+  s.info.LineAttr.startTip = 1;
+  s.info.LineAttr.endTip = 1;
+  CRoDimDiameter d(&s.fig);
+  d.SetDimInfo(&s.info);
+  d.SetTarget(&kCircle);
+  d.SetRadiusLine(1);
+  ASSERT_EQ(d.MakeDimension(DPoint{100, 50}, nullptr, nullptr), 1);
+  ASSERT_NE(d.FindLeader(), nullptr);
+  ASSERT_NE(d.FindExtDimensionLine(-1), nullptr);
+  ASSERT_EQ(d.ModifyDimension(DPoint{-20, 50}), 1);
+  CRoDimEntity* line = d.FindDimensionLine();
+  Near(LineOf(line).start, 70, 50, 1e-6);
+  Near(LineOf(line).end, 30, 50, 1e-6);
+  CRoDimEntity* lead = d.FindLeader();
+  ASSERT_NE(lead, nullptr);
+  Near(LineOf(lead).start, 30, 50, 1e-6);
+  EXPECT_LT(LineOf(lead).end.x, 30);
+  CRoDimEntity* ext = d.FindExtDimensionLine(-1);
+  ASSERT_NE(ext, nullptr);
+  Near(LineOf(ext).start, 70, 50, 1e-6);
+  Near(LineOf(ext).end, 76, 50, 1e-6);
 }
 
 TEST(DimDiameter, UncoveredPickAndReadBack) {

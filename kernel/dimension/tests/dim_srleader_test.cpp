@@ -160,6 +160,26 @@ TEST(DimSRLeaderProc, TranslateFloatLayout) {
   EXPECT_EQ(std::memcmp(before.data(), cur.GetExAttr("CRoDimSRLeaderProc", &size), 108), 0);
 }
 
+// A block too short for the older layout becomes a version-20 block that
+// holds only the invalid flag.
+TEST(DimSRLeaderProc, ShortOlderBlockBecomesAnInvalidVersion20Block) {
+  CRoDimSRLeaderProc proc;
+  std::vector<uint8_t> b90 = LeaderBlock(10, 0x400010, true);
+  b90.resize(90);
+  CRoDtbRecord rec = BlockRecord(b90);
+  ASSERT_EQ(proc.TranslateRecord(&rec), 1);
+  DWORD size = 0;
+  const auto* p = static_cast<const uint8_t*>(rec.GetExAttr("CRoDimSRLeaderProc", &size));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(size, 108u);
+  uint32_t word = 0, version = 0;
+  std::memcpy(&word, p, 4);
+  std::memcpy(&version, p + 8, 4);
+  EXPECT_EQ(word, DIMATTR_INVALID);
+  EXPECT_EQ(version, 20u);
+  for (DWORD i = 12; i < size; ++i) EXPECT_EQ(p[i], 0) << i;
+}
+
 // A dimension holding one cumulative leader, written to the standard store.
 struct LeaderSheet : Sheet {
   std::unique_ptr<CRoDimension> dim;

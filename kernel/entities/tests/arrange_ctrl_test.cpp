@@ -234,6 +234,30 @@ TEST(ArrangePack, UnusedDefinitionsGoAndPlacedPartsFollowTheirNumbers) {
   EXPECT_EQ(Differ(before, after), 0);
 }
 
+// A definition with a link of its own loses the link and stays or goes by
+// its use like any other.
+TEST(ArrangePack, DefinitionsWithALinkLoseItAndGoByTheirUse) {
+  Drawing f;
+  auto linkedDefinition = [&](const char* name) {
+    const DWORD def = f.Define(name);
+    f.Line(f.arrNo, {0, 0}, {5, 5});
+    f.End(f.arrNo);
+    CRoDtbRecord r = f.Rec(f.arrNo, def);
+    CRoArrangeProc::GetArrangeExAttr(&r)->Link = 1;
+    EXPECT_EQ(f.set->Update(r), 1);
+    return def;
+  };
+  linkedDefinition("BaseModule::Figure::Unused");
+  const DWORD used = linkedDefinition("BaseModule::Figure::Used");
+  const DWORD part = f.Place(f.std, used, "BaseModule::Figure::Used", {50, 50});
+  ASSERT_EQ(f.arr.Pack(), 1);
+  EXPECT_EQ(f.arr.Find("BaseModule::Figure::Unused"), 0u);
+  const DWORD now = f.arr.Find("BaseModule::Figure::Used");
+  ASSERT_NE(now, 0u);
+  EXPECT_EQ(f.Attr(f.arrNo, now).Link, 0u);
+  EXPECT_EQ(f.Attr(f.std, part).Link, now);
+}
+
 TEST(ArrangePack, RefusedWhileChildDrawingsAreOpen) {
   Drawing f;
   f.Define("BaseModule::Figure::U");
@@ -485,6 +509,32 @@ TEST(ArrangeStore, RefreshFromAnotherDrawing) {
   EXPECT_EQ(mine.arr.ExistData(&theirs.fig, 0), 1);
   mine.arr.ReplaceData(&theirs.fig, 0);
   EXPECT_TRUE(InkAt(mine.Render(), 125, 100));
+}
+
+// With the use time, only definitions older here than there are refreshed.
+TEST(ArrangeStore, RefreshByTimeTakesOnlyNewerDefinitions) {
+  auto stamp = [](Parts& p, DWORD def, WORD second) {
+    CRoDtbRecord r = p.Rec(p.arrNo, def);
+    CRoArrangeProc::GetArrangeExAttr(&r)->Time = SYSTEMTIME{2026, 12, 1, 14, 8, 30, second, 0};
+    ASSERT_EQ(p.set->Update(r), 1);
+  };
+  for (const auto& c : {std::pair<WORD, bool>{10, true}, std::pair<WORD, bool>{20, false}}) {
+    Parts mine, theirs;
+    mine.Place(mine.std, mine.L, "BaseModule::Figure::L", {100, 100});
+    const DWORD n = theirs.Define("BaseModule::Figure::L");
+    theirs.Circle(theirs.arrNo, {0, 0}, 25);
+    theirs.End(theirs.arrNo);
+    ASSERT_EQ(theirs.arr.Replace(theirs.L, n), 1);
+    stamp(mine, mine.L, c.first);
+    stamp(theirs, theirs.L, 15);
+    // Only "L" differs in time; the other namesakes have equal times.
+    EXPECT_EQ(mine.arr.ExistData(&theirs.fig, 1), c.second ? 1 : 0) << c.first;
+    EXPECT_EQ(mine.arr.ExistData(&theirs.fig, 0), 1);
+    mine.arr.ReplaceData(&theirs.fig, 1);
+    EXPECT_EQ(InkAt(mine.Render(), 125, 100), c.second) << "mine at second " << c.first;
+  }
+  Drawing d;
+  EXPECT_EQ(d.set->GetPtr(d.arrNo)->GetOrder(), 3);
 }
 
 TEST(ArrangeUndo, ClearSegmapRecordKeepsItsNode) {

@@ -77,6 +77,60 @@ TEST(ArrangeDraw, ResolvedNodesTakeTheirNamesAndPlaces) {
   EXPECT_TRUE(gone.IsDelete());
 }
 
+// Resolved in place while its father is still being written: the group node
+// takes the part's place and later writes still go into the father.
+TEST(ArrangeDraw, ResolvingInsideAnOpenNodeKeepsItOpen) {
+  Nested d;
+  d.set->EndUndoBlock(nullptr);
+  DWORD group = 0;
+  ASSERT_GE(d.set->WriteNodeBegin(d.std, 0, "BaseModule::Group::g", 0, &group), 1);
+  d.Line(d.std, {0, 0}, {5, 5});
+  const DWORD part = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 100});
+  d.set->EndUndoBlock(nullptr);
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, part, &p), 0);
+  CRoArrangeParam t;
+  t.Init(&d.fig, d.set->GetPtr(d.std), nullptr);
+  ASSERT_EQ(p.GetSiEntityProc(0)->Resolve(&p, &t, d.set, d.std), 1);
+  d.set->EndUndoBlock("explode");
+  d.Line(d.std, {5, 5}, {9, 0});
+  d.set->NodeEnd(d.std, -1);
+  d.set->EndUndoBlock(nullptr);
+  auto children = [&] {
+    CRoDtbRecord g;
+    EXPECT_GE(d.set->Read(d.std, group, &g), 0);
+    std::vector<std::string> names;
+    g.LoopChildLink(0,
+                    [](DWORD, CRoDtbRecord* r, LONG_PTR l) {
+                      reinterpret_cast<std::vector<std::string>*>(l)->push_back(r->IsNodeType() ? r->GetDtNode()
+                                                                                                : "-");
+                      return 0;
+                    },
+                    reinterpret_cast<LONG_PTR>(&names));
+    return names;
+  };
+  EXPECT_EQ(children(), (std::vector<std::string>{"-", "BaseModule::Group::Figure::A", "-"}));
+  EXPECT_EQ(d.CountPlaced(d.std), 0);
+}
+
+// Resolving in place is one undo step: undone, the placed part is back.
+TEST(ArrangeDraw, ResolvingInPlaceUndoesAsOneStep) {
+  Nested d;
+  const DWORD part = d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 100});
+  d.set->EndUndoBlock("place");
+  const std::vector<COLORREF> placed = d.Render();
+  CRoDtbRecord p;
+  ASSERT_GE(d.set->Read(d.std, part, &p), 0);
+  CRoArrangeParam t;
+  t.Init(&d.fig, d.set->GetPtr(d.std), nullptr);
+  ASSERT_EQ(p.GetSiEntityProc(0)->Resolve(&p, &t, d.set, d.std), 1);
+  d.set->EndUndoBlock("explode");
+  EXPECT_EQ(d.CountPlaced(d.std), 0);
+  ASSERT_GT(d.fig.GetUndoCtrl()->DoUndo(), 0);
+  EXPECT_EQ(d.CountPlaced(d.std), 1) << "the placed part comes back";
+  EXPECT_EQ(Differ(placed, d.Render()), 0);
+}
+
 TEST(ArrangeDraw, FrameClippedPartDrawsAndExplodesToTheFrame) {
   Nested d;
   const CRoAreaElemArray hidden = RectFrame(150, 60, 250, 150, 0);

@@ -8,6 +8,8 @@
 
 #include "database/RoUnionProc.h"
 #include "entities/RoHatching.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
 #include "entities/RoPicture.h"
 #include "entities/tests/arrange_fixture.h"
 #include "entities/tests/picture_fixture.h"
@@ -400,6 +402,27 @@ TEST(ArrangeResolve, WholeElementsAreNewRecordsUnlessChildrenAreResolved) {
     ASSERT_EQ(c.out.size(), 1u) << cond;
     const CRoDtbRecord& r = c.out.back();
     EXPECT_EQ(r.GetSubExAttr("Note", static_cast<DWORD*>(nullptr)) != nullptr, cond != 0) << cond;
+  }
+}
+
+// A clipping that fails (a filled area too large to resolve into scan lines)
+// fails the resolve on a scaled layer as on a plain one.
+TEST(ArrangeResolve, AFailedClipFailsTheResolveOnAScaledLayerToo) {
+  for (bool scaled : {false, true}) {
+    Drawing d;
+    CRoLayer layer;
+    layer.SetName("scaled");
+    if (scaled) layer.SetScale(2, 1, 2, 1);
+    ASSERT_GE(d.fig.GetLayerCtrl()->Add(layer, 4), 0);
+    const DWORD def = d.Define("BaseModule::Figure::F");
+    const DtArc huge{{0, 0}, 1e8, 0, 360, DTARC_FULL | DTARC_AREA};
+    ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &huge, &d.ink), 0);
+    d.End(d.arrNo);
+    const CRoAreaElemArray frame = RectFrame(-10, -10, 10, 10, 0);
+    const DWORD p = d.Place(d.std, def, "BaseModule::Figure::F", {0, 0}, 0, {1, 1}, 0, &frame, 4);
+    CRoDtbRecord r = d.Rec(d.std, p);
+    CRoArrangeParam t;
+    EXPECT_EQ(r.GetSiEntityProc(0)->Resolve(&r, &t, d.set, d.std), 0) << (scaled ? "scaled" : "plain");
   }
 }
 

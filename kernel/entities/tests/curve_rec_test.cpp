@@ -285,4 +285,30 @@ TEST(CurveProc, ResolveIntoAnotherStoreWritesAPlainPolyline) {
   EXPECT_EQ(out.GetSiEntityProc(0), nullptr);
 }
 
+// Resolved in place, the record itself loses the curve procedure and its
+// curve bit and is updated in its store as a plain polyline.
+TEST(CurveProc, ResolveInPlaceDropsTheCurveProcedure) {
+  Sheet s;
+  CRoCurveRec r;
+  ASSERT_GT(r.SetCurveAttr(4, kPts.data(), 0, 0, 1, nullptr), 0);
+  ASSERT_GT(r.MakePolyline(), 0);
+  const int addr = s.set->Write(s.std, r);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord src;
+  ASSERT_GE(s.set->Read(s.std, addr, &src), 0);
+  const int before = s.set->GetRecordCount(s.std);
+  CRoArrangeParam t;
+  t.Init(&s.fig, s.set->GetPtr(s.std), nullptr);
+  CRoCurveProc proc;
+  EXPECT_EQ(proc.Resolve(&src, &t, s.set, s.std), 1);
+  EXPECT_EQ(src.GetSiEntityProc(0), nullptr);
+  EXPECT_EQ(src.GetCondition() & 0x40u, 0u);
+  EXPECT_EQ(s.set->GetRecordCount(s.std), before);
+  CRoDtbRecord out;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(addr), &out), 0);
+  EXPECT_EQ(out.GetEtype(), DTB_ETYPE_POLYLINE);
+  EXPECT_EQ(out.GetCondition() & 0x40u, 0u);
+  EXPECT_EQ(out.GetSiEntityProc(0), nullptr);
+}
+
 }  // namespace curve_rec_test

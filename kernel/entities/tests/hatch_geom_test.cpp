@@ -554,6 +554,51 @@ TEST(HatchProc, InvisibleFillIsNeverHitAndMaskNeedsTheNodeName) {
   EXPECT_EQ(pass, 0);
 }
 
+// An area control whose fill is not drawn is hit while its frame colour is
+// forced, and not while it is free.
+TEST(HatchProc, HiddenAreaControlIsHitWhileItsFrameColourIsForced) {
+  Sheet s;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 5;
+  p.Fill.Option = 1;
+  CRoDtbRecord rec = s.Rec(s.Build(p, false));
+  CRoHatchingProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint in{1, 1};
+  const int was = CRoHatching::SetACFrameForceColor(-1);
+  for (int forced : {-1, 0, 3}) {
+    CRoHatching::SetACFrameForceColor(forced);
+    double d = 0;
+    int hit = -1;
+    proc.DistCheckPoint(&in, &rec, nullptr, &sch, &d, &hit);
+    EXPECT_EQ(hit == 16, forced < 0) << forced;
+  }
+  CRoHatching::SetACFrameForceColor(was);
+}
+
+// Bounds asked at a level above the state of the hatching's layer are
+// refused unless the layer is the active one.
+TEST(HatchProc, BoundsFollowTheLayerStateUnlessTheLayerIsActive) {
+  Sheet s;
+  CRoLayer shown;
+  shown.SetName("shown");
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(shown, 3), 0);
+  CRoLayer* layer = s.fig.GetLayerCtrl()->GetLayer(3);
+  ASSERT_NE(layer, nullptr);
+  layer->SetCondition(1);
+  _HatchParam p = LineParam(1, 0);
+  p.LayNo = 3;
+  CRoDtbRecord rec = s.Rec(s.Build(p, false));
+  ASSERT_EQ(rec.GetLayNo(), 3);
+  ASSERT_NE(s.fig.GetLayerCtrl()->GetActive(), 3);
+  CRoHatchingProc proc;
+  DRect box{1, 1, -1, -1};
+  EXPECT_EQ(proc.GetMaxRect(&rec, nullptr, 2, nullptr, &box), 0);
+  EXPECT_EQ(proc.GetMaxRect(&rec, nullptr, 1, nullptr, &box), 1);
+  EXPECT_NEAR(box.maxX, 10, 1e-9);
+}
+
 TEST(HatchProc, TransformsChangeTheRecord) {
   Sheet s;
   CRoDtbRecord rec = s.Rec(s.Build(LineParam(1, 0, {1, 1})));

@@ -378,6 +378,77 @@ struct Sheet {
   int std = set->FindName(DTBCTRL_STANDARD_NAME);
 };
 
+// Loops made of a node's children and of element chains: a point child is
+// passed over, a filled arc enters as a plain arc, and a rectangle in a chain
+// is a loop of its own beside the rest of the chain.
+TEST(HatchLoops, NodesAndChainsMakeLoops) {
+  Sheet s;
+  DWORD node = 0;
+  ASSERT_GE(s.set->WriteNodeBegin(s.std, 0, "BaseModule::Group::edge", 0, &node), 1);
+  const LinAttr ink{1, 1, 0, 0, 0, 0};
+  const PntAttr dot{1, 0, 0};
+  const DPoint p{3, 3};
+  const DtLine l{{0, 0}, {10, 0}};
+  const DtArc a{{5, 0}, 5, 0, 180, DTARC_AREA};
+  ASSERT_GT(s.set->Write(s.std, 0, &p, &dot), 0);
+  ASSERT_GT(s.set->Write(s.std, 0, &l, &ink), 0);
+  ASSERT_GT(s.set->Write(s.std, 0, &a, &ink), 0);
+  s.set->NodeEnd(s.std, -1);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, node, &rec), 0);
+  CRoHatching h;
+  EXPECT_EQ(h.AddLoop(&rec), 1);
+  ASSERT_EQ(h.GetLoopCount(-1), 1) << "a negative position closes the loop";
+  EXPECT_EQ(h.GetLoopCount(0), 2);
+  DtElement c;
+  ASSERT_TRUE(h.GetLoopElem(0, 1, &c));
+  EXPECT_EQ(c.kind, ROELEM_ARC);
+  EXPECT_EQ(V(c.body.arc.flags) & DTARC_AREA, 0);
+
+  CRoElemArray chain;
+  const DtLine m{{0, 0}, {20, 0}}, n{{20, 0}, {0, 0}};
+  const DRect r{30, 30, 40, 40};
+  chain.AddDt(&m);
+  chain.AddDt(&r);
+  chain.AddDt(&n);
+  CRoHatching g;
+  ASSERT_EQ(g.AddLoop(chain), 1);
+  ASSERT_EQ(g.GetLoopCount(-1), 2);
+  const int counts[2] = {g.GetLoopCount(0), g.GetLoopCount(1)};
+  EXPECT_TRUE((counts[0] == 4 && counts[1] == 2) || (counts[0] == 2 && counts[1] == 4)) << counts[0] << counts[1];
+  CRoElemLoopArray none;
+  CRoHatching e;
+  EXPECT_EQ(e.AddLoop(none), 1);
+  EXPECT_EQ(e.AddLoop(CRoElemArray()), 0);
+}
+
+// A loop turned to its area's orientation keeps its first element in front.
+TEST(HatchLoops, TurnedLoopKeepsItsFirstElementInFront) {
+  CRoHatching h;
+  // Clockwise: an outer area is turned.
+  const DPoint p[4] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const DtLine l{p[i], p[(i + 1) % 4]};
+    h.AddLoop(&l);
+  }
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CRoElemLoopArray loops;
+  ASSERT_EQ(h.GetLoopArray(loops), 1);
+  ASSERT_EQ(loops.GetCount(), 1);
+  const CRoElemArray* c = loops.GetDt(0);
+  EXPECT_EQ(c->CheckDir(0), -1);
+  ASSERT_EQ(c->GetCount(), 4);
+  const DPoint want[4][2] = {{{0, 10}, {0, 0}}, {{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}};
+  for (int i = 0; i < 4; ++i) {
+    DtElem e;
+    ASSERT_EQ(c->GetElem(i, &e), ROELEM_LINE);
+    EXPECT_EQ(e.line.start.x, want[i][0].x) << i;
+    EXPECT_EQ(e.line.start.y, want[i][0].y) << i;
+    EXPECT_EQ(e.line.end.x, want[i][1].x) << i;
+    EXPECT_EQ(e.line.end.y, want[i][1].y) << i;
+  }
+}
+
 TEST(HatchBuild, WritesTheNodeAndReadsItBack) {
   Sheet s;
   CRoHatching h;
@@ -507,6 +578,89 @@ TEST(HatchLoops, ACurvedLoopIsHatchedUpToTheDrawnCurve) {
     a = c.GetLinkNext();
   }
   EXPECT_GE(below, 3) << "lines in the sliver below the lowest pass point";
+}
+
+// The outline of a curved loop resolves to the drawn curve.
+TEST(HatchLoops, ACurvedLoopsOutlineResolvesToTheDrawnCurve) {
+  Sheet s;
+  const DPoint pts[5] = {{0, 0}, {20, 5}, {30, 25}, {10, 30}, {-5, 15}};
+  CRoCurveRec curve;
+  ASSERT_GT(curve.SetCurveAttr(5, pts, 0, 0x1, 0.5, nullptr), 0);
+  ASSERT_GT(curve.MakePolyline(), 1);
+  CDtPolyLine drawn;
+  ASSERT_TRUE(curve.GetDtPolyLine(&drawn));
+  ASSERT_GT(drawn.GetCount(), 5);
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  p.Fill.Option = 1;  // no fill: the outline only
+  CRoHatching h;
+  h.SetParam(&p);
+  ASSERT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  h.SetLoopAttr(0, nullptr, 1);
+  const int addr = h.Build(s.set, s.std, 0, 1);
+  ASSERT_GT(addr, 0);
+  CRoDtbRecord rec;
+  ASSERT_GE(s.set->Read(s.std, addr, &rec), 0);
+  CRoHatching back(&rec);
+  const int node = back.Resolve(s.set, s.std, nullptr, 0);
+  ASSERT_GT(node, 0);
+  CRoDtbRecord n;
+  ASSERT_GE(s.set->Read(s.std, static_cast<DWORD>(node), &n), 0);
+  CRoDtbRecord c;
+  ASSERT_GE(s.set->Read(s.std, n.GetLinkChild(), &c), 0);
+  ASSERT_EQ(c.GetEtype(), DTB_ETYPE_POLYLINE);
+  ASSERT_EQ(c.GetPolyLineCount(), drawn.GetCount());
+  DtLine seg{}, want{};
+  ASSERT_TRUE(c.GetDtPolyLine(1, &seg));
+  ASSERT_TRUE(drawn.GetDtLine(1, &want));
+  EXPECT_NEAR(seg.start.x, want.start.x, 1e-9);
+  EXPECT_NEAR(seg.start.y, want.start.y, 1e-9);
+}
+
+// The pattern id comes from the placed-part children: the first for kind 2,
+// the last for kind 4; a placed-part child without an id refuses the block.
+TEST(HatchInfo, PatternIdFromThePlacedPartChildren) {
+  const struct {
+    uint32_t kind;
+    DWORD links[2];
+    DWORD want;  // 0: refused
+  } cases[] = {{2, {7, 9}, 7}, {4, {7, 9}, 9}, {2, {0, 9}, 0}, {4, {7, 0}, 0}};
+  for (const auto& c : cases) {
+    Sheet s;
+    _HatchParam p;
+    std::memset(&p, 0, sizeof p);
+    p.Kind = c.kind;
+    CRoHatching h;
+    h.SetParam(&p);
+    const DRect sq{0, 0, 10, 10};
+    h.AddLoop(&sq);
+    std::vector<uint8_t> block = h.CreateInfo();
+    DWORD node = 0;
+    const CString name = CString(CRoHatching::GetNodeName()) + (c.kind == 2 ? "Pattern" : "Pattern2");
+    ASSERT_GE(s.set->WriteNodeBegin(s.std, 0, name, 0x80000040, &node, CRoHatching::GetEntityClassName(), block.data(),
+                                    static_cast<DWORD>(block.size())),
+              1);
+    CRoArrangeCtrl arr(&s.fig);
+    for (DWORD link : c.links) {
+      _ArrangeExAttr e;
+      std::memset(&e, 0, sizeof e);
+      e.Zoom = DPoint{1, 1};
+      e.Link = link;
+      ASSERT_NE(arr.WriteBegin(s.std, 0, "BaseModule::Symbol::Hatching::p", 2, &e, nullptr), 0u);
+      arr.WriteEnd(s.std);
+    }
+    s.set->NodeEnd(s.std, -1);
+    CRoDtbRecord rec;
+    ASSERT_GE(s.set->Read(s.std, node, &rec), 0);
+    _HatchInfo info;
+    const int ok = CRoHatching::GetInfo(&rec, 1, &info);
+    EXPECT_EQ(ok, c.want != 0 ? 1 : 0) << c.kind << " " << c.links[0] << "," << c.links[1];
+    if (ok) {
+      EXPECT_EQ(V(info.Param().Pattern.PatternId), c.want);
+    }
+  }
 }
 
 TEST(HatchBuild, FailuresWriteNothing) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AfxThrows.h"
 #include "ArchiveBytes.h"
@@ -17,6 +18,7 @@
 #include "entities/RoPrmArgEntitySubProc.h"
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 
 namespace param_ctrl_test {
 
@@ -240,6 +242,53 @@ TEST(ParamCtrl, BuildingInPlaceReplacesThePart) {
   EXPECT_EQ(ctrl.DoParamProc(nullptr, set->GetPtr(std), &fig, set->GetPtr(std)), 0);
 }
 
+// The built part is moved to the origin from the point marked as its base
+// point, else from the drawing's origin point; the mark does not stay.
+TEST(ParamCtrl, BuiltPartMovesFromItsBasePoint) {
+  for (bool marked : {true, false}) {
+    CRoFig fig;
+    CRoDtbCtrl* set = fig.GetDtbCtrl();
+    const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+    const int dst = set->Create("RESULT");
+    ASSERT_GE(dst, 0);
+    const DPoint origin{2, 1};
+    ASSERT_NE(fig.GetFigInt()->SetOrgPoint(&origin, -1), 0);
+    const LinAttr ink{1, 0, 0, 0, 0, 0};
+    const PntAttr dot{1, 0, 0};
+    const DtLine l{{10, 0}, {20, 0}};
+    set->Write(std, 0xFFFF, &l, &ink);
+    const DPoint at{5, 5};
+    const DWORD p = static_cast<DWORD>(set->Write(std, 0xFFFF, &at, &dot));
+    if (marked) {
+      CRoDtbRecord rec;
+      ASSERT_TRUE(CRoParamOpRec::ReadLive(set, std, p, &rec));
+      const int one = 1;
+      ASSERT_NE(rec.SetSubExAttr(PRM_CTRL_BASEPNT, &one, sizeof one), 0);
+      ASSERT_NE(set->UpdateRecord(rec, 1, 0), 0);
+    }
+    CRoParamOpCtrl ctrl;
+    ASSERT_EQ(ctrl.DoParamProc(&fig, set->GetPtr(std), &fig, set->GetPtr(dst)), 1);
+    const DPoint from = marked ? at : origin;
+    int lines = 0, points = 0;
+    for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(dst)); ++a) {
+      CRoDtbRecord r;
+      if (set->Read(dst, a, &r) < 0 || r.IsDelete()) continue;
+      DtLine got{};
+      DPoint q{};
+      if (r.GetDtLine(&got)) {
+        ++lines;
+        EXPECT_DOUBLE_EQ(got.start.x, 10 - from.x) << marked;
+        EXPECT_DOUBLE_EQ(got.start.y, 0 - from.y) << marked;
+      } else if (r.GetDtPoint(&q)) {
+        ++points;
+        EXPECT_TRUE(r.IsSubExAttrEmpty()) << "the base point mark goes";
+      }
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(points, 1);
+  }
+}
+
 // A parametric part is the first group node of its kind among the store's records.
 TEST(ParamCtrl, FindParamNodeFindsTheParametricGroup) {
   CRoFig fig;
@@ -361,6 +410,38 @@ TEST(ParamKeyword, DisplayOrder) {
   EXPECT_EQ(ctrl.GetOpRec(0)->GetItems()[1]->m_strName, second);  // its operation moved first
   CRoParamPropArray none;
   EXPECT_EQ(ctrl.ApplyDispOrder(&none), 0);
+}
+
+// Items that are not input items (the measured reference values) are
+// collected for the order but dropped when they are left over; a group's
+// leading items, reference items too, follow it when the next name leaves
+// the group.
+TEST(ParamKeyword, DisplayOrderDropsLeftReferenceItemsAndFlushesGroups) {
+  for (bool leave : {false, true}) {
+    CRoParamOpCtrl ctrl;
+    CRoParamOpRec stretch;
+    const DPoint mv{0, 0};
+    stretch.SetParm(&mv, nullptr, 2);
+    stretch.GetParamItem(62);
+    stretch.GetParamItem(63);
+    stretch.GetParamItem(69);  // a reference value
+    ctrl.Add(stretch);
+    CRoParamPropItem u;
+    u.m_strName = "{U1}";
+    ctrl.AddUserParamItem(u, 0);
+    const CRoParamPropArray& items = ctrl.GetOpRec(0)->GetItems();
+    const std::string dx = items[0]->m_strName.GetString(), dy = items[1]->m_strName.GetString(),
+                      bl = items[2]->m_strName.GetString();
+    ctrl.GetDispOrder().Add(dx.c_str());
+    if (leave) ctrl.GetDispOrder().Add("{U1}");
+    EXPECT_EQ(ctrl.ApplyDispOrder(nullptr), 1);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < ctrl.GetCollected().GetSize(); ++i)
+      names.emplace_back(ctrl.GetCollected()[i]->m_strName.GetString());
+    const std::vector<std::string> want =
+        leave ? std::vector<std::string>{dx, dy, bl, "{U1}"} : std::vector<std::string>{dx, dy, "{U1}"};
+    EXPECT_EQ(names, want) << leave;
+  }
 }
 
 }  // namespace param_ctrl_test

@@ -3,6 +3,8 @@
 // feeds, keyword tests, the byte-exact stored form and its refusals, array lookups.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "ArchiveBytes.h"
@@ -139,6 +141,32 @@ TEST(ParamItem, StoredFormIsByteExact) {
   EXPECT_EQ(Choices(back), "しない|する|");
   back.m_nRowIndex = 4;
   EXPECT_EQ(brask_test::Save(back), bytes);
+}
+
+// A copy keeps every field, the display settings that are not stored too;
+// a double that is not a number has no text.
+TEST(ParamItem, CopiesKeepEveryFieldAndNaNHasNoText) {
+  CRoParamPropItem item = Sample();
+  for (int how = 0; how < 2; ++how) {
+    CRoParamPropItem copy;
+    if (how == 0) {
+      copy = item;
+    } else {
+      CRoParamPropItem made(item);
+      copy = made;
+    }
+    EXPECT_EQ(brask_test::Save(copy), brask_test::Save(item)) << how;
+    EXPECT_EQ(copy.m_nRowIndex, 4);
+    EXPECT_EQ(copy.GetVisibleColumn(), 2);
+    EXPECT_EQ(copy.GetDroppedItemSize().cx, 10);
+    EXPECT_EQ(copy.GetDroppedItemSize().cy, 20);
+    EXPECT_EQ(copy.GetDroppedHeight(), 30);
+  }
+  CRoParamPropItem n;
+  n.SetValue(1.0);
+  n.SetValue(std::nan(""));
+  EXPECT_EQ(n.m_nType, PRMITEM_DOUBLE);
+  EXPECT_TRUE(n.m_strValue.IsEmpty());
 }
 
 TEST(ParamItem, WrongTagAndVersionAreRefused) {

@@ -13,6 +13,9 @@
 #include "entities/RoPictureProc.h"
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
+#include "figure/RoLayer.h"
+#include "figure/RoLayerCtrl.h"
+#include "figure/RoFig.h"
 #include "gdi/wingdi.h"
 #include "search/RoSch.h"
 #include "view/RoDIB.h"
@@ -101,6 +104,40 @@ TEST(PictureHit, PointsOnThePictureHitWithTheLargerSearchDistance) {
     proc.DistCheckPoint(&off, &s.r, nullptr, &sch, &d, &hit);
     EXPECT_EQ(hit, 16);
   }
+}
+
+// A search on a layer of another scale than the picture's hits nothing:
+// every shape answers 32.
+TEST(PictureHit, SearchOnALayerOfAnotherScaleAnswers32) {
+  Placed s({0, 0}, 10, 10);
+  CRoLayer scaled;
+  scaled.SetName("scaled");
+  scaled.SetScale(2, 1, 2, 1);
+  ASSERT_GE(s.fig.GetLayerCtrl()->Add(scaled, 4), 0);
+  CRoPictureProc proc;
+  CRoSch sch(&s.fig, s.std);
+  const DPoint dist{1, 1};
+  sch.SetDist(&dist);
+  sch.SetMode(0x400000);
+  sch.SetLayNo(4);
+  const DPoint on{5, 5};
+  const DRect box{-1, -1, 11, 11};
+  const DtLine across{{-5, 5}, {15, 5}};
+  const DtArc round{{5, 5}, 3, 0, 360, 0};
+  double d = 0;
+  int hit = -1;
+  proc.DistCheckPoint(&on, &s.r, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 32);
+  proc.DistCheckRect(&box, &s.r, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 32);
+  proc.DistCheckLine(&across, &s.r, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 32);
+  proc.DistCheckCir(&round, &s.r, nullptr, &sch, &d, &hit);
+  EXPECT_EQ(hit, 32);
+  // The picture's own layer answers as usual.
+  sch.SetLayNo(0);
+  proc.DistCheckPoint(&on, &s.r, nullptr, &sch, &d, &hit);
+  EXPECT_NE(hit, 32);
 }
 
 TEST(PictureHit, RectanglesRelateAsTheSearchAsks) {
@@ -337,6 +374,48 @@ TEST(PictureSnap, OneBitScansSnapLikeTheirColourCopies) {
   h->Handle = 0;
   CRoDIB::SetPropNaviThinType(thin);
   DeleteObject(mono);
+}
+
+// The corners are offered within the navigation setting itself (not the
+// window size it is brought to), and a point search gives back the use of
+// the image entry it raised, on the picture or off it.
+TEST(PictureSnap, CornerReachIsTheRawSettingAndUsesAreGivenBack) {
+  Scan scan(200, 100);
+  HBITMAP bm = scan.Make();
+  Placed s({0, 0}, 200, 100, 0, bm);
+  CRoExtraDataVariable var;
+  ASSERT_TRUE(CRoPicture::GetExtraData(&s.fig, &var));
+  DWORD size = 0;
+  auto* h = static_cast<_PictureExtraHeader*>(var.GetData(CRoPicture::GetInfo(&s.r, 0)->ExtraID, &size));
+  ASSERT_NE(h, nullptr);
+  const int uses = static_cast<int>(h->UseCount);
+  CRoPictureProc proc;
+  const int pixels = CRoDIB::GetPropNaviPixels();
+  const DPoint dist{20, 20};
+  // 10 pixels from the upper right corner: beyond 8, within 64.
+  const DPoint nearCorner{190, 95};
+  for (const auto& c : {std::pair<int, int>{8, 0}, std::pair<int, int>{64, 1}}) {
+    CRoDIB::SetPropNaviPixels(c.first);
+    CRoSch sch(&s.fig, s.std);
+    sch.SetDist(&dist);
+    sch.SetMode(0x1000);
+    double d = 0;
+    int hit = -1;
+    proc.DistCheckPoint(&nearCorner, &s.r, nullptr, &sch, &d, &hit);
+    EXPECT_EQ(sch.GetSchPointCount(), c.second) << "setting " << c.first;
+    EXPECT_EQ(static_cast<int>(h->UseCount), uses) << "the use raised by the search is given back";
+  }
+  CRoSch off(&s.fig, s.std);
+  off.SetDist(&dist);
+  off.SetMode(0x1000);
+  const DPoint outside{-50, -50};
+  double d = 0;
+  int hit = -1;
+  proc.DistCheckPoint(&outside, &s.r, nullptr, &off, &d, &hit);
+  EXPECT_EQ(hit, 16);
+  EXPECT_EQ(static_cast<int>(h->UseCount), uses);
+  CRoDIB::SetPropNaviPixels(pixels);
+  DeleteObject(bm);
 }
 
 TEST(PictureSnap, TiesKeepTheirStoredOrder) {

@@ -284,17 +284,21 @@ struct Entries : Sheet {
 };
 
 TEST(PictureUndo, EachKindActsOnceInEachDirection) {
-  // kind, undo?, old handle deleted, new handle deleted, old count, new count
+  // kind, redo?, old handle deleted, new handle deleted, old count, new count,
+  // old entry's handle flag cleared
   struct Case {
     _RoPictureUndo kind;
     int redo;
     bool oldGone, newGone;
     int oldCount, newCount;
+    bool acted;
   } cases[] = {
-      {PICTUNDO_UPDATE_BEFORE, 0, false, false, 0, 0}, {PICTUNDO_UPDATE_BEFORE, 1, true, false, 0, 1},
-      {PICTUNDO_UPDATE_AFTER, 0, false, true, 1, 0},   {PICTUNDO_UPDATE_AFTER, 1, false, false, 0, 0},
-      {PICTUNDO_DELETE, 0, false, false, 0, 0},        {PICTUNDO_DELETE, 1, true, false, 0, 0},
-      {PICTUNDO_NONE, 0, false, false, 0, 0},          {PICTUNDO_NONE, 1, false, false, 0, 0},
+      {PICTUNDO_UPDATE_BEFORE, 0, false, false, 0, 0, false}, {PICTUNDO_UPDATE_BEFORE, 1, true, false, 0, 1, true},
+      {PICTUNDO_UPDATE_AFTER, 0, false, true, 1, 0, true},    {PICTUNDO_UPDATE_AFTER, 1, false, false, 0, 0, false},
+      {PICTUNDO_DELETE, 0, false, false, 0, 0, true},         {PICTUNDO_DELETE, 1, true, false, 0, 0, true},
+      {PICTUNDO_RELEASE_OLD, 0, false, false, 0, 0, false},   {PICTUNDO_RELEASE_OLD, 1, true, false, 0, 1, true},
+      {PICTUNDO_RELEASE_NEW, 0, false, true, 1, 0, true},     {PICTUNDO_RELEASE_NEW, 1, false, false, 0, 0, false},
+      {PICTUNDO_NONE, 0, false, false, 0, 0, false},          {PICTUNDO_NONE, 1, false, false, 0, 0, false},
   };
   for (const Case& c : cases) {
     Entries e;
@@ -302,13 +306,11 @@ TEST(PictureUndo, EachKindActsOnceInEachDirection) {
     u.SetKind(c.kind);
     u.SetExtraID(static_cast<int>(e.oldNo), c.kind == PICTUNDO_DELETE ? 0 : static_cast<int>(e.newNo));
     EXPECT_EQ(c.redo ? u.DoRedo() : u.DoUndo(), 1);
-    const bool acted =
-        c.kind != PICTUNDO_NONE && (c.redo ? c.kind != PICTUNDO_UPDATE_AFTER : c.kind != PICTUNDO_UPDATE_BEFORE);
     EXPECT_EQ(GetObjectType(e.oldBm) == 0, c.oldGone) << c.kind << "/" << c.redo;
     EXPECT_EQ(GetObjectType(e.newBm) == 0, c.newGone) << c.kind << "/" << c.redo;
     EXPECT_EQ(V(e.E(e.oldNo)->UseCount), c.oldCount) << c.kind << "/" << c.redo;
     EXPECT_EQ(V(e.E(e.newNo)->UseCount), c.newCount) << c.kind << "/" << c.redo;
-    EXPECT_EQ((e.E(e.oldNo)->Flags & PICTHEAD_HANDLE) == 0, acted) << c.kind << "/" << c.redo;
+    EXPECT_EQ((e.E(e.oldNo)->Flags & PICTHEAD_HANDLE) == 0, c.acted) << c.kind << "/" << c.redo;
   }
 }
 
