@@ -464,8 +464,9 @@ int CRoViewCtrl::UpdateGdi(unsigned int what, int number) {
     if (CRoView* v = GetView(number)) pInt->UpdateGdi(v->GetGdi(), nullptr, what);
     return 0;
   }
-  for (int n = 0; n < GetCount(); ++n)
-    if (CRoView* v = GetView(n)) pInt->UpdateGdi(v->GetGdi(), nullptr, what);
+  // Every view by its place in the array: numbers need not run 0..count-1.
+  for (int i = 0; i < GetCount(); ++i)
+    if (CRoView* v = m_aView.GetAt(i)) pInt->UpdateGdi(v->GetGdi(), nullptr, what);
   return 0;
 }
 

@@ -105,7 +105,7 @@ TEST(ViewCtrlViews, ResetAreaFitsWithAMargin) {
   EXPECT_EQ(d.vc->ResetArea(-1, &r, 1), 1);
 }
 
-TEST(ViewCtrlViews, UpdateGdiSkipsNumbersWithoutViews) {
+TEST(ViewCtrlViews, UpdateGdiOfAllReachesEveryViewWhateverItsNumber) {
   Drawing d;  // view 1
   ASSERT_GE(d.vc->Add(nullptr, 0), 0);
   ASSERT_GE(d.vc->Add(nullptr, 5), 0);
@@ -115,12 +115,13 @@ TEST(ViewCtrlViews, UpdateGdiSkipsNumbersWithoutViews) {
   d.fig.GetFigInt()->SetColorInfo(&c);
   for (int i = 0; i < d.vc->GetCount(); ++i) d.vc->GetAt(i)->GetGdi()->SetColor(9, 0);
   EXPECT_EQ(d.vc->UpdateGdi(0xFFFFFFFF, -1), 0);
-  // Numbers 0 to count-1 (0, 1, 2): views 0 and 1 get the colour, 5 not.
-  EXPECT_EQ(d.vc->GetView(0)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
-  EXPECT_EQ(d.vc->GetView(1)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
-  EXPECT_NE(d.vc->GetView(5)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
-  EXPECT_EQ(d.vc->Modify(-1), 1);
+  // Views 0, 1 and 5: a number past the count is a view all the same.
+  for (int n : {0, 1, 5}) EXPECT_EQ(d.vc->GetView(n)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u) << n;
+  for (int i = 0; i < d.vc->GetCount(); ++i) d.vc->GetAt(i)->GetGdi()->SetColor(9, 0);
+  EXPECT_EQ(d.vc->UpdateGdi(0xFFFFFFFF, 5), 0);
   EXPECT_EQ(d.vc->GetView(5)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u);
+  EXPECT_NE(d.vc->GetView(0)->GetGdi()->GetColor(9) & 0xFFFFFF, 0x123456u) << "one view asked, one updated";
+  EXPECT_EQ(d.vc->UpdateGdi(0xFFFFFFFF, 3), 0) << "a number without a view";
 }
 
 TEST(ViewCtrlPass, BeginNestsOnlyForTheSameViewAndMode) {
