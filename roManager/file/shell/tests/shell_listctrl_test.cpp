@@ -111,6 +111,29 @@ TEST(ShellListFilter, EmptyFilterKeepsTheCurrentOne) {
   EXPECT_STREQ(list.GetFilter().GetString(), "*.dxf");
 }
 
+// A double-byte character whose trail byte lies in "A" to "Z" (ア is 0x83 0x41)
+// keeps its bytes when the patterns are lowered: the pattern names ア, not
+// ヂ (0x83 0x61), in the folder listing and in the file list alike.
+TEST(ShellListFilter, JapaneseLettersOfAPatternKeepTheirTrailBytes) {
+  brask_test::ScratchDir dir("shell-list");
+  ASSERT_TRUE(dir.ok());
+  // On disk in UTF-8; the list names and patterns are code page 932.
+  const std::string names[] = {"アイ.zpw", "ヂイ.zpw", "イ.zpw"};
+  for (const std::string& name : names) Touch(dir.Path(name));
+  const std::vector<std::string> wanted{brask::Utf8ToCp932("アイ.zpw")};
+  ASSERT_EQ(wanted[0].substr(0, 2), "\x83\x41");  // the trail byte is "A"
+
+  CRoShellListCtrl folder;
+  folder.RebuildList(brask::Utf8ToCp932("ア*.ZPW").c_str(), dir.path().c_str());
+  EXPECT_EQ(std::string(folder.GetFilter().GetString()), brask::Utf8ToCp932("ア*.zpw"));
+  EXPECT_EQ(Names(folder), wanted);
+
+  CRoShellListCtrl files;
+  for (const std::string& name : names) files.AddListFile(brask::ApiPath(dir.Path(name)).c_str());
+  files.RebuildList(brask::Utf8ToCp932("ア*.zpw").c_str(), "");
+  EXPECT_EQ(Names(files), wanted);
+}
+
 class ShellListTree : public ::testing::Test {
  protected:
   void SetUp() override {
