@@ -1128,8 +1128,7 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec, int item) {
       rec->nImage = m_nDriveIcon;
     } else if (*ext != '\0') {
       std::string key(ext);
-      for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      LowerCp932(key);
       std::lock_guard<std::mutex> guard(m_pWorker->types);
       auto found = m_pWorker->iconIndexes.find(key);
       if (found == m_pWorker->iconIndexes.end())
@@ -1145,8 +1144,7 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec, int item) {
     const bool folder = (rec->dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const char* dot = rec->pszName != nullptr ? ::strrchr(rec->pszName, '.') : nullptr;
     std::string key = folder ? std::string("/") : std::string(dot != nullptr ? dot : "");
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    LowerCp932(key);
     CString type;
     {
       std::lock_guard<std::mutex> guard(m_pWorker->types);

@@ -18,6 +18,7 @@
 #include "ScratchDir.h"
 #include "base/RoPathString.h"
 #include "base/roShellFileType.h"
+#include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
@@ -132,6 +133,22 @@ TEST(ShellListFilter, JapaneseLettersOfAPatternKeepTheirTrailBytes) {
   for (const std::string& name : names) files.AddListFile(brask::ApiPath(dir.Path(name)).c_str());
   files.RebuildList(brask::Utf8ToCp932("ア*.zpw").c_str(), "");
   EXPECT_EQ(Names(files), wanted);
+}
+
+// Types are asked once per extension: ".アイ" (0x83 0x41 0x83 0x43) and
+// ".ヂツ" (0x83 0x61 0x83 0x63) are two extensions with two types.
+TEST(ShellListDetails, ExtensionsThatDifferInATrailByteKeepTheirOwnTypes) {
+  brask_test::ScratchDir dir("shell-list");
+  ASSERT_TRUE(dir.ok());
+  Touch(dir.Path("a.アイ"));
+  Touch(dir.Path("b.ヂツ"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const CString name = list.GetItemName(i);
+    EXPECT_STREQ(list.GetDisplayText(i, 3).GetString(), CRoSHFileInfo::TypeNameOf(name, false).GetString()) << i;
+  }
 }
 
 class ShellListTree : public ::testing::Test {
