@@ -119,7 +119,10 @@ bool Matches(const std::string& pattern, const std::string& text) {
   return roStrCompWildcard(pattern.c_str(), text.c_str()) == 0;
 }
 
-bool EqualNoCase(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+// Single-byte letters fold; a double-byte character's trail byte does not.
+bool EqualNoCase(const char* a, const char* b) {
+  return ::_mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
+}
 
 // Lower case of the single-byte letters; a double-byte character's trail
 // byte, which may lie in "A" to "Z", is left alone.
