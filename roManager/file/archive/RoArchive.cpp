@@ -40,9 +40,16 @@ HMODULE LibraryHandle(int kind) {
   return reinterpret_cast<HMODULE>(&tokens[kind]);
 }
 
+// Lower case of the single-byte letters; a double-byte character's trail
+// byte, which may lie in "A" to "Z", is left alone.
 std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (IsDBCSLeadByteEx(932, c) && i + 1 < s.size())
+      ++i;
+    else if (c >= 'A' && c <= 'Z')
+      s[i] = static_cast<char>(c - 'A' + 'a');
+  }
   return s;
 }
 
@@ -81,7 +88,9 @@ bool Requested(const std::string& name, const std::vector<std::string>& requests
   if (requests.empty()) return true;
   for (const std::string& r : requests) {
     if (IsAll(r) || r == name) return true;
-    if (exact.count(r) == 0 && ::strcasecmp(r.c_str(), name.c_str()) == 0) return true;
+    if (exact.count(r) == 0 && ::_mbsicmp(reinterpret_cast<const unsigned char*>(r.c_str()),
+                                          reinterpret_cast<const unsigned char*>(name.c_str())) == 0)
+      return true;
     if (HasWildcard(r) && roStrCompWildcard(Lower(r).c_str(), Lower(name).c_str()) == 0) return true;
   }
   return false;

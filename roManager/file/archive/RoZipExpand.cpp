@@ -16,6 +16,7 @@
 
 #include "base/KernelInit.h"
 #include "base/roZLibBind.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 #include "win/winmodule.h"
 
@@ -327,7 +328,9 @@ int CRoArcReader::FindIndex(const char* name) const {
   for (size_t i = 0; i < m_members.size(); ++i)
     if (m_members[i].name == name) return static_cast<int>(i);
   for (size_t i = 0; i < m_members.size(); ++i)
-    if (::strcasecmp(m_members[i].name.c_str(), name) == 0) return static_cast<int>(i);
+    if (::_mbsicmp(reinterpret_cast<const unsigned char*>(m_members[i].name.c_str()),
+                   reinterpret_cast<const unsigned char*>(name)) == 0)
+      return static_cast<int>(i);
   return -1;
 }
 

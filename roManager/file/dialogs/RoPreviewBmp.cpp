@@ -22,6 +22,7 @@
 #include "figure/RoLayerCtrl.h"
 #include "ole/oleauto.h"
 #include "ui/uiwnd.h"
+#include "win/codepage.h"
 
 IMPLEMENT_DYNAMIC(CRoPreviewBmp, CObject)
 
@@ -295,7 +296,9 @@ int CRoPreviewBmp::AddPath(const char* lpszPath) {
   if (lpszPath == nullptr) return -1;
   std::lock_guard<std::mutex> guard(m_core->lock);
   for (const BmpBits& e : m_core->entries)
-    if (::strncasecmp(e.szPath, lpszPath, sizeof e.szPath - 1) == 0 && ::strlen(lpszPath) < sizeof e.szPath)
+    if (::_mbsnbicmp(reinterpret_cast<const unsigned char*>(e.szPath), reinterpret_cast<const unsigned char*>(lpszPath),
+                     sizeof e.szPath - 1) == 0 &&
+        ::strlen(lpszPath) < sizeof e.szPath)
       return -1;
   BmpBits e{};
   ::strncpy(e.szPath, lpszPath, sizeof e.szPath - 1);

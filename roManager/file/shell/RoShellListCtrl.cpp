@@ -119,7 +119,23 @@ bool Matches(const std::string& pattern, const std::string& text) {
   return roStrCompWildcard(pattern.c_str(), text.c_str()) == 0;
 }
 
-bool EqualNoCase(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
+// Single-byte letters fold; a double-byte character's trail byte does not.
+bool EqualNoCase(const char* a, const char* b) {
+  return ::_mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
+}
+
+// Lower case of the single-byte letters; a double-byte character's trail
+// byte, which may lie in "A" to "Z", is left alone.
+void LowerCp932(std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (::IsDBCSLeadByteEx(932, c) && i + 1 < s.size()) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      s[i] = char(c - 'A' + 'a');
+    }
+  }
+}
 
 const char* Extension(const char* name) {
   const char* dot = ::strrchr(name, '.');
@@ -546,9 +562,7 @@ bool CRoShellListCtrl::PassesCommonFilters(const _tLISTFILEINFO& rec) const {
 void CRoShellListCtrl::NormaliseFilter(const char* filter) {
   if (*filter == '\0') return;
   std::string lowered(filter, ::strnlen(filter, 1023));
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
+  LowerCp932(lowered);
   std::vector<PatternParts> kept;
   for (const std::string& pattern : SplitPatterns(lowered.c_str())) {
     const PatternParts added = SplitPattern(pattern);
@@ -680,8 +694,7 @@ bool CRoShellListCtrl::ReadEntry(const ListingRules& rules, int fd, const char* 
   if (!out->archive && !rules.everything) {
     std::string& lowered = out->lowered;
     lowered = name;
-    for (char& c : lowered)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    LowerCp932(lowered);
     bool match = false;
     for (size_t i = 0; i < rules.patterns.size() && !match; ++i) {
       // "name.*" also names the file without an extension.
@@ -1118,8 +1131,7 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec, int item) {
       rec->nImage = m_nDriveIcon;
     } else if (*ext != '\0') {
       std::string key(ext);
-      for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      LowerCp932(key);
       std::lock_guard<std::mutex> guard(m_pWorker->types);
       auto found = m_pWorker->iconIndexes.find(key);
       if (found == m_pWorker->iconIndexes.end())
@@ -1135,8 +1147,7 @@ void CRoShellListCtrl::FillRecordDetails(_tLISTFILEINFO* rec, int item) {
     const bool folder = (rec->dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const char* dot = rec->pszName != nullptr ? ::strrchr(rec->pszName, '.') : nullptr;
     std::string key = folder ? std::string("/") : std::string(dot != nullptr ? dot : "");
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    LowerCp932(key);
     CString type;
     {
       std::lock_guard<std::mutex> guard(m_pWorker->types);

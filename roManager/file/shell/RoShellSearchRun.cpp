@@ -88,9 +88,8 @@ void TestEntry(tagShellSearchInfo* info, const CFileFind& find, const CString& f
     for (const CRoShellFileSearchPageBase* page : *info->pPages)
       if (page != nullptr && page->DoCheckCondition(path) == 0) return;
   }
-  CString key = path;
-  key.MakeLower();
-  if (info->setFound.insert(key.GetString()).second) info->arrFound.push_back(path);
+  // Exact: names that differ only in case are different files here.
+  if (info->setFound.insert(path.GetString()).second) info->arrFound.push_back(path);
 }
 
 // Keeps the folder on the walked chain while it is walked.

@@ -598,6 +598,43 @@ TEST_F(ArchiveTest, FindPatternsKnowOnlyStarAndQuestionMark) {
   CRoArchive::SetLibraryMask(-1);
 }
 
+// A pattern's double-byte letters keep their trail bytes: "ア" (0x83 0x41)
+// finds アイ.dxf, never ヂイ.dxf (0x83 0x61), in a find and in a library's
+// extraction.
+TEST_F(ArchiveTest, FindPatternsKeepTheTrailBytesOfJapaneseLetters) {
+  const std::string path = Write("j.zip", brask_test::WriteStoredZip({{"アイ.dxf", "a"}, {"ヂイ.dxf", "d"}}));
+  for (const int mask : {-1, 0}) {
+    SCOPED_TRACE(mask);
+    CRoArchive::SetLibraryMask(mask);
+    CRoArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    ASSERT_EQ(a.OpenArchive(nullptr, path.c_str(), 0), 1);
+    EXPECT_EQ(Names(a, "ア*.DXF"), std::vector<std::string>{"アイ.dxf"});
+    // The system's readers take members by name only.
+    if (mask == 0) continue;
+    CStringArray results;
+    ASSERT_EQ(a.ExtractFile("ア*.dxf", &results, 0), 0);
+    ASSERT_EQ(results.GetSize(), 1);
+    EXPECT_EQ(ReadFile(brask::Cp932ToUtf8(results[0].GetString())), "a");
+  }
+  // Asked by name in other case, only a name that differs in single-byte
+  // letters is the same member.
+  const std::string other = Write("k.zip", brask_test::WriteStoredZip({{"ヂイ.DXF", "d"}}));
+  for (const int mask : {-1, 0}) {
+    SCOPED_TRACE(mask);
+    CRoArchive::SetLibraryMask(mask);
+    CRoArchive a;
+    a.SetExtractFolder(Tmp().c_str());
+    ASSERT_EQ(a.OpenArchive(nullptr, other.c_str(), 0), 1);
+    CStringArray results;
+    EXPECT_EQ(a.ExtractFile("アイ.dxf", &results, 0), CRoArchive::kMemberNotFound);
+    EXPECT_EQ(results.GetSize(), 0);
+    ASSERT_EQ(a.ExtractFile("ヂイ.dxf", &results, 0), 0);
+    EXPECT_EQ(results.GetSize(), 1);
+  }
+  CRoArchive::SetLibraryMask(-1);
+}
+
 TEST_F(ArchiveTest, AnotherExtractionFolderKeepsWhatWasExtractedUntilAllIsRemoved) {
   const std::string path = Write("f.zip", brask_test::WriteStoredZip({{"sub/a.zpw", "a"}, {"b.zpw", "b"}}));
   ::mkdir(Path("other").c_str(), 0700);

@@ -98,9 +98,13 @@ TEST_F(PreviewBmpTest, EntriesAndLetterCase) {
   EXPECT_EQ(previews.AddPath("/d/Plan.zpw"), 0);
   EXPECT_EQ(previews.AddPath("/d/PLAN.ZPW"), -1);
   EXPECT_EQ(previews.AddPath("/d/other.zpw"), 1);
+  // Only single-byte letters fold: ".\x83\x41" (ア) and ".\x83\x61" (ヂ) are two names.
+  EXPECT_EQ(previews.AddPath("/d/\x83\x41.zpw"), 2);
+  EXPECT_EQ(previews.AddPath("/d/\x83\x61.zpw"), 3);
+  EXPECT_EQ(previews.AddPath("/D/\x83\x41.ZPW"), -1);
   EXPECT_NE(previews.GetBmpBits("/d/Plan.zpw"), nullptr);
   EXPECT_EQ(previews.GetBmpBits("/d/plan.zpw"), nullptr);
-  EXPECT_EQ(previews.GetBmpBits(2), nullptr);
+  EXPECT_EQ(previews.GetBmpBits(4), nullptr);
   EXPECT_EQ(previews.GetPath(1), CString("/d/other.zpw"));
   EXPECT_EQ(previews.GetPath(5), CString());
   EXPECT_EQ(previews.SetColorMode(1), 0);

@@ -68,6 +68,19 @@ TEST(ShellListArchive, MembersListedWithTheirFoldersAsLocations) {
 }
 
 // The archive shown stays open while its members are listed and closes with the window.
+// A member's extension is told from a pattern's by its exact double-byte
+// letters: ".\x83\x41" (.ア) is not ".\x83\x61" (.ヂ), though the trail bytes
+// differ only as "A" and "a".
+TEST(ShellListArchive, ExtensionsThatDifferInATrailByteAreTwoExtensions) {
+  brask_test::ScratchDir dir("shell-arc");
+  const std::string zip = dir.Path("pack.zip");
+  Write(zip, brask_test::WriteStoredZip({{"one.\x83\x41", "1"}, {"two.\x83\x61", "2"}}));
+  CRoShellListCtrl list;
+  list.m_bArchiveFolders = TRUE;
+  list.RebuildList("*.\x83\x41", zip.c_str());
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"one.\x83\x41"}));
+}
+
 TEST(ShellListArchive, TheArchiveClosesWithTheWindow) {
   brask_test::QtTestApp();
   brask_test::ScratchDir dir("shell-arc-close");

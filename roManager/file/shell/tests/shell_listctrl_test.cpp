@@ -18,6 +18,7 @@
 #include "ScratchDir.h"
 #include "base/RoPathString.h"
 #include "base/roShellFileType.h"
+#include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellListCtrl.h"
 #include "win/codepage.h"
 #include "win/winfile.h"
@@ -109,6 +110,45 @@ TEST(ShellListFilter, EmptyFilterKeepsTheCurrentOne) {
   list.RebuildList("*.dxf", dir.path().c_str());
   list.RebuildList("", dir.path().c_str());
   EXPECT_STREQ(list.GetFilter().GetString(), "*.dxf");
+}
+
+// A double-byte character whose trail byte lies in "A" to "Z" (ア is 0x83 0x41)
+// keeps its bytes when the patterns are lowered: the pattern names ア, not
+// ヂ (0x83 0x61), in the folder listing and in the file list alike.
+TEST(ShellListFilter, JapaneseLettersOfAPatternKeepTheirTrailBytes) {
+  brask_test::ScratchDir dir("shell-list");
+  ASSERT_TRUE(dir.ok());
+  // On disk in UTF-8; the list names and patterns are code page 932.
+  const std::string names[] = {"アイ.zpw", "ヂイ.zpw", "イ.zpw"};
+  for (const std::string& name : names) Touch(dir.Path(name));
+  const std::vector<std::string> wanted{brask::Utf8ToCp932("アイ.zpw")};
+  ASSERT_EQ(wanted[0].substr(0, 2), "\x83\x41");  // the trail byte is "A"
+
+  CRoShellListCtrl folder;
+  folder.RebuildList(brask::Utf8ToCp932("ア*.ZPW").c_str(), dir.path().c_str());
+  EXPECT_EQ(std::string(folder.GetFilter().GetString()), brask::Utf8ToCp932("ア*.zpw"));
+  EXPECT_EQ(Names(folder), wanted);
+
+  CRoShellListCtrl files;
+  for (const std::string& name : names) files.AddListFile(brask::ApiPath(dir.Path(name)).c_str());
+  files.RebuildList(brask::Utf8ToCp932("ア*.zpw").c_str(), "");
+  EXPECT_EQ(Names(files), wanted);
+}
+
+// Types are asked once per extension: ".アイ" (0x83 0x41 0x83 0x43) and
+// ".ヂツ" (0x83 0x61 0x83 0x63) are two extensions with two types.
+TEST(ShellListDetails, ExtensionsThatDifferInATrailByteKeepTheirOwnTypes) {
+  brask_test::ScratchDir dir("shell-list");
+  ASSERT_TRUE(dir.ok());
+  Touch(dir.Path("a.アイ"));
+  Touch(dir.Path("b.ヂツ"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.*", dir.path().c_str());
+  ASSERT_EQ(list.GetItemCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const CString name = list.GetItemName(i);
+    EXPECT_STREQ(list.GetDisplayText(i, 3).GetString(), CRoSHFileInfo::TypeNameOf(name, false).GetString()) << i;
+  }
 }
 
 class ShellListTree : public ::testing::Test {

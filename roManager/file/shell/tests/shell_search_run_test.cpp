@@ -151,6 +151,21 @@ TEST_F(SearchRunTest, FilesAreTestedByEveryRule) {
   }
 }
 
+// A file found by two patterns is listed once; two files whose names differ
+// only in case are two files and are both listed.
+TEST_F(SearchRunTest, FilesWhoseNamesDifferOnlyInCaseAreBothListed) {
+  Touch("c/Twin.dxf");
+  Touch("c/twin.dxf");
+  CRoMultiFolder places;
+  AddPlace(places, "c");
+  tagShellSearchInfo info;
+  info.strPatterns = "*.dxf;twin.*";
+  info.pPlaces = &places;
+  CountingSync sync;
+  EXPECT_EQ(SearchRunProc(&sync, reinterpret_cast<long>(&info)), 1);
+  EXPECT_EQ(Found(info), (std::vector<std::string>{"c/Twin.dxf", "c/twin.dxf"}));
+}
+
 TEST_F(SearchRunTest, TheDateRangeTakesWholeLocalDays) {
   Touch("d/today-late.dxf", LocalTime(0, 23, 59, 30));
   Touch("d/yesterday-late.dxf", LocalTime(-1, 23, 59, 59));
