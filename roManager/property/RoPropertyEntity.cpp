@@ -145,7 +145,7 @@ CRoPropertyItemEx* ExProperty::NewRow(int kind, const char* title) {
       return row;
     }
     case 14:
-      return fig != nullptr ? new CRoPropertyItemLineStyle(fig->GetLineStyleCtrl(), 1, 0, text, "") : nullptr;
+      return new CRoPropertyItemLineStyle(fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, 1, 0, text, "");
     case 15:
     case 16:
       return new CRoPropertyItemTipStyle(fig != nullptr ? fig->GetTipInfoCtrl() : nullptr,
