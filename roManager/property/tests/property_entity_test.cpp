@@ -153,6 +153,14 @@ TEST_F(EntityBlocks, ARecordShowsItsRowsAndTakesThemBack) {
   EXPECT_DOUBLE_EQ(PlateOf(plate).width, 40);
 }
 
+// A row edited before any record was shown has no record to go into: the
+// procedure is not asked to write into none.
+TEST_F(EntityBlocks, AnEditBeforeAnyRecordIsNotWrittenAnywhere) {
+  proc_->phases.clear();
+  ASSERT_EQ(Row("幅")->SetValue(30.0), 1);
+  EXPECT_TRUE(proc_->phases.empty());
+}
+
 TEST_F(EntityBlocks, TheWrongRowAndTheHiddenRowFollowTheRecord) {
   struct Case {
     double width;
