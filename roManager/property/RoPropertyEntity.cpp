@@ -90,7 +90,8 @@ int CRoPropertyEntityRecord::GetValue(CRoDtbRecord* record) {
 
 int CRoPropertyEntityRecord::OnPropertyEventUpdateValue(CRoPropertyItem* item, long block) {
   auto* self = reinterpret_cast<CRoPropertyEntityRecord*>(block);
-  if (self == nullptr || item == nullptr || self->m_pProc == nullptr) return 0;
+  // Before any record was shown there is nothing to write into.
+  if (self == nullptr || item == nullptr || self->m_pProc == nullptr || self->m_pRecord == nullptr) return 0;
   self->Call(self->m_pRecord, phaseTake, static_cast<int>(item->GetParam()));
   return 0;
 }
@@ -145,7 +146,7 @@ CRoPropertyItemEx* ExProperty::NewRow(int kind, const char* title) {
       return row;
     }
     case 14:
-      return fig != nullptr ? new CRoPropertyItemLineStyle(fig->GetLineStyleCtrl(), 1, 0, text, "") : nullptr;
+      return new CRoPropertyItemLineStyle(fig != nullptr ? fig->GetLineStyleCtrl() : nullptr, 1, 0, text, "");
     case 15:
     case 16:
       return new CRoPropertyItemTipStyle(fig != nullptr ? fig->GetTipInfoCtrl() : nullptr,

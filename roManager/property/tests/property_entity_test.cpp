@@ -16,6 +16,7 @@
 #include "database/RoEntityRegistry.h"
 #include "property/RoPropertyDtbRecord.h"
 #include "property/RoPropertyEntity.h"
+#include "property/RoPropertyItemOwnerDraw.h"
 
 namespace property_entity_test {
 
@@ -152,6 +153,14 @@ TEST_F(EntityBlocks, ARecordShowsItsRowsAndTakesThemBack) {
   EXPECT_DOUBLE_EQ(PlateOf(plate).width, 40);
 }
 
+// A row edited before any record was shown has no record to go into: the
+// procedure is not asked to write into none.
+TEST_F(EntityBlocks, AnEditBeforeAnyRecordIsNotWrittenAnywhere) {
+  proc_->phases.clear();
+  ASSERT_EQ(Row("幅")->SetValue(30.0), 1);
+  EXPECT_TRUE(proc_->phases.empty());
+}
+
 TEST_F(EntityBlocks, TheWrongRowAndTheHiddenRowFollowTheRecord) {
   struct Case {
     double width;
@@ -196,6 +205,50 @@ TEST_F(EntityBlocks, TheReadOnlyModeGivesNoButtonAndNoCallback) {
   EXPECT_EQ(width->GetReadOnly(), 1);
   long data = 0;
   EXPECT_EQ(width->GetOnPropertyEventUpdateValue(&data), nullptr);
+}
+
+// Rows declared on a block without a drawing: a line-style row is made over
+// no styles and takes the drawing's when one is given; two rows of one id
+// are both made and the id reaches the first; texts given at position -1
+// follow a pen list's own entries.
+TEST_F(EntityBlocks, DeclaredRowsWithoutADrawingAndSharedIds) {
+  property_test::LoggedProperties own;
+  own.SetCommand(&command_);
+  CRoPropertyEntityRecord bare(proc_, 1);
+  ASSERT_EQ(bare.Add(&own, nullptr), 4);
+  ExProperty declare(&bare, CRoPropertyEntityRecord::phaseDeclare, 1);
+
+  ASSERT_EQ(declare.Add(10, 14, "線種", 0), 1);
+  auto* styles = dynamic_cast<CRoPropertyItemLineStyle*>(bare.FindRow(10));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->GetListCount(), 0);
+  ASSERT_GT(drawing->fig.GetLineStyleCtrl()->GetCount(), 0);
+  EXPECT_EQ(bare.SetFig(&drawing->fig), 1);
+  EXPECT_EQ(styles->GetListCount(), drawing->fig.GetLineStyleCtrl()->GetCount());
+
+  ASSERT_EQ(declare.Add(11, 3, "一", 0), 1);
+  ASSERT_EQ(declare.Add(11, 3, "二", 0), 1);
+  EXPECT_EQ(bare.GetCountItem(), 7);
+  EXPECT_EQ(declare.SetValue(11, 5), 1);
+  int first = 0, second = 0;
+  EXPECT_EQ(own.GetDataEx(bare.GetFirstItem() + 5)->GetValue(&first), 1);
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(own.GetDataEx(bare.GetFirstItem() + 6)->GetValue(&second), 0);
+
+  ASSERT_EQ(declare.Add(12, 12, nullptr, 0), 1);
+  CRoPropertyItemEx* pens = bare.FindRow(12);
+  ASSERT_NE(pens, nullptr);
+  const int before = pens->GetListCount();
+  CStringList texts;
+  texts.AddTail("甲");
+  texts.AddTail("乙");
+  EXPECT_EQ(declare.SetList(12, texts, -1), 1);
+  ASSERT_EQ(pens->GetListCount(), before + 2);
+  CString text;
+  pens->GetListString(before, &text);
+  EXPECT_STREQ(text, "甲");
+  pens->GetListString(before + 1, &text);
+  EXPECT_STREQ(text, "乙");
 }
 
 TEST(ExPropertyLimits, ModesBecomeRowLimitCodes) {

@@ -197,6 +197,27 @@ TEST_F(RecordSet, ArcAngleLetterWorksOnTheDirectionTheRowGives) {
   EXPECT_NEAR(number, clockwise.start, 1e-5);
 }
 
+// In angle-text mode the angle rows show degrees, minutes and seconds with
+// the half-width degree mark and still hold the angle in degrees.
+TEST_F(RecordSet, ArcAngleTextModeShowsMinutesAndSeconds) {
+  CRoProperties own;
+  CRoPropertyDtArc block;
+  block.Add(&own, 0, 1, 0, 1);
+  const DtArc arc{{0, 0}, 10, 30.5, 90, 0};
+  block.SetValue(&arc);
+  const int first = block.GetFirstItem();
+  EXPECT_STREQ(own.GetData(first + 4)->GetValue(), "30\xDF" "30'0\"");
+  EXPECT_STREQ(own.GetData(first + 10)->GetValue(), "59\xDF" "30'0\"");  // the opening angle
+  double number = 0;
+  own.SetValue(first + 5, "120\xDF" "15'0\"");
+  DtArc out = arc;
+  ASSERT_EQ(block.GetValue(&out), 1);
+  EXPECT_NEAR(out.end, 120.25, 1e-9);
+  EXPECT_NEAR(out.start, 30.5, 1e-9);  // not entered: left as it was
+  ASSERT_EQ(own.GetValue(first + 5, &number), 1);
+  EXPECT_NEAR(number, 120.25, 1e-9);
+}
+
 TEST_F(RecordSet, ArcInDiameterModeShowsAndTakesTheDiameter) {
   CRoProperties own;
   CRoPropertyDtArc block;
