@@ -539,7 +539,7 @@ QWidget* CPropSystemEnvConv::Create() {
   QObject::connect(m_pHelp, &QPushButton::clicked, m_pWidget, [this] {
     const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
     CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
-    if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(nullptr);
+    if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(this);
     m_pList->setFocus();
   });
   // The file type's icon in the 80 by 40 pixels above the program's name.
