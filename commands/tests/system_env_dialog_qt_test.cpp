@@ -586,6 +586,20 @@ TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome)
     ASSERT_TRUE(reg.Create(key));
     ASSERT_TRUE(reg.SetValue("", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)));
   }
+  // Without a document template to name this program's type, nothing is associated.
+  Run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Child<QPushButton>(d, 8818)->click();
+    EXPECT_EQ(Classes(".alp"), "");
+    EXPECT_EQ(Classes(".ZPW_alp"), "");
+    Press(d, IDCANCEL);
+  });
+  CWinApp app;
+  auto* drawings = new CDocTemplate;
+  drawings->SetDocStrings("\nDrawing\nDrawing\nDravelin (*.ZPW)\n.ZPW");
+  app.AddDocTemplate(drawings);
   const std::string desktop = Path("data/applications/") + roShellDesktopFile(".ZPW_alp").GetString();
   Run([&](QDialog* d) {
     Tabs(d)->SetActivePage(3);
