@@ -619,7 +619,7 @@ BOOL CBraskViewCtrl::LoadDocument(const char* lpszFileName) {
     ++m_nOpening;
     CDocument* doc = app->OpenDocumentFile(name.c_str());
     --m_nOpening;
-    if (doc != nullptr) m_pDocument = dynamic_cast<CViewerDoc*>(doc);
+    m_pDocument = dynamic_cast<CViewerDoc*>(doc);
   } else {
     m_pMainFrame->OnFileOpen();
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BraskRecentFileList.h"
+#include "BraskViewCtrl.h"
 #include "MainFrm.h"
 #include "MarkupBox.h"
 #include "figure/RoConvItem.h"
@@ -108,7 +109,11 @@ CViewerDoc::CViewerDoc() {
   EnsureStandardStore(fig);
 }
 
-CViewerDoc::~CViewerDoc() = default;
+CViewerDoc::~CViewerDoc() {
+  // Controls keep the document they opened last without owning it.
+  for (CBraskViewCtrl* ctrl : CBraskViewCtrl::Instances())
+    if (ctrl->m_pDocument == this) ctrl->m_pDocument = nullptr;
+}
 
 BOOL CViewerDoc::HasDocument(const CRoFig* pFig) {
   // A document without a window is known only to its template.

@@ -539,7 +539,7 @@ QWidget* CPropSystemEnvConv::Create() {
   QObject::connect(m_pHelp, &QPushButton::clicked, m_pWidget, [this] {
     const int entry = EntryOfRow(m_pList->GetNextItem(-1, LVNI_SELECTED));
     CRoConverter* conv = entry >= 0 ? (*m_pItems)[entry] : nullptr;
-    if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(nullptr);
+    if (conv != nullptr && conv->IsHelpEnable()) conv->DoHelp(this);
     m_pList->setFocus();
   });
   // The file type's icon in the 80 by 40 pixels above the program's name.
@@ -715,9 +715,10 @@ void CPropSystemEnvConv::OnSelect(int row) {
 
 CString CPropSystemEnvConv::OwnTypeName(const char* ext) {
   // The first document template's filter extension names the type; without
-  // a template, the program's drawing extension.
+  // one there is no type (empty).
   const std::vector<std::pair<CString, CString>> docs = CRoFileTypeFilter::GetAppDocTypes();
-  CString type = !docs.empty() && !docs.front().second.IsEmpty() ? docs.front().second : CString(".ZPW");
+  if (docs.empty() || docs.front().second.IsEmpty()) return CString();
+  CString type = docs.front().second;
   type += "_";
   type += (ext != nullptr && *ext == '.') ? ext + 1 : (ext != nullptr ? ext : "");
   return type;
@@ -758,7 +759,8 @@ void CPropSystemEnvConv::RefreshFileType() {
   m_pFileType->setText(icon == nullptr || program.IsEmpty() ? QString() : Q(CRoPathString(program).GetFname(1)));
   showIcon(icon);
   const bool bound = !ClassesDefault(ext).IsEmpty();
-  m_bRestore = ClassesDefault(OwnTypeName(ext) + "\\" + ext).IsEmpty() ? 0 : 1;
+  const CString own = OwnTypeName(ext);
+  m_bRestore = own.IsEmpty() || ClassesDefault(own + "\\" + ext).IsEmpty() ? 0 : 1;
   m_pRemove->setText(Q(Str(m_bRestore ? idsRestore : idsRemove)));
   m_pAssociate->setEnabled(m_bCanWrite && !bound);
   m_pRemove->setEnabled(m_bCanWrite && (bound || m_bRestore));
@@ -776,7 +778,9 @@ void CPropSystemEnvConv::Associate() {
   int iconIndex = 1;
   AssociationIcon(library, program, &iconFile, &iconIndex);
   const CString ext = m_pItems->GetFileExtString(entry);
-  roRegisterShellFileTypes(program, OwnTypeName(ext), conv->GetComment(), ext, iconFile, iconIndex);
+  const CString own = OwnTypeName(ext);
+  if (own.IsEmpty()) return;
+  roRegisterShellFileTypes(program, own, conv->GetComment(), ext, iconFile, iconIndex);
   RefreshFileType();
 }
 
@@ -798,6 +802,7 @@ void CPropSystemEnvConv::RemoveOrRestore() {
   if (conv == nullptr || !conv->IsLoadEnable(nullptr, 1) || !m_bCanWrite) return;
   const CString ext = m_pItems->GetFileExtString(entry);
   const CString own = OwnTypeName(ext);
+  if (own.IsEmpty()) return;
   CString current;
   HICON icon = roGetShellFileTypes(ext, &current, nullptr, nullptr, nullptr, nullptr);
   if (icon != nullptr) DestroyIcon(icon);

@@ -190,7 +190,8 @@ class CPropSystemEnvConv : public CPropSystemEnvPage {
   void Associate();
   // Unbinds it; another program's binding is kept aside and can be put back.
   void RemoveOrRestore();
-  // The type this program registers for an extension (".ZPW_dxf" for ".dxf").
+  // The type this program registers for an extension (".ZPW_dxf" for ".dxf");
+  // empty without a document template to name it.
   static CString OwnTypeName(const char* ext);
   // The icon an association registers: the converter library's first icon
   // when it has one, else the program's icon with index 1.

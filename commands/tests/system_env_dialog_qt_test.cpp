@@ -449,6 +449,85 @@ TEST_F(SystemEnvDialogTest, ASubFormatsMarkReachesTheRunningConverterList) {
   roGetFigManager()->InitConvItemCtrl();
 }
 
+// A converter with help, which keeps the window its help was shown over.
+class CRoGammaConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoGammaConv)
+
+ public:
+  CWnd* m_pHelpParent = nullptr;
+  int m_nHelps = 0;
+  const char* GetComment() override { return "Gamma"; }
+  const char* GetExtType() override { return ".gam"; }
+  int IsLoadEnable(const char*, int) const override { return 1; }
+  int IsHelpEnable() const override { return 1; }
+  int DoHelp(CWnd* parent) override {
+    m_pHelpParent = parent;
+    ++m_nHelps;
+    return 1;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoGammaConv, CRoConverter)
+
+// A converter's sub-formats move and are marked with it: moved down, the
+// group jumps over the next converter; a disabled sub-format's mark enables
+// its converter too; help opens over the page.
+TEST_F(SystemEnvDialogTest, ConverterGroupsMoveAndMarkTogether) {
+  CRoSfcConv sfc;
+  CRoGammaConv gamma;
+  roGetFigManager()->InitConvItemCtrl();
+  Run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    auto select = [&](int row) { list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); };
+    auto rowOf = [&](const char* text) {
+      for (int row = 0; row < list->GetItemCount(); ++row)
+        if (U(list->GetItemText(row, 0)) == text) return row;
+      return -1;
+    };
+    const int count = list->GetItemCount();
+    ASSERT_GE(count, 3);
+    ASSERT_EQ(rowOf("Gamma (*.gam)"), count - 1) << "the sub-format group comes first";
+    const int children = count - 2;
+    for (int row = 1; row <= children; ++row) EXPECT_EQ(list->GetItemIndent(row), 1) << row;
+    const std::string parentText = U(list->GetItemText(0, 0));
+    const std::string firstChild = U(list->GetItemText(1, 0));
+
+    // A sub-format moves only with its converter, and has no help of its own.
+    select(1);
+    EXPECT_FALSE(Child<QPushButton>(d, 8814)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(d, 8815)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(d, 8818)->isEnabled());
+    select(0);
+    ASSERT_TRUE(Child<QPushButton>(d, 8815)->isEnabled()) << "a converter follows the group";
+    Press(d, 8815);
+    EXPECT_EQ(U(list->GetItemText(0, 0)), "Gamma (*.gam)");
+    EXPECT_EQ(U(list->GetItemText(1, 0)), parentText);
+    EXPECT_EQ(U(list->GetItemText(2, 0)), firstChild);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_FALSE(Child<QPushButton>(d, 8815)->isEnabled()) << "nothing follows the group now";
+
+    // Disabling the converter disables its sub-formats; a sub-format's mark enables both.
+    Settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 1));
+    for (int row = 1; row < count; ++row) EXPECT_EQ(list->GetItemData(row), 0) << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, MarkOf(list, 3));
+    EXPECT_EQ(list->GetItemData(3), 1);
+    EXPECT_EQ(list->GetItemData(1), 1) << "the converter of an enabled sub-format";
+    EXPECT_EQ(list->GetItemData(2), 0);
+
+    select(0);
+    EXPECT_TRUE(Child<QPushButton>(d, 8817)->isEnabled());
+    Press(d, 8817);
+    EXPECT_EQ(gamma.m_nHelps, 1);
+    EXPECT_NE(gamma.m_pHelpParent, nullptr) << "help opens over the page";
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(env_.GetDispOrderConvNames().size(), 2u);
+  EXPECT_STREQ(env_.GetDispOrderConvNames()[0], "CRoGammaConv");
+  EXPECT_TRUE(env_.GetDisableConvNames().empty());
+  roGetFigManager()->InitConvItemCtrl();
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -507,6 +586,20 @@ TEST_F(SystemEnvDialogTest, AssociationsAreMadeRemovedAndRestoredInTheUsersHome)
     ASSERT_TRUE(reg.Create(key));
     ASSERT_TRUE(reg.SetValue("", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1)));
   }
+  // Without a document template to name this program's type, nothing is associated.
+  Run([&](QDialog* d) {
+    Tabs(d)->SetActivePage(3);
+    auto* list = Child<CRoListCtrlEx>(d, 8813);
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Child<QPushButton>(d, 8818)->click();
+    EXPECT_EQ(Classes(".alp"), "");
+    EXPECT_EQ(Classes(".ZPW_alp"), "");
+    Press(d, IDCANCEL);
+  });
+  CWinApp app;
+  auto* drawings = new CDocTemplate;
+  drawings->SetDocStrings("\nDrawing\nDrawing\nDravelin (*.ZPW)\n.ZPW");
+  app.AddDocTemplate(drawings);
   const std::string desktop = Path("data/applications/") + roShellDesktopFile(".ZPW_alp").GetString();
   Run([&](QDialog* d) {
     Tabs(d)->SetActivePage(3);

@@ -988,6 +988,26 @@ TEST_F(OcxOpenTest, WithoutAFrameTheDocumentsDrawingIsPreviewed) {
   ctrl.m_pDocument = nullptr;
 }
 
+// A control keeps the document it opened last, not owning it: once that
+// document closes the control draws its placeholder, not freed memory.
+TEST_F(OcxOpenTest, AClosedDocumentIsNoLongerTheControlsOwn) {
+  CViewerDoc* doc = Open(OcxCopySample(folder_, "closed.zpw"));
+  ASSERT_NE(doc, nullptr);
+  CBraskViewCtrl ctrl, other;
+  ctrl.m_pDocument = doc;
+  doc->CloseDocument();
+  Pump();
+  EXPECT_EQ(ctrl.m_pDocument, nullptr);
+  EXPECT_EQ(ctrl.GetDocument(), nullptr);
+  EXPECT_EQ(other.m_pDocument, nullptr);
+  HDC mem = brask::CreateMemoryDC(40, 30);
+  CDC dc(mem);
+  const CRect bounds(0, 0, 40, 30);
+  ctrl.OnDraw(&dc, bounds, bounds);
+  EXPECT_EQ(GetPixel(mem, 0, 0), COLORREF(0xFF0000)) << "the placeholder's frame";
+  DeleteDC(mem);
+}
+
 // A preview that covers the frame while it runs.
 class CoveringPreview : public CRoOverlapFrame {
  public:

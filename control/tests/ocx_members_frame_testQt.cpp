@@ -278,6 +278,19 @@ TEST_F(OcxMembersFrameTest, NewDocumentEndsTheRunningCommandsAndMakesNoDrawing) 
   EXPECT_EQ(frame_->GetActiveDocument(), shown);
 }
 
+// The control's document is what its last LoadDocument opened: nothing
+// after a name that opens nothing.
+TEST_F(OcxMembersFrameTest, LoadDocumentKeepsWhatItOpenedLast) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  const std::string path = scratch_.Path("sample.zpw");
+  std::filesystem::copy_file(OSTREL_SAMPLE, path);
+  ASSERT_EQ(c.Call("LoadDocument", {Var(path.c_str())}).Long(), 1);
+  ASSERT_NE(ctrl_.m_pDocument, nullptr);
+  EXPECT_EQ(ctrl_.m_pDocument, frame_->GetActiveDocument());
+  EXPECT_EQ(c.Call("LoadDocument", {Var(scratch_.Path("absent.zpw").c_str())}).Long(), 1);
+  EXPECT_EQ(ctrl_.m_pDocument, nullptr);
+}
+
 TEST_F(OcxMembersFrameTest, SaveAsFollowsTheNamesTypeAndLoadTakesEncodedNames) {
   DispClient c(ctrl_.GetIDispatch(FALSE));
   ASSERT_NE(app_->CreateEmptyDocument(nullptr), nullptr);
