@@ -46,6 +46,7 @@ double ArcSpan(const DtArc& a) {
   double s = a.start, e = a.end;
   if (a.flags & DTARC_CW) std::swap(s, e);
   double d = e - s;
+  if (!(std::fabs(d) <= 1e6)) d = std::fmod(d, 360.0);  // huge or infinite angles
   while (d < 0) d += 360.0;
   while (d > 360.0) d -= 360.0;
   return d;

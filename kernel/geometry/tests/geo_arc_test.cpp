@@ -142,6 +142,23 @@ TEST(GeoArc, TipsAndRefitting) {
   }
 }
 
+// Angles read from a file may be any size: a new start on an arc whose end
+// lies a thousand million million turns away comes back within one turn.
+TEST(GeoArc, ANewTipOnAnArcOfHugeAnglesEnds) {
+  for (double end : {7.848662004213179e+261, 3.7739624248215414e+168, 1e30, -1e30, 4e12}) {
+    SCOPED_TRACE(end);
+    CDtArc a = Arc(0, 0, 1, 0, 90);
+    a.end = end;
+    DPoint s{0, 1};
+    ASSERT_EQ(a.SetTipPoint(&s, nullptr), 1);
+    EXPECT_LE(a.GetOpenAngle(), 360 + 1e-6);
+    EXPECT_TRUE(std::isfinite(a.start) && std::isfinite(a.end));
+    const double wrapped = roCalAngleWrap(0, 360, end);
+    EXPECT_GE(wrapped, 0);
+    EXPECT_LE(wrapped, 360);
+  }
+}
+
 TEST(GeoArc, InsideSidesAndFeet) {
   CDtArc c = Arc(0, 0, 1, 0, 360, 1);
   DPoint justOut{1 + 1e-12, 0}, centre{0, 0};
