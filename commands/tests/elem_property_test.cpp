@@ -26,14 +26,18 @@
 #include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
+#include "figure/RoFigManager.h"
+#include "figure/RoLayerCtrl.h"
 #include "geometry/DtPolyLine.h"
 #include "property/RoProperties.h"
 #include "property/RoPropertyBlock.h"
 #include "property/RoPropertyItemEx.h"
+#include "settings/RoUserProperty.h"
 #include "ui/uiframe.h"
 #include "ui/uimenu.h"
 #include "view/CadElemProperty.h"
 #include "win/codepage.h"
+#include "win/winhandle.h"
 
 namespace elem_property_kit {
 IMPLEMENT_DYNCREATE(RefusingElemProperty, CCadElemProperty)
@@ -475,6 +479,41 @@ TEST_F(ElemPropertyTest, StoresSleepFromLevelThreeAndChangesOfLayerOrDrawingDrop
     EXPECT_EQ(markers.GetDtbTemp(), nullptr);
   }
   EXPECT_DOUBLE_EQ(StoredLine().end.x, 60);
+}
+
+// The active layer style follows the user to the next drawing only with the
+// current-layer setting on; a closing drawing leaves its style for the next.
+TEST_F(ElemPropertyTest, TheActiveLayerStyleMovesToTheNextDrawingOnlyWithTheCurrentLayerSetting) {
+  roGetFigManager()->Add(nullptr, -1);
+  CRoFig* other = roGetFigManager()->GetAt(1);
+  ASSERT_NE(other, nullptr);
+  const int saved = CRoLayerCtrl::m_gActiveStyle;
+  const int savedSetting = roGetUserProperty()->IsCurLayer();
+  ASSERT_NE(Start(), nullptr);
+  struct Case {
+    int setting;
+    int ownAfter, otherAfter, global;
+  };
+  const Case cases[] = {{0, 3, 0, 0}, {1, 0, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    roGetUserProperty()->CurLayer(c.setting);
+    CRoLayerCtrl::m_gActiveStyle = 0;
+    fig_->GetLayerCtrl()->SetActiveStyle(3);
+    other->GetLayerCtrl()->SetActiveStyle(0);
+    brask::ScopedToken token(other, kTokenKindFig);
+    EXPECT_EQ(cmd_->OnCadEvent(eventPreChangeFigure, token.get()), 1);
+    EXPECT_EQ(fig_->GetLayerCtrl()->GetActiveStyle(), c.ownAfter);
+    EXPECT_EQ(other->GetLayerCtrl()->GetActiveStyle(), c.otherAfter);
+    EXPECT_EQ(CRoLayerCtrl::m_gActiveStyle, c.global);
+    EXPECT_EQ(Current(), CCadElemProperty::modePick);
+  }
+  fig_->GetLayerCtrl()->SetActiveStyle(2);
+  CRoLayerCtrl::m_gActiveStyle = 0;
+  EXPECT_EQ(cmd_->OnCadEvent(eventCloseFigure, 0), 1);
+  EXPECT_EQ(CRoLayerCtrl::m_gActiveStyle, 2);
+  CRoLayerCtrl::m_gActiveStyle = saved;
+  roGetUserProperty()->CurLayer(savedSetting);
 }
 
 // ---- Point flow

@@ -204,8 +204,9 @@ int CCadElemProperty::OnCadEvent(CadEvent event, long lValue) {
   }
   if (event == eventInputCoord && IsCoordInputMode(mode)) {
     const DPoint point = GetInputCoord()->GetPoint(0, GetCadFig() != nullptr ? GetCadFig()->GetLayerCtrl()->GetActive() : 0, -2);
-    // The rows the user entered count too; a panel left as shown is no
-    // reason to drop the point.
+    // The rows the user entered count too. Their result is no reason to drop
+    // the point: a node's rows give the record something only when one of
+    // them changed, and a part or hatching would then never move.
     if (TakesPanelFirst(mode)) TakePanel(&m_edit);
     return OnCoord(point);
   }
