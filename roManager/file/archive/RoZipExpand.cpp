@@ -256,7 +256,9 @@ class MemberOutput {
   // complete: a member that fails leaves an existing target as it was.
   bool Create(bool bReplaceAtKeep = false) {
     if (bReplaceAtKeep) {
-      std::string scratch = m_out + ".XXXXXX";
+      // A short name of its own: the target's name may already be as long as names go.
+      const size_t slash = m_out.rfind('/');
+      std::string scratch = (slash == std::string::npos ? std::string() : m_out.substr(0, slash + 1)) + ".part-XXXXXX";
       m_fd = ::mkostemp(scratch.data(), O_CLOEXEC);
       if (m_fd >= 0) m_writtenTo = scratch;
     } else {

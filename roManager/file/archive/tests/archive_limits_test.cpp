@@ -219,6 +219,10 @@ TEST_F(ArchiveLimitsTest, ZipReaderFailureKeepsAnExistingTarget) {
   EXPECT_EQ(EntriesBelow(Tmp()), (std::vector<std::string>{"./kept.txt"})) << "no partial file is left";
   ASSERT_EQ(zip.Extract(2, target.c_str()), 0);
   EXPECT_EQ(ReadFile(target), "new");
+  // A name as long as the file system allows still comes out.
+  const std::string longest = Tmp() + "/" + std::string(251, 'n') + ".txt";
+  ASSERT_EQ(zip.Extract(2, longest.c_str()), 0);
+  EXPECT_EQ(ReadFile(longest), "new");
 }
 
 // ---- limits ----
