@@ -241,7 +241,7 @@ class MemberOutput {
   }
   ~MemberOutput() {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_kept && m_created) ::unlink(m_out.c_str());
+    if (!m_kept && m_created) ::unlink(m_writtenTo.c_str());
   }
   MemberOutput(const MemberOutput&) = delete;
   MemberOutput& operator=(const MemberOutput&) = delete;
@@ -251,10 +251,21 @@ class MemberOutput {
     *m_limitCode = m_budget->Admit(m_declared);
     return *m_limitCode == roarc::kOk;
   }
-  // Creates the target anew; false when it cannot be.
-  bool Create() {
-    ::unlink(m_out.c_str());
-    m_fd = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // Creates the target anew; false when it cannot be. With bReplaceAtKeep the
+  // data go to a scratch file beside it, which replaces the target only once
+  // complete: a member that fails leaves an existing target as it was.
+  bool Create(bool bReplaceAtKeep = false) {
+    if (bReplaceAtKeep) {
+      // A short name of its own: the target's name may already be as long as names go.
+      const size_t slash = m_out.rfind('/');
+      std::string scratch = (slash == std::string::npos ? std::string() : m_out.substr(0, slash + 1)) + ".part-XXXXXX";
+      m_fd = ::mkostemp(scratch.data(), O_CLOEXEC);
+      if (m_fd >= 0) m_writtenTo = scratch;
+    } else {
+      ::unlink(m_out.c_str());
+      m_fd = ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      m_writtenTo = m_out;
+    }
     m_created = m_fd >= 0;
     if (m_created) m_budget->StartMember();
     return m_created;
@@ -299,6 +310,7 @@ class MemberOutput {
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return false;
+    if (m_writtenTo != m_out && ::rename(m_writtenTo.c_str(), m_out.c_str()) != 0) return false;
     m_kept = true;
     m_budget->Finished(m_written);
     return true;
@@ -306,6 +318,7 @@ class MemberOutput {
 
  private:
   std::string m_out;
+  std::string m_writtenTo;  // the target, or the scratch file that replaces it
   uint64_t m_declared;
   int* m_limitCode;
   const roarc::ProgressFn* m_progress;
@@ -455,7 +468,7 @@ int CRoZipExpand::Extract(int index, const char* target) {
     const int r = zlib->init(&z, -15, "1.1.4", static_cast<int>(sizeof z));
     if (r < 0) return r - 1000;
   }
-  if (!output.Create()) {
+  if (!output.Create(true)) {
     if (zlib) zlib->end(&z);
     return -8;
   }

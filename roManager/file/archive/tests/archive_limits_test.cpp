@@ -201,6 +201,30 @@ TEST_F(ArchiveLimitsTest, ZipReaderMethodsDescriptorsChecksAndMissingZlib) {
   EXPECT_FALSE(IsFile(Tmp() + "/bad.txt"));
 }
 
+// A member that fails to come out leaves a file already at its target as it was.
+TEST_F(ArchiveLimitsTest, ZipReaderFailureKeepsAnExistingTarget) {
+  ArcMember invalid = Deflated("invalid.txt", "never");
+  invalid.packed = std::string(4, '\xff');  // a reserved block type
+  ArcMember damaged{"bad.txt", "checked"};
+  damaged.badCrc = true;
+  const std::string path = Write("k.zip", brask_test::WriteStoredZip({invalid, damaged, {"good.txt", "new"}}));
+  CRoZipExpand zip;
+  ASSERT_EQ(zip.Open(path.c_str()), 0);
+  const std::string target = Tmp() + "/kept.txt";
+  WriteFile(target, "an earlier, longer copy");
+  EXPECT_EQ(zip.Extract(0, target.c_str()), Z_DATA_ERROR - 1000);
+  EXPECT_EQ(ReadFile(target), "an earlier, longer copy");
+  EXPECT_EQ(zip.Extract(1, target.c_str()), -3);
+  EXPECT_EQ(ReadFile(target), "an earlier, longer copy");
+  EXPECT_EQ(EntriesBelow(Tmp()), (std::vector<std::string>{"./kept.txt"})) << "no partial file is left";
+  ASSERT_EQ(zip.Extract(2, target.c_str()), 0);
+  EXPECT_EQ(ReadFile(target), "new");
+  // A name as long as the file system allows still comes out.
+  const std::string longest = Tmp() + "/" + std::string(251, 'n') + ".txt";
+  ASSERT_EQ(zip.Extract(2, longest.c_str()), 0);
+  EXPECT_EQ(ReadFile(longest), "new");
+}
+
 // ---- limits ----
 
 TEST_F(ArchiveLimitsTest, BombsAreRefusedBeforeTheyAreWritten) {
