@@ -2,9 +2,6 @@
 
 #include "command/RoCommandManager.h"
 #include "command/RoNavi.h"
-#include "figure/RoFig.h"
-#include "figure/RoLayerCtrl.h"
-#include "settings/RoUserProperty.h"
 
 IMPLEMENT_DYNCREATE(CCadEventOperationFixed, CCadCommand)
 IMPLEMENT_DYNCREATE(CCadEventOperationBack, CCadCommand)
@@ -88,7 +85,6 @@ int CCadFinalLaunch::OnRun() {
 }
 
 int CCadFinalLaunch::OnCadEvent(CadEvent event, long lValue) {
-  CRoLayerCtrl* ownLayers = GetCadFig() ? GetCadFig()->GetLayerCtrl() : nullptr;
   switch (event) {
     case eventOperationBack: {
       GetNavi()->Reset();
@@ -104,22 +100,9 @@ int CCadFinalLaunch::OnCadEvent(CadEvent event, long lValue) {
       GetNavi()->Reset();
       InitOperation(0);
       break;
-    case eventPreChangeFigure: {
-      CRoUserProperty* user = roGetUserProperty();
-      if (user == nullptr || !user->IsCurLayer()) break;
-      const int style = ownLayers ? ownLayers->GetActiveStyle() : CRoLayerCtrl::m_gActiveStyle;
-      if (style == 0) break;
-      CRoFig* next = FigOfEvent(lValue);
-      if (next != nullptr && next->GetLayerCtrl() != nullptr) next->GetLayerCtrl()->SetActiveStyle(style);
-      if (ownLayers != nullptr) ownLayers->SetActiveStyle(0);
-      CRoLayerCtrl::m_gActiveStyle = style;
-      break;
-    }
+    case eventPreChangeFigure: MoveCurLayerStyle(FigOfEvent(lValue)); break;
     case eventChangedFigure: InitOperation(0); break;
-    case eventCloseFigure:
-      if (ownLayers != nullptr && ownLayers->GetActiveStyle() != 0)
-        CRoLayerCtrl::m_gActiveStyle = ownLayers->GetActiveStyle();
-      break;
+    case eventCloseFigure: KeepActiveStyle(); break;
     case eventOperationCancel:
       GetNavi()->Reset();
       if (CanDoExit()) DoExit();

@@ -20,11 +20,15 @@
 #include "command/RoCadCommand.h"
 #include "command/RoCommandManager.h"
 #include "command/RoCommandRuntime.h"
+#include "figure/RoFig.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayerCtrl.h"
 #include "gdi/winicon.h"
 #include "gdi/wingdi.h"
 #include "ui/uiheadless.h"
 #include "ui/uimenu.h"
+#include "settings/RoUserProperty.h"
+#include "win/winhandle.h"
 #include "win/winmodule.h"
 
 namespace {
@@ -522,6 +526,49 @@ TEST_F(TableTest, FinalLaunchPostsTheNewestHistoryEntryNotRunning) {
   M()->TerminateAll();
   M()->Launch("CCadFinalLaunch", 0, -1);
   EXPECT_EQ(posted(), std::vector<WPARAM>{static_cast<WPARAM>(Id("CmdPlain"))});
+}
+
+// The active layer style goes to the drawing that becomes current, and stays
+// when that is the command's own drawing; a closing drawing leaves it behind.
+TEST_F(TableTest, FinalLaunchCarriesTheActiveLayerStyleToTheNextDrawing) {
+  OpenDrawing();
+  roGetFigManager()->Add(nullptr, -1);
+  CRoFig* own = roGetFigManager()->GetAt(0);
+  CRoFig* other = roGetFigManager()->GetAt(1);
+  ASSERT_NE(other, nullptr);
+  CRoUserProperty* user = roGetUserProperty();
+  const int keptCurLayer = user->IsCurLayer();
+  const int keptStyle = CRoLayerCtrl::m_gActiveStyle;
+  user->CurLayer(1);
+  std::unique_ptr<CCadFinalLaunch> cmd(static_cast<CCadFinalLaunch*>(RUNTIME_CLASS(CCadFinalLaunch)->CreateObject()));
+  ASSERT_NE(cmd->Initialize(0), 0);
+  ASSERT_EQ(cmd->GetCadFig(), own);
+  const struct {
+    const char* name;
+    CRoFig* next;
+    int ownAfter, nextAfter;
+  } cases[] = {{"its own drawing again", own, 3, 3}, {"another drawing", other, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    own->GetLayerCtrl()->SetActiveStyle(3);
+    other->GetLayerCtrl()->SetActiveStyle(0);
+    CRoLayerCtrl::m_gActiveStyle = 0;
+    brask::ScopedToken token(c.next, kTokenKindFig);
+    EXPECT_EQ(cmd->OnCadEvent(eventPreChangeFigure, token.get()), 1);
+    EXPECT_EQ(own->GetLayerCtrl()->GetActiveStyle(), c.ownAfter);
+    EXPECT_EQ(c.next->GetLayerCtrl()->GetActiveStyle(), c.nextAfter);
+    EXPECT_EQ(CRoLayerCtrl::m_gActiveStyle, 3);
+  }
+  own->GetLayerCtrl()->SetActiveStyle(2);
+  CRoLayerCtrl::m_gActiveStyle = 0;
+  {
+    brask::ScopedToken token(own, kTokenKindFig);
+    cmd->OnCadEvent(eventCloseFigure, token.get());
+  }
+  EXPECT_EQ(CRoLayerCtrl::m_gActiveStyle, 2);
+  cmd.reset();
+  user->CurLayer(keptCurLayer);
+  CRoLayerCtrl::m_gActiveStyle = keptStyle;
 }
 
 TEST_F(TableTest, OperationItemsFollowTheActiveStepsOffers) {

@@ -295,10 +295,19 @@ TEST_F(PartSaveTest, RestartBackAndChangesReturnToTheSelection) {
     EXPECT_NE(dynamic_cast<CCadsvGroup*>(cmd->GetCommandServer()), nullptr) << "the selection runs again";
     M()->TerminateAll();
   }
-  // Closing the last open drawing ends the command.
+  // Closing one of two open drawings leaves the command running; closing the last one ends it.
   M()->Launch("TestPartSave", 0, -1);
   auto* cmd = dynamic_cast<CCadFigPartSave*>(M()->GetActiveCommand());
   ASSERT_NE(cmd, nullptr);
+  CRoFigManager* figs = roGetFigManager();
+  const int open = figs->GetCount();
+  figs->Add(nullptr, -1);
+  ASSERT_EQ(figs->GetCount(), open + 1);
+  CRoFig* second = figs->GetAt(open);
+  cmd->OnCadEvent(eventCloseFigure, 0);
+  EXPECT_EQ(M()->GetActiveCommand(), cmd) << "another drawing is still open";
+  figs->Remove(second);
+  ASSERT_EQ(figs->GetCount(), 1);
   cmd->OnCadEvent(eventCloseFigure, 0);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "win/winhandle.h"
 #include "database/RoUndoCtrl.h"
 #include "ui/uiframe.h"
+#include "ui/uisingledoc.h"
 #include "view/QoCmdInsExpandDtb.h"
 
 namespace {
@@ -230,7 +231,8 @@ TEST_F(InsExpandCommandTest, AChangeOfDrawingTakesThePickToTheNewDrawing) {
   roGetFigManager()->SetActive(fig_);
 }
 
-// The item is checked while the command runs and enabled only while a drawing is active.
+// The item is checked while the command runs and enabled only while a drawing
+// is active in a host that shows several documents.
 TEST_F(InsExpandCommandTest, TheItemNeedsAnActiveDrawingAndIsCheckedWhileItRuns) {
   CRoCommandRuntime* runtime = M()->GetRuntime("CQoCmdInsExpandDtb");
   ASSERT_NE(runtime, nullptr);
@@ -247,6 +249,16 @@ TEST_F(InsExpandCommandTest, TheItemNeedsAnActiveDrawingAndIsCheckedWhileItRuns)
   roGetFigManager()->SetActive(static_cast<CRoFig*>(nullptr));
   EXPECT_EQ(item(), std::make_pair(false, 0));
   roGetFigManager()->SetActive(fig_);
+  // A host whose first document template shows one document at a time; the hosts own their templates.
+  {
+    CWinApp multiHost;
+    multiHost.AddDocTemplate(new CDocTemplate);
+    multiHost.AddDocTemplate(new CSingleDocTemplate);
+    EXPECT_EQ(item(), std::make_pair(true, 0)) << "only the first template counts";
+  }
+  CWinApp singleHost;
+  singleHost.AddDocTemplate(new CSingleDocTemplate);
+  EXPECT_EQ(item(), std::make_pair(false, 0));
 }
 
 }  // namespace

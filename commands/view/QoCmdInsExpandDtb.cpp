@@ -20,6 +20,7 @@
 #include "property/RoProperties.h"
 #include "database/RoElemMask.h"
 #include "ui/uiframe.h"
+#include "ui/uisingledoc.h"
 #include "view/CadWaitCursor.h"
 #include "win/winhandle.h"
 
@@ -68,7 +69,12 @@ void CQoCmdInsExpandDtb::OnUpdateUIStatic(CRoCommandRuntime* pRuntime, CCmdUI* p
   CRoCommandManager* mgr = roGetCommandManager();
   pCmdUI->SetCheck(mgr->IsRunningCommand(pRuntime->GetMenuID()) ? 1 : 0);
   CRoFigManager* figs = roPeekFigManager();
-  const bool enable = mgr->IsEnableCommand(pRuntime->GetMenuID()) != 0 && figs != nullptr && figs->GetActive() != nullptr;
+  // A host that shows one document at a time has no room for partial drawings.
+  CWinApp* app = AfxGetApp();
+  const CDocTemplate* first = app != nullptr ? app->GetDocTemplate(0) : nullptr;
+  const bool single = first != nullptr && first->IsKindOf(RUNTIME_CLASS(CSingleDocTemplate));
+  const bool enable = mgr->IsEnableCommand(pRuntime->GetMenuID()) != 0 && !single && figs != nullptr &&
+                      figs->GetActive() != nullptr;
   pCmdUI->Enable(enable);
 }
 

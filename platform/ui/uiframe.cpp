@@ -1,4 +1,5 @@
 #include "ui/uiframe.h"
+#include "ui/uisingledoc.h"
 
 #include <mutex>
 
@@ -17,6 +18,7 @@ IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CWinApp, CObject)
 IMPLEMENT_DYNAMIC(CDocTemplate, CObject)
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 void CDocument::AddView(CView* pView) {
   if (!pView || pView->m_pDocument == this) return;
