@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QFontDatabase>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -373,6 +375,34 @@ TEST_F(PropertyGridQtTest, AnEscNobodyTakesReturnsTheFocus) {
     EXPECT_EQ(grid->hasFocus(), taken == 1);
     EXPECT_EQ(main.hasFocus(), taken == 0);
   }
+}
+
+// From a floating pane the focus goes back to the main window, not to the dock bar.
+TEST_F(PropertyGridQtTest, AnEscNobodyTakesInAFloatingPaneReturnsTheFocusToTheMainWindow) {
+  Representative();
+  QMainWindow main;
+  main.setFocusPolicy(Qt::StrongFocus);
+  auto* dock = new QDockWidget(&main);
+  main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  auto* grid = new CRoPropertyGrid(dock);
+  dock->setWidget(grid);
+  grid->SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+  grid->ShowItems(&items_);
+  main.resize(640, 480);
+  main.show();
+  dock->setFloating(true);
+  dock->resize(320, 360);
+  dock->show();
+  dock->activateWindow();
+  QApplication::processEvents();
+  grid->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->hasFocus());
+  ASSERT_NE(grid->window(), &main);
+  QTest::keyClick(grid, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), &main);
 }
 
 TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
