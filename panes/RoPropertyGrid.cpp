@@ -683,6 +683,8 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
     } else if (event->modifiers() & Qt::ShiftModifier) {
       if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
     } else {
+      // The grid keeps out of the focus here: taking it would end the edit box
+      // just opened (and cleared) and commit the empty text.
       const CRoUserProperty* user = roGetUserProperty();
       BeginEdit(row, kKeyRight, hit.part, false, user != nullptr && user->IsEnableTenKey());
     }

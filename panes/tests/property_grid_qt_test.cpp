@@ -633,6 +633,24 @@ TEST_F(PropertyGridTenKeyTest, TheRightButtonOpensThePadOnlyOnEditableEditValues
   }
 }
 
+// With the pad off, the right button opens a cleared edit box that stays open
+// for typing: the grid does not take the focus back, which would end the box
+// and commit the empty text over the value.
+TEST_F(PropertyGridTenKeyTest, WithThePadOffTheRightButtonsEditBoxStaysOpenAndTheValueIsKept) {
+  roGetUserProperty()->EnableTenKey(0);
+  Grid();
+  const std::string before = items_[0]->GetValue();
+  RightClick(0);
+  Settle();
+  auto* edit = grid_->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->text().isEmpty()) << "cleared for typing";
+  EXPECT_FALSE(grid_->hasFocus());
+  EXPECT_EQ(std::string(items_[0]->GetValue()), before);
+  EXPECT_FALSE(Updated());
+}
+
 TEST_F(PropertyGridTenKeyTest, EnterCommitsThePadsValueAndAReportedRefusalRestoresIt) {
   for (const int refuse : {0, 1}) {
     SCOPED_TRACE(refuse ? "refused" : "accepted");
