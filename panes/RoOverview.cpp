@@ -716,9 +716,10 @@ void COverviewView::wheelEvent(QWheelEvent* e) {
     return;
   }
   const DPoint p = ToDrawing(e->position());
+  // The point under the pointer becomes the centre, where the pointer goes.
   const double f = in ? 0.5 : 2.0;
-  FitArea(DRect{p.x - (p.x - m_area.minX) * f, p.y - (p.y - m_area.minY) * f, p.x + (m_area.maxX - p.x) * f,
-                p.y + (m_area.maxY - p.y) * f});
+  const double hw = (m_area.maxX - m_area.minX) / 2 * f, hh = (m_area.maxY - m_area.minY) / 2 * f;
+  FitArea(DRect{p.x - hw, p.y - hh, p.x + hw, p.y + hh});
   QCursor::setPos(mapToGlobal(rect().center()));
   update();
 }

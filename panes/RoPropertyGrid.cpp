@@ -443,8 +443,16 @@ bool CRoPropertyGrid::HasFocus() const {
   return f == nullptr || f == this || isAncestorOf(f);
 }
 
+// The focus goes back to the main window, also from a floating pane (whose
+// window is the dock bar's own).
 void CRoPropertyGrid::ReturnFocus() {
-  if (QWidget* w = window(); w != nullptr && w != this) w->setFocus();
+  QWidget* main = nullptr;
+  for (QWidget* w = parentWidget(); w != nullptr && main == nullptr; w = w->parentWidget())
+    main = qobject_cast<QMainWindow*>(w);
+  if (main == nullptr) main = window();
+  if (main == nullptr || main == this) return;
+  if (main->window() != window()) main->activateWindow();
+  main->setFocus();
 }
 
 QRect CRoPropertyGrid::ValueCell(int row) const {
@@ -675,6 +683,8 @@ void CRoPropertyGrid::mousePressEvent(QMouseEvent* event) {
     } else if (event->modifiers() & Qt::ShiftModifier) {
       if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
     } else {
+      // The grid keeps out of the focus here: taking it would end the edit box
+      // just opened (and cleared) and commit the empty text.
       const CRoUserProperty* user = roGetUserProperty();
       BeginEdit(row, kKeyRight, hit.part, false, user != nullptr && user->IsEnableTenKey());
     }

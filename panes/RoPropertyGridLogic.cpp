@@ -107,10 +107,9 @@ int HitPart(const CRoPropertyItem* item, int sub, bool selected, int x, const Ge
     }
     const bool arrow = (type == PCT_LIST && sub < 0) || (type == PCT_EDIT && item->GetListCount() > 0 && selected);
     if (arrow && x >= right - w) return disabled ? kPartNone : kPartArrow;
-    if (type == PCT_GROUP)
-      part = kPartName;
-    else
-      return disabled ? kPartNone : kPartValue;
+    if (disabled) return kPartNone;
+    if (type != PCT_GROUP) return kPartValue;
+    part = kPartName;
   } else {
     return kPartNone;
   }

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 #include <thread>
@@ -353,6 +354,33 @@ TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
   view->RemoveFig(fig);
   EXPECT_EQ(view->Presets().GetCount(), 0);
   EXPECT_EQ(view->GetFig(), nullptr);
+}
+
+// The wheel zooms the overview about the point under the pointer, which then
+// stands at the centre where the pointer is moved; with Ctrl the main view
+// zooms about its own centre by 1.5.
+TEST_F(PaneFixture, TheWheelZoomsTheOverviewAboutThePointerAndCtrlZoomsTheMainView) {
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  const QPointF at(view->width() / 4.0, view->height() / 3.0);
+  const DPoint target = view->ToDrawing(at);
+  const DRect before = view->GetArea();
+  QWheelEvent in(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &in);
+  const DRect after = view->GetArea();
+  EXPECT_NEAR((after.minX + after.maxX) / 2, target.x, 1e-6);
+  EXPECT_NEAR((after.minY + after.maxY) / 2, target.y, 1e-6);
+  EXPECT_NEAR(after.maxX - after.minX, (before.maxX - before.minX) / 2, 1e-6);
+
+  SetMain(DRect{0, 0, 60, 30});
+  QWheelEvent out(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &out);
+  const DRect main = MainArea();
+  EXPECT_NEAR((main.minX + main.maxX) / 2, 30, 1e-6);
+  EXPECT_NEAR((main.minY + main.maxY) / 2, 15, 1e-6);
+  EXPECT_NEAR(main.maxX - main.minX, 90, 1e-3);
 }
 
 // A view's area change draws the overview's picture anew under the moved

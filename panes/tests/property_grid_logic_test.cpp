@@ -177,6 +177,8 @@ TEST(PropertyGridHitTest, PartsByColumnStatusAndStyle) {
       {"group name", 5, 0, -1, kSubNone, false, 0, 60, kPartName},
       {"group name with 0x2", 5, 0, -1, kSubNone, false, 0x2, 60, kPartExpander},
       {"group value column", 5, 0, -1, kSubNone, false, 0, 200, kPartName},
+      {"disabled group value column", 5, PCS_DISABLE, -1, kSubNone, false, 0, 200, kPartNone},
+      {"disabled group value column with 0x2", 5, PCS_DISABLE, -1, kSubNone, false, 0x2, 200, kPartNone},
       {"value", 2, 0, -1, kSubNone, false, 0, 200, kPartValue},
       {"disabled value", 2, PCS_DISABLE, -1, kSubNone, false, 0, 200, kPartNone},
       {"row button", 2, PCS_BUTTON, -1, kSubNone, false, 0, kButtonLeft + 2, kPartButton},

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QFontDatabase>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -375,6 +377,34 @@ TEST_F(PropertyGridQtTest, AnEscNobodyTakesReturnsTheFocus) {
   }
 }
 
+// From a floating pane the focus goes back to the main window, not to the dock bar.
+TEST_F(PropertyGridQtTest, AnEscNobodyTakesInAFloatingPaneReturnsTheFocusToTheMainWindow) {
+  Representative();
+  QMainWindow main;
+  main.setFocusPolicy(Qt::StrongFocus);
+  auto* dock = new QDockWidget(&main);
+  main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+  auto* grid = new CRoPropertyGrid(dock);
+  dock->setWidget(grid);
+  grid->SetNotify([](int, int*, CRoPropertyItem*, int, int) { return 0; });
+  grid->ShowItems(&items_);
+  main.resize(640, 480);
+  main.show();
+  dock->setFloating(true);
+  dock->resize(320, 360);
+  dock->show();
+  dock->activateWindow();
+  QApplication::processEvents();
+  grid->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->hasFocus());
+  ASSERT_NE(grid->window(), &main);
+  QTest::keyClick(grid, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), &main);
+}
+
 TEST_F(PropertyGridQtTest, JapaneseTypedOrComposedOnARowBeginsItsEditBoxWithTheText) {
   Add(new CRoPropertyItem(PCT_EDIT, 0, "Text", "", "abc"));
   CRoPropertyGrid grid;
@@ -601,6 +631,24 @@ TEST_F(PropertyGridTenKeyTest, TheRightButtonOpensThePadOnlyOnEditableEditValues
     Settle();
     EXPECT_EQ(Pad(), nullptr) << "the grid's pad goes with it";
   }
+}
+
+// With the pad off, the right button opens a cleared edit box that stays open
+// for typing: the grid does not take the focus back, which would end the box
+// and commit the empty text over the value.
+TEST_F(PropertyGridTenKeyTest, WithThePadOffTheRightButtonsEditBoxStaysOpenAndTheValueIsKept) {
+  roGetUserProperty()->EnableTenKey(0);
+  Grid();
+  const std::string before = items_[0]->GetValue();
+  RightClick(0);
+  Settle();
+  auto* edit = grid_->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->text().isEmpty()) << "cleared for typing";
+  EXPECT_FALSE(grid_->hasFocus());
+  EXPECT_EQ(std::string(items_[0]->GetValue()), before);
+  EXPECT_FALSE(Updated());
 }
 
 TEST_F(PropertyGridTenKeyTest, EnterCommitsThePadsValueAndAReportedRefusalRestoresIt) {
