@@ -168,6 +168,18 @@ void CRoDtbRecord::Serialize(CArchive& ar) {
   }
   roDtbRecordClear(m_pRec);
   const int nUsed = roDtbRecordUnpack(m_pRec, image.data(), dwSize);
+  // A buffer the record does not own was only pointed at the image, which
+  // goes with this call: such a record does not read that part.
+  for (DtbBuffer* b : {&m_pRec->string, &m_pRec->exAttr, &m_pRec->subExAttr}) {
+    if ((b->flags & DTB_BUFFER_OWNED) != 0 || b->data == nullptr) continue;
+    b->data = nullptr;
+    b->capacity = 0;
+    b->length = 0;
+  }
+  if (m_pRec->etype == DTB_ETYPE_NODE && m_pRec->string.data == nullptr) {
+    static char s_empty[1] = {0};
+    m_pRec->kind.node.name = s_empty;
+  }
   if (nUsed == -2) AfxThrowMemoryException();
   if (nUsed < 0) AfxThrowArchiveException(CArchiveException::endOfFile, "CRoDtbRecord");
 }

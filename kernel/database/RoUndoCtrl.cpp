@@ -16,6 +16,7 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoRec.h"
+#include "win/codepage.h"
 #include "win/winfile.h"
 
 IMPLEMENT_DYNCREATE(CRoUndoCtrl, CRoFigEntity)
@@ -55,9 +56,18 @@ const CRuntimeClass* ClassAt(DWORD index) {
 
 uint32_t Now() { return static_cast<uint32_t>(::time(nullptr)); }
 
+// At most 63 bytes, never ending in the lead byte of a cut double-byte
+// character.
 void SetLabel(stUndoBlock& b, const char* label) {
   std::memset(b.label, 0, sizeof b.label);
-  if (label != nullptr) std::strncpy(b.label, label, UNDO_LABEL_SIZE - 1);
+  if (label == nullptr) return;
+  size_t n = 0;
+  while (label[n] != 0) {
+    const size_t step = ::IsDBCSLeadByteEx(932, static_cast<BYTE>(label[n])) && label[n + 1] != 0 ? 2 : 1;
+    if (n + step > UNDO_LABEL_SIZE - 1) break;
+    n += step;
+  }
+  std::memcpy(b.label, label, n);
 }
 
 }  // namespace RoUndoCtrl_detail
@@ -287,6 +297,11 @@ int CRoUndoCtrl::StartBlock(const char* lpszLabel) {
 
 int CRoUndoCtrl::EndBlock(const char* lpszLabel) {
   if (!IsStarted()) return -1;
+  // A block left open when the file went has nothing to keep.
+  if (m_pFile == nullptr) {
+    ClearOpen();
+    return -1;
+  }
   if (m_open.count == 0) {
     ClearOpen();
     return -1;
@@ -294,6 +309,7 @@ int CRoUndoCtrl::EndBlock(const char* lpszLabel) {
   if (m_open.label[0] == 0 && lpszLabel != nullptr) RoUndoCtrl_detail::SetLabel(m_open, lpszLabel);
   FileWrite(m_open.start + 2, &m_open, sizeof m_open);
   FileFlush();
+  m_pFile->Seek(static_cast<LONGLONG>(m_open.end), CFile::begin);
   if (m_nCur < 0) m_nCur = 0;
   const auto at = static_cast<size_t>(m_nCur);
   if (m_blocks.size() <= at) m_blocks.resize(at + 1);

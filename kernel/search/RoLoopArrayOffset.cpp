@@ -423,7 +423,9 @@ int CRoLoopArray::SelfCrossDivide2_Extend(const CDtArcLine* chain, int d, const 
       piece->SetClose(0);
       for (const ArcLine& a : keep) piece->AddDt(&a);
       if (wasClosed && piece->GetCount() > 1) piece->SetClose(1, keep.empty() ? 0.0 : keep.front().param);
-      k = m < k ? -1 : k;
+      // The walk goes on at the element just joined, or from the start after
+      // a wrapping cut.
+      k = m < k ? -1 : k - 1;
       if (piece->GetCount() <= 5) break;
     }
   }

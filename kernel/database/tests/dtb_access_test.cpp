@@ -602,6 +602,34 @@ TEST(DtbAccess, SerializeRoundTripKeepsEveryPart) {
   EXPECT_EQ(back.GetSubExAttrSize("S"), sizeof d);
 }
 
+// A record that does not own its buffers (made not to read texts or
+// ex-attributes) loads without them: the loaded bytes go with the archive.
+TEST(DtbAccess, LoadingIntoUnownedBuffersLeavesThoseParts) {
+  CRoDtbRecord r(0u);
+  MakeKind(r, DTB_ETYPE_CHAR);
+  const int d = 7;
+  r.SetEntityProc("CRoSxfMarkerProc", &d, sizeof d);
+  r.SetSubExAttr("S", &d, sizeof d);
+  const std::vector<uint8_t> bytes = Store(r);
+
+  CRoDtbRecord back(DTB_INIT_NOSTRING | DTB_INIT_NOEXATTR);
+  Load(back, bytes);
+  const DtbRecord* rec = back.GetDtbRecordPtr();
+  EXPECT_EQ(back.IsCharType(), 1);
+  EXPECT_EQ(rec->string.data, nullptr);
+  EXPECT_EQ(+rec->string.length, 0u);
+  EXPECT_EQ(rec->exAttr.data, nullptr);
+  EXPECT_EQ(rec->subExAttr.data, nullptr);
+  // Stored again it carries no text rather than freed bytes.
+  const std::vector<uint8_t> again = Store(back);
+  EXPECT_EQ(again.size(), 4 + DTB_RECORD_IMAGE_SIZE);
+
+  CRoDtbRecord node(DTB_INIT_NOSTRING);
+  MakeKind(r, DTB_ETYPE_NODE);
+  Load(node, Store(r));
+  EXPECT_STREQ(node.GetDtbRecordPtr()->kind.node.name, "");
+}
+
 TEST(DtbAccess, TruncatedImageThrowsAndKeepsTheRecord) {
   CRoDtbRecord r(0u);
   MakeKind(r, DTB_ETYPE_CHAR);

@@ -111,6 +111,123 @@ TEST(UndoCtrlTest, BlocksTakeLabelsAndEmptyBlocksLeaveNoEntry) {
   EXPECT_EQ(std::string(u->GetLabel(1)), std::string(63, 'a'));
 }
 
+TEST(UndoCtrlTest, ALongJapaneseLabelIsCutBeforeAHalfCharacter) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  std::string label;
+  for (int i = 0; i < 32; ++i) label += "移";  // 64 bytes
+  u->StartBlock(label.c_str());
+  Put(fig, 1);
+  u->EndBlock(nullptr);
+  EXPECT_EQ(std::string(u->GetLabel(0)), label.substr(0, 62));
+  // Single-byte texts still take the full 63 bytes, also behind a Japanese one.
+  u->StartBlock(("a" + label).c_str());
+  Put(fig, 2);
+  u->EndBlock(nullptr);
+  EXPECT_EQ(std::string(u->GetLabel(1)), ("a" + label).substr(0, 63));
+}
+
+TEST(UndoCtrlTest, AfterTerminateABlockLeftOpenIsRefusedAndNothingRecords) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  ASSERT_EQ(Put(fig, 1), 0);
+  ASSERT_EQ(u->IsStarted(), 1);
+  u->Terminate();
+  EXPECT_EQ(u->IsEnable(), 0);
+  EXPECT_EQ(u->EndBlock("x"), -1);
+  EXPECT_EQ(u->IsStarted(), 0);
+  EXPECT_EQ(u->GetBlockCount(), 0);
+  EXPECT_EQ(u->StartBlock("y"), -1);
+  EXPECT_EQ(Put(fig, 2), -1);
+  EXPECT_EQ(u->CanUndo(), 0);
+  EXPECT_EQ(u->CanRedo(), 0);
+  EXPECT_EQ(u->DoUndo(), 0);
+}
+
+TEST(UndoCtrlTest, EndBlockLeavesTheFileBehindTheBlock) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  Put(fig, 1);
+  ASSERT_EQ(u->EndBlock("a"), 0);
+  // Nothing lies behind the finished block: reading a record there fails.
+  CRoUndoRec* rec = nullptr;
+  bool threw = false;
+  try {
+    u->GetRec(0, &rec);
+  } catch (CException* e) {
+    threw = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(threw);
+  delete rec;
+}
+
+// A record that asks for every request while it executes.
+class CRequestUndoRec : public CTestUndoRec {
+  DECLARE_DYNCREATE(CRequestUndoRec)
+
+ public:
+  CRequestUndoRec() = default;
+  CRequestUndoRec(CRoFig* fig, int id) : CTestUndoRec(fig, id, -1) {}
+  int DoUndo() override {
+    DoResetSegmap();
+    DoUpdateGdi();
+    DoResetViewArea();
+    return CTestUndoRec::DoUndo();
+  }
+};
+IMPLEMENT_DYNCREATE(CRequestUndoRec, CTestUndoRec)
+
+TEST(UndoCtrlTest, RequestsAreCarriedOutOnceAfterTheUndo) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  CRequestUndoRec r(&fig, 1);
+  ASSERT_EQ(u->PutRec(&r), 0);
+  u->EndBlock(nullptr);
+  EXPECT_EQ(u->DoUndo(), 1);
+  // Segment maps, area and redraw were carried out; the drawing-tools request
+  // stays for the next undo or redo.
+  EXPECT_EQ(u->GetCondition() & (UNDO_REQ_SEGMAP | UNDO_REQ_REDRAW | UNDO_REQ_UPDATEGDI | UNDO_REQ_VIEWAREA),
+            UNDO_REQ_UPDATEGDI);
+  EXPECT_EQ(u->IsExec(), 0);
+}
+
+TEST(UndoCtrlTest, ResetAndFreeExtraEmptyTheHistory) {
+  CRoFig fig;
+  CRoUndoCtrl* u = fig.GetUndoCtrl();
+  const DWORD base = u->GetTickCount(-1);
+  EXPECT_NE(base, 0u);
+  for (int id = 1; id <= 3; ++id) {
+    Put(fig, id, 7);
+    u->EndBlock(nullptr);
+  }
+  EXPECT_NE(u->GetTickCount(0), 0u);
+  EXPECT_EQ(u->GetTickCount(3), 0u);
+  int first = -1, count = -1, cur = -9;
+  EXPECT_EQ(u->GetIndex(&first, &count, &cur), 0);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(cur, 3);
+  // Items: blocks, the open block, and one past it.
+  EXPECT_EQ(u->CanUndoItem(-1), 0);
+  EXPECT_EQ(u->CanUndoItem(3), 1);
+  EXPECT_EQ(u->CanUndoItem(4), 1);
+  EXPECT_EQ(u->CanUndoItem(5), 0);
+
+  EXPECT_EQ(u->FreeExtra(1), 1);
+  EXPECT_EQ(u->GetBlockCount(), 1);
+  EXPECT_EQ(u->FreeExtra(5), 1);
+  EXPECT_EQ(u->GetBlockCount(), 1);
+
+  EXPECT_EQ(u->Reset(), 0);
+  EXPECT_EQ(u->GetCurBlockIndex(), -1);
+  EXPECT_EQ(u->GetBlockCount(), 0);
+  EXPECT_EQ(u->GetFileSize(), 0u);
+  EXPECT_EQ(u->CanUndo(), 0);
+  // The touched stores outlive a reset.
+  EXPECT_EQ(u->IsEntryRec(7), 1);
+}
+
 TEST(UndoCtrlTest, UndoRunsLastFirstAndRedoFirstFirst) {
   CRoFig fig;
   CRoUndoCtrl* u = fig.GetUndoCtrl();

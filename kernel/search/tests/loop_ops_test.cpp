@@ -255,6 +255,53 @@ TEST(LoopSewTest, KeepsChainsMarkedUnsewn) {
   EXPECT_EQ(set.GetCount(), 2);
 }
 
+// ---- parts that run back over themselves
+
+// The pieces' vertices, one string per piece, "c" in front of closed ones.
+std::vector<std::string> Pieces(const CRoLoopArray& set) {
+  std::vector<std::string> out;
+  for (int i = 0; i < set.GetCount(); ++i) {
+    std::string s = set[i]->IsClose() ? "c" : "";
+    for (int k = 0; k < set[i]->GetCount(); ++k) {
+      ArcLine v{};
+      set[i]->GetDt(k, &v);
+      s += "(" + std::to_string(static_cast<int>(std::lround(v.point.x))) + "," +
+           std::to_string(static_cast<int>(std::lround(v.point.y))) + ")";
+    }
+    out.push_back(s);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(LoopOffsetTest, RunBackPartsAreCutOffAndTheWalkTriesTheSameElementAgain) {
+  struct Case {
+    const char* name;
+    std::vector<DPoint> chain;
+    std::vector<std::string> pieces;
+  };
+  const std::vector<Case> cases = {
+      // Element 4 runs back over element 0: vertices 1-4 become a closed piece.
+      {"one run-back",
+       {{0, 0}, {10, 0}, {10, 3}, {5, 3}, {5, 0}, {15, 0}, {15, -5}},
+       {"(0,0)(15,0)(15,-5)", "c(10,0)(10,3)(5,3)(5,0)"}},
+      // After that cut element 0 reaches (15,0), and a later element runs back
+      // over it in turn.
+      {"the joined element runs back again",
+       {{0, 0}, {10, 0}, {10, 3}, {5, 3}, {5, 0}, {15, 0}, {15, -5}, {8, -5}, {8, 0}, {20, 0}, {20, -8}},
+       {"(0,0)(20,0)(20,-8)", "c(10,0)(10,3)(5,3)(5,0)", "c(15,0)(15,-5)(8,-5)(8,0)"}},
+      // At most 5 vertices: never searched.
+      {"five vertices", {{0, 0}, {10, 0}, {10, 3}, {5, 3}, {5, 0}}, {"(0,0)(10,0)(10,3)(5,3)(5,0)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CRoLoop chain = Open(c.chain);
+    CRoLoopArray set;
+    EXPECT_EQ(set.SelfCrossDivide2_Extend(&chain, 0, nullptr, 1.0, 1), static_cast<int>(c.pieces.size()));
+    EXPECT_EQ(Pieces(set), c.pieces);
+  }
+}
+
 // ---- offset
 
 TEST(LoopOffsetTest, OffsetsOuterAndHoleAndKeepsSource) {
