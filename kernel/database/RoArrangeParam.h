@@ -13,7 +13,6 @@
 
 class CRoFig;
 class CRoDtb;
-class CStringList;
 
 // Option bits of a placement (placement records and transforms).
 constexpr uint32_t SMBCOND_CHARZOOM = 0x0001;      // character sizes follow the zoom
@@ -40,12 +39,7 @@ struct ArrangeParam {
   int32_t PenNo;          // 72: -1 none
   int32_t ColorNo;        // 76: -1 none
   uint32_t ChildOnly;     // 80: nonzero: resolving expands only the children
-  uint32_t pad84;         // 84
-  // 88: in memory only: class names of the procedures whose records a
-  // resolve leaves as they are; null for none. Never stored, never kept by a
-  // store.
-  const CStringList* Names;
-  uint8_t reserved[64];   // 96-159: written 0, ignored on read
+  uint8_t reserved[76];   // 84-159: written 0, ignored on read
 };
 #pragma pack(pop)
 
@@ -54,8 +48,7 @@ static_assert(offsetof(ArrangeParam, Pos) == 8);
 static_assert(offsetof(ArrangeParam, Zoom) == 48);
 static_assert(offsetof(ArrangeParam, PenNo) == 72);
 static_assert(offsetof(ArrangeParam, ChildOnly) == 80);
-static_assert(offsetof(ArrangeParam, Names) == 88);
-static_assert(offsetof(ArrangeParam, reserved) == 96);
+static_assert(offsetof(ArrangeParam, reserved) == 84);
 
 constexpr size_t ARRANGE_PARAM_STORED_SIZE = 84;
 

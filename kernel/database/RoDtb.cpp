@@ -1335,7 +1335,6 @@ int CRoDtb::SetArrangeParam(const ArrangeParam* p) {
     return 1;
   }
   static_cast<ArrangeParam&>(m_arrange) = *p;
-  m_arrange.Names = nullptr;  // a caller's list does not outlive the call
   if (m_pIndex) m_pIndex->Invalidate();
   if (m_arrange.IsValid()) {
     const DWORD end = static_cast<DWORD>(GetRecordCount());

@@ -270,9 +270,11 @@ int CRoConverter::Resolve(CRoFig* pFig, const CStringList* pNames) {
   // Deletions are no longer logged.
   dtb->SetCondition(dtb->GetCondition() | 0x2);
 
+  // The placement carries no list of procedure names: every record with a
+  // procedure is resolved.
+  (void)pNames;
   ArrangeParam param;
   std::memset(&param, 0, sizeof param);
-  param.Names = pNames;
   param.Zoom = DPoint{1, 1};
   param.Unit = pFig->GetFigInt() != nullptr ? pFig->GetFigInt()->GetUnit() : 1.0;
 

@@ -277,15 +277,6 @@ namespace RoDtbRecordPlace_detail {
 
 // The definition a placed part links to; 0 for a definition or a record
 // without a placement record.
-// The ex-attribute name (32 bytes, NUL-padded) stands in the list exactly.
-bool NamedIn(const CStringList& names, const char (&exAttrName)[DTB_EXATTR_NAME_SIZE]) {
-  const CString name(exAttrName, static_cast<int>(strnlen(exAttrName, DTB_EXATTR_NAME_SIZE)));
-  if (name.IsEmpty()) return false;
-  for (POSITION pos = names.GetHeadPosition(); pos != nullptr;)
-    if (names.GetNext(pos) == name) return true;
-  return false;
-}
-
 DWORD PlacedPartLink(const DtbRecord& r) {
   if (r.exAttr.data == nullptr || r.exAttr.length < sizeof(_ArrangeExAttr)) return 0;
   _ArrangeExAttr e;
@@ -327,9 +318,6 @@ int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
       if (IsKindOfName(proc, "CRoDimEntityProc") && store != nullptr &&
           std::strcmp(store->GetName(), DTBCTRL_ARRANGE_NAME) == 0)
         proc->Resolve(this, &a, dst, dstNo);
-    } else if (a.Names != nullptr && RoDtbRecordPlace_detail::NamedIn(*a.Names, m_pRec->exAttrName)) {
-      byDefault = true;
-      if (inPlace) return 1;
     }
     if (byDefault) {
       if (IsNodeTypeHat()) {

@@ -255,33 +255,15 @@ TEST(HatchFlatten, ResolveTurnsPlacedPartsIntoRecordsAndPacks) {
   EXPECT_EQ(Differ(before, d.Render()), 0);
 }
 
-// Records whose procedure the list names are left as they are; the others
-// are resolved.
-TEST(HatchFlatten, ResolveLeavesTheRecordsOfTheNamedProcedures) {
-  const struct {
-    const char* name;
-    std::vector<const char*> names;
-    int placedAfter;
-  } cases[] = {
-      {"named", {"CRoArrangeProc"}, 1},
-      {"named among others", {"CRoDimLineProc", "CRoArrangeProc"}, 1},
-      {"other names", {"CRoDimLineProc"}, 0},
-      {"names compare exactly", {"croarrangeproc", "CRoArrangePro"}, 0},
-      {"an empty list", {}, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Parts d;
-    d.Place(d.std, d.L, "BaseModule::Figure::L", {300, 60});
-    CStringList names;
-    for (const char* n : c.names) names.AddTail(n);
-    ASSERT_EQ(CRoConverter::Resolve(&d.fig, &names), 1);
-    EXPECT_EQ(d.CountPlaced(d.std), c.placedAfter);
-    // The list is the call's: no store keeps it.
-    ArrangeParam kept{};
-    d.set->GetPtr(d.std)->GetArrangeParam(&kept);
-    EXPECT_EQ(kept.Names, nullptr);
-  }
+// The placement carries no list of procedure names: a list given is not a
+// way to keep records unresolved.
+TEST(HatchFlatten, ResolveResolvesEveryPlacedPartWhateverNamesAreGiven) {
+  Parts d;
+  d.Place(d.std, d.L, "BaseModule::Figure::L", {300, 60});
+  CStringList names;
+  names.AddTail("CRoArrangeProc");
+  ASSERT_EQ(CRoConverter::Resolve(&d.fig, &names), 1);
+  EXPECT_EQ(d.CountPlaced(d.std), 0);
 }
 
 TEST(HatchFlatten, ResolveCopyLeavesTheOriginal) {
