@@ -669,7 +669,9 @@ int CRoElemLoopArray::ClipAdd(const CRoElemArray& boundary, const CRoElemArray& 
   DPoint start{0, 0};
   const bool haveStart = chain.GetTipPoint(&start, nullptr) != 0;
   if (n == 0) {
-    if (haveStart && kept(start)) return AddDt(chain) >= 0 ? 1 : 0;
+    // A chain without ends (a whole circle) is judged by its middle point.
+    if (!haveStart) return take(chain) > 0 ? 1 : 0;
+    if (kept(start)) return AddDt(chain) >= 0 ? 1 : 0;
     return 0;
   }
   if (n == 1) {

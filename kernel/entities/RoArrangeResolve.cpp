@@ -146,8 +146,9 @@ int ClipPieces(const CRoDtbRecord& rec, const std::vector<DPoint>& cuts, ClipCon
   if (!MiddleOf(rec, &mid) || !InsideFrame(*c.frame, mid)) return 1;
   CRoDtbRecord piece(rec);
   // A whole element is the record itself only when the children are
-  // resolved; otherwise a new record of its geometry and attributes.
-  if (depth == 0 && !(c.param->Cond & SMBCOND_RESOLVECHILD)) {
+  // resolved; otherwise, and for every stretch, a new record of its geometry
+  // and attributes.
+  if (depth > 0 || !(c.param->Cond & SMBCOND_RESOLVECHILD)) {
     piece.ClearExAttr();
     roDtbRecordSetSubExAttr(piece.GetDtbRecordPtr(), nullptr, 0);
   }

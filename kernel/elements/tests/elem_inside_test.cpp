@@ -292,4 +292,96 @@ TEST(ElemInside, LoopStartAndEnd) {
   EXPECT_EQ(open.GetCount(), 0);
 }
 
+// Closed single elements open at the point in place; a rectangle and a point
+// on no element are refused and leave the chain as it was.
+TEST(ElemInside, LoopStartOnSingleElements) {
+  {
+    SCOPED_TRACE("full ellipse");
+    CRoElemArray a;
+    const DtEllipse el{{0, 0}, 2, 1, 0, 0, 360, DTARC_FULL};
+    a.AddDt(&el, 7);
+    a.SetClose(1);
+    const DPoint top{0, 1};
+    ASSERT_EQ(a.SetLoopStart(&top), 1);
+    ASSERT_EQ(a.GetCount(), 1);
+    EXPECT_EQ(a.GetParam(0), 7);
+    EXPECT_EQ(a.IsClose(), 1);
+    CRoElem e;
+    a.GetElem(0, &e);
+    ASSERT_TRUE(e.IsEllipse());
+    EXPECT_EQ(e.m_Ellipse.flags & DTARC_FULL, 0);
+    DPoint s{0, 0}, t{0, 0};
+    e.GetTipPoint(&s, &t);
+    EXPECT_NEAR(s.x, 0, 1e-9);
+    EXPECT_NEAR(s.y, 1, 1e-9);
+    EXPECT_NEAR(e.m_Ellipse.GetOpenAngle(), 360, 1e-6);
+  }
+  {
+    SCOPED_TRACE("closed polyline");
+    CRoElemArray a;
+    const DPoint pts[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    a.AddDt(pts, 5, 0, 0, 3);
+    const DPoint at{1, 0.5};
+    ASSERT_EQ(a.SetLoopStart(&at), 1);
+    CRoElem e;
+    ASSERT_TRUE(a.GetElem(0, &e));
+    ASSERT_TRUE(e.IsPolyLine());
+    EXPECT_EQ(a.GetParam(0), 3);
+    DPoint s{0, 0}, t{0, 0};
+    e.GetTipPoint(&s, &t);
+    EXPECT_NEAR(s.x, 1, 1e-9);
+    EXPECT_NEAR(s.y, 0.5, 1e-9);
+    EXPECT_NEAR(a.GetLength(), 4, 1e-9);
+  }
+  {
+    SCOPED_TRACE("rectangle");
+    CRoElemArray a;
+    const DRect r{0, 0, 2, 1};
+    a.AddDt(&r, 1);
+    const DPoint on{2, 0.5};
+    EXPECT_EQ(a.SetLoopStart(&on), 0);
+    EXPECT_EQ(a.GetCount(), 1);
+  }
+  {
+    SCOPED_TRACE("point on no element");
+    CRoElemArray a = Outline(kSquare);
+    const DPoint off{5, 5};
+    EXPECT_EQ(a.SetLoopStart(&off), 0);
+    EXPECT_EQ(a.GetCount(), 4);
+    EXPECT_EQ(LineAt(a, 0).start.x, 0);
+  }
+}
+
+// An open chain ends at the point: inside an element that element is cut
+// and keeps its parameter, at a joint the later slots go, off the chain
+// nothing changes.
+TEST(ElemInside, LoopEndOnOpenChains) {
+  const std::vector<DPoint> pts{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+  CRoElemArray a = Outline(pts, false);
+  const DPoint inside{1.5, 0};
+  ASSERT_EQ(a.SetLoopEnd(&inside), 1);
+  ASSERT_EQ(a.GetCount(), 2);
+  EXPECT_NEAR(LineAt(a, 1).end.x, 1.5, 1e-9);
+  EXPECT_EQ(a.GetParam(1), 2);
+  CRoElemArray b = Outline(pts, false);
+  const DPoint joint{2, 0};
+  ASSERT_EQ(b.SetLoopEnd(&joint), 1);
+  EXPECT_EQ(b.GetCount(), 2);
+  EXPECT_NEAR(b.GetLength(), 2, 1e-9);
+  CRoElemArray c = Outline(pts, false);
+  const DPoint off{1, 4};
+  EXPECT_EQ(c.SetLoopEnd(&off), 0);
+  EXPECT_EQ(c.GetCount(), 3);
+  // Cutting 5 units against the direction from a point.
+  CRoElemArray longer = Outline({{0, 0}, {4, 0}, {8, 0}, {12, 0}}, false);
+  CRoElemArray piece;
+  const DPoint from{9, 0};
+  ASSERT_EQ(longer.CutOff(&from, -5, &piece), 1);
+  DPoint s{0, 0}, e{0, 0};
+  ASSERT_TRUE(piece.GetTipPoint(&s, &e));
+  EXPECT_NEAR(s.x, 9, 1e-9);
+  EXPECT_NEAR(e.x, 4, 1e-9);
+  EXPECT_NEAR(piece.GetLength(), 5, 1e-9);
+}
+
 }  // namespace elem_inside_test

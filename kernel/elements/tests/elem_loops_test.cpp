@@ -748,6 +748,55 @@ TEST(ElemLoopArraySew, ClipAddKeepsTheChosenSide) {
   EXPECT_EQ(out.ClipAdd(boundary, through, 1), 2);
 }
 
+// The wanted direction and the distance from the reference's start decide
+// which of the two sets of pieces stays; no piece of the wanted direction
+// empties the set.
+TEST(ElemLoopArraySew, SelfCrossDivideChoosesBetweenTheTwoSets) {
+  const CRoElemArray eight = Lines({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  const CRoElemArray ccw = Square(0, 0, 1);
+  CRoElemLoopArray near;
+  ASSERT_EQ(near.SelfCrossDivide(eight, &ccw, 0, 0), 1);
+  DRect r{};
+  near.GetDt(0)->GetMaxRect(&r);
+  EXPECT_NEAR(r.minX, 0, 1e-9);
+  // Farther than the kept loop lies from the reference's start: the other set.
+  CRoElemLoopArray far;
+  ASSERT_EQ(far.SelfCrossDivide(eight, &ccw, 1000, 0), 1);
+  far.GetDt(0)->GetMaxRect(&r);
+  EXPECT_NEAR(r.minX, 5, 1e-9);
+  const CRoElemArray flat = Lines({{0, 0}, {1, 0}}, 0);
+  CRoElemLoopArray none;
+  none.AddDt(Square(50, 50, 1));
+  EXPECT_EQ(none.SelfCrossDivide(eight, &flat, 0, 0), 0);
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(ElemLoopArraySew, ClipAddWholeChains) {
+  const CRoElemArray boundary = Square(0, 0, 10);
+  CRoElemLoopArray set;
+  EXPECT_EQ(set.ClipAdd(boundary, CRoElemArray(), 0), 0);
+  EXPECT_EQ(set.GetCount(), 0);
+  // No boundary: the chain goes in whole.
+  EXPECT_EQ(set.ClipAdd(CRoElemArray(), Square(20, 20, 3), 0), 1);
+  EXPECT_EQ(set.GetCount(), 1);
+  // A circle wholly inside (a chain without ends) is kept inside and dropped
+  // outside.
+  CRoElemLoopArray in, out;
+  EXPECT_EQ(in.ClipAdd(boundary, Circle(5, 5, 2), 0), 1);
+  EXPECT_EQ(in.GetCount(), 1);
+  EXPECT_EQ(out.ClipAdd(boundary, Circle(5, 5, 2), 1), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+  // A closed chain touching the boundary at one point goes in whole on
+  // either side.
+  for (int outside : {0, 1}) {
+    SCOPED_TRACE(outside);
+    CRoElemLoopArray touch;
+    EXPECT_EQ(touch.ClipAdd(boundary, Circle(13, 5, 3), outside), 1);
+    ASSERT_EQ(touch.GetCount(), 1);
+    EXPECT_NEAR(touch.GetDt(0)->GetLength(), 6 * M_PI, 1e-6);
+  }
+}
+
 TEST(ElemLoopArraySew, CrossPointsOfTheSetInLoopOrder) {
   CRoElemLoopArray set;
   set.AddDt(Circle(0, 0, 10));

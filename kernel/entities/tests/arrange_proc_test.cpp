@@ -405,6 +405,33 @@ TEST(ArrangeResolve, WholeElementsAreNewRecordsUnlessChildrenAreResolved) {
   }
 }
 
+// A stretch cut by the frame is a new record with the line's attributes, not
+// the record itself, also when the children are resolved.
+TEST(ArrangeResolve, StretchesAreNewRecords) {
+  for (uint32_t cond : {0u, uint32_t(SMBCOND_RESOLVECHILD)}) {
+    SCOPED_TRACE(cond);
+    Clipped c(
+        [](Clipped& d) {
+          CRoDtbRecord l;
+          const DtLine across{{-50, 0}, {50, 0}};
+          l.SetDtLine(&across);
+          l.SetLineAttr(&d.ink);
+          l.SetLayNo(0xFFFF);
+          const char note[] = "note";
+          ASSERT_EQ(l.SetSubExAttr("Note", note, sizeof note), 1);
+          ASSERT_GT(d.set->Write(d.arrNo, l), 0);
+        },
+        cond);
+    ASSERT_EQ(c.out.size(), 1u);
+    const CRoDtbRecord& r = c.out.back();
+    DtLine l{};
+    ASSERT_TRUE(r.GetDtLine(&l));
+    EXPECT_NEAR(std::fabs(l.end.x - l.start.x), 20, 1e-9);
+    EXPECT_EQ(r.GetPen(), int(c.ink.pen));
+    EXPECT_EQ(r.GetSubExAttr("Note", static_cast<DWORD*>(nullptr)), nullptr);
+  }
+}
+
 // A clipping that fails (a filled area too large to resolve into scan lines)
 // fails the resolve on a scaled layer as on a plain one.
 TEST(ArrangeResolve, AFailedClipFailsTheResolveOnAScaledLayerToo) {
