@@ -14,22 +14,31 @@ constexpr double kPi = 3.141592653589793;
 thread_local double g_errDist = 1e-6;
 thread_local double g_hugeRadius = 1e8;
 
-// "while (a < lo) a += 360", bounded: a large gap is closed with whole turns
-// first, and the loop stops where adding a turn no longer changes the value.
+// Beyond this gap a turn is closed by the remainder: whole turns counted by
+// division are rounded there. Within it at most ten turns are added; near
+// values so large that a turn is below their precision the loop stops there.
+constexpr double kFarTurns = 3600.0;
+constexpr int kMaxTurns = 12;
+
+// (x - y) modulo 360 in [0, 360), from each value's own remainder: the
+// difference of two far-apart values is rounded, their remainders are exact.
+double TurnRemainder(double x, double y) {
+  return std::fmod(std::fmod(x, 360.0) - std::fmod(y, 360.0) + 720.0, 360.0);
+}
+
+// "while (a < lo) a += 360".
 double TurnUpWhileBelow(double a, double lo) {
-  if (!std::isfinite(a) || !std::isfinite(lo)) return a;
   const double gap = lo - a;
-  if (gap > 3600.0) a += (std::floor(gap / 360.0) - 1.0) * 360.0;
-  for (int i = 0; a < lo && i < 64; ++i) a += 360.0;
+  if (gap > kFarTurns) a = lo - TurnRemainder(lo, a);
+  for (int i = 0; a < lo && i < kMaxTurns; ++i) a += 360.0;
   return a;
 }
 
-// "while (a > hi) a -= 360", bounded likewise.
-double TurnDownWhileAbove(double a, double hi) {
-  if (!std::isfinite(a) || !std::isfinite(hi)) return a;
+// "while (a > hi) a -= 360", or "while (a >= hi)" with hiOpen.
+double TurnDownWhileAbove(double a, double hi, bool hiOpen) {
   const double gap = a - hi;
-  if (gap > 3600.0) a -= (std::floor(gap / 360.0) - 1.0) * 360.0;
-  for (int i = 0; a > hi && i < 64; ++i) a -= 360.0;
+  if (gap > kFarTurns) a = hi + TurnRemainder(a, hi);
+  for (int i = 0; (hiOpen ? a >= hi : a > hi) && i < kMaxTurns; ++i) a -= 360.0;
   return a;
 }
 
@@ -114,13 +123,17 @@ double INTERIORANGLE(double a, double b) {
   return e;
 }
 
+double roCalTurnInto(double a, double lo, double hi, bool hiOpen) {
+  if (!std::isfinite(a) || std::isnan(lo) || std::isnan(hi)) return std::numeric_limits<double>::quiet_NaN();
+  a = roCalBase_detail::TurnUpWhileBelow(a, lo);
+  return roCalBase_detail::TurnDownWhileAbove(a, hi, hiOpen);
+}
+
 double roCaAngleSub(double a, double b) {
   double v = b - a;
   // An infinite difference has no direction: NaN makes every angle test fail.
   if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
-  v = roCalBase_detail::TurnUpWhileBelow(v, -180.0);
-  v = roCalBase_detail::TurnDownWhileAbove(v, 180.0);
-  return v;
+  return roCalTurnInto(v, -180.0, 180.0);
 }
 
 int RANGEANGLE(double start, double x, double end, double r, int swap, int withEnds) {
@@ -138,8 +151,7 @@ int RANGEANGLE(double start, double x, double end, double r, int swap, int withE
   roCalArcAngle360(&start, &end);
   const double lo = withEnds ? start - eps : start + eps;
   const double hi = withEnds ? end + eps : end - eps;
-  x = roCalBase_detail::TurnUpWhileBelow(x, lo);
-  x = roCalBase_detail::TurnDownWhileAbove(x, hi);
+  x = roCalTurnInto(x, lo, hi);
   return (lo < x && x < hi) ? 1 : 0;
 }
 
@@ -186,8 +198,7 @@ int roCalAngleCorrect(double lo, double hi, double r, double* angle) {
   double a = *angle;
   if (lo <= a && a <= hi) return 1;
   const double eps = EPD(r);
-  a = roCalBase_detail::TurnUpWhileBelow(a, lo - eps);
-  a = roCalBase_detail::TurnDownWhileAbove(a, hi + eps);
+  a = roCalTurnInto(a, lo - eps, hi + eps);
   if (std::fabs(a - lo) < eps) a = lo;
   if (std::fabs(a - hi) < eps) a = hi;
   if (lo <= a && a <= hi) {

@@ -34,6 +34,11 @@ int SAMEANGLE(double a, double b, double r);
 int PARALLELANGLE(double a, double b, double r);
 double INTERIORANGLE(double a, double b);
 double roCaAngleSub(double a, double b);  // b - a in [-180, 180]
+// Moves an angle by whole turns: up while below lo, then down while above hi
+// (at or above, with hiOpen). An infinite bound is no bound. A far-off angle
+// takes its remainder first, so any finite angle ends within a turn; a
+// non-finite one gives NaN.
+double roCalTurnInto(double a, double lo, double hi, bool hiOpen = false);
 int RANGEANGLE(double start, double x, double end, double r, int swap, int withEnds);
 
 // Arc angle ranges.

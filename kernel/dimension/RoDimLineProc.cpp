@@ -40,8 +40,7 @@ void EachPoint(DimLineAttr* a, F f) {
 
 // An angle in [0, 360); 0 within the tolerance of 0 or 360.
 double Wrap(double a) {
-  while (a >= 360.0) a -= 360.0;
-  while (a < 0.0) a += 360.0;
+  a = roCalTurnInto(a, 0.0, 360.0, true);
   if (std::fabs(a) < dimgeom::Tol() || std::fabs(a - 360.0) < dimgeom::Tol()) a = 0.0;
   return a;
 }

@@ -48,11 +48,7 @@ CDtArc ArcFromTo(const DPoint& c, double r, const DPoint& p, const DPoint& q, in
 double SweepCCW(const CDtArc& a) {
   double s = 0, e = 0;
   a.GetAngleCCW(&s, &e);
-  double w = e - s;
-  if (!(std::fabs(w) <= 1e6)) w = std::fmod(w, 360.0);  // huge or infinite angles
-  while (w < 0) w += 360;
-  while (w >= 360) w -= 360;
-  return w;
+  return roCalTurnInto(e - s, 0.0, 360.0, true);
 }
 
 bool SweepAtMost180(const CDtArc& a) {

@@ -190,15 +190,7 @@ int CDtArc::SetTipPoint(const DPoint* s, const DPoint* e) {
   flags = static_cast<uint16_t>(flags & ~DTARC_FULL);
   double d = AngleTol(radius);
   if (std::isfinite(start) && std::isfinite(end)) {
-    if (end - start > 360 * 1e6) {
-      // So many turns that subtracting one changes nothing: the remainder.
-      double r = std::fmod(end - start - d, 360.0);
-      if (r <= 0) r += 360;
-      end = start + d + r;
-    }
-    double turns = std::floor((end - (start + 360 + d)) / 360.0);
-    if (turns > 0) end -= 360 * turns;
-    while (start + 360 + d < end) end -= 360;
+    end = roCalTurnInto(end, -HUGE_VAL, start + 360 + d);
   }
   Normalize();
   return 1;

@@ -107,18 +107,8 @@ int CDtPoint::GetMaxRect(DRect* rect) const {
 }
 
 double roCalAngleWrap(double lo, double hi, double angle) {
-  // Whole turns at once: a huge angle must not loop for ages.
   if (!std::isfinite(angle) || !std::isfinite(lo) || !std::isfinite(hi)) return angle;
-  // So far away that a turn is below the angle's precision: the remainder.
-  if (std::fabs(angle - lo) > 1e9) angle = lo + std::fmod(angle - lo, 360.0);
-  if (angle < lo) angle += 360.0 * std::ceil((lo - angle) / 360.0);
-  while (angle < lo) angle += 360;
-  if (angle > hi) {
-    double turns = std::floor((angle - hi) / 360.0);
-    angle -= 360.0 * turns;
-    while (angle > hi) angle -= 360;
-  }
-  return angle;
+  return roCalTurnInto(angle, lo, hi);
 }
 
 DtLine roGeoStLineCarrier(const StLine* line) {

@@ -45,19 +45,13 @@ DRect PointRect(const DPoint& a, const DPoint& b) {
 double ArcSpan(const DtArc& a) {
   double s = a.start, e = a.end;
   if (a.flags & DTARC_CW) std::swap(s, e);
-  double d = e - s;
-  if (!(std::fabs(d) <= 1e6)) d = std::fmod(d, 360.0);  // huge or infinite angles
-  while (d < 0) d += 360.0;
-  while (d > 360.0) d -= 360.0;
-  return d;
+  return roCalTurnInto(e - s, 0.0, 360.0);
 }
 
 // Arc length from the arc's start (in its running direction) to p on it.
 double ArcLengthTo(const DtArc& a, const DPoint& p) {
   const double ang = atan2d(p.y - a.center.y, p.x - a.center.x);
-  double d = (a.flags & DTARC_CW) ? a.start - ang : ang - a.start;
-  while (d < 0) d += 360.0;
-  while (d >= 360.0) d -= 360.0;
+  const double d = roCalTurnInto((a.flags & DTARC_CW) ? a.start - ang : ang - a.start, 0.0, 360.0, true);
   return d * 2 * M_PI * a.radius / 360.0;
 }
 

@@ -51,9 +51,7 @@ bool OnElem(const CDtLineArc& e, const DPoint& p) {
 // Angle travelled from the arc's start to p in its running direction.
 double ArcTravel(const DtArc& a, const DPoint& p) {
   const double ang = atan2d(p.y - a.center.y, p.x - a.center.x);
-  double d = (a.flags & DTARC_CW) ? a.start - ang : ang - a.start;
-  while (d < 0) d += 360.0;
-  while (d >= 360.0) d -= 360.0;
+  const double d = roCalTurnInto((a.flags & DTARC_CW) ? a.start - ang : ang - a.start, 0.0, 360.0, true);
   return d;
 }
 

@@ -55,7 +55,7 @@ void OrderAlong(const CDtArcLine& chain, CDPointArray* points) {
         const double ang = atan2d(q.y - a->center.y, q.x - a->center.x);
         const double st = atan2d(s.y - a->center.y, s.x - a->center.x);
         key = (a->flags & DTARC_CW) ? st - ang : ang - st;
-        while (key < 0) key += 360.0;
+        key = roCalTurnInto(key, 0.0, HUGE_VAL);
       }
       on.emplace_back(key, q);
     }

@@ -31,9 +31,7 @@ bool XOnElem(const CDtLineArc& e, const DPoint& p) {
 
 double Travel(const DtArc& a, const DPoint& p) {
   const double ang = atan2d(p.y - a.center.y, p.x - a.center.x);
-  double d = (a.flags & DTARC_CW) ? a.start - ang : ang - a.start;
-  while (d < 0) d += 360.0;
-  while (d >= 360.0) d -= 360.0;
+  const double d = roCalTurnInto((a.flags & DTARC_CW) ? a.start - ang : ang - a.start, 0.0, 360.0, true);
   return d;
 }
 

@@ -27,11 +27,7 @@ double CvDist(const DPoint& a, const DPoint& b) { return std::hypot(a.x - b.x, a
 
 // Sweep of an arc in degrees along its direction, 0 to 360.
 double CvSweep(const DtArc& a) {
-  double s = (a.flags & DTARC_CW) ? a.start - a.end : a.end - a.start;
-  if (!(std::fabs(s) <= 1e6)) s = std::fmod(s, 360.0);  // huge or infinite angles
-  while (s < 0) s += 360;
-  while (s > 360) s -= 360;
-  return s;
+  return roCalTurnInto((a.flags & DTARC_CW) ? a.start - a.end : a.end - a.start, 0.0, 360.0);
 }
 
 // Side (+1 / -1) of p to the reference ray from c at angle, when the path

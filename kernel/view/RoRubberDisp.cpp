@@ -421,14 +421,12 @@ void CRoRubber::DispRect(const DPoint& C) {
         PutLine(n++, DtLine{e, next});
         continue;
       }
-      double turn = dir[j] - dir[i];
-      while (turn < 0) turn += 360;
+      const double turn = roCalTurnInto(dir[j] - dir[i], 0.0, HUGE_VAL);
       const bool cw = turn > 180;
       // Convex corners turn about a centre inside; a negative radius turns about the corner itself.
       const DPoint c = rad > 0 ? RbAlong(e, ra, dir[i] + (cw ? -90 : 90)) : Q[j];
       const double a1 = atan2d(e.y - c.y, e.x - c.x), a2 = atan2d(next.y - c.y, next.x - c.x);
-      double sweep = a2 - a1;
-      while (sweep < 0) sweep += 360;
+      const double sweep = roCalTurnInto(a2 - a1, 0.0, HUGE_VAL);
       PutArc(n++, DtArc{c, ra, a1, a2, uint16_t(sweep > 180 ? DTARC_CW : 0)});
     }
   }

@@ -194,7 +194,8 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
       const int sc = m_param.ScaleMode != 0;
       const double ss = sc ? CDtLine::ScaleAngle(s, scale, 0) : s;
       double ee = sc ? CDtLine::ScaleAngle(e, scale, 0) : e;
-      while (ee <= ss) ee += 360;
+      ee = roCalTurnInto(ee, ss, ss + 360);
+      if (ee <= ss) ee += 360;
       angle = ee - ss, kind = 3;
       *pAngle = angle;
       *pKind = kind;

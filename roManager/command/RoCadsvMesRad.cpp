@@ -21,10 +21,7 @@ constexpr int kRadColor = 0x10003;
 
 // An angle of [0, 360) taken to the nearest multiple of 90 degrees, in 0-360.
 double Quadrant(double angle) {
-  double q = std::trunc((angle + 45) / 90) * 90;
-  while (q < 0) q += 360;
-  while (q >= 360) q -= 360;
-  return q;
+  return roCalTurnInto(std::trunc((angle + 45) / 90) * 90, 0.0, 360.0, true);
 }
 
 DPoint OnArc(const DtArc& a, double deg) {

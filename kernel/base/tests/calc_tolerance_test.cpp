@@ -128,13 +128,47 @@ TEST_F(Tolerance, AngleSubtractionRange) {
 
 TEST_F(Tolerance, AngleSubtractionTerminatesOnHugeAndNonFinite) {
   const double big = roCaAngleSub(0, 1e300);
-  EXPECT_TRUE(std::isfinite(big));
-  EXPECT_LE(std::fabs(big), 180.0 + 1e290);  // defined and finite; the turn count is lost at this size
+  EXPECT_NEAR(big, roCaAngleSub(0, std::fmod(1e300, 360.0)), 1e-9);  // the remainder of the turns
   const double large = roCaAngleSub(0, 3600000.0 + 30.0);
   EXPECT_NEAR(large, 30.0, 1e-6);
   EXPECT_TRUE(std::isnan(roCaAngleSub(0, kInf)));
   EXPECT_TRUE(std::isnan(roCaAngleSub(kNaN, 0)));
   EXPECT_EQ(SAMEANGLE(0, kInf, 1), 0);
+}
+
+TEST_F(Tolerance, TurningIntoARangeKeepsEachBoundAndEndsOnFarOffAngles) {
+  const double far = 7.8e261;
+  struct Case {
+    double a, lo, hi;
+    bool hiOpen;
+    double expected;
+  } const cases[] = {
+      {-30, 0, 360, false, 330},
+      {360, 0, 360, false, 360},  // the upper bound belongs to a closed range
+      {360, 0, 360, true, 0},     // and not to an open one
+      {0, 0, 360, true, 0},
+      {725, 0, 360, true, 5},
+      {-3600.5, 0, 360, false, 359.5},
+      {4e12 + 30, 0, 360, false, 70},  // 4e12 is 40 past a whole turn
+      {-(4e12 + 30), 0, 360, false, 290},
+      {far, 0, 360, false, std::fmod(far, 360.0)},
+      {-far, 0, 360, true, 360 - std::fmod(far, 360.0)},
+      {far, -HUGE_VAL, 100, false, std::fmod(far, 360.0) - (std::fmod(far, 360.0) > 100 ? 360 : 0)},  // no lower bound
+      {-far, 10, HUGE_VAL, false, 360 - std::fmod(far, 360.0) + (360 - std::fmod(far, 360.0) < 10 ? 360 : 0)},  // no upper bound
+      {500, 100, 200, false, 140},  // ranges narrower than a turn: up, then down
+      {7.8e261, 1000, 1360, false, 1000 + std::fmod(std::fmod(7.8e261, 360.0) - 1000 + 1440, 360.0)},
+  };
+  for (const auto& c : cases) {
+    const double v = roCalTurnInto(c.a, c.lo, c.hi, c.hiOpen);
+    EXPECT_NEAR(v, c.expected, 1e-6) << c.a << " into " << c.lo << ".." << c.hi;
+  }
+  EXPECT_TRUE(std::isnan(roCalTurnInto(kInf, 0, 360)));
+  EXPECT_TRUE(std::isnan(roCalTurnInto(-kInf, 0, 360)));
+  EXPECT_TRUE(std::isnan(roCalTurnInto(kNaN, 0, 360)));
+  // Bounds so large that a turn is below their precision: the answer comes back.
+  const double v = roCalTurnInto(0, 1e20, 1e20 + 1e6);
+  EXPECT_TRUE(std::isfinite(v));
+  EXPECT_TRUE(std::isfinite(roCalTurnInto(1e20 + 3000, 1e20 + 5000, 1e20 + 9000)));
 }
 
 TEST_F(Tolerance, AnglePredicates) {
