@@ -42,6 +42,7 @@
 #include "file/shell/RoSHFileInfo.h"
 #include "file/shell/RoShellDialogs.h"
 #include "file/shell/RoShellExtension.h"
+#include "file/shell/RoShellListRecords.h"
 #include "ui/uifiletype.h"
 #include "ui/uilistview.h"
 #include "ui/uiqt.h"
@@ -462,6 +463,16 @@ int CRoShellListCtrl::AddListFile(const char* path) {
   return index;
 }
 
+namespace {
+
+// Shared by every list; never destroyed, as records may outlive any one list.
+CRoShellListRecords& Records() {
+  static CRoShellListRecords* records = new CRoShellListRecords(sizeof(_tLISTFILEINFO));
+  return *records;
+}
+
+}  // namespace
+
 void CRoShellListCtrl::FreeRecord(_tLISTFILEINFO* rec) {
   if (rec == nullptr) return;
   ::free(rec->pszName);
@@ -469,7 +480,7 @@ void CRoShellListCtrl::FreeRecord(_tLISTFILEINFO* rec) {
   ::free(rec->pszType);
   ::free(rec->pszAttrib);
   for (char* text : rec->pszColumnText) ::free(text);
-  ::free(rec);
+  Records().Give(rec);
 }
 
 void CRoShellListCtrl::RetireRecord(_tLISTFILEINFO* rec) {
@@ -511,7 +522,7 @@ void CRoShellListCtrl::FillRecordName(_tLISTFILEINFO* rec, const char* name) con
 int CRoShellListCtrl::AddFileItem(const _tLISTFILEINFO* scratch, int index) {
   if (index >= 0) CompleteListing();
   if (index >= GetItemCount()) return 0;
-  auto* rec = static_cast<_tLISTFILEINFO*>(::calloc(1, sizeof(_tLISTFILEINFO)));
+  auto* rec = static_cast<_tLISTFILEINFO*>(Records().Take());
   if (rec == nullptr) return 0;
   rec->nSize = scratch->nSize;
   rec->dwAttributes = scratch->dwAttributes;
