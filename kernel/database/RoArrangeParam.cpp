@@ -81,3 +81,15 @@ void CRoArrangeParam::Translate(DPoint* p, const DPoint* pLayerScale, int bInver
   }
   *p = q;
 }
+
+namespace RoArrangeParam_detail {
+thread_local const CStringList* t_pNames = nullptr;
+}  // namespace RoArrangeParam_detail
+
+CRoArrangeNames::CRoArrangeNames(const CStringList* pNames) : m_pPrevious(RoArrangeParam_detail::t_pNames) {
+  RoArrangeParam_detail::t_pNames = pNames;
+}
+
+CRoArrangeNames::~CRoArrangeNames() { RoArrangeParam_detail::t_pNames = m_pPrevious; }
+
+const CStringList* CRoArrangeNames::Current() { return RoArrangeParam_detail::t_pNames; }

@@ -13,6 +13,7 @@
 
 class CRoFig;
 class CRoDtb;
+class CStringList;
 
 // Option bits of a placement (placement records and transforms).
 constexpr uint32_t SMBCOND_CHARZOOM = 0x0001;      // character sizes follow the zoom
@@ -86,4 +87,21 @@ class CRoArrangeParam : public ArrangeParam {
   int IsTranslate() const;
   // Maps p from definition to drawing coordinates (bInverse 0) or back.
   void Translate(DPoint* p, const DPoint* pLayerScale, int bInverse) const;
+};
+
+// The procedure names whose records a resolve places as they stand instead of
+// exploding them. A placement holds no pointer (it is read back from files):
+// the list travels beside every placement of one resolve, on its thread,
+// while an object of this class lives.
+class CRoArrangeNames {
+ public:
+  explicit CRoArrangeNames(const CStringList* pNames);
+  ~CRoArrangeNames();
+  CRoArrangeNames(const CRoArrangeNames&) = delete;
+  CRoArrangeNames& operator=(const CRoArrangeNames&) = delete;
+  // The list of the innermost resolve, or null.
+  static const CStringList* Current();
+
+ private:
+  const CStringList* m_pPrevious;
 };

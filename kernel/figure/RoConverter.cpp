@@ -270,9 +270,8 @@ int CRoConverter::Resolve(CRoFig* pFig, const CStringList* pNames) {
   // Deletions are no longer logged.
   dtb->SetCondition(dtb->GetCondition() | 0x2);
 
-  // The placement carries no list of procedure names: every record with a
-  // procedure is resolved.
-  (void)pNames;
+  // Records of the named procedures are placed as they stand.
+  const CRoArrangeNames names(pNames);
   ArrangeParam param;
   std::memset(&param, 0, sizeof param);
   param.Zoom = DPoint{1, 1};

@@ -318,6 +318,10 @@ int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
       if (IsKindOfName(proc, "CRoDimEntityProc") && store != nullptr &&
           std::strcmp(store->GetName(), DTBCTRL_ARRANGE_NAME) == 0)
         proc->Resolve(this, &a, dst, dstNo);
+    } else if (const CStringList* names = CRoArrangeNames::Current(); names != nullptr && !IsExAttrEmpty()) {
+      for (POSITION pos = names->GetHeadPosition(); pos != nullptr && !byDefault;)
+        byDefault = ExAttrIdNameCompare(names->GetNext(pos)) != 0;
+      if (byDefault && inPlace) return 1;
     }
     if (byDefault) {
       if (IsNodeTypeHat()) {

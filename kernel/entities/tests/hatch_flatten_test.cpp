@@ -255,15 +255,46 @@ TEST(HatchFlatten, ResolveTurnsPlacedPartsIntoRecordsAndPacks) {
   EXPECT_EQ(Differ(before, d.Render()), 0);
 }
 
-// The placement carries no list of procedure names: a list given is not a
-// way to keep records unresolved.
-TEST(HatchFlatten, ResolveResolvesEveryPlacedPartWhateverNamesAreGiven) {
+// Records of a procedure named in the list stay as they are; other names
+// change nothing, and the list ends with the resolve.
+TEST(HatchFlatten, ResolveLeavesTheRecordsOfTheNamedProceduresAsTheyStand) {
+  struct Case {
+    std::vector<const char*> names;
+    int placedAfter;
+  } const cases[] = {
+      {{"CRoArrangeProc"}, 2},
+      {{"CRoDimLineProc", "CRoArrangeProc"}, 2},
+      {{"CRoDimLineProc"}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    Parts d;
+    d.Place(d.std, d.A, "BaseModule::Figure::A", {100, 100});
+    d.Place(d.std, d.L, "BaseModule::Figure::L", {300, 60});
+    const std::vector<COLORREF> before = d.Render();
+    CStringList names;
+    for (const char* n : c.names) names.AddTail(n);
+    ASSERT_EQ(CRoConverter::Resolve(&d.fig, &names), 1);
+    EXPECT_EQ(d.CountPlaced(d.std), c.placedAfter) << c.names.size();
+    EXPECT_EQ(Differ(before, d.Render()), 0);
+    EXPECT_EQ(CRoArrangeNames::Current(), nullptr);
+  }
+  // A copy resolved with the list keeps its placed parts; the original is untouched.
   Parts d;
-  d.Place(d.std, d.L, "BaseModule::Figure::L", {300, 60});
+  d.Place(d.std, d.B, "BaseModule::Figure::B", {150, 80});
   CStringList names;
   names.AddTail("CRoArrangeProc");
-  ASSERT_EQ(CRoConverter::Resolve(&d.fig, &names), 1);
-  EXPECT_EQ(d.CountPlaced(d.std), 0);
+  std::unique_ptr<CRoFig> copy(CRoConverter::ResolveCopy(&d.fig, &names));
+  ASSERT_NE(copy, nullptr);
+  CRoDtbCtrl* set = copy->GetDtbCtrl();
+  const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+  int placed = 0;
+  for (DWORD a = 1; a <= static_cast<DWORD>(set->GetRecordCount(std)); ++a) {
+    CRoDtbRecord r;
+    if (set->Read(std, a, &r) < 0 || r.IsDelete()) continue;
+    placed += CRoArrangeProc::GetArrangeExAttr(&r) != nullptr;
+  }
+  EXPECT_EQ(placed, 1);
 }
 
 TEST(HatchFlatten, ResolveCopyLeavesTheOriginal) {
