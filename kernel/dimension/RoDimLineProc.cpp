@@ -257,7 +257,15 @@ int CRoDimLineProc::DeleteNode(CRoDimLSerial* pSerial, unsigned long dwElemNo, u
   while (pos != nullptr) {
     CRoDimEntity* p = pSerial->GetEntNext(pos);
     if (p == nullptr || p->GetElemNo() == 0) continue;
-    if (!firstLinked && (!(p->GetDimAttr() & DIMATTR_SUBDIM) || !p->IsValid(3) || !p->IsVisible())) continue;
+    if (!firstLinked && (!(p->GetDimAttr() & DIMATTR_SUBDIM) || !p->IsValid(3) || !p->IsVisible())) {
+      // Passed over: it leaves the serial node too, so that the first half
+      // does not take a span from beyond the split when it is read again.
+      CRoDtbRecord cut;
+      if (pCtrl->Read(no, p->GetElemNo(), &cut) >= 0 && cut.GetLinkFather() == node.GetElemNo() &&
+          pCtrl->LinkNextCut(&cut) != 0)
+        pCtrl->UpdateLinkRecord(cut, 1);
+      continue;
+    }
     pCtrl->InsertLink(no, static_cast<DWORD>(n), static_cast<DWORD>(-1), p->GetElemNo());
     if (firstLinked && showNext && dynamic_cast<CRoDimLine*>(p) != nullptr) ShowExtLine(p, 0, pCtrl);
     firstLinked = false;

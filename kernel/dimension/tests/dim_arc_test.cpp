@@ -335,6 +335,48 @@ TEST(DimArc, ExtensionArcs) {
   EXPECT_NEAR(CRoDimArc::GetInteriorAngle(a), 15, 1e-9);
 }
 
+// The extension arcs take the arrows from the dimension arc, which keeps none:
+// each gets the settings' start tip at the end that meets the extension line
+// and the scale of the arrow it replaces. A given angle opens an arc; one that
+// carries a text wider than itself grows until its chord is the text's width.
+TEST(DimArc, ExtensionArcsTakeTheArrowsAndTheText) {
+  Sheet s;
+  s.info.DLExtension = 0.5;
+  s.info.LineAttr.startTip = 1;
+  s.info.LineAttr.endTip = 1;
+  auto d = NewArc(s);
+  ASSERT_EQ(d->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{10, 0}, nullptr), 1);
+  auto* M = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine());
+  ASSERT_NE(M, nullptr);
+  M->SetScaleTip(2.0, 3.0, 0);
+  const double ten = 10.0;
+  ASSERT_EQ(d->SetExtDimLine(0x300000, 0x200000, &ten, nullptr), 1);
+  auto* x1 = dynamic_cast<CRoDimTipArrow*>(d->FindExtDimensionLine(0));
+  auto* x2 = dynamic_cast<CRoDimTipArrow*>(d->FindExtDimensionLine(1));
+  ASSERT_NE(x1, nullptr);
+  ASSERT_NE(x2, nullptr);
+  EXPECT_EQ(M->GetTips(), 0);
+  EXPECT_EQ(M->GetTipe(), 0);
+  EXPECT_EQ(x1->GetTips(), 0);
+  EXPECT_EQ(x1->GetTipe(), 1);
+  EXPECT_EQ(x2->GetTips(), 1);
+  EXPECT_EQ(x2->GetTipe(), 0);
+  EXPECT_EQ(x1->GetScaleTipe(), 2.0);
+  EXPECT_EQ(x2->GetScaleTips(), 3.0);
+  DtArc a{};
+  x1->GetArc(&a);
+  EXPECT_NEAR(CRoDimArc::GetInteriorAngle(a), 10.0, 1e-9);
+  DRect r{};
+  ASSERT_EQ(d->FindDimText()->GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()), 1);
+  const double w = r.maxX - r.minX;
+  ASSERT_GT(w, 0.5);  // wider than the default extension
+  x2->GetArc(&a);
+  DPoint t1{}, t2{};
+  CDtArc(a).GetTipPoint(&t1, &t2);
+  EXPECT_NEAR(std::hypot(t2.x - t1.x, t2.y - t1.y), w, 1e-9);
+  EXPECT_NEAR(CCW(a).first, 90.0, 1e-9);
+}
+
 // Moving the dimension arc keeps the length of an extension arc that does
 // not carry the text while it is shorter than the new radius, else opens it
 // 15 degrees; the one carrying the text is zoomed with the arc. Each keeps

@@ -185,6 +185,20 @@ TEST(DimASerial, AddedMemberTakesTheFirstArrow) {
   EXPECT_EQ(b.ScaleE, 1.5);
 }
 
+// A closing ray refused because the chain's member is drawn on the opposite
+// side leaves the chain open: the circle flag is set only with the closing
+// member, so the chain never claims a circle it does not draw.
+TEST(DimASerial, ARefusedClosingLeavesTheChainOpen) {
+  Sheet s;
+  auto d = Chain(s, {{10, 0}, {0, 10}});
+  ASSERT_EQ(d->MakeDimension(DPoint{-5, -5}, nullptr), 1);
+  ASSERT_EQ(static_cast<CRoDimArc*>(d->FindDimension(0))->GetForm(), 1);
+  EXPECT_EQ(d->AddDimension(DPoint{10, 0}), 0);
+  EXPECT_EQ(d->IsCircle(), 0);
+  EXPECT_EQ(d->GetDimensionCount(), 1);
+  EXPECT_EQ(d->GetElemCount(), 2);
+}
+
 TEST(DimASerial, MakeRejectsAndReference) {
   Sheet s;
   auto d = Chain(s, {{10, 0}, {0, 10}, {-10, 0}});
@@ -451,6 +465,38 @@ TEST(DimASerial, ChildWritesTheHeadOnly) {
   EXPECT_EQ(a.DimAttr & DIMATTR_STANDALONE, 0u);
   ASSERT_GT(parent.Write(s.set, s.std, 0), 0);
   EXPECT_EQ(d->RefDtbRecord()->GetDtbRecordPtr()->exAttr.length, 12u);
+}
+
+// A serial angular dimension does not read the node of a single angular one:
+// the node names another procedure, so reading fails before the name is
+// looked at (-10) and keeps no record; a top-level one stores the whole block.
+TEST(DimASerial, ReadsOnlyItsOwnNodeAndStandsAloneWithTheWholeBlock) {
+  Sheet s;
+  CRoDimArc single(&s.fig);
+  single.SetDimInfo(&s.info);
+  ASSERT_EQ(single.MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, DPoint{5, 5}, nullptr), 1);
+  const int arcNo = single.Write(s.set, s.std, 0);
+  ASSERT_GT(arcNo, 0);
+  CRoDimASerial d(&s.fig);
+  EXPECT_EQ(d.Read(s.set, s.std, static_cast<unsigned long>(arcNo)), -10);
+  EXPECT_EQ(d.GetElemNo(), 0ul);
+  EXPECT_FALSE(d.RefDtbRecord()->IsNodeType());
+
+  auto top = Chain(s, {DPoint{10, 0}, DPoint{0, 10}, DPoint{-10, 0}});
+  ASSERT_EQ(top->MakeDimension(DPoint{7, 7}, nullptr), 1);
+  const int no = top->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const CRoDtbRecord rec = s.ReadRec(static_cast<DWORD>(no));
+  DWORD size = 0;
+  const auto* p = static_cast<const uint8_t*>(
+      const_cast<CRoDtbRecord&>(rec).GetExAttr("CRoDimASerialProc", &size));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(size, 130u);
+  uint32_t w[3];
+  std::memcpy(w, p, sizeof w);
+  EXPECT_NE(w[0] & DIMATTR_STANDALONE, 0u);
+  EXPECT_EQ(w[2], 30u);
+  EXPECT_EQ(s.ReadRec(static_cast<DWORD>(no)).GetCondition() & 0x20400000u, 0x20400000u);
 }
 
 CRoDtbRecord SerialRecord(const DimBytes& b) {

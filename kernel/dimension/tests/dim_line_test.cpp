@@ -253,6 +253,49 @@ TEST(DimLine, AWideTextsExtensionUnderUnequalScales) {
   }
 }
 
+// A narrow text that stays on the dimension line moves off it by the text gap
+// when the settings ask for one, and carries the narrow bit; a text with room
+// stays at the midpoint.
+TEST(DimLine, ANarrowTextOnTheDimensionLineTakesTheGap) {
+  struct Case {
+    const char* what;
+    double to;          // the second point; the first is (0, 0), the line at y = 10
+    unsigned long gap;  // bit 2 of the settings' Attr
+    double y;
+    unsigned long narrow;
+  } cases[] = {{"narrow with the gap", 3, 0x4, 12, DIMATTR_NARROW},
+               {"narrow without the gap", 3, 0, 10, DIMATTR_NARROW},
+               {"room enough", 40, 0x4, 10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineSheet s;
+    s.info.Attr |= c.gap;
+    s.info.TextGapL = 2.0;
+    std::unique_ptr<CRoDimLine> d(s.New());
+    ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{c.to, 0}, DPoint{0, 10}, 0.0, nullptr), 1);
+    ASSERT_EQ(d->GetDimAttr() & DIMATTR_NARROW, c.narrow);
+    ASSERT_EQ(d->UpdateTextPosition(), 1);
+    DPoint base{};
+    d->FindDimText()->GetText(&base, nullptr, nullptr, nullptr);
+    ExpectPoint(base, c.to / 2, c.y);
+    EXPECT_EQ(d->FindDimText()->GetDimAttr() & DIMATTR_NARROW, c.narrow);
+  }
+}
+
+// A parameter text with a valid value gives the text that value and its
+// dimension scale instead of the measured distance.
+TEST(DimLine, AParameterValueReplacesTheMeasuredOne) {
+  LineSheet s;
+  CRoDimParamText param;
+  param.SetDimValue(DSize{7, 0}, 2.0);
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{40, 0}, DPoint{0, 10}, 0.0, nullptr, &param), 1);
+  auto* t = dynamic_cast<CRoDimText*>(d->FindDimText());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetDimScale(), 2.0);
+  EXPECT_NE(t->GetText(nullptr, nullptr, nullptr, nullptr), "40");
+}
+
 // A fixed text takes the parameter's prefix and suffix once.
 TEST(DimLine, AFixedTextTakesItsPrefixAndSuffixOnce) {
   LineSheet s;
@@ -364,6 +407,54 @@ std::vector<double> Snapshot(CRoDimension* d, const DPoint& pos) {
     if (!p->GetText(&b, nullptr, nullptr, nullptr).IsEmpty()) out.insert(out.end(), {b.x, b.y});
   }
   return out;
+}
+
+// Stretching keeps an automatic text's prefix and suffix around the new value
+// and the string of a text that does not follow the settings; both move to the
+// new middle, and a leader follows the middle of the new dimension line.
+TEST(DimLine, StretchKeepsTheTextsPiecesAndItsLeader) {
+  struct Case {
+    const char* what;
+    const char* text;
+    unsigned long attr;  // the settings' Attr: bit 0 makes the value follow them
+    bool leader;
+    const char* after;
+  } cases[] = {{"automatic with prefix and suffix", "", 0x3, false, "R15mm"},
+               {"typed by the user", "ABC", 0x2, false, "RABCmm"},
+               {"with a leader", "", 0x3, true, "R15mm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineSheet s;
+    s.info.Attr = c.attr;
+    CRoDimParamText param;
+    param.SetText(c.text, "R", "mm");
+    std::unique_ptr<CRoDimLine> d(s.New());
+    ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{10, 0}, DPoint{0, 5}, 0.0, nullptr, &param), 1);
+    if (c.leader) ASSERT_EQ(d->AddLeader(DPoint{20, 20}, 1), 1);
+    ASSERT_EQ(d->StretchDimension(DPoint{15, 0}, 0), 1);
+    EXPECT_STREQ(d->FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr).GetString(), c.after);
+    if (c.leader) {
+      CDtPolyLine pl;
+      ASSERT_TRUE(d->FindLeader()->GetPolyLine(&pl));
+      DPoint first{}, knee{};
+      pl.GetPoint(0, &first);
+      pl.GetPoint(1, &knee);
+      ExpectPoint(first, 7.5, 5);
+      ExpectPoint(knee, 22.5, 20);
+      EXPECT_NE(d->FindLeader()->GetDimAttr() & DIMATTR_TEXTCARRIER, 0ul);
+    } else {
+      DPoint base{};
+      d->FindDimText()->GetText(&base, nullptr, nullptr, nullptr);
+      ExpectPoint(base, 7.5, 5);
+    }
+  }
+  // Without a leader, removing one changes nothing and succeeds.
+  LineSheet s;
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{10, 0}, DPoint{0, 5}, 0.0, nullptr), 1);
+  const std::vector<double> before = Snapshot(d.get(), d->GetPosition());
+  EXPECT_EQ(d->RemoveLeader(), 1);
+  EXPECT_EQ(Snapshot(d.get(), d->GetPosition()), before);
 }
 
 // A move of the dimension line that cannot rebuild one of the extension lines
@@ -529,6 +620,76 @@ TEST(DimLine, AfterReadFollowsTheParts) {
   CRoDimLine broken(&s.fig);
   broken.Read(s.set, s.std, no);
   EXPECT_EQ(broken.GetDimAttr() & DIMATTR_INVALID, DIMATTR_INVALID);
+}
+
+// Reading back after the parts' records were edited one by one: the angle
+// follows a dimension line just short of a whole turn, a hidden extension
+// line that no longer reaches the dimension line collapses onto its end and
+// gives the measured element, a visible one keeps its place.
+TEST(DimLine, AfterReadRepairsFromEditedParts) {
+  struct Case {
+    const char* what;
+    DtLine dimLine;
+    bool hideFirst;
+    double angle;
+    DPoint first;      // the first measured element's point after reading
+    DPoint firstFoot;  // the first extension line's foot point
+    DPoint pos;
+  } cases[] = {
+      {"just short of a whole turn", {{0, 5}, {10, 5 - 10 * std::tan(1e-9)}}, false, 0.0, {0, 0}, {0, 5}, {0, 5}},
+      {"hidden line off the dimension line", {{3, 5}, {10, 5}}, true, 0.0, {3, 5}, {3, 5}, {0, 5}},
+      {"visible line off the dimension line", {{3, 5}, {10, 5}}, false, 0.0, {0, 0}, {0, 5}, {0, 5}},
+      {"position off the moved line", {{0, 6}, {10, 6}}, false, 0.0, {0, 0}, {0, 5}, {0, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineSheet s;
+    std::unique_ptr<CRoDimLine> d(s.New());
+    ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{10, 0}, DPoint{0, 5}, 0.0, nullptr), 1);
+    const int no = d->Write(s.set, s.std, 0);
+    ASSERT_GT(no, 0);
+    CRoDtbRecord line = *d->FindDimensionLine()->RefDtbRecord();
+    line.SetDtLine(&c.dimLine);
+    ASSERT_NE(s.set->UpdateRecord(line, 0, 0), 0);
+    if (c.hideFirst) {
+      CRoDtbRecord ext = *d->FindExtLine(0)->RefDtbRecord();
+      ext.ConditionON(DTB_COND_NODISP);
+      ASSERT_NE(s.set->UpdateRecord(ext, 0, 0), 0);
+    }
+    CRoDimLine back(&s.fig);
+    ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+    EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+    EXPECT_EQ(back.GetDimAngle(), c.angle);
+    ExpectPoint(back.GetPosition(), c.pos.x, c.pos.y);
+    ExpectPoint(roDimElemFirstPoint(back.GetElem(0)), c.first.x, c.first.y);
+    auto* e1 = dynamic_cast<CRoDimExtLine*>(back.FindExtLine(0));
+    ASSERT_NE(e1, nullptr);
+    ExpectPoint(e1->GetFootPoint(), c.firstFoot.x, c.firstFoot.y);
+    EXPECT_EQ(back.GetExtAngle(), 90.0);
+  }
+}
+
+// Reading accepts a longer name that begins with the linear node name; the
+// base points come from the extension lines, else from the elements.
+TEST(DimLine, NodeNamePrefixAndBasePoints) {
+  LineSheet s;
+  std::unique_ptr<CRoDimLine> d(s.New());
+  ASSERT_EQ(d->MakeDimension(DPoint{0, 0}, DPoint{10, 0}, DPoint{0, 5}, 0.0, nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(no);
+  node.SetDtNode("BaseModule::Dimension::Line2");
+  ASSERT_NE(s.set->UpdateRecord(node, 0, 0), 0);
+  CRoDimLine back(&s.fig);
+  EXPECT_EQ(back.Read(s.set, s.std, no), 0);
+  ExpectPoint(back.GetBasePoint(1), 10, 0);
+  ExpectPoint(back.GetBasePoint(2), 0, 0);
+  EXPECT_EQ(back.GetBaseElem(-1).kind, 0);
+
+  CRoDimLine bare(&s.fig);
+  bare.SetElem(0, roDimLineElem(DtLine{{0, 0}, {0, 10}}));
+  ExpectPoint(bare.GetBasePoint(0), 0, 5);
+  EXPECT_EQ(bare.GetBaseElem(0).kind, 1);
 }
 
 // Every record of the dimension through its own procedure, as the store's selection edits do.

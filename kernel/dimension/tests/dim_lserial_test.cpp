@@ -478,6 +478,62 @@ TEST(DimLSerial, DeletingSpansThroughTheStore) {
   EXPECT_FALSE(s.ReadRec(n3).IsDelete());
 }
 
+// A split passes over a hidden span after the first one it moves: that span
+// leaves the serial node as well, so the first half keeps only the spans
+// before the deleted one.
+TEST(DimLSerial, ASplitLeavesNoSpanFromBeyondItInTheFirstHalf) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({100, 120, 150, 170, 200}));
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  const DWORD middle = d->FindDimension(1)->GetElemNo();
+  const DWORD hidden = d->FindDimension(3)->GetElemNo();
+  CRoDtbRecord h = s.ReadRec(hidden);
+  h.ConditionON(DTB_COND_NODISP);
+  ASSERT_NE(s.set->UpdateRecord(h, 0, 0), 0);
+  CRoDtbRecord mid = s.ReadRec(middle);
+  ASSERT_NE(s.set->Delete(mid), 0);
+  EXPECT_NE(s.ReadRec(hidden).GetLinkFather(), static_cast<DWORD>(no));
+  CRoDimLSerial first(&s.fig);
+  ASSERT_EQ(first.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(first.GetDimAttr() & DIMATTR_INVALID, 0ul);
+  EXPECT_EQ(first.GetDimensionCount(), 1);
+  EXPECT_EQ(first.GetElemCount(), 2);
+}
+
+// Deleting the last span of three leaves the shared lines of the others as
+// they are; deleting the first shows the line that lay hidden under it. The
+// serial keeps the other two spans either way.
+TEST(DimLSerial, DeletingTheFirstOrLastOfThreeSpans) {
+  struct Case {
+    const char* what;
+    bool first;
+  } cases[] = {{"first", true}, {"last", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SerialSheet s;
+    std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50, 60}));
+    const int no = d->Write(s.set, s.std, 0);
+    ASSERT_GT(no, 0);
+    const DWORD node = d->FindDimension(c.first ? 0 : 2)->GetElemNo();
+    const DWORD middleFirstExt = d->FindExtLine(1, 0)->GetElemNo();
+    const DWORD middleSecondExt = d->FindExtLine(1, 1)->GetElemNo();
+    const DWORD lastFirstExt = d->FindExtLine(2, 0)->GetElemNo();
+    ASSERT_TRUE(s.ReadRec(middleFirstExt).IsNoDisp());
+    ASSERT_FALSE(s.ReadRec(middleSecondExt).IsNoDisp());
+    CRoDtbRecord rec = s.ReadRec(node);
+    ASSERT_NE(s.set->Delete(rec), 0);
+    EXPECT_TRUE(s.ReadRec(node).IsDelete());
+    EXPECT_EQ(s.ReadRec(middleFirstExt).IsNoDisp() == 0, c.first);
+    EXPECT_FALSE(s.ReadRec(middleSecondExt).IsNoDisp());
+    if (c.first) EXPECT_TRUE(s.ReadRec(lastFirstExt).IsNoDisp());
+    CRoDimLSerial back(&s.fig);
+    ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+    EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0ul);
+    EXPECT_EQ(back.GetDimensionCount(), 2);
+  }
+}
+
 TEST(DimLSerialProc, PointAndWindowPicks) {
   SerialSheet s;
   std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 50}));
@@ -618,6 +674,31 @@ TEST(DimLSerialEdit, ModifyMovesAndRebuilds) {
   ASSERT_EQ(d->ModifyDimension(di, 0), 1);
   ASSERT_NE(d->GetDimInfo(), nullptr);
   EXPECT_DOUBLE_EQ(d->GetDimInfo()->TextGapL, di.CharInfo.Height + di.CharInfo.LineSpace);
+}
+
+// Rebuilding with new settings carries a zero arrow scale over as 1 and gives
+// each new span the prefix and suffix of the old span at its place.
+TEST(DimLSerialEdit, RebuildKeepsPrefixesAndMendsZeroScales) {
+  SerialSheet s;
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({0, 20, 40}));
+  auto* tip = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine(1));
+  ASSERT_NE(tip, nullptr);
+  DimTipArrowAttr a{};
+  ASSERT_EQ(tip->GetTipArrowAttr(&a), 1);
+  a.ScaleS = 0.0;
+  a.ScaleE = 2.5;
+  tip->SetTipArrowAttr(a);
+  auto* t1 = dynamic_cast<CRoDimText*>(d->FindDimText(1));
+  ASSERT_NE(t1, nullptr);
+  ASSERT_NE(t1->ModifyPrefix("R"), 0);
+  ASSERT_NE(t1->ModifySuffix("mm"), 0);
+  ASSERT_EQ(d->ModifyDimension(s.info, 1), 1);
+  auto* again = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine(1));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetScaleTips(), 1.0);
+  EXPECT_EQ(again->GetScaleTipe(), 2.5);
+  EXPECT_STREQ(d->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr).GetString(), "R20mm");
+  EXPECT_STREQ(d->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr).GetString(), "20");
 }
 
 // Moving the dimension lines is refused when a span cannot follow, and then

@@ -143,6 +143,87 @@ TEST(DimArcMarkEntProc, RotationsKeepTheReadingSide) {
   EXPECT_NEAR(l.end.y, 0.5, 1e-9);  // the symbol stays on its side
 }
 
+// A zoom without flag bit 0 moves the arc mark with its base point in every
+// store (the plain mark scales in the arrangement store); with bit 0 it is
+// scaled. A block that cannot be read is marked invalid and the record is
+// transformed as a plain one.
+TEST(DimArcMarkEntProc, ZoomMovesOrScalesAndDamagedBlocks) {
+  struct Case {
+    const char* what;
+    bool arc, arrange;
+    unsigned long flags;
+    double endY;  // of the line (0,0)-(1,0.5) with base (1,0) zoomed by 2 about (0,0): 0.5 moved, 1 scaled
+  } cases[] = {
+      {"arc mark, standard store", true, false, 0, 0.5},  {"arc mark, arrangement store", true, true, 0, 0.5},
+      {"arc mark, flag 1", true, false, 1, 1.0},          {"mark, arrangement store", false, true, 0, 1.0},
+      {"mark, standard store", false, false, 0, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sheet s;
+    const char* name = c.arc ? "CRoDimArcMarkEntProc" : "CRoDimMarkEntProc";
+    CRoDtbRecord built = MarkRecord(name, 10, {1, 0}, {2, 0});
+    const DtLine l0{{0, 0}, {1, 0.5}};
+    built.SetDtLine(&l0);
+    const int no = c.arrange ? s.set->Create(DTBCTRL_ARRANGE_NAME) : s.std;
+    ASSERT_GE(no, 0);
+    CRoDtbRecord r = built;
+    r.SetDtb(s.set->GetPtr(no));
+    std::unique_ptr<CRoDimMarkEntProc> proc(c.arc ? new CRoDimArcMarkEntProc : new CRoDimMarkEntProc);
+    const DPoint o{0, 0}, two{2, 2};
+    ASSERT_EQ(proc->ZoomRecord(&r, &o, &two, c.flags), 1);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_NEAR(l.end.y, c.endY, 1e-12);
+    DimMarkEntAttr a{};
+    ASSERT_EQ(proc->GetExAttr(&r, &a), 1);
+    EXPECT_NEAR(a.GetBase().x, 2.0, 1e-12);
+    EXPECT_NEAR(a.GetDir().x, 4.0, 1e-12);
+  }
+
+  CRoDimArcMarkEntProc proc;
+  const DPoint o{0, 0}, two{2, 2};
+  const DtLine l0{{0, 0}, {1, 0.5}};
+  CRoDtbRecord old = MarkRecord("CRoDimArcMarkEntProc", 5, {0, 0}, {1, 0});
+  old.SetDtLine(&l0);
+  ASSERT_EQ(proc.ZoomRecord(&old, &o, &two, 0), 1);
+  EXPECT_NE(proc.GetDimAttr(&old) & DIMATTR_INVALID, 0u);
+  DtLine l{};
+  old.GetDtLine(&l);
+  EXPECT_NEAR(l.end.y, 1.0, 1e-12);  // scaled as a plain record
+  ASSERT_EQ(proc.RoteRecord(&old, &o, 180.0), 1);
+  old.GetDtLine(&l);
+  EXPECT_NEAR(l.end.y, -1.0, 1e-12);  // rotated, not turned over
+  EXPECT_NEAR(l.end.x, -2.0, 1e-12);
+}
+
+// An arc mark read from its record keeps its block under the arc mark's
+// procedure name; its copy keeps the role and both points.
+TEST(DimArcMarkEnt, ReadCopiedAndStoredUnderItsName) {
+  Sheet s;
+  CRoDtbRecord r = MarkRecord("CRoDimArcMarkEntProc", 10, {1, 2}, {3, 4});
+  CRoDimArcMarkEntProc proc;
+  std::unique_ptr<CRoDimEntity> part(proc.CreateDimObject(&r));
+  ASSERT_NE(part, nullptr);
+  auto* mark = dynamic_cast<CRoDimArcMarkEnt*>(part.get());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetBasePoint().y, 2.0);
+  EXPECT_EQ(mark->GetDirPoint().x, 3.0);
+  mark->SetDimAttr(DIMATTR_ARCMARK | DIMATTR_SIDE1);
+  CRoDimArcMarkEnt copy(*mark);
+  EXPECT_EQ(copy.GetDimAttr(), DIMATTR_ARCMARK | DIMATTR_SIDE1);
+  EXPECT_EQ(copy.GetDirPoint().y, 4.0);
+  copy.Init(&s.fig);
+  EXPECT_EQ(copy.GetDimAttr(), DIMATTR_ARCMARK);
+  EXPECT_EQ(copy.GetBasePoint().x, 1.0);  // the points survive Init
+  EXPECT_EQ(copy.IsModified(), 1);
+  std::unique_ptr<CRoDimEntity> clone(mark->Clone());
+  ASSERT_NE(clone, nullptr);
+  DWORD size = 0;
+  EXPECT_NE(clone->RefDtbRecord()->GetExAttr("CRoDimArcMarkEntProc", &size), nullptr);
+  EXPECT_EQ(size, sizeof(DimMarkEntAttr));
+}
+
 TEST(DimMarkTextProc, BasePointFollowsTransforms) {
   Sheet s;
   CRoDimMarkText t(&s.fig);
