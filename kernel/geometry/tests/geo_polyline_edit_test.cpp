@@ -166,10 +166,25 @@ TEST(GeoPolyLineEdit, BindPolylines) {
     ASSERT_EQ(p.Bind(Poly(c.other), c.keep), c.result);
     EXPECT_TRUE(Is(p, c.out));
   }
-  // A closed target walked round past its last vertex.
-  CDtPolyLine sq = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1);
-  EXPECT_EQ(CDtPolyLine::BindFor(&sq, Poly({{0, 10}, {0, 0}, {10, 0}})), 1);
-  EXPECT_EQ(CDtPolyLine::BindFor(&sq, Poly({{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})), 0);
+  // A closed target is walked on from its vertex 0 past its last vertex, as
+  // far round as other runs: every other on the ring lies on it.
+  struct RingCase {
+    const char* what;
+    Pts other;
+    int result;
+  } rings[] = {
+      {"past the last vertex", {{0, 10}, {0, 0}, {10, 0}}, 1},
+      {"once round back to the shared vertex", {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}}, 1},
+      {"more than once round", {{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1},
+      {"leaves the ring after the seam", {{0, 10}, {0, 0}, {10, 5}}, 0},
+  };
+  const Pts square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (const RingCase& c : rings) {
+    SCOPED_TRACE(c.what);
+    CDtPolyLine sq = Poly(square, 1);
+    EXPECT_EQ(CDtPolyLine::BindFor(&sq, Poly(c.other)), c.result);
+    EXPECT_TRUE(Is(sq, square));  // a closed target is never extended
+  }
 }
 
 TEST(GeoPolyLineEdit, ConvertArc) {
