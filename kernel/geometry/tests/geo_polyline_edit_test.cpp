@@ -371,6 +371,25 @@ TEST(GeoPolyLineOffset, Offset) {
       EXPECT_GE(DistanceTo(src, s.start), c.d - 1e-9);
     }
   }
+  // Side 0 offsets to the right as side 1 does, also at a sharp corner that
+  // turns the other way: that corner lies outside the offset and stays.
+  struct SideCase {
+    const char* what;
+    Pts in;
+  } sides[] = {
+      {"sharp left turn", {{0, 0}, {10, 0}, {0, 1}}},
+      {"sharp right turn", {{0, 0}, {10, 0}, {0, -1}}},
+      {"zigzag", {{0, 0}, {10, 0}, {0, 1}, {10, 2}, {0, 3}}},
+  };
+  for (const SideCase& c : sides) {
+    SCOPED_TRACE(c.what);
+    CDtPolyLine zero = Poly(c.in), one = Poly(c.in);
+    zero.Offset(2, 0);
+    one.Offset(2, 1);
+    std::vector<DPoint> want(static_cast<size_t>(one.GetCount()));
+    for (int i = 0; i < one.GetCount(); ++i) one.GetPoint(i, &want[static_cast<size_t>(i)]);
+    EXPECT_TRUE(Is(zero, want));
+  }
   // A sharp inner corner is cut so that the offset does not turn inside out.
   CDtPolyLine sharp = Poly({{0, 0}, {10, 0}, {0, 1}});
   sharp.Offset(2, -1);
