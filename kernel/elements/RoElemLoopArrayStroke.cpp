@@ -580,7 +580,6 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
   LONG cp = 0;
   if (!lines.GetElem(startIndex, &c, &cp) || !c.IsLine()) return 0;
   if (startLoop != nullptr) *startLoop = Lo(cp);
-  if (set.GetCount() == 0) return 0;
 
   int index = startIndex;
   bool cWasLast = false;
@@ -596,6 +595,8 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
     path->ConnectElem(c, Pack(b + 1, a + 1));
     lines.Remove(index, 1);
     cWasLast = index == lines.GetCount();
+    // Without loops there is no boundary to go on along: the line stays taken.
+    if (set.GetCount() == 0) return 0;
     if (lines.GetCount() == 0) break;
 
     const CDtLine cl(c.m_Line);

@@ -147,13 +147,15 @@ double CDtArc::GetLength() const {
 
 int CDtArc::SetLength(double length, int fromEnd) {
   double c = 2 * M_PI * radius;
-  // A circle without extent has no angle for any length.
-  if (!(c > 0) || !std::isfinite(length)) return 0;
+  if (!std::isfinite(length)) return 0;
   if (ZERO(length - c)) {
     SetOpenAngle(360, fromEnd);
     return 1;
   }
   if (length > c) return 0;
+  // Without a circumference no other length has an angle: dividing by it
+  // would write infinite angles.
+  if (!(c > 0)) return 0;
   return SetOpenAngle(length * 360.0 / c, fromEnd);
 }
 

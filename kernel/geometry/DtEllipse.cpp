@@ -227,6 +227,14 @@ int CDtEllipse::IsInSideArea(const DPoint* p, int sector) const {
     pair[1] = ls.end;
   }
   roCalArcAngle360(&pair[0], &pair[1]);
+  // The slice is bounded by the rays to the tips: their directions, not the
+  // parametric angles, are what the point's direction is compared with. The
+  // direction of P(t) lies in t's quadrant, so each keeps t's turn.
+  for (double& t : pair) {
+    double shift = atan2d(ls.radius2 * sind(t), ls.radius1 * cosd(t)) - t;
+    shift -= 360.0 * std::floor((shift + 180.0) / 360.0);
+    if (std::isfinite(shift)) t += shift;
+  }
   double rho = ls.rotation;
   return roCalElpChkAngle(pair, &c, p, rho) == 0 ? 1 : 0;
 }

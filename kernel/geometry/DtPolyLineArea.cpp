@@ -277,8 +277,9 @@ int CDtPolyLine::GetSelfCrossPoint(const DPoint* points, int n, int closed, CDPo
   std::vector<DPoint> found;
   auto test = [&](const DPoint& a, const DPoint& b, const DPoint& c, const DPoint& d, const DPoint& skip1,
                   const DPoint& skip2) {
-    // Segments whose boxes lie apart by more than the tolerance cannot cross.
-    const double t = roCalErrDistGet();
+    // A crossing counts within the tolerance of each segment, so segments
+    // whose boxes lie apart by more than twice the tolerance cannot cross.
+    const double t = 2 * roCalErrDistGet();
     if (std::fmax(a.x, b.x) < std::fmin(c.x, d.x) - t || std::fmax(c.x, d.x) < std::fmin(a.x, b.x) - t ||
         std::fmax(a.y, b.y) < std::fmin(c.y, d.y) - t || std::fmax(c.y, d.y) < std::fmin(a.y, b.y) - t)
       return;

@@ -244,22 +244,16 @@ int CDtPolyLine::BindFor(CDtPolyLine* target, const CDtPolyLine& other) {
     if (target->m_points[i].x == o0.x && target->m_points[i].y == o0.y) at = i;
   if (at < 0) return 0;
   int i = at + 1;
-  bool wrapped = false;
   for (int j = 1; j < m; ++j, ++i) {
     if (i >= n) {
-      if (target->IsClose() && !wrapped) {
-        i = 0;
-        wrapped = true;
-      } else if (!target->IsClose()) {
+      if (!target->IsClose()) {
         for (; j < m; ++j) target->m_points.Add(other.m_points[j]);
         target->SyncCount();
         return 1;
-      } else {
-        return 0;
       }
+      // A closed target goes on from its vertex 0, round as often as other runs.
+      i = 0;
     }
-    // A closed target walked round to the matching vertex again: other is longer than the loop.
-    if (wrapped && i == at) return 0;
     if (!Same(target->m_points[i], other.m_points[j])) return 0;
   }
   return 1;

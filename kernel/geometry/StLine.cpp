@@ -234,13 +234,14 @@ int CStLine::GetCrossPoint2(const DtPolyLine* poly, CDPointArray* out, int direc
   bool closed = (poly->flags & DTPOLY_CLOSED) != 0;
   // The view's count is checked before the vertices are read.
   if (n < 2 || pts == nullptr) return 0;
-  // Side of the first vertex after index i that lies off the line; 0 when the
-  // walk ends (open) or has gone once round (closed) without finding one.
-  auto nextSide = [&](int from) {
+  // Side of the first vertex from index `from` on that lies off the line; 0
+  // when the walk ends (open, or the closing segment's walk at the last
+  // vertex) or has gone once round (closed) without finding one.
+  auto nextSide = [&](int from, bool wrap) {
     for (int step = 0; step < n; ++step) {
       int k = from + step;
       if (k >= n) {
-        if (!closed) return 0;
+        if (!wrap) return 0;
         k -= n;
       }
       int s = Position(&pts[k]);
@@ -248,7 +249,7 @@ int CStLine::GetCrossPoint2(const DtPolyLine* poly, CDPointArray* out, int direc
     }
     return 0;
   };
-  auto segment = [&](int a, int b) {
+  auto segment = [&](int a, int b, bool closing) {
     DtLine seg{pts[a], pts[b]};
     DPoint x{};
     if (GetCrossPoint(&seg, &x) != 1) return;
@@ -256,13 +257,14 @@ int CStLine::GetCrossPoint2(const DtPolyLine* poly, CDPointArray* out, int direc
     if (CDtPoint::Compare(&x, &seg.start)) return;
     if (CDtPoint::Compare(&x, &seg.end)) {
       int s0 = Position(&pts[a]);
-      int s1 = nextSide(b + 1);
+      // The closing segment's walk starts at vertex 0 itself.
+      int s1 = closing ? nextSide(0, false) : nextSide(b + 1, closed);
       if (s1 == 0 || s1 == s0) return;
     }
     out->Add(x);
   };
-  for (int i = 1; i < n; ++i) segment(i - 1, i);
-  if (closed) segment(n - 1, 0);
+  for (int i = 1; i < n; ++i) segment(i - 1, i, false);
+  if (closed) segment(n - 1, 0, true);
   return static_cast<int>(out->GetSize());
 }
 

@@ -299,9 +299,25 @@ TEST(ElemStroke, RefusedStarts) {
   CRoElemArray lines = StrokeSquareLines(set, 1.0);
   CRoElemArray path;
 
-  CRoElemLoopArray empty;
-  EXPECT_EQ(CRoElemLoopArray::SewHatching(empty, lines, 1.0, &path, nullptr, 0), 0);
-  EXPECT_EQ(lines.GetCount(), 9);
+  // Without loops the first line is still taken into the path; the sewing
+  // ends there with 0.
+  {
+    CRoElemLoopArray empty;
+    CRoElemArray taken = lines, started;
+    CRoElem first;
+    taken.GetElem(0, &first);
+    int loop = -1;
+    EXPECT_EQ(CRoElemLoopArray::SewHatching(empty, taken, 1.0, &started, &loop, 0), 0);
+    EXPECT_EQ(taken.GetCount(), 8);
+    ASSERT_EQ(started.GetCount(), 1);
+    CRoElem got;
+    started.GetElem(0, &got);
+    DPoint fs{}, fe{}, gs{}, ge{};
+    first.GetTipPoint(&fs, &fe);
+    got.GetTipPoint(&gs, &ge);
+    EXPECT_TRUE(Near(fs, gs) && Near(fe, ge));
+    EXPECT_EQ(loop, static_cast<int>(lines.GetParam(0) & 0xFFFF));
+  }
 
   CRoElemArray points;
   const DPoint p{1, 1};

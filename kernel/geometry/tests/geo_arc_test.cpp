@@ -101,9 +101,20 @@ TEST(GeoArc, OpenAngleAndLength) {
   EXPECT_EQ(half.SetLength(M_PI, 0), 1);  // a quarter of the circumference
   EXPECT_NEAR(half.GetOpenAngle(), 90, 1e-9);
 
-  CDtArc point = Arc(0, 0, 0, 0, 10);
-  EXPECT_EQ(point.SetLength(1, 0), 0);  // no circumference to divide by
-  EXPECT_EQ(point.end, 10);
+  // A point-like arc: its whole circumference (0) is a full turn, any other
+  // length has no angle and leaves the arc.
+  struct PointCase {
+    double length;
+    int result;
+    double open;
+  } points[] = {{0, 1, 360}, {1, 0, 10}, {-1, 0, 10}, {1e-7, 1, 360}};
+  for (const PointCase& c : points) {
+    CDtArc point = Arc(0, 0, 0, 0, 10);
+    EXPECT_EQ(point.SetLength(c.length, 0), c.result) << c.length;
+    EXPECT_NEAR(point.GetOpenAngle(), c.open, 1e-9) << c.length;
+    EXPECT_TRUE(std::isfinite(point.start) && std::isfinite(point.end)) << c.length;
+    EXPECT_EQ(point.flags & DTARC_FULL, 0);
+  }
 }
 
 TEST(GeoArc, TipsAndRefitting) {

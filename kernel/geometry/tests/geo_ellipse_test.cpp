@@ -162,6 +162,34 @@ TEST(GeoEllipse, InsideTests) {
   EXPECT_EQ(upper.IsInSideArea(&centre, 1), 1);
   EXPECT_EQ(upper.IsInSideArea(&lowIn, 1), 0);
   EXPECT_EQ(full.IsInSideArea(&lowIn, 0), 1);
+
+  // The slice of an elliptic arc runs between the rays to its tips. On a
+  // 4 x 1 ellipse the tip at the parametric angle 45 lies in the direction
+  // atan(1/4) = 14.04 degrees, so a point at 30 degrees is outside the slice.
+  struct SliceCase {
+    const char* what;
+    CDtEllipse e;
+    double direction, distance;
+    int inside;
+  } slices[] = {
+      {"inside the slice", Elp(4, 1, 0, 0, 45), 10, 0.5, 1},
+      {"beyond the tip's ray", Elp(4, 1, 0, 0, 45), 30, 0.5, 0},
+      {"turned by 30", Elp(4, 1, 30, 0, 45), 40, 0.5, 1},
+      {"turned by 30, beyond the tip's ray", Elp(4, 1, 30, 0, 45), 60, 0.5, 0},
+      {"radii swapped", Elp(1, 4, 0, 90, 135), 100, 0.5, 1},
+      {"radii swapped, beyond the tip's ray", Elp(1, 4, 0, 90, 135), 120, 0.5, 0},
+      {"across 0", Elp(4, 1, 0, -45, 45), -10, 0.5, 1},
+      {"across 0, beyond the tip's ray", Elp(4, 1, 0, -45, 45), -30, 0.5, 0},
+      {"clockwise", Elp(4, 1, 0, 45, 0, 0, 1), 10, 0.5, 1},
+      {"clockwise, beyond the tip's ray", Elp(4, 1, 0, 45, 0, 0, 1), 30, 0.5, 0},
+      {"wide arc", Elp(4, 1, 0, 0, 300), 200, 0.5, 1},
+      {"wide arc, the open part", Elp(4, 1, 0, 0, 300), -10, 0.5, 0},
+  };
+  for (const SliceCase& c : slices) {
+    SCOPED_TRACE(c.what);
+    const DPoint q{c.distance * cosd(c.direction), c.distance * sind(c.direction)};
+    EXPECT_EQ(c.e.IsInSideArea(&q, 1), c.inside);
+  }
 }
 
 TEST(GeoEllipse, CircleFormFociAndBox) {

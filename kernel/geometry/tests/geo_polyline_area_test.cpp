@@ -176,6 +176,11 @@ TEST(GeoPolyLineArea, SelfCrossings) {
       {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1, 0},
       {"star", {{0, 0}, {10, 0}, {2, 6}, {5, -3}, {8, 6}}, 1, 5},
       {"three vertices", {{0, 0}, {10, 0}, {5, 5}}, 1, 0},
+      // The last segment ends 1.05e-6 beside the end of the first: their
+      // lines cross 0.9e-6 from the first's end and 0.18e-6 from the last's,
+      // on both within the tolerance, though their boxes lie 1.05e-6 apart.
+      {"crossing within the tolerance of two ends",
+       {{-10, 0}, {0, 0}, {15 + 1.05e-6, 10 + 0.1e-6}, {1.05e-6, 0.1e-6}}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -166,10 +166,25 @@ TEST(GeoPolyLineEdit, BindPolylines) {
     ASSERT_EQ(p.Bind(Poly(c.other), c.keep), c.result);
     EXPECT_TRUE(Is(p, c.out));
   }
-  // A closed target walked round past its last vertex.
-  CDtPolyLine sq = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1);
-  EXPECT_EQ(CDtPolyLine::BindFor(&sq, Poly({{0, 10}, {0, 0}, {10, 0}})), 1);
-  EXPECT_EQ(CDtPolyLine::BindFor(&sq, Poly({{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})), 0);
+  // A closed target is walked on from its vertex 0 past its last vertex, as
+  // far round as other runs: every other on the ring lies on it.
+  struct RingCase {
+    const char* what;
+    Pts other;
+    int result;
+  } rings[] = {
+      {"past the last vertex", {{0, 10}, {0, 0}, {10, 0}}, 1},
+      {"once round back to the shared vertex", {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}}, 1},
+      {"more than once round", {{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1},
+      {"leaves the ring after the seam", {{0, 10}, {0, 0}, {10, 5}}, 0},
+  };
+  const Pts square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (const RingCase& c : rings) {
+    SCOPED_TRACE(c.what);
+    CDtPolyLine sq = Poly(square, 1);
+    EXPECT_EQ(CDtPolyLine::BindFor(&sq, Poly(c.other)), c.result);
+    EXPECT_TRUE(Is(sq, square));  // a closed target is never extended
+  }
 }
 
 TEST(GeoPolyLineEdit, ConvertArc) {
@@ -355,6 +370,25 @@ TEST(GeoPolyLineOffset, Offset) {
       EXPECT_NEAR(DistanceTo(src, m), c.d, 1e-9);
       EXPECT_GE(DistanceTo(src, s.start), c.d - 1e-9);
     }
+  }
+  // Side 0 offsets to the right as side 1 does, also at a sharp corner that
+  // turns the other way: that corner lies outside the offset and stays.
+  struct SideCase {
+    const char* what;
+    Pts in;
+  } sides[] = {
+      {"sharp left turn", {{0, 0}, {10, 0}, {0, 1}}},
+      {"sharp right turn", {{0, 0}, {10, 0}, {0, -1}}},
+      {"zigzag", {{0, 0}, {10, 0}, {0, 1}, {10, 2}, {0, 3}}},
+  };
+  for (const SideCase& c : sides) {
+    SCOPED_TRACE(c.what);
+    CDtPolyLine zero = Poly(c.in), one = Poly(c.in);
+    zero.Offset(2, 0);
+    one.Offset(2, 1);
+    std::vector<DPoint> want(static_cast<size_t>(one.GetCount()));
+    for (int i = 0; i < one.GetCount(); ++i) one.GetPoint(i, &want[static_cast<size_t>(i)]);
+    EXPECT_TRUE(Is(zero, want));
   }
   // A sharp inner corner is cut so that the offset does not turn inside out.
   CDtPolyLine sharp = Poly({{0, 0}, {10, 0}, {0, 1}});

@@ -107,6 +107,17 @@ TEST(GeoStLine, ScanLineCountsEachVertexOnce) {
     ASSERT_EQ(n, static_cast<int>(c.hits.size())) << c.pts.size();
     for (int i = 0; i < n; ++i) EXPECT_TRUE(Same(out[i], c.hits[i].x, c.hits[i].y));
   }
+  // The closing segment meets the line at vertex 0 within the tolerance box
+  // while vertex 0 itself lies just off it, on the other side from the
+  // closing segment's start: its side decides, so the loop crosses twice.
+  CStLine diagonal = Line(0, 0, 45);
+  DPoint dip[3] = {{0.9e-6, -0.9e-6}, {-5, 1}, {-3, 3}};
+  DtPolyLine dipView{3, dip, DTPOLY_CLOSED};
+  CDPointArray dipOut;
+  ASSERT_EQ(diagonal.GetCrossPoint2(&dipView, &dipOut), 2);
+  EXPECT_NEAR(dipOut[1].x, 0, 1e-9);
+  EXPECT_NEAR(dipOut[1].y, 0, 1e-9);
+
   CStLine from1 = Line(1, 0, 0);
   DPoint sq[4] = {{0, -1}, {2, -1}, {2, 1}, {0, 1}};
   DtPolyLine view{4, sq, DTPOLY_CLOSED};
