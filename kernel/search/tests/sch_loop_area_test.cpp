@@ -218,7 +218,8 @@ TEST_F(LoopArea, AStoppedSearchKeepsTheLoopsItWouldTakeAway) {
 }
 
 // The automatic trace from the current element: around a closed rectangle it
-// closes the loop; along three sides it stops where nothing goes on.
+// closes the loop; along three sides it stops where nothing goes on, and at a
+// branch or a crossed element it stops too (0, not the finder's refusal).
 TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
   CRoSchLoop bare;
   EXPECT_EQ(bare.AreaGo(), -2);
@@ -229,6 +230,10 @@ TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
   } cases[] = {
       {"closed", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}}, 2, 4},
       {"open", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}}, 0, 3},
+      // Two ways go on from the first side's end: the trace stops there.
+      {"branch", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 0}, {20, -5}}}, 0, 1},
+      // The second side is crossed in its middle: the trace stops on it.
+      {"blocked", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{5, 5}, {15, 5}}}, 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
