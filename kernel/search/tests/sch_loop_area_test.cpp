@@ -134,6 +134,30 @@ TEST_F(LoopArea, ACancelAfterTheFirstPassEndsTheOutlines) {
   EXPECT_EQ(loop.GetCountFixedLoop(), 1);
 }
 
+// A cancel of the walk in the first pass, before any outline is fixed, is
+// retried: the outlines are all fixed.
+int CancelTheFirstWalk(int key) {
+  if (key != 0x1B || g_cancelled == nullptr || g_cancels > 0 || g_cancelled->GetCountFixedLoop() != 0 ||
+      g_cancelled->GetSchLoopDtb()->GetCount() == 0)
+    return 0;
+  ++g_cancels;
+  return 1;
+}
+
+TEST_F(LoopArea, ACancelInTheFirstPassIsRetried) {
+  Rect(0, 0, 10, 10);
+  Rect(20, 0, 30, 5);
+  g_cancelled = &loop;
+  g_cancels = 0;
+  CRoDtbCtrl::SetKeyDownFunc(CancelTheFirstWalk);
+  const int r = loop.OutLineSch(&fig, no, -1, 1, 0);
+  CRoDtbCtrl::SetKeyDownFunc(nullptr);
+  g_cancelled = nullptr;
+  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 2);
+}
+
 // A progress that asks to stop at its stopAt-th look (never when 0) and
 // notes what it was shown.
 struct StopAt : CRoSyncUI {
