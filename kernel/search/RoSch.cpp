@@ -265,7 +265,8 @@ int CRoSch::GetSchElem(int i, SchElemRec* pOut) const {
 
 int CRoSch::DeleteSchElem(int nIndex, int nCount) {
   if (m_arElem.empty() || nIndex >= GetSchElemCount()) return 0;
-  if (nIndex < 0 || nCount < 0 || nIndex + nCount > GetSchElemCount()) AfxThrowInvalidArgException();
+  // Compared without adding: a count near INT_MAX must not wrap past the check.
+  if (nIndex < 0 || nCount < 0 || nCount > GetSchElemCount() - nIndex) AfxThrowInvalidArgException();
   m_arElem.erase(m_arElem.begin() + nIndex, m_arElem.begin() + nIndex + nCount);
   return 1;
 }

@@ -304,8 +304,9 @@ int CRoSchLoop::AreaGo() {
   for (;;) {
     CRoDtbRecord* now = m_loopDtb.RefCurRecord();
     if (now == nullptr) return 0;
-    const int f = LoopElemFindEx(*now, &found);
-    if (f != 1) return f;
+    // No single continuation (none, a branch or a crossed element): the
+    // trace stops there.
+    if (LoopElemFindEx(*now, &found) != 1) return 0;
     DPoint s{}, e{};
     found.GetTipPoint(&s, &e);
     const int r = m_loopDtb.ElemAdd(&e, &found, link);

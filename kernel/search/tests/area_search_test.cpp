@@ -477,6 +477,20 @@ TEST(AreaTargetTest, ARecordOnALayerBeyondTheTableIsNoTarget) {
   EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
 }
 
+// A search layer the table does not hold takes the scale (1, 1) instead of
+// raising an exception through the command that copies the targets.
+TEST(AreaTargetTest, ASearchLayerBeyondTheTableTakesScaleOne) {
+  Drawing d;
+  d.Rect(0, 0, 10, 10);
+  const int highest = d.fig.GetLayerCtrl()->GetMaxNo();
+  for (int layer : {highest + 1, highest + 4000}) {
+    SCOPED_TRACE(layer);
+    d.area.SetTarget(&d.fig, 0);
+    EXPECT_NO_THROW(d.area.CopyTarget(&d.fig, -1, layer, nullptr, nullptr, 0));
+    EXPECT_EQ(d.area.GetSchDtb()->GetCount(), 4);
+  }
+}
+
 // A temporary store's records, linked slots and local copies alike, are
 // copied with the links of the drawing elements they stand for; each segment
 // of a polyline there widens the extent by its own box.

@@ -134,6 +134,30 @@ TEST_F(LoopArea, ACancelAfterTheFirstPassEndsTheOutlines) {
   EXPECT_EQ(loop.GetCountFixedLoop(), 1);
 }
 
+// A cancel of the walk in the first pass, before any outline is fixed, is
+// retried: the outlines are all fixed.
+int CancelTheFirstWalk(int key) {
+  if (key != 0x1B || g_cancelled == nullptr || g_cancels > 0 || g_cancelled->GetCountFixedLoop() != 0 ||
+      g_cancelled->GetSchLoopDtb()->GetCount() == 0)
+    return 0;
+  ++g_cancels;
+  return 1;
+}
+
+TEST_F(LoopArea, ACancelInTheFirstPassIsRetried) {
+  Rect(0, 0, 10, 10);
+  Rect(20, 0, 30, 5);
+  g_cancelled = &loop;
+  g_cancels = 0;
+  CRoDtbCtrl::SetKeyDownFunc(CancelTheFirstWalk);
+  const int r = loop.OutLineSch(&fig, no, -1, 1, 0);
+  CRoDtbCtrl::SetKeyDownFunc(nullptr);
+  g_cancelled = nullptr;
+  EXPECT_EQ(g_cancels, 1);
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(loop.GetCountFixedLoop(), 2);
+}
+
 // A progress that asks to stop at its stopAt-th look (never when 0) and
 // notes what it was shown.
 struct StopAt : CRoSyncUI {
@@ -218,7 +242,8 @@ TEST_F(LoopArea, AStoppedSearchKeepsTheLoopsItWouldTakeAway) {
 }
 
 // The automatic trace from the current element: around a closed rectangle it
-// closes the loop; along three sides it stops where nothing goes on.
+// closes the loop; along three sides it stops where nothing goes on, and at a
+// branch or a crossed element it stops too (0, not the finder's refusal).
 TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
   CRoSchLoop bare;
   EXPECT_EQ(bare.AreaGo(), -2);
@@ -229,6 +254,10 @@ TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
   } cases[] = {
       {"closed", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}}, 2, 4},
       {"open", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}}, 0, 3},
+      // Two ways go on from the first side's end: the trace stops there.
+      {"branch", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 0}, {20, -5}}}, 0, 1},
+      // The second side is crossed in its middle: the trace stops on it.
+      {"blocked", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{5, 5}, {15, 5}}}, 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -722,6 +722,23 @@ TEST_F(Trace, RecordInsideTests) {
   EXPECT_EQ(loop.IsInSide(Arc({5, 3}, 3, 0, 360, DTARC_FULL), 0), 1);
 }
 
+// A full circle touching the loop at one point: inside an element it is
+// judged by its middle point; at a tip of an element it counts as crossing.
+TEST_F(Trace, ACircleTouchingAtAPieceTipCrosses) {
+  loop.SetCondition(loop.GetCondition() | SCHLOOP_NO_MERGE);
+  ASSERT_EQ(Add(Line(0, 0, 5, 0), {1, 0}), 0);
+  ASSERT_EQ(Add(Line(5, 0, 10, 0), {6, 0}), 0);
+  ASSERT_EQ(Add(Line(10, 0, 10, 10), {10, 1}), 0);
+  ASSERT_EQ(Add(Line(10, 10, 0, 10), {9, 10}), 0);
+  ASSERT_EQ(Add(Line(0, 10, 0, 0), {0, 9}), 0);
+  ASSERT_EQ(loop.GetCount(), 5);
+  const CRoDtbRecord atTip = Arc({5, 3}, 3, 0, 360, DTARC_FULL);
+  EXPECT_EQ(loop.IsInSide(atTip, 0), 0);
+  EXPECT_EQ(loop.IsInSide(atTip, 1), 1);
+  const CRoDtbRecord inSide = Arc({5, 7}, 3, 0, 360, DTARC_FULL);
+  EXPECT_EQ(loop.IsInSide(inSide, 0), 1);
+}
+
 TEST_F(Trace, CrossCheckFindsAPieceCrossingTheLoop) {
   Square(0, 0, 10);
   CRoDtbRecord touch = Piece(2);

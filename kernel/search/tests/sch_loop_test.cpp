@@ -147,6 +147,43 @@ TEST_F(LoopSearch, LoneOpenLineIsNotFixedWithClose) {
   EXPECT_EQ(loop.GetCountFixedLoop(), 0);
 }
 
+// The traced loop is closed when its end lies strictly within the error
+// distance of its start in both coordinates, or when it has no tips at all
+// (one circle). Init with a distance of 0 or less keeps the one in force.
+TEST_F(LoopSearch, ClosedTestAtTheErrorDistance) {
+  loop.Init(&sch, 1, 0.01);
+  EXPECT_EQ(loop.GetErrDist(), 0.01);
+  loop.Init(&sch, 1, 0);
+  loop.Init(&sch, 1, -1);
+  EXPECT_EQ(loop.GetErrDist(), 0.01);
+  // The last line ends beside the first one, never on it (that would close
+  // the loop inside the first element).
+  const struct {
+    double x, ex, ey;
+    int closed;
+  } cases[] = {{0, -0.01, 0, 0}, {30, 0, 0.01, 0}, {60, 0.009, 0.009, 1}, {90, -0.009, 0.0099, 1}};
+  for (const auto& c : cases) {
+    const double x = c.x;
+    SCOPED_TRACE(::testing::Message() << c.ex << "," << c.ey);
+    loop.GetSchLoopDtb()->Reset();
+    CRoDtbRecord a = Line(x, 0, x + 10, 0);
+    CRoDtbRecord b = Line(x + 10, 0, x + 10, 10);
+    CRoDtbRecord d = Line(x + 10, 10, x + c.ex, c.ey);
+    const DPoint ca{x + 1, 0}, cb{x + 10, 5}, cd{x + 5, 5};
+    ASSERT_EQ(loop.ElemAdd(&ca, &a, 1, 0), 0);
+    ASSERT_EQ(loop.ElemAdd(&cb, &b, 1, 0), 0);
+    ASSERT_GE(loop.ElemAdd(&cd, &d, 1, 0), 0);
+    EXPECT_EQ(loop.IsClosed(-1), c.closed);
+  }
+  loop.GetSchLoopDtb()->Reset();
+  const DtArc circle{{150, 50}, 5, 0, 360, DTARC_FULL};
+  CRoDtbRecord ring = Read(DWORD(set->Write(no, 0, &circle, &ink)));
+  const DPoint cr{155, 50};
+  ASSERT_GE(loop.ElemAdd(&cr, &ring, 1, 0), 0);
+  ASSERT_EQ(loop.GetSchLoopDtb()->GetCount(), 1);
+  EXPECT_EQ(loop.IsClosed(-1), 1);
+}
+
 TEST_F(LoopSearch, OpenLClosedByALineIsFixedClosed) {
   CRoDtbRecord a = Line(0, 0, 10, 0);
   CRoDtbRecord b = Line(10, 0, 10, 10);

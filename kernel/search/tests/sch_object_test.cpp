@@ -3,6 +3,7 @@
 // their orders.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "AfxThrows.h"
@@ -116,6 +117,8 @@ TEST(SchObject, HitListLimitOrderAndRemoval) {
   EXPECT_EQ(sch.DeleteSchElem(3, 1), 0);
   EXPECT_TRUE(ThrowsInvalidArg([&] { sch.DeleteSchElem(1, 5); }));
   EXPECT_TRUE(ThrowsInvalidArg([&] { sch.DeleteSchElem(-1, 1); }));
+  EXPECT_TRUE(ThrowsInvalidArg([&] { sch.DeleteSchElem(1, INT_MAX); }));
+  EXPECT_EQ(sch.GetSchElemCount(), 3);
   EXPECT_EQ(sch.DeleteSchElem(0, 2), 1);
   EXPECT_EQ(sch.GetSchElemCount(), 1);
   sch.ResetSchElem();
