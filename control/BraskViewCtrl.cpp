@@ -10,6 +10,7 @@
 #include "ViewerOcxBase.h"
 #include "base/RoTempFile.h"
 #include "gdi/wingdi.h"
+#include "gdi/winownerdraw.h"
 #include "afx/afxexcept.h"
 #include "command/RoCommandManager.h"
 #include "figure/RoFig.h"
@@ -545,6 +546,36 @@ CViewerDoc* CBraskViewCtrl::GetDocument() {
   return m_pDocument;
 }
 
+namespace brask_ctrl {
+
+// The frame's caption: its window text on one line in the caption colours,
+// in the caption font.
+void DrawFrameCaption(HDC hdc, HWND frame, const CRect& strip) {
+  const HBRUSH fill = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+  FillRect(hdc, &strip, fill);
+  DeleteObject(fill);
+  char text[512] = {};
+  if (frame != nullptr) GetWindowTextA(frame, text, sizeof text);
+  if (text[0] == '\0') return;
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  const HFONT font =
+      SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) ? CreateFontIndirectA(&metrics.lfCaptionFont) : nullptr;
+  const HGDIOBJ oldFont = font != nullptr ? SelectObject(hdc, font) : nullptr;
+  SetBkMode(hdc, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(hdc, GetSysColor(COLOR_CAPTIONTEXT));
+  RECT r = strip;
+  r.left += 4;
+  DrawTextA(hdc, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SetTextColor(hdc, oldColour);
+  if (font != nullptr) {
+    SelectObject(hdc, oldFont);
+    DeleteObject(font);
+  }
+}
+
+}  // namespace brask_ctrl
+
 void CBraskViewCtrl::PlaceFrame(HDC hdc, const CRect& rcBounds) {
   if (m_hWnd == nullptr) {
     FillRect(hdc, &rcBounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -552,6 +583,14 @@ void CBraskViewCtrl::PlaceFrame(HDC hdc, const CRect& rcBounds) {
   }
   CRect place(0, 0, rcBounds.Width(), rcBounds.Height());
   if (m_bOwnerDrawCaption && !m_bCaptionVisible) place.top -= GetSystemMetrics(SM_CYCAPTION);
+  // A frame inside the control's window has no title bar of its own: its
+  // caption, when shown, is drawn above it and the frame sits below.
+  const int caption = !m_bOwnerDrawCaption && m_bCaptionVisible ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  if (caption > 0) {
+    place.top += caption;
+    DrawFrameCaption(hdc, m_pMainFrame->m_hWnd,
+                     CRect(rcBounds.left, rcBounds.top, rcBounds.right, rcBounds.top + caption));
+  }
   if (m_pMainFrame->m_hWnd != nullptr)
     SetWindowPos(m_pMainFrame->m_hWnd, nullptr, place.left, place.top, place.Width(), place.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE);

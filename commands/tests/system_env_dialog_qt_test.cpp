@@ -335,6 +335,44 @@ TEST_F(SystemEnvDialogTest, UserExtensionsWithPathCharactersKeepThePage) {
   EXPECT_STREQ(env_.GetUserExt(), "");
 }
 
+// Leaving the converter page checks the user's extensions: path characters
+// and a list that names no extension keep the page with their own message
+// under the error title, the text selected; what passes is kept as entered.
+TEST_F(SystemEnvDialogTest, UserExtensionsAreCheckedWhenTheConverterPageIsLeft) {
+  const char* const kChars = "ユーザー指定拡張子に次の文字は使えません\n\\ / : < > | ";
+  const char* const kBad = "ユーザー指定拡張子の設定が適切ではありません。";
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"dxf|jww", kChars}, {"a\\b", kChars}, {"x/y", kChars}, {"<dxf>", kChars},
+      {"\"dxf", kBad},     // a quote left open
+      {" ; , ", kBad},      // separators only: no extension
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Run([&](QDialog* d) {
+      Tabs(d)->SetActivePage(3);
+      windows_.ClearBoxes();  // the folder page's warning
+      auto* edit = Child<QLineEdit>(d, 8874);
+      edit->setText(c.text);
+      Press(d, IDOK);  // refused: the dialog stays on the page
+      EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(Tabs(d)->GetActiveIndex(), 3);
+      ASSERT_EQ(windows_.Boxes().size(), 1u);
+      EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].text), c.message);
+      EXPECT_EQ(brask::Cp932ToUtf8(windows_.Boxes()[0].caption), "ユーザー指定拡張子 エラー");
+      EXPECT_EQ(windows_.Boxes()[0].type & 0xF0u, static_cast<UINT>(MB_ICONHAND));
+      EXPECT_EQ(edit->selectedText(), edit->text());
+      windows_.ClearBoxes();
+      edit->setText("dxf; .JWW \"a b\"");
+      Press(d, IDOK);
+      EXPECT_TRUE(windows_.Boxes().empty());
+    });
+    EXPECT_EQ(U(env_.GetUserExt()), "dxf; .JWW \"a b\"") << "kept as entered";
+  }
+}
+
 // The point of a row's mark in the list.
 QPoint MarkOf(CRoListCtrlEx* list, int row) {
   const RECT cell = list->GetSubItemRect(row, 0);
@@ -756,6 +794,108 @@ TEST_F(SystemEnvDialogTest, ConverterParametersReachTheSettingsAndTheConverters)
   });
   EXPECT_DOUBLE_EQ(env_.m_hpglStep, 0.1);
   EXPECT_EQ(dxf.m_nRegLstyle, -1);
+}
+
+// Converters that take one 32-bit parameter by name; -1 until it is given.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define PARAM_CONVERTER(Name, Property, Ext)                                                             \
+  class Name : public CRoConverter {                                                                     \
+    DECLARE_DYNAMIC(Name)                                                                                \
+                                                                                                         \
+   public:                                                                                               \
+    int m_nValue = -1;                                                                                   \
+    const char* GetComment() override { return #Name; }                                                  \
+    const char* GetExtType() override { return Ext; }                                                    \
+    _tagROAUT_PARAM* GetAutParamMap() override {                                                         \
+      static _tagROAUT_PARAM table[] = {{Property, VT_I4, offsetof(Name, m_nValue)}, {nullptr, 0, 0}};   \
+      return table;                                                                                      \
+    }                                                                                                    \
+  };                                                                                                     \
+  IMPLEMENT_DYNAMIC(Name, CRoConverter)
+PARAM_CONVERTER(CRoBaseConv, "OutputPen", ".zpw")
+PARAM_CONVERTER(CRoGrsConv, "OutputPen", ".grs")
+PARAM_CONVERTER(CRoGrs32Conv, "OutputPen", ".g32")
+PARAM_CONVERTER(CRoGrsSymbolConv, "OutputPen", ".gsy")
+PARAM_CONVERTER(CRoMvConv, "OutputPen", ".mvf")
+PARAM_CONVERTER(CRoMvSymbolConv, "OutputPen", ".mvs")
+PARAM_CONVERTER(CRoConvJWW, "ReadPenColor", ".jww")
+PARAM_CONVERTER(CRoConvJWS, "ReadPenColor", ".jws")
+#undef PARAM_CONVERTER
+#pragma GCC diagnostic pop
+
+// Each writer and reader is given its own setting by its class name: the
+// Gorst pen (shown as the base converter answers it) goes to the Gorst
+// writers, the MOLTREVA pen to its writers, the Jw_cad colour check to its
+// readers; the base converter itself is given nothing.
+TEST_F(SystemEnvDialogTest, PenSettingsReachTheConvertersByClassName) {
+  CRoBaseConv base;
+  base.m_nValue = 1;
+  CRoGrsConv grs;
+  CRoGrs32Conv grs32;
+  CRoGrsSymbolConv grsSymbol;
+  CRoMvConv mv;
+  CRoMvSymbolConv mvSymbol;
+  CRoConvJWW jww;
+  CRoConvJWS jws;
+  env_.m_grsPen = 0;
+  env_.m_mvPen = 0;
+  env_.m_jwwPenColor = 1;
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(4);
+    EXPECT_EQ(Child<QComboBox>(d, 9406)->currentIndex(), 1) << "the base converter's own pen setting";
+    EXPECT_EQ(Child<QComboBox>(d, 9409)->currentIndex(), 0);
+    EXPECT_TRUE(Child<QCheckBox>(d, 9412)->isChecked());
+    Child<QComboBox>(d, 9406)->setCurrentIndex(0);
+    Child<QComboBox>(d, 9409)->setCurrentIndex(1);
+    Child<QCheckBox>(d, 9412)->setChecked(false);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(base.m_nValue, 1) << "the base converter is given nothing";
+  for (const int given : {grs.m_nValue, grs32.m_nValue, grsSymbol.m_nValue}) EXPECT_EQ(given, 0);
+  for (const int given : {mv.m_nValue, mvSymbol.m_nValue}) EXPECT_EQ(given, 1);
+  for (const int given : {jww.m_nValue, jws.m_nValue}) EXPECT_EQ(given, 0);
+  EXPECT_EQ(env_.m_grsPen, 0u);
+  EXPECT_EQ(env_.m_mvPen, 1u);
+  EXPECT_EQ(env_.m_jwwPenColor, 0u);
+}
+
+// The HPGL step shows with at most three decimals, without trailing zeros.
+TEST_F(SystemEnvDialogTest, TheStepShowsWithAtMostThreeDecimals) {
+  CRoBaseConv base;
+  const struct {
+    double step;
+    const char* shown;
+  } cases[] = {{0.025, "0.025"}, {0.5, "0.5"}, {2.0, "2"}, {0.12345, "0.123"}, {10.1, "10.1"}};
+  for (const auto& c : cases) {
+    env_.m_hpglStep = c.step;
+    Run([&](QDialog* d) {
+      Tabs(d)->SetActivePage(4);
+      EXPECT_EQ(Child<QLineEdit>(d, 9405)->text().toStdString(), c.shown) << c.step;
+      Press(d, IDCANCEL);
+    });
+  }
+}
+
+// Without a loaded converter the parameter page shows nothing and OK keeps
+// the stored parameters as they were.
+TEST_F(SystemEnvDialogTest, WithoutConvertersTheParameterPageStoresNothing) {
+  env_.m_hpglStep = 0.025;
+  env_.m_sxPen = 1;
+  env_.m_dxfParamSet = 1;
+  env_.m_convAttr = 0x1;
+  Run([](QDialog* d) {
+    Tabs(d)->SetActivePage(4);
+    EXPECT_EQ(Child<QLineEdit>(d, 9405)->text(), "");
+    Child<QLineEdit>(d, 9405)->setText("0.5");
+    Child<QCheckBox>(d, 9413)->setChecked(false);
+    Child<QRadioButton>(d, 9403)->setChecked(true);
+    Press(d, IDOK);
+  });
+  EXPECT_DOUBLE_EQ(env_.m_hpglStep, 0.025);
+  EXPECT_EQ(env_.m_sxPen, 1u);
+  EXPECT_EQ(env_.m_dxfParamSet, 1u);
+  EXPECT_EQ(env_.m_convAttr & 0x1u, 0x1u);
 }
 
 }  // namespace system_env_dialog_test

@@ -31,6 +31,8 @@
 #include "ui/uidockqt.h"
 #include "win/codepage.h"
 #include "win/wincodec.h"
+#include "gdi/wingdi.h"
+#include "ui/uimetrics.h"
 
 namespace ocx_members_frame_test {
 
@@ -147,6 +149,52 @@ TEST_F(OcxMembersFrameTest, BarsAreShownHiddenAndCheckedByName) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 0);
   EXPECT_EQ(c.Call("ShowControlBar", {Var(std::string(300, 'x').c_str()), Var("Hide")}).Long(), 0);
+}
+
+// The frame's caption, once shown, is drawn above the frame in the caption
+// colour with the frame's text, and the frame sits below it; hidden again,
+// the frame fills the control.
+TEST_F(OcxMembersFrameTest, TheCaptionShowsAboveTheFrameWithItsText) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  const int height = GetSystemMetrics(SM_CYCAPTION);
+  ASSERT_GT(height, 0);
+  const COLORREF fill = GetSysColor(COLOR_ACTIVECAPTION), ink = GetSysColor(COLOR_CAPTIONTEXT);
+  ASSERT_NE(fill, ink);
+  // Paints the control; the top of its frame and, in the caption's strip,
+  // the number of pixels in the caption colour and in its text colour.
+  struct Painted {
+    int frameTop, filled, text;
+  };
+  auto paint = [&] {
+    const CRect bounds(0, 0, 640, 480);
+    const HDC hdc = brask::CreateMemoryDC(bounds.Width(), bounds.Height());
+    {
+      CDC dc(hdc);
+      ctrl_.OnDraw(&dc, bounds, bounds);
+    }
+    QApplication::processEvents();
+    Painted p{frame_->GetWindow()->geometry().top(), 0, 0};
+    int w = 0, h = 0;
+    const COLORREF* px = brask::GetDCPixels(hdc, &w, &h);
+    for (int y = 0; px != nullptr && y < height && y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        p.filled += px[y * w + x] == fill ? 1 : 0;
+        p.text += px[y * w + x] == ink ? 1 : 0;
+      }
+    DeleteDC(hdc);
+    return p;
+  };
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 0) << "no caption at first";
+  EXPECT_EQ(paint().frameTop, 0);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Show")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Check")}).Long(), 1);
+  Painted shown = paint();
+  EXPECT_EQ(shown.frameTop, height);
+  EXPECT_GT(shown.filled, 640 * height / 2) << "the strip has the caption colour";
+  EXPECT_GT(shown.text, 0) << "and the frame's text";
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(brask::Utf8ToCp932("タイトル").c_str()), Var("Hide")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Test")}).Long(), 0);
+  EXPECT_EQ(paint().frameTop, 0);
 }
 
 // "Dock" with a point docks the first bar of the name at that place of the

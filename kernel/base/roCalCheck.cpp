@@ -299,31 +299,29 @@ int roCalCirCheckPolyLine(const DtArc* circle, const DtPolyLine* ppl) {
   const DtArc full = FullCircle(circle);
   const DtPolyLine pl = *ppl;
   const int count = pl.points ? pl.count : 0;
-  if (count >= 1) {
-    DRect box{pl.points[0].x, pl.points[0].y, pl.points[0].x, pl.points[0].y};
-    for (int i = 1; i < count; ++i) Grow(&box, pl.points[i]);
-    DRect cbox{1.0, 1.0, -1.0, -1.0};
-    roComAmnx(&cbox, &full);
-    if (cbox.minX > box.maxX || cbox.maxX < box.minX || cbox.minY > box.maxY || cbox.maxY < box.minY) return 1;
-    // Quick acceptance only for a box inside the circle itself: a box inside
-    // the circle's box may reach into its corners, outside the circle.
-    const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
-    bool inside = true;
-    for (const DPoint& q : corners) inside = inside && InCircle(full, q);
-    if (inside) return 0;
+  // One point lies inside or outside and crosses nothing; no point is nowhere.
+  if (count < 2) return count == 1 && InCircle(full, pl.points[0]) ? 0 : 1;
+  DRect box{pl.points[0].x, pl.points[0].y, pl.points[0].x, pl.points[0].y};
+  for (int i = 1; i < count; ++i) Grow(&box, pl.points[i]);
+  DRect cbox{1.0, 1.0, -1.0, -1.0};
+  roComAmnx(&cbox, &full);
+  if (cbox.minX > box.maxX || cbox.maxX < box.minX || cbox.minY > box.maxY || cbox.maxY < box.minY) return 1;
+  // Quick acceptance only for a box inside the circle itself: a box inside
+  // the circle's box may reach into its corners, outside the circle.
+  const DPoint corners[4] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}};
+  bool inside = true;
+  for (const DPoint& q : corners) inside = inside && InCircle(full, q);
+  if (inside) return 0;
+  const bool closed = (pl.flags & DTPOLY_CLOSED) != 0;
+  const int segs = closed ? count : count - 1;
+  bool seen[5] = {false, false, false, false, false};
+  for (int i = 0; i < segs; ++i) {
+    const DtLine seg{pl.points[i], pl.points[(i + 1) % count]};
+    seen[CircleLine(full, seg)] = true;
   }
-  if (count >= 2) {
-    const bool closed = (pl.flags & DTPOLY_CLOSED) != 0;
-    const int segs = closed ? count : count - 1;
-    bool seen[5] = {false, false, false, false, false};
-    for (int i = 0; i < segs; ++i) {
-      const DtLine seg{pl.points[i], pl.points[(i + 1) % count]};
-      seen[CircleLine(full, seg)] = true;
-    }
-    if (seen[0] && !seen[1] && !seen[2] && !seen[3] && !seen[4]) return 0;
-    if (seen[1] && !seen[0] && !seen[2] && !seen[3] && !seen[4]) return 1;
-  }
-  if ((pl.flags & DTPOLY_CLOSED) || count < 1) return 4;
+  if (seen[0] && !seen[1] && !seen[2] && !seen[3] && !seen[4]) return 0;
+  if (seen[1] && !seen[0] && !seen[2] && !seen[3] && !seen[4]) return 1;
+  if (closed) return 4;
   const bool a = InCircle(full, pl.points[0]), b = InCircle(full, pl.points[count - 1]);
   if (a != b) return 3;
   return a ? 2 : 4;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "base/roCalBase.h"
@@ -123,6 +124,31 @@ TEST(CalcCheck, CircleAndPolyLine) {
   for (Case& c : cases) {
     const DtPolyLine pl = Poly(c.pts, c.closed);
     EXPECT_EQ(roCalCirCheckPolyLine(&kCircle, &pl), c.code) << c.pts[1].x;
+  }
+}
+
+// A polyline of one point lies where its point lies, inside or outside,
+// and never crosses; one without points is nowhere.
+TEST(CalcCheck, PolyLinesOfOnePointOrNone) {
+  struct Case {
+    std::vector<DPoint> pts;
+    bool closed;
+    int circle, rect;
+  } cases[] = {
+      {{{0.5, 0.5}}, false, 0, 0},
+      {{{0.5, 0.5}}, true, 0, 0},
+      {{{1.8, 1.8}}, false, 1, 0},  // in the corner of the circle's box, outside the circle
+      {{{1.8, 1.8}}, true, 1, 0},
+      {{{5, 5}}, false, 1, 0},
+      {{{20, 20}}, false, 1, 1},
+      {{}, false, 1, 1},
+  };
+  for (Case& c : cases) {
+    const DtPolyLine pl = Poly(c.pts, c.closed);
+    const std::string at = c.pts.empty() ? "none" : std::to_string(c.pts[0].x) + (c.closed ? " closed" : "");
+    EXPECT_EQ(roCalCirCheckPolyLine(&kCircle, &pl), c.circle) << at;
+    DRect r = kRect;
+    EXPECT_EQ(roCalRectCheckPolyLine(&r, &pl), c.rect) << at;
   }
 }
 
