@@ -310,7 +310,10 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   const CString target = lpszPath != nullptr ? CString(lpszPath) : m_strPathName;
   if (target.IsEmpty()) return 0;
   const int wasLocked = IsLocked();
-  if (target == m_strPathName) {
+  // The own file under any spelling of its path: its lock is let go for the
+  // write and taken on the new file afterwards.
+  const CString fullTarget = FullPath(target);
+  if (target == m_strPathName || (!fullTarget.IsEmpty() && fullTarget == FullPath(m_strPathName))) {
     SetLock(0);
     if (m_nReadOnly != RO_WRITABLE) {
       if (wasLocked) SetLock(1);
@@ -321,6 +324,14 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
     if (wasLocked) SetLock(1);
     return 0;
+  }
+  // A file that someone holds (another figure's lock) is not written over.
+  if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+    CFile probe;
+    if (!probe.Open(target, CFile::modeWrite | CFile::shareExclusive)) {
+      if (wasLocked) SetLock(1);
+      return 0;
+    }
   }
 
   if (m_pFigInt != nullptr) {
