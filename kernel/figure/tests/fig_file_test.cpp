@@ -633,6 +633,30 @@ TEST_F(FigFileTest, TemplateBecomesANewUnnamedDrawing) {
   EXPECT_EQ(fig.GetDtbCtrl()->GetRecordCount(fig.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 40);
 }
 
+// A new path name takes the lock along; the same name keeps it; a file that
+// another figure holds cannot be locked, so the lock is lost.
+TEST_F(FigFileTest, PathChangeMovesTheLock) {
+  const std::string a = Path("a.zpw"), b = Path("b.zpw"), held = Path("held.zpw");
+  CRoFig maker;
+  for (const std::string& p : {a, b, held}) ASSERT_EQ(maker.Save(p.c_str(), 0, nullptr), 1);
+  CRoFig holder;
+  ASSERT_EQ(holder.Load(held.c_str(), 1, 0), 1);
+  CRoFig fig;
+  fig.SetPathName(a.c_str());
+  ASSERT_EQ(fig.SetLock(1), 1);
+  fig.SetPathName(a.c_str());
+  EXPECT_EQ(fig.IsLocked(), 1);
+  fig.SetPathName(b.c_str());
+  EXPECT_EQ(fig.IsLocked(), 1);
+  CFile writer;
+  EXPECT_TRUE(writer.Open(a.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) << "the old file is free";
+  writer.Close();
+  EXPECT_FALSE(writer.Open(b.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) << "the new one is held";
+  fig.SetPathName(held.c_str());
+  EXPECT_EQ(fig.IsLocked(), 0);
+  EXPECT_TRUE(writer.Open(b.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+}
+
 // A drawing that another figure holds locked is not written over: the holder
 // would otherwise save its own version over the new one later.
 TEST_F(FigFileTest, SaveLeavesAFileAnotherFigureLocks) {
