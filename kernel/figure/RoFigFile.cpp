@@ -325,14 +325,6 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
     if (wasLocked) SetLock(1);
     return 0;
   }
-  // A file that someone holds (another figure's lock) is not written over.
-  if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
-    CFile probe;
-    if (!probe.Open(target, CFile::modeWrite | CFile::shareExclusive)) {
-      if (wasLocked) SetLock(1);
-      return 0;
-    }
-  }
 
   if (m_pFigInt != nullptr) {
     FileAccessLog now{};
@@ -340,6 +332,15 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
     roUserLogUserName(now.user);
     if (LogEmpty(m_pFigInt, 0)) m_pFigInt->SetAccessLog(0, &now);
     m_pFigInt->SetAccessLog(1, &now);
+  }
+
+  // A file that someone holds (another figure's lock) is not written over.
+  if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+    CFile probe;
+    if (!probe.Open(target, CFile::modeWrite | CFile::shareExclusive)) {
+      if (wasLocked) SetLock(1);
+      return 0;
+    }
   }
 
   // The drawing goes to a new file beside the target, which replaces the
