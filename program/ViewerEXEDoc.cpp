@@ -1,6 +1,7 @@
 #include "ViewerEXEDoc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include "ProgramTexts.h"
 #include "ViewerEXEView.h"
 #include "command/RoCommandManager.h"
+#include "figure/RoExtraData.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFigHold.h"
 #include "figure/RoFigManager.h"
 #include "file/dialogs/RoFileTerm.h"
@@ -165,11 +168,27 @@ void CViewerEXEDoc::OnCloseDocument() {
 
 void CViewerEXEDoc::SetTitle(LPCSTR lpszPath) {
   CString path = lpszPath != nullptr ? lpszPath : "";
+  // A drawing split into its layouts, and each layout (which has no file of
+  // its own), is named after the file read and its layout's name.
+  bool split = false;
+  if (CRoExtraDataCtrl* extra = m_pFig != nullptr ? m_pFig->GetExtraDataCtrl() : nullptr) {
+    CRoExtraData* org = extra->GetData("Dravelin::DivFigOrgPath");
+    const char* text = org != nullptr ? static_cast<const char*>(org->GetBasePtr()) : nullptr;
+    if (path.IsEmpty() && text != nullptr && org->GetSize() > 0) {
+      path = CString(text, static_cast<int>(strnlen(text, org->GetSize())));
+      split = true;
+    } else {
+      split = extra->GetData("Dravelin::DivFig") != nullptr;
+    }
+  }
   // An archive member is named by its archive's file name, "|" and the member.
   const int bar = path.Find('|');
   const CString folderPart = bar < 0 ? path : path.Left(bar);
   const int slash = std::max(folderPart.ReverseFind('/'), folderPart.ReverseFind('\\'));
-  CDocument::SetTitle(slash < 0 ? path : path.Mid(slash + 1));
+  CString title = slash < 0 ? path : path.Mid(slash + 1);
+  const char* layout = split && m_pFig->GetFigInt() != nullptr ? m_pFig->GetFigInt()->GetFigInfoString("Name") : nullptr;
+  if (layout != nullptr && *layout != '\0') title += CString("; ") + layout;
+  CDocument::SetTitle(title);
   for (int i = 0; i < GetViewCount(); ++i)
     if (auto* view = dynamic_cast<CViewerEXEView*>(GetView(i))) view->UpdateFrameTitle();
 }

@@ -645,9 +645,33 @@ CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszPath) {
   // The drawing shows with the user's display settings.
   roGetUserProperty()->InitFig(fig.get(), -1);
   const CString loadedPath = fig->GetPathName().IsEmpty() ? shown : fig->GetPathName();
-  CViewerEXEDoc::SetPendingFig(fig.release());
+  // A drawing that its converter read with several layouts opens one more
+  // window per layout (those drawings have no file of their own).
+  CObArray layouts;
+  roGetFigManager()->DivideFigPerDtb(fig.get(), layouts);
+  CDocument* doc = ShowFigDocument(fig.release(), loadedPath);
+  for (INT_PTR i = 0; i < layouts.GetSize(); ++i) {
+    auto* layout = static_cast<CRoFig*>(layouts[i]);
+    if (doc == nullptr) {
+      delete layout;
+      continue;
+    }
+    roGetUserProperty()->InitFig(layout, -1);
+    ShowFigDocument(layout, "");
+  }
+  if (doc == nullptr) return nullptr;
+  for (int i = 0; i < m_pMainFrame->GetChildCount(); ++i)
+    if (m_pMainFrame->GetChild(i)->GetView()->GetDocument() == doc) m_pMainFrame->ActivateChild(m_pMainFrame->GetChild(i));
+  if (m_pRecentFileList) m_pRecentFileList->Add(loadedPath);
+  m_strLastOpenPath = loadedPath;
+  m_pLastOpenDoc = doc;
+  return doc;
+}
+
+CDocument* CViewerOcxBase::ShowFigDocument(CRoFig* pFig, LPCSTR lpszPath) {
+  CViewerEXEDoc::SetPendingFig(pFig);
   auto* doc = dynamic_cast<CViewerEXEDoc*>(m_pDocTemplate->CreateNewDocument());
-  if (doc == nullptr || !doc->OnOpenDocument(loadedPath)) {
+  if (doc == nullptr || !doc->OnOpenDocument(lpszPath)) {
     delete CViewerEXEDoc::TakePendingFig();
     if (doc != nullptr) {
       m_pDocTemplate->RemoveDocument(doc);
@@ -663,9 +687,6 @@ CDocument* CViewerOcxBase::OpenLoadedDocument(LPCSTR lpszPath) {
   }
   child->GetView()->OnInitialUpdate();
   m_pMainFrame->ActivateChild(child);
-  if (m_pRecentFileList) m_pRecentFileList->Add(loadedPath);
-  m_strLastOpenPath = loadedPath;
-  m_pLastOpenDoc = doc;
   return doc;
 }
 

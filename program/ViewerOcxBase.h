@@ -22,6 +22,7 @@ class CBraskRecentFileList;
 class CMenu;
 class CMainFrame;
 class CViewerEXEDoc;
+class CRoFig;
 class CRoFigManagerHost;
 class RoSettingsHost;
 namespace brask::ui {
@@ -101,6 +102,9 @@ class CViewerOcxBase : public CWinApp {
   // Loads the drawing the path names into a new document; a URL or an
   // archive member is read from its local copy under the name given.
   CDocument* OpenLoadedDocument(LPCSTR lpszPath);
+  // A document with a window for a loaded figure (the document takes it over);
+  // null when it cannot be made (the figure is deleted).
+  CDocument* ShowFigDocument(CRoFig* pFig, LPCSTR lpszPath);
   // Takes back the hooks and hosts the start-up installed in the kernel and the managers.
   void ReleaseHosts();
   static void InstallHostHooks();

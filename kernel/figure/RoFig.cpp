@@ -392,11 +392,10 @@ void CRoFig::CreateParts() {
 }
 
 void CRoFig::DeleteParts() {
-  DeleteViewCtrl();
-  delete m_pUndoCtrl;
-  m_pUndoCtrl = nullptr;
   delete m_pFigInt;
   m_pFigInt = nullptr;
+  delete m_pUndoCtrl;
+  m_pUndoCtrl = nullptr;
   delete m_pDtbCtrl;
   m_pDtbCtrl = nullptr;
   delete m_pLayerCtrl;
@@ -407,6 +406,7 @@ void CRoFig::DeleteParts() {
   m_pCharStyleCtrl = nullptr;
   delete m_pFontStyleCtrl;
   m_pFontStyleCtrl = nullptr;
+  DeleteViewCtrl();
   delete m_pTipInfoCtrl;
   m_pTipInfoCtrl = nullptr;
   delete m_pUserLogCtrl;

@@ -310,7 +310,10 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
   const CString target = lpszPath != nullptr ? CString(lpszPath) : m_strPathName;
   if (target.IsEmpty()) return 0;
   const int wasLocked = IsLocked();
-  if (target == m_strPathName) {
+  // The own file under any spelling of its path: its lock is let go for the
+  // write and taken on the new file afterwards.
+  const CString fullTarget = FullPath(target);
+  if (target == m_strPathName || (!fullTarget.IsEmpty() && fullTarget == FullPath(m_strPathName))) {
     SetLock(0);
     if (m_nReadOnly != RO_WRITABLE) {
       if (wasLocked) SetLock(1);
@@ -329,6 +332,15 @@ int CRoFig::Save(const char* lpszPath, int bSetPath, const char* lpszStreamPath)
     roUserLogUserName(now.user);
     if (LogEmpty(m_pFigInt, 0)) m_pFigInt->SetAccessLog(0, &now);
     m_pFigInt->SetAccessLog(1, &now);
+  }
+
+  // A file that someone holds (another figure's lock) is not written over.
+  if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+    CFile probe;
+    if (!probe.Open(target, CFile::modeWrite | CFile::shareExclusive)) {
+      if (wasLocked) SetLock(1);
+      return 0;
+    }
   }
 
   // The drawing goes to a new file beside the target, which replaces the

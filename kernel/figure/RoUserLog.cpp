@@ -25,20 +25,26 @@ constexpr UINT kAfternoon = 6022;
 
 }  // namespace RoUserLog_detail
 
+void roUserLogCutUserName(const char* name, char user[32]) {
+  memset(user, 0, 32);
+  if (name == nullptr) return;
+  size_t n = strnlen(name, 256);
+  if (n > 31) {
+    n = 31;
+    // Drop a lead byte left without its trail byte.
+    size_t i = 0;
+    while (i < n) i += IsDBCSLeadByteEx(932, static_cast<BYTE>(name[i])) ? 2 : 1;
+    if (i > n) n -= 1;
+  }
+  memcpy(user, name, n);
+}
+
 void roUserLogUserName(char user[32]) {
   char name[256] = {};
   DWORD size = sizeof(name);
   memset(user, 0, 32);
   if (!GetUserNameA(name, &size)) return;
-  size_t n = strnlen(name, sizeof(name));
-  if (n > 31) {
-    n = 31;
-    // Drop a lead byte left without its trail byte.
-    size_t i = 0;
-    while (i < n) i += (IsDBCSLeadByteEx(932, static_cast<BYTE>(name[i])) && i + 1 < sizeof(name)) ? 2 : 1;
-    if (i > n) n -= 1;
-  }
-  memcpy(user, name, n);
+  roUserLogCutUserName(name, user);
 }
 
 CRoUserLog::CRoUserLog() {

@@ -35,3 +35,6 @@ class CRoUserLog : public CObject {
 
 // The user name cut to at most 31 bytes without a half double-byte character.
 void roUserLogUserName(char user[32]);
+// The name cut to at most 31 bytes without a lead byte left alone at the end,
+// zero-filled to 32 bytes.
+void roUserLogCutUserName(const char* name, char user[32]);

@@ -136,7 +136,9 @@ int CRoFig::Preview(HDC hDC, const RECT* pRect, int nMode, CRoSyncUI* pSync) {
     if (bOrg) vc->DrawOrg(0x10008);
     if (bFrame) vc->DrawFrame(0x10004);
     CRoViewCtrl::SetElementMarkerSize(1);
-    result = vc->Draw(-1, -1, -1);
+    // A stop asked before the elements are reached draws none of them (the
+    // draw pass itself asks only every hundred records).
+    result = vc->IsDrawAbort() ? 1 : vc->Draw(-1, -1, -1);
     vc->DrawEnd();
   }
   vc->SetDrawAbortFunc(abort, abortParam);

@@ -22,7 +22,11 @@
 #include "command/RoCommandRuntime.h"
 #include "command/RoOverlapFrame.h"
 #include "figure/RoFig.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoConvItem.h"
+#include "figure/RoConverter.h"
+#include "figure/RoExtraData.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
 #include "figure/RoFileInfoCache.h"
 #include "search/RoSch.h"
@@ -44,6 +48,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include "base/RoHostHooks.h"
 
@@ -504,6 +509,66 @@ TEST_F(ProgramOpenTest, SavingOnCloseKeepsTheBackupTheSettingsAskFor) {
   EXPECT_FALSE(doc->IsModified());
   CRoFig reread;
   EXPECT_NE(reread.Load(path.c_str(), 0, 1), 0) << "the saved drawing loads";
+}
+
+// Reads any ".dxf" file as a drawing of two paper layouts, as the DXF
+// converter leaves it: one store per layout, and the model space.
+class CRoDxfConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoDxfConv)
+
+ public:
+  const char* GetComment() override { return "DXF"; }
+  const char* GetExtType() override { return ".dxf"; }
+  int IsLoadEnable(const char* path, int) const override {
+    const std::string p = path != nullptr ? path : "";
+    return p.size() > 4 && p.compare(p.size() - 4, 4, ".dxf") == 0 ? 1 : 0;
+  }
+  int DoLoad(const char*, CRoFig* fig, CRoSyncUI*, LoadMode) override {
+    CRoDtbCtrl* set = fig->GetDtbCtrl();
+    const LinAttr attr{};
+    for (const char* store : {"adPS::*MODEL_SPACE", "adPS::Layout1", "adPS::Layout2"}) {
+      const int no = set->FindName(store) >= 0 ? set->FindName(store) : set->Create(store);
+      const DtLine line{{0, 0}, {100, 50}};
+      if (no < 0 || set->Write(no, 0, &line, &attr) <= 0) return 0;
+    }
+    CRoExtraData multi;
+    multi.SetName("[Multi DTB Figure]");
+    multi.SetSize(1);
+    static_cast<BYTE*>(multi.GetBasePtr())[0] = 1;
+    fig->GetExtraDataCtrl()->Add(multi);
+    return 1;
+  }
+};
+IMPLEMENT_DYNAMIC(CRoDxfConv, CRoConverter)
+
+// A drawing read with several layouts opens a window per layout, each named
+// after the file and its layout, and none of them stands for the file.
+TEST_F(ProgramOpenTest, ADrawingOfSeveralLayoutsOpensAWindowPerLayout) {
+  CRoDxfConv dxf;
+  const std::string path = folder_ + "plan.dxf";
+  { std::ofstream(path) << "0\nEOF\n"; }
+  ASSERT_EQ(Open({path}), 1);
+  EXPECT_EQ(TabCount(), 3);
+  ASSERT_EQ(DocumentCount(), 3);
+  EXPECT_EQ(roGetFigManager()->GetCount(), 3);
+  std::vector<std::string> titles;
+  for (int i = 0; i < 3; ++i) {
+    auto* doc = dynamic_cast<CViewerEXEDoc*>(app_->GetViewerDocTemplate()->GetDocument(i));
+    ASSERT_NE(doc, nullptr);
+    titles.push_back(doc->GetTitle().GetString());
+    if (i > 0) {
+      EXPECT_TRUE(doc->GetPathName().IsEmpty());
+      EXPECT_TRUE(doc->GetFig()->GetPathName().IsEmpty());
+    }
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"plan.dxf", "plan.dxf; Layout1", "plan.dxf; Layout2"}));
+  // The file's own window is the one opened and the one the name finds.
+  CDocument* last = app_->GetLastOpenDocument();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(std::string(last->GetPathName()), path);
+  EXPECT_EQ(roGetFigManager()->GetOpenDocument(path.c_str()), last);
+  EXPECT_EQ(roGetCommandManager()->GetActiveView()->GetDocument(), last);
+  EXPECT_TRUE(app_->Ui()->boxes.empty());
 }
 
 TEST_F(ProgramOpenTest, FileThatDoesNotLoadGivesMessageAndNoWindow) {

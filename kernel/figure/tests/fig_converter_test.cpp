@@ -7,9 +7,15 @@
 #include <fstream>
 
 #include "base/RoLocalResource.h"
+#include "database/RoDtb.h"
+#include "database/RoDtbCtrl.h"
+#include "dtb_test_util.h"
 #include "figure/RoConverter.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigInt.h"
 #include "figure/RoFigManager.h"
+#include "figure/RoLayerCtrl.h"
+#include "gdi/wingdi.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -207,6 +213,141 @@ TEST(Converter, NestedSearchForAnotherConverterGetsNothing) {
   EXPECT_NE(bare.GetConverter("plan.dxf", 1), &bare);  // never itself
   EXPECT_GE(conv.asked, 1);
   EXPECT_EQ(conv.nested, nullptr);
+}
+
+// Reads any file as one horizontal line across (0,50)-(100,50), with the
+// drawing area (0,0)-(100,100); a file named "bad" fails.
+class CRoLineConv : public CRoBareConv {
+ public:
+  int DoLoad(const char* path, CRoFig* fig, CRoSyncUI*, LoadMode mode) override {
+    modes.push_back(mode);
+    if (path == nullptr || std::string(path).find("bad") != std::string::npos) return 0;
+    CRoDtbCtrl* set = fig->GetDtbCtrl();
+    CRoDtbRecord line = dtb_test::LineRecord(0, 50, 100, 50);
+    if (set->Write(set->FindName(DTBCTRL_STANDARD_NAME), &line) <= 0) return 0;
+    const DRect area{0, 0, 100, 100};
+    fig->GetFigInt()->SetArea(&area, 0);
+    return 1;
+  }
+  std::vector<int> modes;
+};
+
+// The image of a file is drawn black on white through an image load;
+// a file the converter cannot read draws nothing.
+TEST(Converter, DrawImageLoadsForAnImageAndDrawsBlackOnWhite) {
+  CRoLineConv conv;
+  HDC dc = brask::CreateMemoryDC(100, 100);
+  ASSERT_NE(dc, nullptr);
+  PatBlt(dc, 0, 0, 100, 100, BLACKNESS);
+  const RECT rc{0, 0, 100, 100};
+  EXPECT_EQ(conv.DrawImage(nullptr, rc, "a.line", nullptr), 0);
+  EXPECT_EQ(conv.DrawImage(dc, rc, nullptr, nullptr), 0);
+  EXPECT_EQ(conv.DrawImage(dc, rc, "bad.line", nullptr), 0);
+  EXPECT_EQ(GetPixel(dc, 2, 2) & 0xFFFFFF, 0u) << "nothing drawn for a failed load";
+  ASSERT_EQ(conv.DrawImage(dc, rc, "a.line", nullptr), 1);
+  EXPECT_EQ(conv.modes, (std::vector<int>{CRoConverter::LOAD_IMAGE, CRoConverter::LOAD_IMAGE}));
+  EXPECT_EQ(GetPixel(dc, 2, 2) & 0xFFFFFF, 0xFFFFFFu) << "white background";
+  int dark = 0;
+  for (int y = 40; y < 60; ++y) dark += (GetPixel(dc, 50, y) & 0xFFFFFF) == 0 ? 1 : 0;
+  EXPECT_GE(dark, 1) << "the line in black";
+  DeleteDC(dc);
+}
+
+// The default template of a converter is a native drawing emptied of its
+// records and layers, its titles cleared and named after the template file.
+TEST(Converter, DefaultTemplateKeepsTheSettingsOnly) {
+  brask_test::ScratchDir dir("brask-conv-tpl");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.Path("a4-template.zpw");
+  {
+    CRoFig tpl;
+    CRoDtbCtrl* set = tpl.GetDtbCtrl();
+    CRoDtbRecord line = dtb_test::LineRecord(0, 0, 10, 10);
+    ASSERT_GT(set->Write(set->FindName(DTBCTRL_STANDARD_NAME), &line), 0);
+    ASSERT_GE(set->Create("第二"), 0);
+    tpl.GetFigInt()->SetFigInfoString("Name", "図面名");
+    tpl.GetFigInt()->SetFigInfoString("Note[5]", "備考");
+    ASSERT_EQ(tpl.GetFigInt()->SetFigScale(1, 2, 0, nullptr), 1);
+    ASSERT_GT(tpl.GetLayerCtrl()->GetCount(), 0);
+    ASSERT_EQ(tpl.Save(path.c_str(), 0, nullptr), 1);
+  }
+  CRoBareConv conv;
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int active = set->GetActiveDtbNo();
+  DWORD before = 0;
+  set->GetCondition(active, &before);
+  EXPECT_EQ(conv.LoadTemplate(&fig, nullptr), 0);
+  EXPECT_EQ(conv.LoadTemplate(nullptr, path.c_str()), 0);
+  EXPECT_EQ(conv.LoadTemplate(&fig, dir.Path("missing.zpw").c_str()), 0);
+  ASSERT_EQ(conv.LoadTemplate(&fig, path.c_str()), 1);
+  set = fig.GetDtbCtrl();
+  for (int no = set->GetNextDtbNo(-1); no >= 0; no = set->GetNextDtbNo(no))
+    EXPECT_EQ(set->GetPtr(no)->GetRecordCount(), 0) << set->GetPtr(no)->GetName();
+  DWORD after = 0;
+  set->GetCondition(set->GetActiveDtbNo(), &after);
+  EXPECT_EQ(after, before | 0x2);
+  EXPECT_EQ(fig.GetLayerCtrl()->GetCount(), 0);
+  EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Name"), "");
+  EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Note[5]"), "");
+  EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "a4-template.zpw");
+  EXPECT_DOUBLE_EQ(fig.GetFigInt()->GetFigScale(), 0.5);
+}
+
+// A converter with a given comment that claims ".named" files in the lenient
+// test only; one that fails to initialise claims them strictly.
+class CRoNamedConv : public CRoConverter {
+  DECLARE_DYNAMIC(CRoNamedConv)
+
+ public:
+  explicit CRoNamedConv(const char* comment, int init = 1) : m_comment(comment), m_init(init) {}
+  const char* GetComment() override { return m_comment; }
+  const char* GetExtType() override { return ".named"; }
+  int Initialize() override { return m_init; }
+  int IsLoadEnable(const char* path, int lenient) const override {
+    return Named(path) && (m_init ? lenient != 0 : true) ? 1 : 0;
+  }
+  int IsSaveEnable(const char* path, int lenient) const override { return Named(path) && !lenient && saves; }
+  int saves = 0;
+
+ private:
+  static bool Named(const char* path) {
+    const std::string p = path != nullptr ? path : "";
+    return p.size() > 6 && p.compare(p.size() - 6, 6, ".named") == 0;
+  }
+  const char* m_comment;
+  int m_init;
+};
+IMPLEMENT_DYNAMIC(CRoNamedConv, CRoConverter)
+
+// Loading sorts the list by comment without regard to case and drops what
+// does not initialise; the lenient test is asked when no strict one answers.
+TEST(Converter, ListIsSortedAndLookupFallsBackToTheLenientTest) {
+  CRoFigManager* mgr = roGetFigManager();
+  CRoNamedConv b("b"), a("A"), c("c"), broken("0 broken", 0);
+  EXPECT_EQ(mgr->LoadConverter("/no/such/folder", 0, nullptr), 0);
+  std::vector<std::string> order;
+  for (CRoConverter* p : mgr->GetConverterList())
+    if (p == &a || p == &b || p == &c || p == &broken) order.push_back(p->GetComment());
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "b", "c"}));
+  EXPECT_EQ(mgr->FindConverter(CRoFigManager::CONV_LOAD, "plan.named"), &a);
+  EXPECT_EQ(mgr->FindConverter(CRoFigManager::CONV_LOAD, ""), nullptr);
+  CObArray all;
+  EXPECT_EQ(mgr->FindConverter(CRoFigManager::CONV_LOAD, "plan.named", all), 3);
+
+  // The drawing-file test asks the strict test only; a mode that is neither
+  // load nor save asks both.
+  CRoConverter* out = reinterpret_cast<CRoConverter*>(1);
+  EXPECT_EQ(mgr->IsFigFile("plan.named", CRoFigManager::CONV_LOAD, &out), 0);
+  EXPECT_EQ(out, reinterpret_cast<CRoConverter*>(1));
+  c.saves = 1;
+  EXPECT_EQ(mgr->IsFigFile("plan.named", static_cast<CRoFigManager::ConvMode>(2), &out), 1);
+  EXPECT_EQ(out, &c);
+  CRoFigManager::SetNativeExtension(".zpw");
+  EXPECT_EQ(mgr->IsFigFile("plan.ZPW", CRoFigManager::CONV_LOAD, &out), 1);
+  EXPECT_EQ(out, nullptr);
+  CRoFigManager::SetNativeExtension(nullptr);
+  EXPECT_EQ(mgr->IsFigFile("plan.zpw", CRoFigManager::CONV_LOAD, nullptr), 0);
 }
 
 TEST(Converter, DestroyedConverterLeavesTheList) {

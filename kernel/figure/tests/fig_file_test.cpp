@@ -36,6 +36,7 @@
 #include "figure/roFigCtrl.h"
 #include "win/winfile.h"
 #include "win/winlocale.h"
+#include "win/wintime.h"
 
 namespace fig_file_test {
 
@@ -591,6 +592,125 @@ TEST_F(FigFileTest, LockAndReadOnlyStates) {
   EXPECT_EQ(ro.IsReadOnly(), 0);
   EXPECT_EQ(ro.IsLocked(), 1);
   EXPECT_FALSE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+}
+
+// A template is read as a new, unnamed drawing: its titles, logs, path and
+// history are dropped, its tables and records stay, the locale stays the
+// figure's own.
+TEST_F(FigFileTest, TemplateBecomesANewUnnamedDrawing) {
+  const std::string name(70, 't');
+  const std::string path = Path((name + ".zpw").c_str());
+  int layers = 0;
+  {
+    CRoFig tpl;
+    Fill(tpl);
+    for (const char* key : {"Name", "Number", "Designer", "Note[1]", "Note[5]"})
+      tpl.GetFigInt()->SetFigInfoString(key, "図面");
+    layers = tpl.GetLayerCtrl()->GetCount();
+    ASSERT_EQ(tpl.Save(path.c_str(), 0, nullptr), 1);
+  }
+  CRoFig fig;
+  fig.GetFigInt()->SetLCID(0x0409, 0);
+  EXPECT_EQ(fig.LoadTemplate(Path("missing.zpw").c_str()), 0);
+  ASSERT_EQ(fig.LoadTemplate(path.c_str()), 1);
+  EXPECT_EQ(std::string(fig.GetFigInt()->GetTemplateName()), (name + ".zpw").substr(0, 64));
+  for (const char* key : {"Name", "Number", "Designer", "Note[1]", "Note[5]"})
+    EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString(key), "") << key;
+  EXPECT_EQ(fig.GetFigInt()->GetLCID(), 0x0409u);
+  FileAccessLog created{}, saved{};
+  fig.GetFigInt()->GetAccessLog(0, &created);
+  fig.GetFigInt()->GetAccessLog(1, &saved);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  EXPECT_EQ(created.time.wYear, now.wYear);
+  EXPECT_EQ(saved.time.wYear, 0);
+  EXPECT_TRUE(fig.GetPathName().IsEmpty());
+  EXPECT_EQ(fig.GetConverter(), nullptr);
+  EXPECT_EQ(fig.IsModified(), 0);
+  EXPECT_EQ(fig.IsLocked(), 0);
+  // The tables come with the template (their names in the figure's own code page).
+  EXPECT_EQ(fig.GetLayerCtrl()->GetCount(), layers);
+  EXPECT_EQ(fig.GetDtbCtrl()->GetRecordCount(fig.GetDtbCtrl()->FindName(DTBCTRL_STANDARD_NAME)), 40);
+}
+
+// A new path name takes the lock along; the same name keeps it; a file that
+// another figure holds cannot be locked, so the lock is lost.
+TEST_F(FigFileTest, PathChangeMovesTheLock) {
+  const std::string a = Path("a.zpw"), b = Path("b.zpw"), held = Path("held.zpw");
+  CRoFig maker;
+  for (const std::string& p : {a, b, held}) ASSERT_EQ(maker.Save(p.c_str(), 0, nullptr), 1);
+  CRoFig holder;
+  ASSERT_EQ(holder.Load(held.c_str(), 1, 0), 1);
+  CRoFig fig;
+  fig.SetPathName(a.c_str());
+  ASSERT_EQ(fig.SetLock(1), 1);
+  fig.SetPathName(a.c_str());
+  EXPECT_EQ(fig.IsLocked(), 1);
+  fig.SetPathName(b.c_str());
+  EXPECT_EQ(fig.IsLocked(), 1);
+  CFile writer;
+  EXPECT_TRUE(writer.Open(a.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) << "the old file is free";
+  writer.Close();
+  EXPECT_FALSE(writer.Open(b.c_str(), CFile::modeReadWrite | CFile::shareDenyNone)) << "the new one is held";
+  fig.SetPathName(held.c_str());
+  EXPECT_EQ(fig.IsLocked(), 0);
+  EXPECT_TRUE(writer.Open(b.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+}
+
+// A drawing that another figure holds locked is not written over: the holder
+// would otherwise save its own version over the new one later.
+TEST_F(FigFileTest, SaveLeavesAFileAnotherFigureLocks) {
+  const std::string path = Path("held.zpw");
+  CRoFig first;
+  ASSERT_EQ(first.Save(path.c_str(), 0, nullptr), 1);
+  const std::string before = ReadFile(path);
+  CRoFig holder;
+  ASSERT_EQ(holder.Load(path.c_str(), 1, 0), 1);
+  ASSERT_EQ(holder.IsLocked(), 1);
+
+  CRoFig other;
+  Fill(other);
+  EXPECT_EQ(other.Save(path.c_str(), 1, nullptr), 0);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_TRUE(other.GetPathName().IsEmpty());
+  // The holder's lock still guards the file, and the holder itself saves.
+  CFile writer;
+  EXPECT_FALSE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone));
+  EXPECT_EQ(holder.Save(nullptr, 0, nullptr), 1);
+  EXPECT_EQ(holder.IsLocked(), 1);
+  holder.SetLock(0);
+  EXPECT_EQ(other.Save(path.c_str(), 1, nullptr), 1);
+}
+
+// The figure's own file named another way ("dir/./name", "dir/x/../name") is
+// still its own file: the lock moves to the new file and a read-only figure
+// does not write it.
+TEST_F(FigFileTest, OwnFileUnderAnotherSpellingIsTheOwnFile) {
+  const std::string path = Path("own.zpw");
+  const std::string dot = Path("./own.zpw");
+  ASSERT_TRUE(std::filesystem::create_directory(Path("x")));
+  const std::string up = Path("x/../own.zpw");
+  for (const std::string& alias : {dot, up}) {
+    SCOPED_TRACE(alias);
+    CRoFig fig;
+    ASSERT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
+    ASSERT_EQ(fig.SetLock(1), 1);
+    EXPECT_EQ(fig.Save(alias.c_str(), 0, nullptr), 1);
+    EXPECT_EQ(fig.IsLocked(), 1);
+    CFile writer;
+    EXPECT_FALSE(writer.Open(path.c_str(), CFile::modeReadWrite | CFile::shareDenyNone))
+        << "the lock holds the file just written";
+    fig.SetLock(0);
+  }
+  CRoFig locker;
+  ASSERT_EQ(locker.Load(path.c_str(), 1, 0), 1);
+  CRoFig ro;
+  ASSERT_EQ(ro.Load(path.c_str(), 0, 0), 1);
+  ASSERT_EQ(ro.IsReadOnly(), 1);
+  locker.SetLock(0);
+  const std::string before = ReadFile(path);
+  EXPECT_EQ(ro.Save(dot.c_str(), 0, nullptr), 0);
+  EXPECT_EQ(ReadFile(path), before);
 }
 
 TEST_F(FigFileTest, TablesReadUnderTheDrawingsCodePage) {

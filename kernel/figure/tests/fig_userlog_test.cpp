@@ -91,6 +91,29 @@ TEST(UserLogTest, NewEntryTakesTheCurrentTimeAndUser) {
   EXPECT_STREQ(e.GetComment(), "");
 }
 
+// A user name keeps at most 31 bytes and never half a double-byte character.
+TEST(UserLogTest, UserNameIsCutWithoutAHalfCharacter) {
+  const std::string a29(29, 'a'), a30(30, 'a'), a31(31, 'a');
+  const struct {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {a31, a31},
+      {a31 + "bcd", a31},
+      {a30 + "日本", a30},  // the 31st byte starts a character
+      {a29 + "日本", a29 + "日"},
+      {"日本語", "日本語"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    char user[32];
+    memset(user, 'x', sizeof user);
+    roUserLogCutUserName(c.name.c_str(), user);
+    EXPECT_EQ(std::string(user), c.kept) << c.name.size();
+    EXPECT_EQ(user[31], '\0');
+  }
+}
+
 TEST(UserLogTest, StoredEntryReadsBackAndDamageFails) {
   CRoUserLog e = At(2017, 5, 12, 13, 5, 9);
   e.SetComment("変更");

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/RoSyncUI.h"
+#include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
+#include "figure/roFigCtrl.h"
 #include "gdi/wingdi.h"
 #include "view/RoGdi.h"
 #include "view/RoView.h"
@@ -434,6 +437,75 @@ TEST(ViewCtrlFigure, OwnedCopiedAndPreviewed) {
   HBITMAP bmp = d.fig.GetPreviewImage(nullptr, &rc, 1);
   EXPECT_NE(bmp, nullptr);
   if (bmp != nullptr) DeleteObject(bmp);
+}
+
+// Stops at once.
+class StopAtOnce : public CRoSyncUI {
+ public:
+  int IsAbort() override {
+    ++asked;
+    return 1;
+  }
+  int asked = 0;
+};
+
+// The preview's mode: colour or black on white, and with the 0xA5A5 prefix
+// the decorations left out; a sync object that asks to stop at once leaves
+// the elements undrawn.
+TEST(ViewCtrlFigure, PreviewModesAndStop) {
+  Drawing d;
+  CRoFigInt* fi = d.fig.GetFigInt();
+  const DRect area{0, 0, 100, 100};
+  fi->SetArea(&area, 0);
+  DrawInfo info;
+  fi->GetDrawInfo(&info);
+  info.flags |= DRAWINFO_BACK | DRAWINFO_FRAME;
+  ASSERT_EQ(fi->SetDrawInfo(&info), 1);
+  CRoDtbCtrl* set = d.fig.GetDtbCtrl();
+  const DtLine across{{0, 50}, {100, 50}};
+  LinAttr attr{};
+  ASSERT_GT(set->Write(set->FindName(DTBCTRL_STANDARD_NAME), 0, &across, &attr), 0);
+
+  const COLORREF fill = RGB(0x12, 0x34, 0x56);
+  HBRUSH brush = CreateSolidBrush(fill);
+  const RECT rc{0, 0, 100, 100};
+  auto pixel = [&](int x, int y) { return GetPixel(d.dc, x, y) & 0xFFFFFF; };
+  // Pixels of the column through the line that differ from the inside of the
+  // sheet at (20, 20).
+  auto lineDrawn = [&] {
+    int n = 0;
+    for (int y = 40; y < 60; ++y) n += pixel(50, y) != pixel(20, 20) ? 1 : 0;
+    return n > 0;
+  };
+  const struct {
+    int mode;
+    bool back;  // (20, 20) no longer the fill
+    COLORREF inside;
+  } cases[] = {
+      {1, true, 0},
+      {0, true, RGB(255, 255, 255)},
+      {int(0xA5A50011u), false, fill},  // colour, no background
+      {int(0xA5A50010u), false, fill},  // black on white, no background
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FillRect(d.dc, &rc, brush);
+    ASSERT_EQ(d.fig.Preview(d.dc, &rc, c.mode, nullptr), 1);
+    if (c.back)
+      EXPECT_NE(pixel(20, 20), fill);
+    else
+      EXPECT_EQ(pixel(20, 20), fill);
+    if (c.mode == 0) EXPECT_EQ(pixel(20, 20), c.inside);
+    EXPECT_TRUE(lineDrawn());
+  }
+  StopAtOnce stop;
+  FillRect(d.dc, &rc, brush);
+  d.fig.Preview(d.dc, &rc, int(0xA5A5001Du), &stop);
+  EXPECT_GE(stop.asked, 1);
+  EXPECT_FALSE(lineDrawn());
+  for (int y = 40; y < 60; ++y) EXPECT_EQ(pixel(50, y), fill) << y;
+  EXPECT_EQ(d.vc->GetCount(), 1);
+  DeleteObject(brush);
 }
 
 }  // namespace view_ctrl_test
