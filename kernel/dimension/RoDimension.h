@@ -104,6 +104,7 @@ class CRoDimension : public CRoDimEntity {
   static int Matches(const CRoDimEntity* pEnt, unsigned long dwMask, int nValid);
   void NameNode(const char* pszKind);
   int ReadBack(CRoDtbCtrl* pCtrl, int nDtbNo);
+  void TakeNewLink(CRoDtbCtrl* pCtrl, int nDtbNo, DWORD dwLast, POSITION from);
   static int ReadChildProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
 
   unsigned long m_dwKind = 0;

@@ -89,12 +89,13 @@ int CRoDimensionProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dw
 
 int CRoDimensionProc::CheckChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   if (lData == 0) return -1;
-  if (pRec->IsDelete() || pRec->IsNoDisp()) return 0;
+  // A node counts by its children, whatever the node itself.
   if (pRec->IsNodeType()) {
     if (pRec->GetLinkChild() == 0) return 0;
     const int r = pRec->LoopChildLink(0x400, CheckChildProc, lData);
     return r < 0 ? r : 0;
   }
+  if (pRec->IsDelete() || pRec->IsNoDisp()) return 0;
   return -100;
 }
 
