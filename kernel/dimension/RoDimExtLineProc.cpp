@@ -65,7 +65,7 @@ const char* ExtStoreName(const CRoDtbRecord* pRec) {
 
 bool IsLeaderProc(const char* name) {
   if (name == nullptr) return false;
-  for (const char* n : {"CRoDimLeaderProc", "CRoDimBallLeaderProc", "CRoDimSRLeaderProc"})
+  for (const char* n : {"CRoDimLeaderProc", "CRoDimBalloonProc", "CRoDimBallLeaderProc", "CRoDimSRLeaderProc"})
     if (std::strncmp(name, n, 32) == 0) return true;
   return false;
 }
