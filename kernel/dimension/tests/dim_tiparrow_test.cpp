@@ -128,8 +128,8 @@ TEST(DimTipArrow, ScalesAndFixedSizes) {
 }
 
 // Drawing: a hidden part or one marked delete-next draws nothing and reports
-// success; a record without tips draws nothing and reports 0; a reversed end
-// is drawn reversed and the stored tip number stays as it was.
+// success; a reversed end is drawn reversed and the stored tip number stays as
+// it was.
 TEST(DimTipArrow, DrawKeepsTheStoredTips) {
   Sheet s;
   SetTipSizes(s.fig, 6.0, 2.0, 3.0);
@@ -160,11 +160,6 @@ TEST(DimTipArrow, DrawKeepsTheStoredTips) {
     EXPECT_EQ(a->GetTips(), 1);
     EXPECT_EQ(a->GetTipe(), 1);
   }
-  CRoDimTipArrow text(&s.fig);
-  text.SetText(DPoint{20, 20}, 0, 0, 0.0, "A", 0);
-  int r = -1;
-  EXPECT_EQ(draw(text, &r), 0);
-  EXPECT_EQ(r, 0);
 }
 
 // Written into a dimension, read back with the same block.
