@@ -284,6 +284,40 @@ TEST(Dimension, WriteAndReadBack) {
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
 }
 
+// A text inside a sub-dimension belongs to the outermost dimension; a part
+// read as a stored child of the same dimension is not given the settings
+// again, one that comes from elsewhere is.
+TEST(Dimension, NestedNodesAndSettingsAppliedOnce) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> outer(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetText(DPoint{70, 90}, 1, 0, 0.0, "7", DIMATTR_TEXT);
+  sub->AddEntTail(inner, 1);
+  outer->AddEntTail(sub, 1);
+  const int no = outer->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  ASSERT_GT(inner->GetElemNo(), 0u);
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, inner->GetElemNo()), static_cast<unsigned long>(no));
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, sub->GetElemNo()), static_cast<unsigned long>(no));
+
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  DimInfo di = s.info;
+  di.LineAttr.pen = 12;
+  back.SetDimInfo(&di);
+  for (int fromElsewhere : {0, 1}) {
+    CRoDimEntity* copy = back.FindDimensionLine()->Clone();
+    ASSERT_NE(copy, nullptr);
+    if (fromElsewhere) copy->SetParent(nullptr);
+    back.AddEntTail(copy, 1);
+    LinAttr la{};
+    copy->RefDtbRecord()->GetLineAttr(&la);
+    EXPECT_EQ(la.pen, fromElsewhere ? 12 : 1) << fromElsewhere;
+  }
+}
+
 // Father links that loop (a damaged file) end the walks up the tree: a
 // record's father counts only at a lower level.
 TEST(Dimension, LoopingFatherLinksEnd) {
