@@ -374,6 +374,35 @@ TEST(DimTextProc, PrefixAndSuffixUpkeep) {
   EXPECT_EQ(got.SuffixLen, 0u);
 }
 
+// A text command that changes only a trail byte changes the string: the
+// prefix that would end inside the new character is dropped. Trail bytes
+// 0x41 and 0x61 differ; only single-byte letters compare without case.
+TEST(DimTextProc, UpdateComparesDoubleByteCharactersExactly) {
+  struct Case {
+    const char* after;
+    uint32_t prefix;
+  } cases[] = {{"\x83\x61" "10", 0u}, {"\x83\x41" "10", 1u}};
+  for (const Case& c : cases) {
+    Sheet s;
+    std::unique_ptr<CRoDimension> dim(s.Build());
+    auto* t = new CRoDimText(&s.fig);
+    t->SetText(DPoint{70, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(t, 1);
+    t->ModifyDimString("\x41" "10", "\x83", nullptr);  // a prefix that cuts the first character
+    ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+    CRoDimTextProc proc;
+    DimTextAttr got{};
+    CRoDtbRecord rec = s.ReadRec(t->GetElemNo());
+    ASSERT_EQ(proc.GetExAttr(&rec, &got), 1);
+    ASSERT_EQ(got.PrefixLen, 1u);
+    rec.SetDtCharString(c.after);
+    ASSERT_GT(s.set->UpdateRecord(rec, 1, 0), 0);
+    CRoDtbRecord stored = s.ReadRec(t->GetElemNo());
+    ASSERT_EQ(proc.GetExAttr(&stored, &got), 1);
+    EXPECT_EQ(got.PrefixLen, c.prefix) << c.after;
+  }
+}
+
 // Deleting a dimension's text takes the text-carrier bit off its siblings.
 TEST(DimTextProc, DeleteClearsTextCarrier) {
   Sheet s;
