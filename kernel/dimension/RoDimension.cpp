@@ -439,9 +439,17 @@ struct ReadChildContext {
 
 }  // namespace
 
+int CRoDimension::IsAncestorNode(const CRoDimension* pDim, const CRoDtbRecord& rec) {
+  if (!rec.IsNodeType()) return 0;
+  for (const CRoDimension* p = pDim; p != nullptr; p = p->GetParent())
+    if (p->GetElemNo() == rec.GetElemNo() && p->RefDtbRecord()->GetDtb() == rec.GetDtb()) return 1;
+  return 0;
+}
+
 int CRoDimension::ReadChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   auto* pDim = reinterpret_cast<CRoDimension*>(lParam);
   if (pDim == nullptr || !pDim->IsKindOf(RUNTIME_CLASS(CRoDimension))) return -1;
+  if (IsAncestorNode(pDim, *pRec)) return -1;
   CRoDimEntity* pEnt = pDim->AddEntTail(*pRec, 0);
   if (pEnt == nullptr) return -1;
   if (pEnt->IsKindOf(RUNTIME_CLASS(CRoDimension))) {

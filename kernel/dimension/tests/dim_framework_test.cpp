@@ -318,6 +318,46 @@ TEST(Dimension, NestedNodesAndSettingsAppliedOnce) {
   }
 }
 
+// Child links that lead back up to an enclosing node (a damaged file) end
+// every walk down the tree: reading as a dimension or as an unknown one fails,
+// the validity test and the pass before a save come back.
+TEST(Dimension, ChildLinksLeadingBackUpEndTheWalks) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> outer(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetText(DPoint{70, 90}, 1, 0, 0.0, "7", DIMATTR_TEXT);
+  sub->AddEntTail(inner, 1);
+  POSITION at = outer->GetEntHeadPosition();
+  while (at != nullptr) outer->GetEntNext(at)->SetInvisible(1);
+  outer->AddEntTail(sub, 1);
+  const int no = outer->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  // The group beside it names itself as its first child.
+  DWORD group = 0;
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::G", 0, &group), 0);
+  const DtLine l{{0, 0}, {5, 5}};
+  CRoDtbRecord line;
+  line.SetDtLine(&l);
+  ASSERT_GT(s.set->Write(s.std, line), 0);
+  s.set->WriteNodeEnd(s.std, -1);
+  ASSERT_NE(group, 0u);
+  CRoDtb* dtb = s.set->GetPtr(s.std);
+  for (DWORD node : {static_cast<DWORD>(sub->GetElemNo()), group}) {
+    const uint32_t up = node == group ? group : static_cast<uint32_t>(no);
+    std::memcpy(dtb->GetPtr(node)->raw + DTB_HEAD_NODE_CHILD, &up, 4);
+  }
+  CRoDimension back(&s.fig);
+  EXPECT_LT(back.Read(s.set, s.std, no), 0);
+  CRoDimUnknown unknown(&s.fig);
+  EXPECT_LT(unknown.Read(s.set, s.std, no), 0);
+  CRoDimensionProc proc;
+  CRoDtbRecord node = s.ReadRec(no);
+  EXPECT_EQ(proc.IsValid(&node), 0);  // nothing visible is ever reached
+  EXPECT_EQ(proc.OnPreFigSave(&s.fig, "plan.zpw"), 0);
+}
+
 // Father links that loop (a damaged file) end the walks up the tree: a
 // record's father counts only at a lower level.
 TEST(Dimension, LoopingFatherLinksEnd) {
