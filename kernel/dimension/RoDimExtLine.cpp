@@ -82,7 +82,12 @@ CRoDimEntity* CRoDimExtLine::Clone() {
 
 void CRoDimExtLine::Init(CRoFig* pFig) {
   CRoDimEntity::Init(pFig);
-  Defaults();
+  // The base element and the foot point stay until the line is built again.
+  m_nBaseKind = 0;
+  m_dDimAngle = 0.0;
+  m_dExtAngle = 90.0;
+  m_dwDimAttr = DIMATTR_EXTLINE;
+  m_bModified = 1;
 }
 
 void CRoDimExtLine::ApplyDimInfo() {

@@ -65,7 +65,7 @@ const char* ExtStoreName(const CRoDtbRecord* pRec) {
 
 bool IsLeaderProc(const char* name) {
   if (name == nullptr) return false;
-  for (const char* n : {"CRoDimLeaderProc", "CRoDimBallLeaderProc", "CRoDimSRLeaderProc"})
+  for (const char* n : {"CRoDimLeaderProc", "CRoDimBalloonProc", "CRoDimBallLeaderProc", "CRoDimSRLeaderProc"})
     if (std::strncmp(name, n, 32) == 0) return true;
   return false;
 }
@@ -388,14 +388,14 @@ int CRoDimExtLineProc::ParmRecord(CRoDtbRecord* pRec, const DPoint* pOffset, con
 }
 
 // The vertex of the single angular dimension the line belongs to, or the
-// centre of the arc-length dimension whose extension lines are radial, when
-// its block is readable and valid.
+// centre of the arc-length dimension built in mode 2 (radial extension lines),
+// when its block is readable and valid.
 bool CRoDimExtLineProc::AngularVertex(CRoDtbRecord* pRec, DPoint* pVertex) {
   CRoDtbRecord parent;
   CRoDimEntityProc* any = GetParentProc(pRec, &parent);
   if (auto* lenProc = dynamic_cast<CRoDimArcLenProc*>(any)) {
     DimArcLenAttr a{};
-    if (!lenProc->GetExAttr(&parent, &a) || (a.DimAttr & DIMATTR_INVALID) != 0 || a.Mode == 1) return false;
+    if (!lenProc->GetExAttr(&parent, &a) || (a.DimAttr & DIMATTR_INVALID) != 0 || a.Mode != 2) return false;
     *pVertex = DPoint{a.CenterX, a.CenterY};
     return true;
   }

@@ -40,11 +40,12 @@ int CountOnce(const std::string& hay, const std::string& needle, size_t* pAt, si
   return hay.find(needle, a + step) == std::string::npos ? 1 : 2;
 }
 
+// Letters compare without case; the trail byte of a double-byte character
+// is never folded.
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+  return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()), reinterpret_cast<const unsigned char*>(b.c_str())) ==
+         0;
 }
 
 DPoint ZoomOf(const CRoDtbRecord* pRec) {

@@ -115,6 +115,7 @@ int CRoDimUnknown::ReadUnknownChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lPar
   auto* pDim = reinterpret_cast<CRoDimension*>(lParam);
   if (pDim == nullptr || !pDim->IsKindOf(RUNTIME_CLASS(CRoDimUnknown))) return -1;
   auto* self = static_cast<CRoDimUnknown*>(pDim);
+  if (IsAncestorNode(self, *pRec)) return -1;
   CRoDimEntityProc* pProc = CRoDimEntityProc::GetRecordProc(pRec);
   const bool arcText = pRec->IsCharType() && pProc != nullptr && pProc->IsKindOf(RUNTIME_CLASS(CRoDimArcTextProc));
   if (arcText || (pProc != nullptr && pProc->IsKindOf(RUNTIME_CLASS(CRoDimTipArrowProc)))) {

@@ -439,9 +439,17 @@ struct ReadChildContext {
 
 }  // namespace
 
+int CRoDimension::IsAncestorNode(const CRoDimension* pDim, const CRoDtbRecord& rec) {
+  if (!rec.IsNodeType()) return 0;
+  for (const CRoDimension* p = pDim; p != nullptr; p = p->GetParent())
+    if (p->GetElemNo() == rec.GetElemNo() && p->RefDtbRecord()->GetDtb() == rec.GetDtb()) return 1;
+  return 0;
+}
+
 int CRoDimension::ReadChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lParam) {
   auto* pDim = reinterpret_cast<CRoDimension*>(lParam);
   if (pDim == nullptr || !pDim->IsKindOf(RUNTIME_CLASS(CRoDimension))) return -1;
+  if (IsAncestorNode(pDim, *pRec)) return -1;
   CRoDimEntity* pEnt = pDim->AddEntTail(*pRec, 0);
   if (pEnt == nullptr) return -1;
   if (pEnt->IsKindOf(RUNTIME_CLASS(CRoDimension))) {
@@ -528,6 +536,24 @@ int CRoDimension::Write(CRoDtbCtrl* pCtrl, int nDtbNo, int nLayNo) {
   return ReadBack(pCtrl, nDtbNo) ? no : 0;
 }
 
+// The store has just linked a new child behind the node's former last child:
+// that element is written back, and the part that holds it, later in the list,
+// takes the new links, so that its own update does not cut the new child off.
+void CRoDimension::TakeNewLink(CRoDtbCtrl* pCtrl, int nDtbNo, DWORD dwLast, POSITION from) {
+  CRoDtbRecord stored;
+  if (pCtrl->Read(nDtbNo, dwLast, &stored) < 0) return;
+  pCtrl->UpdateRecord(stored, 1, 1);
+  POSITION pos = from;
+  while (pos != nullptr) {
+    CRoDimEntity* p = m_list.GetNext(pos);
+    if (p == nullptr || p->IsDeleteNext() || p->GetElemNo() != dwLast) continue;
+    DtbRecord* mine = p->RefDtbRecord()->GetDtbRecordPtr();
+    mine->father = stored.GetDtbRecordPtr()->father;
+    mine->next = stored.GetDtbRecordPtr()->next;
+    return;
+  }
+}
+
 int CRoDimension::Update(CRoDtbCtrl* pCtrl) {
   if (m_bDeleteNext) return Delete(pCtrl, 1);
   if (pCtrl == nullptr) return 0;
@@ -551,12 +577,21 @@ int CRoDimension::Update(CRoDtbCtrl* pCtrl) {
       }
       continue;
     }
-    if (p->IsDeleteNext()) continue;
+    if (p->IsDeleteNext()) {
+      // Never stored: it only leaves the list.
+      m_list.RemoveAt(here);
+      delete p;
+      continue;
+    }
     const int depth = pCtrl->NodeBegin(no, m_pRec->GetElemNo());
+    NodeInfo frame;
+    CRoDtb* pDtb = pCtrl->GetPtr(no);
+    const DWORD lastChild = depth > 0 && pDtb != nullptr && pDtb->GetNodeInfo(depth, &frame) ? frame.lastChild : 0;
     const int w = p->Write(pCtrl, no, nLayNo);
     if (depth > 0) pCtrl->NodeEnd(no, depth);
     if (w < 1) return 0;
     r = 1;
+    if (lastChild != 0) TakeNewLink(pCtrl, no, lastChild, pos);
   }
   if (r) ReadBack(pCtrl, no);
   return r;

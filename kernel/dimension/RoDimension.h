@@ -104,7 +104,11 @@ class CRoDimension : public CRoDimEntity {
   static int Matches(const CRoDimEntity* pEnt, unsigned long dwMask, int nValid);
   void NameNode(const char* pszKind);
   int ReadBack(CRoDtbCtrl* pCtrl, int nDtbNo);
+  void TakeNewLink(CRoDtbCtrl* pCtrl, int nDtbNo, DWORD dwLast, POSITION from);
   static int ReadChildProc(DWORD dwFlags, CRoDtbRecord* pRec, LONG_PTR lParam);
+  // 1 when rec is the node of pDim or of one of its parents: links that lead
+  // back up (a damaged file) would nest the dimension without end.
+  static int IsAncestorNode(const CRoDimension* pDim, const CRoDtbRecord& rec);
 
   unsigned long m_dwKind = 0;
   DimInfo* m_pDimInfo = nullptr;

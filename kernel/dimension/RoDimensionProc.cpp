@@ -89,12 +89,14 @@ int CRoDimensionProc::GetExAttr(CRoDtbRecord* pRec, void* pOut, unsigned long dw
 
 int CRoDimensionProc::CheckChildProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lData) {
   if (lData == 0) return -1;
-  if (pRec->IsDelete() || pRec->IsNoDisp()) return 0;
+  // A node counts by its children, whatever the node itself. The data is the
+  // depth: levels are one byte, so a deeper walk follows links that loop.
   if (pRec->IsNodeType()) {
-    if (pRec->GetLinkChild() == 0) return 0;
-    const int r = pRec->LoopChildLink(0x400, CheckChildProc, lData);
+    if (pRec->GetLinkChild() == 0 || lData > 256) return 0;
+    const int r = pRec->LoopChildLink(0x400, CheckChildProc, lData + 1);
     return r < 0 ? r : 0;
   }
+  if (pRec->IsDelete() || pRec->IsNoDisp()) return 0;
   return -100;
 }
 
@@ -260,7 +262,15 @@ int CRoDimensionProc::PreFigSaveProc(DWORD, CRoDtbRecord* pRec, LONG_PTR lFig) {
     return 0;
   }
   if (pRec->IsNodeTypeGrp()) {
-    if (pRec->GetLinkChild() != 0) pRec->LoopChildLink(0x400, PreFigSaveProc, lFig);
+    // Levels are one byte: a deeper walk follows links that loop.
+    thread_local int depth = 0;
+    if (pRec->GetLinkChild() == 0 || depth > 256) return 0;
+    struct Nested {
+      int& d;
+      explicit Nested(int& v) : d(++v) {}
+      ~Nested() { --d; }
+    } nested(depth);
+    pRec->LoopChildLink(0x400, PreFigSaveProc, lFig);
     return 0;
   }
   if (!pRec->IsNodeTypeDim()) return 0;

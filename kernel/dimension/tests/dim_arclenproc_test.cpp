@@ -420,23 +420,28 @@ TEST(DimArcLenProc, PointAndWindowPicks) {
   }
 }
 
-// A start moved onto the centre of radial extension lines is refused.
+// A start moved onto the centre of the radial extension lines of mode 2 is
+// refused; the whole circle of mode 3 has no such guard.
 TEST(DimArcLenProc, RadialExtensionLinesAreNotExtendedOntoTheCentre) {
-  Sheet s;
-  auto d = Built(s, 2, kArc, kPick);
-  ASSERT_GT(d->Write(s.set, s.std, 0), 0);
-  CRoDimExtLineProc proc;
-  DWORD leg = 0;  // the extension line along y = 50
-  for (DWORD a : s.Live()) {
-    CRoDtbRecord r = s.ReadRec(a);
-    DtLine l{};
-    if (proc.IsOwnRecord(&r) && r.GetDtLine(&l) && std::fabs(l.start.y - 50) < 1e-9 && std::fabs(l.end.y - 50) < 1e-9)
-      leg = a;
-  }
-  ASSERT_NE(leg, 0u);
-  for (const auto& [p, result] : {std::pair{DPoint{50, 50}, 0}, std::pair{DPoint{65, 50}, 1}}) {
-    CRoDtbRecord r = s.ReadRec(leg);
-    EXPECT_EQ(proc.Extend(&r, &p, nullptr), result) << p.x;
+  for (int mode : {2, 3}) {
+    Sheet s;
+    const DtArc arc = mode == 3 ? DtArc{{50, 50}, 20, 0, 360, 2} : kArc;
+    auto d = Built(s, mode, arc, kPick);
+    ASSERT_EQ(d->GetType(), mode);
+    ASSERT_GT(d->Write(s.set, s.std, 0), 0);
+    CRoDimExtLineProc proc;
+    DWORD leg = 0;  // the extension line along y = 50
+    for (DWORD a : s.Live()) {
+      CRoDtbRecord r = s.ReadRec(a);
+      DtLine l{};
+      if (proc.IsOwnRecord(&r) && r.GetDtLine(&l) && std::fabs(l.start.y - 50) < 1e-9 && std::fabs(l.end.y - 50) < 1e-9)
+        leg = a;
+    }
+    ASSERT_NE(leg, 0u) << mode;
+    for (const auto& [p, result] : {std::pair{DPoint{50, 50}, mode == 2 ? 0 : 1}, std::pair{DPoint{65, 50}, 1}}) {
+      CRoDtbRecord r = s.ReadRec(leg);
+      EXPECT_EQ(proc.Extend(&r, &p, nullptr), result) << mode << " " << p.x;
+    }
   }
 }
 

@@ -128,6 +128,17 @@ TEST(DimExtLine, AttributeBlock) {
   ASSERT_EQ(e.GetExtLineAttr(&a), 1);
   EXPECT_EQ(a.BaseKind, 0u);
   EXPECT_EQ(a.FootX, 0.0);
+
+  // Init resets the angles, the base kind and the word; the base point stays.
+  e.SetDimAngle(30.0);
+  e.SetExtAngle(60.0);
+  e.Init(nullptr);
+  EXPECT_EQ(e.GetDimAngle(), 0.0);
+  EXPECT_EQ(e.GetExtAngle(), 90.0);
+  EXPECT_EQ(e.GetDimAttr(), DIMATTR_EXTLINE);
+  EXPECT_EQ(e.IsModified(), 1);
+  EXPECT_EQ(e.GetBasePoint().x, 2.0);
+  EXPECT_EQ(e.GetBasePoint().y, -5.0);
 }
 
 // Blocks of every version and size through the typed reader and the converter.
@@ -393,6 +404,25 @@ TEST(DimExtLineProc, DeleteHidesFirstAndTheTwinIsFound) {
   DtLine l{};
   after.GetDtLine(&l);
   EXPECT_NEAR(l.end.y, 1.0, 1e-9);
+}
+
+// In a leader dimension, the balloon being one, an extension line is deleted
+// outright instead of being hidden.
+TEST(DimExtLineProc, LeaderKindsDeleteOutright) {
+  for (const char* kind : {"CRoDimLeaderProc", "CRoDimBalloonProc"}) {
+    ExtSheet s;
+    CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(s.node));
+    DWORD size = 0;
+    const void* p = node.GetExAttr("CRoDimensionProc", &size);
+    ASSERT_NE(p, nullptr);
+    const std::vector<uint8_t> block(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+    node.DelEntityProc("CRoDimensionProc");
+    ASSERT_NE(node.SetEntityProc(kind, block.data(), size), 0);
+    ASSERT_GT(s.set->UpdateRecord(node, 0, 0), 0);
+    CRoDtbRecord first = s.ExtRecords().at(0);
+    EXPECT_NE(s.set->Delete(first), 0) << kind;
+    EXPECT_TRUE(s.ReadRec(first.GetElemNo()).IsDelete()) << kind;
+  }
 }
 
 TEST(DimExtLine, ReadBackFromTheStore) {

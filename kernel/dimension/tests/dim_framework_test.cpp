@@ -14,6 +14,7 @@
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
+#include "figure/RoCharStyle.h"
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "search/RoSch.h"
@@ -166,6 +167,81 @@ TEST(DimEntity, ShortAndOversizedBlocks) {
   EXPECT_NE(rec.GetCondition() & DIM_COND_COMPONENT, 0u);  // a line is marked a dimension component
 }
 
+// The settings reach a part by its kind: a line keeps its tips, a text its
+// angle and bases, and a text style that the style table marks with 0x8,
+// 0x10 or 0x80000 becomes style 0.
+TEST(DimEntity, SettingsAppliedByKind) {
+  Sheet s;
+  CRoCharStyle plainStyle, marked;
+  plainStyle.SetName("P");
+  marked.SetName("M");
+  marked.SetAttr(0x10);
+  ASSERT_GE(s.fig.GetCharStyleCtrl()->Add(plainStyle, 31), 0);
+  ASSERT_GE(s.fig.GetCharStyleCtrl()->Add(marked, 32), 0);
+  struct Case {
+    WORD style;
+    int expected;
+  } cases[] = {{31, 31}, {32, 0}, {77, 77}};  // 77: not in the table, taken as it is
+  for (const Case& c : cases) {
+    CRoDimension dim(&s.fig);
+    DimInfo di = s.info;
+    di.LineAttr.pen = 9;
+    di.LineAttr.startTip = 5;
+    di.LineAttr.endTip = 6;
+    di.reserved56 = c.style;
+    dim.SetDimInfo(&di);
+    auto* line = new CRoDimEntity(&s.fig);
+    line->SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIMLINE);
+    line->SetTip(3, 4);
+    auto* text = new CRoDimEntity(&s.fig);
+    text->SetText(DPoint{1, 2}, 2, 1, 30.0, "A", DIMATTR_TEXT);
+    dim.AddEntTail(line, 1);
+    dim.AddEntTail(text, 1);
+    LinAttr la{};
+    line->RefDtbRecord()->GetLineAttr(&la);
+    EXPECT_EQ(la.pen, 9);
+    EXPECT_EQ(line->GetTips(), 3);
+    EXPECT_EQ(line->GetTipe(), 4);
+    ChrInfo ci{};
+    int style = -1;
+    ASSERT_EQ(text->RefDtbRecord()->GetDtChar(nullptr, &ci, &style), 1);
+    EXPECT_EQ(ci.Height, 5.0);
+    EXPECT_EQ(ci.Slope, 30.0);
+    EXPECT_EQ(ci.Attr.Hbase, 2);
+    EXPECT_EQ(ci.Attr.Vbase, 1);
+    EXPECT_EQ(style, c.expected) << c.style;
+  }
+}
+
+// An attribute element is stored on layer 0xFFFF whatever layer the write
+// names; a zero-length line draws nothing and reports success.
+TEST(DimEntity, AttributeLayerAndZeroLengthDrawing) {
+  Sheet s;
+  CRoDimension dim(&s.fig);
+  dim.SetDimInfo(&s.info);
+  auto* line = new CRoDimEntity(&s.fig);
+  line->SetLine(DPoint{10, 10}, DPoint{100, 10}, DIMATTR_DIMLINE);
+  dim.AddEntTail(line, 1);
+  auto* attr = new CRoDimEntity(&s.fig);
+  const char data[] = "note";
+  ASSERT_NE(attr->RefDtbRecord()->SetDtAttr(data, sizeof data), 0);
+  dim.AddEntTail(attr, 0);
+  ASSERT_GT(dim.Write(s.set, s.std, 7), 0);
+  ASSERT_GT(attr->GetElemNo(), 0u);
+  EXPECT_EQ(s.ReadRec(attr->GetElemNo()).GetLayNo(), 0xFFFF);
+  EXPECT_EQ(s.ReadRec(line->GetElemNo()).GetLayNo(), 7);
+
+  CRoDimEntity dot(&s.fig);
+  dot.SetLine(DPoint{50, 50}, DPoint{50, 50}, DIMATTR_DIMLINE);
+  LinAttr ink{1, 0, 0, 0, 0, 0};
+  dot.RefDtbRecord()->SetLineAttr(&ink);
+  s.Clear();
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  EXPECT_EQ(dot.Draw(s.vc), 1);
+  s.vc->DrawEnd();
+  for (COLORREF c : s.Pixels()) ASSERT_EQ(c, 0xFFFFFFu);
+}
+
 // A dimension written, read back part by part and compared with what was
 // written.
 TEST(Dimension, WriteAndReadBack) {
@@ -206,6 +282,80 @@ TEST(Dimension, WriteAndReadBack) {
   EXPECT_EQ(ci.Height, 5.0);
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, t->GetElemNo()), static_cast<unsigned long>(no));
   EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, static_cast<unsigned long>(no)), static_cast<unsigned long>(no));
+}
+
+// A text inside a sub-dimension belongs to the outermost dimension; a part
+// read as a stored child of the same dimension is not given the settings
+// again, one that comes from elsewhere is.
+TEST(Dimension, NestedNodesAndSettingsAppliedOnce) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> outer(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetText(DPoint{70, 90}, 1, 0, 0.0, "7", DIMATTR_TEXT);
+  sub->AddEntTail(inner, 1);
+  outer->AddEntTail(sub, 1);
+  const int no = outer->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  ASSERT_GT(inner->GetElemNo(), 0u);
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, inner->GetElemNo()), static_cast<unsigned long>(no));
+  EXPECT_EQ(roGetTopLevelDimNode(s.set, s.std, sub->GetElemNo()), static_cast<unsigned long>(no));
+
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  DimInfo di = s.info;
+  di.LineAttr.pen = 12;
+  back.SetDimInfo(&di);
+  for (int fromElsewhere : {0, 1}) {
+    CRoDimEntity* copy = back.FindDimensionLine()->Clone();
+    ASSERT_NE(copy, nullptr);
+    if (fromElsewhere) copy->SetParent(nullptr);
+    back.AddEntTail(copy, 1);
+    LinAttr la{};
+    copy->RefDtbRecord()->GetLineAttr(&la);
+    EXPECT_EQ(la.pen, fromElsewhere ? 12 : 1) << fromElsewhere;
+  }
+}
+
+// Child links that lead back up to an enclosing node (a damaged file) end
+// every walk down the tree: reading as a dimension or as an unknown one fails,
+// the validity test and the pass before a save come back.
+TEST(Dimension, ChildLinksLeadingBackUpEndTheWalks) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> outer(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetText(DPoint{70, 90}, 1, 0, 0.0, "7", DIMATTR_TEXT);
+  sub->AddEntTail(inner, 1);
+  POSITION at = outer->GetEntHeadPosition();
+  while (at != nullptr) outer->GetEntNext(at)->SetInvisible(1);
+  outer->AddEntTail(sub, 1);
+  const int no = outer->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  // The group beside it names itself as its first child.
+  DWORD group = 0;
+  ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::G", 0, &group), 0);
+  const DtLine l{{0, 0}, {5, 5}};
+  CRoDtbRecord line;
+  line.SetDtLine(&l);
+  ASSERT_GT(s.set->Write(s.std, line), 0);
+  s.set->WriteNodeEnd(s.std, -1);
+  ASSERT_NE(group, 0u);
+  CRoDtb* dtb = s.set->GetPtr(s.std);
+  for (DWORD node : {static_cast<DWORD>(sub->GetElemNo()), group}) {
+    const uint32_t up = node == group ? group : static_cast<uint32_t>(no);
+    std::memcpy(dtb->GetPtr(node)->raw + DTB_HEAD_NODE_CHILD, &up, 4);
+  }
+  CRoDimension back(&s.fig);
+  EXPECT_LT(back.Read(s.set, s.std, no), 0);
+  CRoDimUnknown unknown(&s.fig);
+  EXPECT_LT(unknown.Read(s.set, s.std, no), 0);
+  CRoDimensionProc proc;
+  CRoDtbRecord node = s.ReadRec(no);
+  EXPECT_EQ(proc.IsValid(&node), 0);  // nothing visible is ever reached
+  EXPECT_EQ(proc.OnPreFigSave(&s.fig, "plan.zpw"), 0);
 }
 
 // Father links that loop (a damaged file) end the walks up the tree: a
@@ -282,6 +432,37 @@ TEST(Dimension, UpdateDeletesAndInserts) {
   ASSERT_EQ(back.Read(s.set, s.std, no), 0);
   EXPECT_EQ(back.GetEntCount(), 4);
   EXPECT_NE(back.FindExtDimensionLine(0), nullptr);
+}
+
+// A part inserted ahead of the node's last stored child, while that child is
+// itself changed, stays linked into the node: the child's own update carries
+// the store's new link. A new part marked delete-next only leaves the list.
+TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimEntity* text = dim->GetEntTail();
+  ASSERT_EQ(text, dim->FindDimText());
+  auto* extra = new CRoDimEntity(&s.fig);
+  extra->SetLine(DPoint{0, 0}, DPoint{5, 5}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE1);
+  ASSERT_NE(dim->InsertEntBefore(dim->FindEnt(text), extra, 1), nullptr);
+  ASSERT_EQ(text->SetTextBasePoint(DPoint{71, 43}), 1);
+  auto* dropped = new CRoDimEntity(&s.fig);
+  dropped->SetLine(DPoint{0, 9}, DPoint{5, 9}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE2);
+  dropped->SetDeleteNext(1);
+  dim->AddEntTail(dropped, 1);
+  ASSERT_NE(dim->Update(s.set), 0);
+  EXPECT_EQ(dim->GetEntCount(), 5);
+  CRoDimension back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, no), 0);
+  EXPECT_EQ(back.GetEntCount(), 5);
+  EXPECT_NE(back.FindExtDimensionLine(0), nullptr);
+  EXPECT_EQ(back.FindExtDimensionLine(1), nullptr);
+  DPoint at{};
+  back.FindDimText()->GetText(&at, nullptr, nullptr, nullptr);
+  EXPECT_EQ(at.x, 71.0);
+  EXPECT_EQ(at.y, 43.0);
 }
 
 // A record that names no dimension procedure cannot be a part: reading its
@@ -428,6 +609,33 @@ TEST(DimensionProc, ValidityFollowsVisibleChildren) {
   }
   node = s.ReadRec(no);
   EXPECT_EQ(proc.IsValid(&node), 0);
+
+  // One visible grandchild in a sub-dimension keeps the dimension valid, also
+  // when the sub-dimension's own node is hidden: a node counts by its children.
+  for (int hideSub : {0, 1}) {
+    std::unique_ptr<CRoDimension> outer(s.Build(20, 120, 150));
+    auto* sub = new CRoDimension(&s.fig);
+    sub->SetDimAttr(DIMATTR_SUBDIM);
+    auto* grandchild = new CRoDimEntity(&s.fig);
+    grandchild->SetLine(DPoint{20, 170}, DPoint{120, 170}, DIMATTR_DIMLINE);
+    sub->AddEntTail(grandchild, 1);
+    if (hideSub) sub->SetInvisible(1);
+    outer->AddEntTail(sub, 1);
+    POSITION at = outer->GetEntHeadPosition();
+    while (at != nullptr) {
+      CRoDimEntity* e = outer->GetEntNext(at);
+      if (e != sub) e->SetInvisible(1);
+    }
+    const int top = outer->Write(s.set, s.std, 0);
+    ASSERT_GT(top, 0);
+    CRoDtbRecord n = s.ReadRec(top);
+    EXPECT_EQ(proc.IsValid(&n), 1) << hideSub;
+    CRoDtbRecord g = s.ReadRec(grandchild->GetElemNo());
+    g.ConditionON(DTB_COND_NODISP);
+    s.set->UpdateRecord(g, 0, 0);
+    n = s.ReadRec(top);
+    EXPECT_EQ(proc.IsValid(&n), 0) << hideSub;
+  }
 }
 
 // Picks take the whole dimension: a point near any part hits the node.

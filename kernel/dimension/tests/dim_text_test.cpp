@@ -14,6 +14,7 @@
 #include "ScratchDir.h"
 #include "view/RoVFont.h"
 #include "view/tests/vfont_test_util.h"
+#include "database/RoArrangeParam.h"
 #include "dimension/RoDimText.h"
 #include "dimension/tests/dim_fixture.h"
 
@@ -373,6 +374,35 @@ TEST(DimTextProc, PrefixAndSuffixUpkeep) {
   EXPECT_EQ(got.SuffixLen, 0u);
 }
 
+// A text command that changes only a trail byte changes the string: the
+// prefix that would end inside the new character is dropped. Trail bytes
+// 0x41 and 0x61 differ; only single-byte letters compare without case.
+TEST(DimTextProc, UpdateComparesDoubleByteCharactersExactly) {
+  struct Case {
+    const char* after;
+    uint32_t prefix;
+  } cases[] = {{"\x83\x61" "10", 0u}, {"\x83\x41" "10", 1u}};
+  for (const Case& c : cases) {
+    Sheet s;
+    std::unique_ptr<CRoDimension> dim(s.Build());
+    auto* t = new CRoDimText(&s.fig);
+    t->SetText(DPoint{70, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(t, 1);
+    t->ModifyDimString("\x41" "10", "\x83", nullptr);  // a prefix that cuts the first character
+    ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+    CRoDimTextProc proc;
+    DimTextAttr got{};
+    CRoDtbRecord rec = s.ReadRec(t->GetElemNo());
+    ASSERT_EQ(proc.GetExAttr(&rec, &got), 1);
+    ASSERT_EQ(got.PrefixLen, 1u);
+    rec.SetDtCharString(c.after);
+    ASSERT_GT(s.set->UpdateRecord(rec, 1, 0), 0);
+    CRoDtbRecord stored = s.ReadRec(t->GetElemNo());
+    ASSERT_EQ(proc.GetExAttr(&stored, &got), 1);
+    EXPECT_EQ(got.PrefixLen, c.prefix) << c.after;
+  }
+}
+
 // Deleting a dimension's text takes the text-carrier bit off its siblings.
 TEST(DimTextProc, DeleteClearsTextCarrier) {
   Sheet s;
@@ -465,6 +495,74 @@ TEST(DimTextProc, TransformsKeepTextsReadable) {
   CRoDimTextProc::SetTextGap(&q, 30.0, 1.5, &bad, 1);
   EXPECT_NEAR(q.x, 3.0, 1e-12);
   EXPECT_NEAR(q.y, 4.0, 1e-12);
+}
+
+// A mirror reflects the kept vector, turns the text to read and swaps its
+// alignment; unadjusted it keeps the alignment bytes the text had.
+TEST(DimTextProc, MirrorKeepsTheTextReadable) {
+  CRoDimTextProc proc;
+  const DtLine axis{{0, 0}, {0, 10}};  // the y axis
+  for (int adjust : {1, 0}) {
+    DimTextAttr b = Block(20, 1, 30.0, 40.0, 0, 0);
+    CRoDtbRecord r = TextRecord("50.00", &b, sizeof b);
+    ASSERT_EQ(proc.MirrRecord(&r, &axis, 0, adjust), 1);
+    DPoint p{};
+    ChrInfo info{};
+    r.GetDtChar(&p, &info, nullptr);
+    EXPECT_NEAR(p.x, -10.0, 1e-9);
+    EXPECT_NEAR(p.y, 10.0, 1e-9);
+    EXPECT_EQ(info.Attr.Hbase, adjust ? 2 : 0) << adjust;
+    EXPECT_EQ(info.Attr.Hline, adjust ? 2 : 0) << adjust;
+    if (adjust) EXPECT_NEAR(info.Slope, 0.0, 1e-9);
+    DimTextAttr got{};
+    ASSERT_EQ(proc.GetExAttr(&r, &got), 1);
+    EXPECT_NEAR(got.ValueX, -30.0, 1e-9);
+    EXPECT_NEAR(got.ValueY, 40.0, 1e-9);
+  }
+}
+
+// A text of the store that shows placed parts is turned like any text record;
+// resolving a text into its own store rewrites it as a plain text.
+TEST(DimTextProc, PlacedStoreAndResolveInPlace) {
+  Sheet s;
+  int arrange = s.set->FindName(DTBCTRL_ARRANGE_NAME);
+  if (arrange < 0) arrange = s.set->Create(DTBCTRL_ARRANGE_NAME);
+  ASSERT_GE(arrange, 0);
+  for (int store : {s.std, arrange}) {
+    std::unique_ptr<CRoDimension> dim(s.Build());
+    auto* t = new CRoDimText(&s.fig);
+    t->SetText(DPoint{70, 60}, 0, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(t, 1);
+    t->ModifyDimString(100.0, nullptr, nullptr);
+    ASSERT_GT(dim->Write(s.set, store, 0), 0);
+    CRoDtbRecord rec;
+    ASSERT_GE(s.set->Read(store, t->GetElemNo(), &rec), 0);
+    CRoDimTextProc proc;
+    const DPoint o{0, 0};
+    ASSERT_EQ(proc.RoteRecord(&rec, &o, 180.0, 1), 1);
+    ChrInfo info{};
+    rec.GetDtChar(nullptr, &info, nullptr);
+    EXPECT_NEAR(info.Slope, store == arrange ? 180.0 : 0.0, 1e-9) << store;
+    EXPECT_EQ(info.Attr.Hbase, store == arrange ? 0 : 2) << store;
+  }
+
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  CRoDimEntity* text = dim->FindDimText();
+  auto* t = new CRoDimText(&s.fig);
+  t->SetText(DPoint{70, 60}, 0, 0, 0.0, "", DIMATTR_TEXT);
+  dim->InsertEntAfter(dim->FindEnt(text), t, 1);
+  t->ModifyDimString(100.0, 0.0, "R", nullptr);
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  CRoDtbRecord rec = s.ReadRec(t->GetElemNo());
+  ASSERT_GT(rec.GetExAttrSize(), 0u);
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  CRoDimTextProc proc;
+  ASSERT_EQ(proc.Resolve(&rec, &ap, s.set, s.std), 1);
+  const CRoDtbRecord after = s.ReadRec(t->GetElemNo());
+  EXPECT_EQ(after.GetExAttrSize(), 0u);
+  EXPECT_EQ(after.GetCondition() & DIM_COND_KINDBITS, 0u);
+  EXPECT_EQ(Str(after), "R100");
 }
 
 // Texts at 0, 45, 91 and 270 degrees as a dimension places them, drawn

@@ -127,6 +127,41 @@ TEST(DimTipArrow, ScalesAndFixedSizes) {
   EXPECT_EQ(none->GetScaleTips(), 1.5);  // no start tip: the stored scale stands
 }
 
+// Drawing: a hidden part or one marked delete-next draws nothing and reports
+// success; a reversed end is drawn reversed and the stored tip number stays as
+// it was.
+TEST(DimTipArrow, DrawKeepsTheStoredTips) {
+  Sheet s;
+  SetTipSizes(s.fig, 6.0, 2.0, 3.0);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  auto draw = [&](CRoDimTipArrow& a, int* pResult) {
+    s.Clear();
+    EXPECT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+    *pResult = a.Draw(s.vc);
+    s.vc->DrawEnd();
+    int n = 0;
+    for (COLORREF c : s.Pixels()) n += c != 0xFFFFFF;
+    return n;
+  };
+  struct Case {
+    int hidden, deleteNext, result;
+    bool inked;
+  } cases[] = {{0, 0, 1, true}, {1, 0, 1, false}, {0, 1, 1, false}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CRoDimTipArrow> a(Arrow(s.fig, {20, 100}, {200, 100}, 1, 1));
+    a->RefDtbRecord()->SetLineAttr(&ink);
+    a->SetTip(1, 1);
+    a->SetDirectTipe(2);
+    if (c.hidden) a->SetInvisible(1);
+    if (c.deleteNext) a->SetDeleteNext(1);
+    int r = -1;
+    EXPECT_EQ(draw(*a, &r) > 0, c.inked) << c.hidden << c.deleteNext;
+    EXPECT_EQ(r, c.result) << c.hidden << c.deleteNext;
+    EXPECT_EQ(a->GetTips(), 1);
+    EXPECT_EQ(a->GetTipe(), 1);
+  }
+}
+
 // Written into a dimension, read back with the same block.
 TEST(DimTipArrow, BlockRoundTrip) {
   Sheet s;
