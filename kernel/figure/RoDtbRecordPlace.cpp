@@ -395,9 +395,8 @@ int CRoDtbRecord::ResolveChildElem(CRoDtbCtrl* pDst, int nDstNo, const ArrangePa
 }
 
 void CRoDtbCtrl::Resolve(CStringList* pUnresolved) {
-  // The placement carries no list of names: every record with a procedure is
-  // resolved, and the list stays as it is.
-  (void)pUnresolved;
+  // Records of the procedures named in the list stay as they are.
+  const CRoArrangeNames names(pUnresolved);
   const CRoArrangeParam identity;
   struct Walk {
     CRoDtbCtrl* set;

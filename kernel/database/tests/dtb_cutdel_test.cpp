@@ -303,6 +303,26 @@ TEST(DtbResolve, TheStoreSetResolvesEveryStore) {
   EXPECT_EQ(d.set->GetRecordCount(other), beforeOther + 2);
 }
 
+TEST(DtbResolve, RecordsOfTheNamedProceduresStayAsTheyAre) {
+  CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
+  Drawing d;
+  const DWORD dim =
+      d.set->WriteNode(d.no, 0, "BaseModule::Dimension::Linear", DTB_COND_PROCEDURE, "CResolveTwoLinesProc", "dim", 4);
+  const int before = d.set->GetRecordCount(d.no);
+  CStringList names;
+  names.AddTail("CResolveTwoLinesProc");
+  d.set->Resolve(&names);
+  EXPECT_EQ(d.Get(dim).IsDelete(), 0);
+  EXPECT_EQ(d.set->GetRecordCount(d.no), before);
+  EXPECT_EQ(names.GetCount(), 1);
+  EXPECT_EQ(CRoArrangeNames::Current(), nullptr);
+  // Without the name it resolves.
+  names.RemoveAll();
+  names.AddTail("COtherProc");
+  d.set->Resolve(&names);
+  EXPECT_EQ(d.Get(dim).IsDelete(), 1);
+}
+
 TEST(DtbResolve, ResolvingIsUndoneAndRedoneCellForCell) {
   Drawing d;
   CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
