@@ -217,7 +217,7 @@ int CRoFileInfoCache::Open(int bWritable, int nKind) {
 
   const DWORD access = bWritable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   const DWORD share = bWritable ? 0 : FILE_SHARE_READ;
-  const ULONGLONG deadline = GetTickCount64() + LOCK_WAIT_MS;
+  const ULONGLONG deadline = GetTickCount64() + OPEN_WAIT_MS;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (;;) {
     h = CreateFileA(path, access, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_ARCHIVE, nullptr);
@@ -230,7 +230,7 @@ int CRoFileInfoCache::Open(int bWritable, int nKind) {
     } else if (GetLastError() != ERROR_SHARING_VIOLATION) {
       break;
     }
-    // Another opener holds it: wait until it closes, within the lock time.
+    // Another opener holds it: try again until it closes, within the open's wait.
     if (GetTickCount64() >= deadline) break;
     Sleep(2);
   }

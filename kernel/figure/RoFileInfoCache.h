@@ -61,7 +61,10 @@ class CRoFileInfoCache {
  public:
   enum : uint32_t { INFO_COMPRESSED = 0x1, INFO_PACKED_DIB = 0x10 };
   enum : uint32_t { CATALOG_VERSION = 100, CONDENSE_BUDGET = 10485760 };
-  // How long an open waits for another opener, and a writer for the catalog lock.
+  // How long an open refused for sharing tries again before it gives up (a
+  // caller without the catalog goes on without thumbnails), and how long a
+  // writer waits for the catalog lock.
+  static constexpr DWORD OPEN_WAIT_MS = 1000;
   static constexpr DWORD LOCK_WAIT_MS = 30000;
 
   CRoFileInfoCache();

@@ -354,27 +354,45 @@ TEST_F(ThumbCatalogTest, BitmapsAreStoredAsPackedDibs) {
   DeleteDC(dc);
 }
 
-// A second writer of the same process waits until the first closes, also
-// when that takes longer than a second.
-TEST_F(ThumbCatalogTest, SecondWriterWaitsForTheFirst) {
-  CRoFileInfoCache first;
-  ASSERT_EQ(first.Open(1, 0), 0);
-  ASSERT_EQ(CatAddOne(first, "/w/first", 50), 0);
-  std::atomic<int> opened{-100};
-  std::thread second([&] {
-    CRoFileInfoCache c;
-    opened = c.Open(1, 0);
-    if (opened == 0) opened = CatAddOne(c, "/w/second", 50);
-  });
-  ::usleep(1200 * 1000);
-  EXPECT_EQ(opened.load(), -100);  // still waiting
-  ASSERT_EQ(CatAddOne(first, "/w/third", 50), 0);
-  first.Close();
-  second.join();
-  EXPECT_EQ(opened.load(), 0);
+// A second writer of the same process waits for the first to close, up to
+// a second; one held longer is refused and the catalog keeps the first's work.
+TEST_F(ThumbCatalogTest, SecondWriterWaitsForTheFirstUpToASecond) {
+  {
+    CRoFileInfoCache first;
+    ASSERT_EQ(first.Open(1, 0), 0);
+    ASSERT_EQ(CatAddOne(first, "/w/first", 50), 0);
+    std::atomic<int> opened{-100};
+    std::thread second([&] {
+      CRoFileInfoCache c;
+      opened = c.Open(1, 0);
+      if (opened == 0) opened = CatAddOne(c, "/w/second", 50);
+    });
+    ::usleep(100 * 1000);
+    ASSERT_EQ(CatAddOne(first, "/w/third", 50), 0);
+    first.Close();
+    second.join();
+    EXPECT_EQ(opened.load(), 0);
+  }
+  {
+    // The first keeps it for three seconds: the second gives up before that.
+    CRoFileInfoCache first;
+    ASSERT_EQ(first.Open(1, 0), 0);
+    std::atomic<bool> closed{false};
+    std::thread holder([&] {
+      ::usleep(3000 * 1000);
+      EXPECT_EQ(CatAddOne(first, "/w/fourth", 50), 0);
+      closed = true;
+      first.Close();
+    });
+    CRoFileInfoCache late;
+    EXPECT_EQ(late.Open(1, 0), -2);
+    EXPECT_FALSE(closed.load()) << "refused while the first still held it";
+    EXPECT_FALSE(late.IsOpened());
+    holder.join();
+  }
   CRoFileInfoCache r;
   ASSERT_EQ(r.Open(0, 0), 0);
-  for (const char* p : {"/w/first", "/w/second", "/w/third"}) {
+  for (const char* p : {"/w/first", "/w/second", "/w/third", "/w/fourth"}) {
     ASSERT_GT(r.FindFileEntry(p), 0) << p;
     EXPECT_TRUE(CatCheckOne(r, p, 50)) << p;
   }
