@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QPainter>
