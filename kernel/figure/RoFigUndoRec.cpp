@@ -328,7 +328,9 @@ void CRoUndoFigEntityRec::Serialize(CArchive& ar) {
 namespace RoFigUndoRec_detail {
 
 int ApplyTable(CRoUndoRec* rec, CRoLayerCtrl* t, const CRoLayerCtrl& src) {
-  if (rec->GetDtbCtrl() == nullptr) return 0;
+  // Only going back needs the store set; redoing takes the after copy as it is.
+  const auto* table = dynamic_cast<const CRoUndoFigEntityRec*>(rec);
+  if (rec->GetDtbCtrl() == nullptr && table != nullptr && &src == table->GetBefore()) return 0;
   t->Copy(src, kLayerAll);
   if (rec->IsExecLastRec()) t->Modify(-1);
   rec->DoResetSegmap();

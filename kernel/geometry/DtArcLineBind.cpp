@@ -156,7 +156,12 @@ void CDtArcLine::Bind(int mode) {
     }
     if (lose) {
       const DPoint u = m_aData[n - 1].point;
-      if (eb.IsOnLine(&u, 0)) {
+      const DPoint w = m_aData[1].point;
+      if (n > 2 && std::fabs(w.x - u.x) < t && ZERO(w.y - u.y)) {
+        // Element 0 returns exactly to where the closing element began: the
+        // spike's tip (vertex 0) and its duplicate (vertex 1) both go.
+        m_aData.RemoveAt(0, 2);
+      } else if (eb.IsOnLine(&u, 0)) {
         const ArcLine moved = m_aData[n - 1];
         m_aData.RemoveAt(n - 1);
         m_aData[0] = moved;
@@ -222,13 +227,14 @@ void CDtArcLine::Bind(int mode) {
     // Everything ran back onto itself: nothing is left.
   } else if (closingReturned) {
     // The closing element returned exactly: vertex 0 goes, the first
-    // remaining end vertex keeps its own parameter.
+    // remaining end vertex keeps its own parameter. The last remaining piece
+    // ends where vertex 0 was; its end vertex stays.
     const Piece& f = out[0];
     result.Add(ArcLine{f.to, f.param});
     for (size_t k = 1; k < out.size(); ++k) {
       const Piece& p = out[k];
       if (p.hasMid) result.Add(ArcLine{p.mid, p.param});
-      if (k + 1 < out.size()) result.Add(ArcLine{p.to, p.param});
+      result.Add(ArcLine{p.to, p.param});
     }
     if (f.hasMid) result.Add(ArcLine{f.mid, f.param});
   } else {

@@ -230,9 +230,9 @@ int CRoRubber::Fix(DPoint* point) {
       return 1;
     }
     case TYPE_ELLIPSE2P:
-      if ((m_param.ellipse2p.Mode & 0xFF) == 0)
-        FixLinePoint(point, 4, &m_param.ellipse2p.point, 0, m_param.ellipse2p.ellipse.rotation, 0, 0);
-      return 0;
+      // The second axis point runs along the rotation through the first.
+      if ((m_param.ellipse2p.Mode & 0xFF) != 0) return 0;
+      return FixLinePoint(point, 4, &m_param.ellipse2p.point, 0, m_param.ellipse2p.ellipse.rotation, 0, 0);
     default: return 0;
   }
   const DPoint cursor = *point;

@@ -148,6 +148,30 @@ TEST(FigUndoTable, ReplacedLayerTableKeepsTheFiltersOptionalLayers) {
   }
 }
 
+// Undoing a replaced layer table needs the figure's store set; redoing it
+// takes the after copy without one.
+TEST(FigUndoTable, ReplacedLayerTableRedoesWithoutAStoreSet) {
+  CRoFig fig;
+  CRoLayerCtrl* layers = fig.GetLayerCtrl();
+  ASSERT_NE(layers, nullptr);
+  CRoLayerCtrl edited;
+  edited.Copy(*layers, 0xFFFF);
+  CRoLayer l;
+  l.SetName("配管");
+  ASSERT_GE(edited.Add(l, 12), 0);
+  CRoFigUndoLayerCtrl rec(*layers, edited);
+  CRoDtbCtrl* stores = fig.GetDtbCtrl();
+  ASSERT_NE(stores, nullptr);
+  fig.SetDtbCtrl(nullptr);
+  EXPECT_EQ(rec.DoRedo(), 1);
+  EXPECT_NE(layers->GetLayer(12), nullptr);
+  EXPECT_EQ(rec.DoUndo(), 0);
+  EXPECT_NE(layers->GetLayer(12), nullptr);  // nothing changed
+  fig.SetDtbCtrl(stores);
+  EXPECT_EQ(rec.DoUndo(), 1);
+  EXPECT_EQ(layers->GetLayer(12), nullptr);
+}
+
 // A tip byte names its shape in its low six bits; the top two bits are
 // flags of the end, so a byte with them set still names the tip that goes.
 TEST(FigUndoTable, UndoingATipAdditionClearsTipBytesWithFlagBitsToo) {

@@ -315,4 +315,30 @@ TEST(ArcLineBind, ClosedChainVertexZero) {
   EXPECT_TRUE(halfBack.IsClose());
 }
 
+TEST(ArcLineBind, ClosingElementReturningExactlyKeepsTheRestOfTheLoop) {
+  // A triangle whose last side runs on to (-5, 5) and the closing element
+  // comes straight back to vertex 0: the spike and vertex 0 go, the corner
+  // at (0, 0) that ends the last side stays.
+  CDtArcLine spike = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}, {-5, 5, 0}}, 1);
+  spike.Bind(1);
+  EXPECT_TRUE(HasVerts(spike, {{10, 0, 0}, {10, 10, 0}, {0, 0, 0}})) << Text(spike);
+  EXPECT_TRUE(spike.IsClose());
+  // The same with arcs: the side from (10, 10) to (0, 0) a counter-clockwise
+  // half circle keeps its parameter at the vertex that ends it.
+  const double r = std::hypot(5.0, 5.0);
+  CDtArcLine arcSpike = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, -r}, {-5, 5, 0}}, 1);
+  arcSpike.Bind(1);
+  EXPECT_TRUE(HasVerts(arcSpike, {{10, 0, 0}, {10, 10, 0}, {0, 0, -r}})) << Text(arcSpike);
+}
+
+TEST(ArcLineBind, SpikeAtVertexZeroLeavesNoEmptyElement) {
+  // Vertex 0 the tip of a spike: the closing element runs out to it and
+  // element 0 comes exactly back. Tip and duplicate go; no element of zero
+  // length is left.
+  CDtArcLine tip = Chain({{-5, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, 1);
+  tip.Bind(1);
+  EXPECT_TRUE(HasVerts(tip, {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}})) << Text(tip);
+  EXPECT_TRUE(tip.IsClose());
+}
+
 }  // namespace arcline_bind_test

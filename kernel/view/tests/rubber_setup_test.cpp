@@ -323,6 +323,28 @@ TEST(RubberFix, RoundingStep) {
   EXPECT_EQ(p.x, 10.2);
 }
 
+// An ellipse by axis points keeps the cursor on the line of its rotation
+// through the axis point and says that it moved it; another ellipse mode
+// leaves the cursor free.
+TEST(RubberFix, EllipseAxisPointRunsAlongTheRotation) {
+  auto fig = NewFig();
+  const DtEllipse e{{0, 0}, 4, 2, 90, 0, 360, 0};
+  const DPoint axis{1, 1};
+  const struct {
+    int mode;
+    int result;
+    DPoint want;
+  } cases[] = {{0, 1, {1, 7}}, {0x100, 1, {1, 7}}, {1, 0, {3, 7}}};
+  for (const auto& c : cases) {
+    RubberProbe r;
+    r.SetEllipse2p(fig.get(), &e, &axis, c.mode);
+    DPoint p{3, 7};
+    EXPECT_EQ(r.Fix(&p), c.result) << c.mode;
+    EXPECT_NEAR(p.x, c.want.x, 1e-9) << c.mode;
+    EXPECT_NEAR(p.y, c.want.y, 1e-9) << c.mode;
+  }
+}
+
 TEST(RubberFix, RectangleCorner) {
   const DPoint o{0, 0};
   const struct {
