@@ -206,4 +206,32 @@ TEST(DimKindsRender, BalloonLeaderStopsAtItsCircle) {
   EXPECT_NEAR(circleInk, refCircleInk, refCircleInk / 5);
 }
 
+// A balloon lead line whose tips are both gone is not drawn by its
+// procedure: the answer is 0 and the view stays blank.
+TEST(DimKindsRender, BalloonLeadLineWithoutTipsIsNotDrawn) {
+  constexpr int kW = 120, kH = 80;
+  Sheet s(kW, kH);
+  CRoDimBalloon b(&s.fig);
+  DimInfo di = s.info;
+  di.Ballrad = 10.0;
+  b.SetDimInfo(&di);
+  CDtPolyLine bp;
+  for (const DPoint& p : {DPoint{10, 40}, DPoint{80, 40}}) bp.AddPoint(&p);
+  ASSERT_EQ(b.MakeDimension(bp, nullptr, nullptr), 1);
+  ASSERT_GT(b.Write(s.set, s.std, 0), 0);
+  CRoDtbRecord rec = *b.FindLeader()->RefDtbRecord();
+  rec.SetTip(0, 0);
+  CRoDimBallLeaderProc proc;
+  s.Clear();
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  EXPECT_EQ(proc.DrawElem(&rec, s.vc, 0), 0);
+  s.vc->DrawEnd();
+  EXPECT_EQ(brask_test::InkCount(s.Pixels()), 0);
+  rec.SetTip(0, 5);
+  ASSERT_EQ(s.vc->DrawBegin(0, s.dc, 0), 1);
+  EXPECT_EQ(proc.DrawElem(&rec, s.vc, 0), 1) << "with the balloon it is drawn";
+  s.vc->DrawEnd();
+  EXPECT_GT(brask_test::InkCount(s.Pixels()), 0);
+}
+
 }  // namespace dim_kinds_render_test

@@ -586,6 +586,24 @@ TEST(DimSR, RebuiltWithNewSettings) {
   EXPECT_STREQ(TextOf(parts[0]).GetString(), "15");
 }
 
+// Laid out again (as after a value is deleted), underlined values stay
+// underlined: the new layout is made with the dimension's own underline flag.
+TEST(DimSR, RebuiltLayoutKeepsTheUnderline) {
+  SRSheet s("dimsr_modify_underline");
+  auto d = s.Make();
+  d->SetUnderline(1);
+  ASSERT_EQ(d->MakeDimension(DPoint{20, 10}, DPoint{20, 40}, nullptr), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{60, 10}), 1);
+  ASSERT_EQ(d->AddDimension(DPoint{5, 10}), 1);
+  const std::vector<DPoint> before = LeaderPoints(Parts(*d)[2]);
+  ASSERT_EQ(d->ModifyDimension(s.info, 0), 1);
+  EXPECT_EQ(d->GetUnderline(), 1u);
+  for (CRoDimSRPart* p : Parts(*d)) EXPECT_EQ(p->GetUnderline(), 1u);
+  const std::vector<DPoint> after = LeaderPoints(Parts(*d)[2]);
+  ASSERT_EQ(after.size(), before.size()) << "the stroke under the text stays";
+  for (size_t i = 0; i < after.size(); ++i) Near(after[i], before[i].x, before[i].y);
+}
+
 TEST(DimSR, TransformsZoomRulesAndPicks) {
   SRSheet s("dimsr_transform");
   auto d = FourValues(s);

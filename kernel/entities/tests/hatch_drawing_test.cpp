@@ -894,3 +894,66 @@ TEST(HatchResolvePattern, RecordsOnLayersOfTheirOwnResolveAsDrawn) {
 }
 
 }  // namespace hatch_drawing_test
+
+namespace hatch_drawing_test {
+
+// The points of a point pattern resolved over a box, relative to its base.
+std::vector<DPoint> PatternPoints(double a1, double a2, double angle, double d2) {
+  Drawing d;
+  const DWORD dot = d.Define("BaseModule::Figure::Dot");
+  const DPoint origin{0, 0};
+  const PntAttr pa{};
+  EXPECT_GT(d.set->Write(d.arrNo, 0xFFFF, &origin, &pa), 0);
+  d.End(d.arrNo);
+  CRoHatching h;
+  _HatchParam p = Param(2);
+  p.LayNo = 0;
+  p.Pattern.PatternId = dot;
+  p.Pattern.Zoom = DPoint{1, 1};
+  p.Pattern.Base = DPoint{50, 50};
+  p.Pattern.Angle = angle;
+  p.Pattern.Pitch[0] = _HatchPitch{10, a1};
+  p.Pattern.Pitch[1] = _HatchPitch{d2, a2};
+  h.SetParam(&p);
+  Box(&h, 0, 0, 100, 100);
+  std::vector<DPoint> out;
+  const int node = h.Resolve(d.set, d.std, nullptr, 0);
+  if (node < 1) return out;
+  CRoDtbRecord n = d.Rec(d.std, static_cast<DWORD>(node));
+  for (DWORD a = n.GetLinkChild(); a != 0;) {
+    CRoDtbRecord k = d.Rec(d.std, a);
+    DPoint q{};
+    if (!k.IsDelete() && k.IsPointType() && k.GetDtPoint(&q)) out.push_back(DPoint{q.x - 50, q.y - 50});
+    a = k.GetLinkNext();
+  }
+  return out;
+}
+
+// Pitch angles that are equal or opposite lay the grid out along the
+// pattern angle and the pattern angle plus 90 degrees.
+TEST(HatchResolvePattern, ParallelPitchesFollowThePatternAngle) {
+  for (const double a2 : {30.0, 210.0}) {
+    SCOPED_TRACE(a2);
+    const std::vector<DPoint> pts = PatternPoints(30, a2, 15, 7);
+    ASSERT_GT(pts.size(), 50u);
+    const double r = M_PI / 180;
+    const DPoint v1{10 * std::cos(15 * r), 10 * std::sin(15 * r)};
+    const DPoint v2{7 * std::cos(105 * r), 7 * std::sin(105 * r)};
+    const double det = v1.x * v2.y - v1.y * v2.x;
+    int off = 0;
+    for (const DPoint& q : pts) {
+      const double i = (q.x * v2.y - q.y * v2.x) / det, j = (v1.x * q.y - v1.y * q.x) / det;
+      if (std::fabs(i - std::round(i)) > 1e-6 || std::fabs(j - std::round(j)) > 1e-6) ++off;
+    }
+    EXPECT_EQ(off, 0);
+  }
+}
+
+// A row spacing below 0.001 lays out no copy, however large the steps.
+TEST(HatchResolvePattern, AFlatGridWritesNoCopy) {
+  EXPECT_TRUE(PatternPoints(0, 1e-5, 0, 1000).empty());
+  EXPECT_FALSE(PatternPoints(0, 90, 0, 1000).empty()) << "the same steps at right angles";
+}
+
+}  // namespace hatch_drawing_test
+

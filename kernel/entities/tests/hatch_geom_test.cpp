@@ -23,6 +23,8 @@
 #include "entities/RoHatchingProc.h"
 #include "entities/tests/hatch_fixture.h"
 #include "figure/RoFig.h"
+#include "figure/RoFigAttrConv.h"
+#include "figure/RoFigInt.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtEllipse.h"
 #include "geometry/DtPolyLine.h"
@@ -433,6 +435,66 @@ TEST(HatchResolve, SolidFillScanLinesAreBounded) {
   EXPECT_LT(h.Resolve(s.set, s.std, nullptr, 0), 1);
 }
 
+// A solid fill lower than its pen width gets scan lines half its height
+// apart; a fill that is not drawn resolves into its outlines only.
+TEST(HatchResolve, LowFillsAndFillsNotDrawn) {
+  Sheet s;
+  _HatchParam p;
+  std::memset(&p, 0, sizeof p);
+  p.Kind = 0;
+  p.Flags = 1;
+  p.Fill.Attr = _HatchAttr{1, 0, 0, {}};
+  const int old = CRoHatching::SetMaxResolveLineCnt(0);
+  // The pen's spacing, from a fill high enough for it.
+  CRoHatching tall;
+  tall.SetParam(&p);
+  const DRect high{0, 0, 10, 10};
+  tall.AddLoop(&high);
+  const std::vector<DtLine> rows = s.Children(static_cast<DWORD>(tall.Resolve(s.set, s.std, nullptr, 0)));
+  ASSERT_GE(rows.size(), 2u);
+  const double spacing = rows[1].start.y - rows[0].start.y;
+  ASSERT_GT(spacing, 0);
+  CRoHatching h;
+  h.SetParam(&p);
+  const DRect low{0, 0, 10, spacing / 2};
+  h.AddLoop(&low);
+  const int node = h.Resolve(s.set, s.std, nullptr, 0);
+  ASSERT_GT(node, 0);
+  const std::vector<DtLine> lines = s.Children(static_cast<DWORD>(node));
+  ASSERT_EQ(lines.size(), 1u) << "rows at 0 and half the height; the bottom edge has no inside";
+  EXPECT_NEAR(lines[0].start.y, spacing / 4, 1e-9);
+
+  p.Fill.Option = 1;
+  CRoHatching outlined;
+  outlined.SetParam(&p);
+  const DRect sq{0, 0, 10, 10};
+  outlined.AddLoop(&sq);
+  const _HatchAttr frame{2, 0, 0, {}};
+  outlined.SetLoopAttr(-1, &frame, 1);
+  const int kept = outlined.Resolve(s.set, s.std, nullptr, 0);
+  CRoHatching::SetMaxResolveLineCnt(old);
+  ASSERT_GT(kept, 0);
+  const std::vector<DtLine> outline = s.Children(kept);
+  EXPECT_EQ(outline.size(), 4u) << "the square's four sides, no scan line";
+}
+
+// Paper pitches of a hatching resolved into another drawing are converted
+// once, by the scale of the drawing the hatching is drawn in.
+TEST(HatchResolve, PaperPitchesIntoAnotherDrawingAreConvertedOnce) {
+  Sheet own, other;
+  ASSERT_TRUE(own.fig.GetFigInt()->SetFigScale(1, 2, 0, nullptr));
+  ASSERT_TRUE(other.fig.GetFigInt()->SetFigScale(1, 4, 0, nullptr));
+  _HatchParam p = LineParam(1, 0, {0, 0.5});
+  p.Flags = 0;
+  CRoDtbRecord rec = own.Rec(own.Build(p, false));
+  CRoHatching h(&rec);
+  const int node = h.Resolve(other.set, other.std, nullptr, 0);
+  ASSERT_GT(node, 0);
+  const std::vector<DtLine> lines = other.Children(node);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NEAR(lines[1].start.y - lines[0].start.y, 2.0, 1e-9);
+}
+
 // The scan lines of a solid fill lie one pen width apart, taken as a
 // vertical length in the target store's own scale.
 TEST(HatchResolve, SolidFillSpacingFollowsTheStoresScale) {
@@ -496,6 +558,8 @@ TEST(HatchProc, RegisteredAndNamed) {
   // A damaged block: no hatching.
   rec.GetDtbRecordPtr()->exAttr.length = 100;
   EXPECT_EQ(proc->IsValid(&rec), 0);
+  EXPECT_STREQ(proc->GetName(&rec), CRoEntityProc().GetName(&rec)) << "the base name";
+  EXPECT_EQ(proc->DtbUpdate(&rec), 0);
 }
 
 TEST(HatchProc, PointHitsInsideTheAreaOnly) {
@@ -597,6 +661,64 @@ TEST(HatchProc, BoundsFollowTheLayerStateUnlessTheLayerIsActive) {
   EXPECT_EQ(proc.GetMaxRect(&rec, nullptr, 2, nullptr, &box), 0);
   EXPECT_EQ(proc.GetMaxRect(&rec, nullptr, 1, nullptr, &box), 1);
   EXPECT_NEAR(box.maxX, 10, 1e-9);
+  // On the active layer any level is answered, whatever the layer's state.
+  ASSERT_EQ(s.fig.GetLayerCtrl()->SetActive(3), 1);
+  layer->SetCondition(0);
+  DRect active{1, 1, -1, -1};
+  EXPECT_EQ(proc.GetMaxRect(&rec, nullptr, 2, nullptr, &active), 1);
+  EXPECT_NEAR(active.maxX, 10, 1e-9);
+  // A hatching the mask refuses empties the rectangle and is answered.
+  CRoElemMask mask;
+  mask.SetBitAllOn(1);
+  mask.SetBitAllOn(0);
+  mask.DeleteNodeStr("BaseModule::Hatching::*", 0);
+  DRect refused{0, 0, 5, 5};
+  EXPECT_EQ(proc.GetMaxRect(&rec, nullptr, 0, &mask, &refused), 1);
+  EXPECT_GT(refused.minX, refused.maxX);
+}
+
+// Hit tests and bounds arrange a copy: the caller's record keeps its
+// boundary and layer whatever placement the search is seen under.
+TEST(HatchProc, SearchesAndBoundsLeaveTheCallersRecordAlone) {
+  Sheet s;
+  _HatchParam p = LineParam(1, 0);
+  p.LayNo = 0xFFFF;
+  CRoDtbRecord rec = s.Rec(s.Build(p));
+  DWORD size = 0;
+  const void* data = rec.GetExAttr("CRoHatchingProc", &size);
+  ASSERT_NE(data, nullptr);
+  const std::vector<uint8_t> before(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+  CRoArrangeParam t;
+  t.Init(&s.fig, nullptr, nullptr);
+  t.Pos = DPoint{100, 50};
+  t.Angle = 30;
+  t.LayNo = 0xFFFF;
+  CRoSch sch(&s.fig, s.std);
+  sch.SetArrangeParam(&t);
+  const DPoint dist{0.5, 0.5};
+  sch.SetDist(&dist);
+  CRoHatchingProc proc;
+  double d = 0;
+  int hit = 0;
+  const DPoint pt{1, 1};
+  const DRect r{-5, -5, 15, 15};
+  const DtLine seg{{-2, 1}, {12, 1}};
+  const DtArc circle{{5, 5}, 20, 0, 360, 2};
+  DPoint around[4] = {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}};
+  const DtPolyLine polygon{4, around, DTPOLY_CLOSED};
+  sch.SetPolygonAreaCheck(1);
+  proc.DistCheckPoint(&pt, &rec, nullptr, &sch, &d, &hit);
+  proc.DistCheckRect(&r, &rec, nullptr, &sch, &d, &hit);
+  proc.DistCheckLine(&seg, &rec, nullptr, &sch, &d, &hit);
+  proc.DistCheckCir(&circle, &rec, nullptr, &sch, &d, &hit);
+  proc.DistCheckPolyLine(&polygon, &rec, nullptr, &sch, &d, &hit);
+  DRect box{1, 1, -1, -1};
+  proc.GetMaxRect(&rec, &t, 0, nullptr, &box);
+  EXPECT_NEAR(box.minX, 100 - 10 * std::sin(M_PI / 6), 1e-9) << "the extent is the placed one";
+  const void* after = rec.GetExAttr("CRoHatchingProc", &size);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(size, before.size());
+  EXPECT_EQ(std::memcmp(after, before.data(), size), 0);
 }
 
 TEST(HatchProc, TransformsChangeTheRecord) {
@@ -622,6 +744,86 @@ TEST(HatchProc, TransformsChangeTheRecord) {
   CRoHatching after(&rec);
   EXPECT_EQ(V(after.GetInfo()->Param().Line.Pitch[0]), 2);
   EXPECT_EQ(V(after.GetInfo()->Param().Line.Angle[0]), 30);
+}
+
+// Inside a part being resolved, drawing lengths follow the part's zoom and
+// angle in the caller's record; paper lengths stay as they are.
+TEST(HatchProc, ResolvingAsAChildScalesDrawingLengthsOnly) {
+  for (const uint32_t flags : {1u, 0u}) {
+    SCOPED_TRACE(flags);
+    Sheet s;
+    _HatchParam p = LineParam(2, 0);
+    p.Flags = flags;
+    p.Line.PitchCount = 2;
+    p.Line.Pitch[1] = 3;
+    p.Line.AngleCount = 2;
+    p.Line.Angle[1] = 90;
+    CRoDtbRecord rec = s.Rec(s.Build(p));
+    const int records = s.set->GetRecordCount(s.std);
+    CRoArrangeParam t;
+    t.Init(&s.fig, nullptr, nullptr);
+    t.Cond |= SMBCOND_RESOLVECHILD;
+    t.Zoom = DPoint{2, 2};
+    t.Angle = 30;
+    CRoHatchingProc proc;
+    EXPECT_EQ(proc.Resolve(&rec, &t, s.set, s.std), 0);
+    EXPECT_EQ(s.set->GetRecordCount(s.std), records) << "nothing is written";
+    const _HatchParam& q = CRoHatching(&rec).GetInfo()->Param();
+    const double z = flags ? 2 : 1, a = flags ? 30 : 0;
+    EXPECT_EQ(V(q.Line.Pitch[0]), 2 * z);
+    EXPECT_EQ(V(q.Line.Pitch[1]), 3 * z);
+    EXPECT_EQ(V(q.Line.Angle[0]), 0 + a);
+    EXPECT_EQ(V(q.Line.Angle[1]), 90 + a);
+  }
+}
+
+// Copied into another drawing, the hatching's colours and line styles (its
+// own and its loops' outlines) follow the destination; pens stay.
+TEST(HatchProc, CopyIntoAnotherDrawingMapsColoursAndLineStyles) {
+  Sheet src, dst;
+  ColorInfo sc{}, dc{};
+  src.fig.GetFigInt()->GetSaveColorInfo(&sc);
+  dst.fig.GetFigInt()->GetSaveColorInfo(&dc);
+  for (int i = 0; i < 256; ++i) sc.palette[i] = dc.palette[i] = RGB(i, 255 - i, (i * 7) & 0xFF);
+  sc.palette[19] = RGB(40, 215, 24);  // colour 20 is colour 41 there
+  dc.palette[40] = RGB(40, 215, 24);
+  ASSERT_TRUE(src.fig.GetFigInt()->SetSaveColorInfo(&sc));
+  ASSERT_TRUE(dst.fig.GetFigInt()->SetSaveColorInfo(&dc));
+  CRoLineStyle style;
+  style.SetName("点線X");
+  ASSERT_GE(src.fig.GetLineStyleCtrl()->Add(style, 20), 0);
+  CRoLineStyle other;
+  other.SetName("other");
+  ASSERT_GE(dst.fig.GetLineStyleCtrl()->Add(other, 20), 0);
+  _HatchParam p = LineParam(1, 0);
+  p.Line.Attr = _HatchAttr{3, 20, 20, {}};
+  CRoHatching h;
+  h.SetParam(&p);
+  const DRect sq{0, 0, 10, 10};
+  h.AddLoop(&sq);
+  const _HatchAttr outline{4, 20, 20, {}};
+  h.SetLoopAttr(-1, &outline, 1);
+  CRoDtbRecord rec = src.Rec(h.Build(src.set, src.std, 0, 1));
+  CRoFigAttrConv conv(&src.fig, &dst.fig, ATTRCONV_USE_ALL);
+  const int line = conv.GetLineStyleDir(20);
+  ASSERT_NE(line, 20);
+  CRoHatchingProc proc;
+  EXPECT_EQ(proc.CopyFigRecord(&rec, &conv), 0);
+  _HatchInfo info;
+  ASSERT_TRUE(CRoHatching::GetInfo(&rec, 0, &info)) << "the block itself";
+  const _HatchAttr a = info.Param().Line.Attr;
+  EXPECT_EQ(V(a.Pen), 3);
+  EXPECT_EQ(V(a.ColorNo), 41);
+  EXPECT_EQ(V(a.LineStyle), line);
+  ASSERT_EQ(info.LoopCount(), 1);
+  _HatchLoopNum loop;
+  std::memcpy(&loop, &info.Loops[0], sizeof loop);
+  const _HatchAttr o = loop.Attr;
+  EXPECT_EQ(V(o.Pen), 4);
+  EXPECT_EQ(V(o.ColorNo), 41);
+  EXPECT_EQ(V(o.LineStyle), line);
+  CRoDtbRecord plain;
+  EXPECT_EQ(proc.CopyFigRecord(&plain, &conv), 0) << "no hatching: 0 as well";
 }
 
 // Circle and polygon searches classify the boundary cells against the area.
