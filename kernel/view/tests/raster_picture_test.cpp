@@ -450,6 +450,27 @@ TEST(RasterStretchCache, EntriesKeysAndSources) {
   EXPECT_EQ(cache.Add(0, &all, 5, 1, src.GetBitmapHandle(), 0.01, 0.01, 0, 0), nullptr);  // no pixel left
 }
 
+// The copy's offset is the source corner scaled, and turned with the copy.
+TEST(RasterStretchCache, OffsetFollowsScaleAndRotation) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 40, 40, 0), 0);
+  CRoImageStretch cache;
+  const RECT part{10, 20, 29, 39};
+  auto* plain = cache.Add(0, &part, 1, 1, src.GetBitmapHandle(), 0.5, 0.25, 0, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->nWidth, 10);
+  EXPECT_EQ(plain->nHeight, 5);
+  EXPECT_EQ(plain->ptOffset.x, 5);
+  EXPECT_EQ(plain->ptOffset.y, 5);
+  auto* turned = cache.Add(0, &part, 2, 1, src.GetBitmapHandle(), 1, 1, 3000, 0);
+  ASSERT_NE(turned, nullptr);
+  // x cos + y sin = 18.66, y cos - x sin = 12.32 for (10, 20) at 30 degrees.
+  EXPECT_EQ(turned->ptOffset.x, 18);
+  EXPECT_EQ(turned->ptOffset.y, 12);
+  EXPECT_EQ(turned->nAngle, 3000);
+  EXPECT_EQ(cache.GetCount(), 2);
+}
+
 int g_monoBits = 8;
 int ProfileReader(const char* section, const char* key, int def) {
   return std::string(key) == "nMonoToneBits" ? g_monoBits : def;
@@ -464,13 +485,19 @@ TEST(RasterStretchCache, ReducedScansBecomeGrey) {
     int bits;
     double scale;
     int depth, mode;
-  } cases[] = {{8, 0.25, 8, HALFTONE}, {4, 0.25, 4, HALFTONE}, {7, 0.25, 8, HALFTONE}, {8, 0.75, 1, BLACKONWHITE}};
+    int asked = HALFTONE;
+  } cases[] = {{8, 0.25, 8, HALFTONE},
+               {4, 0.25, 4, HALFTONE},
+               {7, 0.25, 8, HALFTONE},
+               {8, 0.75, 1, BLACKONWHITE},
+               {8, 0.25, 8, HALFTONE, COLORONCOLOR},  // one-bit sources never take the nearest pixel
+               {8, 0.25, 1, BLACKONWHITE, BLACKONWHITE}};
   roSetProfileIntReader(ProfileReader);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     g_monoBits = c.bits;
     CRoImageStretch cache;
-    auto* e = cache.Add(0, &all, 1, 1, scan.GetBitmapHandle(), c.scale, 1, 0, DWORD(HALFTONE) << 16);
+    auto* e = cache.Add(0, &all, 1, 1, scan.GetBitmapHandle(), c.scale, 1, 0, DWORD(c.asked) << 16);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->nStretchMode, c.mode);
     CRoDIB out;
