@@ -308,6 +308,37 @@ TEST_F(RasterPicture, ResultsOfTheEdgeCases) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A picture record from a damaged drawing may carry an angle or a size that
+// is no number or out of every range: it is drawn as an unturned picture or
+// not at all, never through a turn computed from such a value.
+TEST_F(RasterPicture, AnglesAndSizesThatAreNoNumbers) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 8, 8, 0), 0);
+  FillPattern(src);
+  HANDLE pic = src.GetBitmapHandle();
+  Begin();
+  ASSERT_EQ(view.DrawPicture(1, 1, 10, 10, 80, 80, 0, 0, 0, pic, 0, 0, nullptr), 1);
+  const auto upright = Snapshot();
+  for (double angle : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+    SCOPED_TRACE(angle);
+    Begin();
+    EXPECT_EQ(view.DrawPicture(2, 1, 10, 10, 80, 80, 0, 0, 0, pic, angle, 0, nullptr), 1);
+    EXPECT_EQ(Snapshot(), upright);
+  }
+  Begin();
+  const auto blank = Snapshot();
+  for (double size : {std::nan(""), double(INFINITY)}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(view.DrawPicture(3, 1, 10, 10, size, 80, 0, 0, 0, pic, 0, 0, nullptr), 0);
+    EXPECT_EQ(view.DrawPicture(4, 1, 10, 10, 80, size, 0, 0, 0, pic, 0, 0, nullptr), 0);
+  }
+  // Far beyond the int range of device pixels: what shows is less than a
+  // hundredth of a source pixel, an empty visible part.
+  EXPECT_EQ(view.DrawPicture(5, 1, 10, 10, 1e300, 80, 0, 0, 0, pic, 0, 0, nullptr), 0);
+  EXPECT_EQ(view.DrawPicture(6, 1, 10, 10, 80, 1e300, 0, 0, 0, pic, 0, 0, nullptr), 0);
+  EXPECT_EQ(Snapshot(), blank);
+}
+
 std::string g_debugOutput;
 void KeepDebugOutput(const char* text) { g_debugOutput += text; }
 
