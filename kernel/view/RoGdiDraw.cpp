@@ -103,9 +103,10 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
   // A batch is drawn once it holds a few thousand points: a batch of a
   // whole drawing costs more in memory traffic than its calls save.
   // (Exclusive-or batches are kept whole so that joined polylines do not
-  // reverse their shared points twice.)
+  // reverse their shared points twice, and wide ones so that the next
+  // polyline still joins the last quadrilateral.)
   // The pattern runs on across such a flush: only a change of mode ends it.
-  if (m_nBatch >= RoGdiDraw_detail::kBatchLimit && !xorMode) {
+  if (m_nBatch >= RoGdiDraw_detail::kBatchLimit && !xorMode && !m_bThick) {
     const long long pos = m_nPatPos;
     Flush();
     m_nPatPos = pos;

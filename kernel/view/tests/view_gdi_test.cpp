@@ -461,6 +461,21 @@ TEST_F(ViewGdiTest, WideSolidLinesAreQuadrilaterals) {
   EXPECT_TRUE(Ink(88, 12));
 }
 
+// Consecutive wide polylines join with a wedge however full the batch is.
+TEST_F(ViewGdiTest, WideLinesJoinAcrossAFullBatch) {
+  for (int lead : {0, 2047}) {
+    SCOPED_TRACE(lead);
+    PatBlt(dc, 0, 0, W, H, WHITENESS);
+    // Each separate wide line is one quadrilateral of 4 points.
+    for (int i = 0; i < lead; ++i) gdi.Line(2 + i % 3, 75, 4 + i % 3, 75, 0, 0, 5);
+    const POINT first[2] = {{60, 10}, {90, 10}}, second[2] = {{90, 10}, {90, 40}};
+    gdi.Polyline(first, 2, 0, 0, 5, 1);
+    gdi.Polyline(second, 2, 0, 0, 5, 1);
+    gdi.Flush();
+    EXPECT_TRUE(Ink(91, 9)) << "the wedge at the corner";
+  }
+}
+
 TEST_F(ViewGdiTest, MarkersAndMinimizedPoints) {
   gdi.Mark(20, 20, 3, 0, 2);  // plus with one-pixel arms
   EXPECT_EQ(Row(20, 17, 23), "..###..");
