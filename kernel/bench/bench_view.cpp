@@ -13,6 +13,7 @@
 
 #include "gdi/wingdi.h"
 #include "view/RoGdi.h"
+#include "view/RoGrid.h"
 #include "view/RoView.h"
 
 namespace bench_view {
@@ -132,5 +133,21 @@ void BM_RubberBandMove(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 2 * int64_t(lines.size()));
 }
 BENCHMARK(BM_RubberBandMove)->Unit(benchmark::kMicrosecond);
+
+// The points of an oblique lattice turned close to its vertical axis, walked
+// over a view's area: most index pairs lie far outside the area.
+void BM_ObliqueGridPoints(benchmark::State& state) {
+  const CRoGrid grid(1, 0, DPoint{0, 0}, DPoint{10, 10}, 89.9, 0, 5, 5);
+  const DRect area{0, 0, 1000, 700};
+  for (auto _ : state) {
+    long n = 0;
+    grid.Translate(&area, [](CRoGrid::GridTranslate*, unsigned long user) {
+      ++*reinterpret_cast<long*>(user);
+      return 1;
+    }, reinterpret_cast<unsigned long>(&n));
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_ObliqueGridPoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_view

@@ -215,10 +215,17 @@ int CRoDIB::DoExpansion() {
 int CRoDIB::DoReverseData() {
   if (!HasImage()) return 0;
   const int H = std::abs(GetHeight());
-  for (int r = 0; r < H; ++r) {
-    if (ShowProgress(100 * r / H) == -9999) return -9999;
+  auto invert = [&](int r) {
     BYTE* row = Row(r);
     for (unsigned i = 0; i < m_nLineBytes; ++i) row[i] = BYTE(~row[i]);
+  };
+  for (int r = 0; r < H; ++r) {
+    if (ShowProgress(100 * r / H) == -9999) {
+      // A cancelled inversion leaves the image as it was.
+      for (int done = 0; done < r; ++done) invert(done);
+      return -9999;
+    }
+    invert(r);
   }
   return 0;
 }
@@ -410,7 +417,8 @@ int CRoDIB::DoChangeColorDepths(int depth, int standard) {
   }
   BYTE* bits = nullptr;
   HBITMAP bm = roCreateSection(area, &bits);
-  if (!bm) return 0;
+  // The image stays; the caller is told that it was not converted.
+  if (!bm) return -1001;
   std::memset(bits, 0, size_t(stride) * size_t(H));
   for (int r = 0; r < H; ++r) {
     if (ShowProgress(100 * r / H) == -9999) {

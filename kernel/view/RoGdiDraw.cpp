@@ -103,8 +103,14 @@ int CRoGdi::Polyline(const POINT* pts, int n, int colour, int style, int width, 
   // A batch is drawn once it holds a few thousand points: a batch of a
   // whole drawing costs more in memory traffic than its calls save.
   // (Exclusive-or batches are kept whole so that joined polylines do not
-  // reverse their shared points twice.)
-  if (m_nBatch >= RoGdiDraw_detail::kBatchLimit && !xorMode) Flush();
+  // reverse their shared points twice, and wide ones so that the next
+  // polyline still joins the last quadrilateral.)
+  // The pattern runs on across such a flush: only a change of mode ends it.
+  if (m_nBatch >= RoGdiDraw_detail::kBatchLimit && !xorMode && !m_bThick) {
+    const long long pos = m_nPatPos;
+    Flush();
+    m_nPatPos = pos;
+  }
   if (fresh && !m_bPolyPattern) m_nPatPos = 0;
   const _DGSTYLE* st = GetModalStyle();
   const bool noEndDot = m_bThick || (m_nWidth >= 2 && st->bSolid) || (m_nDevFlags & 2);

@@ -73,6 +73,31 @@ void GridNearIndices(double t, double len, int* lo, int* hi) {
   }
 }
 
+// Narrows [*lo, *hi] to the indices j whose points b + j v may lie in the
+// rectangle, widened by one; false when none can.
+bool GridSecondRange(DPoint b, DPoint v, const DRect* r, int* lo, int* hi) {
+  double from = *lo, to = *hi;
+  const double bs[2] = {b.x, b.y}, vs[2] = {v.x, v.y};
+  const double mins[2] = {r->minX, r->minY}, maxs[2] = {r->maxX, r->maxY};
+  for (int k = 0; k < 2; ++k) {
+    // Widened far beyond the rounding of b + j v, so that no point the
+    // rectangle test accepts is left out.
+    const double tol = 1e-7 * (1 + std::fabs(mins[k]) + std::fabs(maxs[k]) + std::fabs(bs[k]));
+    if (vs[k] == 0) {
+      if (bs[k] < mins[k] - tol || bs[k] > maxs[k] + tol) return false;
+      continue;
+    }
+    double a = (mins[k] - tol - bs[k]) / vs[k], c = (maxs[k] + tol - bs[k]) / vs[k];
+    if (a > c) std::swap(a, c);
+    from = std::max(from, std::floor(a) - 1);
+    to = std::min(to, std::ceil(c) + 1);
+  }
+  if (!(from <= to)) return false;
+  *lo = static_cast<int>(from);
+  *hi = static_cast<int>(to);
+  return true;
+}
+
 }  // namespace RoGrid_detail
 
 using namespace RoGrid_detail;
@@ -149,7 +174,11 @@ int CRoGrid::TranslateLattice(const DRect* rect, TranslateFunc func, unsigned lo
   if (!(flags & FLAG_LINES)) {
     item.type = ITEM_POINT;
     for (int i = i0; i <= i0 + ni; ++i) {
-      for (int j = j0; j <= j0 + nj; ++j) {
+      // Only the second indices whose points can lie in the rectangle are
+      // visited (a step more on each side); the others are never reported.
+      int jLo = j0, jHi = j0 + nj;
+      if (!GridSecondRange(GridAt(origin, u, v, i, 0), v, rect, &jLo, &jHi)) continue;
+      for (int j = jLo; j <= jHi; ++j) {
         const DPoint p = GridAt(origin, u, v, i, j);
         if (!Clipping(rect, &p)) continue;
         item.first = i, item.second = j, item.p1 = p;

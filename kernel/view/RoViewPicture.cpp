@@ -265,8 +265,10 @@ DPt ToDevice(const DeviceMapping& m, DPt p) {
 
 // The device size, the turn and the device corners of the placed picture.
 void MapToDevice(PicturePlacement& place, double w, double h, double angle, const DeviceMapping& m) {
-  place.deviceW = int(std::fabs(w) * m.factor * m.scaleX + 0.5);
-  place.deviceH = int(std::fabs(h) * m.factor * m.scaleY + 0.5);
+  // Sizes beyond the int range count as the largest one.
+  auto pixels = [](double v) { return !(v >= 0) ? 0 : v >= 2147483647.0 ? 2147483647 : int(v); };
+  place.deviceW = pixels(std::fabs(w) * m.factor * m.scaleX + 0.5);
+  place.deviceH = pixels(std::fabs(h) * m.factor * m.scaleY + 0.5);
   double turned = std::fmod(angle, 360.0);
   if (turned < 0) turned += 360.0;
   place.turned = turned;
@@ -704,6 +706,8 @@ int CRoView::DrawPicture(long id, long sub, double x, double y, double w, double
                          const char* /*name*/) {
   using namespace RoViewPicture_detail;
   if (!IsPassOpen()) return 0;
+  // An angle that is no number (a damaged record) draws the picture unturned.
+  if (!std::isfinite(angle)) angle = 0;
   const CRoTimePrintEx timer;
   HDC hdc = GetDC();
   m_pGdi->Flush();

@@ -262,3 +262,36 @@ TEST(DibFilter, MemoryFailuresAreResultsAndLeaveTheImage) {
 }
 
 }  // namespace dib_filter_test
+
+namespace dib_filter_test {
+
+// A conversion whose new bitmap cannot be made says so and keeps the image.
+TEST(DibFilter, DepthChangeWithoutMemoryKeepsTheImage) {
+  CRoDIB d;
+  ASSERT_EQ(d.CreateNewDIB(1, 20000, 20000, 0), 0);
+  d.SetPixel1(5, 5, 0);
+  for (int depth : {32, 24}) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(d.DoChangeColorDepths(depth, 0), -1001);
+    EXPECT_EQ(d.GetBitCount(), 1);
+    EXPECT_EQ(d.GetPixel1(5, 5), 0);
+  }
+}
+
+// A cancelled inversion gives -9999 and leaves every row as it was.
+TEST(DibFilter, CancelledInversionLeavesTheImage) {
+  struct Cancel {
+    static int At(int percent, long) { return percent >= 50 ? 9999 : 0; }
+  };
+  CRoDIB d;
+  Draw(d, {"#...", ".#..", "..#.", "...#"});
+  const std::vector<std::string> before = Read(d);
+  CRoDIB::SetProgressFunc(&Cancel::At, 0);
+  EXPECT_EQ(d.DoReverseData(), -9999);
+  CRoDIB::SetProgressFunc(nullptr, 0);
+  EXPECT_EQ(Read(d), before);
+  ASSERT_EQ(d.DoReverseData(), 0);
+  EXPECT_EQ(Read(d), (std::vector<std::string>{".###", "#.##", "##.#", "###."}));
+}
+
+}  // namespace dib_filter_test

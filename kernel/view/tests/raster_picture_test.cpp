@@ -308,6 +308,37 @@ TEST_F(RasterPicture, ResultsOfTheEdgeCases) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A picture record from a damaged drawing may carry an angle or a size that
+// is no number or out of every range: it is drawn as an unturned picture or
+// not at all, never through a turn computed from such a value.
+TEST_F(RasterPicture, AnglesAndSizesThatAreNoNumbers) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 8, 8, 0), 0);
+  FillPattern(src);
+  HANDLE pic = src.GetBitmapHandle();
+  Begin();
+  ASSERT_EQ(view.DrawPicture(1, 1, 10, 10, 80, 80, 0, 0, 0, pic, 0, 0, nullptr), 1);
+  const auto upright = Snapshot();
+  for (double angle : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+    SCOPED_TRACE(angle);
+    Begin();
+    EXPECT_EQ(view.DrawPicture(2, 1, 10, 10, 80, 80, 0, 0, 0, pic, angle, 0, nullptr), 1);
+    EXPECT_EQ(Snapshot(), upright);
+  }
+  Begin();
+  const auto blank = Snapshot();
+  for (double size : {std::nan(""), double(INFINITY)}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(view.DrawPicture(3, 1, 10, 10, size, 80, 0, 0, 0, pic, 0, 0, nullptr), 0);
+    EXPECT_EQ(view.DrawPicture(4, 1, 10, 10, 80, size, 0, 0, 0, pic, 0, 0, nullptr), 0);
+  }
+  // Far beyond the int range of device pixels: what shows is less than a
+  // hundredth of a source pixel, an empty visible part.
+  EXPECT_EQ(view.DrawPicture(5, 1, 10, 10, 1e300, 80, 0, 0, 0, pic, 0, 0, nullptr), 0);
+  EXPECT_EQ(view.DrawPicture(6, 1, 10, 10, 80, 1e300, 0, 0, 0, pic, 0, 0, nullptr), 0);
+  EXPECT_EQ(Snapshot(), blank);
+}
+
 std::string g_debugOutput;
 void KeepDebugOutput(const char* text) { g_debugOutput += text; }
 
@@ -450,6 +481,27 @@ TEST(RasterStretchCache, EntriesKeysAndSources) {
   EXPECT_EQ(cache.Add(0, &all, 5, 1, src.GetBitmapHandle(), 0.01, 0.01, 0, 0), nullptr);  // no pixel left
 }
 
+// The copy's offset is the source corner scaled, and turned with the copy.
+TEST(RasterStretchCache, OffsetFollowsScaleAndRotation) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 40, 40, 0), 0);
+  CRoImageStretch cache;
+  const RECT part{10, 20, 29, 39};
+  auto* plain = cache.Add(0, &part, 1, 1, src.GetBitmapHandle(), 0.5, 0.25, 0, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->nWidth, 10);
+  EXPECT_EQ(plain->nHeight, 5);
+  EXPECT_EQ(plain->ptOffset.x, 5);
+  EXPECT_EQ(plain->ptOffset.y, 5);
+  auto* turned = cache.Add(0, &part, 2, 1, src.GetBitmapHandle(), 1, 1, 3000, 0);
+  ASSERT_NE(turned, nullptr);
+  // x cos + y sin = 18.66, y cos - x sin = 12.32 for (10, 20) at 30 degrees.
+  EXPECT_EQ(turned->ptOffset.x, 18);
+  EXPECT_EQ(turned->ptOffset.y, 12);
+  EXPECT_EQ(turned->nAngle, 3000);
+  EXPECT_EQ(cache.GetCount(), 2);
+}
+
 int g_monoBits = 8;
 int ProfileReader(const char* section, const char* key, int def) {
   return std::string(key) == "nMonoToneBits" ? g_monoBits : def;
@@ -464,13 +516,19 @@ TEST(RasterStretchCache, ReducedScansBecomeGrey) {
     int bits;
     double scale;
     int depth, mode;
-  } cases[] = {{8, 0.25, 8, HALFTONE}, {4, 0.25, 4, HALFTONE}, {7, 0.25, 8, HALFTONE}, {8, 0.75, 1, BLACKONWHITE}};
+    int asked = HALFTONE;
+  } cases[] = {{8, 0.25, 8, HALFTONE},
+               {4, 0.25, 4, HALFTONE},
+               {7, 0.25, 8, HALFTONE},
+               {8, 0.75, 1, BLACKONWHITE},
+               {8, 0.25, 8, HALFTONE, COLORONCOLOR},  // one-bit sources never take the nearest pixel
+               {8, 0.25, 1, BLACKONWHITE, BLACKONWHITE}};
   roSetProfileIntReader(ProfileReader);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     g_monoBits = c.bits;
     CRoImageStretch cache;
-    auto* e = cache.Add(0, &all, 1, 1, scan.GetBitmapHandle(), c.scale, 1, 0, DWORD(HALFTONE) << 16);
+    auto* e = cache.Add(0, &all, 1, 1, scan.GetBitmapHandle(), c.scale, 1, 0, DWORD(c.asked) << 16);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->nStretchMode, c.mode);
     CRoDIB out;

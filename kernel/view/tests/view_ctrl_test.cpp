@@ -64,6 +64,13 @@ TEST(ViewCtrlViews, NumbersPositionsAndLookups) {
   EXPECT_EQ(vc.Remove(0), 1);
   EXPECT_EQ(vc.GetCount(), 1);
   EXPECT_EQ(vc.GetAt(0)->GetNo(), 7);
+  // Its number is free again: no lookup reaches the deleted view.
+  EXPECT_EQ(vc.GetView(0), nullptr);
+  EXPECT_EQ(vc.GetIndex(0), -1);
+  EXPECT_EQ(vc.Add(nullptr, 0), 1);
+  EXPECT_EQ(vc.GetIndex(0), 1);
+  EXPECT_EQ(vc.Remove(vc.GetView(0)), 1);
+  EXPECT_EQ(vc.GetView(0), nullptr);
   EXPECT_EQ(vc.Remove(5), 0);
   CRoView outsider;
   EXPECT_EQ(vc.Remove(&outsider), 0);
@@ -71,6 +78,7 @@ TEST(ViewCtrlViews, NumbersPositionsAndLookups) {
   EXPECT_EQ(vc.GetActive(), 7);
   EXPECT_EQ(vc.Remove(-1), 1);
   EXPECT_EQ(vc.GetCount(), 0);
+  EXPECT_EQ(vc.GetView(7), nullptr);
   EXPECT_EQ(vc.ResetImage(-1), 0);
 }
 

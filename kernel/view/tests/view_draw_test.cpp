@@ -94,6 +94,24 @@ TEST_F(ViewDrawTest, PolylinesClosedAndCrossingTheEdge) {
   EXPECT_TRUE(Ink(50, 5));
 }
 
+// A polyline cut at the edge is drawn segment by segment, the dash pattern
+// running on from one segment to the next; only the first restarts it.
+TEST_F(ViewDrawTest, ClippedPolylinesKeepTheirDashPattern) {
+  // 8 ink, 8 gap; the first segment is 12 pixels, so the second starts in a gap.
+  const DPoint cut[3] = {{5, 50}, {17, 50}, {17, 150}};
+  ASSERT_EQ(view.DrawPoly(cut, 3, 0, 0, 0x8001, 1), 1);
+  EXPECT_TRUE(Ink(5, 50));
+  EXPECT_FALSE(Ink(17, 48)) << "drawing y 52 falls in the gap";
+  EXPECT_FALSE(Ink(17, 47));
+  EXPECT_TRUE(Ink(17, 45)) << "drawing y 55: the next dash";
+  // The same polyline wholly inside is one polyline with the same dashes.
+  const DPoint inside[3] = {{45, 50}, {57, 50}, {57, 99}};
+  ASSERT_EQ(view.DrawPoly(inside, 3, 0, 0, 0x8001, 1), 1);
+  EXPECT_FALSE(Ink(57, 48));
+  EXPECT_FALSE(Ink(57, 47));
+  EXPECT_TRUE(Ink(57, 45));
+}
+
 TEST_F(ViewDrawTest, ArcsEllipsesAndFills) {
   ASSERT_EQ(view.DrawArc(50, 50, 30, 0, 360, 1, 0, 0, 1), 1);
   EXPECT_TRUE(Ink(80, 50) || Ink(79, 50));

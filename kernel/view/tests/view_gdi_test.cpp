@@ -217,6 +217,112 @@ TEST_F(ViewGdiTest, BatchesOnADibSectionDrawThePixelsOfAPlainContext) {
   DeleteDC(plain);
 }
 
+// Thick-line mode: wide lines become quadrilaterals unless the device draws
+// its own pen styles, or round solid ends are asked for.
+TEST(ViewGdiMode, ThickLineModeFollowsStyleWidthAndDevice) {
+  struct Case {
+    unsigned beginFlags;
+    int solidEndRound, style, width, thick;
+  } const cases[] = {
+      {0, 0, 0, 3, 0}, {0, 0, 0, 4, 1}, {0, 0, 1, 1, 0}, {0, 0, 1, 2, 1}, {0, 0, 0x8002, 2, 1},
+      {1, 0, 0, 4, 0}, {1, 0, 1, 2, 0}, {0, 1, 0, 4, 0}, {0, 1, 1, 2, 1}, {0, 1, 0, 3, 0},
+  };
+  HDC dc = brask::CreateMemoryDC(8, 8);
+  for (const Case& c : cases) {
+    const int old = CRoGdi::SetSolidEndRound(c.solidEndRound);
+    CRoGdi g;
+    ASSERT_EQ(g.Begin(dc, c.beginFlags), 1);
+    EXPECT_EQ(g.GetDeviceFlags() & 4, (c.beginFlags & 1) ? 4 : 0);
+    g.SetModal(1, c.style, c.width);
+    EXPECT_EQ(g.IsThickMode(), c.thick) << "flags " << c.beginFlags << " round " << c.solidEndRound << " style "
+                                        << c.style << " width " << c.width;
+    g.End();
+    CRoGdi::SetSolidEndRound(old);
+  }
+  DeleteDC(dc);
+}
+
+// A new device's palette and style slots; a copy takes tables and mode but
+// is not begun.
+TEST(ViewGdiMode, DefaultsAndCopies) {
+  CRoGdi g;
+  const COLORREF first16[16] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+                                0x202020, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080};
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(g.GetColor(i), i < 16 ? first16[i] : 0u) << i;
+  const DWORD words[7] = {0xFFFFFFFF, 0x00FF00FF, 0x0F0F0F0F, 0xFF33FFFF, 0xF333FFFF, 0x3333FFFF, 0x01010101};
+  const int pens[7] = {0, 1, 2, 3, 4, 4, 2};
+  for (int i = 0; i < 256; ++i) {
+    const CRoGdi::_DGSTYLE* s = g.GetStyle(i);
+    EXPECT_EQ(s->nBitCount, 32);
+    EXPECT_EQ(s->nPixelPerBit, 1);
+    EXPECT_EQ(s->dwPattern[0], i < 7 ? words[i] : 0xFFFFFFFFu) << i;
+    EXPECT_EQ(s->nPenStyle, i < 7 ? pens[i] : 0) << i;
+    EXPECT_EQ(s->bSolid, i == 0 ? 1 : 0) << i;
+  }
+  EXPECT_EQ(g.SetColor(20, 0x123456), 0u);
+  EXPECT_EQ(g.SetColor(20, 0x654321), 0x123456u);
+  DWORD rgb = 0;
+  EXPECT_EQ(g.GetColor(20, &rgb), 1);
+  EXPECT_EQ(rgb, 0x654321u);
+  EXPECT_EQ(g.GetColor(20, nullptr), 0);
+  EXPECT_EQ(g.GetColor(256), 0u);
+  EXPECT_EQ(g.SetBkColor(256), 0);
+  EXPECT_EQ(g.SetBkColor(20), 1);
+  EXPECT_EQ(g.GetBkColor(), 0x654321u);
+  g.SetModal(20, 3, 5);
+  EXPECT_EQ(g.GetColor(-1), 0x654321u);
+
+  HDC dc = brask::CreateMemoryDC(8, 8);
+  ASSERT_EQ(g.Begin(dc, 0), 1);
+  CRoGdi copy(g);
+  CRoGdi assigned;
+  ASSERT_EQ(assigned.Begin(dc, 0), 1);
+  assigned = g;
+  for (CRoGdi* c : {&copy, &assigned}) {
+    EXPECT_EQ(c->GetDC(), nullptr);
+    EXPECT_EQ(c->Flush(), 0);
+    EXPECT_EQ(c->GetColor(20), 0x654321u);
+    EXPECT_EQ(c->GetBkColor(), 0x654321u);
+    int col, st, w;
+    c->GetModal(&col, &st, &w);
+    EXPECT_EQ(col, 20);
+    EXPECT_EQ(st, 3);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(c->Begin(dc, 0), 1) << "a copy begins on any context";
+    c->End();
+  }
+  g.End();
+  DeleteDC(dc);
+}
+
+// Drawing into an enhanced metafile scales patterns and pens by the metafile
+// factors; factors below 1 count as 1.
+TEST(ViewGdiMode, MetafileFactorsApplyOnlyToEnhancedMetafiles) {
+  const int oldPitch = CRoGdi::SetEnhMetaFilePitchFactor(3);
+  const int oldWidth = CRoGdi::SetEnhMetaFileWidthFactor(2);
+  EXPECT_EQ(CRoGdi::SetEnhMetaFilePitchFactor(3), 3);
+  HDC emf = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(emf, nullptr);
+  HDC mem = brask::CreateMemoryDC(8, 8);
+  CRoGdi g;
+  ASSERT_EQ(g.Begin(emf, 0), 1);
+  EXPECT_EQ(g.GetPitchFactor(), 3);
+  EXPECT_EQ(g.GetScaledDivLength(), 3 * CRoGdi::GetDivLength());
+  g.End();
+  EXPECT_EQ(g.GetPitchFactor(), 1);
+  ASSERT_EQ(g.Begin(mem, 0), 1);
+  EXPECT_EQ(g.GetPitchFactor(), 1);
+  g.End();
+  CRoGdi::SetEnhMetaFilePitchFactor(0);
+  ASSERT_EQ(g.Begin(emf, 0), 1);
+  EXPECT_EQ(g.GetPitchFactor(), 1);
+  g.End();
+  DeleteEnhMetaFile(CloseEnhMetaFile(emf));
+  DeleteDC(mem);
+  CRoGdi::SetEnhMetaFilePitchFactor(oldPitch);
+  CRoGdi::SetEnhMetaFileWidthFactor(oldWidth);
+}
+
 TEST_F(ViewGdiTest, BeginNestsOnlyOnTheSameContext) {
   HDC other = brask::CreateMemoryDC(4, 4);
   EXPECT_EQ(gdi.Begin(other, 0), 0);
@@ -307,6 +413,23 @@ TEST_F(ViewGdiTest, DashedLinesFollowTheBitPattern) {
   EXPECT_EQ(Row(20, 0, 30), "########........########.......");
 }
 
+// A polyline that does not restart its pattern runs on from the one before,
+// however many points the batch already holds.
+TEST_F(ViewGdiTest, PatternRunsOnAcrossAFullBatch) {
+  // 80000 pixels of 8-ink-8-gap dashes put 10000 points into the batch.
+  for (int lead : {100, 80000}) {
+    SCOPED_TRACE(lead);
+    const POINT first[2] = {{0, 5}, {lead, 5}};
+    gdi.Polyline(first, 2, 0, 0x8001, 1, 1);
+    const int after = gdi.GetPatternPos();
+    EXPECT_GE(after, lead - 1);
+    const POINT next[2] = {{0, 30}, {8, 30}};
+    gdi.Polyline(next, 2, -1, -1, -1, 0);
+    EXPECT_GE(gdi.GetPatternPos(), after + 7);
+    gdi.Flush();
+  }
+}
+
 TEST_F(ViewGdiTest, DiagonalDashesAreNeverSteppedOver) {
   // One pixel along a 45-degree line advances the pattern by 1.41 bits; a
   // one-bit dash (slot style 1 ink, 3 gap) would be skipped without the search.
@@ -336,6 +459,21 @@ TEST_F(ViewGdiTest, WideSolidLinesAreQuadrilaterals) {
   gdi.Flush();
   EXPECT_TRUE(Ink(91, 9));
   EXPECT_TRUE(Ink(88, 12));
+}
+
+// Consecutive wide polylines join with a wedge however full the batch is.
+TEST_F(ViewGdiTest, WideLinesJoinAcrossAFullBatch) {
+  for (int lead : {0, 2047}) {
+    SCOPED_TRACE(lead);
+    PatBlt(dc, 0, 0, W, H, WHITENESS);
+    // Each separate wide line is one quadrilateral of 4 points.
+    for (int i = 0; i < lead; ++i) gdi.Line(2 + i % 3, 75, 4 + i % 3, 75, 0, 0, 5);
+    const POINT first[2] = {{60, 10}, {90, 10}}, second[2] = {{90, 10}, {90, 40}};
+    gdi.Polyline(first, 2, 0, 0, 5, 1);
+    gdi.Polyline(second, 2, 0, 0, 5, 1);
+    gdi.Flush();
+    EXPECT_TRUE(Ink(91, 9)) << "the wedge at the corner";
+  }
 }
 
 TEST_F(ViewGdiTest, MarkersAndMinimizedPoints) {
@@ -512,6 +650,50 @@ TEST(ViewPolygon, TranslucentFillBlendsOpaqueOtherwise) {
   DeleteObject(one);
   DeleteObject(black);
   DeleteDC(mem);
+}
+
+// One ring's fill takes its points after those of the rings before it, also
+// when a short ring between them was dropped; a hatched brush fills plain.
+TEST(ViewPolygon, RingFillsTakeTheirOwnPoints) {
+  CRoPolygon poly;
+  const POINT a[4] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
+  const POINT shortRing[2] = {{30, 30}, {35, 30}};
+  const POINT b[4] = {{20, 20}, {36, 20}, {36, 36}, {20, 36}};
+  poly.Add(a, 4);
+  EXPECT_EQ(poly.Add(nullptr, 0), 0);
+  poly.Add(shortRing, 2);
+  EXPECT_EQ(poly.Add(nullptr, 0), -1);
+  poly.Add(b, 4);
+  EXPECT_EQ(poly.Add(nullptr, 0), 1);
+  EXPECT_EQ(poly.GetPointCount(), 8);
+
+  struct Case {
+    int hatch, translucency;
+    const char* what;
+  } const cases[] = {{-1, 0, "solid, opaque"}, {HS_CROSS, 128, "hatched, translucent asked"}};
+  for (const Case& c : cases) {
+    HDC dc = brask::CreateMemoryDC(40, 40);
+    HBRUSH brush = c.hatch < 0 ? CreateSolidBrush(RGB(0, 0, 0)) : CreateHatchBrush(c.hatch, RGB(0, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    ASSERT_EQ(poly.DrawFill(dc, 1, WINDING, c.translucency), 1) << c.what;
+    const COLORREF* px = brask::GetDCPixels(dc, nullptr, nullptr);
+    int ink = 0, inkA = 0, grey = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const COLORREF v = px[y * 40 + x] & 0xFFFFFF;
+        if (v != 0xFFFFFF) (x < 15 && y < 15 ? inkA : ink)++;
+        if (v != 0xFFFFFF && v != 0) ++grey;
+      }
+    EXPECT_GT(ink, 0) << c.what;
+    EXPECT_EQ(inkA, 0) << c.what << ": ring 0 is not drawn";
+    EXPECT_EQ(grey, 0) << c.what << ": nothing blends";
+    EXPECT_EQ(poly.DrawFill(dc, 2, WINDING, 0), 1) << "a ring beyond the complete ones draws nothing";
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteDC(dc);
+  }
 }
 
 }  // namespace view_gdi_test

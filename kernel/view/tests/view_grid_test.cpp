@@ -75,6 +75,48 @@ TEST(Grid, LatticePointsInsideTheRectangle) {
   EXPECT_EQ(oblique.size(), 9u);  // x in {0, 10, 20}, y in {0, 10, 20}
 }
 
+// The points a lattice walk reports are every lattice point in the
+// rectangle, first index outermost, whatever the angle: compared with an
+// enumeration over all indices that can reach the rectangle.
+TEST(Grid, LatticePointsAreEveryPointInTheRectangle) {
+  struct Case {
+    int kind;
+    double px, py, angle, ox, oy;
+    DRect rect;
+  } const cases[] = {
+      {0, 10, 10, 0, 0, 0, {0, 0, 30, 20}},       {0, 7, 3, 30, 1, 2, {-20, -15, 40, 25}},
+      {0, 5, 8, -45, -3, 4, {-10, -10, 10, 10}},  {0, 4, 6, 90, 0, 0, {-12, -9, 13, 8}},
+      {1, 10, 10, 45, 0, 0, {-1, -1, 21, 21}},    {1, 6, 4, 60, 2, -1, {-25, -30, 35, 20}},
+      {1, 10, 10, 89.9, 0, 0, {0, 0, 10, 10}},    {1, 3, 5, -70, 1, 1, {-15, -15, 15, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " angle " << c.angle);
+    CRoGrid g(c.kind, 0, DPoint{c.ox, c.oy}, DPoint{c.px, c.py}, c.angle, 0, 5, 5);
+    const auto items = Walk(g, c.rect);
+    // The same axes as the walk, from two reported neighbours or from the grid.
+    double a = c.angle;
+    double px = c.px, py = c.py;
+    while (a > 90) a -= 180;
+    while (a < -90) a += 180;
+    if (std::fabs(std::fabs(a) - 90) < 1e-6) std::swap(px, py), a -= 90;
+    const double r = a * 3.14159265358979323846 / 180;
+    const DPoint u{px * std::cos(r), px * std::sin(r)};
+    const DPoint v = c.kind == 1 ? DPoint{0, py} : DPoint{py * std::cos(r + 3.14159265358979323846 / 2),
+                                                         py * std::sin(r + 3.14159265358979323846 / 2)};
+    std::vector<std::pair<int, int>> expected;
+    for (int i = -2000; i <= 2000; ++i)
+      for (int j = -2000; j <= 2000; ++j) {
+        const DPoint p{c.ox + i * u.x + j * v.x, c.oy + i * u.y + j * v.y};
+        if (p.x >= c.rect.minX && p.x <= c.rect.maxX && p.y >= c.rect.minY && p.y <= c.rect.maxY)
+          expected.emplace_back(i, j);
+      }
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::pair<int, int>> got;
+    for (const auto& it : items) got.emplace_back(it.first, it.second);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST(Grid, LatticeLinesSpanTheRectangle) {
   const DRect r{0, 0, 30, 20};
   const auto items = Walk(Lattice(0, 10, 10, 0, true), r);

@@ -277,6 +277,24 @@ TEST_F(ViewClipTest, Ellipses) {
   EXPECT_EQ(out[0].flags & 3, 0);
 }
 
+// While the device collects its own polygon path nothing is clipped, so the
+// path stays closed.
+TEST_F(ViewClipTest, NothingIsClippedWhileAPathIsCollected) {
+  ASSERT_EQ(v.GetGdi()->BeginPath(1), 1);
+  ASSERT_EQ(v.ClipArc2(50, 200, 20, 10, 80, r, &n), 1);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(r[0][0], 10);
+  EXPECT_EQ(r[0][1], 80);
+  ASSERT_EQ(v.ClipArc(50, 200, 20, 10, 80, r, &n), 1);
+  EXPECT_EQ(n, 1);
+  ASSERT_EQ(v.ClipEllipse(50, 300, 20, 10, 0, 30, 60, r, &n), 1);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(r[0][0], 30);
+  EXPECT_EQ(r[0][1], 60);
+  v.GetGdi()->EndPath(1);
+  EXPECT_EQ(v.ClipArc2(50, 200, 20, 10, 80, r, &n), 0);
+}
+
 TEST(ViewPass, OffScreenPassesNestAndRepaint) {
   HDC window = brask::CreateMemoryDC(64, 64);
   HDC other = brask::CreateMemoryDC(64, 64);

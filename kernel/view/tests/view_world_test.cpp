@@ -291,6 +291,29 @@ TEST_F(WorldTest, ElementsListsChainsAndStores) {
   EXPECT_EQ(Last().what, "arc");
 }
 
+// The fallback points of an ellipse: eight segments a quarter turn, 8 to 32,
+// halved below 15 degrees; clockwise ellipses run from their end.
+TEST(WorldScale, EllipsePointsFollowTheSweep) {
+  struct Case {
+    double start, end;
+    uint16_t flags;
+    int segments;
+  } const cases[] = {{0, 180, 0, 16}, {0, 10, 0, 4}, {0, 360, DTARC_FULL, 32}, {0, 45, 0, 8},
+                     {30, 300, 0, 24},  {300, 30, DTARC_CW, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    const DtEllipse e{{10, 20}, 4, 2, 90, c.start, c.end, c.flags};
+    DPoint out[33];
+    const DPoint scale{1, 3};
+    ASSERT_EQ(CRoViewCtrl::ScaleEllipse(&e, &scale, out), c.segments);
+    const double first = (c.flags & DTARC_CW) ? c.end : c.start;
+    // Turned a quarter: (rx cos t, ry sin t) becomes (-ry sin t, rx cos t).
+    const double t = first * 3.14159265358979323846 / 180.0;
+    EXPECT_NEAR(out[0].x, 10 - 2 * std::sin(t), 1e-9);
+    EXPECT_NEAR(out[0].y, (20 + 4 * std::cos(t)) * 3, 1e-9);
+  }
+}
+
 TEST_F(WorldTest, DecorationsFollowTheDisplaySettings) {
   CRoFigInt* fi = fig->GetFigInt();
   DrawInfo info;
