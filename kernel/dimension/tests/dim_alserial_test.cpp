@@ -465,6 +465,56 @@ TEST(DimALSerialProc, NameObjectsAndPicks) {
   }
 }
 
+// The node hit of a serial arc-length dimension drops the spans' node records from the found elements, also
+// two in a row, and keeps everything else; another search or no node hit leaves the found elements alone.
+TEST(DimALSerialProc, NodeHitDropsTheSpansFromTheFoundElements) {
+  Sheet s;
+  auto d = Chain(s, kHalf, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  CRoDimALSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  std::vector<DWORD> spans;
+  for (int i = 0; i < back.GetDimensionCount(); ++i) spans.push_back(back.FindDimension(i)->GetElemNo());
+  ASSERT_EQ(spans.size(), 3u);
+  const DWORD part = back.FindDimension(1)->GetEntHead()->GetElemNo();
+  CRoDimALSerialProc proc;
+  struct Case {
+    DWORD cmdType;
+    DPoint at;
+    bool dropped;
+  } cases[] = {
+      {0x100000, Polar(kC, 30, 60), true},    // a node hit of a search for dimension parts
+      {0, Polar(kC, 30, 60), false},          // another search
+      {0x100000, Polar(kC, 300, 60), false},  // no hit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmdType);
+    CRoSch sch(&s.fig, s.std);
+    sch.SetCmdType(c.cmdType);
+    sch.SetPoint(&c.at);
+    sch.SchElem(-1, &c.at, 2.0, 100);
+    sch.ResetSchElem();
+    CRoDtb* dtb = s.set->GetPtr(s.std);
+    ASSERT_NE(dtb, nullptr);
+    for (DWORD e : {spans[0], spans[1], part, static_cast<DWORD>(no), spans[2]}) {
+      SchElem found{dtb, e, 1.0};
+      ASSERT_EQ(sch.SchElemEntry(&found), 1);
+    }
+    double dist = -1;
+    int hit = 0;
+    proc.DistCheckPoint(&c.at, &node, &c.at, &sch, &dist, &hit);
+    std::vector<DWORD> left;
+    for (int i = 0; i < sch.GetSchElemCount(); ++i) left.push_back(sch.GetDataSchElem()[i].dwElemNo);
+    if (c.dropped)
+      EXPECT_EQ(left, (std::vector<DWORD>{part, static_cast<DWORD>(no)}));
+    else
+      EXPECT_EQ(left.size(), 5u);
+  }
+}
+
 // Narrow spans drawn by the view against their expected geometry.
 TEST(DimALSerialProc, RenderNarrowSpansAgainstReference) {
   constexpr int kW = 320, kH = 200;  // the chain sheet's size
