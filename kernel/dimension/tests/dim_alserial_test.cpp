@@ -355,6 +355,26 @@ TEST(DimALSerial, ModifyBySettingsAndByPoint) {
   EXPECT_EQ(d->ModifyDimension(Polar(kC, 45, 10)), 0);  // the same distance: ratio 1
 }
 
+// A move by a point that one span cannot follow moves no span: the spans would otherwise lie on different
+// dimension arcs, and the chain would read back as invalid.
+TEST(DimALSerial, AMoveByAPointThatOneSpanRefusesMovesNone) {
+  Sheet s;
+  auto d = Chain(s, kHalf, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  // The last span has lost its dimension line.
+  d->FindDimension(2)->FindDimensionLine()->SetDeleteNext(1);
+  const DPoint draw = d->GetDrawPoint();
+  EXPECT_EQ(d->ModifyDimension(Polar(kC, 45, 90)), 0);
+  for (int i = 0; i < 2; ++i) {
+    DtArc line{};
+    ASSERT_TRUE(d->FindDimension(i)->FindDimensionLine()->GetArc(&line));
+    EXPECT_NEAR(line.radius, 30, 1e-9) << i;
+  }
+  EXPECT_NEAR(d->GetDrawPoint().x, draw.x, 1e-12);
+  EXPECT_NEAR(d->GetDrawPoint().y, draw.y, 1e-12);
+}
+
 std::vector<std::vector<uint8_t>> StoreBytes(Sheet& s) {
   std::vector<std::vector<uint8_t>> out;
   for (DWORD a : s.Live()) {
