@@ -417,6 +417,36 @@ TEST(DimRadius, TextMovedOffAndBackOnTheLine) {
   EXPECT_FALSE(c->FindDimensionLine()->IsVisible());
 }
 
+// A text moved along its leader keeps at least one text width from the leader's start: a point within that
+// width snaps to one text width before or after the start, whichever is nearer; farther points are taken.
+TEST(DimRadius, TextMovedNearTheLeadersStartSnapsToOneTextWidth) {
+  ChainSheet s("dim_radial_snap");
+  CRoDimParamText param;
+  param.SetText("123", "", "");
+  auto probe = Radius(s, kCircle, 0);
+  ASSERT_EQ(probe->MakeDimension(DPoint{150, 50}, nullptr, &param), 1);
+  DRect r{};
+  ASSERT_TRUE(probe->GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()));
+  const double w = r.maxX - r.minX;
+  ASSERT_GT(w, 1.0);
+  const double start = LineOf(probe->FindLeader()).start.x;  // the arc point (70, 50)
+  struct Case {
+    double q, want;
+  } cases[] = {
+      {start + 0.3 * w, start + w}, {start + 0.7 * w, start + w}, {start - 0.3 * w, start - w}, {start + 2 * w, start + 2 * w},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.q);
+    auto d = Radius(s, kCircle, 0);
+    ASSERT_EQ(d->MakeDimension(DPoint{150, 50}, nullptr, &param), 1);
+    ASSERT_EQ(d->ModifyDimension(DPoint{c.q, 53}), 1);
+    DPoint at;
+    TextOf(*d, &at);
+    Near(at, c.want, 50, 1e-9);
+    Near(LineOf(d->FindLeader()).end, 150, 50, 1e-9);
+  }
+}
+
 TEST(DimDiameter, ValueMarkOutsideArrowsAndExtension) {
   Sheet s;
   s.info.DLExtension = 6.0;
