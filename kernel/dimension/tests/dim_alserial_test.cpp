@@ -269,6 +269,22 @@ TEST(DimALSerial, StretchPastANeighbourAndWithRotation) {
   EXPECT_NEAR(CCW(SpanArc(*r, 2)).second, 190, 1e-9);
 }
 
+// A span stretched to a whole turn takes in its neighbours: they lie inside it and go, rather than stay
+// drawn over it.
+TEST(DimALSerial, AStretchToAWholeTurnTakesInTheNeighbours) {
+  Sheet s;
+  auto d = Chain(s, DtArc{kC, 20, 0, 180, 0}, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  CRoDimEntity* a = d->FindDimension(0);
+  CRoDimEntity* c = d->FindDimension(2);
+  ASSERT_EQ(d->StretchDimension(d->FindEnt(d->FindDimension(1)), Polar(kC, 20, 60), 0, 0, 0), 1);
+  EXPECT_TRUE(a->IsDeleteNext());
+  EXPECT_TRUE(c->IsDeleteNext());
+  ASSERT_EQ(d->GetDimensionCount(), 1);
+  EXPECT_NEAR(CRoDimArc::GetInteriorAngle(SpanArc(*d, 0)), 360, 1e-9);
+  EXPECT_NE(d->FindDimension(0)->GetDimAttr() & DIMATTR_SIDE1, 0u);
+}
+
 // The line-mode form runs the narrow-span pass in line mode 2 only: in the
 // other modes a narrow middle span keeps its arrows.
 TEST(DimALSerial, TheNarrowPassRunsInLineModeTwoOnly) {
