@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -444,6 +445,49 @@ TEST(DimALSerial, ReadRebuildsOrdersAndRepairs) {
   again.SetModifiedFlag(1, 1);
   ASSERT_EQ(again.Update(s.set), 1);
   EXPECT_EQ(StoreBytes(s), once);
+}
+
+// Where two spans meet, a hidden second-side line of the earlier span that has drifted from the shown first-side
+// line of the later one is made its copy on reading: the same line and the same block but for its own first two
+// words.
+TEST(DimALSerial, ReadCopiesTheShownJointLineOntoTheHiddenOne) {
+  Sheet s;
+  auto d = Chain(s, DtArc{kC, 20, 0, 180, 0}, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  auto* a2 = static_cast<CRoDimExtLine*>(d->FindExtLine(0, 1));
+  auto* b1 = static_cast<CRoDimExtLine*>(d->FindDimension(1)->GetEntHead(0x4100004, 0));
+  ASSERT_NE(a2, nullptr);
+  ASSERT_NE(b1, nullptr);
+  a2->SetInvisible(1);
+  b1->SetInvisible(0);
+  DtLine shown{};
+  ASSERT_TRUE(b1->GetLine(&shown));
+  const DPoint shownBase = b1->GetBasePoint();
+  a2->SetBasePoint(DPoint{1, 1});
+  const DtLine off{{0, 0}, {5, 5}};
+  a2->SetLine(&off, 0);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimALSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  auto* ra2 = static_cast<CRoDimExtLine*>(back.FindExtLine(0, 1));
+  auto* rb1 = static_cast<CRoDimExtLine*>(back.FindDimension(1)->GetEntHead(0x4100004, 0));
+  ASSERT_NE(ra2, nullptr);
+  ASSERT_NE(rb1, nullptr);
+  DtLine la{}, lb{};
+  ASSERT_TRUE(ra2->GetLine(&la));
+  ASSERT_TRUE(rb1->GetLine(&lb));
+  EXPECT_EQ(std::memcmp(&la, &lb, sizeof la), 0);
+  EXPECT_EQ(std::memcmp(&lb, &shown, sizeof lb), 0);
+  EXPECT_EQ(ra2->GetBasePoint().x, shownBase.x);
+  EXPECT_EQ(ra2->GetBasePoint().y, shownBase.y);
+  DimExtLineAttr xa{}, xb{};
+  ASSERT_TRUE(ra2->GetExtLineAttr(&xa));
+  ASSERT_TRUE(rb1->GetExtLineAttr(&xb));
+  EXPECT_NE(xa.DimAttr & DIMATTR_SIDE2, 0u);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(&xa) + 8, reinterpret_cast<const uint8_t*>(&xb) + 8,
+                        sizeof xa - 8),
+            0);
 }
 
 TEST(DimALSerial, ReadClosedChainAndMismatchedSpans) {
