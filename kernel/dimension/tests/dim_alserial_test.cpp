@@ -82,6 +82,7 @@ TEST(DimALSerial, ValuePointsFromArcsPointsAndLines) {
   // The same direction at another distance or a whole turn on is refused.
   EXPECT_EQ(d.AddElem(Polar(kC, 5, 0)), -1);
   EXPECT_EQ(d.AddElem(Polar(kC, 5, 360)), -1);
+  EXPECT_EQ(d.AddElem(Polar(kC, 5, -2e-7)), -1);  // 359.9999998 against 0: a whole turn within the tolerance
   EXPECT_EQ(d.AddElem(DtLine{kC, Polar(kC, 30, 180)}), -1);
   // A radial line counts from its first point to its second; one missing the centre or without length is refused.
   EXPECT_EQ(d.AddElem(DtLine{Polar(kC, 30, 90), kC}), 2);

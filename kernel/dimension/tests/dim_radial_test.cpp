@@ -229,6 +229,33 @@ TEST(DimRadius, WrittenReadBackAndCompared) {
   EXPECT_TRUE(rb.GetDimAttr() & DIMATTR_INVALID);
 }
 
+// The flags come back from the stored parts: the line shown or hidden, and the arrow kept on the line only
+// while the line is shown, has an end tip and its leader starts without one.
+TEST(DimRadius, FlagsReadBackFromTheParts) {
+  struct Case {
+    int radLine, lineArrow;
+    DPoint pick;
+    int wantRadLine, wantLineArrow;
+  } cases[] = {
+      {1, 1, {50, 100}, 1, 1},  // leader, arrow on the line
+      {1, 0, {50, 100}, 1, 0},  // leader, arrow on the leader
+      {1, 1, {55, 55}, 1, 0},   // no leader
+      {0, 1, {50, 100}, 0, 0},  // hidden line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radLine * 10 + c.lineArrow);
+    Sheet s;
+    auto d = Radius(s, kArc, c.radLine, c.lineArrow);
+    ASSERT_EQ(d->MakeDimension(c.pick, nullptr, nullptr), 1);
+    const int no = d->Write(s.set, s.std, 0);
+    ASSERT_GT(no, 0);
+    CRoDimRadius back(&s.fig);
+    ASSERT_GE(back.Read(s.set, s.std, static_cast<DWORD>(no)), 0);
+    EXPECT_EQ(back.GetRadiusLine(), c.wantRadLine);
+    EXPECT_EQ(back.GetLineArrow(), c.wantLineArrow);
+  }
+}
+
 TEST(DimRadius, BlocksOfEveryVersion) {
   CRoDimRadiusProc rad;
   CRoDimDiameterProc dia;
