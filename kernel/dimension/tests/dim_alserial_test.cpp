@@ -224,6 +224,20 @@ std::unique_ptr<Serial> ClosedChain(Sheet& s) {
   return d;
 }
 
+// A new last value point of a closed chain gets the span before the closing one, whose start moves to it.
+TEST(DimALSerial, AddDimensionToAClosedChainMovesTheClosingSpan) {
+  Sheet s;
+  auto d = ClosedChain(s);
+  ASSERT_EQ(d->AddDimension(Polar(kC, 20, 300)), 1);
+  EXPECT_EQ(d->IsClosed(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 4);
+  const double want[4][2] = {{0, 120}, {120, 240}, {240, 300}, {300, 360}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(CCW(SpanArc(*d, i)).first, want[i][0], 1e-9) << i;
+    EXPECT_NEAR(CCW(SpanArc(*d, i)).second, want[i][1], 1e-9) << i;
+  }
+}
+
 // Rebuilt with new settings a closed chain keeps its closing span: a temporary chain built open would drop it.
 TEST(DimALSerial, RebuildKeepsAClosedChainClosed) {
   Sheet s;

@@ -182,6 +182,29 @@ TEST(DimArcLen, TextAlongTheArcReadsUpright) {
   }
 }
 
+// A narrow dimension whose settings ask for the text gap lifts its text off the dimension arc by that gap,
+// outward along the text's perpendicular; otherwise the text stands on the arc.
+TEST(DimArcLen, NarrowTextStandsOffTheArcByTheGap) {
+  struct Case {
+    bool narrow, gapBit;
+    double radius;
+  } cases[] = {{true, true, 17}, {true, false, 15}, {false, true, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.narrow * 10 + c.gapBit);
+    Sheet s;
+    s.info.TextGapL = 2;
+    if (c.gapBit) s.info.Attr |= 4;
+    auto d = NewLen(s);
+    ASSERT_EQ(d->MakeDimension(2, kQuarter, DPoint{15 * cosd(45), 15 * sind(45)}, nullptr), 1);
+    if (c.narrow) d->SetDimAttr(d->GetDimAttr() | DIMATTR_NARROW);
+    ASSERT_EQ(d->UpdateTextPosition(), 1);
+    DPoint at;
+    d->FindDimText()->GetText(&at, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(at.x, c.radius * cosd(45), 1e-9);
+    EXPECT_NEAR(at.y, c.radius * sind(45), 1e-9);
+  }
+}
+
 TEST(DimArcLen, PointPositions) {
   Sheet s;
   auto d = NewLen(s);
