@@ -418,6 +418,47 @@ TEST(DimRadius, RebuiltWithNewSettingsKeepsItsDrawPoint) {
   EXPECT_EQ(again.FindLeader(), nullptr);
 }
 
+// A rebuild with new settings that keeps the arrows carries the tip kinds and the arrow attributes of the line
+// and the leader over (a zero scale becoming 1.0); without it the rebuilt parts take the settings' tips.
+TEST(DimRadius, RebuiltWithNewSettingsKeepsTheArrowsWhenAsked) {
+  for (int keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    Sheet s;
+    auto d = Radius(s, kArc, 1);
+    ASSERT_EQ(d->MakeDimension(DPoint{50, 100}, nullptr, nullptr), 1);
+    auto* lead = dynamic_cast<CRoDimTipArrow*>(d->FindLeader());
+    auto* line = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine());
+    ASSERT_NE(lead, nullptr);
+    ASSERT_NE(line, nullptr);
+    lead->SetTip(5, 6);
+    line->SetTip(7, 8);
+    DimTipArrowAttr a{};
+    lead->GetTipArrowAttr(&a);
+    a.ScaleS = 2.5;
+    a.ScaleE = 0.0;
+    lead->SetTipArrowAttr(a);
+    ASSERT_EQ(d->ModifyDimension(s.info, keep), 1);
+    auto* newLead = dynamic_cast<CRoDimTipArrow*>(d->FindLeader());
+    auto* newLine = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine());
+    ASSERT_NE(newLead, nullptr);
+    ASSERT_NE(newLine, nullptr);
+    ASSERT_NE(newLead, lead);
+    if (keep) {
+      EXPECT_EQ(newLead->GetTips(), 5);
+      EXPECT_EQ(newLead->GetTipe(), 6);
+      EXPECT_EQ(newLine->GetTips(), 7);
+      EXPECT_EQ(newLine->GetTipe(), 8);
+      EXPECT_DOUBLE_EQ(newLead->GetScaleTips(), 2.5);
+      EXPECT_DOUBLE_EQ(newLead->GetScaleTipe(), 1.0);
+    } else {
+      EXPECT_EQ(newLead->GetTips(), 1);
+      EXPECT_EQ(newLine->GetTips(), 0);
+      EXPECT_EQ(newLine->GetTipe(), 0);
+      EXPECT_DOUBLE_EQ(newLead->GetScaleTips(), 1.0);
+    }
+  }
+}
+
 TEST(DimRadius, TextMovedOffAndBackOnTheLine) {
   Sheet s;
   auto d = Radius(s, kCircle, 1);
