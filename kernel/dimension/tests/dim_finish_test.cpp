@@ -466,6 +466,15 @@ TEST(DimFinish, TextsOfTheExtensionLine) {
   const double want = (r.maxX - r.minX) + kFS / 2;
   ASSERT_GT(want, kFS);
   EXPECT_TRUE(HasLine(p, P3, Pol(P3, 0, want)));
+  // Texts 4 and 5 stand at the foot: however long, they leave the extension line one symbol wide.
+  auto foot = std::make_unique<CRoDimFinish>(&s.fig);
+  foot->SetDimInfo(&s.info);
+  foot->SetElem(DtLine{F, {150, 20}});
+  foot->SetType(0, 1, 1);
+  foot->SetExtraText(4, "12345678901234567890");
+  foot->SetExtraText(5, "12345678901234567890");
+  ASSERT_EQ(foot->MakeDimension(F, nullptr), 1);
+  EXPECT_TRUE(HasLine(PartsOf(*foot), P3, Pol(P3, 0, kFS)));
 }
 
 TEST(DimFinish, LeaderFormStandsAboveTheShelf) {
