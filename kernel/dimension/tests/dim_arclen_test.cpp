@@ -328,6 +328,13 @@ TEST(DimArcLen, PieceCarriesANarrowText) {
   const DPoint mid = CDtArc(X).GetMiddlePoint();
   EXPECT_NEAR(base.x, mid.x, 1e-9);
   EXPECT_NEAR(base.y, mid.y, 1e-9);
+  // The piece no longer asked for: the dimension line carries the text again and its tips stay as they were.
+  const int tips = d->FindDimensionLine()->GetTips(), tipe = d->FindDimensionLine()->GetTipe();
+  ASSERT_EQ(d->SetExtDimLine(DIMATTR_SIDE1, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(Piece(*d, DIMATTR_SIDE2), nullptr);
+  EXPECT_NE(d->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTCARRIER, 0u);
+  EXPECT_EQ(d->FindDimensionLine()->GetTips(), tips);
+  EXPECT_EQ(d->FindDimensionLine()->GetTipe(), tipe);
 }
 
 // Editing ------------------------------------------------------------------------------
