@@ -301,6 +301,48 @@ TEST(DimALSerial, AStretchToAWholeTurnTakesInTheNeighbours) {
   EXPECT_NE(d->FindDimension(0)->GetDimAttr() & DIMATTR_SIDE1, 0u);
 }
 
+// More than two spans are always built radial; two spans keep the requested parallel form.
+TEST(DimALSerial, MoreThanTwoSpansAreBuiltRadial) {
+  struct Case {
+    std::vector<double> inner;
+    int spans, mode;
+  } cases[] = {{{90}, 2, 1}, {{60, 120}, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spans);
+    Sheet s;
+    auto d = std::make_unique<Serial>(&s.fig);
+    d->SetDimInfo(&s.info);
+    d->SetOrgArc(kHalf);
+    for (double a : c.inner) ASSERT_GE(d->AddElem(Polar(kC, 20, a)), 0);
+    ASSERT_EQ(d->MakeDimension(1, Polar(kC, 30, 90), nullptr), 1);
+    ASSERT_EQ(d->GetDimensionCount(), c.spans);
+    EXPECT_EQ(d->GetType(), c.mode);
+    for (int i = 0; i < c.spans; ++i) EXPECT_EQ(static_cast<CRoDimArcLen*>(d->FindDimension(i))->GetType(), c.mode) << i;
+  }
+}
+
+// Line mode 1 finishes the open chain's ends: the first span's dimension line runs on before its start, the last
+// span's after its end, and both lose their arrows; the middle span keeps its own.
+TEST(DimALSerial, LineModeOneRunsTheEndsOn) {
+  Sheet s;
+  s.info.DLExtension = 5;
+  s.info.LineAttr.startTip = 1;
+  s.info.LineAttr.endTip = 2;
+  auto d = Chain(s, kHalf, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), 1, nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  EXPECT_NE(d->FindDimEntity(0, DIMATTR_SIDE1 | DIMATTR_EXTDIMLINE), nullptr);
+  EXPECT_EQ(d->FindDimEntity(0, DIMATTR_SIDE2 | DIMATTR_EXTDIMLINE), nullptr);
+  EXPECT_EQ(d->FindDimEntity(1, DIMATTR_EXTDIMLINE), nullptr);
+  EXPECT_NE(d->FindDimEntity(2, DIMATTR_SIDE2 | DIMATTR_EXTDIMLINE), nullptr);
+  for (int i : {0, 2}) {
+    EXPECT_EQ(d->FindDimensionLine(i)->GetTips(), 0) << i;
+    EXPECT_EQ(d->FindDimensionLine(i)->GetTipe(), 0) << i;
+  }
+  EXPECT_EQ(d->FindDimensionLine(1)->GetTips(), s.info.LineAttr.startTip);
+  EXPECT_EQ(d->FindDimensionLine(1)->GetTipe(), s.info.LineAttr.endTip);
+}
+
 // The line-mode form runs the narrow-span pass in line mode 2 only: in the
 // other modes a narrow middle span keeps its arrows.
 TEST(DimALSerial, TheNarrowPassRunsInLineModeTwoOnly) {
