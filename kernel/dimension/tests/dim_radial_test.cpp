@@ -163,6 +163,21 @@ TEST(DimRadius, BentLeaderWithShelf) {
   EXPECT_EQ(h->FindLeader2()->GetDimAttr(), DIMATTR_LEADER2 | DIMATTR_TEXTCARRIER);
 }
 
+// The bent form puts the arrow where the line-arrow flag says: on the shown dimension line (the leader then
+// starts bare) or on the leader (the line then ends bare).
+TEST(DimRadius, BentLeaderArrowFollowsTheLineArrowFlag) {
+  for (int lineArrow : {0, 1}) {
+    SCOPED_TRACE(lineArrow);
+    Sheet s;
+    auto d = Radius(s, kCircle, 1, lineArrow);
+    ASSERT_EQ(d->MakeDimension(DPoint{60, 60}, DPoint{90, 60}, nullptr, nullptr), 1);
+    ASSERT_NE(d->FindLeader(), nullptr);
+    EXPECT_TRUE(d->FindDimensionLine()->IsVisible());
+    EXPECT_EQ(d->FindDimensionLine()->GetTipe(), lineArrow ? 1 : 0);
+    EXPECT_EQ(d->FindLeader()->GetTips(), lineArrow ? 0 : 1);
+  }
+}
+
 TEST(DimRadius, PolylineLeaderAndItsVersion) {
   Sheet s;
   auto d = Radius(s, kCircle, 1);
