@@ -563,6 +563,31 @@ TEST(DimALSerial, ReadClosedChainAndMismatchedSpans) {
   CRoDimALSerial bad(&s.fig);
   ASSERT_EQ(bad.Read(s.set, s.std, static_cast<unsigned long>(mno)), 0);
   EXPECT_NE(bad.GetDimAttr() & DIMATTR_INVALID, 0u);
+  // So do spans about one centre whose dimension arcs lie at different distances from it.
+  auto far = Chain(s, kHalf, {90});
+  ASSERT_EQ(far->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  const double twice = 40.0 / 30.0;
+  ASSERT_EQ(static_cast<CRoDimArcLen*>(far->FindDimension(1))->ModifyDimension(Polar(kC, 40, 135), &twice), 1);
+  const int fno = far->Write(s.set, s.std, 0);
+  CRoDimALSerial apart(&s.fig);
+  ASSERT_EQ(apart.Read(s.set, s.std, static_cast<unsigned long>(fno)), 0);
+  EXPECT_NE(apart.GetDimAttr() & DIMATTR_INVALID, 0u);
+  // The settings' line attributes come back from the first span's dimension line.
+  auto pen = Chain(s, kHalf, {90});
+  ASSERT_EQ(pen->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  LinAttr la{};
+  CRoDimEntity* firstLine = pen->FindDimensionLine(0);
+  ASSERT_TRUE(firstLine->RefDtbRecord()->GetLineAttr(&la));
+  la.color = 7;
+  la.pen = 3;
+  ASSERT_TRUE(firstLine->RefDtbRecord()->SetLineAttr(&la));
+  const int pno = pen->Write(s.set, s.std, 0);
+  CRoDimALSerial penBack(&s.fig);
+  ASSERT_EQ(penBack.Read(s.set, s.std, static_cast<unsigned long>(pno)), 0);
+  DimInfo got{};
+  ASSERT_TRUE(penBack.GetDimInfo(&got));
+  EXPECT_EQ(+got.LineAttr.color, 7);
+  EXPECT_EQ(+got.LineAttr.pen, 3);
   // Another kind's node is refused.
   CRoDimArcLen single(&s.fig);
   single.SetDimInfo(&s.info);
