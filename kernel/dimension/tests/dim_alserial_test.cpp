@@ -265,6 +265,20 @@ TEST(DimALSerial, StretchKeepingAClosedChainClosed) {
   EXPECT_EQ(d->IsClosed(), 0);
   EXPECT_NEAR(CCW(SpanArc(*d, 0)).first, 160, 1e-9);
   EXPECT_NE(d->FindDimension(0)->GetDimAttr() & DIMATTR_SIDE1, 0u);
+  // Opened at a span's start: that span leads, and the list runs on from it.
+  auto o = ClosedChain(s);
+  CRoDimEntity* A = o->FindDimension(0);
+  CRoDimEntity* B = o->FindDimension(1);
+  CRoDimEntity* C = o->FindDimension(2);
+  ASSERT_EQ(o->StretchDimension(o->FindEnt(B), Polar(kC, 20, 130), 1, 0, 0), 1);
+  EXPECT_EQ(o->IsClosed(), 0);
+  ASSERT_EQ(o->GetDimensionCount(), 3);
+  EXPECT_EQ(o->FindDimension(0), B);
+  EXPECT_EQ(o->FindDimension(1), C);
+  EXPECT_EQ(o->FindDimension(2), A);
+  EXPECT_NE(B->GetDimAttr() & DIMATTR_SIDE1, 0u);
+  EXPECT_EQ(A->GetDimAttr() & DIMATTR_SIDE1, 0u);
+  EXPECT_NEAR(CCW(SpanArc(*o, 0)).first, 130, 1e-9);
 }
 
 TEST(DimALSerial, StretchPastANeighbourAndWithRotation) {
