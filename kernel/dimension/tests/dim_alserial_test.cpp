@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ TEST(DimALSerial, ValuePointsFromArcsPointsAndLines) {
   // The same direction at another distance or a whole turn on is refused.
   EXPECT_EQ(d.AddElem(Polar(kC, 5, 0)), -1);
   EXPECT_EQ(d.AddElem(Polar(kC, 5, 360)), -1);
+  EXPECT_EQ(d.AddElem(Polar(kC, 5, -2e-7)), -1);  // 359.9999998 against 0: a whole turn within the tolerance
   EXPECT_EQ(d.AddElem(DtLine{kC, Polar(kC, 30, 180)}), -1);
   // A radial line counts from its first point to its second; one missing the centre or without length is refused.
   EXPECT_EQ(d.AddElem(DtLine{Polar(kC, 30, 90), kC}), 2);
@@ -222,6 +224,20 @@ std::unique_ptr<Serial> ClosedChain(Sheet& s) {
   return d;
 }
 
+// A new last value point of a closed chain gets the span before the closing one, whose start moves to it.
+TEST(DimALSerial, AddDimensionToAClosedChainMovesTheClosingSpan) {
+  Sheet s;
+  auto d = ClosedChain(s);
+  ASSERT_EQ(d->AddDimension(Polar(kC, 20, 300)), 1);
+  EXPECT_EQ(d->IsClosed(), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 4);
+  const double want[4][2] = {{0, 120}, {120, 240}, {240, 300}, {300, 360}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(CCW(SpanArc(*d, i)).first, want[i][0], 1e-9) << i;
+    EXPECT_NEAR(CCW(SpanArc(*d, i)).second, want[i][1], 1e-9) << i;
+  }
+}
+
 // Rebuilt with new settings a closed chain keeps its closing span: a temporary chain built open would drop it.
 TEST(DimALSerial, RebuildKeepsAClosedChainClosed) {
   Sheet s;
@@ -249,6 +265,20 @@ TEST(DimALSerial, StretchKeepingAClosedChainClosed) {
   EXPECT_EQ(d->IsClosed(), 0);
   EXPECT_NEAR(CCW(SpanArc(*d, 0)).first, 160, 1e-9);
   EXPECT_NE(d->FindDimension(0)->GetDimAttr() & DIMATTR_SIDE1, 0u);
+  // Opened at a span's start: that span leads, and the list runs on from it.
+  auto o = ClosedChain(s);
+  CRoDimEntity* A = o->FindDimension(0);
+  CRoDimEntity* B = o->FindDimension(1);
+  CRoDimEntity* C = o->FindDimension(2);
+  ASSERT_EQ(o->StretchDimension(o->FindEnt(B), Polar(kC, 20, 130), 1, 0, 0), 1);
+  EXPECT_EQ(o->IsClosed(), 0);
+  ASSERT_EQ(o->GetDimensionCount(), 3);
+  EXPECT_EQ(o->FindDimension(0), B);
+  EXPECT_EQ(o->FindDimension(1), C);
+  EXPECT_EQ(o->FindDimension(2), A);
+  EXPECT_NE(B->GetDimAttr() & DIMATTR_SIDE1, 0u);
+  EXPECT_EQ(A->GetDimAttr() & DIMATTR_SIDE1, 0u);
+  EXPECT_NEAR(CCW(SpanArc(*o, 0)).first, 130, 1e-9);
 }
 
 TEST(DimALSerial, StretchPastANeighbourAndWithRotation) {
@@ -267,6 +297,64 @@ TEST(DimALSerial, StretchPastANeighbourAndWithRotation) {
   ASSERT_EQ(r->GetDimensionCount(), 3);
   EXPECT_NEAR(CCW(SpanArc(*r, 1)).first, 70, 1e-9);
   EXPECT_NEAR(CCW(SpanArc(*r, 2)).second, 190, 1e-9);
+}
+
+// A span stretched to a whole turn takes in its neighbours: they lie inside it and go, rather than stay
+// drawn over it.
+TEST(DimALSerial, AStretchToAWholeTurnTakesInTheNeighbours) {
+  Sheet s;
+  auto d = Chain(s, DtArc{kC, 20, 0, 180, 0}, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  CRoDimEntity* a = d->FindDimension(0);
+  CRoDimEntity* c = d->FindDimension(2);
+  ASSERT_EQ(d->StretchDimension(d->FindEnt(d->FindDimension(1)), Polar(kC, 20, 60), 0, 0, 0), 1);
+  EXPECT_TRUE(a->IsDeleteNext());
+  EXPECT_TRUE(c->IsDeleteNext());
+  ASSERT_EQ(d->GetDimensionCount(), 1);
+  EXPECT_NEAR(CRoDimArc::GetInteriorAngle(SpanArc(*d, 0)), 360, 1e-9);
+  EXPECT_NE(d->FindDimension(0)->GetDimAttr() & DIMATTR_SIDE1, 0u);
+}
+
+// More than two spans are always built radial; two spans keep the requested parallel form.
+TEST(DimALSerial, MoreThanTwoSpansAreBuiltRadial) {
+  struct Case {
+    std::vector<double> inner;
+    int spans, mode;
+  } cases[] = {{{90}, 2, 1}, {{60, 120}, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spans);
+    Sheet s;
+    auto d = std::make_unique<Serial>(&s.fig);
+    d->SetDimInfo(&s.info);
+    d->SetOrgArc(kHalf);
+    for (double a : c.inner) ASSERT_GE(d->AddElem(Polar(kC, 20, a)), 0);
+    ASSERT_EQ(d->MakeDimension(1, Polar(kC, 30, 90), nullptr), 1);
+    ASSERT_EQ(d->GetDimensionCount(), c.spans);
+    EXPECT_EQ(d->GetType(), c.mode);
+    for (int i = 0; i < c.spans; ++i) EXPECT_EQ(static_cast<CRoDimArcLen*>(d->FindDimension(i))->GetType(), c.mode) << i;
+  }
+}
+
+// Line mode 1 finishes the open chain's ends: the first span's dimension line runs on before its start, the last
+// span's after its end, and both lose their arrows; the middle span keeps its own.
+TEST(DimALSerial, LineModeOneRunsTheEndsOn) {
+  Sheet s;
+  s.info.DLExtension = 5;
+  s.info.LineAttr.startTip = 1;
+  s.info.LineAttr.endTip = 2;
+  auto d = Chain(s, kHalf, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), 1, nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  EXPECT_NE(d->FindDimEntity(0, DIMATTR_SIDE1 | DIMATTR_EXTDIMLINE), nullptr);
+  EXPECT_EQ(d->FindDimEntity(0, DIMATTR_SIDE2 | DIMATTR_EXTDIMLINE), nullptr);
+  EXPECT_EQ(d->FindDimEntity(1, DIMATTR_EXTDIMLINE), nullptr);
+  EXPECT_NE(d->FindDimEntity(2, DIMATTR_SIDE2 | DIMATTR_EXTDIMLINE), nullptr);
+  for (int i : {0, 2}) {
+    EXPECT_EQ(d->FindDimensionLine(i)->GetTips(), 0) << i;
+    EXPECT_EQ(d->FindDimensionLine(i)->GetTipe(), 0) << i;
+  }
+  EXPECT_EQ(d->FindDimensionLine(1)->GetTips(), s.info.LineAttr.startTip);
+  EXPECT_EQ(d->FindDimensionLine(1)->GetTipe(), s.info.LineAttr.endTip);
 }
 
 // The line-mode form runs the narrow-span pass in line mode 2 only: in the
@@ -355,6 +443,26 @@ TEST(DimALSerial, ModifyBySettingsAndByPoint) {
   EXPECT_EQ(d->ModifyDimension(Polar(kC, 45, 10)), 0);  // the same distance: ratio 1
 }
 
+// A move by a point that one span cannot follow moves no span: the spans would otherwise lie on different
+// dimension arcs, and the chain would read back as invalid.
+TEST(DimALSerial, AMoveByAPointThatOneSpanRefusesMovesNone) {
+  Sheet s;
+  auto d = Chain(s, kHalf, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  ASSERT_EQ(d->GetDimensionCount(), 3);
+  // The last span has lost its dimension line.
+  d->FindDimension(2)->FindDimensionLine()->SetDeleteNext(1);
+  const DPoint draw = d->GetDrawPoint();
+  EXPECT_EQ(d->ModifyDimension(Polar(kC, 45, 90)), 0);
+  for (int i = 0; i < 2; ++i) {
+    DtArc line{};
+    ASSERT_TRUE(d->FindDimension(i)->FindDimensionLine()->GetArc(&line));
+    EXPECT_NEAR(line.radius, 30, 1e-9) << i;
+  }
+  EXPECT_NEAR(d->GetDrawPoint().x, draw.x, 1e-12);
+  EXPECT_NEAR(d->GetDrawPoint().y, draw.y, 1e-12);
+}
+
 std::vector<std::vector<uint8_t>> StoreBytes(Sheet& s) {
   std::vector<std::vector<uint8_t>> out;
   for (DWORD a : s.Live()) {
@@ -410,6 +518,49 @@ TEST(DimALSerial, ReadRebuildsOrdersAndRepairs) {
   EXPECT_EQ(StoreBytes(s), once);
 }
 
+// Where two spans meet, a hidden second-side line of the earlier span that has drifted from the shown first-side
+// line of the later one is made its copy on reading: the same line and the same block but for its own first two
+// words.
+TEST(DimALSerial, ReadCopiesTheShownJointLineOntoTheHiddenOne) {
+  Sheet s;
+  auto d = Chain(s, DtArc{kC, 20, 0, 180, 0}, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  auto* a2 = static_cast<CRoDimExtLine*>(d->FindExtLine(0, 1));
+  auto* b1 = static_cast<CRoDimExtLine*>(d->FindDimension(1)->GetEntHead(0x4100004, 0));
+  ASSERT_NE(a2, nullptr);
+  ASSERT_NE(b1, nullptr);
+  a2->SetInvisible(1);
+  b1->SetInvisible(0);
+  DtLine shown{};
+  ASSERT_TRUE(b1->GetLine(&shown));
+  const DPoint shownBase = b1->GetBasePoint();
+  a2->SetBasePoint(DPoint{1, 1});
+  const DtLine off{{0, 0}, {5, 5}};
+  a2->SetLine(&off, 0);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimALSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  auto* ra2 = static_cast<CRoDimExtLine*>(back.FindExtLine(0, 1));
+  auto* rb1 = static_cast<CRoDimExtLine*>(back.FindDimension(1)->GetEntHead(0x4100004, 0));
+  ASSERT_NE(ra2, nullptr);
+  ASSERT_NE(rb1, nullptr);
+  DtLine la{}, lb{};
+  ASSERT_TRUE(ra2->GetLine(&la));
+  ASSERT_TRUE(rb1->GetLine(&lb));
+  EXPECT_EQ(std::memcmp(&la, &lb, sizeof la), 0);
+  EXPECT_EQ(std::memcmp(&lb, &shown, sizeof lb), 0);
+  EXPECT_EQ(ra2->GetBasePoint().x, shownBase.x);
+  EXPECT_EQ(ra2->GetBasePoint().y, shownBase.y);
+  DimExtLineAttr xa{}, xb{};
+  ASSERT_TRUE(ra2->GetExtLineAttr(&xa));
+  ASSERT_TRUE(rb1->GetExtLineAttr(&xb));
+  EXPECT_NE(xa.DimAttr & DIMATTR_SIDE2, 0u);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const uint8_t*>(&xa) + 8, reinterpret_cast<const uint8_t*>(&xb) + 8,
+                        sizeof xa - 8),
+            0);
+}
+
 TEST(DimALSerial, ReadClosedChainAndMismatchedSpans) {
   Sheet s;
   auto d = ClosedChain(s);
@@ -426,6 +577,31 @@ TEST(DimALSerial, ReadClosedChainAndMismatchedSpans) {
   CRoDimALSerial bad(&s.fig);
   ASSERT_EQ(bad.Read(s.set, s.std, static_cast<unsigned long>(mno)), 0);
   EXPECT_NE(bad.GetDimAttr() & DIMATTR_INVALID, 0u);
+  // So do spans about one centre whose dimension arcs lie at different distances from it.
+  auto far = Chain(s, kHalf, {90});
+  ASSERT_EQ(far->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  const double twice = 40.0 / 30.0;
+  ASSERT_EQ(static_cast<CRoDimArcLen*>(far->FindDimension(1))->ModifyDimension(Polar(kC, 40, 135), &twice), 1);
+  const int fno = far->Write(s.set, s.std, 0);
+  CRoDimALSerial apart(&s.fig);
+  ASSERT_EQ(apart.Read(s.set, s.std, static_cast<unsigned long>(fno)), 0);
+  EXPECT_NE(apart.GetDimAttr() & DIMATTR_INVALID, 0u);
+  // The settings' line attributes come back from the first span's dimension line.
+  auto pen = Chain(s, kHalf, {90});
+  ASSERT_EQ(pen->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  LinAttr la{};
+  CRoDimEntity* firstLine = pen->FindDimensionLine(0);
+  ASSERT_TRUE(firstLine->RefDtbRecord()->GetLineAttr(&la));
+  la.color = 7;
+  la.pen = 3;
+  ASSERT_TRUE(firstLine->RefDtbRecord()->SetLineAttr(&la));
+  const int pno = pen->Write(s.set, s.std, 0);
+  CRoDimALSerial penBack(&s.fig);
+  ASSERT_EQ(penBack.Read(s.set, s.std, static_cast<unsigned long>(pno)), 0);
+  DimInfo got{};
+  ASSERT_TRUE(penBack.GetDimInfo(&got));
+  EXPECT_EQ(+got.LineAttr.color, 7);
+  EXPECT_EQ(+got.LineAttr.pen, 3);
   // Another kind's node is refused.
   CRoDimArcLen single(&s.fig);
   single.SetDimInfo(&s.info);
@@ -462,6 +638,56 @@ TEST(DimALSerialProc, NameObjectsAndPicks) {
   for (int i = 0; i < sch.GetSchElemCount(); ++i) {
     CRoDtbRecord r = s.ReadRec(sch.GetDataSchElem()[i].dwElemNo);
     EXPECT_FALSE(r.IsNodeTypeDim() && std::string(r.GetEntityProcName()) == "CRoDimArcLenProc") << i;
+  }
+}
+
+// The node hit of a serial arc-length dimension drops the spans' node records from the found elements, also
+// two in a row, and keeps everything else; another search or no node hit leaves the found elements alone.
+TEST(DimALSerialProc, NodeHitDropsTheSpansFromTheFoundElements) {
+  Sheet s;
+  auto d = Chain(s, kHalf, {60, 120});
+  ASSERT_EQ(d->MakeDimension(2, Polar(kC, 30, 90), nullptr), 1);
+  const int no = d->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDtbRecord node = s.ReadRec(static_cast<DWORD>(no));
+  CRoDimALSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, s.std, static_cast<unsigned long>(no)), 0);
+  std::vector<DWORD> spans;
+  for (int i = 0; i < back.GetDimensionCount(); ++i) spans.push_back(back.FindDimension(i)->GetElemNo());
+  ASSERT_EQ(spans.size(), 3u);
+  const DWORD part = back.FindDimension(1)->GetEntHead()->GetElemNo();
+  CRoDimALSerialProc proc;
+  struct Case {
+    DWORD cmdType;
+    DPoint at;
+    bool dropped;
+  } cases[] = {
+      {0x100000, Polar(kC, 30, 60), true},    // a node hit of a search for dimension parts
+      {0, Polar(kC, 30, 60), false},          // another search
+      {0x100000, Polar(kC, 300, 60), false},  // no hit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmdType);
+    CRoSch sch(&s.fig, s.std);
+    sch.SetCmdType(c.cmdType);
+    sch.SetPoint(&c.at);
+    sch.SchElem(-1, &c.at, 2.0, 100);
+    sch.ResetSchElem();
+    CRoDtb* dtb = s.set->GetPtr(s.std);
+    ASSERT_NE(dtb, nullptr);
+    for (DWORD e : {spans[0], spans[1], part, static_cast<DWORD>(no), spans[2]}) {
+      SchElem found{dtb, e, 1.0};
+      ASSERT_EQ(sch.SchElemEntry(&found), 1);
+    }
+    double dist = -1;
+    int hit = 0;
+    proc.DistCheckPoint(&c.at, &node, &c.at, &sch, &dist, &hit);
+    std::vector<DWORD> left;
+    for (int i = 0; i < sch.GetSchElemCount(); ++i) left.push_back(sch.GetDataSchElem()[i].dwElemNo);
+    if (c.dropped)
+      EXPECT_EQ(left, (std::vector<DWORD>{part, static_cast<DWORD>(no)}));
+    else
+      EXPECT_EQ(left.size(), 5u);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -181,6 +182,29 @@ TEST(DimArcLen, TextAlongTheArcReadsUpright) {
   }
 }
 
+// A narrow dimension whose settings ask for the text gap lifts its text off the dimension arc by that gap,
+// outward along the text's perpendicular; otherwise the text stands on the arc.
+TEST(DimArcLen, NarrowTextStandsOffTheArcByTheGap) {
+  struct Case {
+    bool narrow, gapBit;
+    double radius;
+  } cases[] = {{true, true, 17}, {true, false, 15}, {false, true, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.narrow * 10 + c.gapBit);
+    Sheet s;
+    s.info.TextGapL = 2;
+    if (c.gapBit) s.info.Attr |= 4;
+    auto d = NewLen(s);
+    ASSERT_EQ(d->MakeDimension(2, kQuarter, DPoint{15 * cosd(45), 15 * sind(45)}, nullptr), 1);
+    if (c.narrow) d->SetDimAttr(d->GetDimAttr() | DIMATTR_NARROW);
+    ASSERT_EQ(d->UpdateTextPosition(), 1);
+    DPoint at;
+    d->FindDimText()->GetText(&at, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(at.x, c.radius * cosd(45), 1e-9);
+    EXPECT_NEAR(at.y, c.radius * sind(45), 1e-9);
+  }
+}
+
 TEST(DimArcLen, PointPositions) {
   Sheet s;
   auto d = NewLen(s);
@@ -304,6 +328,13 @@ TEST(DimArcLen, PieceCarriesANarrowText) {
   const DPoint mid = CDtArc(X).GetMiddlePoint();
   EXPECT_NEAR(base.x, mid.x, 1e-9);
   EXPECT_NEAR(base.y, mid.y, 1e-9);
+  // The piece no longer asked for: the dimension line carries the text again and its tips stay as they were.
+  const int tips = d->FindDimensionLine()->GetTips(), tipe = d->FindDimensionLine()->GetTipe();
+  ASSERT_EQ(d->SetExtDimLine(DIMATTR_SIDE1, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(Piece(*d, DIMATTR_SIDE2), nullptr);
+  EXPECT_NE(d->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTCARRIER, 0u);
+  EXPECT_EQ(d->FindDimensionLine()->GetTips(), tips);
+  EXPECT_EQ(d->FindDimensionLine()->GetTipe(), tipe);
 }
 
 // Editing ------------------------------------------------------------------------------
@@ -406,6 +437,54 @@ TEST(DimArcLen, ModifyRefusalsChangeNothing) {
   CRoDimEntity* loose = d->FindExtLine(1);
   ASSERT_EQ(d->ModifyDimension(DPoint{0, 0}, &two), 1);
   EXPECT_TRUE(loose->IsDeleteNext());
+}
+
+// Moving, turning, mirroring and zooming the dimension carry its measured arc, its position point and its
+// dimension arc with the parts, so that the block written next and a later stretch work on the arc where it
+// now lies.
+TEST(DimArcLen, TransformsCarryTheMeasuredArc) {
+  struct Case {
+    const char* name;
+    std::function<int(CRoDimArcLen&)> apply;
+    DPoint centre;
+    double radius;
+  } cases[] = {
+      {"move", [](CRoDimArcLen& d) { return d.Move(5, 0); }, {5, 0}, 10},
+      {"rotate", [](CRoDimArcLen& d) { return d.Rotate(DPoint{10, 0}, 90); }, {10, -10}, 10},
+      {"mirror", [](CRoDimArcLen& d) { return d.Mirror(DPoint{5, 0}, DPoint{5, 1}); }, {10, 0}, 10},
+      {"zoom", [](CRoDimArcLen& d) { return d.Zoom(DPoint{-10, 0}, 2, 2); }, {10, 0}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    auto d = NewLen(s);
+    ASSERT_EQ(d->MakeDimension(2, kQuarter, DPoint{15 * cosd(45), 15 * sind(45)}, nullptr), 1);
+    ASSERT_EQ(c.apply(*d), 1);
+    const DtArc org = d->GetOrgArc().GetDt();
+    EXPECT_NEAR(org.center.x, c.centre.x, 1e-9);
+    EXPECT_NEAR(org.center.y, c.centre.y, 1e-9);
+    EXPECT_NEAR(org.radius, c.radius, 1e-9);
+    const DtArc D = ArcOfPart(d->FindDimensionLine());
+    EXPECT_NEAR(D.center.x, c.centre.x, 1e-9);
+    EXPECT_NEAR(D.center.y, c.centre.y, 1e-9);
+    ASSERT_NE(d->GetDimArc(), nullptr);
+    EXPECT_NEAR(d->GetDimArc()->center.x, c.centre.x, 1e-9);
+    EXPECT_NEAR(d->GetDimArc()->center.y, c.centre.y, 1e-9);
+    const DPoint mid = CDtArc(D).GetMiddlePoint();
+    EXPECT_NEAR(Dist(d->GetDrawPoint(), mid), 0, 1e-9);
+    DimArcLenAttr a{};
+    d->GetDimArcLenAttr(&a);
+    EXPECT_NEAR(a.CenterX, c.centre.x, 1e-9);
+    EXPECT_NEAR(a.CenterY, c.centre.y, 1e-9);
+    EXPECT_NEAR(a.Radius, c.radius, 1e-9);
+    // A stretch afterwards rebuilds the dimension on the arc where it lies now.
+    const DPoint to{c.centre.x + c.radius * cosd(org.start + 30), c.centre.y + c.radius * sind(org.start + 30)};
+    ASSERT_EQ(d->StretchDimension(to, 0), 1);
+    const DtArc after = ArcOfPart(d->FindDimensionLine());
+    EXPECT_NEAR(after.center.x, c.centre.x, 1e-9);
+    EXPECT_NEAR(after.center.y, c.centre.y, 1e-9);
+    EXPECT_NEAR(Dist(d->GetDrawPoint(), CDtArc(after).GetMiddlePoint()), 0, 1e-9);
+  }
 }
 
 }  // namespace dim_arclen_test

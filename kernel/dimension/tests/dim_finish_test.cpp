@@ -321,19 +321,23 @@ TEST(DimFinish, RowOfTrianglesFollowsAnArcOnBothSides) {
     }
     EXPECT_GE(feet, 2 * 4);
   }
-  // Across direction 0 of the circle: the text of a row of two stays over the row.
-  auto d = std::make_unique<CRoDimFinish>(&s.fig);
-  d->SetDimInfo(&s.info);
-  d->SetElem(arc);
-  d->SetOldType(1, 2);
-  d->SetRoughUpper("3");
-  ASSERT_EQ(d->MakeDimension(DPoint{120, 0}, nullptr), 1);
-  Parts p = PartsOf(*d);
-  DPoint at;
-  TextId(p, 0)->GetText(&at, nullptr, nullptr, nullptr);
-  const DPoint M = Pol({100, 0}, 0, kFS * std::sqrt(3.0) / 2);
-  const double half = atan2d(kFS / 2, 100 + kFS * std::sqrt(3.0) / 2);
-  Near(at, M.x * cosd(half), M.x * sind(half), 1e-9);
+  // Across direction 0 of the circle, and across direction 180 where the directions of the triangle's two
+  // tips jump by a whole turn: the text of a row of two stays over the row, turned the short way.
+  for (double x : {120.0, -120.0}) {
+    SCOPED_TRACE(x);
+    auto d = std::make_unique<CRoDimFinish>(&s.fig);
+    d->SetDimInfo(&s.info);
+    d->SetElem(arc);
+    d->SetOldType(1, 2);
+    d->SetRoughUpper("3");
+    ASSERT_EQ(d->MakeDimension(DPoint{x, 0}, nullptr), 1);
+    Parts p = PartsOf(*d);
+    DPoint at;
+    TextId(p, 0)->GetText(&at, nullptr, nullptr, nullptr);
+    const DPoint M = Pol({x > 0 ? 100.0 : -100.0, 0}, x > 0 ? 0.0 : 180.0, kFS * std::sqrt(3.0) / 2);
+    const double half = atan2d(kFS / 2, 100 + kFS * std::sqrt(3.0) / 2);
+    Near(at, M.x * cosd(half), M.x * sind(half), 1e-9);
+  }
 }
 
 TEST(DimFinish, ScaleFactorsStretchTheVButNotTheWaveMark) {
@@ -462,6 +466,15 @@ TEST(DimFinish, TextsOfTheExtensionLine) {
   const double want = (r.maxX - r.minX) + kFS / 2;
   ASSERT_GT(want, kFS);
   EXPECT_TRUE(HasLine(p, P3, Pol(P3, 0, want)));
+  // Texts 4 and 5 stand at the foot: however long, they leave the extension line one symbol wide.
+  auto foot = std::make_unique<CRoDimFinish>(&s.fig);
+  foot->SetDimInfo(&s.info);
+  foot->SetElem(DtLine{F, {150, 20}});
+  foot->SetType(0, 1, 1);
+  foot->SetExtraText(4, "12345678901234567890");
+  foot->SetExtraText(5, "12345678901234567890");
+  ASSERT_EQ(foot->MakeDimension(F, nullptr), 1);
+  EXPECT_TRUE(HasLine(PartsOf(*foot), P3, Pol(P3, 0, kFS)));
 }
 
 TEST(DimFinish, LeaderFormStandsAboveTheShelf) {

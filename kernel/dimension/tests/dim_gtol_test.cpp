@@ -378,6 +378,19 @@ TEST(DimGTol, WrittenReadBackComparedAndNamed) {
     if (auto* t = dynamic_cast<CRoDimMarkText*>(back.GetEntNext(pos)); t != nullptr && t->GetID() == 101) t->SetID(600);
   ASSERT_EQ(back.AfterReadProc(), 0);
   EXPECT_STREQ(back.GetTolerance().GetString(), "0.051");
+  // Datum strings are taken in order up to the first one without pieces.
+  auto gap = s.Frame("0.1", "A", "B", "C");
+  ASSERT_EQ(gap->MakeDimension(0, DPoint{0, 0}, nullptr), 1);
+  const int gno = gap->Write(s.set, s.std, 0);
+  CRoDimGTolerance gapBack(&s.fig);
+  ASSERT_GE(gapBack.Read(s.set, s.std, static_cast<DWORD>(gno)), 0);
+  ASSERT_EQ(gapBack.GetDatums().GetSize(), 3);
+  for (POSITION pos = gapBack.GetEntHeadPosition(); pos != nullptr;)
+    if (auto* t = dynamic_cast<CRoDimMarkText*>(gapBack.GetEntNext(pos)); t != nullptr && t->GetID() / 100 == 3)
+      t->SetID(600);
+  ASSERT_EQ(gapBack.AfterReadProc(), 0);
+  ASSERT_EQ(gapBack.GetDatums().GetSize(), 1);
+  EXPECT_STREQ(gapBack.GetDatums()[0].GetString(), "A");
   // A node of another kind name is not a tolerance frame.
   CRoDtbRecord renamed = s.ReadRec(static_cast<DWORD>(no));
   renamed.SetDtNode("BaseModule::Dimension::GT");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "DimKindBlocks.h"
 #include "dimension/RoDimKind.h"
@@ -207,6 +208,14 @@ TEST(DimKind, TypedWriteByStoredVersion) {
   CRoDtbRecord none;
   EXPECT_EQ(proc.WriteKindAttr(&none, &in), 0);
   EXPECT_EQ(proc.WriteKindAttr(&cur, nullptr), 0);
+  // A part's stored block marks its record as a dimension part, also when nothing is given to write.
+  for (const DimRadiusAttr* given : std::initializer_list<const DimRadiusAttr*>{&in, nullptr}) {
+    CRoDtbRecord part = Rec("CTestKindProc", KindBlock(30, false, 86, 0x1000));
+    ASSERT_EQ(part.GetCondition() & 0x2000000u, 0u);
+    proc.WriteKindAttr(&part, given);
+    EXPECT_NE(part.GetCondition() & 0x2000000u, 0u) << (given != nullptr);
+  }
+  EXPECT_EQ(cur.GetCondition() & 0x2000000u, 0u);  // a top-level one does not
 }
 
 TEST(DimKind, UpgradeOfOlderBlocks) {

@@ -332,6 +332,7 @@ TEST(DimBalloon, ImportOfALeaderWithACirclePart) {
   const int no = old.Write(s.set, s.std, 0);
   CRoDimLeader stored(&s.fig);
   ASSERT_GE(stored.Read(s.set, s.std, static_cast<DWORD>(no)), 0);
+  EXPECT_EQ(stored.IsBalloon(), 1);  // read back holding a balloon part
   CRoDimBalloon b(&s.fig);
   ASSERT_EQ(b.ImportDimLeader(stored), 1);
   EXPECT_EQ(b.IsBalloon(), 1);

@@ -163,6 +163,21 @@ TEST(DimRadius, BentLeaderWithShelf) {
   EXPECT_EQ(h->FindLeader2()->GetDimAttr(), DIMATTR_LEADER2 | DIMATTR_TEXTCARRIER);
 }
 
+// The bent form puts the arrow where the line-arrow flag says: on the shown dimension line (the leader then
+// starts bare) or on the leader (the line then ends bare).
+TEST(DimRadius, BentLeaderArrowFollowsTheLineArrowFlag) {
+  for (int lineArrow : {0, 1}) {
+    SCOPED_TRACE(lineArrow);
+    Sheet s;
+    auto d = Radius(s, kCircle, 1, lineArrow);
+    ASSERT_EQ(d->MakeDimension(DPoint{60, 60}, DPoint{90, 60}, nullptr, nullptr), 1);
+    ASSERT_NE(d->FindLeader(), nullptr);
+    EXPECT_TRUE(d->FindDimensionLine()->IsVisible());
+    EXPECT_EQ(d->FindDimensionLine()->GetTipe(), lineArrow ? 1 : 0);
+    EXPECT_EQ(d->FindLeader()->GetTips(), lineArrow ? 0 : 1);
+  }
+}
+
 TEST(DimRadius, PolylineLeaderAndItsVersion) {
   Sheet s;
   auto d = Radius(s, kCircle, 1);
@@ -227,6 +242,33 @@ TEST(DimRadius, WrittenReadBackAndCompared) {
   CRoDimRadius rb(&s.fig);
   ASSERT_GE(rb.Read(s.set, s.std, static_cast<DWORD>(nb)), 0);
   EXPECT_TRUE(rb.GetDimAttr() & DIMATTR_INVALID);
+}
+
+// The flags come back from the stored parts: the line shown or hidden, and the arrow kept on the line only
+// while the line is shown, has an end tip and its leader starts without one.
+TEST(DimRadius, FlagsReadBackFromTheParts) {
+  struct Case {
+    int radLine, lineArrow;
+    DPoint pick;
+    int wantRadLine, wantLineArrow;
+  } cases[] = {
+      {1, 1, {50, 100}, 1, 1},  // leader, arrow on the line
+      {1, 0, {50, 100}, 1, 0},  // leader, arrow on the leader
+      {1, 1, {55, 55}, 1, 0},   // no leader
+      {0, 1, {50, 100}, 0, 0},  // hidden line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radLine * 10 + c.lineArrow);
+    Sheet s;
+    auto d = Radius(s, kArc, c.radLine, c.lineArrow);
+    ASSERT_EQ(d->MakeDimension(c.pick, nullptr, nullptr), 1);
+    const int no = d->Write(s.set, s.std, 0);
+    ASSERT_GT(no, 0);
+    CRoDimRadius back(&s.fig);
+    ASSERT_GE(back.Read(s.set, s.std, static_cast<DWORD>(no)), 0);
+    EXPECT_EQ(back.GetRadiusLine(), c.wantRadLine);
+    EXPECT_EQ(back.GetLineArrow(), c.wantLineArrow);
+  }
 }
 
 TEST(DimRadius, BlocksOfEveryVersion) {
@@ -391,6 +433,47 @@ TEST(DimRadius, RebuiltWithNewSettingsKeepsItsDrawPoint) {
   EXPECT_EQ(again.FindLeader(), nullptr);
 }
 
+// A rebuild with new settings that keeps the arrows carries the tip kinds and the arrow attributes of the line
+// and the leader over (a zero scale becoming 1.0); without it the rebuilt parts take the settings' tips.
+TEST(DimRadius, RebuiltWithNewSettingsKeepsTheArrowsWhenAsked) {
+  for (int keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    Sheet s;
+    auto d = Radius(s, kArc, 1);
+    ASSERT_EQ(d->MakeDimension(DPoint{50, 100}, nullptr, nullptr), 1);
+    auto* lead = dynamic_cast<CRoDimTipArrow*>(d->FindLeader());
+    auto* line = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine());
+    ASSERT_NE(lead, nullptr);
+    ASSERT_NE(line, nullptr);
+    lead->SetTip(5, 6);
+    line->SetTip(7, 8);
+    DimTipArrowAttr a{};
+    lead->GetTipArrowAttr(&a);
+    a.ScaleS = 2.5;
+    a.ScaleE = 0.0;
+    lead->SetTipArrowAttr(a);
+    ASSERT_EQ(d->ModifyDimension(s.info, keep), 1);
+    auto* newLead = dynamic_cast<CRoDimTipArrow*>(d->FindLeader());
+    auto* newLine = dynamic_cast<CRoDimTipArrow*>(d->FindDimensionLine());
+    ASSERT_NE(newLead, nullptr);
+    ASSERT_NE(newLine, nullptr);
+    ASSERT_NE(newLead, lead);
+    if (keep) {
+      EXPECT_EQ(newLead->GetTips(), 5);
+      EXPECT_EQ(newLead->GetTipe(), 6);
+      EXPECT_EQ(newLine->GetTips(), 7);
+      EXPECT_EQ(newLine->GetTipe(), 8);
+      EXPECT_DOUBLE_EQ(newLead->GetScaleTips(), 2.5);
+      EXPECT_DOUBLE_EQ(newLead->GetScaleTipe(), 1.0);
+    } else {
+      EXPECT_EQ(newLead->GetTips(), 1);
+      EXPECT_EQ(newLine->GetTips(), 0);
+      EXPECT_EQ(newLine->GetTipe(), 0);
+      EXPECT_DOUBLE_EQ(newLead->GetScaleTips(), 1.0);
+    }
+  }
+}
+
 TEST(DimRadius, TextMovedOffAndBackOnTheLine) {
   Sheet s;
   auto d = Radius(s, kCircle, 1);
@@ -415,6 +498,36 @@ TEST(DimRadius, TextMovedOffAndBackOnTheLine) {
   ASSERT_EQ(c->MakeDimension(DPoint{60, 50}, nullptr, nullptr), 1);
   ASSERT_EQ(c->ModifyDimension(DPoint{30, 50}), 1);
   EXPECT_FALSE(c->FindDimensionLine()->IsVisible());
+}
+
+// A text moved along its leader keeps at least one text width from the leader's start: a point within that
+// width snaps to one text width before or after the start, whichever is nearer; farther points are taken.
+TEST(DimRadius, TextMovedNearTheLeadersStartSnapsToOneTextWidth) {
+  ChainSheet s("dim_radial_snap");
+  CRoDimParamText param;
+  param.SetText("123", "", "");
+  auto probe = Radius(s, kCircle, 0);
+  ASSERT_EQ(probe->MakeDimension(DPoint{150, 50}, nullptr, &param), 1);
+  DRect r{};
+  ASSERT_TRUE(probe->GetTextRect(&r, nullptr, s.fig.GetFontStyleCtrl()));
+  const double w = r.maxX - r.minX;
+  ASSERT_GT(w, 1.0);
+  const double start = LineOf(probe->FindLeader()).start.x;  // the arc point (70, 50)
+  struct Case {
+    double q, want;
+  } cases[] = {
+      {start + 0.3 * w, start + w}, {start + 0.7 * w, start + w}, {start - 0.3 * w, start - w}, {start + 2 * w, start + 2 * w},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.q);
+    auto d = Radius(s, kCircle, 0);
+    ASSERT_EQ(d->MakeDimension(DPoint{150, 50}, nullptr, &param), 1);
+    ASSERT_EQ(d->ModifyDimension(DPoint{c.q, 53}), 1);
+    DPoint at;
+    TextOf(*d, &at);
+    Near(at, c.want, 50, 1e-9);
+    Near(LineOf(d->FindLeader()).end, 150, 50, 1e-9);
+  }
 }
 
 TEST(DimDiameter, ValueMarkOutsideArrowsAndExtension) {
