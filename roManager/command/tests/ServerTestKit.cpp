@@ -194,7 +194,7 @@ DWORD ServerTest::Line(double x1, double y1, double x2, double y2, int layer) {
 }
 
 DWORD ServerTest::Arc(double cx, double cy, double r, double a1, double a2, int layer) {
-  const DtArc c{{cx, cy}, r, a1, a2, (a2 - a1 >= 360) ? DTARC_FULL : 0};
+  const DtArc c{{cx, cy}, r, a1, a2, static_cast<uint16_t>((a2 - a1 >= 360) ? DTARC_FULL : 0)};
   const LinAttr a{1, 0, 0, 0, 0, 0};
   return static_cast<DWORD>(set_->Write(std_, layer, &c, &a));
 }
