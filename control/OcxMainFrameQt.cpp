@@ -147,6 +147,9 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   } else {
     // The bar's body holds nothing: the buttons are the tool bar's own actions.
     for (QAction* action : tools->actions()) action->setVisible(false);
+    // Docked at the top, below the menu bar: an undocked bar is a loose child
+    // of the window and lies over the menu bar.
+    dock->DockControlBar(standard, AFX_IDW_DOCKBAR_TOP);
   }
   QAction* open = tools->addAction(brask::ui::QtString(dravelin::TextMenuOpen()));
   open->setData(static_cast<int>(ID_OCX_FILE_OPEN));

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,72 @@ TEST_F(OcxMembersFrameTest, TheCaptionShowsAboveTheFrameWithItsText) {
   EXPECT_EQ(c.Call("ShowControlBar", {Var(brask::Utf8ToCp932("タイトル").c_str()), Var("Hide")}).Long(), 1);
   EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Test")}).Long(), 0);
   EXPECT_EQ(paint().frameTop, 0);
+}
+
+// Every shown tool bar sits in one of the frame's docking areas, clear of the
+// menu bar, and the menu bar's first item is not covered: as the frame starts,
+// with more bars, after every bar was hidden and shown again, and below the
+// caption the control draws above the frame.
+TEST_F(OcxMembersFrameTest, ToolBarsStayInTheDockingAreasBelowTheMenuBar) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  CRoDockManager* manager = roGetDockManager(frame_.get());
+  QMainWindow* window = frame_->GetWindow();
+  auto place = [&] {
+    const CRect bounds(0, 0, 640, 480);
+    const HDC hdc = brask::CreateMemoryDC(bounds.Width(), bounds.Height());
+    {
+      CDC dc(hdc);
+      ctrl_.OnDraw(&dc, bounds, bounds);
+    }
+    DeleteDC(hdc);
+    QApplication::processEvents();
+  };
+  auto inWindow = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+  auto check = [&](const char* state) {
+    SCOPED_TRACE(state);
+    place();
+    QMenuBar* menu = window->menuBar();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    const QRect menuRect = inWindow(menu);
+    int shown = 0;
+    for (int i = 0; i < manager->GetBarCount(); ++i) {
+      CRoControlBar* bar = manager->GetBar(i);
+      auto* tool = bar->GetKind() == CRoControlBar::kToolBar ? qobject_cast<QToolBar*>(roControlBarWidget(bar)) : nullptr;
+      if (tool == nullptr || !tool->isVisible()) continue;
+      ++shown;
+      const QString name = tool->objectName();
+      EXPECT_NE(bar->GetDockBarID(), 0) << name.toStdString() << " is docked";
+      EXPECT_NE(window->toolBarArea(tool), Qt::NoToolBarArea) << name.toStdString();
+      EXPECT_FALSE(inWindow(tool).intersects(menuRect)) << name.toStdString() << " clear of the menu bar";
+      if (bar->GetDockBarID() == AFX_IDW_DOCKBAR_TOP)
+        EXPECT_GE(inWindow(tool).top(), menuRect.bottom() + 1) << name.toStdString() << " below the menu bar";
+    }
+    EXPECT_GT(shown, 0);
+    const QPoint first = menu->mapTo(window, menu->actionGeometry(menu->actions().front()).center());
+    QWidget* under = window->childAt(first);
+    EXPECT_TRUE(under == menu || menu->isAncestorOf(under)) << "the menu bar's first item is uncovered";
+  };
+  ASSERT_NE(manager->FindBarByID(0xE800), nullptr);
+  check("as the frame starts");
+  for (UINT id = 4210; id < 4216; ++id) {
+    const std::string name = "Members::More" + std::to_string(id);
+    CRoControlBar* bar = roCreateToolBar(manager, name.c_str(), name.c_str(), id, new QWidget, CBRS_ALIGN_ANY, CSize(40, 24));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(manager->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP));
+    bar->ShowControlBar(TRUE);
+  }
+  check("with more bars");
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(""), Var("Hide")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Menu"), Var("Show")}).Long(), 1);
+  EXPECT_EQ(c.Call("ShowControlBar", {Var(brask::Utf8ToCp932("標準").c_str()), Var("Show")}).Long(), 1);
+  check("after the bars were hidden and shown");
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Show")}).Long(), 1);
+  check("below the caption");
+  for (int i = 0; i < manager->GetBarCount(); ++i) roShowControlBar(manager->GetBar(i), TRUE, FALSE, FALSE);
+  check("below the caption with every bar");
+  EXPECT_EQ(c.Call("ShowControlBar", {Var("Caption"), Var("Hide")}).Long(), 1);
+  check("without the caption");
 }
 
 // "Dock" with a point docks the first bar of the name at that place of the

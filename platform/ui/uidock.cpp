@@ -611,6 +611,14 @@ CRoControlBar* roCreateDockingBar(CRoDockManager* pManager, LPCSTR lpszName, LPC
   dock->setWidget(holder);
   dock->body = pBody;
   static_cast<BarFactory*>(bar)->SetWindow(dock, dwDockingStyle);
+  // In the window's layout from the start, as a tool bar is (the left side first).
+  Qt::DockWidgetArea side = Qt::LeftDockWidgetArea;
+  for (int id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM})
+    if (dwDockingStyle & AlignOf(id)) {
+      side = AreaOf(id);
+      break;
+    }
+  window->addDockWidget(side, dock);
   return static_cast<QtDockManager*>(pManager)->Add(bar);
 }
 
@@ -629,6 +637,16 @@ CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR
   tool->addWidget(pBody);
   tool->body = pBody;
   static_cast<BarFactory*>(bar)->SetWindow(tool, dwDockingStyle);
+  // In the window's layout from the start, at the first side its style allows
+  // (the top when none), after the bars there: a tool bar outside the layout
+  // would lie loose over the menu bar.
+  Qt::ToolBarArea side = Qt::TopToolBarArea;
+  for (int id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+    if (dwDockingStyle & AlignOf(id)) {
+      side = ToolBarAreaOf(id);
+      break;
+    }
+  window->addToolBar(side, tool);
   return static_cast<QtDockManager*>(pManager)->Add(bar);
 }
 

@@ -21,10 +21,13 @@ CRoDockManager* roCreateDockManager(CFrameWnd* pFrame, QMainWindow* pWindow);
 void roDestroyDockManager(CFrameWnd* pFrame);
 
 // A docking pane named lpszName around the body (which it takes over); null
-// without a manager, an id already used or no body.
+// without a manager, an id already used or no body. Docked at the first side
+// its docking style allows (left, right, top, bottom; the left for none) until
+// it is docked elsewhere.
 CRoControlBar* roCreateDockingBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID,
                                   QWidget* pBody, DWORD dwDockingStyle, CSize sizeDefault, CSize sizeMin);
-// A tool bar holding the body.
+// A tool bar holding the body, docked at the first side its docking style
+// allows (top, bottom, left, right; the top for none) until it is docked elsewhere.
 CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR lpszCaption, UINT nID, QWidget* pBody,
                                DWORD dwDockingStyle, CSize sizeDefault);
 // The bar's body, its window (QDockWidget or QToolBar), null for a group.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTabBar>
@@ -102,6 +103,46 @@ TEST_F(DockTest, DockingStylesLimitTheSides) {
   EXPECT_TRUE(pane->IsFloating());
   EXPECT_EQ(pane->GetDockBarID(), 0);
   EXPECT_EQ(host.manager->CreateTabbedBar(12345), nullptr);
+}
+
+// A bar is in the window's layout as soon as it is made, at the first side
+// its docking style allows, so that one shown before it is docked never lies
+// over the menu bar.
+TEST_F(DockTest, ANewBarSitsAtTheFirstSideItsStyleAllows) {
+  Host host;
+  QMainWindow* w = host.window.get();
+  w->menuBar()->addMenu(QStringLiteral("File"));
+  w->show();
+  const struct {
+    bool pane;
+    DWORD style;
+    int side;
+  } cases[] = {
+      {false, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP},
+      {false, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_TOP},
+      {false, CBRS_ALIGN_BOTTOM | CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_BOTTOM},
+      {false, CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_LEFT},
+      {false, CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT},
+      {false, 0, AFX_IDW_DOCKBAR_TOP},
+      {true, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_LEFT},
+      {true, CBRS_ALIGN_RIGHT | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_RIGHT},
+      {true, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_TOP},
+      {true, CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+      {true, 0, AFX_IDW_DOCKBAR_LEFT},
+  };
+  UINT id = 59460;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.pane ? "pane " : "tool bar ") << c.style);
+    CRoControlBar* bar =
+        c.pane ? roCreateDockingBar(host.manager, "New", "New", id++, new QLabel("New"), c.style, CSize(120, 80),
+                                    CSize(40, 40))
+               : roCreateToolBar(host.manager, "New", "New", id++, new QLabel("New"), c.style, CSize(120, 21));
+    ASSERT_NE(bar, nullptr);
+    bar->ShowControlBar(TRUE);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->GetDockBarID(), c.side);
+    EXPECT_FALSE(roControlBarWidget(bar)->geometry().intersects(w->menuBar()->geometry()));
+  }
 }
 
 TEST_F(DockTest, ARectangleChoosesThePlaceAlongTheSide) {
@@ -493,6 +534,34 @@ TEST_F(DockTest, ShowingHidingAndWindowsThatGoAway) {
   host.manager->DestroyControlBar(tool);
   EXPECT_EQ(host.manager->FindBarByID(59461), nullptr);
   EXPECT_EQ(host.window->findChild<QToolBar*>("T"), nullptr);
+}
+
+// A layout saved before a bar existed (or while it lay outside the layout)
+// leaves that bar where it is docked when it is restored.
+TEST_F(DockTest, ALayoutWithoutABarLeavesItDocked) {
+  std::vector<BYTE> saved;
+  {
+    Host first;
+    first.window->show();
+    first.manager->DockControlBar(first.Tool("BaseApp::SnapBar", 59480), AFX_IDW_DOCKBAR_BOTTOM);
+    QApplication::processEvents();
+    saved = first.manager->SaveState();
+  }
+  ASSERT_FALSE(saved.empty());
+  Host second;
+  second.window->menuBar()->addMenu(QStringLiteral("File"));
+  second.window->show();
+  CRoControlBar* snap = second.Tool("BaseApp::SnapBar", 59480);
+  CRoControlBar* tool = second.Tool("BaseApp::Later", 59481);
+  CRoControlBar* pane = second.Pane("BaseApp::LaterPane", 59482);
+  for (CRoControlBar* bar : {snap, tool, pane}) bar->ShowControlBar(TRUE);
+  ASSERT_TRUE(second.manager->LoadState(saved));
+  QApplication::processEvents();
+  EXPECT_EQ(snap->GetDockBarID(), AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_EQ(tool->GetDockBarID(), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(pane->GetDockBarID(), AFX_IDW_DOCKBAR_LEFT);
+  for (CRoControlBar* bar : {tool, pane})
+    EXPECT_FALSE(roControlBarWidget(bar)->geometry().intersects(second.window->menuBar()->geometry()));
 }
 
 // The layout of one window, restored over a new window with the same bars:
