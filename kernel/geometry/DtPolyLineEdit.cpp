@@ -210,13 +210,17 @@ void CDtPolyLine::Bind(int onLine) {
     }
     return roCalOnlinCore(&a, &c, &b) == 0;
   };
-  for (int i = 1; i + 1 < static_cast<int>(m_points.GetSize());) {
-    if (straight(m_points[i - 1], m_points[i], m_points[i + 1]))
-      m_points.RemoveAt(i);
-    else
-      ++i;
-  }
+  // One pass: each vertex is judged against the last one kept and the next
+  // one, as removing them one at a time would, without moving the rest each time.
   int n = static_cast<int>(m_points.GetSize());
+  if (n >= 3) {
+    int kept = 1;
+    for (int i = 1; i + 1 < n; ++i)
+      if (!straight(m_points[kept - 1], m_points[i], m_points[i + 1])) m_points[kept++] = m_points[i];
+    m_points[kept++] = m_points[n - 1];
+    m_points.SetSize(kept);
+    n = kept;
+  }
   if (IsClose() && n >= 3) {
     if (straight(m_points[n - 2], m_points[n - 1], m_points[0])) {
       m_points.RemoveAt(n - 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/roCalBase.h"
+#include "base/roCalLine.h"
 #include "geometry/DtArc.h"
 #include "geometry/DtPoint.h"
 #include "geometry/DtPolyLine.h"
@@ -141,6 +142,49 @@ TEST(GeoPolyLineEdit, AppendAndBind) {
   CDtPolyLine q = Poly({{0, 0}, {5, 0}, {10, 0}});
   EXPECT_EQ(q.BindLine(), 1);
   EXPECT_EQ(q.BindLine(), 0);
+}
+
+// Binding in one pass keeps exactly the vertices that removing straight ones
+// one at a time keeps, over many small polylines on a coarse grid (where
+// straight runs, spikes and repeated points are common) and one long run.
+TEST(GeoPolyLineEdit, BindKeepsWhatRemovingOneAtATimeKeeps) {
+  auto reference = [](Pts v, int closed, int onLine) {
+    auto straight = [onLine](const DPoint& a, const DPoint& b, const DPoint& c) {
+      if (onLine) {
+        int side = 0;
+        return roCalPoslnCore(&a, &c, &b, &side) == 0 && side == 0;
+      }
+      return roCalOnlinCore(&a, &c, &b) == 0;
+    };
+    for (size_t i = 1; i + 1 < v.size();) {
+      if (straight(v[i - 1], v[i], v[i + 1]))
+        v.erase(v.begin() + long(i));
+      else
+        ++i;
+    }
+    size_t n = v.size();
+    if (closed && n >= 3) {
+      if (straight(v[n - 2], v[n - 1], v[0])) v.pop_back(), --n;
+      if (n >= 3 && straight(v[n - 1], v[0], v[1])) v.erase(v.begin());
+    }
+    return v;
+  };
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 2000; ++round) {
+    Pts v(next() % 24);
+    for (DPoint& p : v) p = DPoint{double(next() % 4), double(next() % 3)};
+    const int closed = int(next() % 2), onLine = int(next() % 2);
+    CDtPolyLine pl = Poly(v, closed);
+    pl.Bind(onLine);
+    ASSERT_TRUE(Is(pl, reference(v, closed, onLine))) << "round " << round;
+  }
+  Pts run;
+  for (int i = 0; i < 50000; ++i) run.push_back(DPoint{double(i), 0});
+  run.push_back(DPoint{49999, 10});
+  CDtPolyLine pl = Poly(run);
+  pl.Bind(0);
+  EXPECT_TRUE(Is(pl, {{0, 0}, {49999, 0}, {49999, 10}}));
 }
 
 TEST(GeoPolyLineEdit, BindPolylines) {
