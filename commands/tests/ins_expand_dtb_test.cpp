@@ -146,7 +146,18 @@ TEST(InsExpandDtbTest, RefusalsOpenNothingAndRestoreUndo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PartDrawing d;
-    d.fig->GetUndoCtrl()->Enable(c.undoOn);
+    // One step of history, which an attempt past the first checks drops.
+    CRoUndoCtrl* undo = d.fig->GetUndoCtrl();
+    undo->Enable(1);
+    ASSERT_EQ(undo->StartBlock("線"), 0);
+    const DtLine line{{0, 0}, {5, 0}};
+    const LinAttr attr{};
+    ASSERT_GT(d.set->Write(d.std, 0, &line, &attr), 0);
+    undo->EndBlock("線");
+    const int history = undo->GetBlockCount();
+    ASSERT_GT(history, 0);
+    undo->Enable(c.undoOn);
+    const bool pastStepOne = c.nested || c.noRecord;
     if (c.storeByName) {
       ASSERT_GT(d.set->Create(kGear), 0);
     }
@@ -163,6 +174,7 @@ TEST(InsExpandDtbTest, RefusalsOpenNothingAndRestoreUndo) {
     EXPECT_EQ(StoreCount(d), stores);
     EXPECT_LT(d.set->FindName((std::string("Pellis::") + kGear).c_str()), 0);
     EXPECT_EQ(d.fig->GetUndoCtrl()->IsEnable(), c.undoOn);
+    if (c.undoOn) EXPECT_EQ(undo->GetBlockCount(), pastStepOne ? 0 : history);
   }
 }
 
