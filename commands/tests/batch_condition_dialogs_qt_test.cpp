@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,30 @@ TEST_F(ConditionDialogs, ImageSizesFollowPaperOrientationAndFormat) {
   EXPECT_EQ(d.m_nFormat, 0);
   EXPECT_EQ(d.m_nPixelWidth, 640);
   EXPECT_STREQ(d.m_strDpi, "150");
+}
+
+// The image dialog's labels, frames and choices carry the dialog's own texts,
+// the height label with its semicolon as the dialog has always shown it.
+TEST_F(ConditionDialogs, TheImageDialogShowsItsOwnTexts) {
+  QStringList labels, frames, buttons;
+  QString title;
+  brask_test::WhenModalShown([&](QDialog* dlg) {
+    title = dlg->windowTitle();
+    for (QLabel* l : dlg->findChildren<QLabel*>()) labels << l->text();
+    for (QGroupBox* g : dlg->findChildren<QGroupBox*>()) frames << g->title();
+    for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>()) buttons << b->text();
+    brask_test::PressButton(dlg, IDCANCEL);
+  });
+  CDlgMakeImage d;
+  d.DoModal();
+  EXPECT_EQ(title, "変換条件設定");
+  for (const char* text : {"画像形式:", "背景色:", "幅:", "高さ;", "解像度:", "DPI"})
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text << " among " << labels.join("|").toStdString();
+  for (const char* text : {"変換情報", "変換サイズ", " 指定単位", "ペン幅反映", "出力フォルダ"})
+    EXPECT_TRUE(frames.contains(QString::fromUtf8(text))) << text;
+  for (const char* text : {"モノクロ変換", "ピクセル", "ミリメートル", "センチメートル", "インチ", "横", "縦", "なし", "あり",
+                           "画面と同じ", "図面と同じ", "指定", "...", "OK", "キャンセル"})
+    EXPECT_TRUE(buttons.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST_F(ConditionDialogs, ConversionOverwriteIsShownForTheListAndKeptForOneItem) {

@@ -132,25 +132,49 @@ TEST(InsExpandDtbTest, RefusalsOpenNothingAndRestoreUndo) {
     int undoOn;
     bool nested;       // a placement inside a definition stands in for the definition
     bool storeByName;  // a store named like the part exists
+    bool noName;       // the definition has lost its node name
+    bool noRecord;     // the definition's element number names no record: nothing is copied
   };
   const Case cases[] = {
-      {"definition that refers to another", 1, true, false},
-      {"store named like the part", 1, false, true},
-      {"store named like the part, undo off", 0, false, true},
+      {"definition that refers to another", 1, true, false, false, false},
+      {"store named like the part", 1, false, true, false, false},
+      {"store named like the part, undo off", 0, false, true, false, false},
+      {"definition without a node name", 1, false, false, true, false},
+      {"definition whose record is gone", 1, false, false, false, true},
+      {"definition whose record is gone, undo off", 0, false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PartDrawing d;
-    d.fig->GetUndoCtrl()->Enable(c.undoOn);
+    // One step of history, which an attempt past the first checks drops.
+    CRoUndoCtrl* undo = d.fig->GetUndoCtrl();
+    undo->Enable(1);
+    ASSERT_EQ(undo->StartBlock("線"), 0);
+    const DtLine line{{0, 0}, {5, 0}};
+    const LinAttr attr{};
+    ASSERT_GT(d.set->Write(d.std, 0, &line, &attr), 0);
+    undo->EndBlock("線");
+    const int history = undo->GetBlockCount();
+    ASSERT_GT(history, 0);
+    undo->Enable(c.undoOn);
+    const bool pastStepOne = c.nested || c.noRecord;
     if (c.storeByName) {
       ASSERT_GT(d.set->Create(kGear), 0);
     }
     CRoDtbRecord placement = PlacementOf(d, d.std, d.gear);
     CRoDtbRecord definition = c.nested ? PlacementOf(d, d.arrNo, d.gear) : Record(d, d.arrNo, d.gear);
+    if (c.noName) {
+      // A node whose name text is empty, as a damaged file can hold.
+      ASSERT_NE(definition.GetDtNode(), nullptr);
+      *reinterpret_cast<char*>(definition.GetDtbRecordPtr()->string.data) = 0;
+    }
+    if (c.noRecord) definition.SetElemNo(0xFFFFF);
     const int stores = StoreCount(d);
     EXPECT_EQ(CQoCmdInsExpandDtb::OpenDefinition(d.fig, &placement, &definition), 0);
     EXPECT_EQ(StoreCount(d), stores);
+    EXPECT_LT(d.set->FindName((std::string("Pellis::") + kGear).c_str()), 0);
     EXPECT_EQ(d.fig->GetUndoCtrl()->IsEnable(), c.undoOn);
+    if (c.undoOn) EXPECT_EQ(undo->GetBlockCount(), pastStepOne ? 0 : history);
   }
 }
 

@@ -182,7 +182,9 @@ int CQoCmdInsExpandDtb::OpenDefinition(CRoFig* pFig, CRoDtbRecord* pPlacement, C
   copy.Copy(pFig, dtb, 1);
   CRoDtbRecord first;
   if (set->Read(store, 1, &first) < 0) {
-    set->StartDisplay(store);
+    // Nothing was copied: the empty store goes, so that the drawing keeps no
+    // partial drawing that a later pick would only show.
+    set->Destroy(store);
     return 0;
   }
   first.LinkRelease(1);

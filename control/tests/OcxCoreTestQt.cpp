@@ -440,6 +440,29 @@ TEST_F(OcxFrameTest, ActivatingWithAChangeOfDocumentAnnouncesTheActiveDrawing) {
   EXPECT_EQ(::GetFocus(), view->GetSafeHwnd());
 }
 
+// The host's SetFocusToView: the control's frame becomes the application's
+// main frame and the active view takes the focus back from another widget.
+TEST_F(OcxFrameTest, SetFocusToViewGivesTheActiveViewTheFocus) {
+  ASSERT_NE(Open(OcxCopySample(folder_, "focus.zpw")), nullptr);
+  CView* view = frame_->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  auto* other = new QLineEdit(host_.get());
+  other->show();
+  other->setFocus();
+  Pump();
+  ASSERT_NE(::GetFocus(), view->GetSafeHwnd());
+  app_->SetMainFrame(nullptr);
+  CBraskViewCtrl ctrl;
+  ctrl.m_pMainFrame = frame_.get();
+  testing_disp::DispClient c(ctrl.GetIDispatch(FALSE));
+  c.Call("SetFocusToView", {});
+  Pump();
+  EXPECT_EQ(::GetFocus(), view->GetSafeHwnd());
+  EXPECT_EQ(app_->m_pMainWnd, frame_.get());
+  ctrl.m_pMainFrame = nullptr;
+  delete other;
+}
+
 // Activating the frame makes the window that holds it the active one while
 // the program has the active window, and raises nothing while it has none.
 TEST_F(OcxFrameTest, ActivatingTheFrameMakesItsHostTheActiveWindowOfAnActiveProgram) {

@@ -444,6 +444,15 @@ TEST_F(OcxMembersFrameTest, PrintDocumentPrintsTheActiveDrawingIntoAGivenContext
   ASSERT_EQ(c.Call("LoadDocument", {Var(path.c_str())}).Long(), 1);
   QApplication::processEvents();
   EXPECT_GT(printed(1), empty + 10) << "the drawing's records are drawn";
+  // With the drawing shown, a window handle or a memory context is still no
+  // printing target.
+  CView* view = frame_->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(c.Call("PrintDocument", {Var(LONG(reinterpret_cast<UINT_PTR>(view->GetSafeHwnd())))}).Long(), 0);
+  EXPECT_EQ(c.Call("PrintDocument", {Var(LONG(reinterpret_cast<UINT_PTR>(frame_->GetSafeHwnd())))}).Long(), 0);
+  HDC memory = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(c.Call("PrintDocument", {Var(LONG(reinterpret_cast<UINT_PTR>(memory)))}).Long(), 0);
+  DeleteDC(memory);
 }
 
 // A mode outside 0 to 2 does nothing, and mode 0 answers 0 while no plotter

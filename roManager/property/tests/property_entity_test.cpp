@@ -38,6 +38,8 @@ class PanelTestProc : public CRoEntityProc {
  public:
   int DoProperty(CRoDtbRecord* rec, CRoEntityProperty* prop, int phase, int id) override {
     phases.push_back(phase);
+    ids.push_back(id);
+    drawItems.push_back(prop->GetDrawItemStruct());
     if (phase == 0) {
       prop->Add(1, 1, "板", 0);
       prop->Add(2, 4, "幅", 0x2);
@@ -63,6 +65,8 @@ class PanelTestProc : public CRoEntityProc {
     return 1;
   }
   std::vector<int> phases;
+  std::vector<int> ids;
+  std::vector<tagDRAWITEMSTRUCT*> drawItems;
 };
 IMPLEMENT_DYNCREATE(PanelTestProc, CRoEntityProc)
 
@@ -255,6 +259,68 @@ TEST(ExPropertyLimits, ModesBecomeRowLimitCodes) {
   const int codes[] = {0, 1, 2, 16, 32, 17, 18, 33, 34, 49, 50, 0};
   for (int mode = 0; mode < 12; ++mode) EXPECT_EQ(ExProperty::LimitCode(mode), codes[mode]) << mode;
   EXPECT_EQ(ExProperty::LimitCode(-1), 0);
+}
+
+// Status changes while the set is shown: a fill that only hides a row ends
+// with one repaint of all rows; any other change repaints its own row; an
+// unchanged status and ids that name no row say nothing.
+TEST_F(EntityBlocks, StatusChangesRepaintTheRowOrAllRowsOnce) {
+  using Notes = std::vector<std::string>;
+  CRoDtbRecord narrow = PlateRecord(10, 0);
+  CRoDtbRecord wide = PlateRecord(60, 0);
+  ASSERT_EQ(block->SetValue(narrow), 1);
+  rows.Modify();
+  rows.notes.clear();
+  ASSERT_EQ(block->SetValue(wide), 1);
+  EXPECT_EQ(Row("名前")->GetHide(), 1);
+  EXPECT_EQ(rows.notes, (Notes{"0,1,-1"}));
+  rows.notes.clear();
+  ASSERT_EQ(block->SetValue(wide), 1);  // already hidden
+  EXPECT_TRUE(rows.notes.empty());
+
+  ExProperty fill(block, CRoPropertyEntityRecord::phaseFill, 1);
+  int index = -1;
+  ASSERT_NE(block->FindRow(2, &index), nullptr);
+  EXPECT_EQ(fill.SetStatus(2, RO_PROPERTY_DISABLE | RO_PROPERTY_READONLY), 1);
+  EXPECT_EQ(rows.notes, (Notes{"0,1," + std::to_string(index)}));
+  EXPECT_FALSE(fill.IsRedraw());
+  unsigned int status = 0;
+  ASSERT_EQ(fill.GetStatus(2, &status), 1);
+  EXPECT_EQ(status, unsigned(RO_PROPERTY_DISABLE | RO_PROPERTY_READONLY));
+  rows.notes.clear();
+  EXPECT_EQ(fill.SetStatus(2, RO_PROPERTY_DISABLE | RO_PROPERTY_READONLY), 1);
+  EXPECT_TRUE(rows.notes.empty());
+  for (int id : {0, -1, 99}) {
+    EXPECT_EQ(fill.SetStatus(id, RO_PROPERTY_HIDE), 0) << id;
+    EXPECT_EQ(fill.GetStatus(id, &status), 0) << id;
+  }
+  EXPECT_TRUE(rows.notes.empty());
+}
+
+// An entry of a list the procedure draws itself: the owner-draw list takes the
+// entry sizes, and drawing an entry asks the procedure, with the row's id and
+// the drawing item, about the record last shown.
+TEST_F(EntityBlocks, TheProcedureDrawsTheEntriesOfItsOwnList) {
+  ExProperty declare(block, CRoPropertyEntityRecord::phaseDeclare, 1);
+  auto* list = dynamic_cast<ExPropertyItemList*>(block->FindRow(4));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(declare.SetList(4, 3, 40, 12, 60), 0);
+  EXPECT_NE(list->GetStatus() & PCS_OWNERDRAW, 0u);
+  EXPECT_EQ(list->GetDroppedItemSize(), CSize(40, 12));
+  EXPECT_EQ(list->GetDroppedHeight(), 60);
+  EXPECT_EQ(declare.SetList(2, 3, 40, 12, 60), 0);  // no list row
+  EXPECT_EQ(block->FindRow(2)->GetStatus() & PCS_OWNERDRAW, 0u);
+
+  CRoDtbRecord plate = PlateRecord(10, 1);
+  ASSERT_EQ(block->SetValue(plate), 1);
+  proc_->phases.clear();
+  proc_->ids.clear();
+  proc_->drawItems.clear();
+  DRAWITEMSTRUCT item{};
+  list->DrawItem(&item);
+  EXPECT_EQ(proc_->phases, (std::vector<int>{CRoPropertyEntityRecord::phaseDraw}));
+  EXPECT_EQ(proc_->ids, (std::vector<int>{4}));
+  EXPECT_EQ(proc_->drawItems, (std::vector<tagDRAWITEMSTRUCT*>{&item}));
 }
 
 }  // namespace property_entity_test
