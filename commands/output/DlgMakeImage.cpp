@@ -130,7 +130,7 @@ int CDlgMakeImage::DoModal() {
   auto* height = Named(new QLineEdit, idHeight);
   sizeGrid->addWidget(new QLabel("幅:"), 1, 0);
   sizeGrid->addWidget(width, 1, 1);
-  sizeGrid->addWidget(new QLabel("高さ;"), 1, 2);
+  sizeGrid->addWidget(new QLabel("高さ:"), 1, 2);
   sizeGrid->addWidget(height, 1, 3);
   auto* unitBox = new QGroupBox(" 指定単位");
   auto* unitRow = new QHBoxLayout(unitBox);

@@ -67,8 +67,8 @@ TEST_F(ConditionDialogs, ImageSizesFollowPaperOrientationAndFormat) {
   EXPECT_STREQ(d.m_strDpi, "150");
 }
 
-// The image dialog's labels, frames and choices carry the dialog's own texts,
-// the height label with its semicolon as the dialog has always shown it.
+// The image dialog's labels, frames and choices carry the dialog's own texts;
+// the height label ends with a colon like the others.
 TEST_F(ConditionDialogs, TheImageDialogShowsItsOwnTexts) {
   QStringList labels, frames, buttons;
   QString title;
@@ -82,7 +82,7 @@ TEST_F(ConditionDialogs, TheImageDialogShowsItsOwnTexts) {
   CDlgMakeImage d;
   d.DoModal();
   EXPECT_EQ(title, "変換条件設定");
-  for (const char* text : {"画像形式:", "背景色:", "幅:", "高さ;", "解像度:", "DPI"})
+  for (const char* text : {"画像形式:", "背景色:", "幅:", "高さ:", "解像度:", "DPI"})
     EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text << " among " << labels.join("|").toStdString();
   for (const char* text : {"変換情報", "変換サイズ", " 指定単位", "ペン幅反映", "出力フォルダ"})
     EXPECT_TRUE(frames.contains(QString::fromUtf8(text))) << text;
