@@ -755,11 +755,12 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   int index = -1;
   CRoPropertyItem* item = ItemOfRow(hit.row, &index);
   if (event->button() == Qt::RightButton) {
+    // Other rows take it as a second right press: an open pad enters its
+    // value, Shift clears the history.
     if (item != nullptr && item->GetType() == PCT_GROUP)
       Expand(hit.row, IsExpanded(hit.row) ? 0 : 1, true);
     else
-      BeginEdit(hit.row, kKeyRight, hit.part, false,
-                roGetUserProperty() != nullptr && roGetUserProperty()->IsEnableTenKey());
+      mousePressEvent(event);
     return;
   }
   switch (hit.part) {

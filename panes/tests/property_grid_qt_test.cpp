@@ -698,6 +698,49 @@ TEST_F(PropertyGridTenKeyTest, ARightClickOnAnotherValueEntersTheOpenPad) {
   EXPECT_STREQ(items_[5]->GetValue(), "abc");
 }
 
+// A right double click on a value is a second right press: the pad the first
+// press opened enters its value and closes; with Shift the history is cleared
+// and no input begins.
+TEST_F(PropertyGridTenKeyTest, ARightDoubleClickActsAsASecondRightPress) {
+  const struct {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{"plain", Qt::NoModifier}, {"with Shift", Qt::ShiftModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStringList history;
+    history.AddTail("1");
+    history.AddTail("2");
+    items_[0]->SetList(history);
+    codes_.clear();
+    Grid();
+    if (QApplication::activeWindow() == nullptr) {
+      grid_->activateWindow();
+      Settle();
+    }
+    const std::string before = items_[0]->GetValue();
+    const int h = grid_->RowHeight(), c0 = grid_->columnWidth(0), c1 = grid_->columnWidth(1);
+    const QPoint at(c0 + c1 + 20, h / 2);
+    // The first click as the user makes it, then the second press as a double click.
+    QTest::mouseClick(grid_->viewport(), Qt::RightButton, c.modifiers, at);
+    Settle();
+    const QPointF global = grid_->viewport()->mapToGlobal(QPointF(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::RightButton, Qt::RightButton, c.modifiers);
+    QApplication::sendEvent(grid_->viewport(), &twice);
+    QTest::mouseRelease(grid_->viewport(), Qt::RightButton, c.modifiers, at);
+    Settle();
+    EXPECT_EQ(Pad(), nullptr) << "no pad left open";
+    EXPECT_EQ(std::string(items_[0]->GetValue()), before);
+    EXPECT_FALSE(Updated());
+    if (c.modifiers & Qt::ShiftModifier) {
+      EXPECT_EQ(items_[0]->GetListCount(), 0) << "the history is cleared";
+      for (QLineEdit* e : grid_->viewport()->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
+    }
+    grid_.reset();
+    Settle();
+  }
+}
+
 // The edit box's context menu, chosen from by the test while it is shown.
 class PropertyGridEditMenuTest : public PropertyGridTenKeyTest {
  protected:
