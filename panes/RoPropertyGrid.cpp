@@ -951,7 +951,8 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Delete:
       if (event->modifiers() & Qt::ShiftModifier) {
-        if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
+        // The row loses its drop-down arrow with its history.
+        if (item != nullptr && item->GetType() == PCT_EDIT && item->SetList(0)) RedrawItem(index);
       } else {
         BeginEdit(row, kKeyClear, kPartValue);
       }

@@ -147,6 +147,32 @@ TEST_F(PropertyGridQtTest, FontSizesOutsideTheTableAreRefused) {
   EXPECT_EQ(grid.RowHeight(), h1);
 }
 
+// Shift+Delete empties an edit row's history and draws the row again, so
+// that its drop-down arrow goes at once.
+TEST_F(PropertyGridQtTest, ShiftDeleteClearsTheHistoryAndDrawsTheRowAgain) {
+  struct CountingGrid : CRoPropertyGrid {
+    std::vector<std::pair<int, int>> redrawn;
+    void RedrawRows(int first, int last) override {
+      redrawn.emplace_back(first, last);
+      CRoPropertyGrid::RedrawRows(first, last);
+    }
+  } grid;
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "A", "", 1.0));
+  CRoPropertyItem* item = Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 12.5));
+  CStringList history;
+  history.AddTail("1");
+  history.AddTail("2");
+  item->SetList(history);
+  ShowQuiet(grid);
+  grid.SelectRow(1);
+  QApplication::processEvents();
+  grid.redrawn.clear();
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(item->GetListCount(), 0);
+  EXPECT_TRUE(std::any_of(grid.redrawn.begin(), grid.redrawn.end(),
+                          [](const std::pair<int, int>& r) { return r.first <= 1 && r.second >= 1; }));
+}
+
 TEST_F(PropertyGridQtTest, ClicksReachChecksExpandersAndSteps) {
   Representative();
   CRoPropertyGrid grid;
