@@ -756,11 +756,12 @@ void CRoPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   int index = -1;
   CRoPropertyItem* item = ItemOfRow(hit.row, &index);
   if (event->button() == Qt::RightButton) {
+    // Other rows take it as a second right press: an open pad enters its
+    // value, Shift clears the history.
     if (item != nullptr && item->GetType() == PCT_GROUP)
       Expand(hit.row, IsExpanded(hit.row) ? 0 : 1, true);
     else
-      BeginEdit(hit.row, kKeyRight, hit.part, false,
-                roGetUserProperty() != nullptr && roGetUserProperty()->IsEnableTenKey());
+      mousePressEvent(event);
     return;
   }
   switch (hit.part) {
@@ -951,7 +952,8 @@ void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Delete:
       if (event->modifiers() & Qt::ShiftModifier) {
-        if (item != nullptr && item->GetType() == PCT_EDIT) item->SetList(0);
+        // The row loses its drop-down arrow with its history.
+        if (item != nullptr && item->GetType() == PCT_EDIT && item->SetList(0)) RedrawItem(index);
       } else {
         BeginEdit(row, kKeyClear, kPartValue);
       }

@@ -356,6 +356,36 @@ TEST_F(PaneFixture, OverviewDefaultPresetAndPresetsSteppedByTheNotifications) {
   EXPECT_EQ(view->GetFig(), nullptr);
 }
 
+// The preset button with one preset takes the view back to it after a zoom and
+// changes nothing when the view is there; synchronising needs two drawings.
+TEST_F(PaneFixture, OverviewPresetButtonReturnsToTheOnePresetAndSyncWantsTwoDrawings) {
+  CRoOverviewBox box(nullptr);
+  COverviewView* view = ShowOverview(box);
+  COverviewToolbar* bar = box.GetToolbar();
+  ASSERT_EQ(view->Presets().GetCount(), 1);
+  const RoButtonClick preset{ID_OVERVIEW_PRESET, 0, 0, 0};
+  bar->onClick(preset);
+  const DRect there = MainArea();
+  SetMain(DRect{10, 10, 30, 20});
+  bar->onClick(preset);
+  ExpectNear(MainArea(), there);
+  EXPECT_EQ(view->Presets().GetCurrent(), 0);
+  bar->onClick(preset);
+  ExpectNear(MainArea(), there);
+  EXPECT_EQ(view->Presets().GetCount(), 1);
+
+  bar->UpdateButtons();
+  ASSERT_NE(bar->GetButton(ID_OVERVIEW_SYNC), nullptr);
+  EXPECT_FALSE(bar->GetButton(ID_OVERVIEW_SYNC)->isEnabled()) << "one drawing open";
+  CRoFigManager* manager = roGetFigManager();
+  CRoFig* other = manager->GetAt(manager->Add(nullptr, -1));
+  bar->UpdateButtons();
+  EXPECT_TRUE(bar->GetButton(ID_OVERVIEW_SYNC)->isEnabled()) << "two drawings open";
+  manager->Remove(other);
+  bar->UpdateButtons();
+  EXPECT_FALSE(bar->GetButton(ID_OVERVIEW_SYNC)->isEnabled());
+}
+
 // The wheel zooms the overview about the point under the pointer, which then
 // stands at the centre where the pointer is moved; with Ctrl the main view
 // zooms about its own centre by 1.5.

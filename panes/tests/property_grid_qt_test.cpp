@@ -147,6 +147,32 @@ TEST_F(PropertyGridQtTest, FontSizesOutsideTheTableAreRefused) {
   EXPECT_EQ(grid.RowHeight(), h1);
 }
 
+// Shift+Delete empties an edit row's history and draws the row again, so
+// that its drop-down arrow goes at once.
+TEST_F(PropertyGridQtTest, ShiftDeleteClearsTheHistoryAndDrawsTheRowAgain) {
+  struct CountingGrid : CRoPropertyGrid {
+    std::vector<std::pair<int, int>> redrawn;
+    void RedrawRows(int first, int last) override {
+      redrawn.emplace_back(first, last);
+      CRoPropertyGrid::RedrawRows(first, last);
+    }
+  } grid;
+  Add(new CRoPropertyItem(PCT_EDIT, 0, "A", "", 1.0));
+  CRoPropertyItem* item = Add(new CRoPropertyItem(PCT_EDIT, 0, "X", "", 12.5));
+  CStringList history;
+  history.AddTail("1");
+  history.AddTail("2");
+  item->SetList(history);
+  ShowQuiet(grid);
+  grid.SelectRow(1);
+  QApplication::processEvents();
+  grid.redrawn.clear();
+  QTest::keyClick(&grid, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(item->GetListCount(), 0);
+  EXPECT_TRUE(std::any_of(grid.redrawn.begin(), grid.redrawn.end(),
+                          [](const std::pair<int, int>& r) { return r.first <= 1 && r.second >= 1; }));
+}
+
 TEST_F(PropertyGridQtTest, ClicksReachChecksExpandersAndSteps) {
   Representative();
   CRoPropertyGrid grid;
@@ -696,6 +722,49 @@ TEST_F(PropertyGridTenKeyTest, ARightClickOnAnotherValueEntersTheOpenPad) {
   Settle();
   EXPECT_STREQ(items_[0]->GetValue(), "7") << "the open pad's value went to its own row";
   EXPECT_STREQ(items_[5]->GetValue(), "abc");
+}
+
+// A right double click on a value is a second right press: the pad the first
+// press opened enters its value and closes; with Shift the history is cleared
+// and no input begins.
+TEST_F(PropertyGridTenKeyTest, ARightDoubleClickActsAsASecondRightPress) {
+  const struct {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{"plain", Qt::NoModifier}, {"with Shift", Qt::ShiftModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStringList history;
+    history.AddTail("1");
+    history.AddTail("2");
+    items_[0]->SetList(history);
+    codes_.clear();
+    Grid();
+    if (QApplication::activeWindow() == nullptr) {
+      grid_->activateWindow();
+      Settle();
+    }
+    const std::string before = items_[0]->GetValue();
+    const int h = grid_->RowHeight(), c0 = grid_->columnWidth(0), c1 = grid_->columnWidth(1);
+    const QPoint at(c0 + c1 + 20, h / 2);
+    // The first click as the user makes it, then the second press as a double click.
+    QTest::mouseClick(grid_->viewport(), Qt::RightButton, c.modifiers, at);
+    Settle();
+    const QPointF global = grid_->viewport()->mapToGlobal(QPointF(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), global, Qt::RightButton, Qt::RightButton, c.modifiers);
+    QApplication::sendEvent(grid_->viewport(), &twice);
+    QTest::mouseRelease(grid_->viewport(), Qt::RightButton, c.modifiers, at);
+    Settle();
+    EXPECT_EQ(Pad(), nullptr) << "no pad left open";
+    EXPECT_EQ(std::string(items_[0]->GetValue()), before);
+    EXPECT_FALSE(Updated());
+    if (c.modifiers & Qt::ShiftModifier) {
+      EXPECT_EQ(items_[0]->GetListCount(), 0) << "the history is cleared";
+      for (QLineEdit* e : grid_->viewport()->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
+    }
+    grid_.reset();
+    Settle();
+  }
 }
 
 // The edit box's context menu, chosen from by the test while it is shown.

@@ -295,11 +295,10 @@ int CRoPreviewBmp::GetColorMode() const { return m_core->colorMode; }
 int CRoPreviewBmp::AddPath(const char* lpszPath) {
   if (lpszPath == nullptr) return -1;
   std::lock_guard<std::mutex> guard(m_core->lock);
+  // Exact: names that differ only in letter case are two files here, each
+  // with its own image.
   for (const BmpBits& e : m_core->entries)
-    if (::_mbsnbicmp(reinterpret_cast<const unsigned char*>(e.szPath), reinterpret_cast<const unsigned char*>(lpszPath),
-                     sizeof e.szPath - 1) == 0 &&
-        ::strlen(lpszPath) < sizeof e.szPath)
-      return -1;
+    if (::strlen(lpszPath) < sizeof e.szPath && ::strcmp(e.szPath, lpszPath) == 0) return -1;
   BmpBits e{};
   ::strncpy(e.szPath, lpszPath, sizeof e.szPath - 1);
   m_core->entries.push_back(e);

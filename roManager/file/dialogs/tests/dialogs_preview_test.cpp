@@ -96,17 +96,23 @@ TEST_F(PreviewBmpTest, EntriesAndLetterCase) {
   EXPECT_EQ(previews.IsRunning(), 0);
   EXPECT_EQ(previews.AddPath(nullptr), -1);
   EXPECT_EQ(previews.AddPath("/d/Plan.zpw"), 0);
-  EXPECT_EQ(previews.AddPath("/d/PLAN.ZPW"), -1);
-  EXPECT_EQ(previews.AddPath("/d/other.zpw"), 1);
-  // Only single-byte letters fold: ".\x83\x41" (ア) and ".\x83\x61" (ヂ) are two names.
-  EXPECT_EQ(previews.AddPath("/d/\x83\x41.zpw"), 2);
-  EXPECT_EQ(previews.AddPath("/d/\x83\x61.zpw"), 3);
-  EXPECT_EQ(previews.AddPath("/D/\x83\x41.ZPW"), -1);
+  EXPECT_EQ(previews.AddPath("/d/Plan.zpw"), -1) << "a path already listed";
+  // File names differ by letter case: each spelling is a file of its own.
+  EXPECT_EQ(previews.AddPath("/d/PLAN.ZPW"), 1);
+  EXPECT_EQ(previews.AddPath("/d/other.zpw"), 2);
+  // ".\x83\x41" (ア) and ".\x83\x61" (ヂ) are two names.
+  EXPECT_EQ(previews.AddPath("/d/\x83\x41.zpw"), 3);
+  EXPECT_EQ(previews.AddPath("/d/\x83\x61.zpw"), 4);
+  EXPECT_EQ(previews.AddPath("/d/\x83\x41.zpw"), -1);
+  // A path too long for an entry is never taken for the entry it was cut to.
+  const std::string longPath = "/d/" + std::string(300, 'n');
+  EXPECT_EQ(previews.AddPath(longPath.c_str()), 5);
+  EXPECT_EQ(previews.AddPath(longPath.c_str()), 6);
   EXPECT_NE(previews.GetBmpBits("/d/Plan.zpw"), nullptr);
   EXPECT_EQ(previews.GetBmpBits("/d/plan.zpw"), nullptr);
-  EXPECT_EQ(previews.GetBmpBits(4), nullptr);
-  EXPECT_EQ(previews.GetPath(1), CString("/d/other.zpw"));
-  EXPECT_EQ(previews.GetPath(5), CString());
+  EXPECT_EQ(previews.GetBmpBits(7), nullptr);
+  EXPECT_EQ(previews.GetPath(2), CString("/d/other.zpw"));
+  EXPECT_EQ(previews.GetPath(7), CString());
   EXPECT_EQ(previews.SetColorMode(1), 0);
   EXPECT_EQ(previews.SetCacheMode(0), 1);
   EXPECT_NE(previews.InfoName(64, 48), previews.InfoName(64, 40));
@@ -423,6 +429,7 @@ TEST_F(PreviewDialogTest, NamesDifferingOnlyInCaseKeepTheirOwnImages) {
   WaitReady(dlg);
   ExpectItemShows(list, 2, dlg.GetPreviews().GetBmpBits(b.c_str()));
   ExpectItemShows(list, 0, dlg.GetPreviews().GetBmpBits((dir + dlg.GetNames()[0].GetString()).c_str()));
+  ExpectItemShows(list, 1, dlg.GetPreviews().GetBmpBits((dir + dlg.GetNames()[1].GetString()).c_str()));
   dlg.OnCancel();
 }
 

@@ -524,6 +524,12 @@ TEST_F(ShellListView, CopyFromAnExplicitFileListGivesEachFilesOwnFolder) {
   list_.RebuildList("*.*", "");
   ASSERT_EQ(list_.GetItemCount(), 2);
   for (int i = 0; i < 2; ++i) list_.SetItemSelected(i, true);
+  // Each selected file's path is its own folder and name, not the (empty) current folder's.
+  std::vector<std::string> paths{list_.GetSelectedPath(0).GetString(), list_.GetSelectedPath(1).GetString()};
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{dir_.Path("banana.dxf"), dir_.Path("docs/deep/part.dxf")}));
+  EXPECT_EQ(list_.GetSelectedPath(2), CString());
+  EXPECT_EQ(list_.GetLastSelectedPath(), list_.GetItemPath(1));
   Key(Qt::Key_C, Qt::ControlModifier);
   bool cut = true;
   std::vector<std::string> files = brask::ui::GetClipboardFiles(&cut);
