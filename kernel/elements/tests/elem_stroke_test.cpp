@@ -12,6 +12,7 @@
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"
+#include "AfxThrows.h"
 #include "elem_test_chains.h"
 
 namespace elem_stroke_test {
@@ -400,6 +401,40 @@ TEST(ElemStroke, JoiningStrokesRestoresTolerance) {
   CRoElemArray path;
   EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
   EXPECT_EQ(roCalErrDistGet(), before);
+}
+
+// A line naming a loop that the set does not hold raises the set's
+// invalid-argument exception when the walk needs that loop; the path keeps
+// what was added before. A far end on a loop of the set needs no other.
+TEST(ElemStroke, LoopNumberOutsideTheSet) {
+  struct Case {
+    const char* what;
+    int start, far;
+    bool throws;
+  } cases[] = {
+      {"both ends outside", 5, 5, true},
+      {"far end outside", 0, 5, true},
+      {"start outside, far end on the square", 5, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoElemLoopArray set;
+    set.AddDt(StrokeSquare(0, 0, 10, 10));
+    CRoElemArray lines;
+    const DtLine first{{0, 1}, {10, 1}}, second{{10, 2}, {0, 2}};
+    lines.AddDt(&first, (static_cast<LONG>(c.far) << 16) | c.start);
+    lines.AddDt(&second, 0);
+    CRoElemArray path;
+    int rc = -1;
+    const bool threw = brask_test::ThrowsInvalidArg([&] { rc = CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0); });
+    EXPECT_EQ(threw, c.throws);
+    ASSERT_GT(path.GetCount(), 0);
+    EXPECT_EQ(path.GetParam(0), (static_cast<LONG>(c.far + 1) << 16) | (c.start + 1));
+    if (!c.throws) {
+      EXPECT_EQ(rc, 1);
+      EXPECT_EQ(lines.GetCount(), 0);
+    }
+  }
 }
 
 // A loop number whose path form (number plus one) reaches bit 30 is refused
