@@ -126,34 +126,47 @@ void CheckStroke(const StrokeCase& c) {
   }
 }
 
+// The same zigzag whichever way the square's loop runs.
 TEST(ElemStroke, ZigzagInSquare) {
-  CRoElemLoopArray set;
-  set.AddDt(StrokeSquare(0, 0, 10, 10));
-  const DPoint base{0, 0};
-  CRoElemArray lines;
-  ASSERT_EQ(set.Hatching(&base, 1.0, 0.0, &lines), 1);
-  ASSERT_EQ(lines.GetCount(), 9);
-  CRoElemArray path;
-  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
-  // Nine lines and eight boundary pieces of length 1, alternating sides.
-  ASSERT_EQ(path.GetCount(), 17);
-  for (int k = 0; k < 17; ++k) {
-    CRoElem e;
-    LONG p = 0;
-    path.GetElem(k, &e, &p);
-    DPoint s{}, t{};
-    e.GetTipPoint(&s, &t);
-    if (k % 2 == 0) {
-      const int row = k / 2;
-      EXPECT_EQ(p, (1L << 16) | 1L);
-      EXPECT_NEAR(s.y, row + 1, 1e-9);
-      EXPECT_NEAR(s.x, row % 2 == 0 ? 0 : 10, 1e-9);
-      EXPECT_NEAR(t.x, row % 2 == 0 ? 10 : 0, 1e-9);
-    } else {
-      EXPECT_EQ(p, 0);
-      EXPECT_NEAR(e.GetLength(), 1.0, 1e-9);
+  int dirs[2] = {0, 0};
+  for (int turned : {0, 1}) {
+    SCOPED_TRACE(turned ? "loop turned" : "loop as made");
+    CRoElemLoopArray set;
+    CRoElemArray square = StrokeSquare(0, 0, 10, 10);
+    if (turned) {
+      CRoElemArray back;
+      CRoElemArray::Turn(square, &back);
+      square = back;
+    }
+    dirs[turned] = square.CheckDir(0);
+    set.AddDt(square);
+    const DPoint base{0, 0};
+    CRoElemArray lines;
+    ASSERT_EQ(set.Hatching(&base, 1.0, 0.0, &lines), 1);
+    ASSERT_EQ(lines.GetCount(), 9);
+    CRoElemArray path;
+    ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
+    // Nine lines and eight boundary pieces of length 1, alternating sides.
+    ASSERT_EQ(path.GetCount(), 17);
+    for (int k = 0; k < 17; ++k) {
+      CRoElem e;
+      LONG p = 0;
+      path.GetElem(k, &e, &p);
+      DPoint s{}, t{};
+      e.GetTipPoint(&s, &t);
+      if (k % 2 == 0) {
+        const int row = k / 2;
+        EXPECT_EQ(p, (1L << 16) | 1L);
+        EXPECT_NEAR(s.y, row + 1, 1e-9);
+        EXPECT_NEAR(s.x, row % 2 == 0 ? 0 : 10, 1e-9);
+        EXPECT_NEAR(t.x, row % 2 == 0 ? 10 : 0, 1e-9);
+      } else {
+        EXPECT_EQ(p, 0);
+        EXPECT_NEAR(e.GetLength(), 1.0, 1e-9);
+      }
     }
   }
+  EXPECT_EQ(dirs[0], -dirs[1]);
 }
 
 TEST(ElemStroke, PathInvariants) {
