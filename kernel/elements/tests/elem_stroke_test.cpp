@@ -416,6 +416,52 @@ TEST(ElemStroke, JoiningStrokesRestoresTolerance) {
   EXPECT_EQ(roCalErrDistGet(), before);
 }
 
+// FindLine walks a boundary element from its start: of the lines with an
+// end on it on the given loop, the one met first wins, turned to start there
+// (a turned line's parameter has its halves exchanged).
+TEST(ElemStroke, FindLineTakesTheEndMetFirst) {
+  const DtLine side{{10, 0}, {10, 10}};
+  const CRoElem boundary(&side);
+  const DtLine endsAt5{{0, 5}, {10, 5}}, endsAt2{{0, 2}, {10, 2}}, startsAt3{{10, 3}, {0, 3}};
+  const DtLine otherLoop{{0, 1}, {10, 1}};
+  const DtArc arc{{10, 1}, 0.5, 0, 180, 0};
+  struct Line {
+    DtLine l;
+    LONG param;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    bool withArc;
+    int index;
+    DPoint start, end;
+    LONG param;
+  } cases[] = {
+      {"two ends on the side", {{endsAt5, 1}, {endsAt2, 2}}, false, 1, {10, 2}, {0, 2}, 2L << 16},
+      {"listed the other way", {{endsAt2, 2}, {endsAt5, 1}}, false, 0, {10, 2}, {0, 2}, 2L << 16},
+      {"a start on the side comes first", {{endsAt5, 1}, {startsAt3, 4L << 16}}, false, 1, {10, 3}, {0, 3}, 4L << 16},
+      {"ends on another loop", {{otherLoop, (1L << 16) | 1}}, false, -1, {}, {}, 0},
+      {"an arc among the lines", {{endsAt5, 1}}, true, 1, {10, 5}, {0, 5}, 1L << 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoElemArray lines;
+    if (c.withArc) lines.AddDt(&arc, 0);
+    for (const Line& l : c.lines) lines.AddDt(&l.l, l.param);
+    const CDtLine current(side);
+    CRoElem found;
+    long param = -1;
+    const int k = CRoElemLoopArray::FindLine(lines, 0, boundary, current, 0, 0, 0.0, &found, &param);
+    ASSERT_EQ(k, c.index);
+    if (k < 0) continue;
+    DPoint s{}, e{};
+    ASSERT_TRUE(found.GetTipPoint(&s, &e));
+    EXPECT_TRUE(Near(s, c.start));
+    EXPECT_TRUE(Near(e, c.end));
+    EXPECT_EQ(param, c.param);
+  }
+}
+
 // A line naming a loop that the set does not hold raises the set's
 // invalid-argument exception when the walk needs that loop; the path keeps
 // what was added before. A far end on a loop of the set needs no other.
