@@ -13,11 +13,9 @@
 
 namespace strokepath {
 
-// The loop in slot i of the set; null for an empty slot or a number that
-// names no slot.
-const CRoElemArray* LoopAt(const CRoElemLoopArray& set, int i) {
-  return i >= 0 && i < set.GetCount() ? set.GetDt(i) : nullptr;
-}
+// The loop in slot i of the set; null for an empty slot. A number that names
+// no slot raises the set's invalid-argument exception.
+const CRoElemArray* LoopAt(const CRoElemLoopArray& set, int i) { return set.GetDt(i); }
 
 int Lo(LONG param) { return static_cast<int>(static_cast<unsigned long>(param) & 0xFFFFu); }
 int Hi(LONG param) { return static_cast<int>((static_cast<unsigned long>(param) >> 16) & 0xFFFFu); }
@@ -601,12 +599,13 @@ int CRoElemLoopArray::SewHatching(const CRoElemLoopArray& set, CRoElemArray& lin
 
     const CDtLine cl(c.m_Line);
     strokepath::SewStep step;
-    // A line that names a slot without a loop ends the stroke there.
-    const CRoElemArray* loopA = strokepath::LoopAt(set, a);
+    // A line that names a slot without a loop ends the stroke there; each
+    // loop is looked up only when the walk needs it.
     const CRoElemArray* loopB = strokepath::LoopAt(set, b);
     if (loopB != nullptr)
       step.found = GetSewLine(lines, b, *loopB, cl, index, side, pitch, &step.piece, &step.next, &step.np);
-    if (step.found < 0 && a != b && loopA != nullptr) {
+    const CRoElemArray* loopA = step.found < 0 && a != b ? strokepath::LoopAt(set, a) : nullptr;
+    if (loopA != nullptr) {
       CDtLine back(cl);
       std::swap(back.start, back.end);
       int s2 = -side;

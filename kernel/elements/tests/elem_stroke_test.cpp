@@ -12,6 +12,7 @@
 #include "elements/RoElem.h"
 #include "elements/RoElemArray.h"
 #include "elements/RoElemLoopArray.h"
+#include "AfxThrows.h"
 #include "elem_test_chains.h"
 
 namespace elem_stroke_test {
@@ -125,34 +126,47 @@ void CheckStroke(const StrokeCase& c) {
   }
 }
 
+// The same zigzag whichever way the square's loop runs.
 TEST(ElemStroke, ZigzagInSquare) {
-  CRoElemLoopArray set;
-  set.AddDt(StrokeSquare(0, 0, 10, 10));
-  const DPoint base{0, 0};
-  CRoElemArray lines;
-  ASSERT_EQ(set.Hatching(&base, 1.0, 0.0, &lines), 1);
-  ASSERT_EQ(lines.GetCount(), 9);
-  CRoElemArray path;
-  ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
-  // Nine lines and eight boundary pieces of length 1, alternating sides.
-  ASSERT_EQ(path.GetCount(), 17);
-  for (int k = 0; k < 17; ++k) {
-    CRoElem e;
-    LONG p = 0;
-    path.GetElem(k, &e, &p);
-    DPoint s{}, t{};
-    e.GetTipPoint(&s, &t);
-    if (k % 2 == 0) {
-      const int row = k / 2;
-      EXPECT_EQ(p, (1L << 16) | 1L);
-      EXPECT_NEAR(s.y, row + 1, 1e-9);
-      EXPECT_NEAR(s.x, row % 2 == 0 ? 0 : 10, 1e-9);
-      EXPECT_NEAR(t.x, row % 2 == 0 ? 10 : 0, 1e-9);
-    } else {
-      EXPECT_EQ(p, 0);
-      EXPECT_NEAR(e.GetLength(), 1.0, 1e-9);
+  int dirs[2] = {0, 0};
+  for (int turned : {0, 1}) {
+    SCOPED_TRACE(turned ? "loop turned" : "loop as made");
+    CRoElemLoopArray set;
+    CRoElemArray square = StrokeSquare(0, 0, 10, 10);
+    if (turned) {
+      CRoElemArray back;
+      CRoElemArray::Turn(square, &back);
+      square = back;
+    }
+    dirs[turned] = square.CheckDir(0);
+    set.AddDt(square);
+    const DPoint base{0, 0};
+    CRoElemArray lines;
+    ASSERT_EQ(set.Hatching(&base, 1.0, 0.0, &lines), 1);
+    ASSERT_EQ(lines.GetCount(), 9);
+    CRoElemArray path;
+    ASSERT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
+    // Nine lines and eight boundary pieces of length 1, alternating sides.
+    ASSERT_EQ(path.GetCount(), 17);
+    for (int k = 0; k < 17; ++k) {
+      CRoElem e;
+      LONG p = 0;
+      path.GetElem(k, &e, &p);
+      DPoint s{}, t{};
+      e.GetTipPoint(&s, &t);
+      if (k % 2 == 0) {
+        const int row = k / 2;
+        EXPECT_EQ(p, (1L << 16) | 1L);
+        EXPECT_NEAR(s.y, row + 1, 1e-9);
+        EXPECT_NEAR(s.x, row % 2 == 0 ? 0 : 10, 1e-9);
+        EXPECT_NEAR(t.x, row % 2 == 0 ? 10 : 0, 1e-9);
+      } else {
+        EXPECT_EQ(p, 0);
+        EXPECT_NEAR(e.GetLength(), 1.0, 1e-9);
+      }
     }
   }
+  EXPECT_EQ(dirs[0], -dirs[1]);
 }
 
 TEST(ElemStroke, PathInvariants) {
@@ -400,6 +414,86 @@ TEST(ElemStroke, JoiningStrokesRestoresTolerance) {
   CRoElemArray path;
   EXPECT_EQ(CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0), 1);
   EXPECT_EQ(roCalErrDistGet(), before);
+}
+
+// FindLine walks a boundary element from its start: of the lines with an
+// end on it on the given loop, the one met first wins, turned to start there
+// (a turned line's parameter has its halves exchanged).
+TEST(ElemStroke, FindLineTakesTheEndMetFirst) {
+  const DtLine side{{10, 0}, {10, 10}};
+  const CRoElem boundary(&side);
+  const DtLine endsAt5{{0, 5}, {10, 5}}, endsAt2{{0, 2}, {10, 2}}, startsAt3{{10, 3}, {0, 3}};
+  const DtLine otherLoop{{0, 1}, {10, 1}};
+  const DtArc arc{{10, 1}, 0.5, 0, 180, 0};
+  struct Line {
+    DtLine l;
+    LONG param;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    bool withArc;
+    int index;
+    DPoint start, end;
+    LONG param;
+  } cases[] = {
+      {"two ends on the side", {{endsAt5, 1}, {endsAt2, 2}}, false, 1, {10, 2}, {0, 2}, 2L << 16},
+      {"listed the other way", {{endsAt2, 2}, {endsAt5, 1}}, false, 0, {10, 2}, {0, 2}, 2L << 16},
+      {"a start on the side comes first", {{endsAt5, 1}, {startsAt3, 4L << 16}}, false, 1, {10, 3}, {0, 3}, 4L << 16},
+      {"ends on another loop", {{otherLoop, (1L << 16) | 1}}, false, -1, {}, {}, 0},
+      {"an arc among the lines", {{endsAt5, 1}}, true, 1, {10, 5}, {0, 5}, 1L << 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoElemArray lines;
+    if (c.withArc) lines.AddDt(&arc, 0);
+    for (const Line& l : c.lines) lines.AddDt(&l.l, l.param);
+    const CDtLine current(side);
+    CRoElem found;
+    long param = -1;
+    const int k = CRoElemLoopArray::FindLine(lines, 0, boundary, current, 0, 0, 0.0, &found, &param);
+    ASSERT_EQ(k, c.index);
+    if (k < 0) continue;
+    DPoint s{}, e{};
+    ASSERT_TRUE(found.GetTipPoint(&s, &e));
+    EXPECT_TRUE(Near(s, c.start));
+    EXPECT_TRUE(Near(e, c.end));
+    EXPECT_EQ(param, c.param);
+  }
+}
+
+// A line naming a loop that the set does not hold raises the set's
+// invalid-argument exception when the walk needs that loop; the path keeps
+// what was added before. A far end on a loop of the set needs no other.
+TEST(ElemStroke, LoopNumberOutsideTheSet) {
+  struct Case {
+    const char* what;
+    int start, far;
+    bool throws;
+  } cases[] = {
+      {"both ends outside", 5, 5, true},
+      {"far end outside", 0, 5, true},
+      {"start outside, far end on the square", 5, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoElemLoopArray set;
+    set.AddDt(StrokeSquare(0, 0, 10, 10));
+    CRoElemArray lines;
+    const DtLine first{{0, 1}, {10, 1}}, second{{10, 2}, {0, 2}};
+    lines.AddDt(&first, (static_cast<LONG>(c.far) << 16) | c.start);
+    lines.AddDt(&second, 0);
+    CRoElemArray path;
+    int rc = -1;
+    const bool threw = brask_test::ThrowsInvalidArg([&] { rc = CRoElemLoopArray::SewHatching(set, lines, 1.0, &path, nullptr, 0); });
+    EXPECT_EQ(threw, c.throws);
+    ASSERT_GT(path.GetCount(), 0);
+    EXPECT_EQ(path.GetParam(0), (static_cast<LONG>(c.far + 1) << 16) | (c.start + 1));
+    if (!c.throws) {
+      EXPECT_EQ(rc, 1);
+      EXPECT_EQ(lines.GetCount(), 0);
+    }
+  }
 }
 
 // A loop number whose path form (number plus one) reaches bit 30 is refused

@@ -55,6 +55,32 @@ TEST(GeoEllipse, LengthAndSetLength) {
   EXPECT_NEAR(q.GetLength(), quarter / 2, 1e-6);
   EXPECT_GT(std::fabs(q.GetOpenAngle() - 45), 1e-3);  // not half the parametric angle
 
+  // About either tip, and beyond the arc's own length (through a full turn).
+  const double perimeter = Elp(2, 1, 0, 0, 0, 1).GetLength();
+  struct Tip {
+    const char* what;
+    double length;
+    int fromEnd;
+    double fixedAngle;
+  } tips[] = {
+      {"from the end", quarter / 2, 1, 90},
+      {"longer, from the start", perimeter * 0.75, 0, 0},
+      {"longer, from the end", perimeter * 0.75, 1, 90},
+  };
+  for (const Tip& t : tips) {
+    SCOPED_TRACE(t.what);
+    CDtEllipse e = Elp(2, 1, 0, 0, 90);
+    ASSERT_EQ(e.SetLength(t.length, t.fromEnd), 1);
+    EXPECT_NEAR(e.GetLength(), t.length, 1e-6);
+    DPoint fixed{}, now{};
+    Elp(2, 1, 0, 0, 90).GetPoint(t.fixedAngle, &fixed);
+    DPoint s{}, en{};
+    ASSERT_EQ(e.GetTipPoint(&s, &en), 1);
+    now = t.fromEnd ? en : s;
+    EXPECT_NEAR(now.x, fixed.x, 1e-9);
+    EXPECT_NEAR(now.y, fixed.y, 1e-9);
+  }
+
   CDtEllipse longer = Elp(2, 1, 0, 0, 90);
   EXPECT_EQ(longer.SetLength(100, 0), 0);
   EXPECT_NEAR(longer.GetOpenAngle(), 360, 1e-9);

@@ -334,6 +334,8 @@ TEST(GeoPolyLineEdit, ShortenAndCorners) {
       {"negative", l, 0, -5, l},
       {"not a number", l, 0, kNaN, {}},
       {"on the closing segment", {{0, 0}, {10, 0}, {10, 10}}, 1, 25, {{0, 0}, {10, 0}, {10, 10}, {6.4644660940672622, 6.4644660940672622}}},
+      // A cut loop is open: its closing segment would add length back.
+      {"closed, inside a segment", l, 1, 15, {{0, 0}, {10, 0}, {10, 5}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,6 +343,7 @@ TEST(GeoPolyLineEdit, ShortenAndCorners) {
     ASSERT_EQ(p.Shorten(c.length), 1);
     EXPECT_TRUE(Is(p, c.out));
     if (c.length > 0 && c.length < Poly(c.in, c.closed).GetLength()) {
+      EXPECT_EQ(p.IsClose(), 0);
       EXPECT_NEAR(p.GetLength(), c.length, 1e-9);
     }
   }

@@ -189,4 +189,53 @@ TEST(GeoStLine, ClippingToRectangles) {
   EXPECT_EQ(Line(20, 0, 45).Clipping(&r, &out), 0);
 }
 
+TEST(GeoStLine, MirrorsFeetAndSegments) {
+  // The carrier segment is reflected, so the direction is mirrored too.
+  struct Case {
+    const char* what;
+    DtLine axis;
+    double x, y, angle;
+  } mirrors[] = {
+      {"across the y axis", {{0, 0}, {0, 10}}, -1, 1, 150},
+      {"across the x axis", {{0, 0}, {10, 0}}, 1, -1, 330},
+      {"across the diagonal", {{0, 0}, {5, 5}}, 1, 1, 60},
+  };
+  for (const Case& c : mirrors) {
+    SCOPED_TRACE(c.what);
+    CStLine l = Line(1, 1, 30);
+    l.Mirr(&c.axis);
+    EXPECT_TRUE(Same(l.point, c.x, c.y));
+    EXPECT_NEAR(l.angle, c.angle, 1e-9);
+    // An infinite-line axis gives the same as its own carrier segment.
+    CStLine m = Line(1, 1, 30);
+    const CStLine axis(&c.axis);
+    m.Mirr(static_cast<const StLine*>(&axis));
+    EXPECT_TRUE(Same(m.point, c.x, c.y));
+    EXPECT_NEAR(m.angle, c.angle, 1e-9);
+  }
+
+  const CStLine x = Line(0, 0, 0);
+  DPoint foot{}, q{3, 4};
+  double d = 0;
+  EXPECT_EQ(x.Perln(&q, &foot, &d), 0);
+  EXPECT_TRUE(Same(foot, 3, 0));
+  EXPECT_DOUBLE_EQ(d, 4);
+  EXPECT_EQ(x.IsOnLine(&q), 0);
+  DPoint on{-7, 1e-7};
+  EXPECT_EQ(x.IsOnLine(&on), 1);
+
+  DtLine seg{};
+  Line(1, 1, 90).GetDt(5, &seg);
+  EXPECT_TRUE(Same(seg, 1, 1, 1, 6));
+  DPoint v{};
+  Line(0, 0, 120).GetVector(&v);
+  EXPECT_TRUE(Same(v, -0.5, std::sqrt(3.0) / 2));
+
+  // A diagonal that touches the rectangle only at a corner cuts a chord of one point.
+  DRect r{0, 0, 10, 10};
+  DtLine chord{};
+  ASSERT_EQ(Line(0, 10, 45).Clipping(&r, &chord), 1);
+  EXPECT_TRUE(Same(chord, 0, 10, 0, 10));
+}
+
 }  // namespace geo_stline_test
