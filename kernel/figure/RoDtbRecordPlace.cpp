@@ -284,10 +284,24 @@ DWORD PlacedPartLink(const DtbRecord& r) {
   return e.Link;
 }
 
+// Nodes nest far less deeply than this; a deeper resolve follows child links
+// of a damaged store that lead back up to an enclosing node.
+constexpr int kMaxResolveDepth = 256;
+thread_local int t_resolveDepth = 0;
+
+struct ResolveDepth {
+  ResolveDepth() { ++t_resolveDepth; }
+  ~ResolveDepth() { --t_resolveDepth; }
+  ResolveDepth(const ResolveDepth&) = delete;
+  ResolveDepth& operator=(const ResolveDepth&) = delete;
+};
+
 }  // namespace RoDtbRecordPlace_detail
 
 int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
   if (IsDelete()) return 0;
+  const RoDtbRecordPlace_detail::ResolveDepth depth;
+  if (RoDtbRecordPlace_detail::t_resolveDepth > RoDtbRecordPlace_detail::kMaxResolveDepth) return 0;
   CRoFig* fig = GetFig();
   CRoDtbCtrl* src = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
   const int srcNo = GetDtbNo();

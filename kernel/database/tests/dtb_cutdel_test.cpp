@@ -303,6 +303,22 @@ TEST(DtbResolve, TheStoreSetResolvesEveryStore) {
   EXPECT_EQ(d.set->GetRecordCount(other), beforeOther + 2);
 }
 
+// A group whose child link leads back to itself (a damaged store) fails to
+// resolve instead of recursing until the stack runs out.
+TEST(DtbResolve, AChildLinkLeadingBackUpEndsTheResolve) {
+  Drawing d;
+  const int other = d.set->Create("OTHER");
+  ASSERT_GE(other, 0);
+  int child = 0;
+  const DWORD group = d.GroupWithLine(&child);
+  ASSERT_NE(group, 0u);
+  const uint32_t up = group;
+  std::memcpy(d.set->GetPtr(d.no)->GetPtr(group)->raw + DTB_HEAD_NODE_CHILD, &up, 4);
+  CRoDtbRecord node = d.Get(group);
+  const CRoArrangeParam identity;
+  EXPECT_EQ(node.Resolve(d.set, other, &identity), 0);
+}
+
 TEST(DtbResolve, RecordsOfTheNamedProceduresStayAsTheyAre) {
   CRoEntityProcRuntime dimProc(RUNTIME_CLASS(CResolveTwoLinesProc));
   Drawing d;
