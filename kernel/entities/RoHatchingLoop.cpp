@@ -354,12 +354,15 @@ int CRoHatching::GetLoopArray(CRoElemLoopArray& loops) const {
     } else {
       // Keep the first element in front: turn the whole chain, then move the
       // turned first element (now last) back to the front.
+      // A polyline spans several slots: its head is found behind its
+      // continuation slots.
       c->Turn();
-      const int last = c->GetCount() - 1;
+      int last = c->GetCount() - 1;
       CRoElem e;
       LONG param = 0;
-      if (last > 0 && c->GetElem(last, &e, &param)) {
-        c->Remove(last, 1);
+      while (last > 0 && !c->GetElem(last, &e, &param)) --last;
+      if (last > 0) {
+        c->Remove(last, c->GetCount() - last);
         c->InsertElem(0, e, param);
       }
     }

@@ -272,8 +272,10 @@ int CRoLoopArray::Offset(CRoLoopArray* out, double dist, int side, int mode) con
     out->CheckPosition(1, 0);
     return tally.moved && out->GetCount() > 0 ? 1 : 0;
   }
+  // The repeat check may leave nothing (an outer loop swallowed by the
+  // offset of its hole): that is no offset to report.
   DropRepeatedLoops(out);
-  return tally.moved;
+  return tally.moved && out->GetCount() > 0 ? 1 : 0;
 }
 
 int CRoLoopArray::SelfCrossDivide2(CDtArcLine* chain, int d, const CRoLoop* src, double dist, int side) {

@@ -212,6 +212,10 @@ TEST(DtbRecordImage, UnpackRestoresEveryPart) {
   ASSERT_GT(roDtbRecordUnpack(back.get(), img.data(), static_cast<uint32_t>(img.size())), 0);
   EXPECT_EQ(+back->kind.node.child, 12u);
   EXPECT_STREQ(back->kind.node.name, "BaseModule::Group::G");
+  // An image without points leaves none of the polyline read before: packed
+  // again it carries no stale points.
+  EXPECT_EQ(+back->pointBuffer.count, 0u);
+  EXPECT_EQ(Pack(back.get()).size(), img.size());
 }
 
 TEST(DtbRecordImage, UnpackRefusesLengthsBeyondTheImage) {

@@ -352,6 +352,31 @@ TEST(ElemInside, LoopStartOnSingleElements) {
   }
 }
 
+// A clockwise whole ellipse opened at a point still runs all the way round,
+// clockwise, from that point.
+TEST(ElemInside, LoopStartOnAClockwiseEllipseKeepsTheWholeSweep) {
+  CRoElemArray a;
+  const DtEllipse el{{0, 0}, 2, 1, 0, 0, 360, static_cast<uint16_t>(DTARC_FULL | DTARC_CW)};
+  a.AddDt(&el);
+  a.SetClose(1);
+  const DPoint top{0, 1};
+  ASSERT_EQ(a.SetLoopStart(&top), 1);
+  ASSERT_EQ(a.GetCount(), 1);
+  CRoElem e;
+  a.GetElem(0, &e);
+  ASSERT_TRUE(e.IsEllipse());
+  EXPECT_TRUE(e.m_Ellipse.IsCW());
+  EXPECT_EQ(e.m_Ellipse.flags & DTARC_FULL, 0);
+  DPoint s{0, 0}, t{0, 0};
+  e.GetTipPoint(&s, &t);
+  EXPECT_NEAR(s.x, 0, 1e-9);
+  EXPECT_NEAR(s.y, 1, 1e-9);
+  EXPECT_NEAR(e.m_Ellipse.GetOpenAngle(), 360, 1e-6);
+  CRoElemArray whole;
+  whole.AddDt(&el);
+  EXPECT_NEAR(a.GetLength(), whole.GetLength(), 1e-6);
+}
+
 // An open chain ends at the point: inside an element that element is cut
 // and keeps its parameter, at a joint the later slots go, off the chain
 // nothing changes.

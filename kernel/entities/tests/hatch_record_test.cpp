@@ -449,6 +449,37 @@ TEST(HatchLoops, TurnedLoopKeepsItsFirstElementInFront) {
   }
 }
 
+// A first element that spans several slots (a polyline) also stays in front
+// when its loop is turned.
+TEST(HatchLoops, TurnedLoopKeepsAPolylineInFront) {
+  CRoHatching h;
+  // Clockwise: up the left side and along the top as one polyline, then back
+  // down the diagonal.
+  const DPoint pts[5] = {{0, 0}, {0, 5}, {0, 10}, {5, 10}, {10, 10}};
+  const DtPolyLine pl{5, const_cast<DPoint*>(pts), 0};
+  ASSERT_EQ(h.AddLoop(&pl), 1);
+  const DtLine back{{10, 10}, {0, 0}};
+  ASSERT_EQ(h.AddLoop(&back), 1);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  CRoElemLoopArray loops;
+  ASSERT_EQ(h.GetLoopArray(loops), 1);
+  ASSERT_EQ(loops.GetCount(), 1);
+  const CRoElemArray* c = loops.GetDt(0);
+  EXPECT_EQ(c->CheckDir(0), -1);
+  DtElem first;
+  ASSERT_EQ(c->GetElem(0, &first), ROELEM_POLYLINE);
+  ASSERT_EQ(first.polyline.count, 5);
+  EXPECT_EQ(first.polyline.points[0].x, 10);
+  EXPECT_EQ(first.polyline.points[0].y, 10);
+  EXPECT_EQ(first.polyline.points[4].x, 0);
+  EXPECT_EQ(first.polyline.points[4].y, 0);
+  DtElem last;
+  ASSERT_EQ(c->GetElem(c->GetCount() - 1, &last), ROELEM_LINE);
+  EXPECT_EQ(last.line.start.x, 0);
+  EXPECT_EQ(last.line.end.x, 10);
+  EXPECT_EQ(last.line.end.y, 10);
+}
+
 TEST(HatchBuild, WritesTheNodeAndReadsItBack) {
   Sheet s;
   CRoHatching h;

@@ -341,6 +341,19 @@ TEST(LoopOffsetTest, KeptLoopsPassUnchangedAndAloneReturnZero) {
   EXPECT_EQ(out.GetCount(), 2);
 }
 
+// An outer loop that shrinks inside the grown offset of its own hole leaves
+// no area: the offset reports that nothing remains.
+TEST(LoopOffsetTest, NothingLeftIsNoSuccess) {
+  CRoLoopArray src;
+  *src.Create() = Square(0, 0, 10);
+  *src.Create() = Hole(3, 3, 4);
+  src[1]->SetInclude(0);
+  src[0]->SetIncludeCount(1);
+  CRoLoopArray out;
+  EXPECT_EQ(src.Offset(&out, 4, -1, 1), 0);
+  EXPECT_EQ(out.GetCount(), 0);
+}
+
 TEST(LoopOffsetTest, GrownOffsetsBindIntoOne) {
   CRoLoopArray src;
   *src.Create() = Square(0, 0, 10);
