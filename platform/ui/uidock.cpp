@@ -2,6 +2,7 @@
 // bars QToolBars, tabbed groups tabify their panes; the layout is the main
 // window's saved state.
 // Qt headers first: the Windows macros must never precede them.
+#include <initializer_list>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -92,6 +93,14 @@ Qt::ToolBarArea ToolBarAreaOf(int nDockBarID) {
     case AFX_IDW_DOCKBAR_BOTTOM: return Qt::BottomToolBarArea;
     default: return Qt::NoToolBarArea;
   }
+}
+
+// The first side of the order that the docking style allows; the order's
+// first side when it allows none.
+int FirstAllowedSide(DWORD style, std::initializer_list<int> order) {
+  for (int id : order)
+    if (style & AlignOf(id)) return id;
+  return *order.begin();
 }
 
 // The body's preferred size, so that docking starts with the bar's default size.
@@ -612,13 +621,9 @@ CRoControlBar* roCreateDockingBar(CRoDockManager* pManager, LPCSTR lpszName, LPC
   dock->body = pBody;
   static_cast<BarFactory*>(bar)->SetWindow(dock, dwDockingStyle);
   // In the window's layout from the start, as a tool bar is (the left side first).
-  Qt::DockWidgetArea side = Qt::LeftDockWidgetArea;
-  for (int id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM})
-    if (dwDockingStyle & AlignOf(id)) {
-      side = AreaOf(id);
-      break;
-    }
-  window->addDockWidget(side, dock);
+  const int side = FirstAllowedSide(
+      dwDockingStyle, {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM});
+  window->addDockWidget(AreaOf(side), dock);
   return static_cast<QtDockManager*>(pManager)->Add(bar);
 }
 
@@ -640,13 +645,9 @@ CRoControlBar* roCreateToolBar(CRoDockManager* pManager, LPCSTR lpszName, LPCSTR
   // In the window's layout from the start, at the first side its style allows
   // (the top when none), after the bars there: a tool bar outside the layout
   // would lie loose over the menu bar.
-  Qt::ToolBarArea side = Qt::TopToolBarArea;
-  for (int id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
-    if (dwDockingStyle & AlignOf(id)) {
-      side = ToolBarAreaOf(id);
-      break;
-    }
-  window->addToolBar(side, tool);
+  const int side = FirstAllowedSide(
+      dwDockingStyle, {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT});
+  window->addToolBar(ToolBarAreaOf(side), tool);
   return static_cast<QtDockManager*>(pManager)->Add(bar);
 }
 
