@@ -267,6 +267,10 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
     g->m_hModule = MerrowDLL.hModule;
     g->m_hResource = MerrowDLL.hResource;
     m_ownedGroups.push_back(g);
+    // The array may have moved its strings as it grew: the groups take their
+    // names from where they are now.
+    for (size_t i = 0; i < m_ownedGroups.size(); ++i)
+      m_ownedGroups[i]->m_lpszName = m_ownedGroupNames[static_cast<INT_PTR>(i)];
   }
   SortLists();
   return static_cast<int>(m_apps.size() - appsBefore);
