@@ -52,7 +52,8 @@ std::vector<std::string> ScanFolder(LPCSTR lpszFolder) {
   return out;
 }
 
-// "%d , %d , %d , %d": four numbers separated by commas and blanks.
+// "%d , %d , %d , %d": four numbers separated by commas and blanks; what
+// follows the fourth is not looked at.
 bool ParseVersion(const CString& text, int v[4]) {
   const char* p = text;
   for (int i = 0; i < 4; ++i) {
@@ -68,8 +69,7 @@ bool ParseVersion(const CString& text, int v[4]) {
     v[i] = static_cast<int>(n);
     p = end;
   }
-  while (*p == ' ' || *p == '\t') ++p;
-  return *p == '\0';
+  return true;
 }
 
 void OwnVersion(int v[4]) {

@@ -316,6 +316,23 @@ TEST_F(PluginTest, RefusedCommandAndGroupKeysAreReportedAndNothingLoads) {
   roDeleteCommandManager();
 }
 
+// A key's four numbers may be followed by a note: the numbers are judged, and
+// a product version with a note is shown by its numbers too.
+TEST_F(PluginTest, AVersionKeyIsJudgedByItsFourNumbersWhateverFollowsThem) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string cmds = dir_.Path("Cmds");
+  Copy(built + "/App/CmdTestApp/CmdTestNoteCmds.so", cmds + "/CmdTestNoteCmds.so");
+  Copy(built + "/App/CmdTestApp/CmdTestNoteOld.so", cmds + "/CmdTestNoteOld.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadCommand(cmds.c_str(), nullptr, &report), 1);
+  EXPECT_NE(m->GetRuntime("CCmdTestNote"), nullptr);
+  EXPECT_EQ(m->GetRuntime("CCmdTestNoteOld"), nullptr);
+  EXPECT_EQ(std::string(report.GetString()), "NoteOld" + std::string(28, ' ') + "\t Ver 5.02 - 5\n");
+  roDeleteCommandManager();
+}
+
 // Command and plug-in libraries go by file name: a library of a name that is
 // loaded already, from another folder, is passed over.
 TEST_F(PluginTest, ALibraryOfAFileNameLoadedAlreadyIsPassedOver) {
