@@ -558,6 +558,7 @@ int CRoHatching::Arrange(const ArrangeParam* p) {
 
 int CRoHatching::MoveEx(const DPoint* v, const DRect* r, int) {
   if (v == nullptr) return 0;
+  if (std::fabs(v->x) < kTol && std::fabs(v->y) < kTol) return 1;
   if (r == nullptr) return Move(v);
   DRect box{std::min(r->minX, r->maxX), std::min(r->minY, r->maxY), std::max(r->minX, r->maxX),
             std::max(r->minY, r->maxY)};

@@ -276,6 +276,19 @@ TEST(HatchGeom, StretchMovesTheCornerInside) {
   EXPECT_NEAR(r.maxX, 12, 1e-9);
   EXPECT_NEAR(r.maxY, 13, 1e-9);
   EXPECT_NEAR(r.minX, 0, 1e-9);
+  // A displacement within the tolerance changes nothing: an ellipse that the
+  // rectangle cuts stays an ellipse.
+  CRoHatching e;
+  const DtEllipse el{{0, 0}, 6, 3, 0, 0, 360, DTARC_FULL};
+  e.AddLoop(&el);
+  e.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint still{1e-8, 0};
+  const DRect half{0, -5, 10, 5};
+  ASSERT_EQ(e.MoveEx(&still, &half, 0), 1);
+  DtElement c;
+  ASSERT_TRUE(e.GetLoopElem(0, 0, &c));
+  EXPECT_EQ(c.kind, ROELEM_ELLIPSE);
+  EXPECT_NEAR(V(c.body.ellipse.radius2), 3, 1e-12);
 }
 
 TEST(HatchGeom, NearestBoundaryVertex) {
