@@ -154,56 +154,68 @@ bool OnPiece(const Piece& piece, const DPoint& p) {
   return sweep >= 360.0 || u <= sweep + 1e-9 || u >= 360.0 - 1e-9;
 }
 
-// Signed distances within this of the line count as on it, and a point on
-// the line counts as above it.
+// Signed distances within this of the line count as on it.
 constexpr double kSide = 1e-9;
 
-// The crossings of one piece with the infinite line through p in direction
-// (cs, sn), as distances along the line: the piece is walked from its start
-// and a crossing is kept wherever it passes from one side to the other.
-void PieceCrossings(const Piece& piece, const DPoint& p, double cs, double sn, std::vector<double>* ts) {
+// The crossings of one loop with the infinite line through p in direction
+// (cs, sn), as distances along the line. A point on the line takes the side
+// of the last point off it before it along the loop, so that a vertex where
+// the boundary passes on is one crossing and one where it turns back (or a
+// piece lying along the line with both neighbours on one side) is none.
+void LoopCrossings(const std::vector<Piece>& loop, const DPoint& p, double cs, double sn, std::vector<double>* ts) {
   auto across = [&](const DPoint& q) { return -(q.x - p.x) * sn + (q.y - p.y) * cs; };
   auto along = [&](const DPoint& q) { return (q.x - p.x) * cs + (q.y - p.y) * sn; };
-  auto above = [&](double d) { return d >= -kSide; };
-  if (piece.kind == ROELEM_LINE) {
-    const DPoint &a = piece.line.start, &b = piece.line.end;
-    const double da = across(a), db = across(b);
-    if (above(da) == above(db)) return;
-    if (std::fabs(da) <= kSide)
-      ts->push_back(along(a));
-    else if (std::fabs(db) <= kSide)
-      ts->push_back(along(b));
-    else
-      ts->push_back(along(a) + (along(b) - along(a)) * (da / (da - db)));
-    return;
-  }
-  const DtEllipse& e = piece.ellipse;
-  double start = 0, sweep = 360;
-  SweepOf(e, &start, &sweep);
-  // Across the line the ellipse is K + A cos t + B sin t = K + R sin(t + psi).
-  const double alpha = atan2d(sn, cs);
-  const double A = e.radius1 * sind(e.rotation - alpha), B = e.radius2 * cosd(e.rotation - alpha);
-  const double K = across(e.center), R = std::hypot(A, B), psi = atan2d(A, B);
-  std::vector<double> at{0.0};  // parameter offsets from the start
-  if (R > 0 && std::fabs(K / R) < 1.0 - 1e-12) {
-    const double phi = asind(-K / R);
-    for (double t : {phi - psi, 180.0 - phi - psi}) {
-      double u = std::fmod(t - start, 360.0);
-      if (u < 0) u += 360.0;
-      if (u > 1e-9 && u < sweep - 1e-9) at.push_back(u);
+  auto side = [&](const DPoint& q) {
+    const double d = across(q);
+    return d > kSide ? 1 : d < -kSide ? -1 : 0;
+  };
+  // Walks the loop from the side `cur`; returns the side it ends on.
+  auto walk = [&](int cur, std::vector<double>* out) {
+    for (const Piece& piece : loop) {
+      if (piece.kind == ROELEM_LINE) {
+        const DPoint &a = piece.line.start, &b = piece.line.end;
+        const int sa = side(a), sb = side(b);
+        if (sa != 0) cur = sa;
+        if (sb != 0 && sb != cur) {
+          if (out != nullptr && cur != 0) {
+            const double da = across(a), db = across(b);
+            out->push_back(sa == 0 ? along(a) : along(a) + (along(b) - along(a)) * (da / (da - db)));
+          }
+          cur = sb;
+        }
+        continue;
+      }
+      const DtEllipse& e = piece.ellipse;
+      double start = 0, sweep = 360;
+      SweepOf(e, &start, &sweep);
+      // Across the line the ellipse is K + A cos t + B sin t = K + R sin(t + psi).
+      const double alpha = atan2d(sn, cs);
+      const double A = e.radius1 * sind(e.rotation - alpha), B = e.radius2 * cosd(e.rotation - alpha);
+      const double K = across(e.center), R = std::hypot(A, B), psi = atan2d(A, B);
+      std::vector<double> at{0.0};  // parameter offsets from the start
+      if (R > 0 && std::fabs(K / R) < 1.0 - 1e-12) {
+        const double phi = asind(-K / R);
+        for (double t : {phi - psi, 180.0 - phi - psi}) {
+          double u = std::fmod(t - start, 360.0);
+          if (u < 0) u += 360.0;
+          if (u > 1e-9 && u < sweep - 1e-9) at.push_back(u);
+        }
+      }
+      std::sort(at.begin(), at.end());
+      at.push_back(sweep);
+      if (const int s0 = side(EllipsePoint(e, start)); s0 != 0) cur = s0;
+      for (size_t i = 0; i + 1 < at.size(); ++i) {
+        const int m = side(EllipsePoint(e, start + (at[i] + at[i + 1]) / 2));
+        if (m == 0 || m == cur) continue;
+        if (out != nullptr && cur != 0) out->push_back(along(EllipsePoint(e, start + at[i])));
+        cur = m;
+      }
     }
-  }
-  std::sort(at.begin(), at.end());
-  at.push_back(sweep);
-  bool state = above(across(EllipsePoint(e, start)));
-  for (size_t i = 0; i + 1 < at.size(); ++i) {
-    const bool next = above(across(EllipsePoint(e, start + (at[i] + at[i + 1]) / 2)));
-    if (next != state) ts->push_back(along(EllipsePoint(e, start + at[i])));
-    state = next;
-  }
-  if (above(across(EllipsePoint(e, start + sweep))) != state) ts->push_back(along(EllipsePoint(e, start + sweep)));
+    return cur;
+  };
+  const int last = walk(0, nullptr);
+  if (last != 0) walk(last, ts);
 }
-
 
 // An element cut against the boundary, walked from its start by a key: a
 // segment from 0 to 1, an arc or elliptic arc by the parameter angle it has
@@ -546,6 +558,7 @@ int CRoHatching::Arrange(const ArrangeParam* p) {
 
 int CRoHatching::MoveEx(const DPoint* v, const DRect* r, int) {
   if (v == nullptr) return 0;
+  if (std::fabs(v->x) < kTol && std::fabs(v->y) < kTol) return 1;
   if (r == nullptr) return Move(v);
   DRect box{std::min(r->minX, r->maxX), std::min(r->minY, r->maxY), std::max(r->minX, r->maxX),
             std::max(r->minY, r->maxY)};
@@ -659,8 +672,7 @@ int CRoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* pPoi
   if (p == nullptr) return 0;
   const double cs = cosd(angle), sn = sind(angle);
   std::vector<double> ts;
-  for (const std::vector<Piece>& loop : LoopPieces(GetInfo()))
-    for (const Piece& piece : loop) PieceCrossings(piece, *p, cs, sn, &ts);
+  for (const std::vector<Piece>& loop : LoopPieces(GetInfo())) LoopCrossings(loop, *p, cs, sn, &ts);
   std::sort(ts.begin(), ts.end());
   if (pPoints != nullptr)
     for (double t : ts) pPoints->Add(DPoint{p->x + t * cs, p->y + t * sn});

@@ -81,7 +81,8 @@ static void Release(CRoFig* fig, _PictureExtraHeader* h, int dtbNo, int elemNo) 
     h->UseCount = 0;
   }
   if (CRoViewCtrl* view = fig->GetViewCtrl()) {
-    view->DeleteDispCache(0x10000, static_cast<int>(PictureHandleSlot(handle)));
+    // No handle, no images made from it (a null source would purge them all).
+    if (handle != nullptr) view->DeleteDispCache(0x10000, static_cast<int>(PictureHandleSlot(handle)));
     view->DeleteDispCache(dtbNo, elemNo);
   }
 }

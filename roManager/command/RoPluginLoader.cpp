@@ -52,7 +52,8 @@ std::vector<std::string> ScanFolder(LPCSTR lpszFolder) {
   return out;
 }
 
-// "%d , %d , %d , %d": four numbers separated by commas and blanks.
+// "%d , %d , %d , %d": four numbers separated by commas and blanks; what
+// follows the fourth is not looked at.
 bool ParseVersion(const CString& text, int v[4]) {
   const char* p = text;
   for (int i = 0; i < 4; ++i) {
@@ -68,8 +69,7 @@ bool ParseVersion(const CString& text, int v[4]) {
     v[i] = static_cast<int>(n);
     p = end;
   }
-  while (*p == ' ' || *p == '\t') ++p;
-  return *p == '\0';
+  return true;
 }
 
 void OwnVersion(int v[4]) {
@@ -267,6 +267,10 @@ int CRoCommandManager::LoadApp(LPCSTR lpszFolder, CString* pReport) {
     g->m_hModule = MerrowDLL.hModule;
     g->m_hResource = MerrowDLL.hResource;
     m_ownedGroups.push_back(g);
+    // The array may have moved its strings as it grew: the groups take their
+    // names from where they are now.
+    for (size_t i = 0; i < m_ownedGroups.size(); ++i)
+      m_ownedGroups[i]->m_lpszName = m_ownedGroupNames[static_cast<INT_PTR>(i)];
   }
   SortLists();
   return static_cast<int>(m_apps.size() - appsBefore);

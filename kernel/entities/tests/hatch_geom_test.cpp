@@ -75,31 +75,61 @@ TEST(HatchGeom, InsideTestUsesTheEvenOddRule) {
   }
 }
 
+// One closed loop of segments through the points.
+void Polygon(CRoHatching* h, std::initializer_list<DPoint> pts) {
+  const std::vector<DPoint> v(pts);
+  for (size_t i = 0; i < v.size(); ++i) {
+    const DtLine l{v[i], v[(i + 1) % v.size()]};
+    h->AddLoop(&l);
+  }
+  h->AddLoop(static_cast<const DtElement*>(nullptr), 0);
+}
+
 TEST(HatchGeom, CrossingsAtVerticesPassingOnOrTurningBack) {
-  // A triangle with its apex at y = 5: a scan line through the apex (where
-  // the boundary turns back) yields nothing there; through a vertex where it
-  // passes on, one crossing.
-  CRoHatching h;
-  const DPoint t[4] = {{0, 0}, {10, 0}, {5, 5}, {0, 0}};
-  for (int i = 0; i < 3; ++i) {
-    const DtLine l{t[i], t[i + 1]};
-    h.AddLoop(&l);
-  }
-  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  // A vertex on the scan line is one crossing where the boundary passes on
+  // and none where it turns back; a piece along the line is decided by the
+  // pieces before and after it. Both sides of the line alike.
+  CRoHatching triangle, square, notch, hexagon, step, halfDisc;
+  Polygon(&triangle, {{0, 0}, {10, 0}, {5, 5}});
+  Polygon(&square, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  Polygon(&notch, {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}});
+  Polygon(&hexagon, {{0, 0}, {10, 0}, {12, 5}, {10, 10}, {0, 10}, {-2, 5}});
+  Polygon(&step, {{0, 0}, {10, 0}, {10, 5}, {15, 5}, {15, 10}, {0, 10}});
+  // The lower half of a disc: its diameter lies along y = 0 with the arc below.
+  const DtArc lower{{0, 0}, 10, 180, 360, 0};
+  halfDisc.AddLoop(&lower);
+  const DtLine diameter{{10, 0}, {-10, 0}};
+  halfDisc.AddLoop(&diameter);
+  halfDisc.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const struct {
+    const char* what;
+    const CRoHatching* h;
+    double y;
+    std::vector<double> xs;
+  } cases[] = {
+      {"apex from below", &triangle, 5, {}},
+      {"base from above", &triangle, 0, {}},
+      {"top edge", &square, 10, {}},
+      {"bottom edge", &square, 0, {}},
+      {"through the sides", &square, 5, {0, 10}},
+      {"notch vertex from above", &notch, 5, {0, 10}},
+      {"two tops from below", &notch, 10, {}},
+      {"vertices passing on", &hexagon, 5, {-2, 12}},
+      {"edge between opposite sides", &step, 5, {0, 15}},
+      {"diameter over the arc", &halfDisc, 0, {}},
+  };
   CDPointArray pts;
-  const DPoint apex{-5, 5};
-  EXPECT_EQ(h.GetCrossPoint(&apex, 0, &pts) % 2, 0);
-  CRoHatching q;
-  const DPoint z[5] = {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}};
-  for (int i = 0; i < 5; ++i) {
-    const DtLine l{z[i], z[(i + 1) % 5]};
-    q.AddLoop(&l);
+  for (const auto& c : cases) {
+    const DPoint at{-20, c.y};
+    EXPECT_EQ(c.h->GetCrossPoint(&at, 0, &pts), static_cast<int>(c.xs.size())) << c.what;
+    ASSERT_EQ(pts.GetSize(), static_cast<INT_PTR>(c.xs.size())) << c.what;
+    for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_NEAR(pts[i].x, c.xs[i], 1e-9) << c.what;
   }
-  q.AddLoop(static_cast<const DtElement*>(nullptr), 0);
-  const DPoint mid{-5, 2};
-  EXPECT_EQ(q.GetCrossPoint(&mid, 0, &pts), 2);
-  EXPECT_NEAR(pts[0].x, 0, 1e-9);
-  EXPECT_NEAR(pts[1].x, 10, 1e-9);
+  // Along slanted lines: the diagonal passes on at both corners; the line
+  // across it touches one corner only.
+  const DPoint corner{0, 0};
+  EXPECT_EQ(square.GetCrossPoint(&corner, 45, &pts), 2);
+  EXPECT_EQ(square.GetCrossPoint(&corner, 135, &pts), 0);
   // A segment inside, one in the hole, one crossing twice.
   CRoHatching s;
   SquareWithHole(&s);
@@ -246,6 +276,19 @@ TEST(HatchGeom, StretchMovesTheCornerInside) {
   EXPECT_NEAR(r.maxX, 12, 1e-9);
   EXPECT_NEAR(r.maxY, 13, 1e-9);
   EXPECT_NEAR(r.minX, 0, 1e-9);
+  // A displacement within the tolerance changes nothing: an ellipse that the
+  // rectangle cuts stays an ellipse.
+  CRoHatching e;
+  const DtEllipse el{{0, 0}, 6, 3, 0, 0, 360, DTARC_FULL};
+  e.AddLoop(&el);
+  e.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint still{1e-8, 0};
+  const DRect half{0, -5, 10, 5};
+  ASSERT_EQ(e.MoveEx(&still, &half, 0), 1);
+  DtElement c;
+  ASSERT_TRUE(e.GetLoopElem(0, 0, &c));
+  EXPECT_EQ(c.kind, ROELEM_ELLIPSE);
+  EXPECT_NEAR(V(c.body.ellipse.radius2), 3, 1e-12);
 }
 
 TEST(HatchGeom, NearestBoundaryVertex) {

@@ -17,6 +17,9 @@
 #include "entities/tests/picture_fixture.h"
 #include "figure/RoExtraData.h"
 #include "gdi/wingdi.h"
+#include "view/RoImageStretch.h"
+#include "view/RoView.h"
+#include "view/RoViewCtrl.h"
 
 namespace picture_record_test {
 
@@ -354,6 +357,38 @@ TEST(PictureUndo, MetafileHandlesOutliveTheRelease) {
   EXPECT_EQ(V(e.E(e.oldNo)->Flags) & PICTHEAD_HANDLE, 0u);
   e.E(e.oldNo)->Handle = 0;
   DeleteEnhMetaFile(emf);
+}
+
+// The views forget the images made from the released entry's bitmap and the
+// record's own display cache; other images stay, also when the entry has no
+// handle.
+TEST(PictureUndo, ViewsForgetOnlyTheImagesOfTheReleasedEntry) {
+  for (const bool withHandle : {true, false}) {
+    Entries e;
+    CRoViewCtrl* vc = e.fig.GetViewCtrl();
+    ASSERT_NE(vc, nullptr);
+    CRoView* view = vc->GetAt(vc->Add(nullptr, 1));
+    ASSERT_NE(view, nullptr);
+    CRoImageStretch* cache = view->GetImageStretch();
+    ASSERT_NE(cache, nullptr);
+    HBITMAP other = SmallBitmap();
+    const RECT src{0, 0, 3, 3};
+    const int oldKey = static_cast<int>(PictureHandleSlot(e.oldBm));
+    ASSERT_NE(cache->Add(0, &src, 0x10000, oldKey, e.oldBm, 1, 1, 0, 0), nullptr);
+    ASSERT_NE(cache->Add(0, &src, 5, 41, other, 1, 1, 0, 0), nullptr);
+    ASSERT_NE(cache->Add(0, &src, 9, 9, other, 1, 1, 0, 0), nullptr);
+    if (!withHandle) e.E(e.oldNo)->Handle = 0;
+    CRoPictureUndo u(&e.fig);
+    u.SetKind(PICTUNDO_DELETE);
+    u.SetDtbNo(5);
+    u.SetElemNo(41);
+    u.SetExtraID(static_cast<int>(e.oldNo), 0);
+    EXPECT_EQ(u.DoRedo(), 1);
+    EXPECT_EQ(cache->Find(0x10000, oldKey) == nullptr, withHandle) << withHandle;
+    EXPECT_EQ(cache->Find(5, 41), nullptr) << withHandle;
+    EXPECT_NE(cache->Find(9, 9), nullptr) << withHandle;
+    DeleteObject(other);
+  }
 }
 
 TEST(PictureUndo, WithoutPictureDataNothingHappens) {

@@ -217,6 +217,47 @@ TEST_F(PluginTest, EachApplicationLibraryOfAFolderBindsItsOwnApplication) {
   roDeleteCommandManager();
 }
 
+// Applications and groups registered here, bound as a loaded library's are.
+struct HereApp : CRoApp {
+  explicit HereApp(LPCSTR text) : CRoApp(text, 0x1, 0) {}
+};
+struct HereGroup : CRoGroup {
+  HereGroup(LPCSTR name, UINT flags, CRoApp* app) : CRoGroup(name, "グループ\nグループ", flags, nullptr) {
+    m_pApp = app;
+    m_hModule = GetModuleHandleA(nullptr);
+  }
+};
+
+// Every application with groups of the third menu kind and no favourites
+// among them gets one favourites group, whose name stays its own however many
+// are made.
+TEST_F(PluginTest, FavouritesGroupsForSeveralApplicationsKeepTheirNames) {
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  const std::string empty = dir_.Path("App");
+  fs::create_directories(empty);
+  {
+    HereApp a("甲\n甲"), b("乙\n乙"), c("丙\n丙");
+    HereGroup ga("@A::204", ROCMD_MENU3, &a), gb1("@B::1", 0x1, &b), gb("@B::x::204", ROCMD_MENU3, &b),
+        gc("@C::204", ROCMD_MENU3, &c), gcFav("@C::990", ROCMD_MENU3 | ROGROUP_FAVORITE, &c);
+    const int before = m->GetGroupCount();
+    m->LoadApp(empty.c_str(), nullptr);
+    EXPECT_EQ(m->GetGroupCount(), before + 2);
+    const struct {
+      CRoApp* app;
+      const char* name;
+    } made[] = {{&a, "@A::990"}, {&b, "@B::x::990"}};
+    for (const auto& f : made) {
+      CRoGroup* g = m->GetGroup(f.app, f.name);
+      ASSERT_NE(g, nullptr) << f.name;
+      EXPECT_STREQ(g->GetName(), f.name);
+      EXPECT_EQ(g->GetAttrib(), 0x1404u) << f.name;
+    }
+    EXPECT_EQ(m->GetGroup(&c, "@C::990"), &gcFav);
+  }
+  roDeleteCommandManager();
+}
+
 TEST_F(PluginTest, ALibraryWhoseEntryPointFailsIsNotLoadedAndLeavesNothingListed) {
   const std::string built = CMDTEST_PLUGIN_DIR;
   const std::string app = dir_.Path("App"), plugin = dir_.Path("Plugin");
@@ -272,6 +313,23 @@ TEST_F(PluginTest, RefusedCommandAndGroupKeysAreReportedAndNothingLoads) {
   EXPECT_EQ(std::string(lines.GetString()), "OldGrp" + std::string(29, ' ') + "\t Ver 5 - 5.01\n");
   EXPECT_EQ(GetModuleHandleA((cmds + "/CmdTestOldGroup.so").c_str()), nullptr);
   EXPECT_EQ(m->GetRuntime("CCmdTestOldGroupCmd"), nullptr);
+  roDeleteCommandManager();
+}
+
+// A key's four numbers may be followed by a note: the numbers are judged, and
+// a product version with a note is shown by its numbers too.
+TEST_F(PluginTest, AVersionKeyIsJudgedByItsFourNumbersWhateverFollowsThem) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string cmds = dir_.Path("Cmds");
+  Copy(built + "/App/CmdTestApp/CmdTestNoteCmds.so", cmds + "/CmdTestNoteCmds.so");
+  Copy(built + "/App/CmdTestApp/CmdTestNoteOld.so", cmds + "/CmdTestNoteOld.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadCommand(cmds.c_str(), nullptr, &report), 1);
+  EXPECT_NE(m->GetRuntime("CCmdTestNote"), nullptr);
+  EXPECT_EQ(m->GetRuntime("CCmdTestNoteOld"), nullptr);
+  EXPECT_EQ(std::string(report.GetString()), "NoteOld" + std::string(28, ' ') + "\t Ver 5.02 - 5\n");
   roDeleteCommandManager();
 }
 
