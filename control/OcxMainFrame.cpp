@@ -166,6 +166,15 @@ void COcxMainFrame::RecalcLayout(BOOL bNotify) {
     child->PseudoMaximize(TRUE);
 }
 
+void COcxMainFrame::OnSizeMDIClient() {
+  if (!m_groups.empty()) {
+    LayoutTabGroups();
+    return;
+  }
+  if (COcxChildFrame* child = GetActiveOcxChild(); child != nullptr && child->IsPseudoMaximized())
+    child->PseudoMaximize(TRUE);
+}
+
 void COcxMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
   if (m_bClosing) return;
   COcxChildFrame* previous = GetActiveOcxChild();

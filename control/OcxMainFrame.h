@@ -137,6 +137,8 @@ class COcxMainFrame : public CMainFrame {
   static void SetPseudoMaximizedChild(COcxChildFrame* pChild);
   // Follows the client area with a pseudo-maximised active child.
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The client area changed size: the groups or the pseudo-maximised active child follow it.
+  void OnSizeMDIClient();
 
   // ---- commands
   BOOL OnCommand(UINT nID) override;

@@ -89,6 +89,21 @@ class DropFilter : public QObject {
   COcxMainFrame* frame_;
 };
 
+// The MDI area's size changes reach the frame.
+class ClientSizeFilter : public QObject {
+ public:
+  ClientSizeFilter(COcxMainFrame* frame, QObject* parent) : QObject(parent), frame_(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) frame_->OnSizeMDIClient();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  COcxMainFrame* frame_;
+};
+
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
@@ -110,6 +125,7 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   // Drawing windows are windows of their own that pseudo-maximise; tabs on request.
   GetMdiArea()->setViewMode(QMdiArea::SubWindowView);
   m_bTabsHidden = 1;
+  GetMdiArea()->viewport()->installEventFilter(new ClientSizeFilter(this, GetMdiArea()->viewport()));
 
   // The tool bars' user images when the file is there; quick customisation
   // (Alt and a drag moves or removes a tool bar's button).

@@ -1672,6 +1672,18 @@ TEST_F(OcxPseudoMaxTest, TilingWithTheTabsHiddenAlsoEndsTheCoveringSoTheTileStay
   }
 }
 
+TEST_F(OcxPseudoMaxTest, CoveringWindowFollowsTheFramesSize) {
+  Open(OcxCopySample(folder_, "s1.zpw"));
+  COcxChildFrame* child = frame_->GetActiveOcxChild();
+  ASSERT_TRUE(child->IsPseudoMaximized());
+  for (const QSize size : {QSize(900, 600), QSize(500, 400)}) {
+    frame_->GetWindow()->resize(size);
+    Pump();
+    EXPECT_TRUE(Geometry(child).contains(Viewport())) << size.width();
+    EXPECT_LE(Geometry(child).width(), Viewport().width() + 20) << size.width();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Closing and saving without loss
 
