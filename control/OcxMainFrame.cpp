@@ -188,6 +188,11 @@ void COcxMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     if (auto* view = dynamic_cast<COcxView*>(active->GetView())) view->OnActivateView(TRUE, view, nullptr);
     return;
   }
+  // A window activated as it is minimised stays an icon; the covering one stays.
+  if (IsChildIconic(active)) {
+    RefreshMenuBar();
+    return;
+  }
   const int closedMaximized = m_bMaximizeNextActivated;
   m_bMaximizeNextActivated = 0;
   // The pseudo-maximised state moves with the activation.

@@ -132,6 +132,7 @@ class COcxMainFrame : public CMainFrame {
   // The height of a child's caption; 0 for a child without one.
   int GetCaptionHeight(const COcxChildFrame* pChild) const;
   BOOL IsFrameIconic() const;
+  BOOL IsChildIconic(const COcxChildFrame* pChild) const;
   // The pseudo-maximised child; null when none.
   static COcxChildFrame* GetPseudoMaximizedChild();
   static void SetPseudoMaximizedChild(COcxChildFrame* pChild);

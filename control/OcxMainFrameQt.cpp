@@ -552,6 +552,10 @@ void COcxMainFrame::MoveChild(COcxChildFrame* pChild, const RECT& rc) {
 
 BOOL COcxMainFrame::IsFrameIconic() const { return GetWindow() != nullptr && GetWindow()->isMinimized(); }
 
+BOOL COcxMainFrame::IsChildIconic(const COcxChildFrame* pChild) const {
+  return pChild != nullptr && pChild->GetSubWindow() != nullptr && pChild->GetSubWindow()->isMinimized();
+}
+
 BOOL COcxChildFrame::OnWindowStateChanged(BOOL bMaximized, BOOL bMinimized) {
   QMdiSubWindow* sub = GetSubWindow();
   COcxMainFrame* main = m_pOcxMainFrame;
@@ -748,7 +752,24 @@ void COcxMainFrame::ArrangeWindows(UINT nID) {
           child->GetSubWindow()->lower();
         windows.push_back(child->GetSubWindow());
       }
-      if (nID == ID_OCX_CASCADE) {
+      if (nID == ID_OCX_ARRANGE) {
+        // Minimised windows in rows along the bottom, from the left.
+        const QRect r = area->viewport()->rect();
+        int x = 0, y = r.height();
+        int rowHeight = 0;
+        for (QMdiSubWindow* sub : windows) {
+          if (!sub->isMinimized()) continue;
+          const QSize size = sub->size();
+          if (x > 0 && x + size.width() > r.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+          }
+          rowHeight = std::max(rowHeight, size.height());
+          sub->move(x, y - size.height());
+          x += size.width();
+        }
+      } else if (nID == ID_OCX_CASCADE) {
         area->cascadeSubWindows();
       } else if (nID == ID_OCX_TILE) {
         area->tileSubWindows();

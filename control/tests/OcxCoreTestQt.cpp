@@ -1684,6 +1684,29 @@ TEST_F(OcxPseudoMaxTest, CoveringWindowFollowsTheFramesSize) {
   }
 }
 
+TEST_F(OcxPseudoMaxTest, ArrangeIconsPutsMinimisedWindowsAlongTheBottom) {
+  Open(OcxCopySample(folder_, "i1.zpw"));
+  Open(OcxCopySample(folder_, "i2.zpw"));
+  Open(OcxCopySample(folder_, "i3.zpw"));
+  std::vector<QMdiSubWindow*> icons;
+  for (int i = 0; i < 2; ++i) {
+    icons.push_back(frame_->GetOcxChild(i)->GetSubWindow());
+    icons.back()->showMinimized();
+    Pump();
+  }
+  ASSERT_TRUE(icons[0]->isMinimized() && icons[1]->isMinimized());
+  icons[0]->move(120, 40);
+  icons[1]->move(130, 50);
+  EXPECT_TRUE(frame_->OnCommand(ID_OCX_ARRANGE));
+  Pump();
+  for (QMdiSubWindow* icon : icons) {
+    EXPECT_TRUE(icon->isMinimized());
+    EXPECT_EQ(icon->geometry().bottom(), Viewport().bottom());
+  }
+  EXPECT_FALSE(icons[0]->geometry().intersects(icons[1]->geometry()));
+  EXPECT_EQ(std::min(icons[0]->x(), icons[1]->x()), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Closing and saving without loss
 
