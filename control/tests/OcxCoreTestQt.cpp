@@ -1657,6 +1657,23 @@ TEST_F(OcxPseudoMaxTest, MenuBarButtonsRestoreMinimiseAndCloseTheCoveringWindow)
   EXPECT_EQ(ChildButton(frame_.get(), "childClose"), nullptr);
 }
 
+TEST_F(OcxPseudoMaxTest, TheWindowsOwnMinimiseFirstEndsTheCovering) {
+  Open(OcxCopySample(folder_, "m1.zpw"));
+  COcxChildFrame* child = frame_->GetActiveOcxChild();
+  ASSERT_TRUE(child->IsPseudoMaximized());
+  const RECT own = child->m_rcRestore;
+  ASSERT_GT(own.right - own.left, 0);
+  child->GetSubWindow()->showMinimized();
+  Pump();
+  EXPECT_TRUE(child->GetSubWindow()->isMinimized());
+  EXPECT_FALSE(child->IsPseudoMaximized());
+  EXPECT_EQ(COcxMainFrame::GetPseudoMaximizedChild(), nullptr);
+  EXPECT_EQ(ChildButton(frame_.get(), "childRestore"), nullptr);
+  child->GetSubWindow()->showNormal();
+  Pump();
+  EXPECT_EQ(Geometry(child), QRect(own.left, own.top, own.right - own.left, own.bottom - own.top));
+}
+
 TEST_F(OcxPseudoMaxTest, TilingWithTheTabsHiddenAlsoEndsTheCoveringSoTheTileStays) {
   Open(OcxCopySample(folder_, "h1.zpw"));
   Open(OcxCopySample(folder_, "h2.zpw"));
