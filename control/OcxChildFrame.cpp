@@ -74,7 +74,10 @@ void COcxChildFrame::OnClose() {
   if (m_bPseudoMaximized) m_pOcxMainFrame->m_bMaximizeNextActivated = 1;
   if (g_pPseudoMaximized == this) g_pPseudoMaximized = nullptr;
   m_pOcxMainFrame->ForgetGroupMember(this);
+  COcxMainFrame* main = m_pOcxMainFrame;
   CChildFrame::OnClose();  // deletes this frame
+  // The last maximised window gone, its buttons leave the menu bar.
+  if (!main->m_bClosing) main->RefreshMenuBar();
 }
 
 void COcxChildFrame::OnSize(UINT nType, int cx, int cy) {

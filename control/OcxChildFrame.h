@@ -43,6 +43,9 @@ class COcxChildFrame : public CChildFrame {
   void OnSize(UINT nType, int cx, int cy);
   // Maximise, restore and minimise as system commands: 1 when handled.
   BOOL OnSysCommand(UINT nID);
+  // The window's own maximise pseudo-maximises every window; its minimise
+  // first restores a pseudo-maximised one. Tabbed windows keep the window's own handling.
+  BOOL OnWindowStateChanged(BOOL bMaximized, BOOL bMinimized) override;
 
   // The window's small icon: the icon at that index of the file-type icon table.
   void SetSmallIcon(int nIconIndex);

@@ -166,6 +166,15 @@ void COcxMainFrame::RecalcLayout(BOOL bNotify) {
     child->PseudoMaximize(TRUE);
 }
 
+void COcxMainFrame::OnSizeMDIClient() {
+  if (!m_groups.empty()) {
+    LayoutTabGroups();
+    return;
+  }
+  if (COcxChildFrame* child = GetActiveOcxChild(); child != nullptr && child->IsPseudoMaximized())
+    child->PseudoMaximize(TRUE);
+}
+
 void COcxMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
   if (m_bClosing) return;
   COcxChildFrame* previous = GetActiveOcxChild();
@@ -177,6 +186,11 @@ void COcxMainFrame::OnChildActivated(QMdiSubWindow* pSub) {
     if (const int group = GetTabGroup(active); group >= 0) m_groupShown[size_t(group)] = active;
     LayoutTabGroups();
     if (auto* view = dynamic_cast<COcxView*>(active->GetView())) view->OnActivateView(TRUE, view, nullptr);
+    return;
+  }
+  // A window activated as it is minimised stays an icon; the covering one stays.
+  if (IsChildIconic(active)) {
+    RefreshMenuBar();
     return;
   }
   const int closedMaximized = m_bMaximizeNextActivated;

@@ -132,11 +132,14 @@ class COcxMainFrame : public CMainFrame {
   // The height of a child's caption; 0 for a child without one.
   int GetCaptionHeight(const COcxChildFrame* pChild) const;
   BOOL IsFrameIconic() const;
+  BOOL IsChildIconic(const COcxChildFrame* pChild) const;
   // The pseudo-maximised child; null when none.
   static COcxChildFrame* GetPseudoMaximizedChild();
   static void SetPseudoMaximizedChild(COcxChildFrame* pChild);
   // Follows the client area with a pseudo-maximised active child.
   void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The client area changed size: the groups or the pseudo-maximised active child follow it.
+  void OnSizeMDIClient();
 
   // ---- commands
   BOOL OnCommand(UINT nID) override;

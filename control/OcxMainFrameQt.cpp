@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -88,6 +89,21 @@ class DropFilter : public QObject {
   COcxMainFrame* frame_;
 };
 
+// The MDI area's size changes reach the frame.
+class ClientSizeFilter : public QObject {
+ public:
+  ClientSizeFilter(COcxMainFrame* frame, QObject* parent) : QObject(parent), frame_(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) frame_->OnSizeMDIClient();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  COcxMainFrame* frame_;
+};
+
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
@@ -109,6 +125,7 @@ BOOL COcxMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPar
   // Drawing windows are windows of their own that pseudo-maximise; tabs on request.
   GetMdiArea()->setViewMode(QMdiArea::SubWindowView);
   m_bTabsHidden = 1;
+  GetMdiArea()->viewport()->installEventFilter(new ClientSizeFilter(this, GetMdiArea()->viewport()));
 
   // The tool bars' user images when the file is there; quick customisation
   // (Alt and a drag moves or removes a tool bar's button).
@@ -535,10 +552,99 @@ void COcxMainFrame::MoveChild(COcxChildFrame* pChild, const RECT& rc) {
 
 BOOL COcxMainFrame::IsFrameIconic() const { return GetWindow() != nullptr && GetWindow()->isMinimized(); }
 
+BOOL COcxMainFrame::IsChildIconic(const COcxChildFrame* pChild) const {
+  return pChild != nullptr && pChild->GetSubWindow() != nullptr && pChild->GetSubWindow()->isMinimized();
+}
+
+BOOL COcxChildFrame::OnWindowStateChanged(BOOL bMaximized, BOOL bMinimized) {
+  QMdiSubWindow* sub = GetSubWindow();
+  COcxMainFrame* main = m_pOcxMainFrame;
+  QMdiArea* area = main->GetMdiArea();
+  if (sub == nullptr || area == nullptr || area->viewMode() == QMdiArea::TabbedView || !main->m_groups.empty())
+    return FALSE;
+  if (bMaximized) {
+    // After the window system's change is through: back to normal, then cover the area.
+    QPointer<QMdiSubWindow> self(sub);
+    QMetaObject::invokeMethod(
+        sub,
+        [this, self] {
+          if (self == nullptr || !self->isMaximized()) return;
+          self->showNormal();
+          OnSysCommand(SC_MAXIMIZE);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+  }
+  if (bMinimized) {
+    if (!m_bPseudoMaximized) {
+      OnSize(SIZE_MINIMIZED, 0, 0);
+      return TRUE;
+    }
+    // A pseudo-maximised window comes back to its own rectangle first.
+    QPointer<QMdiSubWindow> self(sub);
+    QMetaObject::invokeMethod(
+        sub,
+        [this, self] {
+          if (self == nullptr || !self->isMinimized()) return;
+          PseudoMaximize(FALSE);
+          self->showMinimized();
+          m_pOcxMainFrame->RefreshMenuBar();
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+namespace {
+constexpr char kChildButtons[] = "childButtons";
+}  // namespace
+
 void COcxMainFrame::RefreshMenuBar() {
-  if (COcxChildFrame* child = GetActiveOcxChild(); child != nullptr && child->IsPseudoMaximized())
+  COcxChildFrame* child = GetActiveOcxChild();
+  int maximized = 0;
+  if (child != nullptr && child->IsPseudoMaximized() && child->GetSubWindow() != nullptr &&
+      !child->GetSubWindow()->isMaximized()) {
     child->PseudoMaximize(TRUE);
-  if (GetWindow() != nullptr) GetWindow()->menuBar()->update();
+    maximized = 1;
+  }
+  QMainWindow* window = GetWindow();
+  if (window == nullptr) return;
+  QMenuBar* bar = window->menuBar();
+  // The covering window's caption lies outside the area: its minimise,
+  // restore and close buttons stand at the end of the menu bar.
+  QWidget* buttons = bar->cornerWidget(Qt::TopRightCorner);
+  if (buttons != nullptr && buttons->objectName() != QLatin1String(kChildButtons)) buttons = nullptr;
+  if (maximized && buttons == nullptr) {
+    buttons = new QWidget(bar);
+    buttons->setObjectName(QLatin1String(kChildButtons));
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto add = [&](const char* name, QStyle::StandardPixmap icon, const char* tip, auto onClick) {
+      auto* button = new QToolButton(buttons);
+      button->setObjectName(QLatin1String(name));
+      button->setIcon(bar->style()->standardIcon(icon, nullptr, bar));
+      button->setToolTip(QString::fromUtf8(tip));
+      button->setAutoRaise(true);
+      QObject::connect(button, &QToolButton::clicked, bar, onClick);
+      row->addWidget(button);
+    };
+    add("childMinimize", QStyle::SP_TitleBarMinButton, "最小化", [this] {
+      if (COcxChildFrame* active = GetActiveOcxChild(); active != nullptr && active->GetSubWindow() != nullptr) {
+        active->OnSysCommand(SC_MINIMIZE);
+        active->GetSubWindow()->showMinimized();
+        RefreshMenuBar();
+      }
+    });
+    add("childRestore", QStyle::SP_TitleBarNormalButton, "元に戻す", [this] {
+      if (COcxChildFrame* active = GetActiveOcxChild()) active->OnSysCommand(SC_RESTORE);
+    });
+    add("childClose", QStyle::SP_TitleBarCloseButton, "閉じる", [this] { CloseOcxChild(GetActiveOcxChild()); });
+    bar->setCornerWidget(buttons, Qt::TopRightCorner);
+  }
+  if (buttons != nullptr) buttons->setVisible(maximized != 0);
+  bar->update();
 }
 
 CString COcxMainFrame::GetPaneText(UINT nPaneID) const {
@@ -646,7 +752,24 @@ void COcxMainFrame::ArrangeWindows(UINT nID) {
           child->GetSubWindow()->lower();
         windows.push_back(child->GetSubWindow());
       }
-      if (nID == ID_OCX_CASCADE) {
+      if (nID == ID_OCX_ARRANGE) {
+        // Minimised windows in rows along the bottom, from the left.
+        const QRect r = area->viewport()->rect();
+        int x = 0, y = r.height();
+        int rowHeight = 0;
+        for (QMdiSubWindow* sub : windows) {
+          if (!sub->isMinimized()) continue;
+          const QSize size = sub->size();
+          if (x > 0 && x + size.width() > r.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+          }
+          rowHeight = std::max(rowHeight, size.height());
+          sub->move(x, y - size.height());
+          x += size.width();
+        }
+      } else if (nID == ID_OCX_CASCADE) {
         area->cascadeSubWindows();
       } else if (nID == ID_OCX_TILE) {
         area->tileSubWindows();

@@ -36,6 +36,12 @@ class CChildFrame : public CFrameWnd {
   virtual BOOL CanClose();
   // The user or the program closes the window.
   virtual void OnClose();
+  // The window system maximised or minimised the window; TRUE when the frame
+  // takes the change over (the window's own handling is then skipped).
+  virtual BOOL OnWindowStateChanged(BOOL bMaximized, BOOL bMinimized) {
+    (void)bMaximized, (void)bMinimized;
+    return FALSE;
+  }
   void OnSubWindowDestroyed() { m_pSub = nullptr; }
 
  protected:

@@ -218,7 +218,9 @@ class ChildWindow : public QMdiSubWindow {
   // as a tab shows its window maximised.
   void changeEvent(QEvent* e) override {
     QMdiSubWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange || !isMaximized()) return;
+    if (e->type() != QEvent::WindowStateChange) return;
+    if (owner_ != nullptr && owner_->OnWindowStateChanged(isMaximized(), isMinimized())) return;
+    if (!isMaximized()) return;
     QMdiArea* area = mdiArea();
     if (area == nullptr || area->viewMode() == QMdiArea::TabbedView) return;
     // After the state change is through.

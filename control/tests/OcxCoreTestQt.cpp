@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QToolBar>
 #include <QUrl>
@@ -1599,6 +1600,128 @@ TEST_F(OcxPseudoMaxTest, TilingRestoresPseudoMaximisedWindows) {
     EXPECT_FALSE(frame_->GetOcxChild(i)->IsPseudoMaximized());
     EXPECT_LE(Geometry(frame_->GetOcxChild(i)).width(), Viewport().width() / 2 + 1);
   }
+}
+
+// The covering window's caption lies above the area: its buttons are in the menu bar.
+QToolButton* ChildButton(COcxMainFrame* frame, const char* name) {
+  QWidget* corner = frame->GetWindow()->menuBar()->cornerWidget(Qt::TopRightCorner);
+  if (corner == nullptr || !corner->isVisibleTo(frame->GetWindow()->menuBar())) return nullptr;
+  return corner->findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+TEST_F(OcxPseudoMaxTest, MenuBarButtonsRestoreMinimiseAndCloseTheCoveringWindow) {
+  Open(OcxCopySample(folder_, "b1.zpw"));
+  Open(OcxCopySample(folder_, "b2.zpw"));
+  COcxChildFrame* second = frame_->GetActiveOcxChild();
+  ASSERT_TRUE(second->IsPseudoMaximized());
+  ASSERT_NE(ChildButton(frame_.get(), "childRestore"), nullptr);
+
+  // Restore: every window comes back and the buttons leave.
+  ChildButton(frame_.get(), "childRestore")->click();
+  Pump();
+  for (int i = 0; i < frame_->GetChildCount(); ++i) EXPECT_FALSE(frame_->GetOcxChild(i)->IsPseudoMaximized());
+  EXPECT_FALSE(Geometry(second).contains(Viewport()));
+  EXPECT_EQ(ChildButton(frame_.get(), "childRestore"), nullptr);
+  const QRect own = Geometry(second);
+
+  // The window's own maximise covers the area instead of maximising.
+  second->GetSubWindow()->showMaximized();
+  Pump();
+  EXPECT_TRUE(second->IsPseudoMaximized());
+  EXPECT_FALSE(second->GetSubWindow()->isMaximized());
+  EXPECT_EQ(frame_->GetMdiArea()->viewMode(), QMdiArea::SubWindowView) << "no tabs appear";
+  EXPECT_TRUE(Geometry(second).contains(Viewport()));
+  ASSERT_NE(ChildButton(frame_.get(), "childMinimize"), nullptr);
+
+  // Minimise: restored first, so that it comes back to its own rectangle.
+  ChildButton(frame_.get(), "childMinimize")->click();
+  Pump();
+  EXPECT_TRUE(second->GetSubWindow()->isMinimized());
+  EXPECT_FALSE(second->IsPseudoMaximized());
+  EXPECT_EQ(COcxMainFrame::GetPseudoMaximizedChild(), nullptr);
+  second->GetSubWindow()->showNormal();
+  Pump();
+  EXPECT_EQ(Geometry(second), own);
+
+  // Close: the covering window closes and its buttons go with the last one.
+  frame_->ActivateChild(second);
+  second->OnSysCommand(SC_MAXIMIZE);
+  Pump();
+  ASSERT_NE(ChildButton(frame_.get(), "childClose"), nullptr);
+  ChildButton(frame_.get(), "childClose")->click();
+  Pump();
+  ASSERT_EQ(frame_->GetChildCount(), 1);
+  frame_->OnCommand(ID_OCX_CLOSE_TAB);
+  Pump();
+  EXPECT_EQ(frame_->GetChildCount(), 0);
+  EXPECT_EQ(ChildButton(frame_.get(), "childClose"), nullptr);
+}
+
+TEST_F(OcxPseudoMaxTest, TheWindowsOwnMinimiseFirstEndsTheCovering) {
+  Open(OcxCopySample(folder_, "m1.zpw"));
+  COcxChildFrame* child = frame_->GetActiveOcxChild();
+  ASSERT_TRUE(child->IsPseudoMaximized());
+  const RECT own = child->m_rcRestore;
+  ASSERT_GT(own.right - own.left, 0);
+  child->GetSubWindow()->showMinimized();
+  Pump();
+  EXPECT_TRUE(child->GetSubWindow()->isMinimized());
+  EXPECT_FALSE(child->IsPseudoMaximized());
+  EXPECT_EQ(COcxMainFrame::GetPseudoMaximizedChild(), nullptr);
+  EXPECT_EQ(ChildButton(frame_.get(), "childRestore"), nullptr);
+  child->GetSubWindow()->showNormal();
+  Pump();
+  EXPECT_EQ(Geometry(child), QRect(own.left, own.top, own.right - own.left, own.bottom - own.top));
+}
+
+TEST_F(OcxPseudoMaxTest, TilingWithTheTabsHiddenAlsoEndsTheCoveringSoTheTileStays) {
+  Open(OcxCopySample(folder_, "h1.zpw"));
+  Open(OcxCopySample(folder_, "h2.zpw"));
+  ASSERT_TRUE(frame_->GetActiveOcxChild()->IsPseudoMaximized());
+  ASSERT_EQ(frame_->GetMdiArea()->viewMode(), QMdiArea::SubWindowView);
+  EXPECT_TRUE(frame_->OnCommand(ID_OCX_TILE_HORZ));
+  // A later layout must not cover the area again.
+  frame_->RecalcLayout();
+  Pump();
+  for (int i = 0; i < frame_->GetChildCount(); ++i) {
+    EXPECT_FALSE(frame_->GetOcxChild(i)->IsPseudoMaximized());
+    EXPECT_LE(Geometry(frame_->GetOcxChild(i)).height(), Viewport().height() / 2 + 1);
+  }
+}
+
+TEST_F(OcxPseudoMaxTest, CoveringWindowFollowsTheFramesSize) {
+  Open(OcxCopySample(folder_, "s1.zpw"));
+  COcxChildFrame* child = frame_->GetActiveOcxChild();
+  ASSERT_TRUE(child->IsPseudoMaximized());
+  for (const QSize size : {QSize(900, 600), QSize(500, 400)}) {
+    frame_->GetWindow()->resize(size);
+    Pump();
+    EXPECT_TRUE(Geometry(child).contains(Viewport())) << size.width();
+    EXPECT_LE(Geometry(child).width(), Viewport().width() + 20) << size.width();
+  }
+}
+
+TEST_F(OcxPseudoMaxTest, ArrangeIconsPutsMinimisedWindowsAlongTheBottom) {
+  Open(OcxCopySample(folder_, "i1.zpw"));
+  Open(OcxCopySample(folder_, "i2.zpw"));
+  Open(OcxCopySample(folder_, "i3.zpw"));
+  std::vector<QMdiSubWindow*> icons;
+  for (int i = 0; i < 2; ++i) {
+    icons.push_back(frame_->GetOcxChild(i)->GetSubWindow());
+    icons.back()->showMinimized();
+    Pump();
+  }
+  ASSERT_TRUE(icons[0]->isMinimized() && icons[1]->isMinimized());
+  icons[0]->move(120, 40);
+  icons[1]->move(130, 50);
+  EXPECT_TRUE(frame_->OnCommand(ID_OCX_ARRANGE));
+  Pump();
+  for (QMdiSubWindow* icon : icons) {
+    EXPECT_TRUE(icon->isMinimized());
+    EXPECT_EQ(icon->geometry().bottom(), Viewport().bottom());
+  }
+  EXPECT_FALSE(icons[0]->geometry().intersects(icons[1]->geometry()));
+  EXPECT_EQ(std::min(icons[0]->x(), icons[1]->x()), 0);
 }
 
 // ---------------------------------------------------------------------------
