@@ -325,7 +325,15 @@ INT_PTR CDPointArray::Append(const CDPointArray& other) {
 INT_PTR CDPointArray::Append(const DPoint* points, int count) {
   if (count < 1 || points == nullptr) return -1;
   const INT_PTR first = m_arPoint.GetSize();
-  for (int i = 0; i < count; ++i) m_arPoint.Add(points[i]);
+  const DPoint* own = m_arPoint.GetData();
+  if (own != nullptr && points >= own && points < own + first) {
+    const CDPointArray copy(points, count);  // points of this array: kept apart from the growth
+    return Append(copy.m_arPoint.GetData(), count);
+  }
+  // Grown once: point by point, a long run is copied again at every growth.
+  m_arPoint.SetSize(first + count);
+  DPoint* to = m_arPoint.GetData() + first;
+  for (int i = 0; i < count; ++i) to[i] = points[i];
   return first;
 }
 

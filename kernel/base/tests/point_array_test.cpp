@@ -51,6 +51,24 @@ void ExpectInvalidArg(F f) {
   EXPECT_TRUE(thrown);
 }
 
+// Points appended from a buffer, its own included, arrive whole and in order.
+TEST_F(PointArray, AppendingPointsOfAnyBufferKeepsThemInOrder) {
+  CDPointArray a = Make({{1, 1}, {2, 2}, {3, 3}});
+  const DPoint* own = static_cast<const DPoint*>(a);
+  EXPECT_EQ(a.Append(own + 1, 2), 3);  // its own points, while the array grows
+  ASSERT_EQ(a.GetSize(), 5);
+  const double want[] = {1, 2, 3, 2, 3};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i].x, want[i]) << i;
+  std::vector<DPoint> run(300000);
+  for (size_t i = 0; i < run.size(); ++i) run[i] = DPoint{double(i), -double(i)};
+  CDPointArray b;
+  EXPECT_EQ(b.Append(run.data(), int(run.size())), 0);
+  EXPECT_EQ(b.Append(run.data(), 2), INT_PTR(run.size()));
+  ASSERT_EQ(b.GetSize(), INT_PTR(run.size()) + 2);
+  EXPECT_EQ(b[299999].y, -299999.0);
+  EXPECT_EQ(b[300001].x, 1.0);
+}
+
 TEST_F(PointArray, ArraySemantics) {
   CDPointArray a = Make({{1, 1}, {2, 2}});
   EXPECT_EQ(a.Append(static_cast<const DPoint*>(nullptr), 0), -1);
