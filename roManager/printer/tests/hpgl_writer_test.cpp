@@ -189,6 +189,32 @@ TEST_F(HpglWriter, CircleCutByAnEdgeBecomesArcRuns) {
   for (const hpgl_test::Pt& p : plot.absolute) EXPECT_GE(p.x, -0.5);
 }
 
+// A circle cut by one edge or by two at a corner is one run from where it
+// comes back inside, even when that run crosses 0 degrees or two edges.
+TEST_F(HpglWriter, CirclesCutByEachEdgeAreOneRun) {
+  struct Case {
+    const char* what;
+    double cx, cy;
+    const char* expected;  // the start and the arc command
+  } cases[] = {
+      {"bottom and left, over 0 degrees", 5, 5, "PA546,0;\nPD;AA200,200,150.0000;\n"},
+      {"top, from 150 degrees", 100, 292, "PA3654,11880;\nPD;AA4000,11680,240.0000;\n"},
+      {"right, from 60 degrees", 415, 100, "PA16800,4346;\nPD;AA16600,4000,240.0000;\n"},
+      {"bottom, from 330 degrees over 0", 100, 5, "PA4346,0;\nPD;AA4000,200,240.0000;\n"},
+  };
+  for (const Case& c : cases) {
+    hpgl.PlotPenUp();
+    hpgl.PlotCircle(c.cx, c.cy, 10);
+    std::string text = Take();
+    if (text.rfind("PU;", 0) == 0) text.erase(0, 3);
+    const hpgl_test::Plot plot = hpgl_test::Read("IN;" + text);
+    int arcs = 0;
+    for (const std::string& cmd : plot.commands) arcs += cmd == "AA";
+    EXPECT_EQ(1, arcs) << c.what << ": " << text;
+    EXPECT_EQ(c.expected, text) << c.what;
+  }
+}
+
 TEST_F(HpglWriter, ArcRunsFollowTheVisiblePart) {
   // Clip to a small window so that a circle is cut on two sides.
   CRoHpgl h;
