@@ -193,6 +193,9 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
   }
   work.hDevMode = FromHandle(mode);
   int result = 0;
+  // A run that could not start or print makes the whole print fail, even when
+  // a later run printed: its pages are missing.
+  bool lost = false;
   do {
     if (iScaleMode == ScaleFigPaper) {
       int paper = 0, orientation = 0;
@@ -238,13 +241,16 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
           ::SetLastError(0);
           if (!work.EndPrint(dc)) {
             result = 0;
+            lost = true;
             Fail(sync, JobFailure(::GetLastError(), false));
           }
         } else {
           work.AbortPrint(dc);
+          lost = true;
           if (!Cancelled(sync)) Fail(sync, "図面を印刷できませんでした。");
         }
       } else {
+        lost = true;
         Fail(sync, JobFailure(::GetLastError(), true));
       }
       index += run;
@@ -257,7 +263,7 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
     }
   } while (false);
   GlobalFree(mode);
-  return result;
+  return lost ? 0 : result;
 }
 
 CDC* CRoPrinterInfo::BeginPrint(const char* docName, const char* output, CRoSyncUI* sync) const {

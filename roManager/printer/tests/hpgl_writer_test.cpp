@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "HpglReader.h"
 #include "afx/afxfile.h"
+#include "base/roCalBase.h"
+#include "base/roGeoRecord.h"
+#include "figure/roMarkData.h"
 #include "printer/RoHpgl.h"
+#include "view/RoView.h"
+#include "view/roViewSlot.h"
 
 namespace {
 
@@ -183,6 +189,32 @@ TEST_F(HpglWriter, CircleCutByAnEdgeBecomesArcRuns) {
   for (const hpgl_test::Pt& p : plot.absolute) EXPECT_GE(p.x, -0.5);
 }
 
+// A circle cut by one edge or by two at a corner is one run from where it
+// comes back inside, even when that run crosses 0 degrees or two edges.
+TEST_F(HpglWriter, CirclesCutByEachEdgeAreOneRun) {
+  struct Case {
+    const char* what;
+    double cx, cy;
+    const char* expected;  // the start and the arc command
+  } cases[] = {
+      {"bottom and left, over 0 degrees", 5, 5, "PA546,0;\nPD;AA200,200,150.0000;\n"},
+      {"top, from 150 degrees", 100, 292, "PA3654,11880;\nPD;AA4000,11680,240.0000;\n"},
+      {"right, from 60 degrees", 415, 100, "PA16800,4346;\nPD;AA16600,4000,240.0000;\n"},
+      {"bottom, from 330 degrees over 0", 100, 5, "PA4346,0;\nPD;AA4000,200,240.0000;\n"},
+  };
+  for (const Case& c : cases) {
+    hpgl.PlotPenUp();
+    hpgl.PlotCircle(c.cx, c.cy, 10);
+    std::string text = Take();
+    if (text.rfind("PU;", 0) == 0) text.erase(0, 3);
+    const hpgl_test::Plot plot = hpgl_test::Read("IN;" + text);
+    int arcs = 0;
+    for (const std::string& cmd : plot.commands) arcs += cmd == "AA";
+    EXPECT_EQ(1, arcs) << c.what << ": " << text;
+    EXPECT_EQ(c.expected, text) << c.what;
+  }
+}
+
 TEST_F(HpglWriter, ArcRunsFollowTheVisiblePart) {
   // Clip to a small window so that a circle is cut on two sides.
   CRoHpgl h;
@@ -333,6 +365,90 @@ TEST(HpglOutput, HostileNumbersStayInRange) {
   EXPECT_EQ(1, h.PlotEllipse(0, 0, 1e300, 1, 0, 0, 1e200, 1));
   const hpgl_test::Plot plot = hpgl_test::Read(MemBytes(f));
   EXPECT_TRUE(plot.ok);
+}
+
+// A tip's elements are plotted in slot order by their kinds: 5 draws nothing,
+// a polygon's points span its slots, 7 stops the walk with 0, and a polygon
+// head claiming more points than its slots hold stops it too.
+TEST_F(HpglWriter, TipShapesAreWalkedInSlotOrderUntilAStop) {
+  using roViewSlot::WriteSlot;
+  auto line = [](MarkData& m, int i, double x1, double y1, double x2, double y2) {
+    m.kind[i] = 1;
+    WriteSlot(m.body[i].bytes, DtLine{{x1, y1}, {x2, y2}});
+  };
+  auto triangle = [](MarkData& m, int i, uint32_t count) {
+    m.kind[i] = 6;
+    DtPolyLine_First head{};
+    head.count = count;
+    head.slotCount = 1;
+    head.flags = DTPOLY_CLOSED;
+    head.points[0] = {50, 50};
+    head.points[1] = {60, 50};
+    head.points[2] = {60, 60};
+    WriteSlot(m.body[i].bytes, head);
+  };
+  struct Case {
+    const char* what;
+    int stopKind;  // kind of slot 4: 5 draws nothing, 7 stops
+    uint32_t points;
+    int result;
+    std::string expected;
+  } cases[] = {
+      {"all shapes", 5, 3, 1,
+       "PA400,400;\nPD;PA800,400;\nPU;PA4000,4000;\nCI400;\nPA2000,2000;\nPD;PA2400,2000;\nPA2400,2400;\n"
+       "PA2000,2000;\nPU;PA8000,8000;\nPD;PA8400,8000;\n"},
+      {"a stop", 7, 3, 0,
+       "PA400,400;\nPD;PA800,400;\nPU;PA4000,4000;\nCI400;\nPA2000,2000;\nPD;PA2400,2000;\nPA2400,2400;\n"
+       "PA2000,2000;\n"},
+      {"a damaged polygon head", 5, 4, 0, "PA400,400;\nPD;PA800,400;\nPU;PA4000,4000;\nCI400;\n"},
+  };
+  for (const Case& c : cases) {
+    CRoHpgl h;
+    h.SetPaper("A3", 420, 297);
+    const DRect area{0, 0, 420, 297};
+    h.SetArea(&area);
+    h.SetCommand(0, "");
+    CMemFile f;
+    ASSERT_EQ(1, h.Begin(&f));
+    MarkData m{};
+    m.count = 6;
+    line(m, 0, 10, 10, 20, 10);
+    m.kind[1] = 2;
+    DtArc circle{};
+    circle.center = {100, 100};
+    circle.radius = 10;
+    circle.start = 0;
+    circle.end = 360;
+    WriteSlot(m.body[1].bytes, circle);
+    m.kind[2] = 5;
+    triangle(m, 3, c.points);
+    m.kind[4] = int16_t(c.stopKind);
+    line(m, 5, 200, 200, 210, 200);
+    EXPECT_EQ(c.result, h.PlotTipData(&m)) << c.what;
+    EXPECT_EQ(c.expected, MemBytes(f)) << c.what;
+  }
+  EXPECT_EQ(0, hpgl.PlotTipData(static_cast<const MarkData*>(nullptr)));
+}
+
+// Bit 0x80 gives a tip a fixed size on paper: the view's fixed tip size in
+// plotter units, whatever the writer's own tip size and the plot scale.
+TEST_F(HpglWriter, AFixedSizeTipTakesTheViewsSizeOnPaper) {
+  const int saved = CRoView::GetFiexedTipSize();
+  CRoView::SetFiexedTipSize(400);  // 400 units of 0.025 mm at scale 2: 5 drawing units
+  hpgl.SetScale(2);
+  const DSize big{50, 30};
+  hpgl.SetTipSize(&big);
+  hpgl.SetTipSize(40.0);
+  MarkData fixed{}, given{}, own{};
+  ASSERT_NE(0, hpgl.GetPlotTip(0x81, 0, 100, 100, 30, 2, &fixed));
+  ASSERT_NE(0, hpgl.GetPlotTip(0x01, 0, 100, 100, 30, 2, &own));
+  const double s = 5.0;
+  const DSize expected{s * cosd(15.0), s * sind(15.0)};
+  const DSize scaled{expected.cx * 2, expected.cy * 2};
+  ASSERT_NE(0, CRoView::GetTipData(1, 0, 100, 100, 30, 0, &scaled, s / 2 * 2, &given));
+  CRoView::SetFiexedTipSize(saved);
+  EXPECT_EQ(0, std::memcmp(&fixed, &given, sizeof fixed)) << "the fixed size times the factor";
+  EXPECT_NE(0, std::memcmp(&fixed, &own, sizeof fixed)) << "not the writer's own tip size";
 }
 
 }  // namespace

@@ -712,6 +712,29 @@ TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDev
   EXPECT_EQ(jobs() - start, 7);
 }
 
+// A run of pages that the spooler refuses is not made good by a later run
+// that prints: the print fails and says why.
+TEST_F(PrinterQueueTest, ARefusedRunFailsThePrintThoughALaterRunPrints) {
+  Drawing d;
+  info_.iOrientation = 4 | 1;
+  const DRect mixed[3] = {{0, 0, 200, 100}, {0, 0, 50, 100}, {0, 0, 200, 100}};
+  // The queue refuses jobs while the second run prints and takes them again for the third.
+  struct RefuseSecondRun : CancelAfter {
+    RefuseSecondRun() : CancelAfter(1 << 30) {}
+    int ShowProgress(const char* text, int pos) override {
+      CancelAfter::ShowProgress(text, pos);
+      if (shown.size() == 3) RunTool("/usr/sbin/cupsreject q");
+      if (shown.size() == 4) RunTool("/usr/sbin/cupsaccept q");
+      return 0;
+    }
+  } sync;
+  EXPECT_EQ(info_.DoPrint(&d.fig, mixed, &sync, 3), 0);
+  EXPECT_EQ(sync.shown.size(), 4u) << "the job name, then one text per run";
+  const std::string reason = CRoPrinterInfo::GetPrintFailure().GetString();
+  EXPECT_EQ(reason.rfind("プリンタが印刷ジョブを受け付けませんでした。", 0), 0u) << reason;
+  EXPECT_FALSE(cups_.WaitForOutput("q", 5000).empty()) << "the other runs still print";
+}
+
 TEST_F(PrinterQueueTest, ADrawingWithoutAViewPrintsThroughATemporaryOne) {
   BRASK_NEEDS(Tools(), "poppler-utils (pdfinfo, pdftoppm) are not installed");
   Drawing d;
