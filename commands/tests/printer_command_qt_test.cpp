@@ -209,6 +209,37 @@ TEST_F(PrinterCommandTest, SetupShowsTheRecordAndStoresWhatWasSet) {
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
+// The scale and the margins at the edges of their ranges: a scale of
+// 0.00001 or less, or of 100000 or more, is stored as 1; a margin below
+// 0.001 or above 9999 as 0.
+TEST_F(PrinterCommandTest, ScaleAndMarginsAtTheEdgesOfTheirRanges) {
+  struct Case {
+    const char* scale;
+    double storedScale;
+    const char* margin;
+    float storedMargin;
+  };
+  const Case cases[] = {
+      {"100000", 1.0, "9999", 9999.0f},    {"99999", 99999.0, "10000", 0.0f},
+      {"0.00001", 1.0, "0.001", 0.001f},   {"0.0001", 0.0001, "0.0009", 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    WhenModalShown([&](QDialog* d) {
+      Child<QRadioButton>(d, D::idScaleVisible + 2)->click();
+      Edit(d, D::idScale)->setText(c.scale);
+      Edit(d, D::idMarginRight)->setText(c.margin);
+      Press(d, IDOK);
+    });
+    M()->Launch("CCadPrinterSetup", 0, 0);
+    M()->RemoveZombis();
+    const P after = User();
+    EXPECT_DOUBLE_EQ(after.dScale[0], c.storedScale);
+    EXPECT_FLOAT_EQ(after.dMargin[2], c.storedMargin);
+  }
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
 // An orientation that was never set (-1) stays unset on OK without the
 // automatic check (clearing the automatic bit would make it -5), and becomes
 // the automatic value 4 with it.

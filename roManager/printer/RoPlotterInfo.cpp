@@ -43,7 +43,7 @@ IMPLEMENT_DYNCREATE(CRoPlotterInfo, CObject)
 namespace RoPlotterInfo_detail {
 
 enum : UINT {
-  IDS_UNTITLED_NO = 18074,  // "無題%d"
+  IDS_UNTITLED_NO = 18066,  // "無題%d"
   IDS_HGL_FILTER = 18067,
   IDS_FILE_WRITE = 18068,
   IDS_PRINTER_WRITE = 18069,
@@ -294,11 +294,10 @@ int CRoPlotterInfo::Load(const char* name, unsigned int what) {
     DWORD type = 0;
     std::string bytes;
     PlotterParam p;
-    // A block that is missing, of another size or unusable leaves the defaults.
-    if (!reg.QueryValue("Param", &type, &bytes) || type != REG_BINARY ||
-        !ParamFromBytes(bytes.data(), bytes.size(), &p))
-      DefaultParam(&p);
-    m_param = p;
+    // A block that is missing, of another size or unusable leaves the settings as they were.
+    if (reg.QueryValue("Param", &type, &bytes) && type == REG_BINARY &&
+        ParamFromBytes(bytes.data(), bytes.size(), &p))
+      m_param = p;
   }
   if (what & LOAD_DEVICES) {
     m_devices.clear();

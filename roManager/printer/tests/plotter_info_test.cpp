@@ -216,7 +216,7 @@ TEST_F(PlotterRegistry, ReadingStopsAtTheFirstMissingItem) {
   EXPECT_EQ(3, back.GetDeviceCount());
 }
 
-TEST_F(PlotterRegistry, HostileValuesLoadAsDefaults) {
+TEST_F(PlotterRegistry, HostileValuesAreNotRead) {
   CRoPlotterInfo info;
   ASSERT_EQ(1, info.Save(nullptr, 3));
   CRoRegistry reg;
@@ -232,7 +232,7 @@ TEST_F(PlotterRegistry, HostileValuesLoadAsDefaults) {
   CRoPlotterInfo back;
   back.SetScale(3);
   ASSERT_EQ(1, back.Load(nullptr, 3));
-  EXPECT_EQ(1.0, back.GetScale());
+  EXPECT_EQ(3.0, back.GetScale());  // the unusable block is not read
   // The damaged block is set aside; the device after it still loads.
   ASSERT_EQ(2, back.GetDeviceCount());
   EXPECT_EQ(1, back.GetRefusedCount());
@@ -245,11 +245,16 @@ TEST_F(PlotterRegistry, HostileValuesLoadAsDefaults) {
   std::string kept;
   ASSERT_TRUE(reg.QueryValue("Refused0", &type, &kept));
   EXPECT_EQ(CRoPlotterInfo::DeviceBytes(d), kept);
-  // A short block is not a block at all.
+  // A short block, or none, is not read either: the settings stay as they were.
   reg.Write("Param", "short", 5);
-  back.SetScale(3);
+  back.SetScale(4);
   ASSERT_EQ(1, back.Load(nullptr, 1));
-  EXPECT_EQ(1.0, back.GetScale());
+  EXPECT_EQ(4.0, back.GetScale());
+  reg.DeleteValue("Param");
+  back.SetScaleMode(3);
+  ASSERT_EQ(1, back.Load(nullptr, 1));
+  EXPECT_EQ(3, back.GetScaleMode());
+  EXPECT_EQ(4.0, back.GetScale());
 }
 
 TEST(PlotterTemplates, CutsKeepPlaceholdersAndCharactersWhole) {

@@ -18,6 +18,7 @@
 #include "HpglDrawing.h"
 #include "NeedsTool.h"
 #include "base/RoSyncUI.h"
+#include "command/RoManagerModule.h"
 #include "database/RoDtbRecordObj.h"
 #include "figure/RoFig.h"
 #include "figure/RoLineStyle.h"
@@ -289,6 +290,8 @@ TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
   const std::string tail = "/opt/brask/Data/無題" + std::to_string(d.fig.GetFigInt()->GetFigNo() + 1) + ".HGL";
   ASSERT_GE(path.size(), tail.size());
   EXPECT_EQ(tail, path.substr(path.size() - tail.size()));
+  // The name comes from the manager's string 18066.
+  EXPECT_EQ(std::string("無題%d"), std::string(roManagerString(18066)));
 }
 
 }  // namespace
