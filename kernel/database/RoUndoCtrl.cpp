@@ -13,10 +13,10 @@
 #include "base/KernelInit.h"
 #include "base/RoLocalResource.h"
 #include "base/RoTempFile.h"
+#include "base/roStrHelper.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoUndoRec.h"
-#include "win/codepage.h"
 #include "win/winfile.h"
 
 IMPLEMENT_DYNCREATE(CRoUndoCtrl, CRoFigEntity)
@@ -60,14 +60,7 @@ uint32_t Now() { return static_cast<uint32_t>(::time(nullptr)); }
 // character.
 void SetLabel(stUndoBlock& b, const char* label) {
   std::memset(b.label, 0, sizeof b.label);
-  if (label == nullptr) return;
-  size_t n = 0;
-  while (label[n] != 0) {
-    const size_t step = ::IsDBCSLeadByteEx(932, static_cast<BYTE>(label[n])) && label[n + 1] != 0 ? 2 : 1;
-    if (n + step > UNDO_LABEL_SIZE - 1) break;
-    n += step;
-  }
-  std::memcpy(b.label, label, n);
+  if (label != nullptr) roStrncpy(b.label, label, UNDO_LABEL_SIZE - 1);
 }
 
 }  // namespace RoUndoCtrl_detail

@@ -127,16 +127,7 @@ bool EqualNoCase(const char* a, const char* b) {
 
 // Lower case of the single-byte letters; a double-byte character's trail
 // byte, which may lie in "A" to "Z", is left alone.
-void LowerCp932(std::string& s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (::IsDBCSLeadByteEx(932, c) && i + 1 < s.size()) {
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      s[i] = char(c - 'A' + 'a');
-    }
-  }
-}
+void LowerCp932(std::string& s) { ::_mbslwr(reinterpret_cast<unsigned char*>(s.data())); }
 
 const char* Extension(const char* name) {
   const char* dot = ::strrchr(name, '.');
