@@ -181,7 +181,8 @@ endfunction()
 # Adds a Google Benchmark executable; built with everything, never run by CTest.
 function(brask_add_benchmark name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # A home of its own: a benchmark run by hand keeps off the user's settings.
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/testing/BenchPrivateHome.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
