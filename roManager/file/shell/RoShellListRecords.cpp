@@ -43,6 +43,12 @@ CRoShellListRecords::~CRoShellListRecords() {
     RECORDS_UNPOISON(m_pCurrent, BLOCK_BYTES);
     std::free(m_pCurrent);
   }
+  while (m_pSpare != nullptr) {
+    Block* next = m_pSpare->nextRoom;
+    RECORDS_UNPOISON(m_pSpare, BLOCK_BYTES);
+    std::free(m_pSpare);
+    m_pSpare = next;
+  }
 }
 
 void* CRoShellListRecords::Take() {
@@ -56,12 +62,20 @@ void* CRoShellListRecords::Take() {
     if (block->given == nullptr) Unlink(block);
   } else {
     if (m_pCurrent == nullptr || m_pCurrent->fresh == m_nPerBlock) {
-      void* mem = std::aligned_alloc(BLOCK_BYTES, BLOCK_BYTES);
-      if (mem == nullptr) return nullptr;
-      // Large pages where the system gives them on request; plain pages otherwise.
-      ::madvise(mem, BLOCK_BYTES, MADV_HUGEPAGE);
-      m_pCurrent = new (mem) Block;
-      RECORDS_POISON(static_cast<char*>(mem) + m_nFirst, BLOCK_BYTES - m_nFirst);
+      if (m_pSpare != nullptr) {
+        // A block the last long listing left: its pages are in place already.
+        m_pCurrent = m_pSpare;
+        m_pSpare = m_pSpare->nextRoom;
+        m_pCurrent->nextRoom = nullptr;
+        --m_nSpare;
+      } else {
+        void* mem = std::aligned_alloc(BLOCK_BYTES, BLOCK_BYTES);
+        if (mem == nullptr) return nullptr;
+        // Large pages where the system gives them on request; plain pages otherwise.
+        ::madvise(mem, BLOCK_BYTES, MADV_HUGEPAGE);
+        m_pCurrent = new (mem) Block;
+        RECORDS_POISON(static_cast<char*>(mem) + m_nFirst, BLOCK_BYTES - m_nFirst);
+      }
       ++m_nBlocks;
     }
     block = m_pCurrent;
@@ -88,9 +102,20 @@ void CRoShellListRecords::Give(void* record) {
       RECORDS_POISON(reinterpret_cast<char*>(block) + m_nFirst, BLOCK_BYTES - m_nFirst);
       return;
     }
+    --m_nBlocks;
+    if (m_nSpare < SPARE_BLOCKS) {
+      // Kept, up to a few, so that listing a long folder again does not
+      // fault its pages in once more.
+      block->fresh = 0;
+      block->given = nullptr;
+      RECORDS_POISON(reinterpret_cast<char*>(block) + m_nFirst, BLOCK_BYTES - m_nFirst);
+      block->nextRoom = m_pSpare;
+      m_pSpare = block;
+      ++m_nSpare;
+      return;
+    }
     RECORDS_UNPOISON(block, BLOCK_BYTES);
     std::free(block);
-    --m_nBlocks;
     return;
   }
   *static_cast<void**>(record) = block->given;

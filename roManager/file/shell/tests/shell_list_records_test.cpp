@@ -51,9 +51,19 @@ TEST(ShellListRecords, RecordsAreZeroedApartAndReusedAcrossBlocks) {
   }
   EXPECT_EQ(again, std::set<void*>(back.begin(), back.end()));
   EXPECT_EQ(records.GetBlockCount(), 4u);
-  // All back: full blocks return to the heap, the block in use stays for the next listing.
+  // All back: full blocks leave use (kept as spares), the block in use stays for the next listing.
   for (void* r : out) records.Give(r);
   EXPECT_EQ(records.GetBlockCount(), 1u);
+  EXPECT_EQ(records.GetSpareCount(), 3u);
+  // The next long listing fills the block in use, then takes a spare before any new block, zeroed.
+  std::vector<void*> again2;
+  for (size_t i = 0; i < 2 * per; ++i) {
+    again2.push_back(records.Take());
+    ASSERT_TRUE(IsZero(again2.back(), kBytes));
+  }
+  EXPECT_EQ(records.GetBlockCount(), 2u);
+  EXPECT_EQ(records.GetSpareCount(), 2u);
+  for (void* r : again2) records.Give(r);
   void* r = records.Take();
   EXPECT_TRUE(IsZero(r, kBytes));
   records.Give(r);
