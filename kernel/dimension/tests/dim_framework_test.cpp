@@ -13,6 +13,7 @@
 #include "base/RoDPointArray.h"
 #include "database/RoArrangeParam.h"
 #include "dimension/RoDimText.h"
+#include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoLayer.h"
@@ -59,6 +60,8 @@ TEST(DimValueFormat, Table) {
       {2, 0, 0x2, 1.999, "2"},   {0, 0, 0x2, 7.4, "7"},   {3, 0, 0x2, 10.100, "10.1"},
       {2, 2, 0, 0.0049996, "0.01"},  // the tolerance added below the rounded place
       {6, 6, 0, 2.0000004, "2.000000"},
+      // A decimal count from a damaged file stops at what a double carries.
+      {400, 400, 0, 2.5, "2.500000000000000"}, {32767, 0, 0x2, 2.5, "2.5"},
   };
   for (const Case& c : cases) {
     CRoDimension dim(&s.fig);
@@ -436,7 +439,8 @@ TEST(Dimension, UpdateDeletesAndInserts) {
 
 // A part inserted ahead of the node's last stored child, while that child is
 // itself changed, stays linked into the node: the child's own update carries
-// the store's new link. A new part marked delete-next only leaves the list.
+// the store's new link and only that, so the child's own edits (its position,
+// its hidden flag) are kept. A new part marked delete-next only leaves the list.
 TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
   Sheet s;
   std::unique_ptr<CRoDimension> dim(s.Build());
@@ -448,6 +452,7 @@ TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
   extra->SetLine(DPoint{0, 0}, DPoint{5, 5}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE1);
   ASSERT_NE(dim->InsertEntBefore(dim->FindEnt(text), extra, 1), nullptr);
   ASSERT_EQ(text->SetTextBasePoint(DPoint{71, 43}), 1);
+  text->SetInvisible(1);
   auto* dropped = new CRoDimEntity(&s.fig);
   dropped->SetLine(DPoint{0, 9}, DPoint{5, 9}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE2);
   dropped->SetDeleteNext(1);
@@ -463,6 +468,7 @@ TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
   back.FindDimText()->GetText(&at, nullptr, nullptr, nullptr);
   EXPECT_EQ(at.x, 71.0);
   EXPECT_EQ(at.y, 43.0);
+  EXPECT_EQ(back.FindDimText()->IsVisible(), 0);
 }
 
 // A record that names no dimension procedure cannot be a part: reading its
@@ -831,8 +837,85 @@ TEST(DimFunctions, SortPoint) {
   EXPECT_EQ(out.GetAt(0).x, -2.0);
   EXPECT_EQ(out.GetAt(1).x, 1.0);
   EXPECT_EQ(out.GetAt(2).x, 5.0);
+  // The offset turns the direction like the angle does.
+  CDPointArray turned;
+  ASSERT_EQ(roSortPoint(0.0, 90.0, &in, &turned), 1);
+  ASSERT_EQ(turned.GetSize(), 3);
+  for (INT_PTR i = 0; i < 3; ++i) EXPECT_EQ(turned.GetAt(i).x, out.GetAt(i).x) << i;
+  CDPointArray one;
+  one.Add(DPoint{7, 8});
+  ASSERT_EQ(roSortPoint(30.0, 0.0, &one, &out), 1);
+  ASSERT_EQ(out.GetSize(), 1);
+  EXPECT_EQ(out.GetAt(0).x, 7.0);
   CDPointArray empty;
   EXPECT_EQ(roSortPoint(0, 0, &empty, &out), 0);
+}
+
+// Settings reach the outermost dimension; bit 0x100 of the attribute word
+// takes the text gap from the character height and the line pitch.
+TEST(Dimension, SettingsGoToTheOutermostAndTakeTheGapFromTheCharacters) {
+  Sheet s;
+  struct Case {
+    uint32_t attr;
+    double gap;
+  } cases[] = {{0x100, 5.0 + 1.5}, {0x3, 9.0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CRoDimension> outer(s.Build());
+    auto* sub = new CRoDimension(&s.fig);
+    sub->SetDimAttr(DIMATTR_SUBDIM);
+    outer->AddEntTail(sub, 1);
+    DimInfo di = s.info;
+    di.Attr = c.attr;
+    di.CharInfo.LineSpace = 1.5;
+    di.TextGapL = 9.0;
+    sub->SetDimInfo(&di);
+    DimInfo got{};
+    ASSERT_EQ(outer->GetDimInfo(&got), 1);
+    EXPECT_EQ(got.TextGapL, c.gap) << c.attr;
+    EXPECT_EQ(got.Attr, c.attr);
+    DimInfo viaSub{};
+    ASSERT_EQ(sub->GetDimInfo(&viaSub), 1);
+    EXPECT_EQ(0, std::memcmp(&got, &viaSub, sizeof got));
+  }
+}
+
+// Arrow scales are handed to every arrow of the dimension and of its
+// sub-dimensions that is neither invalid nor marked delete-next.
+TEST(Dimension, ArrowScalesReachNestedArrowsOnly) {
+  Sheet s;
+  auto arrow = [&](double x) {
+    auto* a = new CRoDimTipArrow(&s.fig);
+    a->SetLine(DPoint{x, 0}, DPoint{x + 20, 0}, 0);
+    a->SetTip(1, 1);
+    a->SetScaleTip(1.0, 1.0, 0);
+    return a;
+  };
+  CRoDimension dim(&s.fig);
+  dim.SetDimInfo(&s.info);
+  CRoDimTipArrow* own = arrow(0);
+  CRoDimTipArrow* invalid = arrow(30);
+  CRoDimTipArrow* dropped = arrow(60);
+  CRoDimTipArrow* nested = arrow(90);
+  invalid->SetDimAttr(invalid->GetDimAttr() | DIMATTR_INVALID);
+  dropped->SetDeleteNext(1);
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  sub->AddEntTail(nested, 0);
+  for (CRoDimEntity* p : std::initializer_list<CRoDimEntity*>{own, invalid, dropped, sub}) dim.AddEntTail(p, 0);
+  EXPECT_EQ(dim.SetScaleTipAll(1e-9, 1), 0);
+  EXPECT_EQ(own->GetScaleTips(), 1.0);
+  ASSERT_EQ(dim.SetScaleTipAll(3.0, 1), 1);
+  struct Row {
+    CRoDimTipArrow* a;
+    double scale;
+  } rows[] = {{own, 3.0}, {invalid, 1.0}, {dropped, 1.0}, {nested, 3.0}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.a->GetScaleTips(), r.scale);
+    EXPECT_EQ(r.a->GetScaleTipe(), r.scale);
+  }
+  CRoDimension bare(&s.fig);
+  bare.AddEntTail(new CRoDimEntity(&s.fig), 0);
+  EXPECT_EQ(bare.SetScaleTipAll(3.0, 1), 0);  // no arrow to scale
 }
 
 }  // namespace dim_framework_test
