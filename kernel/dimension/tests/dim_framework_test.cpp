@@ -12,6 +12,7 @@
 
 #include "base/RoDPointArray.h"
 #include "database/RoArrangeParam.h"
+#include "database/RoEntityRegistry.h"
 #include "dimension/RoDimText.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
@@ -711,6 +712,116 @@ TEST(DimensionProc, PreSavePass) {
   }
   EXPECT_EQ(unknownNodes, 1);
   EXPECT_EQ(elements, 4);
+}
+
+// Before a save, records naming a dimension procedure that is not to be
+// found lose their block only when the name is one the system writes: one of
+// the fourteen node procedures for a dimension node, one of the eight part
+// procedures for an element (also inside a group). Other names stay.
+TEST(DimensionProc, PreSavePassClearsOnlyKnownNamesOfMissingProcedures) {
+  struct Case {
+    const char* name;
+    bool node;
+    bool cleared;
+  } cases[] = {
+      {"CRoDimLineProc", true, true},      {"CRoDimSRPartProc", true, true},
+      {"CRoDimWeldingProc", true, false},  // not among the node procedures
+      {"CRoDimTextProc", false, true},     {"CRoDimExtLineProc", false, true},
+      {"CRoDimArcTextProc", false, false},  // not among the part procedures
+  };
+  CRoEntityProcRegistry& reg = CRoEntityProcRegistry::Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    const uint32_t blk[2] = {c.node ? 0x10000u : DIMATTR_DIMLINE, 0};
+    const DtLine l{{0, 0}, {30, 0}};
+    CRoDtbRecord line;
+    line.SetDtLine(&l);
+    line.SetLineAttr(&s.info.LineAttr);
+    // The name is unknown from the start, as in a drawing made elsewhere.
+    reg.GetExcludeList().AddTail(CString(c.name));
+    DWORD holder = 0;
+    if (c.node) {
+      ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0x80000000u, &holder, c.name, blk,
+                                      sizeof blk),
+                0);
+      ASSERT_GT(s.set->Write(s.std, line), 0);
+    } else {
+      ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::G", 0, &holder), 0);
+      line.SetExAttr(c.name, blk, sizeof blk);
+      line.ConditionON(DIM_COND_PROCEDURE);
+      ASSERT_GT(s.set->Write(s.std, line), 0);
+    }
+    s.set->WriteNodeEnd(s.std, -1);
+    ASSERT_NE(holder, 0u);
+    const DWORD named = c.node ? holder : s.ReadRec(holder).GetLinkChild();
+    EXPECT_EQ(s.ReadRec(named).GetExAttrSize(), 8u);
+    s.fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("x.zpw"), 0);
+    reg.GetExcludeList().RemoveAll();
+    EXPECT_EQ(s.ReadRec(named).GetExAttrSize(), c.cleared ? 0u : 8u);
+  }
+}
+
+// Exploding a dimension in its own store leaves a plain node of plain
+// records: no blocks, no kind bits, the node on no layer.
+TEST(DimensionProc, ExplodingInPlaceLeavesAPlainNode) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimensionProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  CRoDtbRecord node = s.ReadRec(no);
+  ap.Cond |= 0x80;
+  EXPECT_EQ(proc.Resolve(&node, &ap, nullptr, -1), 0);
+  EXPECT_EQ(s.ReadRec(no).GetExAttrSize(), 8u);
+  ap.Cond &= ~0x80u;
+  ASSERT_EQ(proc.Resolve(&node, &ap, nullptr, -1), 1);
+  const CRoDtbRecord after = s.ReadRec(no);
+  EXPECT_TRUE(after.IsNodeType());
+  EXPECT_EQ(after.GetExAttrSize(), 0u);
+  EXPECT_EQ(after.GetCondition() & (DIM_COND_KINDBITS | DIM_COND_PROCEDURE), 0u);
+  EXPECT_EQ(after.GetLayNo(), 0xFFFF);
+  int children = 0;
+  for (DWORD a : s.Live()) {
+    const CRoDtbRecord r = s.ReadRec(a);
+    if (r.GetLinkFather() != static_cast<DWORD>(no)) continue;
+    ++children;
+    EXPECT_EQ(r.GetExAttrSize(), 0u) << a;
+    EXPECT_EQ(r.GetCondition() & DIM_COND_PROCEDURE, 0u) << a;
+  }
+  EXPECT_EQ(children, 4);
+}
+
+// Both block readers mark a sub-dimension's node (no stand-alone bit) as a
+// dimension component; an outermost node stays unmarked.
+TEST(DimensionProc, BlockReadersMarkSubDimensionNodes) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> outer(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetText(DPoint{70, 90}, 1, 0, 0.0, "7", DIMATTR_TEXT);
+  sub->AddEntTail(inner, 1);
+  outer->AddEntTail(sub, 1);
+  const int no = outer->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimensionProc proc;
+  for (int copyForm : {0, 1}) {
+    for (DWORD a : {static_cast<DWORD>(sub->GetElemNo()), static_cast<DWORD>(no)}) {
+      CRoDtbRecord r = s.ReadRec(a);
+      r.ConditionOFF(DIM_COND_COMPONENT);
+      uint8_t out[64] = {};
+      if (copyForm) {
+        EXPECT_EQ(proc.GetExAttr(&r, out, sizeof out), 1);
+      } else {
+        EXPECT_NE(proc.GetExAttr(&r), nullptr);
+      }
+      const bool isSub = a != static_cast<DWORD>(no);
+      EXPECT_EQ((r.GetCondition() & DIM_COND_COMPONENT) != 0, isSub) << copyForm << " " << a;
+    }
+  }
 }
 
 // An unknown dimension is read with every record as an unknown part and
