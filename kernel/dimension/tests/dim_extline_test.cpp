@@ -523,6 +523,48 @@ TEST(DimExtLineProc, StretchMovesTheFootAndKeepsTheGap) {
   EXPECT_TRUE(proc.GetDimAttr(&bad) & DIMATTR_INVALID);
 }
 
+// A stretch rebuilds an extension line only in a linear dimension or outside
+// any dimension; in another kind, an unknown one included, the record is
+// stretched as a part.
+TEST(DimExtLineProc, StretchRebuildsOnlyLinearDimensionsLines) {
+  const double k = std::sqrt(34.0);  // |(5, 0) - (2, -5)|
+  const DPoint rebuilt{5 + 2 * 3 / k, 2 * 5 / k}, stretched{5, 2};
+  struct Case {
+    const char* node;
+    const char* proc;
+    DPoint end;
+  } cases[] = {
+      {"BaseModule::Dimension::Line", "CRoDimLineProc", rebuilt},
+      {"BaseModule::Group::G", nullptr, rebuilt},
+      {"BaseModule::Dimension::Unknown", nullptr, stretched},
+      {"BaseModule::Dimension::", "CRoDimensionProc", stretched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    Sheet s;
+    const std::vector<uint8_t> nodeBlk = brask_test::DimLineBlock(10, 0x10000);
+    DWORD node = 0;
+    const int begun = c.proc != nullptr ? s.set->WriteNodeBegin(s.std, c.node, 0x80000000u, &node, c.proc,
+                                                                nodeBlk.data(), static_cast<DWORD>(nodeBlk.size()))
+                                        : s.set->WriteNodeBegin(s.std, c.node, 0, &node);
+    ASSERT_GT(begun, 0);
+    CRoDtbRecord ext = BlockRecord(brask_test::ExtLineBlock(20, 0x4000004, false));
+    const int no = s.set->WriteRecord(s.set->GetPtr(s.std), ext, 0);
+    s.set->WriteNodeEnd(s.std, -1);
+    ASSERT_GT(no, 0);
+    CRoDtbRecord r = s.ReadRec(static_cast<DWORD>(no));
+    ASSERT_EQ(r.GetLinkFather(), node);
+    CRoDimExtLineProc proc;
+    const DPoint v{3, 0};
+    const DRect win{1, -1, 3, 3};  // the foot point and the line's end
+    ASSERT_EQ(proc.ParmRecord(&r, &v, &win, 1, 0), 1);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_NEAR(l.end.x, c.end.x, 1e-9);
+    EXPECT_NEAR(l.end.y, c.end.y, 1e-9);
+  }
+}
+
 TEST(DimExtLineProc, DeleteHidesFirstAndTheTwinIsFound) {
   ExtSheet s;
   auto recs = s.ExtRecords();
