@@ -673,6 +673,44 @@ TEST(DimensionProc, PointHitTakesTheDimension) {
   EXPECT_EQ(proc.DistCheckRect(&window, &node, nullptr, &sch, &dist, &hit), 0);
 }
 
+// A window picks a stand-alone dimension only when its whole extent lies
+// inside; the corners may come in any order, a window without area picks
+// nothing, nor does a window over a sub-dimension's node.
+TEST(DimensionProc, WindowPickNeedsTheWholeStandAloneDimension) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetLine(DPoint{30, 60}, DPoint{60, 60}, DIMATTR_DIMLINE);
+  sub->AddEntTail(inner, 1);
+  dim->AddEntTail(sub, 1);
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoSch sch(&s.fig, s.std);
+  sch.SetCmdType(0x2000000);
+  CRoDimensionProc proc;
+  struct Case {
+    const char* name;
+    DRect window;
+    bool subNode;
+    int hit;
+  } cases[] = {
+      {"around it", {0, 0, 300, 180}, false, 1},
+      {"corners swapped", {300, 180, 0, 0}, false, 1},
+      {"over a part of it", {0, 0, 100, 180}, false, 0},
+      {"no height", {0, 50, 300, 50}, false, 0},
+      {"around a sub-dimension", {0, 0, 300, 180}, true, 0},
+  };
+  for (const Case& c : cases) {
+    CRoDtbRecord node = s.ReadRec(c.subNode ? static_cast<DWORD>(sub->GetElemNo()) : static_cast<DWORD>(no));
+    double dist = -1;
+    int hit = 0;
+    EXPECT_EQ(proc.DistCheckRect(&c.window, &node, nullptr, &sch, &dist, &hit), c.hit) << c.name;
+    EXPECT_EQ((hit & 0x1000) != 0, c.hit == 1) << c.name;
+  }
+}
+
 // Before a save: a damaged dimension becomes Unknown with all its records,
 // a part left at the top level loses its procedure.
 TEST(DimensionProc, PreSavePass) {
