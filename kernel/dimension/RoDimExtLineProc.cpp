@@ -345,10 +345,13 @@ int CRoDimExtLineProc::ParmRecord(CRoDtbRecord* pRec, const DPoint* pOffset, con
     pRec->SetDtLine(&N);
     return 1;
   }
+  // Only a linear dimension's extension lines, and lines outside any
+  // dimension, are rebuilt here; other kinds (an unknown one too) stretch
+  // their records as parts.
   CRoDtbRecord father;
-  if (GetParentRecord(pRec, &father) && father.IsNodeType()) {
+  if (GetParentRecord(pRec, &father) && father.IsNodeTypeDim()) {
     const char* fp = father.GetEntityProcName();
-    if (fp != nullptr && *fp != '\0' && std::strncmp(fp, "CRoDimLineProc", 32) != 0)
+    if (fp == nullptr || std::strncmp(fp, "CRoDimLineProc", 32) != 0)
       return CRoDimEntityProc::ParmRecord(pRec, pOffset, pWindow, nEnd, dwFlags);
   }
   ReduceToPoint(&a, L.start);

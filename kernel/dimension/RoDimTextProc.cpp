@@ -142,7 +142,7 @@ int CRoDimTextProc::OptExtAttr(CRoDtbRecord* pRec, DimTextAttr* a) {
       e = scratch.MakeDimString(a->ValueX, a->ValueY, nullptr, nullptr);
     else if (a->ValueKind == 2)
       e = scratch.MakeDimString(a->ValueX, nullptr, nullptr);
-    else if (std::isfinite(a->ValueX) && std::fabs(a->ValueX) < 2147483647.0)
+    else if (a->ValueKind == 3 && std::isfinite(a->ValueX) && std::fabs(a->ValueX) < 2147483647.0)
       e = scratch.MakeDimString(static_cast<int>(a->ValueX), nullptr, nullptr);
     const std::string es(e.GetString());
     const int64_t mid = n - pl - sl;

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kNodeProcs[] = {
     "CRoDimensionProc",   "CRoDimALSerialProc", "CRoDimArcLenProc",     "CRoDimArcProc",    "CRoDimASerialProc",
     "CRoDimDiameterProc", "CRoDimFinishProc",   "CRoDimGToleranceProc", "CRoDimLeaderProc", "CRoDimLineProc",
-    "CRoDimLSerialProc",  "CRoDimRadiusProc",   "CRoDimSRPartProc",     "CRoDimSRProc",     "CRoDimWeldingProc",
+    "CRoDimLSerialProc",  "CRoDimRadiusProc",   "CRoDimSRPartProc",     "CRoDimSRProc",
 };
 constexpr const char* kPartProcs[] = {
     "CRoDimEntityProc", "CRoDimArcMarkEntProc", "CRoDimExtLineProc", "CRoDimSRLeaderProc",

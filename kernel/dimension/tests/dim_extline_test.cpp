@@ -4,11 +4,13 @@
 // instead of deleting and the hidden twin.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "DimBlocks.h"
+#include "database/RoArrangeParam.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/tests/dim_fixture.h"
 #include "figure/RoProcCtrl.h"
@@ -110,6 +112,108 @@ TEST(DimExtLine, ArcForm) {
   s.SetDimAttr(DIMATTR_EXTLINE | DIMATTR_SIDE2);
   ASSERT_EQ(s.MakeExtLine(DPoint{0, 30}, arc, 0, 0, nullptr), 1);
   EXPECT_NEAR(s.GetFootPoint().y, 10.0, 1e-12);
+}
+
+// The arc form from a base line: the arc end whose ray the line is parallel
+// to; a line that crosses the arc at that end gives a zero line there, any
+// other runs from its end nearer to the foot point. A full circle has no end
+// point to cross.
+TEST(DimExtLine, ArcFormFromABaseLine) {
+  DtArc arc{};
+  arc.center = {0, 0};
+  arc.radius = 10;
+  arc.start = 0;
+  arc.end = 90;
+  DtArc full = arc;
+  full.start = 0;
+  full.end = 360;
+  full.flags = 2;
+  const double r = std::sqrt(125.0);  // |(20, 5) - (10, 0)|
+  const DPoint dir{-10.0 / r, -5.0 / r};
+  struct Case {
+    const char* name;
+    DtLine base;
+    const DtArc* arc;
+    unsigned long side;
+    int ok;
+    DPoint s, e, foot;
+  } cases[] = {
+      {"through the start end", {{5, 0}, {30, 0}}, &arc, 0, 1, {10, 0}, {10, 0}, {10, 0}},
+      {"through the end end", {{0, 30}, {0, 5}}, &arc, 0, 1, {0, 10}, {0, 10}, {0, 10}},
+      {"short of the circle", {{30, 0}, {20, 0}}, &arc, 0, 1, {19, 0}, {8, 0}, {10, 0}},
+      {"beside the start ray",
+       {{30, 5}, {20, 5}},
+       &arc,
+       0,
+       1,
+       {20 + dir.x, 5 + dir.y},
+       {10 + 2 * dir.x, 2 * dir.y},
+       {10, 0}},
+      {"side bit, beside the start ray",
+       {{30, 5}, {20, 5}},
+       &arc,
+       DIMATTR_SIDE1,
+       1,
+       {20 + dir.x, 5 + dir.y},
+       {10 + 2 * dir.x, 2 * dir.y},
+       {10, 0}},
+      {"full circle", {{5, 0}, {30, 0}}, &full, 0, 1, {6, 0}, {12, 0}, {10, 0}},
+      {"parallel to neither ray", {{5, 5}, {6, 7}}, &arc, 0, 0, {0, 0}, {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDimExtLine e;
+    e.SetDimAttr(DIMATTR_EXTLINE | c.side);
+    ASSERT_EQ(e.MakeExtLine(c.base, *c.arc, 1, 2, nullptr), c.ok);
+    if (!c.ok) {
+      DtLine none{};
+      EXPECT_FALSE(e.GetLine(&none));
+      continue;
+    }
+    ExpectLine(e, c.s, c.e);
+    EXPECT_NEAR(e.GetFootPoint().x, c.foot.x, 1e-9);
+    EXPECT_NEAR(e.GetFootPoint().y, c.foot.y, 1e-9);
+    EXPECT_EQ(e.GetBaseKind(), 1);
+  }
+}
+
+// An extension line takes the settings' line attributes but never tips,
+// whether the settings come with its dimension or the record is given new
+// attributes by its procedure.
+TEST(DimExtLine, NoTipsFromTheSettingsOrNewAttributes) {
+  Sheet s;
+  s.info.LineAttr.startTip = 3;
+  s.info.LineAttr.endTip = 4;
+  s.info.LineAttr.pen = 6;
+  CRoDimension dim(&s.fig);
+  dim.SetDimInfo(&s.info);
+  auto* e = new CRoDimExtLine(&s.fig);
+  e->MakeExtLine(DPoint{2, -5}, DtLine{{0, 0}, {10, 0}}, 1, 2, nullptr);
+  e->RefDtbRecord()->SetTip(1, 1);
+  dim.AddEntTail(e, 1);
+  LinAttr la{};
+  e->RefDtbRecord()->GetLineAttr(&la);
+  EXPECT_EQ(la.pen, 6);
+  EXPECT_EQ(e->GetTips(), 0);
+
+  CRoDimExtLineProc proc;
+  CRoDtbRecord line = *e->RefDtbRecord();
+  CRoDtbRecord text;
+  ChrInfo ci{};
+  const DPoint at{0, 0};
+  text.SetDtChar(&at, &ci, 0);
+  text.SetDtCharString("1");
+  for (CRoDtbRecord* r : {&line, &text}) {
+    const DWORD before = r->GetEtype();
+    EXPECT_EQ(proc.SetLineAttrRecord(r, &s.info.LineAttr), 1);
+    EXPECT_EQ(r->GetEtype(), before);
+  }
+  line.GetLineAttr(&la);
+  EXPECT_EQ(la.pen, 6);
+  int ts = -1, te = -1;
+  line.GetTip(&ts, &te);
+  EXPECT_EQ(ts, 0);
+  EXPECT_EQ(te, 0);
 }
 
 TEST(DimExtLine, AttributeBlock) {
@@ -335,6 +439,56 @@ TEST(DimExtLineProc, ZoomOutsideTheStandardStore) {
   CRoProcCtrl::m_DirDtbArrange = saved;
 }
 
+// Exploding a placed part: without bit 7 the block is marked invalid and the
+// record exploded as any part; with it only a record of the placed store
+// under bit 0 has its distances scaled by the placement's zoom, and the
+// result is always 0.
+TEST(DimExtLineProc, ResolveScalesTheDistancesOfPlacedRecordsOnly) {
+  ExtSheet s;
+  const int arrange = s.set->Create(DTBCTRL_ARRANGE_NAME);
+  ASSERT_GE(arrange, 0);
+  ASSERT_GT(s.dim->Write(s.set, arrange, 0), 0);
+  CRoDtbRecord placed;
+  for (DWORD a = 1; a <= static_cast<DWORD>(s.set->GetPtr(arrange)->GetRecordCount()); ++a) {
+    CRoDtbRecord r;
+    if (s.set->Read(arrange, a, &r) >= 0 && !r.IsDelete() &&
+        std::strncmp(r.GetDtbRecordPtr()->exAttrName, "CRoDimExtLineProc", 32) == 0)
+      placed = r;
+  }
+  ASSERT_GT(placed.GetElemNo(), 0u);
+  CRoDimExtLineProc proc;
+  struct Case {
+    const char* name;
+    bool inPlaced;
+    DWORD cond;
+    double offset, ext;
+  } cases[] = {
+      {"placed, bits 7 and 0", true, 0x81, 2.0, 4.0},
+      {"placed, bit 7 only", true, 0x80, 1.0, 2.0},
+      {"standard store, bits 7 and 0", false, 0x81, 1.0, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDtbRecord r = c.inPlaced ? placed : s.ExtRecords().at(1);
+    CRoArrangeParam ap;
+    ap.Init(&s.fig, nullptr, nullptr);
+    ap.Cond = c.cond;
+    ap.Zoom = DPoint{2.0, 2.0};
+    EXPECT_EQ(proc.Resolve(&r, &ap, nullptr, -1), 0);
+    DimExtLineAttr a;
+    ASSERT_EQ(proc.GetExAttr(&r, &a), 1);
+    EXPECT_EQ(a.ELOffset, c.offset);
+    EXPECT_EQ(a.ELExtension, c.ext);
+    EXPECT_EQ(a.DimAttr & DIMATTR_INVALID, 0u);
+  }
+  CRoDtbRecord r = s.ExtRecords().at(1);
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  ap.Cond = 0;
+  EXPECT_EQ(proc.Resolve(&r, &ap, nullptr, -1), 1);
+  EXPECT_EQ(s.ReadRec(r.GetElemNo()).GetExAttrSize(), 0u);  // exploded as a plain line
+}
+
 TEST(DimExtLineProc, StretchMovesTheFootAndKeepsTheGap) {
   CRoDimExtLineProc proc;
   CRoDtbRecord r = BlockRecord(brask_test::ExtLineBlock(20, 0x4000004, false));
@@ -367,6 +521,48 @@ TEST(DimExtLineProc, StretchMovesTheFootAndKeepsTheGap) {
   bad.GetDtLine(&l);
   EXPECT_NEAR(l.end.y, 7, 1e-9);
   EXPECT_TRUE(proc.GetDimAttr(&bad) & DIMATTR_INVALID);
+}
+
+// A stretch rebuilds an extension line only in a linear dimension or outside
+// any dimension; in another kind, an unknown one included, the record is
+// stretched as a part.
+TEST(DimExtLineProc, StretchRebuildsOnlyLinearDimensionsLines) {
+  const double k = std::sqrt(34.0);  // |(5, 0) - (2, -5)|
+  const DPoint rebuilt{5 + 2 * 3 / k, 2 * 5 / k}, stretched{5, 2};
+  struct Case {
+    const char* node;
+    const char* proc;
+    DPoint end;
+  } cases[] = {
+      {"BaseModule::Dimension::Line", "CRoDimLineProc", rebuilt},
+      {"BaseModule::Group::G", nullptr, rebuilt},
+      {"BaseModule::Dimension::Unknown", nullptr, stretched},
+      {"BaseModule::Dimension::", "CRoDimensionProc", stretched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    Sheet s;
+    const std::vector<uint8_t> nodeBlk = brask_test::DimLineBlock(10, 0x10000);
+    DWORD node = 0;
+    const int begun = c.proc != nullptr ? s.set->WriteNodeBegin(s.std, c.node, 0x80000000u, &node, c.proc,
+                                                                nodeBlk.data(), static_cast<DWORD>(nodeBlk.size()))
+                                        : s.set->WriteNodeBegin(s.std, c.node, 0, &node);
+    ASSERT_GT(begun, 0);
+    CRoDtbRecord ext = BlockRecord(brask_test::ExtLineBlock(20, 0x4000004, false));
+    const int no = s.set->WriteRecord(s.set->GetPtr(s.std), ext, 0);
+    s.set->WriteNodeEnd(s.std, -1);
+    ASSERT_GT(no, 0);
+    CRoDtbRecord r = s.ReadRec(static_cast<DWORD>(no));
+    ASSERT_EQ(r.GetLinkFather(), node);
+    CRoDimExtLineProc proc;
+    const DPoint v{3, 0};
+    const DRect win{1, -1, 3, 3};  // the foot point and the line's end
+    ASSERT_EQ(proc.ParmRecord(&r, &v, &win, 1, 0), 1);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_NEAR(l.end.x, c.end.x, 1e-9);
+    EXPECT_NEAR(l.end.y, c.end.y, 1e-9);
+  }
 }
 
 TEST(DimExtLineProc, DeleteHidesFirstAndTheTwinIsFound) {

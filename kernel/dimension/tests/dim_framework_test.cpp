@@ -12,7 +12,9 @@
 
 #include "base/RoDPointArray.h"
 #include "database/RoArrangeParam.h"
+#include "database/RoEntityRegistry.h"
 #include "dimension/RoDimText.h"
+#include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
 #include "figure/RoCharStyle.h"
 #include "figure/RoLayer.h"
@@ -59,6 +61,8 @@ TEST(DimValueFormat, Table) {
       {2, 0, 0x2, 1.999, "2"},   {0, 0, 0x2, 7.4, "7"},   {3, 0, 0x2, 10.100, "10.1"},
       {2, 2, 0, 0.0049996, "0.01"},  // the tolerance added below the rounded place
       {6, 6, 0, 2.0000004, "2.000000"},
+      // A decimal count from a damaged file stops at what a double carries.
+      {400, 400, 0, 2.5, "2.500000000000000"}, {32767, 0, 0x2, 2.5, "2.5"},
   };
   for (const Case& c : cases) {
     CRoDimension dim(&s.fig);
@@ -436,7 +440,8 @@ TEST(Dimension, UpdateDeletesAndInserts) {
 
 // A part inserted ahead of the node's last stored child, while that child is
 // itself changed, stays linked into the node: the child's own update carries
-// the store's new link. A new part marked delete-next only leaves the list.
+// the store's new link and only that, so the child's own edits (its position,
+// its hidden flag) are kept. A new part marked delete-next only leaves the list.
 TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
   Sheet s;
   std::unique_ptr<CRoDimension> dim(s.Build());
@@ -448,6 +453,7 @@ TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
   extra->SetLine(DPoint{0, 0}, DPoint{5, 5}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE1);
   ASSERT_NE(dim->InsertEntBefore(dim->FindEnt(text), extra, 1), nullptr);
   ASSERT_EQ(text->SetTextBasePoint(DPoint{71, 43}), 1);
+  text->SetInvisible(1);
   auto* dropped = new CRoDimEntity(&s.fig);
   dropped->SetLine(DPoint{0, 9}, DPoint{5, 9}, DIMATTR_EXTDIMLINE | DIMATTR_SIDE2);
   dropped->SetDeleteNext(1);
@@ -463,6 +469,7 @@ TEST(Dimension, UpdateKeepsAPartInsertedBeforeTheLastChild) {
   back.FindDimText()->GetText(&at, nullptr, nullptr, nullptr);
   EXPECT_EQ(at.x, 71.0);
   EXPECT_EQ(at.y, 43.0);
+  EXPECT_EQ(back.FindDimText()->IsVisible(), 0);
 }
 
 // A record that names no dimension procedure cannot be a part: reading its
@@ -666,6 +673,44 @@ TEST(DimensionProc, PointHitTakesTheDimension) {
   EXPECT_EQ(proc.DistCheckRect(&window, &node, nullptr, &sch, &dist, &hit), 0);
 }
 
+// A window picks a stand-alone dimension only when its whole extent lies
+// inside; the corners may come in any order, a window without area picks
+// nothing, nor does a window over a sub-dimension's node.
+TEST(DimensionProc, WindowPickNeedsTheWholeStandAloneDimension) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetLine(DPoint{30, 60}, DPoint{60, 60}, DIMATTR_DIMLINE);
+  sub->AddEntTail(inner, 1);
+  dim->AddEntTail(sub, 1);
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoSch sch(&s.fig, s.std);
+  sch.SetCmdType(0x2000000);
+  CRoDimensionProc proc;
+  struct Case {
+    const char* name;
+    DRect window;
+    bool subNode;
+    int hit;
+  } cases[] = {
+      {"around it", {0, 0, 300, 180}, false, 1},
+      {"corners swapped", {300, 180, 0, 0}, false, 1},
+      {"over a part of it", {0, 0, 100, 180}, false, 0},
+      {"no height", {0, 50, 300, 50}, false, 0},
+      {"around a sub-dimension", {0, 0, 300, 180}, true, 0},
+  };
+  for (const Case& c : cases) {
+    CRoDtbRecord node = s.ReadRec(c.subNode ? static_cast<DWORD>(sub->GetElemNo()) : static_cast<DWORD>(no));
+    double dist = -1;
+    int hit = 0;
+    EXPECT_EQ(proc.DistCheckRect(&c.window, &node, nullptr, &sch, &dist, &hit), c.hit) << c.name;
+    EXPECT_EQ((hit & 0x1000) != 0, c.hit == 1) << c.name;
+  }
+}
+
 // Before a save: a damaged dimension becomes Unknown with all its records,
 // a part left at the top level loses its procedure.
 TEST(DimensionProc, PreSavePass) {
@@ -705,6 +750,116 @@ TEST(DimensionProc, PreSavePass) {
   }
   EXPECT_EQ(unknownNodes, 1);
   EXPECT_EQ(elements, 4);
+}
+
+// Before a save, records naming a dimension procedure that is not to be
+// found lose their block only when the name is one the system writes: one of
+// the fourteen node procedures for a dimension node, one of the eight part
+// procedures for an element (also inside a group). Other names stay.
+TEST(DimensionProc, PreSavePassClearsOnlyKnownNamesOfMissingProcedures) {
+  struct Case {
+    const char* name;
+    bool node;
+    bool cleared;
+  } cases[] = {
+      {"CRoDimLineProc", true, true},      {"CRoDimSRPartProc", true, true},
+      {"CRoDimWeldingProc", true, false},  // not among the node procedures
+      {"CRoDimTextProc", false, true},     {"CRoDimExtLineProc", false, true},
+      {"CRoDimArcTextProc", false, false},  // not among the part procedures
+  };
+  CRoEntityProcRegistry& reg = CRoEntityProcRegistry::Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    const uint32_t blk[2] = {c.node ? 0x10000u : DIMATTR_DIMLINE, 0};
+    const DtLine l{{0, 0}, {30, 0}};
+    CRoDtbRecord line;
+    line.SetDtLine(&l);
+    line.SetLineAttr(&s.info.LineAttr);
+    // The name is unknown from the start, as in a drawing made elsewhere.
+    reg.GetExcludeList().AddTail(CString(c.name));
+    DWORD holder = 0;
+    if (c.node) {
+      ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Dimension::Line", 0x80000000u, &holder, c.name, blk,
+                                      sizeof blk),
+                0);
+      ASSERT_GT(s.set->Write(s.std, line), 0);
+    } else {
+      ASSERT_GT(s.set->WriteNodeBegin(s.std, "BaseModule::Group::G", 0, &holder), 0);
+      line.SetExAttr(c.name, blk, sizeof blk);
+      line.ConditionON(DIM_COND_PROCEDURE);
+      ASSERT_GT(s.set->Write(s.std, line), 0);
+    }
+    s.set->WriteNodeEnd(s.std, -1);
+    ASSERT_NE(holder, 0u);
+    const DWORD named = c.node ? holder : s.ReadRec(holder).GetLinkChild();
+    EXPECT_EQ(s.ReadRec(named).GetExAttrSize(), 8u);
+    s.fig.NotifyFigEvent(0x41, reinterpret_cast<LONG_PTR>("x.zpw"), 0);
+    reg.GetExcludeList().RemoveAll();
+    EXPECT_EQ(s.ReadRec(named).GetExAttrSize(), c.cleared ? 0u : 8u);
+  }
+}
+
+// Exploding a dimension in its own store leaves a plain node of plain
+// records: no blocks, no kind bits, the node on no layer.
+TEST(DimensionProc, ExplodingInPlaceLeavesAPlainNode) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  const int no = dim->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimensionProc proc;
+  CRoArrangeParam ap;
+  ap.Init(&s.fig, nullptr, nullptr);
+  CRoDtbRecord node = s.ReadRec(no);
+  ap.Cond |= 0x80;
+  EXPECT_EQ(proc.Resolve(&node, &ap, nullptr, -1), 0);
+  EXPECT_EQ(s.ReadRec(no).GetExAttrSize(), 8u);
+  ap.Cond &= ~0x80u;
+  ASSERT_EQ(proc.Resolve(&node, &ap, nullptr, -1), 1);
+  const CRoDtbRecord after = s.ReadRec(no);
+  EXPECT_TRUE(after.IsNodeType());
+  EXPECT_EQ(after.GetExAttrSize(), 0u);
+  EXPECT_EQ(after.GetCondition() & (DIM_COND_KINDBITS | DIM_COND_PROCEDURE), 0u);
+  EXPECT_EQ(after.GetLayNo(), 0xFFFF);
+  int children = 0;
+  for (DWORD a : s.Live()) {
+    const CRoDtbRecord r = s.ReadRec(a);
+    if (r.GetLinkFather() != static_cast<DWORD>(no)) continue;
+    ++children;
+    EXPECT_EQ(r.GetExAttrSize(), 0u) << a;
+    EXPECT_EQ(r.GetCondition() & DIM_COND_PROCEDURE, 0u) << a;
+  }
+  EXPECT_EQ(children, 4);
+}
+
+// Both block readers mark a sub-dimension's node (no stand-alone bit) as a
+// dimension component; an outermost node stays unmarked.
+TEST(DimensionProc, BlockReadersMarkSubDimensionNodes) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> outer(s.Build());
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  auto* inner = new CRoDimEntity(&s.fig);
+  inner->SetText(DPoint{70, 90}, 1, 0, 0.0, "7", DIMATTR_TEXT);
+  sub->AddEntTail(inner, 1);
+  outer->AddEntTail(sub, 1);
+  const int no = outer->Write(s.set, s.std, 0);
+  ASSERT_GT(no, 0);
+  CRoDimensionProc proc;
+  for (int copyForm : {0, 1}) {
+    for (DWORD a : {static_cast<DWORD>(sub->GetElemNo()), static_cast<DWORD>(no)}) {
+      CRoDtbRecord r = s.ReadRec(a);
+      r.ConditionOFF(DIM_COND_COMPONENT);
+      uint8_t out[64] = {};
+      if (copyForm) {
+        EXPECT_EQ(proc.GetExAttr(&r, out, sizeof out), 1);
+      } else {
+        EXPECT_NE(proc.GetExAttr(&r), nullptr);
+      }
+      const bool isSub = a != static_cast<DWORD>(no);
+      EXPECT_EQ((r.GetCondition() & DIM_COND_COMPONENT) != 0, isSub) << copyForm << " " << a;
+    }
+  }
 }
 
 // An unknown dimension is read with every record as an unknown part and
@@ -831,8 +986,85 @@ TEST(DimFunctions, SortPoint) {
   EXPECT_EQ(out.GetAt(0).x, -2.0);
   EXPECT_EQ(out.GetAt(1).x, 1.0);
   EXPECT_EQ(out.GetAt(2).x, 5.0);
+  // The offset turns the direction like the angle does.
+  CDPointArray turned;
+  ASSERT_EQ(roSortPoint(0.0, 90.0, &in, &turned), 1);
+  ASSERT_EQ(turned.GetSize(), 3);
+  for (INT_PTR i = 0; i < 3; ++i) EXPECT_EQ(turned.GetAt(i).x, out.GetAt(i).x) << i;
+  CDPointArray one;
+  one.Add(DPoint{7, 8});
+  ASSERT_EQ(roSortPoint(30.0, 0.0, &one, &out), 1);
+  ASSERT_EQ(out.GetSize(), 1);
+  EXPECT_EQ(out.GetAt(0).x, 7.0);
   CDPointArray empty;
   EXPECT_EQ(roSortPoint(0, 0, &empty, &out), 0);
+}
+
+// Settings reach the outermost dimension; bit 0x100 of the attribute word
+// takes the text gap from the character height and the line pitch.
+TEST(Dimension, SettingsGoToTheOutermostAndTakeTheGapFromTheCharacters) {
+  Sheet s;
+  struct Case {
+    uint32_t attr;
+    double gap;
+  } cases[] = {{0x100, 5.0 + 1.5}, {0x3, 9.0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CRoDimension> outer(s.Build());
+    auto* sub = new CRoDimension(&s.fig);
+    sub->SetDimAttr(DIMATTR_SUBDIM);
+    outer->AddEntTail(sub, 1);
+    DimInfo di = s.info;
+    di.Attr = c.attr;
+    di.CharInfo.LineSpace = 1.5;
+    di.TextGapL = 9.0;
+    sub->SetDimInfo(&di);
+    DimInfo got{};
+    ASSERT_EQ(outer->GetDimInfo(&got), 1);
+    EXPECT_EQ(got.TextGapL, c.gap) << c.attr;
+    EXPECT_EQ(got.Attr, c.attr);
+    DimInfo viaSub{};
+    ASSERT_EQ(sub->GetDimInfo(&viaSub), 1);
+    EXPECT_EQ(0, std::memcmp(&got, &viaSub, sizeof got));
+  }
+}
+
+// Arrow scales are handed to every arrow of the dimension and of its
+// sub-dimensions that is neither invalid nor marked delete-next.
+TEST(Dimension, ArrowScalesReachNestedArrowsOnly) {
+  Sheet s;
+  auto arrow = [&](double x) {
+    auto* a = new CRoDimTipArrow(&s.fig);
+    a->SetLine(DPoint{x, 0}, DPoint{x + 20, 0}, 0);
+    a->SetTip(1, 1);
+    a->SetScaleTip(1.0, 1.0, 0);
+    return a;
+  };
+  CRoDimension dim(&s.fig);
+  dim.SetDimInfo(&s.info);
+  CRoDimTipArrow* own = arrow(0);
+  CRoDimTipArrow* invalid = arrow(30);
+  CRoDimTipArrow* dropped = arrow(60);
+  CRoDimTipArrow* nested = arrow(90);
+  invalid->SetDimAttr(invalid->GetDimAttr() | DIMATTR_INVALID);
+  dropped->SetDeleteNext(1);
+  auto* sub = new CRoDimension(&s.fig);
+  sub->SetDimAttr(DIMATTR_SUBDIM);
+  sub->AddEntTail(nested, 0);
+  for (CRoDimEntity* p : std::initializer_list<CRoDimEntity*>{own, invalid, dropped, sub}) dim.AddEntTail(p, 0);
+  EXPECT_EQ(dim.SetScaleTipAll(1e-9, 1), 0);
+  EXPECT_EQ(own->GetScaleTips(), 1.0);
+  ASSERT_EQ(dim.SetScaleTipAll(3.0, 1), 1);
+  struct Row {
+    CRoDimTipArrow* a;
+    double scale;
+  } rows[] = {{own, 3.0}, {invalid, 1.0}, {dropped, 1.0}, {nested, 3.0}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.a->GetScaleTips(), r.scale);
+    EXPECT_EQ(r.a->GetScaleTipe(), r.scale);
+  }
+  CRoDimension bare(&s.fig);
+  bare.AddEntTail(new CRoDimEntity(&s.fig), 0);
+  EXPECT_EQ(bare.SetScaleTipAll(3.0, 1), 0);  // no arrow to scale
 }
 
 }  // namespace dim_framework_test

@@ -546,13 +546,24 @@ TEST(DimLineProc, RecordTransformsKeepTheBlock) {
     proc.GetExAttr(&x, &a);
     EXPECT_NEAR(double(a.DimAngle), r.to, 1e-9);
   }
-  CRoDtbRecord z = rec();
-  static_cast<DimLineAttr*>(const_cast<void*>(proc.GetExAttr(&z)))->DimAngle = 45;
-  const DPoint o{0, 0}, f{2, 1};
-  proc.ZoomRecord(&z, &o, &f, 0);
-  proc.GetExAttr(&z, &a);
-  EXPECT_NEAR(double(a.DimAngle), 26.565051177, 1e-6);
-  EXPECT_NEAR(double(a.ExtAngle), 126.869897646, 1e-6);
+  // A uniform zoom keeps both angles; an uneven one turns them, an extension
+  // angle above 180 coming back by 180.
+  struct Zoom {
+    DPoint f;
+    double d, e, d2, e2;
+  } zooms[] = {{{2, 2}, 45, 90, 45, 90}, {{2, 1}, 45, 90, 26.565051177, 126.869897646}, {{2, 1}, 0, 270, 0, 90}};
+  for (const Zoom& zc : zooms) {
+    CRoDtbRecord z = rec();
+    auto* zb = static_cast<DimLineAttr*>(const_cast<void*>(proc.GetExAttr(&z)));
+    zb->DimAngle = zc.d;
+    zb->ExtAngle = zc.e;
+    const DPoint o{0, 0};
+    proc.ZoomRecord(&z, &o, &zc.f, 0);
+    proc.GetExAttr(&z, &a);
+    EXPECT_NEAR(double(a.DimAngle), zc.d2, 1e-6) << zc.f.x << " " << zc.f.y << " " << zc.d;
+    EXPECT_NEAR(double(a.ExtAngle), zc.e2, 1e-6) << zc.f.x << " " << zc.f.y << " " << zc.e;
+    EXPECT_NEAR(double(a.PosY), 5.0 * zc.f.y, 1e-9);
+  }
   CRoDtbRecord mi = rec();
   static_cast<DimLineAttr*>(const_cast<void*>(proc.GetExAttr(&mi)))->DimAngle = 30;
   const DtLine axis{{0, 0}, {1, 0}};

@@ -17,6 +17,7 @@
 #include "dimension/RoDimASerial.h"
 #include "dimension/RoDimExtLine.h"
 #include "dimension/RoDimLSerial.h"
+#include "dimension/RoDimLine.h"
 #include "dimension/RoDimText.h"
 #include "dimension/RoDimTipArrow.h"
 #include "dimension/tests/dim_fixture.h"
@@ -476,6 +477,40 @@ TEST(DimLSerial, DeletingSpansThroughTheStore) {
   CRoDtbRecord only = s.ReadRec(half.FindDimension(0)->GetElemNo());
   s.set->Delete(only);
   EXPECT_FALSE(s.ReadRec(n3).IsDelete());
+}
+
+// A split whose new node cannot be written (a full store) moves nothing: the
+// spans on both sides of the deleted one stay in the serial dimension
+// instead of being cut out of it and linked to no node.
+TEST(DimLSerial, ASplitThatCannotWriteItsNodeKeepsEverySpan) {
+  SerialSheet s;
+  auto* store = new dim_fixture::FullStore("FULL");
+  const int full = s.set->Add(store);
+  ASSERT_GE(full, 0);
+  std::unique_ptr<CRoDimLSerial> d(s.Chain({100, 120, 150, 170}));
+  const int no = d->Write(s.set, full, 0);
+  ASSERT_GT(no, 0);
+  const DWORD first = d->FindDimension(0)->GetElemNo();
+  const DWORD middle = d->FindDimension(1)->GetElemNo();
+  const DWORD last = d->FindDimension(2)->GetElemNo();
+  CRoDtbRecord mid;
+  ASSERT_GE(s.set->Read(full, middle, &mid), 0);
+  store->full = true;
+  CRoDimLineProc proc;
+  std::unique_ptr<CRoDimLSerial> serial(new CRoDimLSerial(&s.fig));
+  ASSERT_EQ(serial->Read(s.set, full, no), 0);
+  EXPECT_EQ(proc.DeleteNode(serial.get(), middle, nullptr), 0);
+  EXPECT_NE(s.set->Delete(mid), 0);
+  store->full = false;
+  for (DWORD span : {first, last}) {
+    CRoDtbRecord r;
+    ASSERT_GE(s.set->Read(full, span, &r), 0);
+    EXPECT_FALSE(r.IsDelete()) << span;
+    EXPECT_EQ(r.GetLinkFather(), static_cast<DWORD>(no)) << span;
+  }
+  CRoDimLSerial back(&s.fig);
+  ASSERT_EQ(back.Read(s.set, full, no), 0);
+  EXPECT_EQ(back.GetDimensionCount(), 2);
 }
 
 // A split passes over a hidden span after the first one it moves: that span

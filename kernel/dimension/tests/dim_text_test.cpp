@@ -374,6 +374,75 @@ TEST(DimTextProc, PrefixAndSuffixUpkeep) {
   EXPECT_EQ(got.SuffixLen, 0u);
 }
 
+// An automatic value is found again in the string only for the value kinds
+// that format one (1 a vector, 2 a value, 3 a whole number); any other kind
+// leaves the stored lengths as they are.
+TEST(DimTextProc, ReanchoringFormatsOnlyTheValueKinds) {
+  CRoDimTextProc proc;
+  CRoDimText scratch;
+  scratch.SetFormat(2, 2, 1);
+  const std::string v = scratch.MakeDimString(10.0, 0.0, nullptr, nullptr).GetString();
+  const std::string a = scratch.MakeDimString(10.0, nullptr, nullptr).GetString();
+  const std::string n = scratch.MakeDimString(10, nullptr, nullptr).GetString();
+  struct Case {
+    uint32_t kind;
+    double x, y;
+    std::string value;
+    uint32_t pl, sl;
+  } cases[] = {
+      {1, 6.0, 8.0, v, 1, 2}, {2, 10.0, 0, a, 1, 2}, {3, 10.7, 0, n, 1, 2},
+      {0, 10.0, 0, v, 0, 0},  {4, 10.0, 0, n, 0, 0}, {7, 10.0, 0, v, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DimTextAttr b = Block(20, c.kind, c.x, c.y, 0, 0);
+    const std::string text = "R" + c.value + "mm";
+    CRoDtbRecord r = TextRecord(text.c_str(), &b, sizeof b);
+    DimTextAttr got{};
+    ASSERT_EQ(proc.GetExAttr(&r, &got), 1) << c.kind;
+    EXPECT_EQ(got.PrefixLen, c.pl) << c.kind;
+    EXPECT_EQ(got.SuffixLen, c.sl) << c.kind;
+  }
+}
+
+// A text command rewrites the whole string of a text whose prefix is "R" and
+// suffix "mm": the lengths follow where the old string is found once in the
+// new one (or the new in the old), and stay where it is not.
+TEST(DimTextProc, TextCommandShiftsPrefixAndSuffix) {
+  struct Case {
+    const char* after;
+    uint32_t pl, sl;
+  } cases[] = {
+      {"R10mmX", 1, 3},      // longer, the old string at 0: the suffix grows
+      {"(R10mm)", 2, 3},     // longer, found at 1: both grow
+      {"R10m", 1, 1},        // shorter, the new string at 0: the suffix shrinks
+      {"10mm", 0, 2},        // shorter, found at 1: the prefix shrinks
+      {"R20mm", 1, 2},       // equal length: nothing to follow
+      {"R10mmR10mm", 1, 2},  // found twice: nothing to follow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    Sheet s;
+    std::unique_ptr<CRoDimension> dim(s.Build());
+    auto* t = new CRoDimText(&s.fig);
+    t->SetText(DPoint{70, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+    dim->AddEntTail(t, 1);
+    t->ModifyDimString("10", "R", "mm");
+    ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+    CRoDimTextProc proc;
+    DimTextAttr got{};
+    CRoDtbRecord rec = s.ReadRec(t->GetElemNo());
+    ASSERT_EQ(proc.GetExAttr(&rec, &got), 1);
+    ASSERT_EQ(got.PrefixLen, 1u);
+    ASSERT_EQ(got.SuffixLen, 2u);
+    rec.SetDtCharString(c.after);
+    ASSERT_GT(s.set->UpdateRecord(rec, 1, 0), 0);
+    CRoDtbRecord stored = s.ReadRec(t->GetElemNo());
+    ASSERT_EQ(proc.GetExAttr(&stored, &got), 1);
+    EXPECT_EQ(got.PrefixLen, c.pl);
+    EXPECT_EQ(got.SuffixLen, c.sl);
+  }
+}
+
 // A text command that changes only a trail byte changes the string: the
 // prefix that would end inside the new character is dropped. Trail bytes
 // 0x41 and 0x61 differ; only single-byte letters compare without case.
