@@ -433,7 +433,9 @@ int CDtArcLine::DelMiniData(double minLength, double maxRadius) {
     const int n = GetCount();
     const int endIndex = (i + 1 < n) ? i + 1 : 0;
     const double len = e.GetLength();
-    if (len > minLength) {
+    // Only an element of length at most minLength collapses; no length is at
+    // most a minLength that is not a number.
+    if (!(len <= minLength)) {
       if (e.IsArc() && maxRadius > 0 && e.m_Arc.radius <= maxRadius) {
         m_aData[endIndex].param = 0.0;
         continue;

@@ -246,6 +246,10 @@ TEST(ArcLineBind, DelMiniData) {
   CDtArcLine sq = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0.001, 10, 0}, {0, 10, 0}}, 1);
   EXPECT_EQ(sq.DelMiniData(0.01, 0), 1);
   EXPECT_EQ(sq.GetCount(), 4);
+  // No element is at most a length that is not a number: nothing collapses.
+  CDtArcLine keep = Chain({{0, 0, 0}, {10, 0, 0}, {10, 0.01, 0}, {20, 0.01, 0}});
+  EXPECT_EQ(keep.DelMiniData(std::nan(""), 0), 0);
+  EXPECT_EQ(keep.GetCount(), 4);
 }
 
 TEST(ArcLineBind, TipPoints) {
