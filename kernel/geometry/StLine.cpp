@@ -313,7 +313,11 @@ double CStLine::GetDistance(const DtArc* a, DtLine* nearest) const {
     return dc - arc.radius;
   }
   DPoint s{}, e{};
-  if (!arc.GetTipPoint(&s, &e)) return dc;
+  if (!arc.GetTipPoint(&s, &e)) {
+    // A full circle left here is a point (radius 0): measured to its centre.
+    if (nearest) *nearest = DtLine{f, c};
+    return dc;
+  }
   DPoint fs{}, fe{};
   double ds = 0, de = 0;
   Perln(&s, &fs, &ds);

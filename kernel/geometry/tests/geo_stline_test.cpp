@@ -164,6 +164,16 @@ TEST(GeoStLine, Distances) {
   EXPECT_TRUE(Same(n, -4, 5, -10, 5));
 }
 
+// A full circle of radius 0 is measured to its centre, and the nearest
+// segment says so.
+TEST(GeoStLine, DistanceToAPointLikeCircleWritesItsNearestSegment) {
+  const CStLine x = Line(0, 0, 0);
+  const DtArc dot{{3, 5}, 0, 0, 360, DTARC_FULL};
+  DtLine n{{7, 7}, {7, 7}};
+  EXPECT_DOUBLE_EQ(x.GetDistance(&dot, &n), 5);
+  EXPECT_TRUE(Same(n, 3, 0, 3, 5));
+}
+
 // A flat full ellipse (one radius 0) is measured the same with and without
 // a nearest segment; the segment runs from a point of the ellipse to the line.
 TEST(GeoStLine, DistanceToAFlatEllipseWithItsNearestSegment) {
