@@ -9,6 +9,7 @@
 #include "base/roCalLine.h"
 #include "base/roCalTangent.h"
 #include "geometry/DtArcLine.h"
+#include "geometry/DtLine.h"
 #include "geometry/DtPoint.h"
 
 namespace DtArcLineBind_detail {
@@ -74,10 +75,10 @@ MergeResult Merge(const Piece& a, const Piece& b, int mode, Piece* out) {
   const DPoint u = a.from, w = b.to;
   const bool exactReturn = std::fabs(w.x - u.x) < t && ZERO(w.y - u.y);
   if (!a.isArc && !b.isArc) {
-    const DtLine la{a.from, a.to}, lb{b.from, b.to};
-    DtLine m{};
-    const int st = roBindLine(same, &la, &lb, t, &m);
-    if (st != 0) return kNoMerge;
+    // The segment test takes the longer line as its base, whichever comes first.
+    CDtLine la(DtLine{a.from, a.to});
+    const DtLine lb{b.from, b.to};
+    if (!la.Bind(&lb, same)) return kNoMerge;
     const double dot = (a.to.x - a.from.x) * (b.to.x - b.from.x) + (a.to.y - a.from.y) * (b.to.y - b.from.y);
     if (dot < 0 && exactReturn) return kReturned;
     *out = LinePiece(u, w);
@@ -147,8 +148,8 @@ void CDtArcLine::Bind(int mode) {
     const double t = roCalErrDistGet();
     bool lose = false;
     if (ea.IsLine() && eb.IsLine()) {
-      DtLine m{};
-      lose = roBindLine(0, &ea.m_Line, &eb.m_Line, t, &m) == 0;
+      CDtLine la(ea.m_Line);
+      lose = la.Bind(&eb.m_Line, 0) != 0;
     } else if (ea.IsArc() && eb.IsArc()) {
       DtArc m{};
       const int st = roBindArc(0, &ea.m_Arc, &eb.m_Arc, t, &m);
@@ -432,7 +433,9 @@ int CDtArcLine::DelMiniData(double minLength, double maxRadius) {
     const int n = GetCount();
     const int endIndex = (i + 1 < n) ? i + 1 : 0;
     const double len = e.GetLength();
-    if (len > minLength) {
+    // Only an element of length at most minLength collapses; no length is at
+    // most a minLength that is not a number.
+    if (!(len <= minLength)) {
       if (e.IsArc() && maxRadius > 0 && e.m_Arc.radius <= maxRadius) {
         m_aData[endIndex].param = 0.0;
         continue;

@@ -360,7 +360,8 @@ int CDtPolyLine::ConvertAdd(const DtArc* arc, double height, int mode) {
 }
 
 int CDtPolyLine::Shorten(double length) {
-  if (!(std::fabs(length) >= roCalErrDistGet())) {
+  // A length that is not a number is reached by no segment: nothing is cut.
+  if (std::fabs(length) < roCalErrDistGet()) {
     SetCount(0);
     return 1;
   }

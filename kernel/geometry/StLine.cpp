@@ -313,7 +313,11 @@ double CStLine::GetDistance(const DtArc* a, DtLine* nearest) const {
     return dc - arc.radius;
   }
   DPoint s{}, e{};
-  if (!arc.GetTipPoint(&s, &e)) return dc;
+  if (!arc.GetTipPoint(&s, &e)) {
+    // A full circle left here is a point (radius 0): measured to its centre.
+    if (nearest) *nearest = DtLine{f, c};
+    return dc;
+  }
   DPoint fs{}, fe{};
   double ds = 0, de = 0;
   Perln(&s, &fs, &ds);
@@ -352,9 +356,12 @@ double CStLine::GetDistance(const DtEllipse* e, DtLine* nearest) const {
   };
   DPoint t[2]{};
   roCalElpTangent(2 * e->radius1, 2 * e->radius2, e->rotation, angle, &e->center, &t[0], &t[1]);
+  // The tangent points lie on the full ellipse by construction; the on-arc
+  // test, which refuses every point of a flat ellipse, only sorts out an arc's.
+  const bool full = roCalElpIsFull(e) != 0;
   for (const DPoint& q : t)
-    if (roCalOnelp(e, &q)) measure(q);
-  if (roCalElpIsFull(e)) return best;
+    if (full || roCalOnelp(e, &q)) measure(q);
+  if (full) return best;
   DPoint tips[2]{};
   roCalElpCd(e, tips);
   measure(tips[0]);

@@ -75,6 +75,30 @@ TEST(ArcLineBind, LinesAndBacktracks) {
   EXPECT_TRUE(HasVerts(shortBack, {{0, 0, 0}, {4, 0, 0}}));
 }
 
+// Two lines bind when the shorter lies on the longer's line within the
+// tolerance, whichever of them comes first along the chain: here the long
+// line's far end is 5e-6 off the short line's carrier, the short line lies
+// within 1e-8 of the long one's.
+TEST(ArcLineBind, ShortLineThenLongLineBindLikeLongThenShort) {
+  struct Case {
+    const char* what;
+    CDtArcLine chain;
+    int mode;
+    int count;
+  } cases[] = {
+      {"short first", Chain({{0, 0, 0}, {1, 0, 0}, {1001, 5e-6, 0}}), 0, 2},
+      {"long first", Chain({{1001, 5e-6, 0}, {1, 0, 0}, {0, 0, 0}}), 0, 2},
+      {"short first, backtrack mode", Chain({{0, 0, 0}, {1, 0, 0}, {1001, 5e-6, 0}}), 1, 2},
+      // Vertex 0 between a short closing element and a long element 0.
+      {"closed, at vertex 0", Chain({{1, 0, 0}, {1001, 5e-6, 0}, {500, 300, 0}, {0, 0, 0}}, 1), 1, 3},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.chain.Bind(c.mode);
+    EXPECT_EQ(c.chain.GetCount(), c.count) << Text(c.chain);
+  }
+}
+
 TEST(ArcLineBind, ArcsOfOneCircle) {
   // Two counter-clockwise quarters of the unit circle: one half circle.
   CDtArcLine quarters = Chain({{1, 0, 0}, {0, 1, -1}, {-1, 0, -1}});
@@ -222,6 +246,10 @@ TEST(ArcLineBind, DelMiniData) {
   CDtArcLine sq = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0.001, 10, 0}, {0, 10, 0}}, 1);
   EXPECT_EQ(sq.DelMiniData(0.01, 0), 1);
   EXPECT_EQ(sq.GetCount(), 4);
+  // No element is at most a length that is not a number: nothing collapses.
+  CDtArcLine keep = Chain({{0, 0, 0}, {10, 0, 0}, {10, 0.01, 0}, {20, 0.01, 0}});
+  EXPECT_EQ(keep.DelMiniData(std::nan(""), 0), 0);
+  EXPECT_EQ(keep.GetCount(), 4);
 }
 
 TEST(ArcLineBind, TipPoints) {

@@ -332,7 +332,7 @@ TEST(GeoPolyLineEdit, ShortenAndCorners) {
       {"zero", l, 0, 0, {}},
       {"longer than the polyline", l, 0, 50, l},
       {"negative", l, 0, -5, l},
-      {"not a number", l, 0, kNaN, {}},
+      {"not a number", l, 0, kNaN, l},  // no segment reaches it: nothing is lost
       {"on the closing segment", {{0, 0}, {10, 0}, {10, 10}}, 1, 25, {{0, 0}, {10, 0}, {10, 10}, {6.4644660940672622, 6.4644660940672622}}},
       // A cut loop is open: its closing segment would add length back.
       {"closed, inside a segment", l, 1, 15, {{0, 0}, {10, 0}, {10, 5}}},

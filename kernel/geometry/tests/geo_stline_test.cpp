@@ -164,6 +164,39 @@ TEST(GeoStLine, Distances) {
   EXPECT_TRUE(Same(n, -4, 5, -10, 5));
 }
 
+// A full circle of radius 0 is measured to its centre, and the nearest
+// segment says so.
+TEST(GeoStLine, DistanceToAPointLikeCircleWritesItsNearestSegment) {
+  const CStLine x = Line(0, 0, 0);
+  const DtArc dot{{3, 5}, 0, 0, 360, DTARC_FULL};
+  DtLine n{{7, 7}, {7, 7}};
+  EXPECT_DOUBLE_EQ(x.GetDistance(&dot, &n), 5);
+  EXPECT_TRUE(Same(n, 3, 0, 3, 5));
+}
+
+// A flat full ellipse (one radius 0) is measured the same with and without
+// a nearest segment; the segment runs from a point of the ellipse to the line.
+TEST(GeoStLine, DistanceToAFlatEllipseWithItsNearestSegment) {
+  struct Case {
+    const char* what;
+    DtEllipse e;
+    double distance;
+  } cases[] = {
+      {"flat along x", {{0, 50}, 4, 0, 0, 0, 360, DTARC_FULL}, 50},
+      {"flat, turned by 30", {{0, 50}, 4, 0, 30, 0, 360, DTARC_FULL}, 48},
+      {"first radius 0", {{0, 50}, 0, 4, 0, 0, 360, DTARC_FULL}, 46},
+  };
+  const CStLine x = Line(0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(x.GetDistance(&c.e), c.distance, 1e-9);
+    DtLine n{{7, 7}, {7, 7}};
+    EXPECT_NEAR(x.GetDistance(&c.e, &n), c.distance, 1e-9);
+    EXPECT_NEAR(std::hypot(n.end.x - n.start.x, n.end.y - n.start.y), c.distance, 1e-9);
+    EXPECT_NEAR(n.end.y, 0, 1e-9);
+  }
+}
+
 TEST(GeoStLine, ClippingToRectangles) {
   DRect r{0, 0, 10, 10};
   struct Case {
