@@ -299,7 +299,9 @@ int CRoSchLoop::AreaGo() {
     return std::fabs(e.x - f.x) < GetErrDist() && std::fabs(e.y - f.y) < GetErrDist();
   };
   CRoDtbRecord found;
-  if (endsAtFirst()) return LoopElemFindEx(*cur, &found) == 1 ? 0 : 2;
+  // Closed only when nothing goes on from the first point; a branch or a
+  // crossed element there leaves the trace open.
+  if (endsAtFirst()) return LoopElemFindEx(*cur, &found) == 0 ? 2 : 0;
   int link = 1;
   for (;;) {
     CRoDtbRecord* now = m_loopDtb.RefCurRecord();

@@ -258,6 +258,8 @@ TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
       {"branch", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 0}, {20, -5}}}, 0, 1},
       // The second side is crossed in its middle: the trace stops on it.
       {"blocked", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{5, 5}, {15, 5}}}, 0, 2},
+      // Sides stored against the way round: each joins at the current end.
+      {"reversed sides", {{{0, 0}, {10, 0}}, {{10, 10}, {10, 0}}, {{0, 10}, {10, 10}}, {{0, 0}, {0, 10}}}, 2, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +278,43 @@ TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
     ASSERT_EQ(trace.GetSchLoopDtb()->ElemAdd(&pick, &first, 1), 0);
     EXPECT_EQ(trace.AreaGo(), c.result);
     EXPECT_EQ(trace.GetSchLoopDtb()->GetRecordCount(), c.pieces);
+    trace.Reset();
+  }
+}
+
+// A trace that already ends at its first point is closed only when nothing
+// goes on from there; two more ways out of that point leave it open.
+TEST_F(LoopArea, AreaGoAtTheFirstPointClosesOnlyWhenNothingGoesOn) {
+  const std::vector<DtLine> square = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+  const struct {
+    const char* name;
+    std::vector<DtLine> more;
+    int result;
+  } cases[] = {
+      {"nothing more", {}, 2},
+      {"a branch at the first point", {{{0, 0}, {-5, -5}}, {{0, 0}, {-5, 3}}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoFig drawing;
+    CRoDtbCtrl* stores = drawing.GetDtbCtrl();
+    const int std = stores->FindName(DTBCTRL_STANDARD_NAME);
+    const DRect area{-100, -100, 200, 200};
+    drawing.GetFigInt()->SetArea(&area, 1);
+    std::vector<int> sides;
+    for (const DtLine& l : square) sides.push_back(stores->Write(std, 0, &l, &ink));
+    for (const DtLine& l : c.more) stores->Write(std, 0, &l, &ink);
+    CRoSch search{&drawing, -1};
+    CRoSchLoop trace;
+    trace.Init(&search, 1, 0);
+    const DPoint picks[4] = {{2, 0}, {10, 5}, {5, 10}, {0, 5}};
+    for (int i = 0; i < 4; ++i) {
+      CRoDtbRecord side;
+      ASSERT_GT(sides[i], 0);
+      ASSERT_GE(stores->Read(std, static_cast<DWORD>(sides[i]), &side), 0);
+      ASSERT_GE(trace.GetSchLoopDtb()->ElemAdd(&picks[i], &side, 1), 0) << i;
+    }
+    EXPECT_EQ(trace.AreaGo(), c.result);
     trace.Reset();
   }
 }
