@@ -403,6 +403,43 @@ TEST(LoopOffsetTest, FigureEightKeepsThePieceOfItsDirection) {
   EXPECT_EQ(pieces[0]->CDtArcLine::CheckDir(), -1);
 }
 
+// The pieces running the asked way: the first goes to the front; when the
+// way and the side disagree a later one inside the front piece goes, one
+// around it takes its place, and one apart from it stays.
+TEST(LoopOffsetTest, CheckDirKeepsOnePieceOfEachNestOfTheAskedWay) {
+  auto pieces = [] {
+    CRoLoopArray set;
+    *set.Create() = Hole(0, 0, 10);        // clockwise: only takes its direction
+    *set.Create() = Square(0, 0, 10);      // the first running the asked way
+    *set.Create() = Square(2, 2, 2);       // inside it
+    *set.Create() = Square(50, 0, 5);      // apart from it
+    *set.Create() = Square(-10, -10, 40);  // around it
+    for (int i = 0; i < set.GetCount(); ++i) set[i]->SetDir(0);
+    return set;
+  };
+  struct Case {
+    const char* name;
+    int d, side, result;
+    std::vector<double> minX;  // the pieces' least x, in order
+    std::vector<int> dirs;
+  };
+  const std::vector<Case> cases = {
+      {"way and side disagree", -1, 1, 1, {-10, 0, 50}, {-1, 1, -1}},
+      {"way and side agree", -1, -1, 1, {0, 0, 2, 50, -10}, {-1, 1, -1, -1, -1}},
+      {"no way asked", 0, 1, 0, {0, 0, 2, 50, -10}, {1, -1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoLoopArray set = pieces();
+    EXPECT_EQ(CRoLoopArray::SelfCrossDivide2CheckDir(&set, c.d, c.side), c.result);
+    ASSERT_EQ(set.GetCount(), static_cast<int>(c.minX.size()));
+    for (int i = 0; i < set.GetCount(); ++i) {
+      EXPECT_NEAR(set[i]->GetMaxRect()->minX, c.minX[i], 1e-9) << i;
+      EXPECT_EQ(set[i]->GetDir(), c.dirs[i]) << i;
+    }
+  }
+}
+
 TEST(LoopOffsetTest, EveryLoopTheOffsetDividesIntoIsKept) {
   // Two 10 x 10 lobes joined by a neck; offset inwards by more than half the
   // neck's width the offset falls apart into one square per lobe.
