@@ -579,17 +579,12 @@ int CRoHatching::MoveEx(const DPoint* v, const DRect* r, int) {
           arc = b.arc;
         } else {
           const DtEllipse el = b.ellipse;
-          auto at = [&](double t) {
-            const double rad = t * M_PI / 180, rot = el.rotation * M_PI / 180;
-            const double x = el.radius1 * std::cos(rad), y = el.radius2 * std::sin(rad);
-            return DPoint{el.center.x + x * std::cos(rot) - y * std::sin(rot),
-                          el.center.y + x * std::sin(rot) + y * std::cos(rot)};
-          };
-          double end = el.end;
-          if (end <= el.start) end += 360;
-          s = at(el.start);
-          m = at((el.start + end) / 2);
-          e = at(end);
+          // The middle of the range the ellipse covers, whichever way it runs.
+          double from = 0, sweep = 360;
+          SweepOf(el, &from, &sweep);
+          s = EllipsePoint(el, el.start);
+          m = EllipsePoint(el, from + sweep / 2);
+          e = EllipsePoint(el, el.end);
           if (inside(s) && inside(m) && inside(e)) {
             roPrllDtEllipse(v, &b.ellipse);
             break;
