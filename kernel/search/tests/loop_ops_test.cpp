@@ -302,6 +302,45 @@ TEST(LoopOffsetTest, RunBackPartsAreCutOffAndTheWalkTriesTheSameElementAgain) {
   }
 }
 
+// An arc that runs on over an earlier arc of the same circle, the same way
+// round, cuts off the part between them; the cut part closes along the
+// later arc.
+TEST(LoopOffsetTest, RunBackArcsAreCutOffAlongTheirCircle) {
+  const auto on = [](double deg) {
+    return DPoint{10 * std::cos(deg * M_PI / 180), 10 * std::sin(deg * M_PI / 180)};
+  };
+  struct V {
+    DPoint p;
+    double param;
+  };
+  // Counter-clockwise arcs of radius 10 about the origin: -90 to 0, and
+  // later -45 to 45.
+  const std::vector<V> chain = {{on(-90), 0},  {on(0), -10}, {{15, 0}, 0}, {{15, -5}, 0},
+                                {on(-45), 0}, {on(45), -10}, {{0, 15}, 0}};
+  CRoLoop loop;
+  for (const V& v : chain) loop.AddPoint(&v.p, v.param);
+  loop.SetClose(1, 0.0);
+  CRoLoopArray set;
+  ASSERT_EQ(set.SelfCrossDivide2_Extend(&loop, 0, nullptr, 1.0, 1), 2);
+  EXPECT_EQ(Pieces(set), (std::vector<std::string>{"c(0,-10)(7,7)(0,15)", "c(10,0)(15,0)(15,-5)(7,-7)"}));
+  // Each piece keeps an arc of the circle: the rest from -90 to 45, the cut
+  // part closing from -45 back to 0.
+  for (int i = 0; i < set.GetCount(); ++i) {
+    int arcs = 0;
+    const int n = set[i]->GetCount();
+    for (int k = 0; k < n; ++k) {
+      CDtLineArc e;
+      if (!set[i]->GetDt(k, &e) || !e.IsArc()) continue;
+      const DtArc* a = e;
+      EXPECT_NEAR(a->radius, 10, 1e-9) << i << " " << k;
+      EXPECT_NEAR(a->center.x, 0, 1e-9) << i << " " << k;
+      EXPECT_NEAR(a->center.y, 0, 1e-9) << i << " " << k;
+      ++arcs;
+    }
+    EXPECT_EQ(arcs, 1) << i;
+  }
+}
+
 // ---- offset
 
 TEST(LoopOffsetTest, OffsetsOuterAndHoleAndKeepsSource) {
