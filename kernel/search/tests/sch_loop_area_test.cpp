@@ -381,6 +381,42 @@ TEST_F(LoopArea, JointCloseRectClosesAnLButNotA80DegreeCorner) {
   EXPECT_EQ(loop.JointCloseRect(), 0);
 }
 
+// A line, an arc and a line close into a rectangle when the arc makes a
+// quarter turn its own way round between two perpendicular lines; an arc
+// of three quarters the other way round does not.
+TEST_F(LoopArea, JointCloseRectTakesAQuarterArcOnly) {
+  const struct {
+    const char* name;
+    DtArc arc;
+    DtLine last;
+    int result, pieces;
+  } cases[] = {
+      {"quarter", {{10, 2}, 2, -90, 0, 0}, {{12, 2}, {12, 8}}, 1, 5},
+      {"three quarters", {{10, 2}, 2, -90, 180, 0}, {{8, 2}, {8, 1}}, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoSchLoopDtb* t = loop.GetSchLoopDtb();
+    t->Reset();
+    CRoDtbRecord first, bend, last;
+    const DtLine l0{{0, 0}, {10, 0}};
+    first.SetDtLine(&l0);
+    bend.SetDtArc(&c.arc);
+    last.SetDtLine(&c.last);
+    const DPoint p0{5, 0};
+    const double mid = (c.arc.start + c.arc.end) / 2 * M_PI / 180;
+    const DPoint p1{c.arc.center.x + 2 * std::cos(mid), c.arc.center.y + 2 * std::sin(mid)};
+    const DPoint p2{(c.last.start.x + c.last.end.x) / 2, (c.last.start.y + c.last.end.y) / 2};
+    ASSERT_EQ(t->ElemAdd(&p0, &first, 1), 0);
+    ASSERT_EQ(t->ElemAdd(&p1, &bend, 1), 0);
+    ASSERT_EQ(t->ElemAdd(&p2, &last, 1), 0);
+    ASSERT_EQ(PieceCount(), 3);
+    EXPECT_EQ(loop.JointCloseRect(), c.result);
+    EXPECT_EQ(PieceCount(), c.pieces);
+  }
+  loop.GetSchLoopDtb()->Reset();
+}
+
 // The fixed loops of a search: length, area and rectangle of each, and the pieces traced.
 std::vector<std::string> Loops(CRoSchLoop& loop) {
   std::vector<std::string> out;
