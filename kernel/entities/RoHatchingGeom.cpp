@@ -545,7 +545,7 @@ int CRoHatching::Mirror(const DtLine* axis) {
 }
 
 int CRoHatching::Arrange(const ArrangeParam* p) {
-  if (p == nullptr) return 1;
+  if (p == nullptr) return 0;
   CRoArrangeParam a(*p);
   if (!a.IsTranslate()) return 1;
   const DPoint origin{0, 0};

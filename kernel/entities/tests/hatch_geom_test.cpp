@@ -248,6 +248,12 @@ TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
   EXPECT_NEAR(r.maxX, 5, 1e-9);
   EXPECT_EQ(h.Move(nullptr), 0);
   EXPECT_EQ(h.Rotate(nullptr, 3), 0);
+  EXPECT_EQ(h.Zoom(nullptr, nullptr), 0);
+  EXPECT_EQ(h.Mirror(nullptr), 0);
+  EXPECT_EQ(h.Arrange(nullptr), 0);
+  EXPECT_EQ(h.MoveEx(nullptr, nullptr, 0), 0);
+  ASSERT_TRUE(h.GetLoopArea(-1, &r));
+  EXPECT_NEAR(r.maxX, 5, 1e-9) << "refused transforms change nothing";
 }
 
 TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
