@@ -585,7 +585,10 @@ int CRoHatching::MoveEx(const DPoint* v, const DRect* r, int) {
           s = EllipsePoint(el, el.start);
           m = EllipsePoint(el, from + sweep / 2);
           e = EllipsePoint(el, el.end);
-          if (inside(s) && inside(m) && inside(e)) {
+          // Both ends move: the ellipse moves whole, as an arc does, rather
+          // than becoming the arc through three of its points.
+          const bool bothEnds = inside(s) && inside(e) && !(el.flags & DTARC_FULL);
+          if (bothEnds || (inside(s) && inside(m) && inside(e))) {
             roPrllDtEllipse(v, &b.ellipse);
             break;
           }

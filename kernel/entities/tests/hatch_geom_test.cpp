@@ -345,6 +345,26 @@ TEST(HatchGeom, StretchedEllipseBecomesAnArcOnItsOwnSide) {
   }
 }
 
+// An elliptic arc whose two ends both lie in the rectangle moves whole and
+// stays an ellipse, even where its middle lies outside.
+TEST(HatchGeom, StretchMovesAnEllipseWithBothEndsInsideWhole) {
+  CRoHatching h;
+  const DtEllipse upper{{0, 0}, 6, 3, 0, 0, 180, 0};
+  h.AddLoop(&upper);
+  const DtLine base{{-6, 0}, {6, 0}};
+  h.AddLoop(&base);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint v{0, 0.5};
+  const DRect band{-7, -1, 7, 1};  // both ends, not the top
+  ASSERT_EQ(h.MoveEx(&v, &band, 0), 1);
+  DtElement cell;
+  ASSERT_TRUE(h.GetLoopElem(0, 0, &cell));
+  ASSERT_EQ(cell.kind, ROELEM_ELLIPSE);
+  EXPECT_NEAR(V(cell.body.ellipse.center.y), 0.5, 1e-12);
+  EXPECT_NEAR(V(cell.body.ellipse.radius1), 6, 1e-12);
+  EXPECT_NEAR(V(cell.body.ellipse.radius2), 3, 1e-12);
+}
+
 TEST(HatchGeom, NearestBoundaryVertex) {
   CRoHatching h;
   SquareWithHole(&h);
