@@ -392,6 +392,7 @@ TEST_F(LoopArea, JointCloseRectTakesAQuarterArcOnly) {
     int result, pieces;
   } cases[] = {
       {"quarter", {{10, 2}, 2, -90, 0, 0}, {{12, 2}, {12, 8}}, 1, 5},
+      {"quarter clockwise", {{10, -2}, 2, 90, 0, DTARC_CW}, {{12, -2}, {12, -8}}, 1, 5},
       {"three quarters", {{10, 2}, 2, -90, 180, 0}, {{8, 2}, {8, 1}}, 0, 3},
   };
   for (const auto& c : cases) {
