@@ -166,6 +166,47 @@ TEST(SchObject, TestedAdditionOfSnapPoints) {
   EXPECT_EQ(sch.GetSchPointDtbNo(nullptr), -1);
 }
 
+// In a rectangle search a point is taken by its relation to the rectangle
+// (inside or outside, as the mode asks) at distance 0, and the points sort
+// by x and then y, coordinates within the tolerance counting as equal.
+TEST(SchObject, RectangleSearchTakesPointsByRelationAndSortsThemByPlace) {
+  CRoFig fig;
+  const DRect r{0, 0, 10, 10};
+  const DPoint in{5, 5}, out{20, 5};
+  const struct {
+    DWORD relation;
+    int inTaken, outTaken;
+  } cases[] = {{SCHMODE_INSIDE, 1, 0}, {SCHMODE_OUTSIDE, 0, 1}, {SCHMODE_INSIDE | SCHMODE_OUTSIDE, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.relation);
+    CRoSch sch(&fig, -1);
+    sch.SetMode(0, c.relation);
+    sch.SchElem(-2, &r, 0, 0xFFFFFFFF);
+    sch.ResetSchPoint();
+    EXPECT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0xFFFF, &in, nullptr, nullptr), c.inTaken);
+    EXPECT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0xFFFF, &out, nullptr, nullptr), c.outTaken);
+    for (int i = 0; i < sch.GetSchPointCount(); ++i) {
+      SchPoint sp{};
+      ASSERT_EQ(sch.GetSchPoint(i, &sp), 1);
+      EXPECT_EQ(sp.dDist, 0);
+    }
+  }
+  CRoSch sch(&fig, -1);
+  sch.SetMode(0, SCHMODE_INSIDE);
+  sch.SchElem(-2, &r, 0, 0xFFFFFFFF);
+  sch.ResetSchPoint();
+  const DPoint pts[] = {{7, 1}, {2, 9}, {2 + 1e-9, 3}, {7, 0.5}};
+  for (const DPoint& p : pts) ASSERT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0xFFFF, &p, nullptr, nullptr), 1);
+  EXPECT_EQ(sch.SortSchPoint(), 1);
+  const DPoint sorted[] = {{2 + 1e-9, 3}, {2, 9}, {7, 0.5}, {7, 1}};
+  for (int i = 0; i < 4; ++i) {
+    SchPoint sp{};
+    ASSERT_EQ(sch.GetSchPoint(i, &sp), 1);
+    EXPECT_EQ(sp.pt.x, sorted[i].x) << i;
+    EXPECT_EQ(sp.pt.y, sorted[i].y) << i;
+  }
+}
+
 // The walks over the hit list: every entry in order, the last nonzero answer
 // of the callback, a negative answer ends the walk; an entry whose store or
 // record is gone ends it with -1.
