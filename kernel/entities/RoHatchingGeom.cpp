@@ -545,7 +545,7 @@ int CRoHatching::Mirror(const DtLine* axis) {
 }
 
 int CRoHatching::Arrange(const ArrangeParam* p) {
-  if (p == nullptr) return 1;
+  if (p == nullptr) return 0;
   CRoArrangeParam a(*p);
   if (!a.IsTranslate()) return 1;
   const DPoint origin{0, 0};
@@ -579,18 +579,16 @@ int CRoHatching::MoveEx(const DPoint* v, const DRect* r, int) {
           arc = b.arc;
         } else {
           const DtEllipse el = b.ellipse;
-          auto at = [&](double t) {
-            const double rad = t * M_PI / 180, rot = el.rotation * M_PI / 180;
-            const double x = el.radius1 * std::cos(rad), y = el.radius2 * std::sin(rad);
-            return DPoint{el.center.x + x * std::cos(rot) - y * std::sin(rot),
-                          el.center.y + x * std::sin(rot) + y * std::cos(rot)};
-          };
-          double end = el.end;
-          if (end <= el.start) end += 360;
-          s = at(el.start);
-          m = at((el.start + end) / 2);
-          e = at(end);
-          if (inside(s) && inside(m) && inside(e)) {
+          // The middle of the range the ellipse covers, whichever way it runs.
+          double from = 0, sweep = 360;
+          SweepOf(el, &from, &sweep);
+          s = EllipsePoint(el, el.start);
+          m = EllipsePoint(el, from + sweep / 2);
+          e = EllipsePoint(el, el.end);
+          // Both ends move: the ellipse moves whole, as an arc does, rather
+          // than becoming the arc through three of its points.
+          const bool bothEnds = inside(s) && inside(e) && !(el.flags & DTARC_FULL);
+          if (bothEnds || (inside(s) && inside(m) && inside(e))) {
             roPrllDtEllipse(v, &b.ellipse);
             break;
           }

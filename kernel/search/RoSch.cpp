@@ -150,8 +150,9 @@ void CRoSch::SetDist(const DPoint* pDist) {
     m_dist = DPoint{1e-6, 1e-6};
     return;
   }
-  m_dist.x = std::max(pDist->x, 1e-6);
-  m_dist.y = std::max(pDist->y, 1e-6);
+  // A distance that is not a number would let every comparison pass.
+  m_dist.x = pDist->x >= 1e-6 ? pDist->x : 1e-6;
+  m_dist.y = pDist->y >= 1e-6 ? pDist->y : 1e-6;
 }
 
 void CRoSch::SetPoint(const DPoint* p) { m_pShape = const_cast<DPoint*>(p); }

@@ -299,7 +299,9 @@ int CRoSchLoop::AreaGo() {
     return std::fabs(e.x - f.x) < GetErrDist() && std::fabs(e.y - f.y) < GetErrDist();
   };
   CRoDtbRecord found;
-  if (endsAtFirst()) return LoopElemFindEx(*cur, &found) == 1 ? 0 : 2;
+  // Closed only when nothing goes on from the first point; a branch or a
+  // crossed element there leaves the trace open.
+  if (endsAtFirst()) return LoopElemFindEx(*cur, &found) == 0 ? 2 : 0;
   int link = 1;
   for (;;) {
     CRoDtbRecord* now = m_loopDtb.RefCurRecord();
@@ -335,8 +337,13 @@ int CRoSchLoop::JointCloseRect() {
   bool ok = false;
   if (recs.size() == 3 && recs[0].IsLineType() && recs[1].IsArcType() && recs[2].IsLineType()) {
     double as = 0, ae = 0;
+    DtArc arc{};
+    // The arc turns from the first line's way to the last one's by a quarter
+    // turn its own way round (not three quarters the other way).
     ok = TipDirections(recs[0], &s0, &e0) && TipDirections(recs[2], &s1, &e1) && TipDirections(recs[1], &as, &ae) &&
-         Perpendicular(e0, s1) && ZEROANGLE(roCaAngleSub(e0, as), 0) && ZEROANGLE(roCaAngleSub(s1, ae), 0);
+         recs[1].GetDtArc(&arc) && Perpendicular(e0, s1) && ZEROANGLE(roCaAngleSub(e0, as), 0) &&
+         ZEROANGLE(roCaAngleSub(s1, ae), 0) &&
+         ZEROANGLE(roCaAngleSub(as, ae) - ((arc.flags & DTARC_CW) ? -90.0 : 90.0), 0);
   } else if (recs.size() == 2 && recs[0].IsLineType() && recs[1].IsLineType()) {
     ok = TipDirections(recs[0], &s0, &e0) && TipDirections(recs[1], &s1, &e1) && Perpendicular(e0, s1);
   } else if (recs.size() == 1 && recs[0].IsArcType()) {

@@ -70,6 +70,9 @@ TEST(HatchGeom, InsideTestUsesTheEvenOddRule) {
       int flag, want;
     } cases[] = {
         {{1, 1}, 0, 1}, {{4.5, 4.5}, 0, 0}, {{11, 5}, 0, 0}, {{0, 5}, 0, 0}, {{0, 5}, 1, 1}, {{8, 5}, 0, 1},
+        // On an edge along the scan line: still the boundary, not decided by
+        // the crossings of that line.
+        {{5, 0}, 1, 1}, {{5, 0}, 0, 0}, {{4.5, 3}, 1, 1}, {{4.5, 6}, 0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(h.PtInArea(&c.p, c.flag), c.want) << c.p.x << "," << c.p.y;
   }
@@ -245,6 +248,12 @@ TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
   EXPECT_NEAR(r.maxX, 5, 1e-9);
   EXPECT_EQ(h.Move(nullptr), 0);
   EXPECT_EQ(h.Rotate(nullptr, 3), 0);
+  EXPECT_EQ(h.Zoom(nullptr, nullptr), 0);
+  EXPECT_EQ(h.Mirror(nullptr), 0);
+  EXPECT_EQ(h.Arrange(nullptr), 0);
+  EXPECT_EQ(h.MoveEx(nullptr, nullptr, 0), 0);
+  ASSERT_TRUE(h.GetLoopArea(-1, &r));
+  EXPECT_NEAR(r.maxX, 5, 1e-9) << "refused transforms change nothing";
 }
 
 TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
@@ -289,6 +298,71 @@ TEST(HatchGeom, StretchMovesTheCornerInside) {
   ASSERT_TRUE(e.GetLoopElem(0, 0, &c));
   EXPECT_EQ(c.kind, ROELEM_ELLIPSE);
   EXPECT_NEAR(V(c.body.ellipse.radius2), 3, 1e-12);
+}
+
+// An ellipse that the rectangle cuts becomes the arc through its start,
+// middle and end, stretched at the end inside: the arc keeps the side the
+// ellipse bulged to, whichever way the ellipse runs.
+TEST(HatchGeom, StretchedEllipseBecomesAnArcOnItsOwnSide) {
+  const struct {
+    const char* name;
+    DtEllipse upper;  // the upper half of a 6 x 3 ellipse
+  } cases[] = {
+      {"counter-clockwise", {{0, 0}, 6, 3, 0, 0, 180, 0}},
+      {"clockwise", {{0, 0}, 6, 3, 0, 180, 0, DTARC_CW}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoHatching h;
+    h.AddLoop(&c.upper);
+    const DtLine base{{-6, 0}, {6, 0}};
+    h.AddLoop(&base);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    const DPoint v{1, 0};
+    const DRect right{4, -1, 8, 1};  // holds the end at (6, 0) only
+    ASSERT_EQ(h.MoveEx(&v, &right, 0), 1);
+    DtElement cell;
+    ASSERT_TRUE(h.GetLoopElem(0, 0, &cell));
+    ASSERT_EQ(cell.kind, ROELEM_ARC);
+    DtArc a;
+    std::memcpy(&a, &cell.body.arc, sizeof a);
+    const DPoint s{a.center.x + a.radius * std::cos(a.start * M_PI / 180),
+                   a.center.y + a.radius * std::sin(a.start * M_PI / 180)};
+    const DPoint e{a.center.x + a.radius * std::cos(a.end * M_PI / 180),
+                   a.center.y + a.radius * std::sin(a.end * M_PI / 180)};
+    // Its tips: the fixed one and the stretched one.
+    const double lo = std::min(s.x, e.x), hi = std::max(s.x, e.x);
+    EXPECT_NEAR(lo, -6, 1e-6);
+    EXPECT_NEAR(hi, 7, 1e-6);
+    EXPECT_NEAR(s.y, 0, 1e-6);
+    EXPECT_NEAR(e.y, 0, 1e-6);
+    // Its middle lies above the base line, as the ellipse did.
+    double from = a.start, to = a.end;
+    if (a.flags & DTARC_CW) std::swap(from, to);
+    while (to <= from) to += 360;
+    const double mid = (from + to) / 2 * M_PI / 180;
+    EXPECT_GT(a.center.y + a.radius * std::sin(mid), 1.0);
+  }
+}
+
+// An elliptic arc whose two ends both lie in the rectangle moves whole and
+// stays an ellipse, even where its middle lies outside.
+TEST(HatchGeom, StretchMovesAnEllipseWithBothEndsInsideWhole) {
+  CRoHatching h;
+  const DtEllipse upper{{0, 0}, 6, 3, 0, 0, 180, 0};
+  h.AddLoop(&upper);
+  const DtLine base{{-6, 0}, {6, 0}};
+  h.AddLoop(&base);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint v{0, 0.5};
+  const DRect band{-7, -1, 7, 1};  // both ends, not the top
+  ASSERT_EQ(h.MoveEx(&v, &band, 0), 1);
+  DtElement cell;
+  ASSERT_TRUE(h.GetLoopElem(0, 0, &cell));
+  ASSERT_EQ(cell.kind, ROELEM_ELLIPSE);
+  EXPECT_NEAR(V(cell.body.ellipse.center.y), 0.5, 1e-12);
+  EXPECT_NEAR(V(cell.body.ellipse.radius1), 6, 1e-12);
+  EXPECT_NEAR(V(cell.body.ellipse.radius2), 3, 1e-12);
 }
 
 TEST(HatchGeom, NearestBoundaryVertex) {

@@ -315,6 +315,32 @@ TEST(HatchLoops, ACurveLoopIsTheCurveRecordsOwnPolyline) {
   }
 }
 
+// The head of a curve loop carries the curve's mark, its closed bit and its
+// parameter.
+TEST(HatchLoops, CurveLoopHeadsCarryTheCurveMarks) {
+  const DPoint pts[5] = {{0, 0}, {20, 5}, {30, 25}, {10, 30}, {-5, 15}};
+  const struct {
+    int type;
+    uint32_t flags;
+    uint16_t head;  // curve bits and the closed bit
+  } cases[] = {{0, 0x1, 0x1001}, {0, 0x0, 0x1000}, {1, 0x3, 0x2001}, {1, 0x1, 0x4001}, {1, 0x0, 0x4000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " flags " << c.flags);
+    CRoCurveRec curve;
+    ASSERT_GT(curve.SetCurveAttr(5, pts, c.type, c.flags, 0.5, nullptr), 0);
+    CRoHatching h;
+    ASSERT_EQ(h.AddLoopCurve(curve.GetCurveAttr()), 1);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    ASSERT_EQ(h.GetLoopCount(0), 2) << "a head and one continuation for 5 points";
+    DtElement head;
+    ASSERT_TRUE(h.GetLoopElem(0, 0, &head));
+    ASSERT_EQ(head.kind, ROELEM_POLYLINE_HEAD);
+    EXPECT_EQ(V(head.body.first.flags) & 0xF003, c.head);
+    EXPECT_EQ(V(head.body.first.count), 5u);
+    EXPECT_FLOAT_EQ(V(head.body.first.spline), 0.5f);
+  }
+}
+
 TEST(HatchLoops, ClosingInsertingAndRemoving) {
   CRoHatching h;
   const DtLine a{{0, 0}, {1, 0}}, b{{1, 0}, {1, 1}}, c{{1, 1}, {0, 0}};

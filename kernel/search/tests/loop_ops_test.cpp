@@ -302,6 +302,45 @@ TEST(LoopOffsetTest, RunBackPartsAreCutOffAndTheWalkTriesTheSameElementAgain) {
   }
 }
 
+// An arc that runs on over an earlier arc of the same circle, the same way
+// round, cuts off the part between them; the cut part closes along the
+// later arc.
+TEST(LoopOffsetTest, RunBackArcsAreCutOffAlongTheirCircle) {
+  const auto on = [](double deg) {
+    return DPoint{10 * std::cos(deg * M_PI / 180), 10 * std::sin(deg * M_PI / 180)};
+  };
+  struct V {
+    DPoint p;
+    double param;
+  };
+  // Counter-clockwise arcs of radius 10 about the origin: -90 to 0, and
+  // later -45 to 45.
+  const std::vector<V> chain = {{on(-90), 0},  {on(0), -10}, {{15, 0}, 0}, {{15, -5}, 0},
+                                {on(-45), 0}, {on(45), -10}, {{0, 15}, 0}};
+  CRoLoop loop;
+  for (const V& v : chain) loop.AddPoint(&v.p, v.param);
+  loop.SetClose(1, 0.0);
+  CRoLoopArray set;
+  ASSERT_EQ(set.SelfCrossDivide2_Extend(&loop, 0, nullptr, 1.0, 1), 2);
+  EXPECT_EQ(Pieces(set), (std::vector<std::string>{"c(0,-10)(7,7)(0,15)", "c(10,0)(15,0)(15,-5)(7,-7)"}));
+  // Each piece keeps an arc of the circle: the rest from -90 to 45, the cut
+  // part closing from -45 back to 0.
+  for (int i = 0; i < set.GetCount(); ++i) {
+    int arcs = 0;
+    const int n = set[i]->GetCount();
+    for (int k = 0; k < n; ++k) {
+      CDtLineArc e;
+      if (!set[i]->GetDt(k, &e) || !e.IsArc()) continue;
+      const DtArc* a = e;
+      EXPECT_NEAR(a->radius, 10, 1e-9) << i << " " << k;
+      EXPECT_NEAR(a->center.x, 0, 1e-9) << i << " " << k;
+      EXPECT_NEAR(a->center.y, 0, 1e-9) << i << " " << k;
+      ++arcs;
+    }
+    EXPECT_EQ(arcs, 1) << i;
+  }
+}
+
 // ---- offset
 
 TEST(LoopOffsetTest, OffsetsOuterAndHoleAndKeepsSource) {
@@ -401,6 +440,43 @@ TEST(LoopOffsetTest, FigureEightKeepsThePieceOfItsDirection) {
   CRoLoopArray pieces;
   ASSERT_EQ(pieces.SelfCrossDivide2(&chain, -1, nullptr, 1, -1), 1);
   EXPECT_EQ(pieces[0]->CDtArcLine::CheckDir(), -1);
+}
+
+// The pieces running the asked way: the first goes to the front; when the
+// way and the side disagree a later one inside the front piece goes, one
+// around it takes its place, and one apart from it stays.
+TEST(LoopOffsetTest, CheckDirKeepsOnePieceOfEachNestOfTheAskedWay) {
+  auto pieces = [] {
+    CRoLoopArray set;
+    *set.Create() = Hole(0, 0, 10);        // clockwise: only takes its direction
+    *set.Create() = Square(0, 0, 10);      // the first running the asked way
+    *set.Create() = Square(2, 2, 2);       // inside it
+    *set.Create() = Square(50, 0, 5);      // apart from it
+    *set.Create() = Square(-10, -10, 40);  // around it
+    for (int i = 0; i < set.GetCount(); ++i) set[i]->SetDir(0);
+    return set;
+  };
+  struct Case {
+    const char* name;
+    int d, side, result;
+    std::vector<double> minX;  // the pieces' least x, in order
+    std::vector<int> dirs;
+  };
+  const std::vector<Case> cases = {
+      {"way and side disagree", -1, 1, 1, {-10, 0, 50}, {-1, 1, -1}},
+      {"way and side agree", -1, -1, 1, {0, 0, 2, 50, -10}, {-1, 1, -1, -1, -1}},
+      {"no way asked", 0, 1, 0, {0, 0, 2, 50, -10}, {1, -1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoLoopArray set = pieces();
+    EXPECT_EQ(CRoLoopArray::SelfCrossDivide2CheckDir(&set, c.d, c.side), c.result);
+    ASSERT_EQ(set.GetCount(), static_cast<int>(c.minX.size()));
+    for (int i = 0; i < set.GetCount(); ++i) {
+      EXPECT_NEAR(set[i]->GetMaxRect()->minX, c.minX[i], 1e-9) << i;
+      EXPECT_EQ(set[i]->GetDir(), c.dirs[i]) << i;
+    }
+  }
 }
 
 TEST(LoopOffsetTest, EveryLoopTheOffsetDividesIntoIsKept) {

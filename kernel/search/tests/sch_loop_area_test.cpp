@@ -258,6 +258,8 @@ TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
       {"branch", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 0}, {20, -5}}}, 0, 1},
       // The second side is crossed in its middle: the trace stops on it.
       {"blocked", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{5, 5}, {15, 5}}}, 0, 2},
+      // Sides stored against the way round: each joins at the current end.
+      {"reversed sides", {{{0, 0}, {10, 0}}, {{10, 10}, {10, 0}}, {{0, 10}, {10, 10}}, {{0, 0}, {0, 10}}}, 2, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +278,43 @@ TEST_F(LoopArea, AreaGoTracesUntilTheLoopClosesOrNothingGoesOn) {
     ASSERT_EQ(trace.GetSchLoopDtb()->ElemAdd(&pick, &first, 1), 0);
     EXPECT_EQ(trace.AreaGo(), c.result);
     EXPECT_EQ(trace.GetSchLoopDtb()->GetRecordCount(), c.pieces);
+    trace.Reset();
+  }
+}
+
+// A trace that already ends at its first point is closed only when nothing
+// goes on from there; two more ways out of that point leave it open.
+TEST_F(LoopArea, AreaGoAtTheFirstPointClosesOnlyWhenNothingGoesOn) {
+  const std::vector<DtLine> square = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+  const struct {
+    const char* name;
+    std::vector<DtLine> more;
+    int result;
+  } cases[] = {
+      {"nothing more", {}, 2},
+      {"a branch at the first point", {{{0, 0}, {-5, -5}}, {{0, 0}, {-5, 3}}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoFig drawing;
+    CRoDtbCtrl* stores = drawing.GetDtbCtrl();
+    const int std = stores->FindName(DTBCTRL_STANDARD_NAME);
+    const DRect area{-100, -100, 200, 200};
+    drawing.GetFigInt()->SetArea(&area, 1);
+    std::vector<int> sides;
+    for (const DtLine& l : square) sides.push_back(stores->Write(std, 0, &l, &ink));
+    for (const DtLine& l : c.more) stores->Write(std, 0, &l, &ink);
+    CRoSch search{&drawing, -1};
+    CRoSchLoop trace;
+    trace.Init(&search, 1, 0);
+    const DPoint picks[4] = {{2, 0}, {10, 5}, {5, 10}, {0, 5}};
+    for (int i = 0; i < 4; ++i) {
+      CRoDtbRecord side;
+      ASSERT_GT(sides[i], 0);
+      ASSERT_GE(stores->Read(std, static_cast<DWORD>(sides[i]), &side), 0);
+      ASSERT_GE(trace.GetSchLoopDtb()->ElemAdd(&picks[i], &side, 1), 0) << i;
+    }
+    EXPECT_EQ(trace.AreaGo(), c.result);
     trace.Reset();
   }
 }
@@ -340,6 +379,43 @@ TEST_F(LoopArea, JointCloseRectClosesAnLButNotA80DegreeCorner) {
   const DPoint pd{(ld.start.x + ld.end.x) / 2, (ld.start.y + ld.end.y) / 2};
   ASSERT_EQ(t->ElemAdd(&pd, &d, 1), 0);
   EXPECT_EQ(loop.JointCloseRect(), 0);
+}
+
+// A line, an arc and a line close into a rectangle when the arc makes a
+// quarter turn its own way round between two perpendicular lines; an arc
+// of three quarters the other way round does not.
+TEST_F(LoopArea, JointCloseRectTakesAQuarterArcOnly) {
+  const struct {
+    const char* name;
+    DtArc arc;
+    DtLine last;
+    int result, pieces;
+  } cases[] = {
+      {"quarter", {{10, 2}, 2, -90, 0, 0}, {{12, 2}, {12, 8}}, 1, 5},
+      {"quarter clockwise", {{10, -2}, 2, 90, 0, DTARC_CW}, {{12, -2}, {12, -8}}, 1, 5},
+      {"three quarters", {{10, 2}, 2, -90, 180, 0}, {{8, 2}, {8, 1}}, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoSchLoopDtb* t = loop.GetSchLoopDtb();
+    t->Reset();
+    CRoDtbRecord first, bend, last;
+    const DtLine l0{{0, 0}, {10, 0}};
+    first.SetDtLine(&l0);
+    bend.SetDtArc(&c.arc);
+    last.SetDtLine(&c.last);
+    const DPoint p0{5, 0};
+    const double mid = (c.arc.start + c.arc.end) / 2 * M_PI / 180;
+    const DPoint p1{c.arc.center.x + 2 * std::cos(mid), c.arc.center.y + 2 * std::sin(mid)};
+    const DPoint p2{(c.last.start.x + c.last.end.x) / 2, (c.last.start.y + c.last.end.y) / 2};
+    ASSERT_EQ(t->ElemAdd(&p0, &first, 1), 0);
+    ASSERT_EQ(t->ElemAdd(&p1, &bend, 1), 0);
+    ASSERT_EQ(t->ElemAdd(&p2, &last, 1), 0);
+    ASSERT_EQ(PieceCount(), 3);
+    EXPECT_EQ(loop.JointCloseRect(), c.result);
+    EXPECT_EQ(PieceCount(), c.pieces);
+  }
+  loop.GetSchLoopDtb()->Reset();
 }
 
 // The fixed loops of a search: length, area and rectangle of each, and the pieces traced.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "AfxThrows.h"
@@ -30,6 +31,11 @@ TEST(SchObject, SettingsKeepTheirBounds) {
   EXPECT_EQ(sch.GetDist().y, 0.5);
   sch.SetDist(nullptr);
   EXPECT_EQ(sch.GetDist().x, 1e-6);
+  // Not a number is raised like any distance below the least.
+  d = DPoint{std::nan(""), 3};
+  sch.SetDist(&d);
+  EXPECT_EQ(sch.GetDist().x, 1e-6);
+  EXPECT_EQ(sch.GetDist().y, 3);
 
   sch.SetMode(0, 0);
   EXPECT_EQ(sch.GetMode(), SCHMODE_INSIDE);
@@ -158,6 +164,126 @@ TEST(SchObject, TestedAdditionOfSnapPoints) {
   EXPECT_EQ(sch.GetSchPointDtbNo(&free), fig.GetDtbCtrl()->GetActiveDtbNo());
   sch.SetMode(SCHMODE_ALLDTB);
   EXPECT_EQ(sch.GetSchPointDtbNo(nullptr), -1);
+}
+
+// In a rectangle search a point is taken by its relation to the rectangle
+// (inside or outside, as the mode asks) at distance 0, and the points sort
+// by x and then y, coordinates within the tolerance counting as equal.
+TEST(SchObject, RectangleSearchTakesPointsByRelationAndSortsThemByPlace) {
+  CRoFig fig;
+  const DRect r{0, 0, 10, 10};
+  const DPoint in{5, 5}, out{20, 5};
+  const struct {
+    DWORD relation;
+    int inTaken, outTaken;
+  } cases[] = {{SCHMODE_INSIDE, 1, 0}, {SCHMODE_OUTSIDE, 0, 1}, {SCHMODE_INSIDE | SCHMODE_OUTSIDE, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.relation);
+    CRoSch sch(&fig, -1);
+    sch.SetMode(0, c.relation);
+    sch.SchElem(-2, &r, 0, 0xFFFFFFFF);
+    sch.ResetSchPoint();
+    EXPECT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0xFFFF, &in, nullptr, nullptr), c.inTaken);
+    EXPECT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0xFFFF, &out, nullptr, nullptr), c.outTaken);
+    for (int i = 0; i < sch.GetSchPointCount(); ++i) {
+      SchPoint sp{};
+      ASSERT_EQ(sch.GetSchPoint(i, &sp), 1);
+      EXPECT_EQ(sp.dDist, 0);
+    }
+  }
+  CRoSch sch(&fig, -1);
+  sch.SetMode(0, SCHMODE_INSIDE);
+  sch.SchElem(-2, &r, 0, 0xFFFFFFFF);
+  sch.ResetSchPoint();
+  const DPoint pts[] = {{7, 1}, {2, 9}, {2 + 1e-9, 3}, {7, 0.5}};
+  for (const DPoint& p : pts) ASSERT_EQ(sch.AddSchPoint(SCHPOINT_TIP, 0xFFFF, &p, nullptr, nullptr), 1);
+  EXPECT_EQ(sch.SortSchPoint(), 1);
+  const DPoint sorted[] = {{2 + 1e-9, 3}, {2, 9}, {7, 0.5}, {7, 1}};
+  for (int i = 0; i < 4; ++i) {
+    SchPoint sp{};
+    ASSERT_EQ(sch.GetSchPoint(i, &sp), 1);
+    EXPECT_EQ(sp.pt.x, sorted[i].x) << i;
+    EXPECT_EQ(sp.pt.y, sorted[i].y) << i;
+  }
+}
+
+// The walks over the hit list: every entry in order, the last nonzero answer
+// of the callback, a negative answer ends the walk; an entry whose store or
+// record is gone ends it with -1.
+struct Walked {
+  std::vector<DWORD> records;
+  std::vector<int> answers;  // what the callback answers, one per call
+  int Next() {
+    const size_t i = records.size() - 1;
+    return i < answers.size() ? answers[i] : 0;
+  }
+};
+
+int RecordVisit(DWORD, CRoDtbRecord* pRec, LONG_PTR l) {
+  auto* w = reinterpret_cast<Walked*>(l);
+  w->records.push_back(pRec->GetElemNo());
+  return w->Next();
+}
+
+int PtrVisit(DWORD, CRoDtb*, DWORD no, const DtbRecord* pRec, LONG_PTR l) {
+  auto* w = reinterpret_cast<Walked*>(l);
+  w->records.push_back(pRec != nullptr ? no : 0);
+  return w->Next();
+}
+
+TEST(SchObject, WalksOverTheHitList) {
+  CRoFig fig;
+  CRoDtbCtrl* set = fig.GetDtbCtrl();
+  const int no = set->FindName(DTBCTRL_STANDARD_NAME);
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  std::vector<DWORD> recs;
+  for (int i = 0; i < 3; ++i) {
+    const DtLine l{{double(i), 0}, {double(i), 5}};
+    const int r = set->Write(no, 0, &l, &ink);
+    ASSERT_GT(r, 0);
+    recs.push_back(static_cast<DWORD>(r));
+  }
+  CRoDtb* dtb = set->GetPtr(no);
+  ASSERT_NE(dtb, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    bool brokenStore;  // the second entry names no store
+    std::vector<DWORD> visited;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"all zero", {0, 0, 0}, false, {recs[0], recs[1], recs[2]}, 0},
+      {"last nonzero kept", {0, 7, 0}, false, {recs[0], recs[1], recs[2]}, 7},
+      {"negative ends", {3, -2, 5}, false, {recs[0], recs[1]}, -2},
+      {"store gone", {4, 0, 0}, true, {recs[0]}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoSch sch(&fig, -1);
+    for (size_t i = 0; i < recs.size(); ++i) {
+      SchElem e{c.brokenStore && i == 1 ? nullptr : dtb, recs[i], 0.0};
+      ASSERT_EQ(sch.SchElemEntry(&e), 1);
+    }
+    Walked read{{}, c.answers};
+    EXPECT_EQ(sch.SchElemLoopRead(0, RecordVisit, reinterpret_cast<LONG_PTR>(&read)), c.result);
+    EXPECT_EQ(read.records, c.visited);
+    if (c.brokenStore) continue;
+    Walked ptr{{}, c.answers};
+    EXPECT_EQ(sch.SchElemLoopPtr(PtrVisit, reinterpret_cast<LONG_PTR>(&ptr)), c.result);
+    EXPECT_EQ(ptr.records, c.visited);
+  }
+  // A record that is not in its store ends the pointer walk with -1.
+  CRoSch sch(&fig, -1);
+  SchElem e{dtb, recs[0], 0.0};
+  sch.SchElemEntry(&e);
+  e.dwElemNo = 1u << 30;
+  sch.SchElemEntry(&e);
+  Walked ptr{{}, {0, 0}};
+  EXPECT_EQ(sch.SchElemLoopPtr(PtrVisit, reinterpret_cast<LONG_PTR>(&ptr)), -1);
+  EXPECT_EQ(ptr.records, std::vector<DWORD>{recs[0]});
+  CRoSch empty(&fig, -1);
+  EXPECT_EQ(empty.SchElemLoopPtr(PtrVisit, 0), 0);
 }
 
 }  // namespace sch_object_test
