@@ -48,6 +48,11 @@ TEST(DibFilter, ThinningOfSquaresAndPlus) {
        {".....", "..#..", ".###.", "..#..", "....."},
        {".....", ".....", "..#..", ".....", "....."}},
       {"single pixel stays (Hilditch)", 1, {"...", ".#.", "..."}, {"...", ".#.", "..."}},
+      // Outside the image is background for the two sub-iterations and
+      // foreground for Hilditch: an image filled to its edges has no border
+      // pixel there and stays whole.
+      {"whole image", 0, {"###", "###", "###"}, {"...", ".#.", "..."}},
+      {"whole image (Hilditch)", 1, {"###", "###", "###"}, {"###", "###", "###"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
