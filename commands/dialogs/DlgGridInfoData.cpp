@@ -8,6 +8,7 @@
 #include "figure/RoLineStyle.h"
 #include "settings/RoUserProperty.h"
 #include "settings/roSettingsUtil.h"
+#include "view/RoGrid.h"
 
 namespace DlgGridInfoData_detail {
 
@@ -22,8 +23,6 @@ double Evaluate(const CString& text) {
   n = text;
   return n.GetDouble();
 }
-
-int Clamp255(int n) { return n < 0 ? 0 : (n > 255 ? 255 : n); }
 
 // The integer a separator edit holds; 0 for a text that is no integer.
 int IntOf(const CString& text) {
@@ -104,8 +103,8 @@ int CDlgGridInfo::OnOK(int* pRefused) {
     g.lineStyle = m_nLineStyle;
     g.flags = static_cast<uint16_t>(g.flags | flagLines);
   }
-  m_nSeparator1 = Clamp255(m_nSeparator1);
-  m_nSeparator2 = Clamp255(m_nSeparator2);
+  m_nSeparator1 = CRoGrid::LimitSeparatorNum(m_nSeparator1);
+  m_nSeparator2 = CRoGrid::LimitSeparatorNum(m_nSeparator2);
   g.separators[0] = static_cast<uint8_t>(m_nSeparator1);
   g.separators[1] = static_cast<uint8_t>(m_nSeparator2);
   return 1;

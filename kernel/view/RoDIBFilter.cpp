@@ -254,7 +254,10 @@ int PointRule(int mode, double s, double t, int L, int value) {
   if (mode == 4) r = s * t;
   if (mode == 5) r = s * t - (t - 1) * L * 0.5;
   if (mode == 6) r = std::pow(s / L, 1 / t) * L;
-  return std::clamp(static_cast<int>(r), 0, L - 1);
+  // Limited before the cut to whole levels: near value 100 the factor passes
+  // every int.
+  if (!(r > 0)) return 0;
+  return r >= L - 1 ? L - 1 : static_cast<int>(r);
 }
 
 }  // namespace RoDIBFilter_detail

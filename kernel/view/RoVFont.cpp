@@ -30,6 +30,10 @@ DPoint VfRotate(DPoint p, DPoint about, double s, double c) {
   return DPoint{about.x + dx * c - dy * s, about.y + dx * s + dy * c};
 }
 
+// Nesting depth of reduced sub-texts beyond which an opening lays its text
+// out at the same level (a sub-text there is 2^-32 of the text's size).
+constexpr int kMaxSubTextLevel = 32;
+
 bool IsFrameMarker(const VlData& r) { return (r.flags & VL_SYMBOL) && (r.flags & VL_KINDMASK) == 0; }
 
 // Built-in texts of the escaped diameter and plus-minus signs.
@@ -159,6 +163,8 @@ struct CRoVFont::AnalyzeState {
   double cw = 0, ch = 0, sp = 0, dcw = 0, dch = 0, dsp = 0;
   uint32_t base = 0;
   VlData cur{};
+  // Openings met at the deepest level, laid out at that level.
+  int flatOpenings = 0;
 
   // Measures of the text's runs from the font's parameter.
   void Measure() {
@@ -246,6 +252,17 @@ struct CRoVFont::AnalyzeState {
     if (e == 0) {
       p = q;
       return After::kStop;
+    }
+    if (e == '[' && level >= kMaxSubTextLevel) {
+      // Deeper sub-texts are far below a pixel; not recursing keeps the stack.
+      ++flatOpenings;
+      p = q + us;
+      return After::kGoOn;
+    }
+    if (e == ']' && flatOpenings > 0) {
+      --flatOpenings;
+      p = q + us;
+      return After::kGoOn;
     }
     if (e == '[') {
       const bool had = cur.bytes > 0;

@@ -418,9 +418,15 @@ int CRoVFont::MakeTrueTypeRun(VlData* run, HDC dc, int outlineMode) {
       const UINT fmt = GGO_BEZIER | GGO_UNHINTED;
       const DWORD size = GetGlyphOutlineW(dc, ch[0], fmt, &gm, 0, nullptr, &identity);
       if (size != GDI_ERROR && size > 0) {
-        std::vector<uint8_t> buf(size);
-        if (GetGlyphOutlineW(dc, ch[0], fmt, &gm, size, buf.data(), &identity) != GDI_ERROR)
-          TTAnalizeTTPolygon(x, y, buf.data(), size);
+        // An outline that cannot get its memory is passed over whole.
+        const size_t made = m_vf.size();
+        try {
+          std::vector<uint8_t> buf(size);
+          if (GetGlyphOutlineW(dc, ch[0], fmt, &gm, size, buf.data(), &identity) != GDI_ERROR)
+            TTAnalizeTTPolygon(x, y, buf.data(), size);
+        } catch (const std::bad_alloc&) {
+          m_vf.resize(made);
+        }
       }
       SIZE sz{0, 0};
       GetTextExtentPoint32W(dc, ch.data(), int(ch.size()), &sz);

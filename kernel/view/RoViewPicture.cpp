@@ -221,7 +221,15 @@ PictureBitmap ReadBitmap(HANDLE picture, double w, double h) {
       read.bitsPerPixel = bm.bmBitsPixel * bm.bmPlanes;
     }
   }
-  if (picture && GetObjectType(picture) == OBJ_ENHMETAFILE) read.metafile = static_cast<HENHMETAFILE>(picture);
+  if (picture && GetObjectType(picture) == OBJ_ENHMETAFILE) {
+    // A metafile whose frame has no width or height is no picture.
+    ENHMETAHEADER header{};
+    const auto metafile = static_cast<HENHMETAFILE>(picture);
+    if (GetEnhMetaFileHeader(metafile, sizeof header, &header) != 0 &&
+        int64_t(header.rclFrame.right) - header.rclFrame.left >= 1 &&
+        int64_t(header.rclFrame.bottom) - header.rclFrame.top >= 1)
+      read.metafile = metafile;
+  }
   if (!read.bitmap) {
     // Metafiles are played onto their placed outline; anything else is shown
     // as the outline only.
@@ -464,11 +472,9 @@ CRoImageStretch::tStrectchImage* FindOrMakeCopy(const PictureDraw& draw, HBITMAP
       copy->nStretchMode = recipe.stretchMode;
       copy->crColour0 = recipe.colour0;
       copy->crColour1 = recipe.colour1;
-      if (draw.target.depth == 1) {
-        if (!recipe.mono) copy->hBitmap = ToOneBit(copy->hBitmap);
-      } else if (recipe.mono) {
-        copy->hBitmap = Recolour(copy->hBitmap, recipe.colour0, recipe.colour1);
-      }
+      // A one-bit picture's copy shows in the colour pair on every target.
+      if (recipe.mono) copy->hBitmap = Recolour(copy->hBitmap, recipe.colour0, recipe.colour1);
+      if (draw.target.depth == 1) copy->hBitmap = ToOneBit(copy->hBitmap);
     }
   }
   return copy;

@@ -48,6 +48,11 @@ TEST(DibFilter, ThinningOfSquaresAndPlus) {
        {".....", "..#..", ".###.", "..#..", "....."},
        {".....", ".....", "..#..", ".....", "....."}},
       {"single pixel stays (Hilditch)", 1, {"...", ".#.", "..."}, {"...", ".#.", "..."}},
+      // Outside the image is background for the two sub-iterations and
+      // foreground for Hilditch: an image filled to its edges has no border
+      // pixel there and stays whole.
+      {"whole image", 0, {"###", "###", "###"}, {"...", ".#.", "..."}},
+      {"whole image (Hilditch)", 1, {"###", "###", "###"}, {"###", "###", "###"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +147,31 @@ TEST(DibFilter, PointFiltersChangeTheGreyPalette) {
     ASSERT_EQ(d.CreateNewDIB(8, 4, 4, 0), 0);
     ASSERT_EQ(d.DoDifference(c.mode, c.value), 0);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(d.GetColors()[i].rgbRed, c.want) << i;
+  }
+}
+
+// At value 100 the factor is as large as a double holds short of infinity:
+// brightness and contrast saturate every level above the middle (above 0 for
+// brightness) to white and the rest to black, in the palette of a grey image
+// and in the pixels of a colour one.
+TEST(DibFilter, PointFiltersAtFullValueSaturate) {
+  const struct {
+    int mode;
+    int level;
+    BYTE want;
+  } cases[] = {{4, 0, 0}, {4, 1, 255}, {4, 200, 255}, {5, 100, 0}, {5, 127, 0}, {5, 129, 255}, {5, 255, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
+    CRoDIB grey;
+    ASSERT_EQ(grey.CreateNewDIB(8, 4, 4, 0), 0);
+    ASSERT_EQ(grey.DoDifference(c.mode, 100), 0);
+    EXPECT_EQ(grey.GetColors()[c.level].rgbRed, c.want);
+    CRoDIB colour;
+    ASSERT_EQ(colour.CreateNewDIB(24, 3, 3, 0), 0);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) colour.sSetPixel(x, y, RGBQUAD{BYTE(c.level), BYTE(c.level), BYTE(c.level), 0});
+    ASSERT_EQ(colour.DoDifference(c.mode, 100), 0);
+    EXPECT_EQ(colour.GetPixel(1, 1).rgbGreen, c.want);
   }
 }
 

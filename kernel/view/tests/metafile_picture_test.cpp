@@ -126,4 +126,21 @@ TEST_F(MetafilePicture, FilledRequestsShowTheOutlineOnly) {
   EXPECT_GT(inked, 100 * 80 / 2);
 }
 
+// A metafile whose header frame has no width or height (a damaged picture)
+// counts as no picture: it is shown as its outline only, nothing played.
+TEST_F(MetafilePicture, AnEmptyFrameIsNoPicture) {
+  EmfWriter w(0, 0);  // frame (0, 0) - (-26, -26)
+  w.Pen(0, 1, kRed);
+  w.Brush(kGreen);
+  w.Polygon({0, 0, 90, 0, 45, 70});
+  const std::string b = w.Bytes();
+  HENHMETAFILE flat = SetEnhMetaFileBits(static_cast<UINT>(b.size()), reinterpret_cast<const BYTE*>(b.data()));
+  ASSERT_NE(flat, nullptr);
+  DeleteEnhMetaFile(emf);
+  emf = flat;
+  const std::vector<COLORREF> shown = Draw(50, 35, 100, 80, 0);
+  EXPECT_EQ(CountInk(shown.data(), kW + 1, kH + 1, kGreen), 0) << "nothing of the metafile is played";
+  EXPECT_GT(CountInk(shown.data(), kW + 1, kH + 1, RGB(0, 0, 0)), 2 * (100 + 80)) << "the outline";
+}
+
 }  // namespace metafile_picture_test

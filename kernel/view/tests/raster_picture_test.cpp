@@ -205,6 +205,38 @@ TEST_F(RasterPicture, MonochromeRecolouring) {
   CRoDIB::SetPropMono1Color(old1);
 }
 
+// A shrunk one-bit picture in HALFTONE becomes a grey copy whose colour ramp
+// runs from the first colour to the second. Transparent, with the first colour
+// the transparent one, the ramp ends on the complement of the first colour,
+// which the blit leaves out: the ramp's last entry must be that colour itself
+// (a ramp rounded towards the first colour would end one level short and
+// show it), whichever way the channels run.
+TEST_F(RasterPicture, TransparentRampsEndOnTheLeftOutColour) {
+  CRoDIB mono;
+  ASSERT_EQ(mono.CreateNewDIB(1, 64, 64, 0), 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) mono.sSetPixel(x, y, RGBQUAD{0, 0, 0, 1});
+  const COLORREF old0 = CRoDIB::GetPropMono0Color(), old1 = CRoDIB::GetPropMono1Color();
+  const struct {
+    COLORREF first;
+  } cases[] = {{RGB(255, 255, 255)}, {RGB(0, 0, 0)}, {RGB(200, 30, 120)}};
+  int id = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.first);
+    CRoDIB::SetPropMono0Color(c.first);
+    CRoDIB::SetPropMono1Color(RGB(9, 9, 9));
+    Begin(RGB(0, 255, 0));
+    ASSERT_EQ(view.DrawPicture(id++, 1, 20, 20, 16, 16, -1, 0, 0x400 | (4ul << 16), mono.GetBitmapHandle(), 0,
+                               c.first, nullptr),
+              1);
+    EXPECT_EQ(Px(28, kH - 28), RGB(0, 255, 0)) << "every pixel is the left-out colour";
+    view.DrawEnd();
+    open = false;
+  }
+  CRoDIB::SetPropMono0Color(old0);
+  CRoDIB::SetPropMono1Color(old1);
+}
+
 // On a printer an unturned one-bit picture is blitted whole: it shows in the
 // same colour pair as through a prepared copy, and its own table is left as it was.
 TEST(RasterPicturePrinter, MonochromeBlitTakesTheColourPair) {
@@ -280,6 +312,48 @@ TEST(RasterPictureOneBit, ColourCopiesSplitAtGreyLevel160) {
   EXPECT_EQ(GetPixel(dc, 70, 120 - 50) & 0xFFFFFF, RGB(255, 255, 255)) << "grey 170";
   EXPECT_EQ(CRoDIB::GetWhiteLevel(), 100) << "the white level is given back";
   CRoDIB::SetWhiteLevel(savedLevel);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}
+
+// On a one-bit target a one-bit picture still shows in its colour pair: with
+// the pair turned round (white for pixel value 0) the picture shows inverted,
+// and the picture's own colour table is left as it was.
+TEST(RasterPictureOneBit, MonochromePicturesTakeTheColourPair) {
+  CRoDIB mono;
+  ASSERT_EQ(mono.CreateNewDIB(1, 16, 16, 0), 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) mono.sSetPixel(x, y, RGBQUAD{0, 0, 0, BYTE(x < 8 ? 0 : 1)});
+  const COLORREF old0 = CRoDIB::GetPropMono0Color(), old1 = CRoDIB::GetPropMono1Color();
+  CRoDIB::SetPropMono0Color(RGB(255, 255, 255));
+  CRoDIB::SetPropMono1Color(RGB(0, 0, 0));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateBitmap(161, 121, 1, 1, nullptr);
+  ASSERT_NE(surface, nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  for (int sub : {1, 2}) {
+    SCOPED_TRACE(sub);
+    PatBlt(dc, 0, 0, 161, 121, BLACKNESS);
+    CRoView view;
+    const RECT rc{0, 0, 160, 120};
+    const DRect a{0, 0, 160, 120};
+    ASSERT_EQ(view.SetArea(&rc, &a, nullptr, 0), 1);
+    ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+    // Enlarged and shrunk: a copy at scale 1 and one at the size shown.
+    const double size = sub == 1 ? 64 : 8;
+    ASSERT_EQ(view.DrawPicture(1, sub, 20, 20, size, size, -1, 0, 0, mono.GetBitmapHandle(), 0, 0, nullptr), 1);
+    view.DrawEnd();
+    const int y = 120 - 20 - int(size / 2), left = 20 + int(size / 4), right = 20 + int(size * 3 / 4);
+    EXPECT_EQ(GetPixel(dc, left, y) & 0xFFFFFF, RGB(255, 255, 255)) << "pixel value 0";
+    EXPECT_EQ(GetPixel(dc, right, y) & 0xFFFFFF, RGB(0, 0, 0)) << "pixel value 1";
+  }
+  RGBQUAD own[2] = {};
+  ASSERT_EQ(roSectionColours(mono.GetBitmapHandle(), 1, own), 2);
+  EXPECT_EQ(CRoDIB::RGBQUADtoCOLORREF(own[0]) & 0xFFFFFF, RGB(0, 0, 0));
+  EXPECT_EQ(CRoDIB::RGBQUADtoCOLORREF(own[1]) & 0xFFFFFF, RGB(255, 255, 255));
+  CRoDIB::SetPropMono0Color(old0);
+  CRoDIB::SetPropMono1Color(old1);
   SelectObject(dc, old);
   DeleteObject(surface);
   DeleteDC(dc);

@@ -554,6 +554,34 @@ TEST(RubberDisp, SnappedLengthDrawsABoldBaseLineAndAScale) {
   EXPECT_EQ(Differences(w.Composed(), back), 0);
 }
 
+// The rounded length snaps when the point lies within the search distance
+// of the rounded point: measured from the constrained point for the
+// horizontal, vertical, step and fixed-angle constraints, from the cursor for
+// the semi-automatic steps. A cursor 2 above a horizontal line at 132 (step
+// 10, search 2.6) snaps to 130 horizontally; under semi-automatic steps its
+// angle snaps to 0 but the cursor lies 2.83 from the rounded point.
+TEST(RubberDisp, LengthSnapMeasuresFromTheConstraintOrFromTheCursor) {
+  const struct {
+    int mode;
+    double wantX;
+    bool snapped;
+  } cases[] = {{0x8001, 150, true}, {0x8006, 152, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Window w;
+    CRoRubber r;
+    const DPoint s{20, 60};
+    r.SetLine(w.fig.get(), &s, c.mode, 45, 0, 0, 0);
+    r.SetSchDist(2.6);
+    DPoint p{152, 62};
+    ASSERT_EQ(r.Disp(w.fig.get(), 0, -1, &p), 1);
+    ExpectPoint(p, c.wantX, 60, "the point on the line");
+    EXPECT_EQ((r.GetFixInfo(nullptr) & CRoRubber::FIX_LENGTH) != 0, c.snapped);
+    EXPECT_TRUE(r.GetFixInfo(nullptr) & CRoRubber::FIX_ANGLE);
+    r.Erase();
+  }
+}
+
 // A drawing shown in two windows: the rubber band, its bold line and its
 // graduated scale (flag 0x100) stay in the view they were shown in, also
 // when erased. A rounded arc radius also shows its radius line (entry 3).

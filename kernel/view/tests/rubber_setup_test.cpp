@@ -370,4 +370,85 @@ TEST(RubberFix, RectangleCorner) {
   }
 }
 
+// Semi-automatic rectangle extents: the free extents are rounded to the step
+// (search distance 25: step 10) and their scales run along the rectangle's
+// frame where the base kind, the middle bits and the fixed sizes put them,
+// their labels on the side away from the base (+1 right of the scale's
+// direction, -1 left); an extent without a step gets a point entry.
+TEST(RubberFix, RoundedRectangleExtentsAndTheirScales) {
+  struct Line {
+    DPoint a, b;
+  };
+  const struct {
+    const char* what;
+    bool arc;
+    int type;
+    double fx, fy, radius;
+    DPoint cursor, corner;
+    bool widthScale, heightScale;
+    Line width, height;
+    DPoint sides;
+  } cases[] = {
+      {"corner base", false, 0x8000, 0, 0, 0, {23, 17}, {20, 20}, true, true,
+       {{0, 20}, {20, 20}}, {{20, 0}, {20, 20}}, {-1, 1}},
+      {"free base, width base in the middle", false, 0x8002 | 0x120000, 0, 0, 0, {23, 17}, {20, 20}, true, true,
+       {{0, 0}, {20, 0}}, {{20, 0}, {20, 20}}, {-1, 1}},
+      {"free base, height base in the middle", false, 0x8002 | 0x210000, 0, 0, 0, {23, 17}, {20, 20}, true, true,
+       {{0, 20}, {20, 20}}, {{0, 0}, {0, 20}}, {-1, 1}},
+      {"centre base", false, 0x8001, 0, 0, 0, {23, 17}, {20, 20}, true, true,
+       {{0, 0}, {20, 0}}, {{0, 0}, {0, 20}}, {-1, 1}},
+      {"corner below left", false, 0x8000, 0, 0, 0, {-23, -17}, {-20, -20}, true, true,
+       {{0, -20}, {-20, -20}}, {{-20, 0}, {-20, -20}}, {-1, 1}},
+      {"corner below right", false, 0x8000, 0, 0, 0, {23, -17}, {20, -20}, true, true,
+       {{0, -20}, {20, -20}}, {{20, 0}, {20, -20}}, {1, -1}},
+      {"rounded corners, height given", true, 0x8000, 0, 15, 2, {23, 17}, {20, 17}, true, false,
+       {{0, 0}, {20, 0}}, {}, {-1, 1}},
+  };
+  const DPoint base{0, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoRubber r;
+    if (c.arc)
+      r.SetRectArc(nullptr, &base, 0, c.fx, c.fy, c.radius, c.type);
+    else
+      r.SetRect(nullptr, &base, 0, c.fx, c.fy, c.type);
+    r.SetSchDist(25);
+    DPoint p = c.cursor;
+    EXPECT_EQ(r.Fix(&p), 1);
+    EXPECT_NEAR(p.x, c.corner.x, 1e-9);
+    EXPECT_NEAR(p.y, c.corner.y, 1e-9);
+    EXPECT_EQ(r.GetFixInfo(nullptr) & 0x102ul, 0x102ul);
+    const bool want[2] = {c.widthScale, c.heightScale};
+    const Line lines[2] = {c.width, c.height};
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k == 0 ? "width scale" : "height scale");
+      const DtElement& e = r.GetDispEntry(8 + k);
+      if (!want[k]) {
+        EXPECT_EQ(e.kind, ROELEM_POINT);
+        continue;
+      }
+      ASSERT_EQ(e.kind, ROELEM_LINE);
+      const DtLine l = roElementBody<DtLine>(e);
+      EXPECT_NEAR(l.start.x, lines[k].a.x, 1e-9);
+      EXPECT_NEAR(l.start.y, lines[k].a.y, 1e-9);
+      EXPECT_NEAR(l.end.x, lines[k].b.x, 1e-9);
+      EXPECT_NEAR(l.end.y, lines[k].b.y, 1e-9);
+    }
+    const DtElement& sides = r.GetDispEntry(10);
+    ASSERT_EQ(sides.kind, ROELEM_POINT);
+    const DPoint side = roElementBody<DPoint>(sides);
+    EXPECT_EQ(side.x, c.sides.x);
+    EXPECT_EQ(side.y, c.sides.y);
+  }
+  // A corner radius as large as an extent rounds nothing: the point stays.
+  CRoRubber r;
+  r.SetRectArc(nullptr, &base, 0, 0, 0, 30, 0x8000);
+  r.SetSchDist(25);
+  DPoint p{23, 17};
+  EXPECT_EQ(r.Fix(&p), 1);
+  EXPECT_EQ(p.x, 23);
+  EXPECT_EQ(p.y, 17);
+  EXPECT_EQ(r.GetFixInfo(nullptr) & 0x102ul, 0ul);
+}
+
 }  // namespace rubber_setup_test

@@ -3,6 +3,7 @@
 // symbols and frames, alignment, base points, areas and the point test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -267,6 +268,37 @@ TEST(VFontLayout, ReducedSubTexts) {
   EXPECT_EQ(r[3].level, 0);
   EXPECT_DOUBLE_EQ(r[3].pos.x, r[2].pos.x + r[2].width) << "continues at the line's right edge";
   EXPECT_EQ(f.GetLineCount(), 1);
+}
+
+// Sub-texts nested deeper than any text needs (a damaged or hostile text of
+// thousands of openings) are laid out at the deepest level instead of one
+// level more each: the layout ends without exhausting the stack, and the text
+// after the matching closings is back at the top level.
+TEST(VFontLayout, DeeplyNestedSubTextsStopGoingDeeper) {
+  std::string s = "A";
+  for (int i = 0; i < 100000; ++i) s += "\x1B[";
+  s += "B";
+  for (int i = 0; i < 100000; ++i) s += "\x1B]";
+  s += "C";
+  VfParam p = Param(s.c_str());
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  const int n = f.GetVlCount();
+  ASSERT_GE(n, 3);
+  VlData first, last;
+  f.GetVlData(0, &first);
+  f.GetVlData(n - 1, &last);
+  EXPECT_EQ(first.level, 0);
+  EXPECT_EQ(last.level, 0);
+  EXPECT_EQ(last.text[0], 'C');
+  int deepest = 0;
+  for (int i = 0; i < n; ++i) {
+    VlData r;
+    f.GetVlData(i, &r);
+    deepest = std::max(deepest, r.level);
+    if (r.bytes > 0 && r.text[0] == 'B') EXPECT_GT(r.level, 8) << "B lies deep in the sub-texts";
+  }
+  EXPECT_LE(deepest, 64);
 }
 
 TEST(VFontLayout, ScaleFromTheSizes) {

@@ -476,6 +476,39 @@ TEST_F(ViewGdiTest, WideLinesJoinAcrossAFullBatch) {
   }
 }
 
+// A polyline longer than one call to the device takes is cut into calls of
+// at most 8192 points, each continuing from the last point of the one before:
+// the segment across the cut is drawn. Solid lines of widths 2 and 3 (not
+// quadrilaterals, and not one PolyDraw) go through Polyline calls.
+TEST(ViewGdiLongPolyline, EveryCutContinuesFromItsLastPoint) {
+  constexpr int W = 120, H = 30;
+  for (int width : {2, 3}) {
+    SCOPED_TRACE(width);
+    HDC dc = brask::CreateMemoryDC(W, H);
+    ASSERT_NE(dc, nullptr);
+    CRoGdi gdi;
+    ASSERT_EQ(gdi.Begin(dc, 0), 1);
+    // 10000 points: two pixels back and forth at x 10 until the 8192nd, then
+    // a jump to x 100 and back and forth there. Only the segment from the
+    // 8192nd to the 8193rd point crosses the middle.
+    std::vector<POINT> pts(10000);
+    for (int i = 0; i < 10000; ++i) pts[size_t(i)] = POINT{(i < 8192 ? 10 : 100) + i % 2, 15};
+    ASSERT_EQ(gdi.Polyline(pts.data(), int(pts.size()), 0, 0, width, 1), 1);
+    ASSERT_EQ(gdi.Flush(), 1);
+    int w = 0, h = 0;
+    const COLORREF* px = brask::GetDCPixels(dc, &w, &h);
+    int inked = 0;
+    for (int x = 12; x < 100; ++x) {
+      bool ink = false;
+      for (int y = 13; y <= 17; ++y) ink = ink || (px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF) != kWhite;
+      inked += ink ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 88) << "the segment across the cut";
+    gdi.End();
+    DeleteDC(dc);
+  }
+}
+
 TEST_F(ViewGdiTest, MarkersAndMinimizedPoints) {
   gdi.Mark(20, 20, 3, 0, 2);  // plus with one-pixel arms
   EXPECT_EQ(Row(20, 17, 23), "..###..");

@@ -137,6 +137,61 @@ TEST(Grid, LatticeLinesSpanTheRectangle) {
   EXPECT_GE(second, 3);
 }
 
+// Lines mode: each family's index fields start at the first indices and
+// advance together, one step a line; the first family runs along the second
+// axis through origin + i u, the second along the first axis through origin + j v.
+TEST(Grid, LatticeLineIndicesAdvanceTogether) {
+  const auto items = Walk(Lattice(0, 10, 10, 0, true), DRect{0, 0, 30, 20});
+  int lines[3] = {0, 0, 0};
+  for (const auto& it : items) {
+    ASSERT_TRUE(it.family == 1 || it.family == 2);
+    EXPECT_EQ(it.first, lines[it.family]) << it.family;
+    EXPECT_EQ(it.second, lines[it.family]) << it.family;
+    if (it.family == 1) {
+      EXPECT_NEAR(it.p1.x, 10.0 * it.first, 1e-9);
+    } else {
+      EXPECT_NEAR(it.p1.y, 10.0 * it.second, 1e-9);
+    }
+    ++lines[it.family];
+  }
+  // From index 0 (the rectangle starts at the origin): 3 + 2 more steps along
+  // x and 2 + 2 along y, both ends included.
+  EXPECT_EQ(lines[1], 6);
+  EXPECT_EQ(lines[2], 5);
+}
+
+// Points mode of a polar grid: ring by ring, the start ray's point and the
+// rotated ones, each when it lies in the rectangle (the centre 1 + n times);
+// both index fields count the rings.
+TEST(Grid, PolarPointsRingByRing) {
+  CRoGrid g(2, 0, DPoint{0, 0}, DPoint{90, 10}, 0, 0, 5, 5);
+  const auto items = Walk(g, DRect{-25, -25, 25, 25});
+  // Rings 0, 10, 20 with 4 points each; ring 30 (below sqrt(2) * 25) lies outside.
+  ASSERT_EQ(items.size(), 12u);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const auto& it = items[k];
+    const int ring = int(k / 4);
+    EXPECT_EQ(it.type, CRoGrid::ITEM_POINT);
+    EXPECT_EQ(it.family, 1);
+    EXPECT_EQ(it.first, ring);
+    EXPECT_EQ(it.second, ring);
+    EXPECT_NEAR(std::hypot(it.p1.x, it.p1.y), 10.0 * ring, 1e-9);
+  }
+  EXPECT_NEAR(items[5].p1.y, 10, 1e-9) << "a quarter turn after the start ray";
+}
+
+// The density of a polar grid is its ring step; a lattice's its two pitches,
+// each on its own axis factor.
+TEST(Grid, DensityOfPolarGridsAndOfEachAxis) {
+  CRoView view;
+  const RECT rc{0, 0, 70, 70};
+  const DRect area{0, 0, 100, 100};
+  ASSERT_EQ(view.SetArea(&rc, &area, nullptr, 0), 1);
+  EXPECT_EQ(CRoGrid(2, 0, DPoint{0, 0}, DPoint{1, 10}, 0, 0, 5, 5).IsTranslate(&view), 1) << "angle step 1 is no pitch";
+  EXPECT_EQ(CRoGrid(2, 0, DPoint{0, 0}, DPoint{30, 9}, 0, 0, 5, 5).IsTranslate(&view), 0);
+  EXPECT_EQ(Lattice(0, 10, 9, 0).IsTranslate(&view), 0) << "the second pitch alone is too fine";
+}
+
 TEST(Grid, PolarRaysAndRings) {
   const struct {
     double step;

@@ -873,6 +873,52 @@ TEST(VFontOutlines, AGlyphPathWithoutMemoryEndsTheText) {
   EXPECT_EQ(f.GetVfCount(), whole);
 }
 
+// In glyph-outline mode a character whose outline buffer cannot get memory
+// is passed over: the other characters are made and the text still gives 1.
+TEST(VFontOutlines, AGlyphOutlineWithoutMemoryIsPassedOver) {
+  VfParam p{};
+  p.width = 24;
+  p.height = 48;
+  p.codePage = 932;
+  p.text = "AB";
+  p.faceName = "ＭＳ ゴシック";
+  p.charSet = 128;
+  p.mask = VF_OUTLINE;
+  CRoVFont f;
+  ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+  VlData r;
+  ASSERT_EQ(f.GetVlData(0, &r), 1);
+  ASSERT_NE(r.font, nullptr);
+  // The size of the first character's outline.
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  HGDIOBJ old = SelectObject(dc, r.font);
+  MAT2 identity{};
+  identity.eM11.value = 1;
+  identity.eM22.value = 1;
+  GLYPHMETRICS gm{};
+  const DWORD size = GetGlyphOutlineW(dc, u'A', GGO_BEZIER | GGO_UNHINTED, &gm, 0, nullptr, &identity);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ASSERT_NE(size, GDI_ERROR);
+  ASSERT_GT(size, 0u);
+  ASSERT_EQ(f.MakeData(&p, 1, 1), 1);
+  const int whole = f.GetVfCount();
+  ASSERT_GT(whole, 0);
+
+  view_test_alloc::g_failSize = size;
+  int made = -1;
+  EXPECT_NO_THROW(made = f.MakeData(&p, 1, 1));
+  const size_t left = view_test_alloc::g_failSize;
+  view_test_alloc::g_failSize = 0;
+  EXPECT_EQ(left, 0u) << "the outline buffer was asked for";
+  EXPECT_EQ(made, 1);
+  EXPECT_GT(f.GetVfCount(), 0) << "B is still made";
+  EXPECT_LT(f.GetVfCount(), whole) << "A is passed over";
+  EXPECT_EQ(f.MakeData(&p, 1, 1), 1);
+  EXPECT_EQ(f.GetVfCount(), whole);
+}
+
 }  // namespace view_text_test
 
 namespace view_text_test {
