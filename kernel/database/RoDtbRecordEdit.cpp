@@ -8,14 +8,15 @@
 
 namespace RoDtbRecordEdit_detail {
 
-// The main change by the procedure or the plain transform; then, when it
-// was made, the same change offered to every sub-procedure.
+// The main change by the procedure or the plain transform; then the same
+// change offered to every sub-procedure. Only a condition bit refuses the
+// transform; the procedure's answer is the result and does not keep the
+// hooks from hearing of it.
 template <class ByProc, class Plain, class ByHook>
 int Transform(CRoDtbRecord& rec, DWORD forbidden, ByProc byProc, Plain plain, ByHook byHook) {
   if ((rec.GetCondition() & forbidden) != 0) return 0;
   CRoEntityProc* proc = rec.GetSiEntityProc(1);
   const int result = proc != nullptr ? byProc(proc) : (plain(), 1);
-  if (result == 0) return 0;
   CRoSubEntityProc* subs[64];
   const int n = rec.GetSubEntityProcs(subs, 64);
   for (int i = 0; i < n; ++i) byHook(subs[i]);

@@ -488,7 +488,9 @@ void CRoFig::Copy(const CRoFig& src, unsigned mask) {
     *m_pExtraDataCtrl = *src.m_pExtraDataCtrl;
     m_pExtraDataCtrl->SetFig(this);
   }
-  // The undo history is the figure's own and is not copied.
+  // The undo history is the figure's own and is not copied; it starts anew,
+  // as its steps describe parts that the copy may have replaced.
+  if (m_pUndoCtrl != nullptr) m_pUndoCtrl->SetFig(this);
   if ((mask & COPY_TIPINFO) && m_pTipInfoCtrl != nullptr && src.m_pTipInfoCtrl != nullptr) {
     *m_pTipInfoCtrl = *src.m_pTipInfoCtrl;
     m_pTipInfoCtrl->SetFig(this);

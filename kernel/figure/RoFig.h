@@ -193,6 +193,8 @@ class CRoFig : public CObject {
   // Writes the drawing's colours (and, with FIGINT_GDI_LINESTYLE, its line
   // styles) into the drawing devices of its views.
   void UpdateViewGdi(DWORD dwWhat);
+  // 1 when one of the figure's views shows on the window.
+  int HasViewOnWindow(HWND hWnd) const;
 
   // Tells the registered procedures of a life-cycle event (pre step code).
   int NotifyFigEvent(int nCode, LONG_PTR lParam2, LONG_PTR lParam3);

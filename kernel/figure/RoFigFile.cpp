@@ -226,11 +226,14 @@ int CRoFig::Load(const char* lpszPath, int bLock, int bReadOnly) {
   using namespace RoFigFile_detail;
   // A path beginning 0x01 0xFE once carried a file object in its bytes; such
   // a string is refused, an open file is loaded by the overload below.
-  const CString path = FullPath(lpszPath != nullptr ? lpszPath : m_strPathName.GetString());
-  if (path.IsEmpty() || IsOpenFileForm(lpszPath != nullptr ? lpszPath : m_strPathName.GetString())) {
+  const char* given = lpszPath != nullptr ? lpszPath : m_strPathName.GetString();
+  if (IsOpenFileForm(given)) {
     SetPathName(nullptr);
     return 0;
   }
+  // No path at all names no file: the figure keeps its own.
+  const CString path = *given != 0 ? FullPath(given) : CString();
+  if (path.IsEmpty()) return 0;
   if (bReadOnly) bLock = 0;
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {

@@ -339,6 +339,9 @@ CRoFig* CRoFigManager::GetFig(int nNo) const { return GetAt(GetIndex(nNo)); }
 
 CRoFig* CRoFigManager::GetFig(HWND hWnd) const {
   if (hWnd == nullptr) return GetActive();
+  for (CRoFig* p : m_figs)
+    if (p != nullptr && p->HasViewOnWindow(hWnd)) return p;
+  // Windows the views do not know (a host's own) are the host's to tell.
   return g_pHost != nullptr ? g_pHost->GetFigOfWindow(hWnd) : nullptr;
 }
 

@@ -78,6 +78,13 @@ void CRoFig::UpdateViewGdi(DWORD dwWhat) {
     if (CRoView* v = m_pViewCtrl->GetAt(i)) m_pFigInt->UpdateGdi(v->GetGdi(), nullptr, dwWhat);
 }
 
+int CRoFig::HasViewOnWindow(HWND hWnd) const {
+  if (hWnd == nullptr || m_pViewCtrl == nullptr) return 0;
+  for (int i = 0; i < m_pViewCtrl->GetCount(); ++i)
+    if (const CRoView* v = m_pViewCtrl->GetAt(i); v != nullptr && v->GetWindow() == hWnd) return 1;
+  return 0;
+}
+
 void CRoFig::ResetViewArea() {
   if (m_pViewCtrl != nullptr) m_pViewCtrl->ResetArea(-1, nullptr, 1);
 }

@@ -12,11 +12,31 @@
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
+#include "database/RoArrangeExAttr.h"
+#include "database/RoEntityProc.h"
+#include "database/RoEntityRegistry.h"
 #include "database/RoUndoCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
 #include "figure/RoTip.h"
 #include "figure/roFigCtrl.h"
+
+// A procedure that notes whether placed parts may zoom while it zooms.
+class CUnitZoomProbe : public CRoEntityProc {
+  DECLARE_DYNCREATE(CUnitZoomProbe)
+
+ public:
+  int ZoomRecord(CRoDtbRecord* pRec, const DPoint* b, const DPoint* f, unsigned long m) override {
+    s_nZoomDisabled = roArrangeGetZoomDisable();
+    ++s_nCalls;
+    return CRoEntityProc::ZoomRecord(pRec, b, f, m);
+  }
+  static int s_nZoomDisabled;
+  static int s_nCalls;
+};
+IMPLEMENT_DYNCREATE(CUnitZoomProbe, CRoEntityProc)
+int CUnitZoomProbe::s_nZoomDisabled = -1;
+int CUnitZoomProbe::s_nCalls = 0;
 
 namespace fig_change_test {
 
@@ -116,6 +136,55 @@ TEST(FigChange, UnitChangeUndoZoomsBack) {
   EXPECT_DOUBLE_EQ(d.Fi()->GetUnit(), unit);
   ASSERT_GE(u->DoRedo(), 1);
   EXPECT_EQ(d.Cells(d.std), std1);
+}
+
+// Undoing a unit change from u to 10u zooms the records of every store but
+// the placed-part definitions by 10 about the origin, with placed parts kept
+// from zooming; redoing zooms them by 0.1 again.
+TEST(FigChange, UnitUndoZoomsEveryStoreButThePartDefinitions) {
+  CRoEntityProcRuntime probe(RUNTIME_CLASS(CUnitZoomProbe));
+  Drawing d;
+  CRoDtbCtrl* set = d.fig.GetDtbCtrl();
+  const int other = set->Create("OTHER DTB");
+  ASSERT_GE(other, 0);
+  CRoDtbRecord named;
+  const DtLine a{{1, 2}, {3, 4}};
+  named.SetDtLine(&a);
+  // A procedure's name is stored with its data only.
+  const uint32_t data = 1;
+  ASSERT_EQ(named.SetEntityProc("CUnitZoomProbe", &data, sizeof data), 1);
+  ASSERT_GT(set->Write(other, named), 0);
+  set->EndUndoBlock("other");
+  auto endY = [&](int no) {
+    CRoDtbRecord r;
+    EXPECT_GE(set->Read(no, 1, &r), 0);
+    DtLine l{};
+    r.GetDtLine(&l);
+    return l.end.y;
+  };
+  const std::vector<uint8_t> arrange0 = d.Cells(d.arrange);
+  CRoUndoCtrl* u = d.fig.GetUndoCtrl();
+  const double unit = d.Fi()->GetUnit();
+  ASSERT_EQ(d.Fi()->UpdateUnit(unit * 10, 1, nullptr), 1);
+  u->EndBlock("unit");
+  EXPECT_NEAR(endY(d.std), 0.4, 1e-12);
+  EXPECT_NEAR(endY(other), 0.4, 1e-12);
+
+  CUnitZoomProbe::s_nCalls = 0;
+  CUnitZoomProbe::s_nZoomDisabled = -1;
+  ASSERT_GE(u->DoUndo(), 1);
+  EXPECT_DOUBLE_EQ(d.Fi()->GetUnit(), unit);
+  EXPECT_NEAR(endY(d.std), 4, 1e-12);
+  EXPECT_NEAR(endY(other), 4, 1e-12);
+  EXPECT_EQ(CUnitZoomProbe::s_nCalls, 1);
+  EXPECT_EQ(CUnitZoomProbe::s_nZoomDisabled, 1);
+  EXPECT_EQ(roArrangeGetZoomDisable(), 0);
+  EXPECT_EQ(d.Cells(d.arrange), arrange0);
+
+  ASSERT_GE(u->DoRedo(), 1);
+  EXPECT_NEAR(endY(d.std), 0.4, 1e-12);
+  EXPECT_NEAR(endY(other), 0.4, 1e-12);
+  EXPECT_EQ(d.Cells(d.arrange), arrange0);
 }
 
 TEST(FigChange, SlantTurnsTheStandardStoreAndBack) {

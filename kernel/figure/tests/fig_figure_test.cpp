@@ -156,6 +156,47 @@ TEST(FigureTest, CopyTakesTheSelectedParts) {
   EXPECT_EQ(dup->GetDtbCtrl()->GetRecordCount(0), 0);
 }
 
+// The undo history describes the figure's own parts: a copy into the figure
+// starts it anew, so that undoing never applies an old step to stores that
+// the copy replaced.
+TEST(FigureTest, CopyStartsTheUndoHistoryAnew) {
+  CRoFig src;
+  CRoDtbCtrl* srcSet = src.GetDtbCtrl();
+  const int srcStd = srcSet->FindName(DTBCTRL_STANDARD_NAME);
+  const DtLine a{{0, 0}, {1, 1}}, b{{2, 2}, {3, 3}};
+  ASSERT_GT(srcSet->Write(srcStd, 0, &a, nullptr), 0);
+  ASSERT_GT(srcSet->Write(srcStd, 0, &b, nullptr), 0);
+
+  for (const unsigned mask : {unsigned(CRoFig::COPY_DTBCTRL), unsigned(CRoFig::COPY_FIGINT), 0xFFFFFFFFu}) {
+    SCOPED_TRACE(mask);
+    CRoFig dst;
+    CRoDtbCtrl* set = dst.GetDtbCtrl();
+    const int std = set->FindName(DTBCTRL_STANDARD_NAME);
+    const DtLine own{{5, 5}, {6, 6}};
+    ASSERT_GT(set->Write(std, 0, &own, nullptr), 0);
+    set->EndUndoBlock("own line");
+    CRoUndoCtrl* undo = dst.GetUndoCtrl();
+    ASSERT_GE(undo->GetBlockCount(), 1);
+
+    dst.Copy(src, mask);
+    EXPECT_EQ(undo->GetBlockCount(), 0);
+    EXPECT_LT(undo->DoUndo(), 1);
+    const int std2 = set->FindName(DTBCTRL_STANDARD_NAME);
+    const int count = set->GetRecordCount(std2);
+    for (int i = 1; i <= count; ++i) {
+      CRoDtbRecord r;
+      ASSERT_GE(set->Read(std2, DWORD(i), &r), 0) << i;
+      EXPECT_EQ(r.IsDelete(), 0) << i;
+    }
+    // The history goes on recording from the copy.
+    EXPECT_NE(undo->IsEnable(), 0);
+    ASSERT_GT(set->Write(std2, 0, &own, nullptr), 0);
+    set->EndUndoBlock("after the copy");
+    EXPECT_EQ(undo->GetBlockCount(), 1);
+    EXPECT_GE(undo->DoUndo(), 1);
+  }
+}
+
 TEST(FigureTest, FatherLinksCountChildren) {
   CRoFig father;
   CRoFig child;

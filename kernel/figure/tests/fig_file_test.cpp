@@ -331,6 +331,11 @@ TEST_F(FigFileTest, BadHeaderOrTableFailsTheLoad) {
   CRoFig missing;
   EXPECT_EQ(missing.Load(Path("none.zpw").c_str(), 0, 0), 0);
   EXPECT_EQ(CRoFig().Load(nullptr, 0, 0), 0);
+  // An empty path names no file: the load fails and the figure keeps its path.
+  CRoFig named;
+  named.SetPathName(Path("before.zpw").c_str());
+  EXPECT_EQ(named.Load("", 0, 0), 0);
+  EXPECT_EQ(std::string(named.GetPathName().GetString()), Path("before.zpw"));
 }
 
 TEST_F(FigFileTest, LayersUnderOneNumberLoadWithTheRestAndAreSavedAgain) {

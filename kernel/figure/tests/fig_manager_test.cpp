@@ -31,6 +31,7 @@
 #include "figure/RoLayer.h"
 #include "figure/RoLayerCtrl.h"
 #include "base/RoSyncUI.h"
+#include "view/RoViewCtrl.h"
 #include "LineArcGrid.h"
 #include "NeedsTool.h"
 
@@ -240,6 +241,33 @@ TEST_F(FigManagerTest, HostLooksUpDocumentsAndWindows) {
   EXPECT_EQ(mgr->GetFig(static_cast<HWND>(nullptr)), mgr->GetFig(1));
   EXPECT_EQ(mgr->GetOpenDocument("/d/b.zpw"), host.docB);
   EXPECT_EQ(mgr->GetOpenDocument("/d/c.zpw"), nullptr);
+}
+
+// A window finds the figure whose view control has a view on it, host or not;
+// a window no view knows is left to the host.
+TEST_F(FigManagerTest, AWindowFindsTheFigureWhoseViewShowsOnIt) {
+  mgr->Add(nullptr, 0);
+  mgr->Add(nullptr, 1);
+  mgr->Add(nullptr, 2);
+  const HWND shown = reinterpret_cast<HWND>(uintptr_t(0x31));
+  const HWND other = reinterpret_cast<HWND>(uintptr_t(0x32));
+  CRoViewCtrl* views = mgr->GetFig(1)->GetViewCtrl();
+  ASSERT_NE(views, nullptr);
+  ASSERT_GE(views->Add(nullptr, 0), 0);
+  ASSERT_GE(views->Add(nullptr, 1), 0);
+  ASSERT_EQ(views->SetWindow(1, shown), 1);
+  ASSERT_EQ(CRoFigManager::GetHost(), nullptr);
+  EXPECT_EQ(mgr->GetFig(shown), mgr->GetFig(1));
+  EXPECT_EQ(mgr->GetFig(other), nullptr);
+
+  FakeFigHost host;
+  host.shown = mgr->GetFig(2);
+  CRoFigManager::SetHost(&host);
+  struct Uninstall {
+    ~Uninstall() { CRoFigManager::SetHost(nullptr); }
+  } uninstall;
+  EXPECT_EQ(mgr->GetFig(shown), mgr->GetFig(1));
+  EXPECT_EQ(mgr->GetFig(host.w1), mgr->GetFig(2));
 }
 
 // Linux names: two files that differ by case are two drawings; a second open

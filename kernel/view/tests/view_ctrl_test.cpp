@@ -516,4 +516,38 @@ TEST(ViewCtrlFigure, PreviewModesAndStop) {
   DeleteObject(brush);
 }
 
+// With the 0xA5A5 prefix and bit 0x2 the preview shows the active view's area
+// instead of the drawing area.
+TEST(ViewCtrlFigure, PreviewOverTheActiveViewsArea) {
+  Drawing d;
+  CRoFigInt* fi = d.fig.GetFigInt();
+  const DRect area{0, 0, 100, 100};
+  fi->SetArea(&area, 0);
+  CRoDtbCtrl* set = d.fig.GetDtbCtrl();
+  const DtLine mark{{10, 25}, {40, 25}};
+  LinAttr attr{};
+  ASSERT_GT(set->Write(set->FindName(DTBCTRL_STANDARD_NAME), 0, &mark, &attr), 0);
+  ASSERT_EQ(d.vc->SetActive(1), 1);
+  const RECT rc{0, 0, 100, 100};
+  const DRect half{0, 0, 50, 50};
+  d.vc->GetView(1)->SetArea(&rc, &half, &half, 0);
+  auto pixel = [&](int x, int y) { return GetPixel(d.dc, x, y) & 0xFFFFFF; };
+  // Whether the column at x has a pixel unlike the sheet in rows y0 .. y1.
+  auto drawnAt = [&](int x, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y)
+      if (pixel(x, y) != pixel(95, 5)) return true;
+    return false;
+  };
+  HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+  FillRect(d.dc, &rc, brush);
+  ASSERT_EQ(d.fig.Preview(d.dc, &rc, int(0xA5A5001Bu), nullptr), 1);
+  EXPECT_TRUE(drawnAt(60, 40, 60));   // (30, 25) of the half-size area
+  EXPECT_FALSE(drawnAt(25, 65, 85));  // where the whole area would put it
+  FillRect(d.dc, &rc, brush);
+  ASSERT_EQ(d.fig.Preview(d.dc, &rc, 2, nullptr), 1);
+  EXPECT_TRUE(drawnAt(25, 65, 85));
+  EXPECT_FALSE(drawnAt(60, 40, 60));
+  DeleteObject(brush);
+}
+
 }  // namespace view_ctrl_test
