@@ -217,6 +217,32 @@ TEST_F(PluginTest, EachApplicationLibraryOfAFolderBindsItsOwnApplication) {
   roDeleteCommandManager();
 }
 
+// An application library that registers no application is loaded; its
+// command and group belong to its own module with no application, and the
+// application library loaded after it binds only what it registers itself.
+TEST_F(PluginTest, AnApplicationLibraryWithoutAnApplicationKeepsItsRegistrationsToItself) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App");
+  Copy(built + "/App/CmdTestAAnon.so", app + "/CmdTestAAnon.so");  // listed before CmdTestApp.so
+  Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadApp(app.c_str(), &report), 1) << "one application added";
+  EXPECT_TRUE(report.IsEmpty()) << report.GetString();
+  const HMODULE anon = GetModuleHandleA((app + "/CmdTestAAnon.so").c_str());
+  ASSERT_NE(anon, nullptr) << "the library is loaded";
+  CRoCommandRuntime* cmd = m->GetRuntime("CCmdTestAnonCmd");
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(cmd->GetInstance(), anon);
+  EXPECT_EQ(cmd->GetApp(), nullptr);
+  CRoApp* testApp = m->GetApp("試験");
+  ASSERT_NE(testApp, nullptr);
+  EXPECT_EQ(testApp->GetInstance(), GetModuleHandleA((app + "/CmdTestApp.so").c_str()));
+  EXPECT_EQ(m->GetGroup(testApp, "@AnonGroup::001"), nullptr) << "the group stays with no application";
+  roDeleteCommandManager();
+}
+
 // Applications and groups registered here, bound as a loaded library's are.
 struct HereApp : CRoApp {
   explicit HereApp(LPCSTR text) : CRoApp(text, 0x1, 0) {}
