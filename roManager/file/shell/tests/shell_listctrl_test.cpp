@@ -335,6 +335,25 @@ TEST(ShellListListing, WithoutAWindowNothingIsListed) {
   EXPECT_EQ(list.GetItemPath(0), list.GetCurrentFolder() + "a.dxf");
 }
 
+// The window carries the owner-data style in the virtual mode and never in
+// the classic mode, whatever style it is asked for.
+TEST(ShellListListing, TheWindowIsOwnerDataOnlyInTheVirtualMode) {
+  brask_test::QtTestApp();
+  const struct {
+    BOOL ownerData;
+    DWORD asked;
+    bool styled;
+  } cases[] = {{TRUE, LVS_REPORT, true}, {FALSE, LVS_REPORT, false}, {FALSE, LVS_REPORT | LVS_OWNERDATA, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    CRoShellListCtrl list;
+    list.m_bOwnerData = c.ownerData;
+    ASSERT_NE(list.Create(nullptr, c.asked, 10011), nullptr);
+    EXPECT_EQ((list.GetStyle() & LVS_OWNERDATA) != 0, c.styled);
+    EXPECT_NE(list.GetStyle() & LVS_REPORT, 0u);
+  }
+}
+
 TEST(ShellListListing, UnusablePathsLeaveTheListEmpty) {
   brask_test::ScratchDir dir("shell-list");
   Touch(dir.Path("a.dxf"));
