@@ -80,6 +80,8 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   Copy(built + "/App/CmdTestApp/CmdTestCmds.so", app + "/CmdTestApp/CmdTestCmds.so");
   Copy(built + "/App/CmdTestOld.so", app + "/CmdTestOld.so");
   Copy(built + "/App/CmdTestOld.so", app + "/#CmdTestOld2.so");  // never looked at
+  Copy(built + "/App/CmdTestOld.so", app + "/.CmdTestOld3.so");  // hidden: never looked at
+  fs::create_directories(app + "/Folder.so");                     // a folder: passed over
   Copy(built + "/Plugin/CmdTestPlugin.so", plugin + "/CmdTestPlugin.so");
   std::ofstream(app + "/Broken.so") << "not a library";
   std::ofstream(plugin + "/Broken.so") << "not a library";
