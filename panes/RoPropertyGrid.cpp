@@ -215,7 +215,7 @@ LRESULT CRoPropertyGrid::OnSend(void* context, HWND, UINT msg, WPARAM, LPARAM lP
     // the selected row's list.
     const auto* asked = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     int index = -1;
-    CRoPropertyItem* item = grid->ItemOfRow(grid->GetSelectedRow(), &index);
+    CRoPropertyItem* item = grid->ItemOfRow(grid->SelectedRow(), &index);
     if (asked == nullptr || asked->CtlType != ODT_COMBOBOX || static_cast<int>(asked->itemID) < 0 || item == nullptr)
       return 0;
     DRAWITEMSTRUCT record = *asked;
@@ -319,7 +319,7 @@ void CRoPropertyGrid::ShowItems(ItemArray* items) {
   }
   SetItems(items);
   FitColumns();
-  if (GetSelectedRow() >= 0) SelectAndSync(GetSelectedRow());
+  if (SelectedRow() >= 0) SelectAndSync(SelectedRow());
   viewport()->update();
 }
 
@@ -406,7 +406,7 @@ Geometry CRoPropertyGrid::GeometryNow() const {
   g.clientWidth = viewport()->width();
   g.clientHeight = viewport()->height();
   g.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  g.selectedRow = GetSelectedRow();
+  g.selectedRow = SelectedRow();
   return g;
 }
 
@@ -422,8 +422,8 @@ void CRoPropertyGrid::RedrawRows(int first, int last) {
 
 void CRoPropertyGrid::RowCountChanged() {
   model_.Reset();
-  if (GetSelectedRow() >= 0 && GetSelectedRow() < Rows().Count())
-    selectionModel()->select(model_.index(GetSelectedRow(), 0),
+  if (SelectedRow() >= 0 && SelectedRow() < Rows().Count())
+    selectionModel()->select(model_.index(SelectedRow(), 0),
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   viewport()->update();
 }
@@ -542,7 +542,7 @@ void CRoPropertyGrid::ApplyInputMethod(const CRoPropertyItem* item) {
 }
 
 void CRoPropertyGrid::focusInEvent(QFocusEvent* event) {
-  ApplyInputMethod(ItemOfRow(GetSelectedRow()));
+  ApplyInputMethod(ItemOfRow(SelectedRow()));
   QTableView::focusInEvent(event);
 }
 
@@ -907,7 +907,7 @@ bool CRoPropertyGrid::event(QEvent* event) {
 bool CRoPropertyGrid::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void CRoPropertyGrid::keyPressEvent(QKeyEvent* event) {
-  const int row = GetSelectedRow();
+  const int row = SelectedRow();
   int index = -1, sub = kSubNone;
   CRoPropertyItem* item = ItemOfRow(row, &index, &sub);
   switch (event->key()) {
@@ -1008,7 +1008,7 @@ QWidget* CRoPropertyGrid::TypeIntoRow(int row, const QString& text) {
 
 // Composition begins on the selected row's cleared editor and goes on there.
 void CRoPropertyGrid::inputMethodEvent(QInputMethodEvent* event) {
-  const int row = GetSelectedRow();
+  const int row = SelectedRow();
   if (row < 0 || (event->preeditString().isEmpty() && event->commitString().isEmpty())) {
     QTableView::inputMethodEvent(event);
     return;
@@ -1122,7 +1122,7 @@ bool CRoPropertyGrid::LookOfRow(int row, const QRect& rect, RowLook* k) const {
   const int type = k->type = item->GetType();
   const bool disabled = k->disabled = (st & PCS_DISABLE) != 0;
   k->readOnly = (st & PCS_READONLY) != 0;
-  int selRow = GetSelectedRow();
+  int selRow = SelectedRow();
   // The row keeps its selected look while its ten-key pad is open.
   const bool padOpen = tenKeyPad_ != nullptr && tenKeyRow_ == selRow;
   const bool selected = k->selected =

@@ -160,7 +160,14 @@ class GridCore {
   CRoPropertyItem* ItemAt(int index) const;
   CRoPropertyItem* ItemOfRow(int row, int* index = nullptr, int* sub = nullptr) const;
 
-  int GetSelectedRow() const { return selected_; }
+  // The selected row as the owner reads it: a read counts as touching the
+  // row, so that a commit moves on only when the owner left it alone.
+  int GetSelectedRow() const {
+    touched_ = true;
+    return selected_;
+  }
+  // The grid's own reads, which touch nothing.
+  int SelectedRow() const { return selected_; }
   int SelectRow(int row);
   int ShowItem(int index);
   int Expand(int row, int state, bool closeOthers);
@@ -221,7 +228,7 @@ class GridCore {
   RowMap rows_;
   UINT style_ = kStyleDefault;
   int selected_ = -1;
-  bool touched_ = false;
+  mutable bool touched_ = false;
   bool compute_ = false;
   bool tenKey_ = false;
   Notify notify_;

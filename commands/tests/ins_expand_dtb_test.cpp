@@ -195,7 +195,8 @@ TEST(InsExpandDtbTest, PicksOnlyPlacedSymbolsAndParts) {
 // show the new store and ends.
 class InsExpandCommandTest : public server_test::ServerTest {
  protected:
-  // An application that notes the shown stores with the wait count of that moment.
+  // An application that notes the shown stores with the wait count and the
+  // active drawing's undo switch of that moment.
   class ShowLog : public command_test::TestApp {
    public:
     using TestApp::TestApp;
@@ -203,8 +204,11 @@ class InsExpandCommandTest : public server_test::ServerTest {
       if (nKind != 102 || nCode != 101) return;
       const int* pair = brask::LookupTokenAs<int>(lValue, "int[2]");
       shown.push_back({pair != nullptr ? pair[1] : -1, AfxGetApp() != nullptr ? AfxGetApp()->m_nWaitCursorCount : -1});
+      CRoFig* active = roGetFigManager()->GetActive();
+      undoOn.push_back(active != nullptr && active->GetUndoCtrl() != nullptr ? active->GetUndoCtrl()->IsEnable() : -1);
     }
     std::vector<std::pair<int, int>> shown;  // store, wait count
+    std::vector<int> undoOn;
   };
   void SetUp() override {
     ServerTest::SetUp();
@@ -219,6 +223,8 @@ class InsExpandCommandTest : public server_test::ServerTest {
 TEST_F(InsExpandCommandTest, APickOpensThePartUnderTheHourglassAndShowsIt) {
   CWinApp app;  // the program's wait count
   PartDrawing d(fig_);
+  ASSERT_NE(fig_->GetUndoCtrl(), nullptr);
+  fig_->GetUndoCtrl()->Enable(1);
   const CRoDtbRecord placement = PlacementOf(d, d.std, d.gear);
   ASSERT_EQ(M()->Launch("CQoCmdInsExpandDtb", 0, 0), 1);
   auto* cmd = DYNAMIC_DOWNCAST(CQoCmdInsExpandDtb, M()->GetActiveCommand());
@@ -233,6 +239,7 @@ TEST_F(InsExpandCommandTest, APickOpensThePartUnderTheHourglassAndShowsIt) {
   ASSERT_EQ(log_->shown.size(), 1u);
   EXPECT_EQ(log_->shown[0].first, store);
   EXPECT_GT(log_->shown[0].second, 0) << "the hourglass while the definition opens";
+  EXPECT_EQ(log_->undoOn, std::vector<int>{1}) << "undo is back on when the plug-in shows the store";
   EXPECT_EQ(app.m_nWaitCursorCount, 0);
   EXPECT_EQ(M()->GetActiveCommand(), nullptr) << "the command ended";
 }

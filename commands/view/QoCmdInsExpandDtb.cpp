@@ -41,8 +41,10 @@ constexpr const char* kTitleNames[] = {"Name", "Number", "Designer", "Note[1]",
 class UndoRestore {
  public:
   explicit UndoRestore(CRoUndoCtrl* undo) : m_pUndo(undo), m_bWas(undo != nullptr ? undo->IsEnable() : 0) {}
-  ~UndoRestore() {
+  ~UndoRestore() { Restore(); }
+  void Restore() {
     if (m_pUndo != nullptr) m_pUndo->Enable(m_bWas);
+    m_pUndo = nullptr;
   }
   UndoRestore(const UndoRestore&) = delete;
   UndoRestore& operator=(const UndoRestore&) = delete;
@@ -189,6 +191,8 @@ int CQoCmdInsExpandDtb::OpenDefinition(CRoFig* pFig, CRoDtbRecord* pPlacement, C
   }
   first.LinkRelease(1);
   set->StartDisplay(store);
+  // The plug-in shows the store with undo as the user had it.
+  restore.Restore();
   ShowStore(pFig, store);
   return 1;
 }

@@ -282,7 +282,10 @@ class RecordingGrid : public GridCore {
         *index = nextItem;
         return 1;
       }
-      if (code == PGN_UPDATEVALUE) return refuseUpdate;
+      if (code == PGN_UPDATEVALUE) {
+        if (readOnUpdate) (void)GetSelectedRow();
+        return refuseUpdate;
+      }
       if (code == PGN_BEGINEDIT) return refuseBegin;
       if (code == PGN_ENDINPUT) return takeEnd;
       return 0;
@@ -296,6 +299,7 @@ class RecordingGrid : public GridCore {
   std::vector<Sent> sent;
   std::vector<std::pair<EditAction, int>> opened;
   int refuseUpdate = 0, refuseBegin = 0, takeEnd = 0, nextItem = -1;
+  bool readOnUpdate = false;  // the owner reads the selected row while it takes a value
   int focusReturned = 0;
 
  protected:
@@ -527,6 +531,28 @@ TEST(PropertyGridCommit, EnterMovesOnOrEndsInputAndUpDownOpenTheNeighbour) {
   EXPECT_EQ(grid.GetSelectedRow(), 1) << "Up wraps to the last input row";
   ASSERT_EQ(grid.opened.size(), 1u);
   EXPECT_EQ(grid.opened[0].second, 1);
+}
+
+// An owner that reads or moves the selected row while it takes a value has
+// touched the grid: Enter then stays where the owner left it.
+TEST(PropertyGridCommit, EnterStaysWhenTheOwnerTouchedTheSelectedRow) {
+  const struct {
+    const char* name;
+    bool read;
+    int selectedAfter;
+  } cases[] = {{"left alone", false, 1}, {"read the selected row", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Items items;
+    items.Add(PCT_EDIT, 0);
+    items.Add(PCT_EDIT, 0);
+    RecordingGrid grid;
+    grid.SetItems(&items.array);
+    grid.SelectRow(0);
+    grid.readOnUpdate = c.read;
+    grid.Commit(0, "x", 13, -1);
+    EXPECT_EQ(grid.GetSelectedRow(), c.selectedAfter);
+  }
 }
 
 TEST(PropertyGridCommit, ComputedInputKeepsTheExpressionAndBadInputIsSetAsTyped) {

@@ -768,7 +768,8 @@ int CCadsvSchLoop::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
   GetNavi()->GetSchPoint(&shown);
   if ((flags & opAutoGo) && !(flags & opPoint) && roGetUserProperty()->IsNavigation() &&
       (shown.nKind == 0 || shown.nKind != SCHPOINT_ELEM)) {
-    sub->OnCadEvent(eventOperationAutoGo, 0);
+    // The step is this server's, whichever command offers it.
+    OnCadEvent(eventOperationAutoGo, 0);
     return 0;
   }
   return CCadCommandServer::OnLButtonDown(pWnd, nFlags, pt);
@@ -862,8 +863,7 @@ void CCadsvSchLoop::OnUpdateUISubMenu(CCmdUI* pCmdUI) {
     case idManual: pCmdUI->Enable(m_nAreaMode == 0); return;
     case idContinue: pCmdUI->Enable(!m_bManual && m_nAreaMode == 0); return;
     case idEndPoint:
-      pCmdUI->Enable((m_dwCondition & kCondEndPoint) && !LoopEmpty() &&
-                     loop->IsEnableMenuFixed(0, (m_dwCondition & kCondClosed) ? 1 : 0));
+      pCmdUI->Enable((m_dwCondition & kCondEndPoint) && !LoopEmpty() && IsOperationFixed());
       return;
     case idArea: pCmdUI->Enable((m_dwCondition & kCondArea1) && LoopEmpty()); return;
     case idOutlines: pCmdUI->Enable((m_dwCondition & kCondArea2) && LoopEmpty()); return;

@@ -14,10 +14,12 @@
 #include <string>
 
 #include "ServerTestKit.h"
+#include "command/RoCadCommandServer.h"
 #include "command/RoCadsvSchLoop.h"
 #include "command/RoInputCoord.h"
 #include "command/RoNavi.h"
 #include "database/RoDtbCtrl.h"
+#include "database/RoElemMask.h"
 #include "database/RoWorkDtb.h"
 #include "figure/RoFig.h"
 #include "search/RoSchLoop.h"
@@ -31,11 +33,30 @@ namespace loop_server_test {
 using server_test::CmdLauncher;
 using server_test::Log;
 
+// A server run on top of the loop server that offers the automatic step for
+// element input and notes the events it is given.
+class StepOfferer : public CCadCommandServer {
+  DECLARE_DYNCREATE(StepOfferer)
+
+ public:
+  int OnRun() override {
+    SetOperation(static_cast<int>(opElement | opAutoGo), 0, 0);
+    return 1;
+  }
+  int OnCadEvent(CadEvent event, long lValue) override {
+    (void)lValue;
+    Log().push_back("sub " + std::to_string(int(event)));
+    return 1;
+  }
+};
+IMPLEMENT_DYNCREATE(StepOfferer, CCadCommandServer)
+
 class LoopServerTest : public server_test::ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
     Add(RUNTIME_CLASS(CCadsvSchLoop), nullptr, ROCMD_SERVER_ID, 0, 0, "");
+    Add(RUNTIME_CLASS(StepOfferer), nullptr, ROCMD_SERVER_ID, 0, 0, "");
     M()->InitCommand(0, module_, nullptr, nullptr);
     Square(10, 10, 40, outer_);
     Square(20, 20, 10, inner_);
@@ -145,25 +166,68 @@ TEST_F(LoopServerTest, AutomaticTraceAndEndPoint) {
   EXPECT_EQ(s->GetOpIndex(), 1);
 }
 
-// The split of a hovered first element stays while the pointer moves along it.
-// A click on nothing while automatic tracing is offered is this server's
-// automatic step (event 4012); it never reaches the launcher.
+// A click on nothing while the automatic step is offered is this server's
+// automatic step (event 4012), also when a server running on top of it offers
+// the step; with navigation off, or over an element, a click stays a click.
 TEST_F(LoopServerTest, AClickOnNothingIsTheServersAutomaticStep) {
   const int navigation = roGetUserProperty()->IsNavigation();
+  SetPointMode(Mode(SCHPOINT_ELEM));
   roGetUserProperty()->Navigation(1);
-  CadsvSchLoopParam& p = Block(0x10, 0x1000);  // manual
+  CadsvSchLoopParam& p = Block(0x10, 0x1000);  // manual: one step a click
   CCadsvSchLoop* s = Start(p);
   ASSERT_NE(s, nullptr);
   Pick(s, outer_[0], 30, 10);
-  ASSERT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 1);
+  CRoSchLoopDtb* loop = p.SchLoop->GetSchLoopDtb();
+  ASSERT_EQ(loop->GetCount(), 1);
   ASSERT_TRUE(s->IsOperationAutoGo());
-  s->GetNavi()->Reset();
+  Move(100, 80);  // over nothing
   Log().clear();
-  EXPECT_EQ(s->OnLButtonDown(nullptr, 0, CPoint(100, 50)), 0);
+  Click(100, 80);
+  EXPECT_EQ(loop->GetCount(), 2) << "the step took the side ahead";
   for (const std::string& line : Log()) EXPECT_EQ(line.rfind("4012", 0), std::string::npos) << line;
   EXPECT_EQ(launcher_->GetCommandServer(), s);
   EXPECT_EQ(s->GetOpIndex(), 1);
+
+  // A server on top that offers the step: the step is still the loop's.
+  ASSERT_TRUE(s->LaunchServer(0, "StepOfferer", 0));
+  ASSERT_NE(DYNAMIC_DOWNCAST(StepOfferer, s->GetCommandServer()), nullptr);
+  Log().clear();
+  EXPECT_EQ(s->OnLButtonDown(wnd_.get(), MK_LBUTTON, Pix(100, 80)), 0);
+  EXPECT_EQ(loop->GetCount(), 3);
+  for (const std::string& line : Log()) EXPECT_EQ(line, std::string()) << "nothing for the server on top";
+  s->GetCommandServer()->DoExit();
+
+  // Navigation off: the click searches for itself and gives no step.
+  roGetUserProperty()->Navigation(0);
+  Click(100, 80);
+  EXPECT_EQ(loop->GetCount(), 3);
   roGetUserProperty()->Navigation(navigation);
+}
+
+// With a start point on an element's end, that element is taken as the first
+// one only when the display mask and the element filter pass it.
+TEST_F(LoopServerTest, AStartPointTakesTheElementAtItOnlyWhenTheFilterPassesIt) {
+  SetPointMode(Mode(SCHPOINT_TIP));
+  const struct {
+    const char* name;
+    bool filtered;
+  } cases[] = {{"passed", false}, {"left out by the filter", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemMask filter;
+    filter.SetBitAllOn(1);
+    if (c.filtered) filter.SetPenOFF(1, 0);
+    CadsvSchLoopParam& p = Block(0x1 | 0x2, 0);  // start point, then the element at it
+    p.ElemFilter = &filter;
+    CCadsvSchLoop* s = Start(p);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->GetOpIndex(), 0);
+    Move(120.3, 20.3);  // the lone square's corner
+    Coord(s, 120, 20);
+    const bool taken = p.SchLoop->GetSchLoopDtb()->GetCount() > 1 || p.SchLoop->GetCountFixedLoop() > 0;
+    EXPECT_EQ(taken, !c.filtered);
+    s->OnCadEvent(eventOperationCancel, 0);
+  }
 }
 
 // The first element of a loop is the whole element, turned towards the view,
@@ -183,6 +247,7 @@ TEST_F(LoopServerTest, AFirstElementRunningOutOfTheViewIsTakenWhole) {
   EXPECT_NEAR(std::hypot(l.end.x - l.start.x, l.end.y - l.start.y), 400, 1e-9);
 }
 
+// The split of a hovered first element stays while the pointer moves along it.
 TEST_F(LoopServerTest, TheHoveredFirstElementKeepsItsFeedback) {
   SetPointMode(Mode(SCHPOINT_ELEM));
   CadsvSchLoopParam& p = Block(0x1, 0);
@@ -391,6 +456,36 @@ TEST_F(LoopServerTest, AnOpenLoopIsNotFixedWhereTheLoopMustClose) {
   EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 2) << "the loop is kept";
   EXPECT_EQ(launcher_->GetCommandServer(), s);
   for (const std::string& line : Log()) EXPECT_EQ(line.find("4009"), std::string::npos) << line;
+}
+
+// The end-point item is offered with elements in the loop while fixing is
+// offered: not for an open loop that must close.
+TEST_F(LoopServerTest, TheEndPointItemFollowsTheFixedOperation) {
+  auto enabled = [](CCadsvSchLoop* s) {
+    CCmdUI ui;
+    ui.m_nID = CCadsvSchLoop::idEndPoint;
+    s->OnUpdateUISubMenu(&ui);
+    return static_cast<bool>(ui.m_bEnabled);
+  };
+  const struct {
+    const char* name;
+    DWORD condition;
+    bool offered;
+  } cases[] = {{"open loop allowed", 0x10, true}, {"the loop must close", 0x10 | 0x1000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CadsvSchLoopParam& p = Block(c.condition, 0x1000);
+    CCadsvSchLoop* s = Start(p);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(enabled(s)) << "an empty loop";
+    Pick(s, outer_[0], 30, 10);
+    Pick(s, outer_[1], 50, 30);
+    Pick(s, outer_[2], 30, 50);
+    ASSERT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 3);
+    EXPECT_EQ(static_cast<bool>(s->IsOperationFixed()), c.offered);
+    EXPECT_EQ(enabled(s), c.offered);
+    s->OnCadEvent(eventOperationCancel, 0);
+  }
 }
 
 // The server's own menu items after the automatic step, their ticks, when

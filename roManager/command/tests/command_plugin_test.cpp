@@ -80,6 +80,8 @@ TEST_F(PluginTest, FoldersLoadByVersionKeysWithTheRefusalReport) {
   Copy(built + "/App/CmdTestApp/CmdTestCmds.so", app + "/CmdTestApp/CmdTestCmds.so");
   Copy(built + "/App/CmdTestOld.so", app + "/CmdTestOld.so");
   Copy(built + "/App/CmdTestOld.so", app + "/#CmdTestOld2.so");  // never looked at
+  Copy(built + "/App/CmdTestOld.so", app + "/.CmdTestOld3.so");  // hidden: never looked at
+  fs::create_directories(app + "/Folder.so");                     // a folder: passed over
   Copy(built + "/Plugin/CmdTestPlugin.so", plugin + "/CmdTestPlugin.so");
   std::ofstream(app + "/Broken.so") << "not a library";
   std::ofstream(plugin + "/Broken.so") << "not a library";
@@ -214,6 +216,32 @@ TEST_F(PluginTest, EachApplicationLibraryOfAFolderBindsItsOwnApplication) {
   CRoCommandRuntime* own = m->GetRuntime("CCmdTestSecond");
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->GetApp(), second);
+  roDeleteCommandManager();
+}
+
+// An application library that registers no application is loaded; its
+// command and group belong to its own module with no application, and the
+// application library loaded after it binds only what it registers itself.
+TEST_F(PluginTest, AnApplicationLibraryWithoutAnApplicationKeepsItsRegistrationsToItself) {
+  const std::string built = CMDTEST_PLUGIN_DIR;
+  const std::string app = dir_.Path("App");
+  Copy(built + "/App/CmdTestAAnon.so", app + "/CmdTestAAnon.so");  // listed before CmdTestApp.so
+  Copy(built + "/App/CmdTestApp.so", app + "/CmdTestApp.so");
+  roDeleteCommandManager();
+  CRoCommandManager* m = roGetCommandManager();
+  CString report;
+  EXPECT_EQ(m->LoadApp(app.c_str(), &report), 1) << "one application added";
+  EXPECT_TRUE(report.IsEmpty()) << report.GetString();
+  const HMODULE anon = GetModuleHandleA((app + "/CmdTestAAnon.so").c_str());
+  ASSERT_NE(anon, nullptr) << "the library is loaded";
+  CRoCommandRuntime* cmd = m->GetRuntime("CCmdTestAnonCmd");
+  ASSERT_NE(cmd, nullptr);
+  EXPECT_EQ(cmd->GetInstance(), anon);
+  EXPECT_EQ(cmd->GetApp(), nullptr);
+  CRoApp* testApp = m->GetApp("試験");
+  ASSERT_NE(testApp, nullptr);
+  EXPECT_EQ(testApp->GetInstance(), GetModuleHandleA((app + "/CmdTestApp.so").c_str()));
+  EXPECT_EQ(m->GetGroup(testApp, "@AnonGroup::001"), nullptr) << "the group stays with no application";
   roDeleteCommandManager();
 }
 

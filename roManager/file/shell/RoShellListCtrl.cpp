@@ -421,6 +421,7 @@ CString CRoShellListCtrl::GetItemLocation(int index) const {
 }
 
 CString CRoShellListCtrl::GetItemPath(int index) const {
+  if (GetWidget() == nullptr) return CString();
   const CString name = GetItemName(index);
   const CString location = GetItemLocation(index);
   if (m_bFileListMode) return location.IsEmpty() ? name : location + "/" + name;
@@ -938,6 +939,11 @@ void CRoShellListCtrl::RebuildList(const char* filter, const char* path) {
   ::OutputDebugStringA(trace);
   m_pTiming->SetStop(0);
   StopDetailThread();
+  // Without a window there is nothing to list into: the list stays as it is.
+  if (GetWidget() == nullptr) {
+    m_pTiming.reset();
+    return;
+  }
   // Nothing raised inside reaches the caller; whatever was listed so far stays.
   bool listed = false, reset = false;
   try {

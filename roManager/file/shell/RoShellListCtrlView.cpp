@@ -421,7 +421,8 @@ QWidget* CRoShellListCtrl::Create(QWidget* parent, DWORD dwStyle, UINT nID) {
   if (m_pWnd != nullptr) return m_pWnd->stack;
   m_pWnd.reset(new Window);
   m_pWnd->list = this;
-  m_dwStyle = dwStyle | LVS_OWNERDATA;
+  // Owner data in the virtual mode only; the classic mode keeps its items in the control.
+  m_dwStyle = m_bOwnerData ? (dwStyle | LVS_OWNERDATA) : (dwStyle & ~DWORD(LVS_OWNERDATA));
   m_nID = nID;
   m_pWnd->Build(parent);
   // The archive shown is closed with the window.

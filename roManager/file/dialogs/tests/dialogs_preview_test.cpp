@@ -298,6 +298,50 @@ TEST_F(PreviewBmpTest, WorkerReadsAtNormalPriorityAndRestoresTheConverter) {
   EXPECT_EQ(conv.setTypes[1], VT_EMPTY);
 }
 
+// A converter of ".pic" files that can draw its own picture and can read the
+// file; it counts which of the two the preview asked for.
+class PictureConverter : public CRoConverter {
+ public:
+  PictureConverter() { roGetFigManager()->RegisterConverter(this); }
+  ~PictureConverter() override { roGetFigManager()->UnregisterConverter(this); }
+  const char* GetComment() override { return "Picture"; }
+  const char* GetExtType() override { return ".pic"; }
+  int IsLoadEnable(const char* path, int) const override {
+    const char* dot = path != nullptr ? ::strrchr(path, '.') : nullptr;
+    return dot != nullptr && ::strcasecmp(dot, ".pic") == 0 ? 1 : 0;
+  }
+  int DrawImage(HDC, const RECT&, const char*, CRoSyncUI*) override { return ++pictures, 7; }
+  int DoLoad(const char*, CRoFig*, CRoSyncUI*, LoadMode mode) override {
+    ++loads;
+    lastMode = mode;
+    return 0;
+  }
+  int pictures = 0, loads = 0;
+  LoadMode lastMode = LOAD_NORMAL;
+};
+
+// Monochrome previews of a converter's file are the converter's own picture;
+// colour previews load the file through it in image mode.
+TEST_F(PreviewBmpTest, AConvertersPictureInMonochromeItsDrawingInColour) {
+  const struct {
+    int colour;
+    int pictures, loads, result;
+  } cases[] = {{0, 1, 0, 7}, {1, 0, 1, 0}};
+  const std::string path = folder_.File("p.pic", "picture");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    PictureConverter conv;
+    CRoPreviewBmp previews;
+    previews.SetColorMode(c.colour);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(previews.DrawImage(dc, kImage, path.c_str(), nullptr, &conv), c.result);
+    DeleteDC(dc);
+    EXPECT_EQ(conv.pictures, c.pictures);
+    EXPECT_EQ(conv.loads, c.loads);
+    if (c.loads) EXPECT_EQ(conv.lastMode, CRoConverter::LOAD_IMAGE);
+  }
+}
+
 // ---- the preview dialog
 
 TEST(PreviewDialogNames, PatternsSelectionAndOrder) {

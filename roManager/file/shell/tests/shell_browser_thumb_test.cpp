@@ -387,6 +387,8 @@ TEST_F(BrowserThumbs, ReportsShowInTheStatusPaneAndThePreviewArea) {
   ASSERT_TRUE(frame.Create(nullptr));
   frame.GetWidget()->resize(800, 500);
   frame.GetWidget()->show();
+  // The list's window, as the browser makes it with the frame: a list without one lists nothing.
+  ASSERT_EQ(frame.m_pListFrame->InitFrame(), 0);
   CRoShellListCtrl& list = frame.m_pListFrame->m_wndList;
   list.RebuildList("*.zpw", folder_.Path("").c_str());
   Browser(nullptr, &frame, nullptr);

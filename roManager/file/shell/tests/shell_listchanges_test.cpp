@@ -4,6 +4,7 @@
 // changes while the detail worker runs.
 #include <QWidget>
 
+#include "ShellListWindow.h"
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ TEST(ShellListArchive, MembersListedWithTheirFoldersAsLocations) {
                                          {"a/readme.txt", "text"},
                                          {"noext", "n"}}));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.m_bArchiveFolders = TRUE;
   list.RebuildList("*.dxf", zip.c_str());
   EXPECT_TRUE(list.m_bArchiveMode);
@@ -76,6 +78,7 @@ TEST(ShellListArchive, ExtensionsThatDifferInATrailByteAreTwoExtensions) {
   const std::string zip = dir.Path("pack.zip");
   Write(zip, brask_test::WriteStoredZip({{"one.\x83\x41", "1"}, {"two.\x83\x61", "2"}}));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.m_bArchiveFolders = TRUE;
   list.RebuildList("*.\x83\x41", zip.c_str());
   EXPECT_EQ(Names(list), (std::vector<std::string>{"one.\x83\x41"}));
@@ -104,6 +107,7 @@ class ShellListChanges : public ::testing::Test {
     ASSERT_TRUE(dir_.ok());
     fs::create_directory(dir_.Path("other"));
     Write(dir_.Path("keep.dxf"), "k");
+    shell_test::Windowed(list_);
     list_.RebuildList("*.*", dir_.path().c_str());
     ASSERT_EQ(list_.GetItemCount(), 2);
   }
@@ -199,6 +203,7 @@ TEST(ShellListChangeBurst, ThousandChangesWhileTheWorkerRuns) {
   brask_test::ScratchDir dir("shell-burst");
   for (int i = 0; i < 3000; ++i) Write(dir.Path("f" + std::to_string(i) + ".dxf"), "x");
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 3000);
   for (int i = 0; i < 1000; ++i) {

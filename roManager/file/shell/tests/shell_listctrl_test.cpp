@@ -2,6 +2,7 @@
 // The file list: pattern lists, the folder and file-list listings over a
 // generated tree, item paths, and the detail worker against records replaced
 // or removed while it runs.
+#include "ShellListWindow.h"
 #include "QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ TEST(ShellListShares, AServerListsItsMountedSharesWhenAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     CRoShellListCtrl list;
+    shell_test::Windowed(list);
     list.m_bShowShares = c.shares;
     list.RebuildList("*.*", c.path);
     EXPECT_EQ(Names(list), c.names);
@@ -99,6 +101,7 @@ TEST(ShellListFilter, PatternListsAreLoweredAndCoveredPatternsDropped) {
   brask_test::ScratchDir dir("shell-list");
   for (const FilterCase& c : cases) {
     CRoShellListCtrl list;
+    shell_test::Windowed(list);
     list.RebuildList(c.filter, dir.path().c_str());
     EXPECT_STREQ(list.GetFilter().GetString(), c.normalised) << c.filter;
   }
@@ -107,6 +110,7 @@ TEST(ShellListFilter, PatternListsAreLoweredAndCoveredPatternsDropped) {
 TEST(ShellListFilter, EmptyFilterKeepsTheCurrentOne) {
   brask_test::ScratchDir dir("shell-list");
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.dxf", dir.path().c_str());
   list.RebuildList("", dir.path().c_str());
   EXPECT_STREQ(list.GetFilter().GetString(), "*.dxf");
@@ -125,11 +129,13 @@ TEST(ShellListFilter, JapaneseLettersOfAPatternKeepTheirTrailBytes) {
   ASSERT_EQ(wanted[0].substr(0, 2), "\x83\x41");  // the trail byte is "A"
 
   CRoShellListCtrl folder;
+  shell_test::Windowed(folder);
   folder.RebuildList(brask::Utf8ToCp932("ア*.ZPW").c_str(), dir.path().c_str());
   EXPECT_EQ(std::string(folder.GetFilter().GetString()), brask::Utf8ToCp932("ア*.zpw"));
   EXPECT_EQ(Names(folder), wanted);
 
   CRoShellListCtrl files;
+  shell_test::Windowed(files);
   for (const std::string& name : names) files.AddListFile(brask::ApiPath(dir.Path(name)).c_str());
   files.RebuildList(brask::Utf8ToCp932("ア*.zpw").c_str(), "");
   EXPECT_EQ(Names(files), wanted);
@@ -143,6 +149,7 @@ TEST(ShellListDetails, ExtensionsThatDifferInATrailByteKeepTheirOwnTypes) {
   Touch(dir.Path("a.アイ"));
   Touch(dir.Path("b.ヂツ"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -206,6 +213,7 @@ TEST_F(ShellListTree, FolderListingsFollowPatternsAndOptions) {
   };
   for (const ListingCase& c : cases) {
     CRoShellListCtrl list;
+    shell_test::Windowed(list);
     list.m_bShowFolders = c.showFolders;
     list.m_bShowHidden = c.showHidden;
     list.m_bArchiveFolders = c.archiveFolders;
@@ -219,6 +227,7 @@ TEST_F(ShellListTree, FolderListingsFollowPatternsAndOptions) {
 
 TEST_F(ShellListTree, RecordsCarryFolderMarksSizesAndPaths) {
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.m_bArchiveFolders = TRUE;
   list.RebuildList("*.*", (dir_.path() + "/").c_str());
   ASSERT_GT(list.GetItemCount(), 0);
@@ -243,6 +252,7 @@ TEST(ShellListListing, FolderWithoutFilesListsItsFoldersOnly) {
   fs::create_directory(dir.Path("one"));
   fs::create_directory(dir.Path("two"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   EXPECT_EQ(Names(list), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(list.m_nFileCount, 0);
@@ -253,6 +263,7 @@ TEST(ShellListListing, AFolderNamedInOtherCaseListsTheFolderOnDisk) {
   fs::create_directories(dir.Path("Docs/inner"));
   Touch(dir.Path("Docs/a.dxf"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   const struct {
     std::string path;
     std::string folder;
@@ -278,6 +289,7 @@ TEST(ShellListListing, NamesOutsideCodePage932AndInOtherCaseAreListedAsTheyAre) 
                                            "plan.zpw"};
   for (const std::string& n : onDisk) Touch(dir.Path(n), 4);
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.zpw", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 4);
   std::vector<std::string> listed, shown;
@@ -298,11 +310,56 @@ TEST(ShellListListing, NamesOutsideCodePage932AndInOtherCaseAreListedAsTheyAre) 
   EXPECT_EQ(shown, expected);
 }
 
+// Without a window a rebuild lists nothing and changes nothing, and an item
+// has no path; once the window is made the same rebuild lists the folder.
+TEST(ShellListListing, WithoutAWindowNothingIsListed) {
+  brask_test::ScratchDir dir("shell-list");
+  ASSERT_TRUE(dir.ok());
+  Touch(dir.Path("a.dxf"));
+  CRoShellListCtrl list;
+  list.RebuildList("*.txt", dir.path().c_str());
+  EXPECT_EQ(list.GetItemCount(), 0);
+  EXPECT_EQ(list.GetCurrentFolder(), CString());
+  EXPECT_EQ(list.GetFilter(), CString("*.*")) << "the filter stays as it was";
+  char name[] = "b.dxf";
+  _tLISTFILEINFO scratch{};
+  scratch.pszName = name;
+  scratch.nImage = -1;
+  list.AddFileItem(&scratch, -1);
+  ASSERT_EQ(list.GetItemCount(), 1);
+  EXPECT_EQ(list.GetItemPath(0), CString());
+
+  shell_test::Windowed(list);
+  list.RebuildList("*.dxf", dir.path().c_str());
+  EXPECT_EQ(Names(list), std::vector<std::string>{"a.dxf"});
+  EXPECT_EQ(list.GetItemPath(0), list.GetCurrentFolder() + "a.dxf");
+}
+
+// The window carries the owner-data style in the virtual mode and never in
+// the classic mode, whatever style it is asked for.
+TEST(ShellListListing, TheWindowIsOwnerDataOnlyInTheVirtualMode) {
+  brask_test::QtTestApp();
+  const struct {
+    BOOL ownerData;
+    DWORD asked;
+    bool styled;
+  } cases[] = {{TRUE, LVS_REPORT, true}, {FALSE, LVS_REPORT, false}, {FALSE, LVS_REPORT | LVS_OWNERDATA, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    CRoShellListCtrl list;
+    list.m_bOwnerData = c.ownerData;
+    ASSERT_NE(list.Create(nullptr, c.asked, 10011), nullptr);
+    EXPECT_EQ((list.GetStyle() & LVS_OWNERDATA) != 0, c.styled);
+    EXPECT_NE(list.GetStyle() & LVS_REPORT, 0u);
+  }
+}
+
 TEST(ShellListListing, UnusablePathsLeaveTheListEmpty) {
   brask_test::ScratchDir dir("shell-list");
   Touch(dir.Path("a.dxf"));
   const std::string tooLong = dir.path() + "/" + std::string(300, 'n');
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 1);
   for (const char* path : {static_cast<const char*>(nullptr), "", tooLong.c_str()}) {
@@ -320,6 +377,7 @@ TEST(ShellListListing, ExplicitFileListSkipsMissingFilesAndFolders) {
   Touch(dir.Path("sub/Plan.DXF"), 7);
   Touch(dir.Path("note.txt"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   EXPECT_EQ(list.AddListFile(dir.Path("sub/Plan.DXF").c_str()), 0);
   EXPECT_EQ(list.AddListFile(dir.Path("note.txt").c_str()), 1);
   EXPECT_EQ(list.AddListFile(dir.Path("gone.dxf").c_str()), 2);
@@ -347,6 +405,7 @@ TEST(ShellListListing, HundredThousandEntriesListedOnceInNaturalOrder) {
     std::ofstream(dir.Path("n" + std::to_string(i) + ".dxf"));
   }
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.dxf;*.DXF", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 100000);
   EXPECT_EQ(list.m_nFileCount, 100000);
@@ -363,6 +422,7 @@ TEST(ShellListModel, RowsFollowTheRecords) {
   Touch(dir.Path("a.dxf"));
   Touch(dir.Path("b.dxf"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   CRoShellListModel* model = list.GetModel();
   ASSERT_EQ(model->rowCount(), 2);
@@ -382,6 +442,7 @@ TEST(ShellListDetails, WorkerAndReplacementsDoNotShareRecordsUnsafely) {
   brask_test::ScratchDir dir("shell-list");
   for (int i = 0; i < 2000; ++i) Touch(dir.Path("f" + std::to_string(i) + ".txt"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 2000);
   _tLISTFILEINFO scratch{};
@@ -409,6 +470,7 @@ TEST(ShellListDetails, TextsShownWhileTheWorkerFillsAreTheFinalOnes) {
   for (int i = 0; i < 3000; ++i) Touch(dir.Path("f" + std::to_string(i) + kExt[i % 3]));
   fs::create_directory(dir.Path("sub"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   ASSERT_EQ(list.GetItemCount(), 3001);
   std::vector<std::string> types(size_t(list.GetItemCount()));
@@ -445,6 +507,7 @@ TEST(ShellListDetails, TypeTextsAreTheShellsJapaneseOnes) {
   Touch(dir.Path("list/c.qqzx"));
   for (const BOOL ownerData : {TRUE, FALSE}) {
     CRoShellListCtrl list;
+    shell_test::Windowed(list);
     list.m_bOwnerData = ownerData;
     list.RebuildList("*.*", dir.Path("list").c_str());
     ASSERT_EQ(list.GetItemCount(), 4);
@@ -469,6 +532,7 @@ TEST(ShellListListing, LinkedFoldersAndWildcardNamesListedAsThemselves) {
   Touch(dir.Path("we-file.dxf"), 4);
   fs::create_directory_symlink(dir.Path("qa"), dir.Path("to-qa"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   EXPECT_EQ(Names(list), (std::vector<std::string>{"q?", "qa", "to-qa", "we*rd", "we-file.dxf"}));
   EXPECT_EQ(list.m_nFileCount, 1);
@@ -483,6 +547,7 @@ TEST(ShellListDetails, WorkerFillsEveryRecordAndEndsWithZero) {
   brask_test::ScratchDir dir("shell-list");
   for (int i = 0; i < 50; ++i) Touch(dir.Path("f" + std::to_string(i) + ".dxf"));
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   while (list.IsDetailRunning()) ::usleep(1000);
   EXPECT_EQ(list.GetDetailExitCode(), 0);

@@ -2,6 +2,7 @@
 // The list's columns and texts, and sorting: natural order, folders first,
 // the remembered direction per column, ties by name, and plug-in columns up
 // to the last one a record has room for.
+#include "ShellListWindow.h"
 #include "QtTestApp.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,7 @@ class ShellListSort : public ::testing::Test {
 
 TEST_F(ShellListSort, NaturalOrderWithFoldersFirstAndLastWhenDescending) {
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir_.path().c_str());
   EXPECT_EQ(Order(list), (std::vector<std::string>{"sub", ".h2.dxf", "a9.dxf", "a10.dxf", "b1.dxf"}));
   list.SortByColumn(0, -1);
@@ -178,6 +180,7 @@ TEST(ShellListSortNames, MixedNamesSortNaturallyAndAsTiesOfOtherColumns) {
                                               "b.dxf", "X1.dxf", "x9.dxf", "x9a.dxf", "x10.dxf"};
   const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir.path().c_str());
   list.SortByColumn(0, 1);
   EXPECT_EQ(Order(list), ascending);
@@ -227,6 +230,7 @@ TEST(ShellListLongFolder, FirstRowsFirstThenTheSameListAsAWholeListing) {
 
   // The whole listing: sorted by size (every status read), then by name.
   CRoShellListCtrl whole;
+  shell_test::Windowed(whole);
   whole.RebuildList("*.zpw", dir.path().c_str());
   whole.SortByColumn(2, 1);
   whole.SortByColumn(0, 1);
@@ -239,6 +243,7 @@ TEST(ShellListLongFolder, FirstRowsFirstThenTheSameListAsAWholeListing) {
   for (bool byEvents : {false, true}) {
     SCOPED_TRACE(byEvents ? "completed by the event loop" : "completed by a look beyond the first rows");
     CRoShellListCtrl list;
+    shell_test::Windowed(list);
     list.RebuildList("*.zpw", dir.path().c_str());
     EXPECT_TRUE(list.IsListingPending());
     EXPECT_EQ(size_t(list.GetItemCount()), listed);
@@ -262,6 +267,7 @@ TEST(ShellListLongFolder, FirstRowsFirstThenTheSameListAsAWholeListing) {
   // A file removed while the first rows are up is not listed, as a listing
   // made after the removal would not list it.
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.zpw", dir.path().c_str());
   ASSERT_TRUE(list.IsListingPending());
   // The last plain name: far beyond the first rows.
@@ -278,6 +284,7 @@ TEST(ShellListLongFolder, FirstRowsFirstThenTheSameListAsAWholeListing) {
 
 TEST_F(ShellListSort, ClicksToggleEachColumnsOwnDirection) {
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir_.path().c_str());  // column 0 ascending
   list.OnColumnClick(4);
   EXPECT_EQ(list.m_nSortState, 4 * 4);
@@ -290,6 +297,7 @@ TEST_F(ShellListSort, ClicksToggleEachColumnsOwnDirection) {
 
 TEST_F(ShellListSort, ColumnTextsOfOwnColumns) {
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir_.path().c_str());
   ASSERT_EQ(list.GetColumnCount(), 6);
   EXPECT_STREQ(list.GetColumn(0).title.GetString(), "\x96\xbc\x91\x4f");  // CP932 for the name title
@@ -315,6 +323,7 @@ TEST_F(ShellListSort, ColumnTextsOfOwnColumns) {
 
 TEST_F(ShellListSort, CellsAreAlignedAsTheirColumn) {
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.RebuildList("*.*", dir_.path().c_str());
   ASSERT_GT(list.GetItemCount(), 0);
   QAbstractItemModel* model = list.GetModel();
@@ -340,6 +349,7 @@ TEST_F(ShellListSort, CellsAreAlignedAsTheirColumn) {
 TEST_F(ShellListSort, PluginColumnsUpToTheLastRecordSlotSortAndShow) {
   Register();
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.m_dwColumnExtMask = kSortPluginMask;
   list.m_bShowFolders = FALSE;
   list.m_bShowHidden = FALSE;
@@ -374,6 +384,7 @@ TEST_F(ShellListSort, OnlyTheColumnsInsertedForAPluginAreItsOwn) {
   CRoHeaderlessColumns::Asked() = 0;
   CRoOwnCompareColumn::Asked() = 0;
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   list.m_dwColumnExtMask = kHeaderlessPluginMask | kOwnComparePluginMask;
   list.RebuildList("*.*", dir_.path().c_str());
   ASSERT_EQ(list.GetColumnCount(), 7);
@@ -398,6 +409,7 @@ TEST_F(ShellListSort, TheClassicListSortsAPluginColumnByThePluginsOwnComparison)
     CRoOwnCompareColumn::Items().clear();
     CRoOwnCompareColumn::Asked() = 0;
     CRoShellListCtrl list;
+    shell_test::Windowed(list);
     EXPECT_FALSE(list.m_bOwnerData);
     list.m_dwColumnExtMask = kOwnComparePluginMask;
     list.RebuildList("*.*", dir_.path().c_str());
@@ -423,6 +435,7 @@ TEST_F(ShellListSort, TheClassicListSortsAPluginColumnByThePluginsOwnComparison)
   CRoOwnCompareColumn::Items().clear();
   CRoOwnCompareColumn::Asked() = 0;
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   EXPECT_TRUE(list.m_bOwnerData);
   list.m_dwColumnExtMask = kOwnComparePluginMask;
   list.RebuildList("*.*", dir_.path().c_str());

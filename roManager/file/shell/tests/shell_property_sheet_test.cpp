@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellListWindow.h"
 #include "QtTestApp.h"
 #include "ScratchDir.h"
 #include "command/RoCommandRuntime.h"
@@ -76,6 +77,7 @@ class PropertySheetTest : public brask_test::ScratchDirTest {
     std::ofstream(Path("b-note.txt")) << std::string(1536, 'x');
     for (const char* f : {"c.txt", "d.txt", "e.txt"}) std::ofstream(Path(f)) << f;
     list_.m_nSortState = 0;  // by name
+    shell_test::Windowed(list_);
     list_.RebuildList("*.*", scratch_.path().c_str());
   }
   void Open(CRoShellPropertySheet& sheet, std::vector<int32_t> selection = {}) {

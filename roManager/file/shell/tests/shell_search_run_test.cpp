@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellListWindow.h"
 #include "ScratchDir.h"
 #include "base/RoSyncUI.h"
 #include "command/RoCommandRuntime.h"
@@ -270,6 +271,7 @@ TEST_F(SearchRunTest, TheBrowserRunFillsTheListAndReportsTheCount) {
   tab.m_runPlaces.SetFolder(-1, "カレント", tab.m_strPlace, 0);  // the same place once
   tab.m_runPlaces.SetFolder(-1, "A", Path("a").c_str(), 0);
   CRoShellListCtrl list;
+  shell_test::Windowed(list);
   const struct {
     const char* patterns;
     DWORD condition;
