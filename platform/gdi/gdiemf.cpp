@@ -75,7 +75,7 @@ bool WriteFile(LPCSTR name, const std::string& bytes) {
 
 // How a record's size is checked: a fixed least size, or a point count at an
 // offset with the bytes per point, or a poly-poly layout.
-enum class Shape { kFixed, kPoints, kPolyPoly, kText, kExtPen, kFont, kObject, kSelect };
+enum class Shape { kFixed, kPoints, kPolyPoly, kText, kExtPen, kFont, kObject, kSelect, kBitmap };
 struct RecordRule {
   uint32_t type;
   Shape shape;
@@ -83,8 +83,8 @@ struct RecordRule {
   uint32_t per;   // bytes per point for counted records
 };
 
-// The records handed on for playing; everything else (bitmaps, regions,
-// palettes, comments, clipping by paths) is left out.
+// The records handed on for playing; everything else (other bitmap records,
+// regions, palettes, comments, clipping by paths) is left out.
 constexpr RecordRule kRules[] = {
     {2, Shape::kPoints, 28, 8},   {3, Shape::kPoints, 28, 8},    {4, Shape::kPoints, 28, 8},
     {5, Shape::kPoints, 28, 8},   {6, Shape::kPoints, 28, 8},    {7, Shape::kPolyPoly, 32, 8},
@@ -106,7 +106,7 @@ constexpr RecordRule kRules[] = {
     {83, Shape::kText, 76, 1},    {84, Shape::kText, 76, 2},     {85, Shape::kPoints, 28, 4},
     {86, Shape::kPoints, 28, 4},  {87, Shape::kPoints, 28, 4},   {88, Shape::kPoints, 28, 4},
     {89, Shape::kPoints, 28, 4},  {90, Shape::kPolyPoly, 32, 4}, {91, Shape::kPolyPoly, 32, 4},
-    {95, Shape::kExtPen, 52, 0},
+    {95, Shape::kExtPen, 52, 0},  {81, Shape::kBitmap, 80, 0},   {114, Shape::kBitmap, 108, 0},
 };
 
 const RecordRule* RuleOf(uint32_t type) {
@@ -120,11 +120,54 @@ bool IsStock(uint32_t ih) { return (ih & 0x80000000u) && (ih & 0x7FFFFFFFu) <= 0
 
 enum class Verdict { kKeep, kDrop, kRefuse };
 
+// Whether a stretched bitmap (81) or alpha blend (114) record holds a plain
+// device-independent bitmap that lies whole inside it: an information header
+// of 40 bytes, uncompressed pixels of 1, 4, 8, 24 or 32 bits with their
+// colour table, and a source rectangle inside the bitmap. Anything else is
+// left out, the rest of the picture is still played.
+bool BitmapFits(const std::string& b, size_t at, uint32_t type, uint32_t size) {
+  auto word = [&](uint32_t off) { return Get32(b, at + off); };
+  auto value = [&](uint32_t off) { return int32_t(word(off)); };
+  const bool blend = type == 114;
+  const uint32_t fixed = blend ? 108 : 80;
+  const uint32_t usageAt = blend ? 80 : 64, bmiAt = blend ? 84 : 48;
+  const int32_t xSrc = value(blend ? 44 : 32), ySrc = value(blend ? 48 : 36);
+  const int32_t cxSrc = value(blend ? 100 : 40), cySrc = value(blend ? 104 : 44);
+  const uint64_t offBmi = word(bmiAt), cbBmi = word(bmiAt + 4), offBits = word(bmiAt + 8), cbBits = word(bmiAt + 12);
+  if (word(usageAt) != DIB_RGB_COLORS) return false;
+  if (offBmi < fixed || cbBmi < 40 || offBmi + cbBmi > size || offBits < fixed || offBits + cbBits > size) return false;
+  if (blend) {
+    for (uint32_t off = 52; off < 76; off += 4) {  // the source transform
+      float f;
+      const uint32_t v = word(off);
+      std::memcpy(&f, &v, 4);
+      if (!std::isfinite(f)) return false;
+    }
+  }
+  const uint32_t h0 = uint32_t(at + offBmi);
+  const int32_t width = int32_t(Get32(b, h0 + 4)), height = int32_t(Get32(b, h0 + 8));
+  const uint16_t planes = Get16(b, h0 + 12), bits = Get16(b, h0 + 14);
+  const uint32_t compression = Get32(b, h0 + 16), used = Get32(b, h0 + 32);
+  constexpr int32_t kSide = 1 << 14;
+  if (Get32(b, h0) != 40 || planes != 1 || compression != BI_RGB) return false;
+  if (width < 1 || width > kSide || height == 0 || height < -kSide || height > kSide) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+  if (blend && bits != 32) return false;
+  const uint64_t colours = bits <= 8 ? (used != 0 ? used : (1u << bits)) : used;
+  if (bits <= 8 && colours > (1u << bits)) return false;
+  if (40 + colours * 4 > cbBmi) return false;
+  const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
+  const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
+  if (stride * rows > cbBits) return false;
+  if (xSrc < 0 || ySrc < 0 || cxSrc < 1 || cySrc < 1) return false;
+  return int64_t(xSrc) + cxSrc <= width && uint64_t(ySrc) + uint64_t(cySrc) <= rows;
+}
+
 // Whether a record of `size` bytes at `at` holds what its type needs.
 Verdict CheckRecord(const std::string& b, size_t at, uint32_t type, uint32_t size, uint32_t handles) {
   const RecordRule* rule = RuleOf(type);
   if (!rule) return Verdict::kDrop;
-  if (size < rule->size) return Verdict::kRefuse;
+  if (size < rule->size) return rule->shape == Shape::kBitmap ? Verdict::kDrop : Verdict::kRefuse;
   auto word = [&](uint32_t off) { return Get32(b, at + off); };
   switch (rule->shape) {
     case Shape::kFixed: return Verdict::kKeep;
@@ -172,6 +215,7 @@ Verdict CheckRecord(const std::string& b, size_t at, uint32_t type, uint32_t siz
       if (type == 40 && IsStock(ih)) return Verdict::kDrop;
       return (ih >= 1 && ih < handles) || IsStock(ih) ? Verdict::kKeep : Verdict::kRefuse;
     }
+    case Shape::kBitmap: return BitmapFits(b, at, type, size) ? Verdict::kKeep : Verdict::kDrop;
   }
   return Verdict::kRefuse;
 }
@@ -983,6 +1027,8 @@ class EmfToWmf {
       }
       case 82: return Font(at, size);
       case 84: return Text(at, size);
+      case 81:
+      case 114: return true;  // images are not translated: the Windows metafile holds the rest
       default: return false;
     }
   }

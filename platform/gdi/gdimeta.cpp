@@ -1,7 +1,7 @@
 // Enhanced-metafile DCs that record what the primitives draw as vector graphics
 // in an SVG (QSvgGenerator) or PDF (QPdfWriter) file, or, without a file name,
-// as EMF records in memory (outlines, fills and text; images are not recorded,
-// and without a frame the frame is the bounds of what was drawn).
+// as EMF records in memory (outlines, fills, images and text; without a frame
+// the frame is the bounds of what was drawn).
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -111,8 +111,8 @@ class MetaOutput : public brask::gdi::PainterOutput {
 };
 
 // Records what the primitives draw as EMF records in device units of the
-// reference device: outlines and fills of figures, brush rectangles and text.
-// Images and raster operations that read the destination are not recorded.
+// reference device: outlines and fills of figures, brush rectangles, images
+// and text. Raster operations that read the destination are not recorded.
 class EmfOutput : public brask::gdi::VectorOutput {
  public:
   void Figures(const DCObject& dc, const std::vector<DCObject::PathFigure>& figures, bool fill) override {
@@ -170,8 +170,74 @@ class EmfOutput : public brask::gdi::VectorOutput {
     Unselect();
   }
 
-  void Image(const DCObject&, int64_t, int64_t, int64_t, int64_t, int, int, const std::vector<COLORREF>&,
-             const std::vector<uint8_t>&, DWORD) override {}
+  // An image as a device-independent bitmap stretched over its rectangle:
+  // 24 bits when every pixel is opaque, else 32 premultiplied bits blended by
+  // their alpha. Images past the bound of one record are left out.
+  void Image(const DCObject&, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int h,
+             const std::vector<COLORREF>& px, const std::vector<uint8_t>& alpha, DWORD rop) override {
+    constexpr int kSide = 1 << 14;
+    if (w < 1 || h < 1 || w > kSide || h > kSide || px.size() < size_t(w) * size_t(h)) return;
+    const size_t n = size_t(w) * size_t(h);
+    const bool hasAlpha = alpha.size() >= n;
+    const bool blend = hasAlpha && std::any_of(alpha.begin(), alpha.begin() + long(n), [](uint8_t a) { return a != 255; });
+    if (blend && std::all_of(alpha.begin(), alpha.begin() + long(n), [](uint8_t a) { return a == 0; })) return;
+    const int bits = blend ? 32 : 24;
+    const size_t stride = ((size_t(w) * size_t(bits) + 31) / 32) * 4;
+    std::string dib(stride * size_t(h), '\0');
+    for (int r = 0; r < h; ++r) {
+      // Rows bottom-up, as a bitmap of positive height keeps them.
+      char* row = dib.data() + stride * size_t(h - 1 - r);
+      for (int c = 0; c < w; ++c) {
+        const size_t i = size_t(r) * size_t(w) + size_t(c);
+        const COLORREF v = px[i];
+        unsigned red = GetRValue(v), green = GetGValue(v), blue = GetBValue(v);
+        if (blend) {
+          const unsigned a = alpha[i];
+          red = (red * a + 127) / 255, green = (green * a + 127) / 255, blue = (blue * a + 127) / 255;
+          row[4 * c] = char(blue), row[4 * c + 1] = char(green), row[4 * c + 2] = char(red), row[4 * c + 3] = char(a);
+        } else {
+          row[3 * c] = char(blue), row[3 * c + 1] = char(green), row[3 * c + 2] = char(red);
+        }
+      }
+    }
+    std::string header;
+    for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) Put32(header, v);
+    Put16(header, 1);
+    Put16(header, uint16_t(bits));
+    for (uint32_t v : {uint32_t(BI_RGB), uint32_t(dib.size()), 0u, 0u, 0u, 0u}) Put32(header, v);
+    const int32_t l = Clamp(double(std::min(x0, x1))), t = Clamp(double(std::min(y0, y1)));
+    const int32_t r = Clamp(double(std::max(x0, x1))), b = Clamp(double(std::max(y0, y1)));
+    const int32_t dx = Clamp(double(x0)), dy = Clamp(double(y0));
+    const int32_t cx = Clamp(double(x1 - x0)), cy = Clamp(double(y1 - y0));
+    if (cx == 0 || cy == 0) return;
+    Grow(l, t);
+    Grow(r - 1, b - 1);
+    std::string data;
+    for (int32_t v : {l, t, r - 1, b - 1}) Put32(data, uint32_t(v));
+    const uint32_t fixed = blend ? 108 : 80;
+    if (blend) {
+      for (int32_t v : {dx, dy, cx, cy}) Put32(data, uint32_t(v));
+      Put32(data, uint32_t(AC_SRC_OVER) | (255u << 16) | (uint32_t(AC_SRC_ALPHA) << 24));
+      Put32(data, 0);  // source origin
+      Put32(data, 0);
+      for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        Put32(data, v);
+      }
+      Put32(data, 0);  // background colour
+      Put32(data, DIB_RGB_COLORS);
+      for (uint32_t v : {fixed, 40u, fixed + 40, uint32_t(dib.size()), uint32_t(w), uint32_t(h)}) Put32(data, v);
+    } else {
+      for (int32_t v : {dx, dy, 0, 0, w, h}) Put32(data, uint32_t(v));
+      for (uint32_t v : {fixed, 40u, fixed + 40, uint32_t(dib.size())}) Put32(data, v);
+      Put32(data, DIB_RGB_COLORS);
+      Put32(data, rop != 0 ? rop : SRCCOPY);
+      Put32(data, uint32_t(cx));
+      Put32(data, uint32_t(cy));
+    }
+    EmitRaw(blend ? 114 : 81, data + header + dib);
+  }
 
   // The run as a font record (handle 3), the text's colour, a transparent
   // background, baseline alignment and an EXTTEXTOUTW record with the

@@ -1,8 +1,8 @@
 // Tests kernel/fuzz/fuzz_metafile.cpp over its corpus kernel/fuzz/corpus-metafile.
 // The seeds are enhanced metafiles of lines, polygons, ellipses and text, and
 // Windows metafiles, whole and damaged (sizes, counts, record lengths), and one
-// metafile of each form holding every record kind the player keeps; they
-// are rewritten by
+// metafile of each form holding every record kind the player keeps (bitmaps
+// among them); they are rewritten by
 //   BRASK_WRITE_SEEDS=1 ctest --test-dir build-test -R MetafileFuzzCorpus
 #include <gtest/gtest.h>
 
@@ -128,6 +128,12 @@ std::string EmfEveryRecord() {
     r.append(2, '\0');
     w.Raw(r);
   }
+  // A stretched bitmap of 2 x 1 pixels (24 bits) and the same blended by its alpha (32 bits).
+  w.Record(81, {0, 0, 39, 19, 0, 0, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0x00CC0020, 40, 20, 40, 2, 1, 1 | 24 << 16, 0, 8, 0,
+                0, 0, 0, int32_t(0xFF), int32_t(0xFF00)});
+  w.Record(114, {0, 20, 39, 39, 0, 20, 40, 20, 255 << 16 | 1 << 24, 0, 0, FloatBits(1.0f), 0, 0, FloatBits(1.0f), 0,
+                 0, 0, 0, 108, 40, 148, 8, 2, 1, 40, 2, 1, 1 | 32 << 16, 0, 8, 0, 0, 0, 0, int32_t(0x80000080),
+                 int32_t(0xFF00FF00)});
   w.Record(34, {-1});                                    // restore
   return w.Bytes();
 }

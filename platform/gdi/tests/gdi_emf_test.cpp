@@ -2,6 +2,7 @@
 // Metafile handles over EMF and WMF bytes: playing, copying, checking and translating.
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -487,6 +488,128 @@ TEST(GdiEmf, OnlyTheRecordersKindsOfRecordsBecomeAWindowsMetafile) {
   w.LineTo(90, 10);
   EXPECT_EQ(wmfSize(w.Bytes()), 0u);
   EXPECT_EQ(GetWinMetaFileBits(nullptr, 0, nullptr, MM_ANISOTROPIC, nullptr), 0u);
+}
+
+// The types of the records of EMF bytes, header and end record left out.
+std::vector<uint32_t> RecordTypes(const std::string& b) {
+  std::vector<uint32_t> types;
+  for (size_t at = Get32(b, 4); at + 8 <= b.size();) {
+    const uint32_t type = Get32(b, at), size = Get32(b, at + 4);
+    if (type == 14 || size < 8) break;
+    types.push_back(type);
+    at += size;
+  }
+  return types;
+}
+
+std::string BitsOf(HENHMETAFILE emf) {
+  std::string b(GetEnhMetaFileBits(emf, 0, nullptr), '\0');
+  GetEnhMetaFileBits(emf, UINT(b.size()), reinterpret_cast<BYTE*>(b.data()));
+  return b;
+}
+
+// A memory DC of 4 x 2 pixels: the left half `left`, the right half `right`.
+HDC TwoColourSource(COLORREF left, COLORREF right) {
+  HDC src = brask::CreateMemoryDC(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) SetPixel(src, x, y, x < 2 ? left : right);
+  return src;
+}
+
+TEST(GdiEmf, ImagesRecordedInMemoryAreBitmapRecordsThatPlayBack) {
+  struct Case {
+    const char* name;
+    bool transparent;  // the left half drawn transparent
+    uint32_t record;
+  };
+  for (const Case& c : {Case{"opaque", false, 81u}, Case{"with a transparent colour", true, 114u}}) {
+    SCOPED_TRACE(c.name);
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(rec, nullptr);
+    HDC src = TwoColourSource(kRed, kBlue);
+    if (c.transparent)
+      ASSERT_TRUE(TransparentBlt(rec, 10, 10, 40, 20, src, 0, 0, 4, 2, kRed));
+    else
+      ASSERT_TRUE(StretchBlt(rec, 10, 10, 40, 20, src, 0, 0, 4, 2, SRCCOPY));
+    DeleteDC(src);
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    const std::vector<uint32_t> types = RecordTypes(BitsOf(emf));
+    EXPECT_EQ(std::count(types.begin(), types.end(), c.record), 1);
+    ENHMETAHEADER h{};
+    ASSERT_TRUE(GetEnhMetaFileHeader(emf, sizeof h, &h));
+    EXPECT_EQ(h.rclBounds.left, 10);
+    EXPECT_EQ(h.rclBounds.right, 49);
+    EXPECT_EQ(h.rclBounds.bottom, 29);
+    // Played at the same place on white: the right half blue, the left red
+    // or, drawn transparent, white.
+    gdi_test::MemDC played(60, 40);
+    PatBlt(played, 0, 0, 60, 40, WHITENESS);
+    const RECT at{10, 10, 50, 30};
+    ASSERT_TRUE(PlayEnhMetaFile(played, emf, &at));
+    const auto px = played.Pixels();
+    EXPECT_EQ(px[20 * 60 + 40] & 0xFFFFFF, kBlue);
+    EXPECT_EQ(px[20 * 60 + 18] & 0xFFFFFF, c.transparent ? RGB(255, 255, 255) : kRed);
+    EXPECT_EQ(px[5 * 60 + 5] & 0xFFFFFF, RGB(255, 255, 255));
+    DeleteEnhMetaFile(emf);
+  }
+}
+
+// A stretched bitmap record of a 2 x 1 picture (24 bits: blue, green) over
+// (10,10)-(50,30), and a red line after it.
+std::string BitmapEmf(const std::function<void(std::string&)>& damage) {
+  std::string r;
+  for (uint32_t v : {81u, 0u, 10u, 10u, 49u, 29u, 10u, 10u, 0u, 0u, 2u, 1u, 80u, 40u, 120u, 8u, 0u, 0x00CC0020u, 40u, 20u})
+    metafile_records::Put32(r, v);
+  for (uint32_t v : {40u, 2u, 1u}) metafile_records::Put32(r, v);
+  metafile_records::Put16(r, 1);
+  metafile_records::Put16(r, 24);
+  for (uint32_t v : {0u, 8u, 0u, 0u, 0u, 0u}) metafile_records::Put32(r, v);
+  r += std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00", 8);
+  Set32(r, 4, uint32_t(r.size()));
+  damage(r);
+  EmfWriter w(100, 80);
+  w.Raw(r);
+  w.Pen(0, 1, kRed);
+  w.MoveTo(10, 5);
+  w.LineTo(90, 5);
+  return w.Bytes();
+}
+
+TEST(GdiEmf, BitmapRecordsThatDoNotHoldTheirPictureAreLeftOut) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"whole", [](std::string&) {}},
+      {"pixels shorter than the rows", [](std::string& r) { Set32(r, 60, 4); }},
+      {"pixels past the record", [](std::string& r) { Set32(r, 56, 124); }},
+      {"header past the record", [](std::string& r) { Set32(r, 48, 100); }},
+      {"a header of another size", [](std::string& r) { Set32(r, 80, 12); }},
+      {"no width", [](std::string& r) { Set32(r, 84, 0); }},
+      {"a width past any bitmap", [](std::string& r) { Set32(r, 84, 0x7FFFFFFF); }},
+      {"seven bits", [](std::string& r) { Set32(r, 92, 1 | (7u << 16)); }},
+      {"compressed", [](std::string& r) { Set32(r, 96, 1); }},
+      {"a source outside the bitmap", [](std::string& r) { Set32(r, 32, 1); }},
+      {"a palette usage", [](std::string& r) { Set32(r, 64, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HENHMETAFILE emf = FromBytes(BitmapEmf(c.damage));
+    ASSERT_NE(emf, nullptr);
+    gdi_test::MemDC played(100, 80);
+    PatBlt(played, 0, 0, 100, 80, WHITENESS);
+    const RECT frame{0, 0, 99, 79};
+    ASSERT_TRUE(PlayEnhMetaFile(played, emf, &frame));
+    const auto px = played.Pixels();
+    // The rest of the picture is played either way.
+    EXPECT_GE(CountInk(px.data(), 100, 80, kRed), 70);
+    const bool whole = std::string(c.name) == "whole";
+    EXPECT_EQ(CountInk(px.data(), 100, 80, kBlue) > 100, whole);
+    EXPECT_EQ(CountInk(px.data(), 100, 80, kGreen) > 100, whole);
+    DeleteEnhMetaFile(emf);
+  }
 }
 
 }  // namespace gdi_emf_test
