@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include <iterator>
 #include <string>
 
+#include "CupsTestServer.h"
 #include "ScratchDir.h"
 #include "../../roManager/printer/tests/HpglReader.h"
 #include "QtTestApp.h"
@@ -335,6 +338,83 @@ TEST_F(PlotterCommandTest, OutputConfirmedPlotsAndCancelledDoesNot) {
   WhenModalShown([](QDialog* d) { brask_test::PressButton(d, IDOK); });
   M()->Launch("CCadPlotterOut", 0, 0);
   ExpectThreeLines(TheOnlyHgl(plots_.path()));
+}
+
+// The spooler fixture's set-up, run inside a command test.
+struct Spooler : brask_test::CupsTest {
+  void TestBody() override {}
+  using CupsTest::cups_;
+  using CupsTest::SetUp;
+  using CupsTest::TearDown;
+};
+
+// The active device plots to the spooler's queue "q", whose device is a file
+// (the port "FILE:").
+class PlotterFileQueueTest : public PlotterCommandTest {
+ protected:
+  void SetUp() override {
+    PlotterCommandTest::SetUp();
+    if (HasFatalFailure()) return;
+    spooler_.SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    CRoPlotterInfo info;
+    PlotterDevice dev{};
+    info.GetDevice(0, &dev);
+    dev.options &= ~PLOTDEV_FILE;
+    std::strcpy(dev.printer, "q");
+    std::strcpy(dev.folder, plots_.path().c_str());
+    info.SetDevice(0, &dev);
+    info.SetActiveDevice(0);
+    info.Save(nullptr, CRoPlotterInfo::LOAD_PARAM | CRoPlotterInfo::LOAD_DEVICES);
+  }
+  void TearDown() override {
+    spooler_.TearDown();
+    PlotterCommandTest::TearDown();
+  }
+  // Confirms the plot settings, then plays the user in the file dialog.
+  void OnFileDialog(std::function<void(QFileDialog*)> act) {
+    WhenModalShown([act](QDialog* d) {
+      brask_test::WhenModalNamed("CRoCommonFileDialog", [act](QDialog* f) { act(qobject_cast<QFileDialog*>(f)); });
+      brask_test::PressButton(d, IDOK);
+    });
+  }
+  Spooler spooler_;
+};
+
+// A plot for a queue that writes to a file asks for the file: the dialog
+// proposes the drawing's name with ".HGL" in the device's folder; cancel
+// plots nothing; a name typed without extension gets ".HGL"; the file holds
+// the plot, and the spooler gets no job.
+TEST_F(PlotterFileQueueTest, APlotForAFileQueueAsksForTheFileAndWritesItThere) {
+  PlotterDevice queue{};
+  ASSERT_EQ(1, Stored().GetDevice(0, &queue));
+  EXPECT_EQ(1, Stored().IsReqireFileName(&queue)) << "the queue's port is FILE:";
+  std::string proposed, folder;
+  OnFileDialog([&](QFileDialog* f) {
+    ASSERT_NE(f, nullptr);
+    proposed = f->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+    folder = f->directory().absolutePath().toStdString();
+    // A picture of the dialog, when BRASK_SHOT_DIR names a folder for it.
+    if (const char* dir = std::getenv("BRASK_SHOT_DIR"))
+      EXPECT_TRUE(f->grab().save(QString::fromUtf8(dir) + "/plot_to_file_queue_asks_for_the_file.png"));
+    f->reject();
+  });
+  M()->Launch("CCadPlotterOut", 0, 0);
+  EXPECT_EQ(".HGL", proposed.substr(proposed.size() > 4 ? proposed.size() - 4 : 0)) << proposed;
+  EXPECT_EQ(std::filesystem::path(plots_.path()), std::filesystem::path(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(plots_.path())) << "cancelled: no file";
+
+  OnFileDialog([](QFileDialog* f) {
+    ASSERT_NE(f, nullptr);
+    f->findChild<QLineEdit*>("fileNameEdit")->setText("plan");
+    static_cast<QDialog*>(f)->accept();  // as the save button does
+  });
+  M()->Launch("CCadPlotterOut", 0, 0);
+  const std::string plan = plots_.path() + "/plan.HGL";
+  ASSERT_TRUE(std::filesystem::exists(plan)) << "the name gets the filter's extension";
+  std::ifstream in(plan, std::ios::binary);
+  ExpectThreeLines(std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_TRUE(spooler_.cups_.WaitForOutput("q", 1500).empty()) << "the plot went to the chosen file, not the queue";
 }
 
 }  // namespace plotter_command_test

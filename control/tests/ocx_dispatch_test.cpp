@@ -86,6 +86,26 @@ TEST_F(OcxDispatchTest, WithoutARunningEventCommandMembersAnswerNeutrally) {
   EXPECT_EQ(c.Call("ResetMenu").Long(), 1);
 }
 
+// The event application reserves 32 sub-menu ids at start; the host may
+// change the count, and the range follows it (none for 0).
+TEST_F(OcxDispatchTest, TheEventApplicationsSubMenuRangeFollowsTheReservedCount) {
+  DispClient c(disp_);
+  EXPECT_EQ(c.Get("AppSubMenuReserveCount").Long(), 32);
+  const LONG first = c.Get("AppSubMenuRangeFirst").Long();
+  EXPECT_GE(first, 0);
+  EXPECT_EQ(c.Get("AppSubMenuRangeLast").Long(), first + 31);
+  c.Put("AppSubMenuReserveCount", Var(LONG(8)));
+  EXPECT_EQ(c.Get("AppSubMenuReserveCount").Long(), 8);
+  EXPECT_EQ(c.Get("AppSubMenuRangeFirst").Long(), first);
+  EXPECT_EQ(c.Get("AppSubMenuRangeLast").Long(), first + 7);
+  c.Put("AppSubMenuReserveCount", Var(LONG(0)));
+  EXPECT_EQ(c.Get("AppSubMenuReserveCount").Long(), 0);
+  EXPECT_EQ(c.Get("AppSubMenuRangeFirst").Long(), -1);
+  EXPECT_EQ(c.Get("AppSubMenuRangeLast").Long(), -1);
+  c.Put("AppSubMenuReserveCount", Var(LONG(32)));
+  EXPECT_EQ(c.Get("AppSubMenuReserveCount").Long(), 32);
+}
+
 TEST_F(OcxDispatchTest, EveryReadOfTheApplicationGivesANewControlApplication) {
   DispClient c(disp_);
   Var first = c.Get("roApplication"), second = c.Get("roApplication");

@@ -2,6 +2,7 @@
 // control frame inside a plain widget: bars shown and hidden by name, saved
 // bar layouts, new, opened and saved documents.
 // Qt headers first: the Windows macros must never precede them.
+#include "QtModal.h"
 #include "QtTestApp.h"
 #include "ScriptedQtWindowSystem.h"
 
@@ -405,6 +406,24 @@ TEST_F(OcxMembersFrameTest, LoadDocumentKeepsWhatItOpenedLast) {
   EXPECT_EQ(ctrl_.m_pDocument, frame_->GetActiveDocument());
   EXPECT_EQ(c.Call("LoadDocument", {Var(scratch_.Path("absent.zpw").c_str())}).Long(), 1);
   EXPECT_EQ(ctrl_.m_pDocument, nullptr);
+}
+
+// An empty name (or none) with a frame asks for the drawing in the frame's
+// file-open dialog; cancelling it opens nothing and the call still answers 1.
+TEST_F(OcxMembersFrameTest, LoadDocumentWithoutANameShowsTheFileOpenDialog) {
+  DispClient c(ctrl_.GetIDispatch(FALSE));
+  for (const char* name : {"", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(name != nullptr ? "empty name" : "no name");
+    int shown = 0;
+    brask_test::WhenModalShown([&shown](QDialog* d) {
+      ++shown;
+      d->reject();
+    });
+    EXPECT_EQ(c.Call("LoadDocument", {name != nullptr ? Var(name) : Var()}).Long(), 1);
+    EXPECT_EQ(shown, 1) << "the file-open dialog";
+    EXPECT_EQ(frame_->GetChildCount(), 0);
+    EXPECT_EQ(ctrl_.m_pDocument, nullptr);
+  }
 }
 
 TEST_F(OcxMembersFrameTest, SaveAsFollowsTheNamesTypeAndLoadTakesEncodedNames) {

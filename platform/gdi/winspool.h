@@ -186,4 +186,8 @@ BOOL IsPrinterDC(HDC hdc);
 // The spooler's own words for the last job that EndDoc could not hand over
 // (ERROR_PRINT_JOB_REFUSED) on this thread, code page 932; empty when none.
 std::string LastSpoolerMessage();
+// One raw job (data type "RAW": the bytes reach the device unchanged) of
+// size bytes for the queue, named title (both code page 932); 1 when the
+// spooler took it whole. Any thread.
+int SpoolRaw(const char* queue, const char* title, const void* data, size_t size);
 }  // namespace brask

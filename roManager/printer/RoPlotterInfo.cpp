@@ -1,6 +1,5 @@
 #include "printer/RoPlotterInfo.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <fenv.h>
 #include <strings.h>
@@ -32,6 +31,7 @@
 #include "settings/RoRegistry.h"
 #include "settings/RoSystemEnv.h"
 #include "settings/RoUserProperty.h"
+#include "gdi/winspool.h"
 #include "ui/uiwnd.h"
 #include "view/RoViewCtrl.h"
 #include "win/codepage.h"
@@ -51,7 +51,6 @@ enum : UINT {
   IDS_TEMP_WRITE = 18071,
   IDS_TEMP_CREATE = 18072,
   IDS_PLOTTING = 18073,
-  IDS_PLOT_OUT = 19177,
   IDS_UNTITLED = 19178,
 };
 
@@ -544,54 +543,24 @@ int CRoPlotterInfo::GetPlotLayout(CRoFig* fig, const DRect* given, const Plotter
   return 1;
 }
 
-std::string roPlotterQueueDeviceUri(const char* queue) {
-  if (!queue || !*queue) return std::string();
-  FpReset fp;
-  const std::string name = brask::Cp932ToUtf8(queue);
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   name.c_str());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const wanted[] = {"device-uri"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, wanted);
-  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-  std::string result;
-  if (response) {
-    ipp_attribute_t* attr = ippFindAttribute(response, "device-uri", IPP_TAG_URI);
-    if (attr && ippGetString(attr, 0, nullptr)) result = ippGetString(attr, 0, nullptr);
-    ippDelete(response);
-  }
-  return result;
-}
-
-int roPlotterSpoolRaw(const char* queue, const char* title, const void* data, size_t size) {
-  if (!queue || !*queue) return 0;
-  FpReset fp;
-  const std::string name = brask::Cp932ToUtf8(queue);
-  const std::string doc = brask::Cp932ToUtf8(title ? title : "");
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), doc.c_str(), 0, nullptr);
-  if (job <= 0) return 0;
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, doc.c_str(), CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
-    return 0;
-  }
-  const http_status_t wrote = cupsWriteRequestData(CUPS_HTTP_DEFAULT, static_cast<const char*>(data), size);
-  const ipp_status_t done = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());
-  if (wrote != HTTP_STATUS_CONTINUE || done > IPP_STATUS_OK_CONFLICTING) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
-    return 0;
-  }
-  return 1;
-}
-
 int CRoPlotterInfo::IsReqireFileName(const PlotterDevice* device) const {
   // Every system this runs on is 64-bit, so only the port counts: a queue
-  // whose device is a file.
+  // whose device is a file has the port "FILE:".
   if (!device || (device->options & PLOTDEV_FILE)) return 0;
-  const std::string uri = roPlotterQueueDeviceUri(device->printer);
-  return strncasecmp(uri.c_str(), "file:", 5) == 0 ? 1 : 0;
+  FpReset fp;
+  std::string name(device->printer);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterA(name.data(), &printer, nullptr)) return 0;
+  DWORD need = 0;
+  GetPrinterA(printer, 2, nullptr, 0, &need);
+  std::vector<BYTE> buffer(need);
+  int result = 0;
+  if (need >= sizeof(PRINTER_INFO_2A) && GetPrinterA(printer, 2, buffer.data(), need, &need)) {
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+    result = info->pPortName && strcasecmp(info->pPortName, "FILE:") == 0 ? 1 : 0;
+  }
+  ClosePrinter(printer);
+  return result;
 }
 
 // ---- plotting ----
@@ -621,8 +590,9 @@ int CRoPlotterInfo::PlotOutEx(CRoFig* fig, int withDialog, const DRect* area, co
       file = folder.substr(slash + 1);
       folder.resize(slash + 1);
     }
-    CRoCommonFileDialog dlg(0, roManagerString(IDS_PLOT_OUT), file.c_str(), 0x00000004u | 0x00000008u,
-                            roManagerString(IDS_HGL_FILTER));
+    // The filter's extension is the one a name typed without one gets: the
+    // dialog would append a default extension that is not an extension.
+    CRoCommonFileDialog dlg(0, "HGL", file.c_str(), 0x00000004u | 0x00000008u, roManagerString(IDS_HGL_FILTER));
     dlg.m_strInitialDir = folder.c_str();
     dlg.m_bNewDialog = 1;
     if (dlg.DoModal() != 1) return 0;
@@ -759,7 +729,7 @@ int CRoPlotterInfo::DeliverPlot(CRoFig* fig, const PlotterDevice& dev, const cha
     if (map == MAP_FAILED) {
       *message = IDS_TEMP_READ;
     } else {
-      result = roPlotterSpoolRaw(dev.printer, fig->GetPathName(), map, size_t(st.st_size));
+      result = brask::SpoolRaw(dev.printer, fig->GetPathName(), map, size_t(st.st_size));
       ::munmap(map, size_t(st.st_size));
       if (!result) *message = IDS_PRINTER_WRITE;
     }

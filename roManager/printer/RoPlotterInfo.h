@@ -197,9 +197,3 @@ class CRoPlotterInfo : public CObject {
   std::vector<PlotterDevice> m_devices;
   std::vector<std::string> m_refused;
 };
-
-// Raw output to a spooler queue through libcups: one job, one document in
-// the raw format, written at once. 1 on success.
-int roPlotterSpoolRaw(const char* queue, const char* title, const void* data, size_t size);
-// The device URI of a spooler queue; empty when the queue is unknown.
-std::string roPlotterQueueDeviceUri(const char* queue);

@@ -30,6 +30,7 @@ namespace {
 CRoSyncUI* g_printSync = nullptr;
 
 constexpr UINT kIdsPrinting = 19215;  // "印刷中"
+constexpr UINT kIdsUntitled = 19178;  // "無題"
 constexpr const char* kNoPrinter = "プリンタが設定されていません。";
 
 CString& PrintFailure() {
@@ -66,20 +67,6 @@ struct PrintParams {
   int count;
   const CRoPrinterInfo* info;
 };
-
-// A private copy of a global block (the user's device mode stays as it was).
-HGLOBAL Duplicate(HGLOBAL h) {
-  const void* src = h ? GlobalLock(h) : nullptr;
-  if (!src) return nullptr;
-  const SIZE_T size = GlobalSize(h);
-  HGLOBAL copy = GlobalAlloc(GHND, size);
-  if (copy) {
-    std::memcpy(GlobalLock(copy), src, size);
-    GlobalUnlock(copy);
-  }
-  GlobalUnlock(h);
-  return copy;
-}
 
 void SetDevModeOrientation(HGLOBAL h, int orientation) {
   auto* dm = static_cast<DEVMODEA*>(h ? GlobalLock(h) : nullptr);
@@ -133,7 +120,7 @@ CString CRoPrinterInfo::DocumentName(CRoFig* fig) {
     int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
     name = cut >= 0 ? path.Mid(cut + 1) : path;
   }
-  if (name.IsEmpty()) name = "無題";
+  if (name.IsEmpty()) name = CRoLocalResource::ToString(MerrowDLL, kIdsUntitled);
   return name;
 }
 
@@ -184,14 +171,20 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
   }
   const CString job = JobName(DocumentName(fig));
   if (sync) sync->ShowProgress(job, -1);
-  // The job works on its own device mode: the record and its copies share theirs.
-  CRoPrinterInfo work(*this);
-  HGLOBAL mode = Duplicate(DevMode());
-  if (!mode) {
-    Fail(sync, kNoPrinter);
-    return 0;
-  }
-  work.hDevMode = FromHandle(mode);
+  // The job prints through the record's own device mode: the paper that scale
+  // mode 3 finds is put back afterwards, the orientation of the last run stays.
+  HGLOBAL mode = DevMode();
+  struct PaperBack {
+    const CRoPrinterInfo& info;
+    bool changed = false;
+    int paper = 0, orientation = 0;  // the device mode's own, for what the record leaves unknown
+    ~PaperBack() {
+      if (!changed) return;
+      const int proper = info.GetOrientationProper();
+      SetPaperInfo(info.DevNames(), info.DevMode(), info.iPaperSize > 0 ? info.iPaperSize : paper,
+                   proper == 1 || proper == 2 ? proper : orientation);
+    }
+  } back{*this};
   int result = 0;
   // A run that could not start or print makes the whole print fail, even when
   // a later run printed: its pages are missing.
@@ -199,12 +192,14 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
   do {
     if (iScaleMode == ScaleFigPaper) {
       int paper = 0, orientation = 0;
-      if (!FindPaperInfo(work.DevNames(), mode, fig, &paper, &orientation, nullptr, nullptr)) {
+      if (!FindPaperInfo(DevNames(), mode, fig, &paper, &orientation, nullptr, nullptr)) {
         Fail(sync, "プリンタ側に最適な用紙が見つかりませんでした。");
         break;
       }
-      if (paper != iPaperSize || orientation != GetOrientationProper())
-        SetPaperInfo(work.DevNames(), mode, paper, orientation);
+      if (paper != iPaperSize || orientation != GetOrientationProper()) {
+        GetPaperInfo(DevNames(), mode, &back.paper, &back.orientation, nullptr, nullptr);
+        back.changed = SetPaperInfo(DevNames(), mode, paper, orientation) != 0;
+      }
     }
     const int n = (areas && count >= 1) ? count : 1;
     std::vector<int> orientations;
@@ -226,7 +221,7 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
         while (index + run < n && orientations[size_t(index + run)] == orientations[size_t(index)]) ++run;
       }
       ::SetLastError(0);
-      if (CDC* dc = work.BeginPrint(job, nullptr, sync)) {
+      if (CDC* dc = BeginPrint(job, nullptr, sync)) {
         // A page that throws aborts the job: nothing is printed, no partial file stays.
         struct AbortOnThrow {
           const CRoPrinterInfo& info;
@@ -234,18 +229,18 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
           ~AbortOnThrow() {
             if (dc) info.AbortPrint(dc);
           }
-        } open{work, dc};
-        result = work.DoPrintPage(dc, fig, areas ? areas + index : nullptr, sync, areas ? run : 1);
+        } open{*this, dc};
+        result = DoPrintPage(dc, fig, areas ? areas + index : nullptr, sync, areas ? run : 1);
         open.dc = nullptr;
         if (result == 1) {
           ::SetLastError(0);
-          if (!work.EndPrint(dc)) {
+          if (!EndPrint(dc)) {
             result = 0;
             lost = true;
             Fail(sync, JobFailure(::GetLastError(), false));
           }
         } else {
-          work.AbortPrint(dc);
+          AbortPrint(dc);
           lost = true;
           if (!Cancelled(sync)) Fail(sync, "図面を印刷できませんでした。");
         }
@@ -262,7 +257,6 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
       }
     }
   } while (false);
-  GlobalFree(mode);
   return lost ? 0 : result;
 }
 
@@ -431,6 +425,8 @@ int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo* info) 
   }
   BITMAP bm{};
   GetObjectA(bmp, sizeof bm, &bm);
+  // Whole factors: bands one step apart overlap by the pixel that a line on
+  // their seam may round into, so no line is lost between two bands.
   const int fx = std::max(1, int(bm.bmWidth) / std::max(1, sx)), fy = std::max(1, int(bm.bmHeight) / std::max(1, sy));
   HBRUSH white = CreateSolidBrush(0xFFFFFF);
   CDC band(mem, TRUE);

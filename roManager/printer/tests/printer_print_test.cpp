@@ -683,14 +683,19 @@ TEST_F(PrinterQueueTest, CancelEndsTheJob) {
       << "a cancelled job never reaches the spooler";
 }
 
-TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDeviceModeAlone) {
+TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndKeepsTheLastRunsOrientation) {
   Drawing d;
   info_.iOrientation = 4 | 1;
   const DRect mixed[3] = {{0, 0, 200, 100}, {0, 0, 50, 100}, {0, 0, 200, 100}};
   const DRect wide[3] = {{0, 0, 200, 100}, {0, 0, 150, 100}, {0, 0, 120, 100}};
-  DEVMODEA before;
-  std::memcpy(&before, GlobalLock(info_.DevMode()), sizeof before);
-  GlobalUnlock(info_.DevMode());
+  const DRect tall[2] = {{0, 0, 200, 100}, {0, 0, 50, 100}};
+  auto deviceOrientation = [&] {
+    DEVMODEA dm;
+    std::memcpy(&dm, GlobalLock(info_.DevMode()), sizeof dm);
+    GlobalUnlock(info_.DevMode());
+    return int(dm.dmOrientation);
+  };
+  ASSERT_EQ(deviceOrientation(), DMORIENT_PORTRAIT);
   auto jobs = [] {
     cups_job_t* list = nullptr;
     const int n = cupsGetJobs(&list, "q", 0, CUPS_WHICHJOBS_ALL);
@@ -700,16 +705,61 @@ TEST_F(PrinterQueueTest, AutomaticOrientationMakesAJobPerRunAndLeavesTheUsersDev
   const int start = jobs();
   ASSERT_EQ(info_.DoPrint(&d.fig, mixed, nullptr, 3), 1);
   EXPECT_EQ(jobs() - start, 3) << "landscape, portrait, landscape: one job each";
+  EXPECT_EQ(deviceOrientation(), DMORIENT_LANDSCAPE) << "the last run's orientation stays in the device mode";
+  ASSERT_EQ(info_.DoPrint(&d.fig, tall, nullptr, 2), 1);
+  EXPECT_EQ(jobs() - start, 5);
+  EXPECT_EQ(deviceOrientation(), DMORIENT_PORTRAIT);
   ASSERT_EQ(info_.DoPrint(&d.fig, wide, nullptr, 3), 1);
-  EXPECT_EQ(jobs() - start, 4) << "three landscape areas: one job";
-  DEVMODEA after;
-  std::memcpy(&after, GlobalLock(info_.DevMode()), sizeof after);
-  GlobalUnlock(info_.DevMode());
-  EXPECT_EQ(after.dmOrientation, before.dmOrientation) << "the record's device mode is shared: left alone";
+  EXPECT_EQ(jobs() - start, 6) << "three landscape areas: one job";
+  EXPECT_EQ(deviceOrientation(), DMORIENT_LANDSCAPE) << "the first area's orientation";
   // The value 4 alone is no orientation proper but still asks for orientation per area.
   info_.iOrientation = 4;
   ASSERT_EQ(info_.DoPrint(&d.fig, mixed, nullptr, 3), 1);
-  EXPECT_EQ(jobs() - start, 7);
+  EXPECT_EQ(jobs() - start, 9);
+}
+
+// Scale mode 3 prints on the paper found for the drawing and puts the
+// record's paper back into the device mode afterwards; a record that names
+// no orientation proper leaves the device mode a real one.
+TEST_F(PrinterQueueTest, TheDrawingsPaperIsUsedForThePrintAndTheRecordsPaperPutBack) {
+  CRoFig fig;
+  const DRect a3{0, 0, 410, 287};  // takes A3 across
+  fig.GetFigInt()->SetArea(&a3, 1);
+  struct Case {
+    const char* what;
+    int orientation;
+    int expectOrientation;
+  };
+  // Without an orientation proper the device mode keeps its own (portrait), never 0.
+  const Case cases[] = {{"portrait", 1, DMORIENT_PORTRAIT}, {"chosen per area, no orientation proper", 4, DMORIENT_PORTRAIT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    info_.iScaleMode = CRoPrinterInfo::ScaleFigPaper;
+    info_.iOrientation = c.orientation;
+    // The page the job gets: A3 across.
+    struct PageOfJob : CancelAfter {
+      PageOfJob() : CancelAfter(1 << 30) {}
+      int IsAbort() override {
+        if (paper == 0) {
+          const DEVMODEA* dm = static_cast<const DEVMODEA*>(GlobalLock(mode));
+          paper = dm->dmPaperSize;
+          orientation = dm->dmOrientation;
+          GlobalUnlock(mode);
+        }
+        return CancelAfter::IsAbort();
+      }
+      HGLOBAL mode = nullptr;
+      int paper = 0, orientation = 0;
+    } job;
+    job.mode = info_.DevMode();
+    ASSERT_EQ(info_.DoPrint(&fig, nullptr, &job, 0), 1) << CRoPrinterInfo::GetPrintFailure().GetString();
+    EXPECT_EQ(job.paper, 8) << "A3 while the page prints";
+    EXPECT_EQ(job.orientation, DMORIENT_LANDSCAPE);
+    int paper = 0, orientation = 0;
+    ASSERT_EQ(CRoPrinterInfo::GetPaperInfo(info_.DevNames(), info_.DevMode(), &paper, &orientation, nullptr, nullptr), 1);
+    EXPECT_EQ(paper, 9) << "the record's A4 again";
+    EXPECT_EQ(orientation, c.expectOrientation);
+  }
 }
 
 // A run of pages that the spooler refuses is not made good by a later run
