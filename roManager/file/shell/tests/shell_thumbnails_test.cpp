@@ -51,13 +51,15 @@ int CountCode(const Log& log, int code) {
   return n;
 }
 
-// Runs the event loop until the worker's end is reported or 120 s passed (an idle worker on a busy machine is slow).
-bool DrainUntilEnded(const Log& log) {
+// Runs the event loop until the worker's end was reported `ends` times in all
+// (a run on the caller's thread reports its end too) or 120 s passed (an idle
+// worker on a busy machine is slow).
+bool DrainUntilEnded(const Log& log, int ends = 1) {
   QElapsedTimer clock;
   clock.start();
-  while (CountCode(log, CRoPreviewBmpEx::CODE_WORKER_ENDED) == 0 && clock.elapsed() < 120000)
+  while (CountCode(log, CRoPreviewBmpEx::CODE_WORKER_ENDED) < ends && clock.elapsed() < 120000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return CountCode(log, CRoPreviewBmpEx::CODE_WORKER_ENDED) > 0;
+  return CountCode(log, CRoPreviewBmpEx::CODE_WORKER_ENDED) >= ends;
 }
 
 class ThumbsTest : public ::testing::Test {
@@ -344,7 +346,8 @@ TEST_F(ThumbsTest, ConvertersGetTheReportWindowAsTheirParent) {
   ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
   ASSERT_EQ(maker->AddPath(0, folder_.File("b.qqd", "x").c_str(), 0), 1);
   ASSERT_EQ(maker->Create(window, nullptr), 1);
-  ASSERT_TRUE(DrainUntilEnded(log));
+  // The worker's end, after the end of the run on this thread.
+  ASSERT_TRUE(DrainUntilEnded(log, 2));
   ASSERT_EQ(maker->AddPath(0, folder_.File("c.qqd", "x").c_str(), 0), 2);
   ASSERT_EQ(maker->Create(nullptr, nullptr), 1);
   EXPECT_EQ(conv.Parents(), (std::vector<HWND>{nullptr, window, window}));
