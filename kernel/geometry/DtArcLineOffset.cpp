@@ -781,20 +781,38 @@ bool CleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, in
 }
 
 // The self-crossings of a chain in the order the chain meets them, each as
-// often as it passes there, for dividing it.
+// often as it passes there, for dividing it. Each element looks only at the
+// points near it.
 void CrossingsAlong(const CDtArcLine& chain, CDPointArray* points) {
   CDPointArray in;
   in.Copy(*points);
   points->RemoveAll();
   const double t = roCalErrDistGet();
-  const int m = chain.IsClose() ? chain.GetCount() : chain.GetCount() - 1;
+  const int m = arcline_work::ElemCount(chain);
+  std::vector<DRect> elemBoxes(static_cast<size_t>(m));
+  double size = 0;
+  for (int k = 0; k < m; ++k) {
+    Seg e;
+    if (!arcline_work::ElemSeg(chain, k, &e)) continue;
+    elemBoxes[static_cast<size_t>(k)] = arcline_work::SegBox(e);
+    const DRect& b = elemBoxes[static_cast<size_t>(k)];
+    if (std::isfinite(b.maxX - b.minX) && std::isfinite(b.maxY - b.minY))
+      size += std::max(b.maxX - b.minX, b.maxY - b.minY);
+  }
+  std::vector<DRect> pointBoxes(static_cast<size_t>(in.GetSize()));
+  for (INT_PTR i = 0; i < in.GetSize(); ++i) pointBoxes[static_cast<size_t>(i)] = DRect{in[i].x, in[i].y, in[i].x, in[i].y};
+  arcline_work::BoxGrid grid;
+  grid.Build(pointBoxes, m > 0 ? 2 * size / m : 1.0);
+  std::vector<int> cand;
   for (int k = 0; k < m; ++k) {
     CDtLineArc e;
     if (!chain.GetDt(k, &e)) continue;
     DPoint s{}, en{};
     e.GetTipPoint(&s, &en);
+    grid.Query(elemBoxes[static_cast<size_t>(k)], t, cand);
+    std::sort(cand.begin(), cand.end());
     std::vector<std::pair<double, DPoint>> on;
-    for (INT_PTR i = 0; i < in.GetSize(); ++i) {
+    for (int i : cand) {
       const DPoint q = in[i];
       if (!e.IsOnLine(&q)) continue;
       if (std::fabs(q.x - s.x) < t && std::fabs(q.y - s.y) < t) continue;
@@ -806,7 +824,7 @@ void CrossingsAlong(const CDtArcLine& chain, CDPointArray* points) {
       }
       on.emplace_back(key, q);
     }
-    std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& o : on) points->Add(o.second);
   }
 }
