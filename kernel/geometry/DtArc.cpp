@@ -192,7 +192,12 @@ int CDtArc::SetTipPoint(const DPoint* s, const DPoint* e) {
   flags = static_cast<uint16_t>(flags & ~DTARC_FULL);
   double d = AngleTol(radius);
   if (std::isfinite(start) && std::isfinite(end)) {
-    end = roCalTurnInto(end, -HUGE_VAL, start + 360 + d);
+    // The angle kept from before is the one moved by whole turns: moving a
+    // far-off angle to the new one would round the new one away.
+    if (s)
+      end = roCalTurnInto(end, start - 360 - d, start + 360 + d);
+    else
+      start = roCalTurnInto(start, end - 360 - d, end + 360 + d);
   }
   Normalize();
   return 1;

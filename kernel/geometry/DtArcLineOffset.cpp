@@ -22,7 +22,9 @@
 //   soonest along the raw offset.
 // - A closed base keeps the largest closed loop that runs in the same sense as
 //   the base; an open base keeps the longest chain. Where a closed base leaves
-//   several such loops, the element-by-element offset is kept instead.
+//   several such loops, or where the element-by-element offset divides only
+//   into loops that keep the distance and they enclose more, that offset is
+//   kept instead.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -31,7 +33,9 @@
 #include "base/RoDPointArray.h"
 #include "base/roCalBase.h"
 #include "geometry/DtArcLine.h"
+#include "geometry/DtArcLineArray.h"
 #include "geometry/DtArcLineWork.h"
+#include "geometry/DtLineArc.h"
 #include "geometry/DtPoint.h"
 #include "geometry/StLine.h"
 
@@ -776,6 +780,90 @@ bool CleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, in
   return true;
 }
 
+// The self-crossings of a chain in the order the chain meets them, each as
+// often as it passes there, for dividing it. Each element looks only at the
+// points near it.
+void CrossingsAlong(const CDtArcLine& chain, CDPointArray* points) {
+  CDPointArray in;
+  in.Copy(*points);
+  points->RemoveAll();
+  const double t = roCalErrDistGet();
+  const int m = arcline_work::ElemCount(chain);
+  std::vector<DRect> elemBoxes(static_cast<size_t>(m));
+  double size = 0;
+  for (int k = 0; k < m; ++k) {
+    Seg e;
+    if (!arcline_work::ElemSeg(chain, k, &e)) continue;
+    elemBoxes[static_cast<size_t>(k)] = arcline_work::SegBox(e);
+    const DRect& b = elemBoxes[static_cast<size_t>(k)];
+    if (std::isfinite(b.maxX - b.minX) && std::isfinite(b.maxY - b.minY))
+      size += std::max(b.maxX - b.minX, b.maxY - b.minY);
+  }
+  std::vector<DRect> pointBoxes(static_cast<size_t>(in.GetSize()));
+  for (INT_PTR i = 0; i < in.GetSize(); ++i) pointBoxes[static_cast<size_t>(i)] = DRect{in[i].x, in[i].y, in[i].x, in[i].y};
+  arcline_work::BoxGrid grid;
+  grid.Build(pointBoxes, m > 0 ? 2 * size / m : 1.0);
+  std::vector<int> cand;
+  for (int k = 0; k < m; ++k) {
+    CDtLineArc e;
+    if (!chain.GetDt(k, &e)) continue;
+    DPoint s{}, en{};
+    e.GetTipPoint(&s, &en);
+    grid.Query(elemBoxes[static_cast<size_t>(k)], t, cand);
+    std::sort(cand.begin(), cand.end());
+    std::vector<std::pair<double, DPoint>> on;
+    for (int i : cand) {
+      const DPoint q = in[i];
+      if (!e.IsOnLine(&q)) continue;
+      if (std::fabs(q.x - s.x) < t && std::fabs(q.y - s.y) < t) continue;
+      double key = CDtPoint::GetDistance(&s, &q);
+      if (const DtArc* a = e) {
+        const double ang = atan2d(q.y - a->center.y, q.x - a->center.x);
+        const double st = atan2d(s.y - a->center.y, s.x - a->center.x);
+        key = roCalTurnInto((a->flags & DTARC_CW) ? st - ang : ang - st, 0.0, 360.0, true);
+      }
+      on.emplace_back(key, q);
+    }
+    std::stable_sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& o : on) points->Add(o.second);
+  }
+}
+
+// The area that a closed base's offset encloses in loops that keep the
+// distance: the chain divided at its self-crossings, as its caller divides
+// it, and the closed pieces summed that run the way the base does and pass
+// the check of a finished offset. *dirty tells whether a piece the caller
+// would keep (closed, the base's way round) fails that check.
+double CleanLoopArea(const CDtArcLine& chain, const CDtArcLine& base, double d, int side, bool* dirty) {
+  *dirty = false;
+  if (!base.IsClose() || chain.GetCount() < 2) return 0.0;
+  const int dir = base.CheckDir();
+  if (dir == 0) return 0.0;
+  CDtArcLineArray first, second;
+  CDPointArray pts;
+  if (chain.CheckSelfCross(&pts) > 0) {
+    CrossingsAlong(chain, &pts);
+    if (!CDtArcLineArray::CrossDivide2(&first, &second, &chain, &pts)) return 0.0;
+  } else {
+    first.AddDt(chain);
+  }
+  double area = 0.0;
+  for (const CDtArcLineArray* pieces : {&first, &second}) {
+    for (int k = 0; k < pieces->GetSize(); ++k) {
+      const CDtArcLine* p = pieces->GetAt(k);
+      if (!p || !p->IsClose() || p->GetCount() < 2 || p->CheckDir() != dir) continue;
+      if (!CleanOffset(*p, base, d, side)) {
+        *dirty = true;
+        continue;
+      }
+      std::vector<Seg> segs;
+      arcline_work::ChainSegs(p->GetData(), p->GetCount(), 1, segs);
+      area += std::fabs(LoopArea(segs));
+    }
+  }
+  return area;
+}
+
 }  // namespace DtArcLineOffset_detail
 
 bool CDtArcLine::IsCleanOffset(const CDtArcLine& chain, const CDtArcLine& source, double d, int side) {
@@ -818,6 +906,27 @@ int CDtArcLine::Offset(const CDtArcLine& base, double distance, int side, int fl
       m_pOffsetBase = nullptr;
       GetTurnArcArray().RemoveAll();
       return rc;
+    }
+    // Nor where the steps' result divides only into loops that keep the
+    // distance and they enclose more than the one curve does (it missed a
+    // loop, or does not keep the distance itself).
+    if (rc != 0 && base.IsClose() && GetCount() >= 2) {
+      bool dirty = false;
+      const double kept = det::CleanLoopArea(*this, base, distance, side, &dirty);
+      double replaced = 0.0;
+      if (found && closed && verts.size() >= 2) {
+        CDtArcLine one;
+        one.m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
+        for (size_t i = 0; i < verts.size(); ++i) one.m_aData[static_cast<INT_PTR>(i)] = verts[i];
+        one.m_nClose = 1;
+        bool unused = false;
+        replaced = det::CleanLoopArea(one, base, distance, side, &unused);
+      }
+      if (!dirty && kept > replaced * (1 + 1e-9) + roCalErrDistGet() * (1 + distance)) {
+        m_pOffsetBase = nullptr;
+        GetTurnArcArray().RemoveAll();
+        return rc;
+      }
     }
     m_aData.SetSize(static_cast<INT_PTR>(verts.size()));
     for (size_t i = 0; i < verts.size(); ++i) m_aData[static_cast<INT_PTR>(i)] = verts[i];

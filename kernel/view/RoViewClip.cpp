@@ -6,6 +6,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseCross.h"
+#include "geometry/DtPoint.h"
 #include "view/RoGdi.h"
 #include "view/RoView.h"
 
@@ -15,13 +16,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxRanges = 6;
 
 inline double Rad(double d) { return d * kPi / 180.0; }
-
-// Angle moved by whole turns above low, then not above high (closed form).
-double AngleWrap(double low, double high, double a) {
-  if (a < low) a += 360.0 * std::ceil((low - a) / 360.0);
-  if (a > high) a -= 360.0 * std::ceil((a - high) / 360.0);
-  return a;
-}
 
 // Angle in [0, 360).
 double Turn0(double a) {
@@ -318,13 +312,13 @@ int CRoView::ClipEllipse(double cx, double cy, double rx, double ry, double rot,
       if (!onEdge) continue;
       double t = 0;
       if (roCalElpDegCore(&t, 2 * rx, 2 * ry, rot, &centre, &p) != 0) continue;
-      angles.push_back(AngleWrap(a1, a2, t));
+      angles.push_back(roCalAngleWrap(a1, a2, t));
     }
   }
   for (double a : {a1, a2}) {
     double x, y;
     at(a, &x, &y);
-    if (ExactCode(rc, x, y) == 0) angles.push_back(AngleWrap(a1, a2, a));
+    if (ExactCode(rc, x, y) == 0) angles.push_back(roCalAngleWrap(a1, a2, a));
   }
   if (angles.size() % 2) return 0;
   std::sort(angles.begin(), angles.end());

@@ -195,8 +195,11 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
       const double ss = sc ? CDtLine::ScaleAngle(s, scale, 0) : s;
       double ee = sc ? CDtLine::ScaleAngle(e, scale, 0) : e;
       ee = roCalTurnInto(ee, ss, ss + 360);
-      if (ee <= ss) ee += 360;
+      // Scaled ends that meet belong to a whole circle, not to an arc of no sweep.
+      if (ee <= ss && e - s > 180) ee += 360;
       angle = ee - ss, kind = 3;
+      // An arc whose angles are no numbers has no sweep to give.
+      if (!std::isfinite(angle)) return 0;
       *pAngle = angle;
       *pKind = kind;
       return 1;
@@ -210,6 +213,7 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
     return 0;
   }
   if (m_param.ScaleMode != 0) angle = CDtLine::ScaleAngle(angle, scale, 0);
+  if (!std::isfinite(angle)) return 0;
   *pAngle = angle;
   *pKind = kind;
   return 1;

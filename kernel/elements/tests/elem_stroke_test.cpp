@@ -257,6 +257,7 @@ TEST(ElemStroke, PathInvariants) {
 namespace elem_stroke_test {
 
 struct StrokeRoutes : CRoElemLoopArray {
+  using CRoElemLoopArray::GetMoveRoot;
   using CRoElemLoopArray::GetShortRoot;
 };
 
@@ -304,6 +305,84 @@ TEST(ElemStroke, ShortRouteAlongLoop) {
     first.GetTipPoint(&fs, &fe);
     EXPECT_TRUE(Near(fe, c.second));
     for (int i = 0; i < out.GetCount(); ++i) EXPECT_EQ(out.GetParam(i), 0);
+  }
+}
+
+// The way back from the end of a further stroke to its join point J on loop
+// L: along L itself when the stroke's last line Z ends or starts there; else
+// over the stroke's own line between L and Z's far or start loop (the way
+// held before is dropped); else over a chain of its lines from L to Z's far
+// loop, ahead of the way held before. Loops are squares of side 10, loop k
+// at x = 20k.
+TEST(ElemStroke, MoveRootBackToTheJoinPoint) {
+  CRoElemLoopArray set;
+  for (int k = 0; k < 4; ++k) set.AddDt(StrokeSquare(20.0 * k, 0, 10, 10));
+  auto pack = [](int from, int to) { return static_cast<LONG>(((to + 1) << 16) | (from + 1)); };
+  struct Line {
+    DPoint s, e;
+    int from, to;
+  };
+  struct MoveCase {
+    const char* name;
+    int loop;
+    DPoint j;
+    std::vector<Line> stroke;  // its lines; the last one is Z
+    bool former;               // W holds the way along L from the stroke's start to J
+    int result;
+    DPoint start;   // where the way begins
+    double length;  // of the whole way
+  };
+  const Line z{{10, 5}, {20, 5}, 0, 1};
+  const std::vector<MoveCase> cases = {
+      {"L is Z's far loop", 1, {30, 5}, {z}, false, 1, {20, 5}, 20},
+      {"L is Z's start loop", 0, {0, 5}, {z}, false, 1, {10, 5}, 20},
+      {"a line from Z's far loop to L", 2, {50, 5}, {{{30, 5}, {40, 5}, 1, 2}, z}, true, 1, {20, 5}, 20 + 10 + 20},
+      {"a line from Z's start loop to L", 2, {50, 5}, {{{10, 8}, {40, 8}, 0, 2}, z}, true, 1, {20, 5},
+       10 + 3 + 30 + 17},
+      {"a chain of lines from L to Z's far loop", 3, {60, 5},
+       {{{60, 4}, {50, 4}, 3, 2}, {{40, 6}, {30, 6}, 2, 1}, z}, true, 1, {20, 5}, 19 + 10 + 20 + 10 + 1},
+      {"no chain", 3, {60, 5}, {{{60, 4}, {50, 4}, 3, 2}, z}, true, 0, {0, 0}, 0},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoElemArray stroke;
+    for (const Line& l : c.stroke) {
+      const DtLine dl{l.s, l.e};
+      stroke.AddDt(&dl, pack(l.from, l.to));
+    }
+    CRoElem last;
+    LONG lp = 0;
+    ASSERT_TRUE(stroke.GetElem(stroke.GetCount() - 1, &last, &lp));
+    CRoElemArray way;
+    if (c.former) {
+      CRoElem first;
+      stroke.GetElem(0, &first);
+      DPoint fs{}, fe{};
+      first.GetTipPoint(&fs, &fe);
+      StrokeRoutes::GetShortRoot(*set.GetDt(c.loop), &fs, &c.j, &way);
+    }
+    ASSERT_EQ(StrokeRoutes::GetMoveRoot(set, stroke, last, lp, &c.j, c.loop, &way), c.result);
+    if (c.result == 0) continue;
+    DPoint ws{}, we{};
+    way.GetTipPoint(&ws, &we);
+    EXPECT_TRUE(Near(ws, c.start));
+    EXPECT_TRUE(Near(we, c.j));
+    DPoint prev = ws;
+    for (int k = 0; k < way.GetCount(); ++k) {
+      CRoElem e;
+      way.GetElem(k, &e);
+      DPoint s{}, t{};
+      ASSERT_TRUE(e.GetTipPoint(&s, &t));
+      EXPECT_TRUE(Near(prev, s)) << "gap before element " << k;
+      prev = t;
+      const LONG p = way.GetParam(k);
+      if (p == 0) continue;
+      const int lo = static_cast<int>(p & 0xFFFF) - 1, hi = static_cast<int>((p >> 16) & 0xFFFF) - 1;
+      EXPECT_LT(set.GetDt(lo)->GetDistance(&s), 1e-6) << "element " << k << " starts off its loop";
+      EXPECT_LT(set.GetDt(hi)->GetDistance(&t), 1e-6) << "element " << k << " ends off its loop";
+    }
+    way.ResetInfo(7);
+    EXPECT_NEAR(way.GetLength(), c.length, 1e-9);
   }
 }
 

@@ -377,6 +377,118 @@ TEST(ArcLineOffset, ResultKeepsNoPointerToItsSource) {
     }
 }
 
+// A closed chain of two arcs whose closing arc the distance turns over
+// (radius 5.1 < 6) lies within that arc's circle: inward no offset exists,
+// and the call fails with an empty result, in either mode and sense.
+TEST(ArcLineOffset, TwoArcLensInwardPastItsSmallArcFails) {
+  for (double small : {5.1, -5.1})
+    for (double large : {20.0, -20.0})
+      for (int flags : {1, 0x10}) {
+        SCOPED_TRACE(testing::Message() << small << " " << large << " " << flags);
+        const CDtArcLine base = Chain({{0, 0, small}, {10, 0, large}}, 1);
+        CDtArcLine out;
+        EXPECT_EQ(out.Offset(base, 6, base.CheckDir(), flags), 0);
+        EXPECT_EQ(out.GetCount(), 0);
+      }
+}
+
+// Winding number of a closed polygon round p (counter-clockwise positive).
+int Winding(const std::vector<Pt>& poly, const Pt& p) {
+  int w = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Pt& a = poly[i];
+    const Pt& b = poly[(i + 1) % poly.size()];
+    const double c = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+    if (a.y <= p.y && b.y > p.y && c > 0) ++w;
+    if (a.y > p.y && b.y <= p.y && c < 0) --w;
+  }
+  return w;
+}
+
+// A closed offset inward where the element steps leave a chain that crosses
+// itself: wherever its pieces keep the distance and cover more than the
+// offset built as one curve, the steps' chain is returned for the caller to
+// divide. The result then winds the base's way round the points of the base
+// farther than the distance from it in the loops the steps give, and round
+// none nearer than the distance.
+TEST(ArcLineOffset, InwardOffsetLosesNoLoopThatKeepsTheDistance) {
+  struct Shape {
+    const char* name;
+    std::vector<V> vs;
+    double d;
+    int flags;
+    DRect window;  // where every point farther than the distance must be covered
+  };
+  const std::vector<Shape> shapes = {
+      // Sharp corners: the steps give a loop in the upper lobe that the curve
+      // left out.
+      {"two lobes, sharp",
+       {{6.541681, 0.219289, 0},
+        {5.002131, 3.906412, 0},
+        {3.640240, 8.912681, 0},
+        {-0.226481, 7.266359, -2.658998},
+        {-4.652223, 6.417421, 0},
+        {-4.076138, 1.606245, 0},
+        {-10.184878, -0.685806, 0},
+        {-7.555099, -4.402753, 0},
+        {-5.488873, -9.570816, 0},
+        {0.806738, -6.443589, 6.014439},
+        {4.233583, -5.358195, 0},
+        {2.210820, -1.013558, -3.639509}},
+       3.294367,
+       0x10,
+       {-2, 2, 3, 5}},
+      // Arc corners: the curve came nearer to the base than the distance.
+      {"one loop, arc corners",
+       {{6.460689, 0.000523, 0},
+        {8.424670, 4.026533, 0},
+        {6.777069, 8.579651, 0},
+        {2.423191, 6.604754, 0},
+        {-0.319686, 10.757496, 0},
+        {-3.167917, 5.903286, 0},
+        {-6.823708, 6.559397, 0},
+        {-8.388039, 2.902566, 0},
+        {-7.731485, -0.805888, 5.307293},
+        {-8.673021, -3.823190, -2.028900},
+        {-5.730246, -6.770461, 0},
+        {-0.843540, -2.798012, 0},
+        {0.871900, -10.316695, 0},
+        {3.355664, -6.546508, 0},
+        {7.695129, -6.477690, 0},
+        {2.409835, -0.841893, 0}},
+       3.238524,
+       1,
+       {-11, -11, 9, 11}},
+  };
+  for (const Shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    const CDtArcLine base = Chain(sh.vs, 1);
+    ASSERT_EQ(base.CheckDir(), -1);
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(base, sh.d, -1, sh.flags), 1);
+    const std::vector<E> src = Elems(base), res = Elems(out);
+    const std::vector<Pt> srcPoly = Samples(src, 32), resPoly = Samples(res, 32);
+    // The caller keeps the pieces that run the base's way round: the points
+    // the result winds round in that sense.
+    int far = 0, missing = 0, near = 0;
+    for (double x = -11; x <= 9; x += 0.1)
+      for (double y = -11; y <= 11; y += 0.1) {
+        const Pt p{x, y};
+        if (!InsidePoly(srcPoly, p)) continue;
+        const double dist = DistToChain(src, p);
+        const bool kept = Winding(resPoly, p) * Area(srcPoly) > 0;
+        if (kept && dist < sh.d - 0.05) ++near;
+        if (x < sh.window.minX || x > sh.window.maxX || y < sh.window.minY || y > sh.window.maxY) continue;
+        if (dist < sh.d + 0.05) continue;
+        ++far;
+        if (!kept) ++missing;
+      }
+    EXPECT_GT(far, 0);
+    EXPECT_EQ(missing, 0) << "of " << far;
+    EXPECT_EQ(near, 0);
+  }
+}
+
 TEST(ArcLinePrepare, DistanceAndSide) {
   const std::vector<V> sloped{{2.5, 2.5, 0}, {0, 0, 0}, {10, 0, 0}};
   CDtArcLine tiny = Chain(sloped, 0);

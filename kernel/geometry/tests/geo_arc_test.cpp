@@ -170,6 +170,25 @@ TEST(GeoArc, ANewTipOnAnArcOfHugeAnglesEnds) {
   }
 }
 
+// The tip given stays where it was given, whichever tip is set, whichever
+// way the arc turns, however far off the other angle is: that one is moved
+// by whole turns, not the given one rounded to it.
+TEST(GeoArc, ANewTipStaysWhereGivenBesideAFarOffAngle) {
+  for (double far : {-1e17, 1e17, -1e30, 1e30, -4e12, 1000.0})
+    for (int cw : {0, 1})
+      for (bool setStart : {true, false}) {
+        SCOPED_TRACE(testing::Message() << far << (cw ? " cw" : " ccw") << (setStart ? " start" : " end"));
+        CDtArc a = Arc(0, 0, 1, 10, 80, 0, cw);
+        (setStart ? a.end : a.start) = far;
+        const DPoint p{0.6, 0.8};
+        ASSERT_EQ(setStart ? a.SetTipPoint(&p, nullptr) : a.SetTipPoint(nullptr, &p), 1);
+        const DPoint q = a.GetPoint(setStart ? a.start : a.end);
+        EXPECT_NEAR(q.x, p.x, 1e-9);
+        EXPECT_NEAR(q.y, p.y, 1e-9);
+        EXPECT_LE(a.GetOpenAngle(), 360 + 1e-6);
+      }
+}
+
 TEST(GeoArc, InsideSidesAndFeet) {
   CDtArc c = Arc(0, 0, 1, 0, 360, 1);
   DPoint justOut{1 + 1e-12, 0}, centre{0, 0};

@@ -329,6 +329,46 @@ TEST_F(MesServerTest, HoveringAnArcShowsAndWritesTheAngle) {
   EXPECT_EQ(Log(), Strings{"server 4009"});
 }
 
+// An arc picked away from its ends gives its counter-clockwise sweep, in
+// [0, 360] whether or not the layer's scale applies: a whole circle 360, an
+// arc whose ends meet 0. An arc whose angles are no numbers gives no angle
+// and nothing is confirmed.
+TEST_F(MesServerTest, ArcSweepRunsFromNoneToAWholeTurn) {
+  struct SweepCase {
+    const char* name;
+    double a1, a2;
+    DPoint pick;  // on the arc's circle, away from its ends
+    bool found;
+    double sweep;
+  };
+  const double nan = std::nan("");
+  const SweepCase cases[] = {
+      {"whole circle", 30, 390, {70, 30}, true, 360},
+      {"ends that meet", 90, 90, {70, 30}, true, 0},
+      {"a quarter", 0, 90, {70 + 10 * std::cos(kPi / 4), 40 + 10 * std::sin(kPi / 4)}, true, 90},
+      {"angles that are no numbers", nan, nan, {70, 30}, false, 0},
+  };
+  for (int scaleMode : {0, 1}) {
+    for (const SweepCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", scale mode " << scaleMode);
+      const DWORD arc = Arc(70, 40, 10, c.a1, c.a2);
+      ASSERT_GT(arc, 0u);
+      double value = -7;
+      CmdLauncher* l = Start("CCadsvMesAngle", scaleMode, &value);
+      ASSERT_NE(l, nullptr);
+      PickElem(l, arc, c.pick.x, c.pick.y);
+      if (c.found) {
+        EXPECT_NEAR(value, c.sweep, 1e-6);
+        EXPECT_EQ(Log(), Strings{"server 4009"});
+      } else {
+        EXPECT_EQ(value, -7);
+        EXPECT_TRUE(Log().empty());
+      }
+      M()->TerminateAll();
+    }
+  }
+}
+
 // The angle server recognises lines and arcs only: a polyline gives no angle.
 TEST_F(MesServerTest, TheAngleServerTakesLinesAndArcsOnly) {
   const DPoint corners[] = {{20, 60}, {30, 70}, {40, 60}};
