@@ -99,8 +99,12 @@ int CRoDIB::ThinTwoPass() {
 int CRoDIB::ThinHilditch() {
   const int W = GetWidth(), H = std::abs(GetHeight());
   std::vector<uint8_t> v = Unpack(*this, W, H);
-  auto val = [&](int x, int y) -> int {
-    if (x < 0 || y < 0 || x >= W || y >= H) return 1;
+  // Outside the image counts as foreground for the border test only, so that
+  // no stroke is thinned from the image's edge; for the end-point, isolation
+  // and connectivity tests it is background, or a stroke along the edge would
+  // look like the rim of a larger area and be thinned away entirely.
+  auto val = [&](int x, int y, int outside) -> int {
+    if (x < 0 || y < 0 || x >= W || y >= H) return outside;
     const int b = v[static_cast<size_t>(y) * W + x];
     return b == 2 ? -1 : b;
   };
@@ -118,17 +122,14 @@ int CRoDIB::ThinHilditch() {
       if (ShowProgress((100 * y / std::max(H, 1) + 100 * pass) / 20) == -9999) return -9999;
       for (int x = 0; x < W; ++x) {
         if (v[static_cast<size_t>(y) * W + x] != 1) continue;
-        int xs[10] = {0,
-                      val(x, y + 1),
-                      val(x - 1, y + 1),
-                      val(x - 1, y),
-                      val(x - 1, y - 1),
-                      val(x, y - 1),
-                      val(x + 1, y - 1),
-                      val(x + 1, y),
-                      val(x + 1, y + 1),
-                      0};
+        auto around = [&](int* xs, int outside) {
+          const int dx[8] = {0, -1, -1, -1, 0, 1, 1, 1}, dy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+          for (int k = 0; k < 8; ++k) xs[k + 1] = val(x + dx[k], y + dy[k], outside);
+        };
+        int xs[10] = {};
+        around(xs, 1);
         if (4 - (std::abs(xs[1]) + std::abs(xs[3]) + std::abs(xs[5]) + std::abs(xs[7])) < 1) continue;
+        around(xs, 0);
         int sum = 0, ones = 0;
         for (int k = 1; k <= 8; ++k) {
           sum += std::abs(xs[k]);

@@ -11,6 +11,16 @@ namespace RoGrid_detail {
 constexpr double kGridPi = 3.141592653589793;
 constexpr double kGridDegenerate = 1e-6;
 constexpr int kGridMinPixels = 7;
+// Indices and ring counts beyond this do not fit the items' int fields: a
+// grid whose origin lies that many steps away (a damaged drawing) is refused.
+constexpr double kGridMaxIndex = 1 << 30;
+
+// Whether real indices lo to hi (and the walk's widening by half again) stay
+// within the items' index range; false also for values that are no number.
+bool GridIndexable(double lo, double hi) {
+  return std::fabs(lo) * 1.5 + 3 < kGridMaxIndex && std::fabs(hi) * 1.5 + 3 < kGridMaxIndex &&
+         std::fabs(hi - lo) * 1.5 + 3 < kGridMaxIndex;
+}
 
 double GridRad(double degrees) { return degrees * kGridPi / 180.0; }
 double GridLen(DPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
@@ -164,6 +174,7 @@ int CRoGrid::TranslateLattice(const DRect* rect, TranslateFunc func, unsigned lo
     lo1 = k ? std::min(lo1, t1) : t1, hi1 = k ? std::max(hi1, t1) : t1;
     lo2 = k ? std::min(lo2, t2) : t2, hi2 = k ? std::max(hi2, t2) : t2;
   }
+  if (!GridIndexable(lo1, hi1) || !GridIndexable(lo2, hi2)) return 0;
   int i0, ni, j0, nj;
   GridIndexRange(lo1, hi1, GridLen(u), oblique, &i0, &ni);
   GridIndexRange(lo2, hi2, GridLen(v), oblique, &j0, &nj);
@@ -224,6 +235,7 @@ int CRoGrid::TranslatePolar(const DRect* rect, TranslateFunc func, unsigned long
     if (ZEROANGLE(360.0 - rays * step, 0)) rays -= 1;
   }
   const double reach = GridFarthestCorner(rect, origin);
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !(reach / ring < kGridMaxIndex)) return 0;
   GridTranslate item{};
   item.grid = this;
   item.family = 1;
@@ -286,6 +298,7 @@ int CRoGrid::FindPointXY(const DPoint* p, DPoint* out) const {
   if (!Axes(&u, &v)) return 0;
   double t1, t2;
   GridDecompose(DPoint{p->x - origin.x, p->y - origin.y}, u, v, &t1, &t2);
+  if (!GridIndexable(t1, t1) || !GridIndexable(t2, t2)) return 0;
   int lo1, hi1, lo2, hi2;
   GridNearIndices(t1, GridLen(u), &lo1, &hi1);
   GridNearIndices(t2, GridLen(v), &lo2, &hi2);

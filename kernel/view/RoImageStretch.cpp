@@ -264,13 +264,13 @@ CRoImageStretch::tStrectchImage* CRoImageStretch::Find(int key1, int key2) {
 
 int CRoImageStretch::Remove(int key1, int key2) {
   bool removed = false;
-  HBITMAP last = nullptr;
+  std::vector<HBITMAP> gone;
   for (auto it = m_list.begin(); it != m_list.end();) {
     tStrectchImage* e = *it;
     if ((key1 < 0 || e->nKey1 == key1) && (key2 < 0 || e->nKey2 == key2)) {
       if (e->hBitmap) {
         DeleteObject(e->hBitmap);
-        last = e->hBitmap;
+        gone.push_back(e->hBitmap);
       }
       delete e;
       it = m_list.erase(it);
@@ -280,19 +280,29 @@ int CRoImageStretch::Remove(int key1, int key2) {
     }
   }
   // Copies made from a deleted copy go with it.
-  if (last) Purge(last);
+  for (HBITMAP copy : gone) Purge(copy);
   return removed ? 1 : 0;
 }
 
 int CRoImageStretch::Purge(HBITMAP source) {
-  for (auto it = m_list.begin(); it != m_list.end();) {
-    tStrectchImage* e = *it;
-    if (!source || e->hSource == source) {
-      if (e->hBitmap) DeleteObject(e->hBitmap);
-      delete e;
-      it = m_list.erase(it);
-    } else {
-      ++it;
+  // The copies made from source, and those made from them in turn (a
+  // prepared copy of a quarter-size copy), so that none outlives its source.
+  std::vector<HBITMAP> sources{source};
+  while (!sources.empty()) {
+    const HBITMAP from = sources.back();
+    sources.pop_back();
+    for (auto it = m_list.begin(); it != m_list.end();) {
+      tStrectchImage* e = *it;
+      if (!from || e->hSource == from) {
+        if (e->hBitmap) {
+          DeleteObject(e->hBitmap);
+          if (from) sources.push_back(e->hBitmap);
+        }
+        delete e;
+        it = m_list.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
   return 1;

@@ -163,6 +163,7 @@ struct CRoVFont::AnalyzeState {
   double cw = 0, ch = 0, sp = 0, dcw = 0, dch = 0, dsp = 0;
   uint32_t base = 0;
   VlData cur{};
+  bool curSymbol = false;  // cur holds a symbol, which takes no further character
   // Openings met at the deepest level, laid out at that level.
   int flatOpenings = 0;
 
@@ -215,6 +216,7 @@ struct CRoVFont::AnalyzeState {
     n.text = p;
     n.anchor = -1;
     cur = n;
+    curSymbol = false;
   }
 
   void Store(bool last) {
@@ -304,7 +306,7 @@ struct CRoVFont::AnalyzeState {
       if ((vert || (level == 0 && !(vp.mask & VF_FIXEDPITCH))) && any) return r.minY - lsp;
       return cur.pos.y - (lsp + cur.charHeight);
     }
-    if (!vert && level == 0 && !(vp.mask & VF_FIXEDPITCH) && any) return r.maxY + lsp + ch;
+    if (level == 0 && !(vp.mask & VF_FIXEDPITCH) && any) return r.maxY + lsp + ch;
     return cur.pos.y + ch + lsp;
   }
 
@@ -352,7 +354,8 @@ struct CRoVFont::AnalyzeState {
     } else {
       cls = c == ' ' ? kSpace : kHalf;
     }
-    const bool busy = (cur.flags & (VL_SPACE | VL_WIDESPACE)) || (cur.flags & VL_SYMBOL) || (cur.flags & VL_ESCAPED);
+    const bool busy =
+        (cur.flags & (VL_SPACE | VL_WIDESPACE)) || (cur.flags & VL_SYMBOL) || (cur.flags & VL_ESCAPED) || curSymbol;
     if (cls == kHalf || cls == kSpace) {
       const bool space = cls == kSpace;
       if (perChar || (space && !mixed) || busy || !(cur.flags & VL_SINGLE))
@@ -380,6 +383,7 @@ struct CRoVFont::AnalyzeState {
   // A symbol character: its own run, the letters widened by their shapes.
   void Symbol(const char* p, unsigned c) {
     Next(true, mixed ? VL_MIXED : VL_DOUBLE, p);
+    curSymbol = true;
     cur.charHeight = dch;
     cur.space = dsp;
     cur.charWidth = dch * (varp ? 1.0 : 1.6);

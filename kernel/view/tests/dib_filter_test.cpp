@@ -134,6 +134,54 @@ TEST(DibFilter, MedianRemovesIsolatedPixelsAndFlipRestores) {
   EXPECT_EQ(d.DoDifference(4, 50), -2);  // point filters refuse one-bit images
 }
 
+// A four- or eight-bit image needs a grey palette for every filter but the
+// flip, the mirror and the noise; with the system colours the others refuse.
+TEST(DibFilter, PaletteImagesWithoutGreysRefuseTheFilters) {
+  const struct {
+    int depth, mode, want;
+  } cases[] = {{8, 0, -2}, {8, 1, -2}, {8, 2, -2}, {8, 3, -2}, {8, 4, -2}, {8, 5, -2}, {8, 6, -2},
+               {8, 20, 0}, {8, 21, 0}, {8, 50, 0}, {4, 0, -2},  {4, 4, -2},  {4, 20, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.depth << " bits, mode " << c.mode);
+    CRoDIB d;
+    ASSERT_EQ(d.CreateNewDIB(24, 4, 4, 0), 0);
+    ASSERT_EQ(d.DoChangeColorDepths(c.depth, 1), 0);
+    const RGBQUAD first = d.GetColors()[9];
+    EXPECT_EQ(d.DoDifference(c.mode, 50), c.want);
+    EXPECT_EQ(d.GetColors()[9].rgbRed, first.rgbRed);  // the palette is left alone
+  }
+}
+
+// Any thinning type but 1 is the two-sub-iteration method. Hilditch counts
+// what lies outside the image as foreground for its border test, so a stroke
+// along the border is not eaten from that side, and is not eaten away either.
+TEST(DibFilter, ThinningTypesAndStrokesAlongTheBorder) {
+  CRoDIB a, b;
+  Draw(a, {".......", ".#####.", ".#####.", ".#####.", "......."});
+  Draw(b, {".......", ".#####.", ".#####.", ".#####.", "......."});
+  ASSERT_EQ(a.DoThinning(0), 0);
+  ASSERT_EQ(b.DoThinning(7), 0);
+  EXPECT_EQ(Read(a), Read(b));
+  // Strokes along each edge of the image keep their outer row or column,
+  // one pixel wide, and are not thinned away.
+  const struct {
+    const char* name;
+    std::vector<std::string> in, out;
+  } edges[] = {
+      {"top", {"#######", "#######", "......."}, {"#######", ".......", "......."}},
+      {"bottom", {".......", "#######", "#######"}, {".......", ".......", "#######"}},
+      {"left", {"##.", "##.", "##.", "##.", "##."}, {"#..", "#..", "#..", "#..", "#.."}},
+      {"right", {".###", ".###", ".###", ".###", ".###"}, {"...#", "...#", "...#", "...#", "...#"}},
+  };
+  for (const auto& c : edges) {
+    SCOPED_TRACE(c.name);
+    CRoDIB d;
+    Draw(d, c.in);
+    ASSERT_EQ(d.DoThinning(1), 0);
+    EXPECT_EQ(Read(d), c.out);
+  }
+}
+
 TEST(DibFilter, PointFiltersChangeTheGreyPalette) {
   // Value 0 gives black, above 100 white; a negative value has the factor 0:
   // brightness and gamma give black, contrast the middle level.
@@ -232,6 +280,15 @@ TEST(DibFilter, MonochromeUsesTheLevelForTheCallOnly) {
   EXPECT_EQ(d.GetPixel1(0, row), 0);  // grey 180 below 200: black
   EXPECT_EQ(d.GetPixel1(1, row), 1);  // white
   EXPECT_EQ(d.GetPixel1(2, row), 0);
+  // Level 0: the current white level decides, and stays.
+  CRoDIB z;
+  ASSERT_EQ(z.CreateNewDIB(24, 2, 1, 0), 0);
+  z.sSetPixel(0, 0, RGBQUAD{BYTE(level - 10), BYTE(level - 10), BYTE(level - 10), 0});
+  z.sSetPixel(1, 0, RGBQUAD{BYTE(level + 10), BYTE(level + 10), BYTE(level + 10), 0});
+  ASSERT_EQ(z.ToMonoChrome(0), 0);
+  EXPECT_EQ(z.GetPixel1(0, 0), 0);
+  EXPECT_EQ(z.GetPixel1(1, 0), 1);
+  EXPECT_EQ(CRoDIB::GetWhiteLevel(), level);
   CRoDIB g;
   ASSERT_EQ(g.CreateNewDIB(24, 2, 1, 0), 0);
   g.sSetPixel(0, 0, RGBQUAD{255, 255, 255, 0});

@@ -497,6 +497,41 @@ TEST_F(RasterPicture, PreparedCopiesAndTheCache) {
   EXPECT_EQ(cache->GetCount(), 0);
 }
 
+// DeleteDispCache by id and sub: which of the copies (7, 1), (7, 2) and
+// (8, 1) stay.
+TEST_F(RasterPicture, DeleteDispCacheByIdAndSub) {
+  CRoDIB src;
+  ASSERT_EQ(src.CreateNewDIB(24, 30, 20, 0), 0);
+  FillPattern(src);
+  HANDLE pic = src.GetBitmapHandle();
+  CRoImageStretch* cache = view.GetImageStretch();
+  struct Case {
+    int id, sub;
+    bool keep71, keep72, keep81;
+  };
+  const int source = int(reinterpret_cast<intptr_t>(pic));
+  const Case cases[] = {
+      {7, 1, false, true, true},   {7, -1, false, false, true}, {8, 0, true, true, true},
+      {9, -1, true, true, true},   {-5, 0, true, true, true},   {-1, 0, false, false, false},
+      {0x10000, 0, false, false, false}, {0x10000, source, false, false, false},
+      {0x10000, source + 1000, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << ", " << c.sub);
+    Begin();
+    for (const auto& [id, sub] : {std::pair{7, 1}, std::pair{7, 2}, std::pair{8, 1}})
+      ASSERT_EQ(view.DrawPicture(id, sub, 10, 10, 60, 40, -1, 0, 0, pic, 0, 0, nullptr), 1);
+    view.DrawEnd();
+    open = false;
+    ASSERT_EQ(cache->GetCount(), 3);
+    view.DeleteDispCache(c.id, c.sub);
+    EXPECT_EQ(cache->Find(7, 1) != nullptr, c.keep71);
+    EXPECT_EQ(cache->Find(7, 2) != nullptr, c.keep72);
+    EXPECT_EQ(cache->Find(8, 1) != nullptr, c.keep81);
+    view.DeleteDispCache(-1, 0);
+  }
+}
+
 TEST_F(RasterPicture, HugeBitmapsGoThroughAQuarterCopy) {
   CRoDIB big;
   ASSERT_EQ(big.CreateNewDIB(24, 2000, 1000, 0), 0);  // 6 MB of pixels
@@ -514,8 +549,11 @@ TEST_F(RasterPicture, HugeBitmapsGoThroughAQuarterCopy) {
   ASSERT_EQ(view.DrawPicture(1, 1, 0, 0, 100, 50, -1, 0, 0, pic, 0, 0, nullptr), 1);
   EXPECT_EQ(cache->Find(0x10000, key2)->hBitmap, made);
   Save("picture-quarter-copy");
+  ASSERT_NE(cache->Find(1, 1), nullptr);  // the prepared copy, made from the quarter copy
   view.DeleteDispCache(0x10000, key2);
   EXPECT_EQ(cache->Find(0x10000, key2), nullptr);
+  EXPECT_EQ(cache->Find(1, 1), nullptr);  // goes with the quarter copy it was made from
+  EXPECT_EQ(cache->GetCount(), 0);
   // Shown at a third of its width: no quarter copy.
   const RECT rc{0, 0, kW, kH};
   const DRect a{0, 0, 200, 150};
@@ -544,6 +582,14 @@ TEST(RasterStretchCache, EntriesKeysAndSources) {
   ASSERT_NE(cache.Add(0, &part, 2, 1, e2->hBitmap, 1, 1, 0, 0), nullptr);
   EXPECT_EQ(cache.GetCount(), 2);
   EXPECT_EQ(cache.Remove(1, 1), 1);
+  EXPECT_EQ(cache.GetCount(), 0);
+  // Removing several entries at once takes the copies made from each of them.
+  auto* a = cache.Add(0, &all, 6, 1, src.GetBitmapHandle(), 1, 1, 0, 0);
+  auto* b = cache.Add(0, &all, 6, 2, src.GetBitmapHandle(), 1, 1, 0, 0);
+  ASSERT_TRUE(a && b);
+  ASSERT_NE(cache.Add(0, &part, 7, 1, a->hBitmap, 1, 1, 0, 0), nullptr);
+  ASSERT_NE(cache.Add(0, &part, 7, 2, b->hBitmap, 1, 1, 0, 0), nullptr);
+  EXPECT_EQ(cache.Remove(6, -1), 1);
   EXPECT_EQ(cache.GetCount(), 0);
   ASSERT_NE(cache.Add(0, &all, 3, 1, src.GetBitmapHandle(), 1, 1, 0, 0), nullptr);
   ASSERT_NE(cache.Add(0, &all, 4, 1, src.GetBitmapHandle(), 1, 1, 4500, 0), nullptr);

@@ -459,3 +459,59 @@ TEST(VFontLayout, MissingTextGivesNothing) {
 }
 
 }  // namespace vfont_layout_test
+namespace vfont_layout_test {
+
+// A break upwards at the top level goes above the line's highest run, also in
+// vertical writing: the sub-text's second line here lies 1.2 above the line.
+TEST(VFontLayout, BreaksUpwardsRiseAboveTheWholeLine) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    VfParam p = Param("A\x1B[B\x1B~C\x1B]D\x1B~E");
+    if (vertical) p.mask |= VF_VERTICAL;
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    ASSERT_EQ(f.GetVlCount(), 5);
+    VlData a, e;
+    ASSERT_TRUE(f.GetVlData(0, &a) && f.GetVlData(4, &e));
+    ASSERT_EQ(e.line, 1);
+    // Horizontal: the sub-text's second line at 7, then the line gap and a
+    // cell. Vertical (cells 4 by 2, the sub-text's 1.6 by 0.8): the rise 1.2,
+    // the gap and a cell turned into x, and A moved back 0.6 to centre on
+    // its line, which the sub-text widens to 3.2.
+    if (vertical)
+      EXPECT_NEAR(e.pos.x - a.pos.x, (1.2 + 1 + 2) + 0.6, 1e-9);
+    else
+      EXPECT_NEAR(e.pos.y - a.pos.y, (7 - 5) + 1 + 4, 1e-9);
+  }
+}
+
+// A symbol stands alone in its run: the characters after it start a run of
+// their own with their own cells, whatever the symbol.
+TEST(VFontLayout, SymbolsStandAlone) {
+  const struct {
+    const char* what;
+    std::u16string text;
+  } cases[] = {
+      {"symbol then kanji", u"\uE080\u4E00\u4E01"},
+      {"symbol then half-width", u"\uE07Fab"},
+      {"letter symbol then kanji", u"\uE041\u4E00\u4E01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string s = U16(c.text);
+    VfParam p = Param(Bytes(s));
+    p.faceName = "IPAGothic";
+    CRoVFont f;
+    ASSERT_EQ(f.MakeData(&p, 1, 0), 1);
+    ASSERT_EQ(f.GetVlCount(), 2);
+    VlData sym, rest;
+    ASSERT_TRUE(f.GetVlData(0, &sym) && f.GetVlData(1, &rest));
+    EXPECT_EQ(sym.chars, 1);
+    EXPECT_EQ(sym.bytes, 2);
+    EXPECT_EQ(rest.chars, 2);
+    EXPECT_NEAR(rest.pos.x, sym.pos.x + sym.width, 1e-9);
+    EXPECT_LT(rest.charWidth, sym.charWidth);  // the characters' own cells, not 1.6 times the height
+  }
+}
+
+}  // namespace vfont_layout_test

@@ -232,6 +232,41 @@ TEST(Grid, StopsAndDegenerateGrids) {
   EXPECT_EQ(none.Translate(static_cast<const DRect*>(nullptr), nullptr, 0), 0);
 }
 
+// A damaged drawing may hold a grid whose origin lies beyond the reach of
+// the items' indices, or that is no number: the walk and the search refuse it
+// (result 0, nothing reported) rather than count past the int range, and a
+// polar grid whose rings could never reach the rectangle's corners ends.
+TEST(Grid, GridsBeyondTheIndexRangeAreRefused) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    int kind;
+    DPoint origin, pitch;
+    bool lines;
+  } cases[] = {
+      {"lattice far away", 0, {1e15, 0}, {1, 1}, false},
+      {"lattice lines far away", 0, {0, -1e15}, {1, 1}, true},
+      {"oblique far away", 1, {1e12, 1e12}, {0.001, 0.001}, false},
+      {"lattice at no number", 0, {nan, 0}, {1, 1}, false},
+      {"polar rings far away", 2, {1e300, 0}, {30, 10}, true},
+      {"polar points far away", 2, {0, 1e18}, {30, 1}, false},
+      {"polar at no number", 2, {0, nan}, {30, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRoGrid g(c.kind, 0, c.origin, c.pitch, 0, 0, 5, 5);
+    if (c.lines) g.flags = CRoGrid::FLAG_LINES;
+    int rc = 1;
+    EXPECT_TRUE(Walk(g, DRect{0, 0, 10, 10}, &rc).empty());
+    EXPECT_EQ(rc, 0);
+    if (c.kind != 2) {
+      DPoint out[9];
+      const DPoint q{5, 5};
+      EXPECT_EQ(g.FindPointXY(&q, out), 0);
+    }
+  }
+}
+
 TEST(Grid, FindPointXY) {
   const CRoGrid g = Lattice(0, 10, 10, 0);
   DPoint out[9];

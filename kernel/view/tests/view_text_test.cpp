@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,6 +232,78 @@ TEST(VFontCurves, FixedValuesAndBeziers) {
   std::vector<DPoint> c = {{0, 0}, {1, 1}};
   EXPECT_EQ(CRoVFont::TTCloseContour(&c), 3);
   EXPECT_DOUBLE_EQ(c.back().x, 0);
+}
+
+// Glyph outlines to contours: line curves as straight cubic segments, a
+// quadratic spline as cubic controls, an open contour closed by a segment and
+// marked (the mark staying for the character's later contours), points moved
+// by the pen, and a header of another type ending the walk.
+TEST(VFontCurves, GlyphOutlinesBecomeContours) {
+  struct Probe : CRoVFont {
+    int Analyze(double x, double y, const std::vector<uint8_t>& buf) {
+      return TTAnalizeTTPolygon(x, y, buf.data(), DWORD(buf.size()));
+    }
+  } probe;
+  std::vector<uint8_t> buf;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) buf.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    buf.push_back(uint8_t(v));
+    buf.push_back(uint8_t(v >> 8));
+  };
+  auto point = [&](double x, double y) {
+    for (double v : {x, y}) {
+      const FIXED f = CRoVFont::TTSetFixedFromDouble(v);
+      uint8_t raw[sizeof f];
+      std::memcpy(raw, &f, sizeof f);
+      buf.insert(buf.end(), raw, raw + sizeof f);
+    }
+  };
+  auto contour = [&](uint32_t type, DPoint start, const std::vector<std::pair<WORD, std::vector<DPoint>>>& curves) {
+    const size_t at = buf.size();
+    put32(0);
+    put32(type);
+    point(start.x, start.y);
+    for (const auto& [kind, pts] : curves) {
+      put16(kind);
+      put16(WORD(pts.size()));
+      for (const DPoint& q : pts) point(q.x, q.y);
+    }
+    const uint32_t cb = uint32_t(buf.size() - at);
+    std::memcpy(&buf[at], &cb, 4);
+  };
+  contour(TT_POLYGON_TYPE, {0, 0}, {{TT_PRIM_LINE, {{10, 0}, {10, 10}}}});                        // open
+  contour(TT_POLYGON_TYPE, {0, 0}, {{TT_PRIM_QSPLINE, {{3, 6}, {6, 0}}}, {TT_PRIM_LINE, {{0, 0}}}});  // closed
+  contour(0, {0, 0}, {{TT_PRIM_LINE, {{1, 0}, {1, 1}}}});                                         // ends the walk
+  contour(TT_POLYGON_TYPE, {0, 0}, {{TT_PRIM_LINE, {{1, 0}, {1, 1}}}});
+  ASSERT_EQ(probe.Analyze(5, 7, buf), 5);
+  ASSERT_EQ(probe.GetVfCount(), 5);
+  const struct {
+    int flags;
+    std::vector<DPoint> pts;
+  } want[] = {
+      {1, {{0, 0}, {0, 0}, {10, 0}, {10, 0}, {10, 0}, {10, 10}, {10, 10}, {10, 10}, {0, 0}, {0, 0}}},
+      {1, {{0, 0}, {2, 4}, {4, 4}, {6, 0}, {6, 0}, {0, 0}, {0, 0}}},
+  };
+  int index = 0;
+  for (const auto& w : want) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(probe.RefVfData()[index].kind, 8);
+    DtPolyLine_First head;
+    std::memcpy(&head, &probe.RefVfData()[index].body, sizeof head);
+    EXPECT_EQ(head.flags, w.flags);
+    CDtPolyLine pl;
+    ASSERT_EQ(CRoVFont::GetVfDataPolyLine(probe.RefVfData(), probe.GetVfCount(), &index, &pl), 1);
+    ++index;
+    ASSERT_EQ(pl.GetCount(), int(w.pts.size()));
+    for (int i = 0; i < pl.GetCount(); ++i) {
+      DPoint q;
+      pl.GetPoint(i, &q);
+      EXPECT_NEAR(q.x, w.pts[size_t(i)].x + 5, 1e-4) << i;
+      EXPECT_NEAR(q.y, w.pts[size_t(i)].y - 7, 1e-4) << i;
+    }
+  }
 }
 
 // ---- texts on a view ----
