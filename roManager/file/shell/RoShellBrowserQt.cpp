@@ -364,17 +364,7 @@ int CRoShellBrowser::OnInitDialog() {
   FillFolderCombo();
   PrepareFilters();
   FillFilterCombo();
-  // A name of no listed type becomes the filter combo's extra entry.
-  if (!m_strFileName.IsEmpty() && m_strFileName.Find('.') >= 0 && FindFilterByName(m_strFileName, 1) < 0) {
-    SetFilterString(m_strFileName, -1, 0);
-  }
   GetCbFilterList()->setCurrentIndex(m_nFilterIndex);
-  // The default extension from a single pattern.
-  if (m_strPattern.Find(';') < 0) {
-    const int dot = m_strPattern.Find('.', 1);
-    if (dot > 0 && m_strPattern.Mid(dot + 1).FindOneOf("*?") < 0) m_strDefExt = m_strPattern.Mid(dot);
-  }
-  if ((m_dwCond & RO_SHBROWS_SAVE) && m_strFileName == "*" + m_strDefExt) m_strFileName.Empty();
   FillHistoryCombo();
   m_pSearch->m_places = m_folderList;
   GetShellTreeCtrl()->BuildTree();

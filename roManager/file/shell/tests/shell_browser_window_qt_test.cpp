@@ -277,6 +277,31 @@ TEST_F(BrowserWindowTest, TheReadOnlyBoxShowsOnlyWhenOpeningWithoutTheHideFlag) 
   }
 }
 
+// A given name of no listed type leaves the first filter entry chosen and
+// adds no entry of its own; a listed one chooses its entry.
+TEST_F(BrowserWindowTest, AGivenNameOfNoListedTypeLeavesTheFirstFilter) {
+  const struct {
+    const char* name;
+    int index;
+  } cases[] = {{"plan.xyz", 0}, {"plan.zpw", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = Browser();
+    b->SetFileName(c.name);
+    int entries = -1, selected = -2;
+    std::string pattern;
+    Run(*b, [&](CRoShellBrowser& br) {
+      entries = br.GetCbFilterList()->count();
+      selected = br.GetCbFilterList()->currentIndex();
+      pattern = br.GetCurrentPattern().GetString();
+    });
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(selected, c.index);
+    EXPECT_EQ(b->GetFilterIndex(), c.index);
+    EXPECT_EQ(pattern, c.index == 0 ? "*.*" : "*.zpw");
+  }
+}
+
 // The set-up hands every control of the keyboard table its window.
 TEST_F(BrowserWindowTest, EveryControlOfTheKeyboardTableIsFound) {
   auto b = Browser();
