@@ -244,8 +244,11 @@ TEST_F(BrowserWindowTest, TheAdditionalCheckBoxShowsOnlyWhenEnabled) {
     Run(*b, [&](CRoShellBrowser& br) {
       auto* box = br.GetFileNameDlg()->findChild<QCheckBox*>("10026");
       shown = box != nullptr && box->isVisible();
+      // The user's choice is what the caller reads afterwards.
+      if (shown) box->click();
     });
     EXPECT_EQ(shown, enabled != 0);
+    EXPECT_EQ(CRoShellBrowser::GetAdditionalCheckBoxValue(2), enabled ? 0 : 1);
     CRoShellBrowser::SetAdditionalCheckBox(-1, 0, nullptr, 0);
   }
 }
