@@ -565,6 +565,76 @@ TEST(DimExtLineProc, StretchRebuildsOnlyLinearDimensionsLines) {
   }
 }
 
+// Extending a built extension line: its line is (2, -4) to (2, 2), the base
+// point (2, -5) 1 behind the start, the foot point (2, 0) 2 before the end. A
+// new start keeps the gap to the base point; a start in front of the old one
+// keeps the overshoot beyond the foot point; a new end must stay between the
+// old end and the foot point when it shortens the line; the line cannot start
+// at the foot point nor become zero long.
+TEST(DimExtLineProc, ExtendKeepsTheGapAndTheOvershoot) {
+  struct Case {
+    const char* name;
+    bool p, q;
+    DPoint newStart, newEnd;
+    int result;
+    DtLine line;   // the record's line afterwards
+    double baseY;  // the base point afterwards
+  } cases[] = {
+      {"start pulled back", true, false, {2, -6}, {}, 1, {{2, -6}, {2, 2}}, -7},
+      {"start pushed in", true, false, {2, -2}, {}, 1, {{2, -2}, {2, 2}}, -3},
+      {"start onto the foot point", true, false, {2, 0}, {}, 0, {{2, -4}, {2, 2}}, -5},
+      {"start beyond the end", true, false, {2, 3}, {}, 1, {{2, 3}, {2, -2}}, 4},
+      {"end shortened", false, true, {}, {2, 1}, 1, {{2, -4}, {2, 1}}, -5},
+      {"end past the foot point", false, true, {}, {2, -1}, 0, {{2, -4}, {2, 2}}, -5},
+      {"end lengthened", false, true, {}, {2, 3}, 1, {{2, -4}, {2, 3}}, -5},
+      {"zero long", true, true, {2, 1}, {2, 1}, 0, {{2, -4}, {2, 2}}, -5},
+  };
+  CRoDimExtLineProc proc;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoDtbRecord r = BlockRecord(brask_test::ExtLineBlock(20, 0x4000004, false));
+    EXPECT_EQ(proc.Extend(&r, c.p ? &c.newStart : nullptr, c.q ? &c.newEnd : nullptr), c.result);
+    DtLine l{};
+    r.GetDtLine(&l);
+    EXPECT_NEAR(l.start.x, c.line.start.x, 1e-9);
+    EXPECT_NEAR(l.start.y, c.line.start.y, 1e-9);
+    EXPECT_NEAR(l.end.x, c.line.end.x, 1e-9);
+    EXPECT_NEAR(l.end.y, c.line.end.y, 1e-9);
+    DimExtLineAttr a;
+    ASSERT_EQ(proc.GetExAttr(&r, &a), 1);
+    EXPECT_EQ(a.DimAttr & DIMATTR_INVALID, 0u);
+    EXPECT_NEAR(a.Base[1], c.baseY, 1e-9);
+    EXPECT_NEAR(a.FootY, 0.0, 1e-9);
+  }
+
+  // This class's block readers never mark the record a dimension component,
+  // so the extension still reaches its line; a record marked so keeps its
+  // line and only its construction data follow.
+  CRoDtbRecord r = BlockRecord(brask_test::ExtLineBlock(20, 0x4000004, false));
+  uint8_t copy[80] = {};
+  EXPECT_NE(proc.GetExAttr(&r), nullptr);
+  EXPECT_EQ(proc.GetExAttr(&r, copy, sizeof copy), 1);
+  EXPECT_EQ(r.GetCondition() & DIM_COND_COMPONENT, 0u);
+  const DPoint back{2, -6};
+  EXPECT_EQ(proc.Extend(&r, &back, nullptr), 1);
+  CRoDtbRecord part = BlockRecord(brask_test::ExtLineBlock(20, 0x4000004, false));
+  part.ConditionON(DIM_COND_COMPONENT);
+  EXPECT_EQ(proc.Extend(&part, &back, nullptr), 0);
+  DtLine l{};
+  part.GetDtLine(&l);
+  EXPECT_NEAR(l.start.y, -4, 1e-9);
+  DimExtLineAttr a;
+  ASSERT_EQ(proc.GetExAttr(&part, &a), 1);
+  EXPECT_NEAR(a.Base[1], -7, 1e-9);
+
+  // Without construction data the ends are set as given; the block is marked invalid.
+  CRoDtbRecord bad = BlockRecord(brask_test::ExtLineBlock(5, 0x4000004, false));
+  EXPECT_EQ(proc.Extend(&bad, &back, nullptr), 1);
+  bad.GetDtLine(&l);
+  EXPECT_NEAR(l.start.y, -6, 1e-9);
+  EXPECT_NE(proc.GetDimAttr(&bad) & DIMATTR_INVALID, 0u);
+}
+
 TEST(DimExtLineProc, DeleteHidesFirstAndTheTwinIsFound) {
   ExtSheet s;
   auto recs = s.ExtRecords();

@@ -494,6 +494,37 @@ TEST(DimTextProc, DeleteClearsTextCarrier) {
   EXPECT_EQ(plain.GetDimAttr(&after) & DIMATTR_DIMLINE, DIMATTR_DIMLINE);
 }
 
+// The store's own deletion of a dimension's text reaches the procedure: the
+// text goes, the part that carried it loses the bit, and the other parts
+// keep their blocks as they were.
+TEST(DimTextProc, DeletingTheTextFromTheStoreClearsTheCarrier) {
+  Sheet s;
+  std::unique_ptr<CRoDimension> dim(s.Build());
+  dim->FindDimensionLine()->SetDimAttr(DIMATTR_DIMLINE | DIMATTR_TEXTCARRIER);
+  auto* t = new CRoDimText(&s.fig);
+  t->SetText(DPoint{70, 60}, 1, 0, 0.0, "", DIMATTR_TEXT);
+  dim->AddEntTail(t, 1);
+  t->ModifyDimString(100.0, nullptr, nullptr);
+  ASSERT_GT(dim->Write(s.set, s.std, 0), 0);
+  const DWORD line = dim->FindDimensionLine()->GetElemNo();
+  const DWORD ext = dim->FindExtLine(1)->GetElemNo();
+  auto block = [&](DWORD a) {
+    CRoDtbRecord r = s.ReadRec(a);
+    DWORD size = 0;
+    const auto* p = static_cast<const uint8_t*>(r.GetExAttr(r.GetDtbRecordPtr()->exAttrName, &size));
+    return p != nullptr ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>();
+  };
+  const std::vector<uint8_t> extBefore = block(ext);
+  ASSERT_FALSE(extBefore.empty());
+  CRoDtbRecord text = s.ReadRec(t->GetElemNo());
+  EXPECT_NE(s.set->Delete(text), 0);
+  EXPECT_TRUE(s.ReadRec(t->GetElemNo()).IsDelete());
+  CRoDimEntityProc plain;
+  CRoDtbRecord after = s.ReadRec(line);
+  EXPECT_EQ(plain.GetDimAttr(&after) & DIMATTR_TEXTCARRIER, 0u);
+  EXPECT_EQ(block(ext), extBefore);
+}
+
 // Transforms keep texts readable: the reading angle, swapped alignment, the
 // gap kept off the line and the value following the transform.
 TEST(DimTextProc, TransformsKeepTextsReadable) {

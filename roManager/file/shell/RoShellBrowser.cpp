@@ -164,6 +164,7 @@ int CRoShellBrowser::SetGeneralAttr() {
   m_sizePreview = SIZE{a.nPreviewCx, a.nPreviewCy};
   m_sizeList = SIZE{a.nListCx, a.nListCy};
   m_bShellThumbs = a.bShellThumbnail;
+  m_bShareListing = 1;
   return 1;
 }
 

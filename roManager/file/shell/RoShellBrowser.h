@@ -203,8 +203,9 @@ class CRoShellBrowser {
   // Filters.
   int MakeFigFilterString();
   // The filter at the start: the list built when none was given, the entry
-  // chosen by the file name's extension, else (for the drawing key, when the
-  // name gives no usable extension) the entry stored at the last close.
+  // chosen by the file name's extension (else the first), the default
+  // extension of its single pattern, then (for the drawing key, when neither
+  // the name nor that extension is usable) the entry stored at the last close.
   void PrepareFilters();
   int GetFirstConvEntry() const { return m_nFirstConv; }
   int GetFilterIndex() const { return m_nFilterIndex; }

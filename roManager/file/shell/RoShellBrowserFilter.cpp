@@ -119,9 +119,18 @@ int CRoShellBrowser::MakeFigFilterString() {
 
 void CRoShellBrowser::PrepareFilters() {
   if (m_strFilter.IsEmpty()) MakeFigFilterString();
-  // With the window a name that matches no entry becomes the filter combo's extra entry afterwards.
+  // A name of no listed type leaves the first entry (the extra entry it would
+  // make goes when the combo is filled).
   if (!m_strFileName.IsEmpty()) m_nFilterIndex = FindFilterByName(m_strFileName, m_bInitialising);
   if (m_nFilterIndex < 0) m_nFilterIndex = 0;
+  SetFilterIndex(m_nFilterIndex);
+  // The default extension of a single pattern, before a stored filter is
+  // restored for a name of no usable extension.
+  if (m_strPattern.Find(';') < 0) {
+    const int dot = m_strPattern.Find('.', 1);
+    if (dot > 0 && m_strPattern.Mid(dot + 1).FindOneOf("*?") < 0) m_strDefExt = m_strPattern.Mid(dot);
+  }
+  if ((m_dwCond & RO_SHBROWS_SAVE) && m_strFileName == "*" + m_strDefExt) m_strFileName.Empty();
   if (m_strRegKey == "FigOpenSave") {
     const int dot = m_strFileName.ReverseFind('.');
     const CString ext = dot >= 0 ? m_strFileName.Mid(dot) : m_strDefExt;

@@ -239,10 +239,7 @@ int CRoShellBrowser::OnCreate() {
                    [this](int) { OnCommand(IDC_FOLDER_COMBO, CBN_SELCHANGE); });
   CDlgBarShellFilename::GetShared().bHideReadOnly = (m_dwCond & (RO_SHBROWS_SAVE | RO_SHBROWS_HIDEREADONLY)) ? 1 : 0;
   m_pDlg->setWindowTitle(brask::ui::QtString(GetTitle()));
-  ReadCommonAttr();
-  SetGeneralAttr();
-  m_bShareListing = 1;
-  ReadWindowAttr();
+  LoadSettings();
   const tagBrowserWindowAttr& w = WindowAttr();
   if (w.nColumn0 <= 0) {
     m_pDlg->resize(kDefaultCx, kDefaultCy);
@@ -318,10 +315,10 @@ int CRoShellBrowser::OnCreate() {
   SetPreviewImageSize(m_sizePreview.cx, m_sizePreview.cy);
   SetListImageSize(m_sizeList.cx, m_sizeList.cy);
   if ((m_dwCond & RO_SHBROWS_SAVE) || !(m_dwCond & RO_SHBROWS_MULTI)) list->SetSingleSelect();
+  // The file history was read with the other settings, unless one was given.
   if (!m_strRegKey.IsEmpty() && m_bSaveHistory) {
     CRoRegistry reg(nullptr, KEY_READ);
     if (reg.Open(GetSettingsPath())) {
-      if (m_fileHistory.GetSize() == 0) ReadHistory(reg, "FileHistory-", m_fileHistory);
       ReadHistory(reg, "SearchFile-", m_pSearch->m_arrNameHistory);
       ReadHistory(reg, "SearchPlace-", m_pSearch->m_arrPlaceHistory);
     }
@@ -367,17 +364,7 @@ int CRoShellBrowser::OnInitDialog() {
   FillFolderCombo();
   PrepareFilters();
   FillFilterCombo();
-  // A name of no listed type becomes the filter combo's extra entry.
-  if (!m_strFileName.IsEmpty() && m_strFileName.Find('.') >= 0 && FindFilterByName(m_strFileName, 1) < 0) {
-    SetFilterString(m_strFileName, -1, 0);
-  }
   GetCbFilterList()->setCurrentIndex(m_nFilterIndex);
-  // The default extension from a single pattern.
-  if (m_strPattern.Find(';') < 0) {
-    const int dot = m_strPattern.Find('.', 1);
-    if (dot > 0 && m_strPattern.Mid(dot + 1).FindOneOf("*?") < 0) m_strDefExt = m_strPattern.Mid(dot);
-  }
-  if ((m_dwCond & RO_SHBROWS_SAVE) && m_strFileName == "*" + m_strDefExt) m_strFileName.Empty();
   FillHistoryCombo();
   m_pSearch->m_places = m_folderList;
   GetShellTreeCtrl()->BuildTree();

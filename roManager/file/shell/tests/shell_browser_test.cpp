@@ -691,6 +691,47 @@ TEST_F(ShellBrowserTest, TheDrawingKeyRestoresTheLastFilterWhenTheNameGivesNoTyp
   prop->SetOptions(RO_OPT_KNOWN_EXT, option != 0);
 }
 
+// Saving a drawing: the extension of the chosen entry's single pattern is the
+// default extension before the stored filter is considered, so a name without
+// an extension keeps the first entry when that extension is a known one; a
+// name of an unknown type still restores the stored filter.
+TEST_F(ShellBrowserTest, TheChosenEntrysExtensionCountsBeforeTheStoredFilter) {
+  CRoUserProperty* prop = roGetUserProperty();
+  const DWORD option = prop->GetOptions(RO_OPT_KNOWN_EXT);
+  prop->SetOptions(RO_OPT_KNOWN_EXT, 1);
+  CString convEntry, firstPattern;
+  {
+    CRoShellBrowser b;
+    b.SetBrowsCondition(RO_SHBROWS_SAVE);
+    b.SetFileTypeFilter(kDxfNameKind);
+    b.MakeFigFilterString();
+    convEntry = b.GetFilterEntries()[b.GetFirstConvEntry()].first;
+    firstPattern = b.GetFilterEntries()[0].second;
+  }
+  ASSERT_EQ(firstPattern.Find(';'), -1);
+  {
+    CRoRegistry reg;
+    ASSERT_TRUE(reg.Create(SettingsPath("FigOpenSave")));
+    reg.Write("FiltertExtWrite", convEntry);
+  }
+  const struct {
+    const char* name;
+    bool wantConv;
+  } cases[] = {{"", false}, {"plan", false}, {"plan.xyz", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoShellBrowser b;
+    b.SetRegistryKey("FigOpenSave", 0);
+    b.SetBrowsCondition(RO_SHBROWS_SAVE);
+    b.SetFileTypeFilter(kDxfNameKind);
+    b.SetFileName(c.name);
+    b.PrepareFilters();
+    EXPECT_EQ(b.GetFilterIndex(), c.wantConv ? b.GetFirstConvEntry() : 0);
+    EXPECT_EQ(b.GetDefExt(), firstPattern.Mid(1));
+  }
+  prop->SetOptions(RO_OPT_KNOWN_EXT, option != 0);
+}
+
 TEST_F(ShellBrowserTest, TheFolderComboListsTheFoldersAndACurrentFolderOfItsOwn) {
   CRoMultiFolder list;
   list.SetFolder(-1, "Plans", "/d/plans", 0);

@@ -244,10 +244,112 @@ TEST_F(BrowserWindowTest, TheAdditionalCheckBoxShowsOnlyWhenEnabled) {
     Run(*b, [&](CRoShellBrowser& br) {
       auto* box = br.GetFileNameDlg()->findChild<QCheckBox*>("10026");
       shown = box != nullptr && box->isVisible();
+      // The user's choice is what the caller reads afterwards.
+      if (shown) box->click();
     });
     EXPECT_EQ(shown, enabled != 0);
+    EXPECT_EQ(CRoShellBrowser::GetAdditionalCheckBoxValue(2), enabled ? 0 : 1);
     CRoShellBrowser::SetAdditionalCheckBox(-1, 0, nullptr, 0);
   }
+}
+
+// The read-only box shows only when files are opened without the flag that
+// hides it; the title names the mode.
+TEST_F(BrowserWindowTest, TheReadOnlyBoxShowsOnlyWhenOpeningWithoutTheHideFlag) {
+  const struct {
+    DWORD cond;
+    bool shown;
+    const char* title;
+  } cases[] = {
+      {0, true, "ファイルを開く"},
+      {RO_SHBROWS_HIDEREADONLY, false, "ファイルを開く"},
+      {RO_SHBROWS_SAVE, false, "名前を付けて保存"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cond);
+    auto b = Browser(c.cond);
+    bool shown = !c.shown;
+    std::string title;
+    Run(*b, [&](CRoShellBrowser& br) {
+      QWidget* box = Control(br, 10023);
+      shown = box != nullptr && box->isVisible();
+      title = br.GetDialog()->windowTitle().toStdString();
+    });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(title, c.title);
+  }
+}
+
+// A given name of no listed type leaves the first filter entry chosen and
+// adds no entry of its own; a listed one chooses its entry.
+TEST_F(BrowserWindowTest, AGivenNameOfNoListedTypeLeavesTheFirstFilter) {
+  const struct {
+    const char* name;
+    int index;
+  } cases[] = {{"plan.xyz", 0}, {"plan.zpw", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = Browser();
+    b->SetFileName(c.name);
+    int entries = -1, selected = -2;
+    std::string pattern;
+    Run(*b, [&](CRoShellBrowser& br) {
+      entries = br.GetCbFilterList()->count();
+      selected = br.GetCbFilterList()->currentIndex();
+      pattern = br.GetCurrentPattern().GetString();
+    });
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(selected, c.index);
+    EXPECT_EQ(b->GetFilterIndex(), c.index);
+    EXPECT_EQ(pattern, c.index == 0 ? "*.*" : "*.zpw");
+  }
+}
+
+// The set-up hands every control of the keyboard table its window.
+TEST_F(BrowserWindowTest, EveryControlOfTheKeyboardTableIsFound) {
+  auto b = Browser();
+  std::vector<UINT> missing;
+  Run(*b, [&](CRoShellBrowser& br) {
+    for (int i = 0; i < CRoShellBrowser::KEY_CONTROLS; ++i)
+      if (CRoShellBrowser::GetKeyControls()[i].pWnd == nullptr) missing.push_back(CRoShellBrowser::GetKeyControls()[i].nID);
+  });
+  EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << (missing.empty() ? 0u : missing[0]);
+  for (int i = 0; i < CRoShellBrowser::KEY_CONTROLS; ++i) EXPECT_EQ(CRoShellBrowser::GetKeyControls()[i].pWnd, nullptr);
+}
+
+// A key with no window record of its own opens as the last browser of the
+// process left its window, with the preview shown again.
+TEST_F(BrowserWindowTest, AKeyWithoutARecordOpensAsTheLastBrowserLeftIt) {
+  {
+    auto b = Browser();
+    b->SetRegistryKey("First", 1);
+    Run(*b, [&](CRoShellBrowser& br) {
+      br.GetDialog()->resize(820, 610);
+      br.OnListViewStyleRange(CRoShellListFrame::ID_VIEW_FIRST + 3);
+      br.GetShellTreeView()->ShowPreview(0);
+      br.OnWindowCancel();
+    });
+  }
+  auto b = Browser();
+  b->SetRegistryKey("Second", 1);
+  QSize size;
+  int view = -1, preview = -1;
+  Run(*b, [&](CRoShellBrowser& br) {
+    size = br.GetDialog()->size();
+    view = br.GetShellListCtrl()->m_nView;
+    preview = br.GetShellTreeView()->m_bPreview;
+  });
+  EXPECT_EQ(size, QSize(820, 610));
+  EXPECT_EQ(view, 3);
+  EXPECT_EQ(preview, 1);
+  CRoRegistry reg(nullptr, KEY_READ);
+  DWORD type = 0;
+  std::string data;
+  ASSERT_TRUE(reg.Open(CRoUserProperty::GetRegistryPath("BrowserSettings\\First")));
+  ASSERT_TRUE(reg.QueryValue("Window", &type, &data));
+  tagBrowserWindowAttr w;
+  std::memcpy(&w, data.data(), sizeof w);
+  EXPECT_EQ(w.bPreview, 0);
 }
 
 TEST_F(BrowserWindowTest, AGivenFileNameStaysInTheFieldBesideTheHistory) {
