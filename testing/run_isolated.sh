@@ -36,6 +36,11 @@ TMPDIR=$root/tmp
 # Test programs started outside this runner make such folders themselves.
 BRASK_TEST_ENV=$root
 export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR BRASK_TEST_ENV
+# The leak checker of a sanitizer build follows no dynamic thread-local
+# blocks: after libraries with such blocks were unloaded it would read their
+# stale addresses at exit and crash.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0
+export ASAN_OPTIONS
 
 "$@"
 rc=$?
