@@ -1262,6 +1262,20 @@ bool Shrinks(const CDtLineArc& e, int s) {
 
 double SignedD(double d, int s) { return s >= 0 ? d : -d; }
 
+// The turn at a corner where the second element leaves back along the
+// first one's end tangent (a cusp): plus or minus 180 by the side of that
+// tangent on which the second element runs, not by rounding.
+double ReversalTurn(const CDtLineArc& first, const CDtLineArc& second, double turn, double d) {
+  if (!ZEROANGLE(180.0 - std::fabs(turn), d)) return turn;
+  StLine s{}, t{};
+  first.GetTipTangentLine(&s, &t);
+  const CStLine tangent(&t);
+  DPoint mid{0, 0};
+  second.GetMiddlePoint(&mid);
+  const int pos = tangent.Position(&mid);
+  return pos == 0 ? turn : -180.0 * pos;
+}
+
 }  // namespace DtArcLineOffset_detail
 
 int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int flags, CDtArcLine* offset,
@@ -1322,8 +1336,9 @@ int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int sid
     const int next = (k + 1) % arcline_work::ElemCount(*chain);
     if (!det::ElemAt(*chain, next, &second)) continue;
     const double after = det::StartDir(second);
-    const double turn = roCaAngleSub(det::EndDir(first), after);
+    double turn = roCaAngleSub(det::EndDir(first), after);
     if (ZEROANGLE(turn, distance)) continue;
+    turn = det::ReversalTurn(first, second, turn, distance);
     if (s * turn > 0) {
       // A convex corner counts only after an arc that does not survive the
       // offset and whose chord does not turn away from the next element.
@@ -1388,6 +1403,11 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
   const bool ok2 = foot(first, se, &f2, &l2);
   int order[2] = {1, 2};
   if (ok1 && ok2 && l2 < l1) std::swap(order[0], order[1]);
+  // An arc that grows under the offset bulges to the offset side of what
+  // would replace it or of the element bent onto it: the offset of the bent
+  // corner would come nearer than the distance. Such a corner stays.
+  auto grows = [&](const CDtLineArc& e) { return e.IsArc() && side != 0 && !det::Shrinks(e, side > 0 ? 1 : -1); };
+  if (grows(first) || grows(second)) return 0;
   for (int which : order) {
     const bool ok = which == 1 ? ok1 : ok2;
     const double L = which == 1 ? l1 : l2;

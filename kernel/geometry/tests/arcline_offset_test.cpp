@@ -463,6 +463,40 @@ TEST(ArcLinePrepare, ConcaveCornersRepeatWhileTheNeighbourLiesOnTheOffsetSide) {
   }
 }
 
+// Concave corners that the preparation must not bend: next to an arc that
+// grows under the offset (it bulges to the offset side of what would replace
+// it), and at a cusp, where the turn is half a circle and only the side on
+// which the second element runs tells a concave corner from a convex one.
+// The offset of the prepared chain keeps the distance from the source.
+TEST(ArcLinePrepare, OffsetOfPreparedChainKeepsTheDistance) {
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    int closed;
+    double d;
+    int side;
+  } const cases[] = {
+      {"dent of growing arcs, radius 1.05", {{-5, 0, 0}, {0, 0, 0}, {1, 1, -1.05}, {2, 0, -1.05}, {7, 0, 0}}, 0, 2, 1},
+      {"dent of growing arcs, radius 1.5", {{-5, 0, 0}, {0, 0, 0}, {1, 1, -1.5}, {2, 0, -1.5}, {7, 0, 0}}, 0, 2, 1},
+      {"cusp between a line and an arc", {{-5, 0, 0}, {0, 0, 0}, {1, 1, -1}, {2, 0, -1}, {7, 0, 0}}, 0, 1, -1},
+      {"loop of cusps, outwards", {{0, 0, 1}, {2, 0, 0}, {1, 1, 1}}, 1, 1, 1},
+      {"loop of cusps, outwards, far", {{0, 0, 1}, {2, 0, 0}, {1, 1, 1}}, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDtArcLine base = Chain(c.chain, c.closed);
+    CDtArcLine prepared = base;
+    CDtArcLine::OffsetInit(&prepared, c.d, c.side, 0);
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(prepared, c.d, c.side, 0x10), 1);
+    const std::vector<E> src = Elems(base);
+    double minD = 1e300;
+    for (const E& e : Elems(out))
+      for (int i = 0; i <= 32; ++i) minD = std::min(minD, DistToChain(src, At(e, i / 32.0)));
+    EXPECT_GE(minD, c.d - 1e-6);
+  }
+}
+
 TEST(ArcLinePrepare, CollapsingBumpBecomesChordUnlessArcPassIsOff) {
   // A clockwise half circle of radius 1 bulging up between two collinear lines.
   const std::vector<V> bump{{-10, 0, 0}, {0, 0, 0}, {2, 0, 1}, {12, 0, 0}};
