@@ -1420,23 +1420,28 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
       if (rc < 0 || !(rc & which)) return 0;
     }
     // The vertices between the corner and the far end of the element used
-    // go: that element now reaches the corner.
+    // go: that element now reaches the corner. The far end is the nearest
+    // vertex at that point walking away from the corner, so that a point the
+    // chain passes again elsewhere does not take the vertices between.
     int at = corner;
-    const int far = which == 1 ? chain->Find(&fs) : chain->Find(&se);
-    if (far >= 0 && far != corner) {
-      if (which == 1) {
-        for (int v = (at - 1 + chain->GetCount()) % chain->GetCount(); v != far && chain->GetCount() > 2;) {
-          chain->DelDt(v);
-          if (v < at) --at;
-          v = (at - 1 + chain->GetCount()) % chain->GetCount();
-        }
-      } else {
-        for (int v = (at + 1) % chain->GetCount(); v != chain->Find(&se) && chain->GetCount() > 2;) {
-          chain->DelDt(v);
-          if (v < at) --at;
-          v = (at + 1) % chain->GetCount();
-        }
+    const int n0 = chain->GetCount();
+    const DPoint farPt = which == 1 ? fs : se;
+    int gap = -1;
+    for (int k = 1; k < n0; ++k) {
+      int v = which == 1 ? corner - k : corner + k;
+      if (!chain->IsClose() && (v < 0 || v >= n0)) break;
+      v = ((v % n0) + n0) % n0;
+      const DPoint q = chain->GetData()[v].point;
+      if (CDtPoint::Compare(&q, &farPt)) {
+        gap = k - 1;
+        break;
       }
+    }
+    for (int k = 0; k < gap && chain->GetCount() > 2; ++k) {
+      const int cnt = chain->GetCount();
+      const int v = which == 1 ? (at - 1 + cnt) % cnt : (at + 1) % cnt;
+      chain->DelDt(v);
+      if (v < at) --at;
     }
     const double h = ZEROGR(L - distance) ? det::SignedD(distance, side) : 0.0;
     if (which == 1) {

@@ -454,6 +454,11 @@ TEST(ArcLinePrepare, ConcaveCornersRepeatWhileTheNeighbourLiesOnTheOffsetSide) {
        {{2, 1.5, 0}, {2, 0, 0}, {10, 0, 0}, {10, 5, 0}}},
       {"two short legs after a long one", {{-10, 5, 0}, {-10, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {-2, 1.5, 0}}, 2, -1,
        {{-10, 5, 0}, {-10, 0, 0}, {-2, 0, 0}, {-2, 1.5, 0}}},
+      // The far end of the leg used is a point the chain starts at as well:
+      // only the vertex between goes, not the start of the chain.
+      {"a point passed twice",
+       {{-2, 1.5, 0}, {-10, 5, 0}, {-10, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {-2, 1.5, 0}, {-8, 9, 0}}, 2, -1,
+       {{-2, 1.5, 0}, {-10, 5, 0}, {-10, 0, 0}, {-2, 0, 0}, {-2, 1.5, 0}, {-8, 9, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
