@@ -587,6 +587,16 @@ TEST(ArcLinePrepare, NarrowLoopVanishes) {
   CDtArcLine keep = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
   CDtArcLine::OffsetInitConerArc(&keep, 4, -1);
   EXPECT_EQ(keep.GetCount(), 4);
+  // Three vertices: a straight first element and a closing half circle that
+  // the offset shrinks to nothing, with vertex 1 inside its circle.
+  for (double d : {1.0, 2.0}) {
+    CDtArcLine cap = Chain({{0, 0, 1}, {1, 0.5, 0}, {2, 0, 0}}, 1);
+    EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&cap, d, 1), 1);
+    EXPECT_EQ(cap.GetCount(), 0) << d;
+  }
+  CDtArcLine wide = Chain({{0, 0, 1}, {1, 0.5, 0}, {2, 0, 0}}, 1);
+  CDtArcLine::OffsetInitConerArc(&wide, 0.1, 1);
+  EXPECT_EQ(wide.GetCount(), 3);
 }
 
 // Convex corners: a neighbour that the corner arc of the distance about the
