@@ -1608,19 +1608,19 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   if (chain->GetCount() < 2) return 1;
   // A two-element loop that no corner arc of the distance fits into vanishes.
-  if (chain->IsClose() && chain->GetCount() == 2) {
+  auto narrowLoop = [&]() {
+    if (!chain->IsClose() || chain->GetCount() != 2) return false;
     CDtLineArc e0, e1;
-    if (det::ElemAt(*chain, 0, &e0) && det::ElemAt(*chain, 1, &e1)) {
-      const double turn = roCaAngleSub(det::EndDir(e0), det::StartDir(e1));
-      if (s * turn > 0 || ZEROANGLE(180.0 - std::fabs(turn), distance)) {
-        DtArc fillet{};
-        DPoint tps[2];
-        if (ElemConerArc(e0, e1, distance, side, &fillet, tps) != 0) {
-          chain->Remove(-1, 0);
-          return 1;
-        }
-      }
-    }
+    if (!det::ElemAt(*chain, 0, &e0) || !det::ElemAt(*chain, 1, &e1)) return false;
+    const double turn = roCaAngleSub(det::EndDir(e0), det::StartDir(e1));
+    if (!(s * turn > 0 || ZEROANGLE(180.0 - std::fabs(turn), distance))) return false;
+    DtArc fillet{};
+    DPoint tps[2];
+    return ElemConerArc(e0, e1, distance, side, &fillet, tps) != 0;
+  };
+  if (narrowLoop()) {
+    chain->Remove(-1, 0);
+    return 1;
   }
   const bool wide = (std::abs(side) & 2) != 0;
   int corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
@@ -1629,6 +1629,11 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
     if (rc < 0) --k;  // a degenerate element went: the same corner again
     corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
     if (chain->GetCount() < 2) break;
+  }
+  // The corners may have left a two-element loop, e.g. after a degenerate element went.
+  if (narrowLoop()) {
+    chain->Remove(-1, 0);
+    return 1;
   }
   // The ends: an arc that the offset shrinks to at most nothing does not
   // stay at an end of the chain.

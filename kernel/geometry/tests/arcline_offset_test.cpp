@@ -597,6 +597,11 @@ TEST(ArcLinePrepare, NarrowLoopVanishes) {
   CDtArcLine wide = Chain({{0, 0, 1}, {1, 0.5, 0}, {2, 0, 0}}, 1);
   CDtArcLine::OffsetInitConerArc(&wide, 0.1, 1);
   EXPECT_EQ(wide.GetCount(), 3);
+  // A half disc of radius 1 (its arc in two quarters) offset inwards by 1:
+  // the concave corners leave a line there and back, which vanishes too.
+  CDtArcLine half = Chain({{0, 0, -1}, {2, 0, 0}, {1, 1, -1}}, 1);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&half, 1, -1, 1), 1);
+  EXPECT_EQ(half.GetCount(), 0);
 }
 
 // Convex corners: a neighbour that the corner arc of the distance about the
