@@ -1371,6 +1371,20 @@ bool Shrinks(const CDtLineArc& e, int s) {
 
 double SignedD(double d, int s) { return s >= 0 ? d : -d; }
 
+// The turn at a corner where the second element leaves back along the
+// first one's end tangent (a cusp): plus or minus 180 by the side of that
+// tangent on which the second element runs, not by rounding.
+double ReversalTurn(const CDtLineArc& first, const CDtLineArc& second, double turn, double d) {
+  if (!ZEROANGLE(180.0 - std::fabs(turn), d)) return turn;
+  StLine s{}, t{};
+  first.GetTipTangentLine(&s, &t);
+  const CStLine tangent(&t);
+  DPoint mid{0, 0};
+  second.GetMiddlePoint(&mid);
+  const int pos = tangent.Position(&mid);
+  return pos == 0 ? turn : -180.0 * pos;
+}
+
 }  // namespace DtArcLineOffset_detail
 
 int CDtArcLine::OffsetInit(CDtArcLine* chain, double distance, int side, int flags, CDtArcLine* offset,
@@ -1431,8 +1445,9 @@ int CDtArcLine::OffsetInitConerPerln(CDtArcLine* chain, double distance, int sid
     const int next = (k + 1) % arcline_work::ElemCount(*chain);
     if (!det::ElemAt(*chain, next, &second)) continue;
     const double after = det::StartDir(second);
-    const double turn = roCaAngleSub(det::EndDir(first), after);
+    double turn = roCaAngleSub(det::EndDir(first), after);
     if (ZEROANGLE(turn, distance)) continue;
+    turn = det::ReversalTurn(first, second, turn, distance);
     if (s * turn > 0) {
       // A convex corner counts only after an arc that does not survive the
       // offset and whose chord does not turn away from the next element.
@@ -1497,6 +1512,11 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
   const bool ok2 = foot(first, se, &f2, &l2);
   int order[2] = {1, 2};
   if (ok1 && ok2 && l2 < l1) std::swap(order[0], order[1]);
+  // An arc that grows under the offset bulges to the offset side of what
+  // would replace it or of the element bent onto it: the offset of the bent
+  // corner would come nearer than the distance. Such a corner stays.
+  auto grows = [&](const CDtLineArc& e) { return e.IsArc() && side != 0 && !det::Shrinks(e, side > 0 ? 1 : -1); };
+  if (grows(first) || grows(second)) return 0;
   for (int which : order) {
     const bool ok = which == 1 ? ok1 : ok2;
     const double L = which == 1 ? l1 : l2;
@@ -1509,23 +1529,28 @@ int CDtArcLine::OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& first, 
       if (rc < 0 || !(rc & which)) return 0;
     }
     // The vertices between the corner and the far end of the element used
-    // go: that element now reaches the corner.
+    // go: that element now reaches the corner. The far end is the nearest
+    // vertex at that point walking away from the corner, so that a point the
+    // chain passes again elsewhere does not take the vertices between.
     int at = corner;
-    const int far = which == 1 ? chain->Find(&fs) : chain->Find(&se);
-    if (far >= 0 && far != corner) {
-      if (which == 1) {
-        for (int v = (at - 1 + chain->GetCount()) % chain->GetCount(); v != far && chain->GetCount() > 2;) {
-          chain->DelDt(v);
-          if (v < at) --at;
-          v = (at - 1 + chain->GetCount()) % chain->GetCount();
-        }
-      } else {
-        for (int v = (at + 1) % chain->GetCount(); v != chain->Find(&se) && chain->GetCount() > 2;) {
-          chain->DelDt(v);
-          if (v < at) --at;
-          v = (at + 1) % chain->GetCount();
-        }
+    const int n0 = chain->GetCount();
+    const DPoint farPt = which == 1 ? fs : se;
+    int gap = -1;
+    for (int k = 1; k < n0; ++k) {
+      int v = which == 1 ? corner - k : corner + k;
+      if (!chain->IsClose() && (v < 0 || v >= n0)) break;
+      v = ((v % n0) + n0) % n0;
+      const DPoint q = chain->GetData()[v].point;
+      if (CDtPoint::Compare(&q, &farPt)) {
+        gap = k - 1;
+        break;
       }
+    }
+    for (int k = 0; k < gap && chain->GetCount() > 2; ++k) {
+      const int cnt = chain->GetCount();
+      const int v = which == 1 ? (at - 1 + cnt) % cnt : (at + 1) % cnt;
+      chain->DelDt(v);
+      if (v < at) --at;
     }
     const double h = ZEROGR(L - distance) ? det::SignedD(distance, side) : 0.0;
     if (which == 1) {
@@ -1692,19 +1717,19 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
   const int s = side > 0 ? 1 : (side < 0 ? -1 : 0);
   if (chain->GetCount() < 2) return 1;
   // A two-element loop that no corner arc of the distance fits into vanishes.
-  if (chain->IsClose() && chain->GetCount() == 2) {
+  auto narrowLoop = [&]() {
+    if (!chain->IsClose() || chain->GetCount() != 2) return false;
     CDtLineArc e0, e1;
-    if (det::ElemAt(*chain, 0, &e0) && det::ElemAt(*chain, 1, &e1)) {
-      const double turn = roCaAngleSub(det::EndDir(e0), det::StartDir(e1));
-      if (s * turn > 0 || ZEROANGLE(180.0 - std::fabs(turn), distance)) {
-        DtArc fillet{};
-        DPoint tps[2];
-        if (ElemConerArc(e0, e1, distance, side, &fillet, tps) != 0) {
-          chain->Remove(-1, 0);
-          return 1;
-        }
-      }
-    }
+    if (!det::ElemAt(*chain, 0, &e0) || !det::ElemAt(*chain, 1, &e1)) return false;
+    const double turn = roCaAngleSub(det::EndDir(e0), det::StartDir(e1));
+    if (!(s * turn > 0 || ZEROANGLE(180.0 - std::fabs(turn), distance))) return false;
+    DtArc fillet{};
+    DPoint tps[2];
+    return ElemConerArc(e0, e1, distance, side, &fillet, tps) != 0;
+  };
+  if (narrowLoop()) {
+    chain->Remove(-1, 0);
+    return 1;
   }
   const bool wide = (std::abs(side) & 2) != 0;
   int corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
@@ -1713,6 +1738,11 @@ int CDtArcLine::OffsetInitConerArc(CDtArcLine* chain, double distance, int side,
     if (rc < 0) --k;  // a degenerate element went: the same corner again
     corners = chain->IsClose() ? chain->GetCount() : chain->GetCount() - 2;
     if (chain->GetCount() < 2) break;
+  }
+  // The corners may have left a two-element loop, e.g. after a degenerate element went.
+  if (narrowLoop()) {
+    chain->Remove(-1, 0);
+    return 1;
   }
   // The ends: an arc that the offset shrinks to at most nothing does not
   // stay at an end of the chain.

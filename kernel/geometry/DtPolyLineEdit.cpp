@@ -341,7 +341,8 @@ int CDtPolyLine::ConvertAdd(const DtArc* arc, double height, int mode) {
   const DPoint c = a.center;
   const DPoint p0{c.x + R * cosd(a.start), c.y + R * sind(a.start)};
   const int have = GetCount();
-  if (have == 0 || CDtPoint(m_points[have - 1]) != p0) {
+  const bool appended = have == 0 || CDtPoint(m_points[have - 1]) != p0;
+  if (appended) {
     m_points.Add(p0);
     SyncCount();
     --n;
@@ -350,11 +351,12 @@ int CDtPolyLine::ConvertAdd(const DtArc* arc, double height, int mode) {
   rest.radius = R;
   rest.start = a.start + step;
   rest.flags = static_cast<uint16_t>(rest.flags & ~DTARC_FULL);
-  if (n == 0) {
-    // One division: the end vertex completes it.
+  if (n == 0 || (n == 1 && !appended)) {
+    // One division: the end vertex completes it. The rest of the arc from
+    // the advanced start would be empty and repeat that vertex.
     const DPoint last{c.x + R * cosd(rest.start), c.y + R * sind(rest.start)};
     AddPoint(&last);
-    return 0;
+    return n;
   }
   return ConvertAdd(&rest, n, -1) ? n : -1;
 }

@@ -566,12 +566,51 @@ TEST(ArcLinePrepare, ConcaveCornersRepeatWhileTheNeighbourLiesOnTheOffsetSide) {
        {{2, 1.5, 0}, {2, 0, 0}, {10, 0, 0}, {10, 5, 0}}},
       {"two short legs after a long one", {{-10, 5, 0}, {-10, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {-2, 1.5, 0}}, 2, -1,
        {{-10, 5, 0}, {-10, 0, 0}, {-2, 0, 0}, {-2, 1.5, 0}}},
+      // The far end of the leg used is a point the chain starts at as well:
+      // only the vertex between goes, not the start of the chain.
+      {"a point passed twice",
+       {{-2, 1.5, 0}, {-10, 5, 0}, {-10, 0, 0}, {0, 0, 0}, {-1, 1, 0}, {-2, 1.5, 0}, {-8, 9, 0}}, 2, -1,
+       {{-2, 1.5, 0}, {-10, 5, 0}, {-10, 0, 0}, {-2, 0, 0}, {-2, 1.5, 0}, {-8, 9, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDtArcLine chain = Chain(c.chain, 0);
     CDtArcLine::OffsetInitConerPerln(&chain, c.d, c.side);
     ExpectVertices(chain, c.want, 1e-9);
+  }
+}
+
+// Concave corners that the preparation must not bend: next to an arc that
+// grows under the offset (it bulges to the offset side of what would replace
+// it), and at a cusp, where the turn is half a circle and only the side on
+// which the second element runs tells a concave corner from a convex one.
+// The offset of the prepared chain keeps the distance from the source.
+TEST(ArcLinePrepare, OffsetOfPreparedChainKeepsTheDistance) {
+  struct Case {
+    const char* name;
+    std::vector<V> chain;
+    int closed;
+    double d;
+    int side;
+  } const cases[] = {
+      {"dent of growing arcs, radius 1.05", {{-5, 0, 0}, {0, 0, 0}, {1, 1, -1.05}, {2, 0, -1.05}, {7, 0, 0}}, 0, 2, 1},
+      {"dent of growing arcs, radius 1.5", {{-5, 0, 0}, {0, 0, 0}, {1, 1, -1.5}, {2, 0, -1.5}, {7, 0, 0}}, 0, 2, 1},
+      {"cusp between a line and an arc", {{-5, 0, 0}, {0, 0, 0}, {1, 1, -1}, {2, 0, -1}, {7, 0, 0}}, 0, 1, -1},
+      {"loop of cusps, outwards", {{0, 0, 1}, {2, 0, 0}, {1, 1, 1}}, 1, 1, 1},
+      {"loop of cusps, outwards, far", {{0, 0, 1}, {2, 0, 0}, {1, 1, 1}}, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDtArcLine base = Chain(c.chain, c.closed);
+    CDtArcLine prepared = base;
+    CDtArcLine::OffsetInit(&prepared, c.d, c.side, 0);
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(prepared, c.d, c.side, 0x10), 1);
+    const std::vector<E> src = Elems(base);
+    double minD = 1e300;
+    for (const E& e : Elems(out))
+      for (int i = 0; i <= 32; ++i) minD = std::min(minD, DistToChain(src, At(e, i / 32.0)));
+    EXPECT_GE(minD, c.d - 1e-6);
   }
 }
 
@@ -660,6 +699,21 @@ TEST(ArcLinePrepare, NarrowLoopVanishes) {
   CDtArcLine keep = Chain({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1);
   CDtArcLine::OffsetInitConerArc(&keep, 4, -1);
   EXPECT_EQ(keep.GetCount(), 4);
+  // Three vertices: a straight first element and a closing half circle that
+  // the offset shrinks to nothing, with vertex 1 inside its circle.
+  for (double d : {1.0, 2.0}) {
+    CDtArcLine cap = Chain({{0, 0, 1}, {1, 0.5, 0}, {2, 0, 0}}, 1);
+    EXPECT_EQ(CDtArcLine::OffsetInitConerArc(&cap, d, 1), 1);
+    EXPECT_EQ(cap.GetCount(), 0) << d;
+  }
+  CDtArcLine wide = Chain({{0, 0, 1}, {1, 0.5, 0}, {2, 0, 0}}, 1);
+  CDtArcLine::OffsetInitConerArc(&wide, 0.1, 1);
+  EXPECT_EQ(wide.GetCount(), 3);
+  // A half disc of radius 1 (its arc in two quarters) offset inwards by 1:
+  // the concave corners leave a line there and back, which vanishes too.
+  CDtArcLine half = Chain({{0, 0, -1}, {2, 0, 0}, {1, 1, -1}}, 1);
+  EXPECT_EQ(CDtArcLine::OffsetInit(&half, 1, -1, 1), 1);
+  EXPECT_EQ(half.GetCount(), 0);
 }
 
 // Convex corners: a neighbour that the corner arc of the distance about the

@@ -316,6 +316,11 @@ TEST(GeoPolyLineEdit, ConvertWholeCircleAndSingleDivision) {
   // Height 15: the half angle of the chord (120 degrees) exceeds the sweep.
   EXPECT_EQ(one.ConvertAdd(&quarter, 15.0, 0), 0);
   EXPECT_TRUE(Is(one, {{17.5, 0}, {0, 17.5}}));
+  // The polyline already ends at the start vertex: the single division adds
+  // the end vertex once, with no segment of zero length after it.
+  CDtPolyLine after = Poly({{17.5, 0}});
+  EXPECT_EQ(after.ConvertAdd(&quarter, 15.0, 0), 1);
+  EXPECT_TRUE(Is(after, {{17.5, 0}, {0, 17.5}}));
 }
 
 TEST(GeoPolyLineEdit, ShortenAndCorners) {

@@ -343,6 +343,49 @@ TEST(LoopOffsetTest, RunBackArcsAreCutOffAlongTheirCircle) {
 
 // ---- offset
 
+// A loop whose top side has a dent of two arcs that grow under the offset:
+// the offset keeps the distance from the loop everywhere, at the dent too.
+TEST(LoopOffsetTest, DentOfGrowingArcsKeepsTheDistance) {
+  for (double r : {1.05, 1.5}) {
+    SCOPED_TRACE(r);
+    CDtArcLine chain;
+    const double v[][3] = {{-5, 0, 0}, {0, 0, 0}, {1, 1, -r}, {2, 0, -r}, {7, 0, 0}, {7, -10, 0}, {-5, -10, 0}};
+    for (const auto& a : v) {
+      const DPoint p{a[0], a[1]};
+      chain.AddPoint(&p, a[2]);
+    }
+    chain.SetClose(1, 0.0);
+    CRoLoopArray src, out;
+    *src.Create() = chain;
+    src.CheckDir(1, 1);
+    ASSERT_EQ(src.Offset(&out, 2, -1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    const CRoLoop& o = *out[0];
+    double least = 1e300;
+    for (int i = 0; i < o.GetCount(); ++i) {
+      CDtLineArc e;
+      if (!o.GetDt(i, &e)) continue;
+      for (int k = 0; k <= 32; ++k) {
+        const double t = k / 32.0;
+        DPoint p{0, 0};
+        if (e.IsArc()) {
+          const DtArc arc = e.m_Arc;
+          double a0 = 0, a1 = 0;
+          roCalArcAngleCCW(&arc, &a0, &a1);
+          const double a = a0 + (a1 - a0) * t;
+          const DPoint c = arc.center;
+          p = DPoint{c.x + arc.radius * cosd(a), c.y + arc.radius * sind(a)};
+        } else {
+          p = DPoint{e.m_Line.start.x + (e.m_Line.end.x - e.m_Line.start.x) * t,
+                     e.m_Line.start.y + (e.m_Line.end.y - e.m_Line.start.y) * t};
+        }
+        least = std::min(least, chain.GetDistance(&p));
+      }
+    }
+    EXPECT_GE(least, 2 - 1e-6);
+  }
+}
+
 TEST(LoopOffsetTest, OffsetsOuterAndHoleAndKeepsSource) {
   CRoLoopArray src;
   *src.Create() = Square(0, 0, 100);
