@@ -781,6 +781,9 @@ int CCadsvSchLoop::OnCadEventChangedFigure() {
 
 int CCadsvSchLoop::OnCadEventChangedLayer(int nLayer) {
   Loop()->Reset();
+  // The reset lets go of the search and the drawing: the loop search takes
+  // them again, so that it goes on searching and its stores close with the drawing.
+  Init();
   InitOperation(0);
   return CCadCommandServer::OnCadEventChangedLayer(nLayer);
 }

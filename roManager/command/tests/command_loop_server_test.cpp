@@ -597,3 +597,35 @@ TEST_F(LoopServerTest, AClickOnASnapWithoutAnElementIsTheAutomaticStep) {
 }
 
 }  // namespace loop_server_test
+
+namespace loop_server_test {
+
+// A changed layer starts the loop again and tells the launcher; the loop
+// search still searches afterwards, and its stores go with the drawing.
+TEST_F(LoopServerTest, ALayerChangeStartsTheLoopAgainAndTheSearchGoesOn) {
+  CadsvSchLoopParam& p = Block(0x1, 0x1000);  // a start point may be given
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Coord(s, 10, 10);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(s, outer_[0], 30, 10);
+  Pick(s, outer_[1], 50, 30);
+  const int built = p.SchLoop->GetSchLoopDtb()->GetCount();
+  ASSERT_GT(built, 0);
+  Log().clear();
+  s->OnCadEvent(eventChangedLayer, 0);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 0) << "the loop was reset";
+  EXPECT_EQ(s->GetOpIndex(), 0) << "back to the start point";
+  EXPECT_EQ(CString(s->GetStatusString()), CString("開始点／開始要素を指定して下さい。"));
+  EXPECT_NE(std::find(Log().begin(), Log().end(), std::string("4000 0")), Log().end());
+  EXPECT_EQ(launcher_->GetCommandServer(), s);
+  EXPECT_EQ(p.SchLoop->GetFig(), fig_) << "the loop search keeps the drawing";
+  Coord(s, 120, 20);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(s, lone_[0], 125, 20);
+  Pick(s, lone_[1], 140, 30);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), built) << "a start point and two sides, as before the change";
+  s->OnCadEvent(eventOperationCancel, 0);
+}
+
+}  // namespace loop_server_test
