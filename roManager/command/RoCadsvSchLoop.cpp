@@ -733,16 +733,13 @@ int CCadsvSchLoop::OnCadEventOperationAutoGo() {
   int r = loop->OperationFindForward(1);
   if (r == 2) return OnCadEventOperationFixed();
   if (!m_bManual) {
-    r = 0;
+    // The walk goes on from the forward step only when that step was taken.
     while (r >= 0 && r != 2) {
       DPoint first{}, last{};
       if (loop->GetSchLoopDtb()->GetLoopCurTipPoint(&first, &last) && loop->GetSchLoopDtb()->IsLoopFirstPoint(&last))
         break;
       r = loop->OperationGo();
-      if (r == -5) {
-        if (loop->OperationFindForward(0) == 2) return OnCadEventOperationFixed();
-        break;
-      }
+      if (r == -5) r = loop->OperationFindForward(0);
       if (!m_bContinue) break;
     }
     if (r == 2) return OnCadEventOperationFixed();
@@ -767,7 +764,7 @@ int CCadsvSchLoop::OnLButtonDown(CWnd* pWnd, UINT nFlags, CPoint pt) {
   SchPoint shown{};
   GetNavi()->GetSchPoint(&shown);
   if ((flags & opAutoGo) && !(flags & opPoint) && roGetUserProperty()->IsNavigation() &&
-      (shown.nKind == 0 || shown.nKind != SCHPOINT_ELEM)) {
+      (shown.nKind != SCHPOINT_ELEM || shown.elem1.dwElemNo == 0)) {
     // The step is this server's, whichever command offers it.
     OnCadEvent(eventOperationAutoGo, 0);
     return 0;
@@ -784,6 +781,9 @@ int CCadsvSchLoop::OnCadEventChangedFigure() {
 
 int CCadsvSchLoop::OnCadEventChangedLayer(int nLayer) {
   Loop()->Reset();
+  // The reset lets go of the search and the drawing: the loop search takes
+  // them again, so that it goes on searching and its stores close with the drawing.
+  Init();
   InitOperation(0);
   return CCadCommandServer::OnCadEventChangedLayer(nLayer);
 }

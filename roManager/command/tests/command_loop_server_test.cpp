@@ -551,3 +551,81 @@ TEST_F(LoopServerTest, ContextMenuItemsTicksUpdatesAndChoices) {
 }
 
 }  // namespace loop_server_test
+
+namespace loop_server_test {
+
+// The automatic step walks on from a junction it had to stop at: the forward
+// step there chooses the way, and with continuing on the walk goes round the
+// rest of the loop and fixes it.
+TEST_F(LoopServerTest, TheAutomaticStepGoesOnPastAJunctionWhileContinuing) {
+  // Spurs at two corners, each leaving the corner further off the way round
+  // than the next side does.
+  Line(50, 10, 35, -5);
+  Line(50, 50, 65, 35);
+  CadsvSchLoopParam& p = Block(0x10, 0);  // automatic recognition, stopping at crossings
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  CRoSchLoopDtb* loop = p.SchLoop->GetSchLoopDtb();
+  ASSERT_EQ(loop->GetCount(), 1) << "the pick stops at the first junction";
+  s->OnSelectSubMenu(CCadsvSchLoop::idContinue);
+  ASSERT_TRUE(s->IsContinue());
+  s->OnCadEvent(eventOperationAutoGo, 0);
+  EXPECT_EQ(p.SchLoop->GetCountFixedLoop(), 1) << "the walk went on after the junction and closed the square";
+}
+
+// A click on a snap that carries no element is a click on nothing: the
+// automatic step.
+TEST_F(LoopServerTest, AClickOnASnapWithoutAnElementIsTheAutomaticStep) {
+  const int navigation = roGetUserProperty()->IsNavigation();
+  SetPointMode(Mode(SCHPOINT_ELEM));
+  roGetUserProperty()->Navigation(1);
+  CadsvSchLoopParam& p = Block(0x10, 0x1000);  // manual: one step a click
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Pick(s, outer_[0], 30, 10);
+  CRoSchLoopDtb* loop = p.SchLoop->GetSchLoopDtb();
+  ASSERT_EQ(loop->GetCount(), 1);
+  Move(100, 80);  // over nothing
+  SchPoint bare{};
+  bare.nKind = SCHPOINT_ELEM;
+  bare.pt = DPoint{100, 80};
+  s->GetNavi()->SetOldInfo(&bare, fig_, 0);
+  EXPECT_EQ(s->OnLButtonDown(wnd_.get(), MK_LBUTTON, Pix(100, 80)), 0);
+  EXPECT_EQ(loop->GetCount(), 2) << "the step took the side ahead";
+  roGetUserProperty()->Navigation(navigation);
+}
+
+}  // namespace loop_server_test
+
+namespace loop_server_test {
+
+// A changed layer starts the loop again and tells the launcher; the loop
+// search still searches afterwards, and its stores go with the drawing.
+TEST_F(LoopServerTest, ALayerChangeStartsTheLoopAgainAndTheSearchGoesOn) {
+  CadsvSchLoopParam& p = Block(0x1, 0x1000);  // a start point may be given
+  CCadsvSchLoop* s = Start(p);
+  ASSERT_NE(s, nullptr);
+  Coord(s, 10, 10);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(s, outer_[0], 30, 10);
+  Pick(s, outer_[1], 50, 30);
+  const int built = p.SchLoop->GetSchLoopDtb()->GetCount();
+  ASSERT_GT(built, 0);
+  Log().clear();
+  s->OnCadEvent(eventChangedLayer, 0);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), 0) << "the loop was reset";
+  EXPECT_EQ(s->GetOpIndex(), 0) << "back to the start point";
+  EXPECT_EQ(CString(s->GetStatusString()), CString("開始点／開始要素を指定して下さい。"));
+  EXPECT_NE(std::find(Log().begin(), Log().end(), std::string("4000 0")), Log().end());
+  EXPECT_EQ(launcher_->GetCommandServer(), s);
+  EXPECT_EQ(p.SchLoop->GetFig(), fig_) << "the loop search keeps the drawing";
+  Coord(s, 120, 20);
+  ASSERT_EQ(s->GetOpIndex(), 1);
+  Pick(s, lone_[0], 125, 20);
+  Pick(s, lone_[1], 140, 30);
+  EXPECT_EQ(p.SchLoop->GetSchLoopDtb()->GetCount(), built) << "a start point and two sides, as before the change";
+  s->OnCadEvent(eventOperationCancel, 0);
+}
+
+}  // namespace loop_server_test
