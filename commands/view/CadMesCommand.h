@@ -145,7 +145,11 @@ class CCadMesLoopCommand : public CCadMesCommand {
   void HighlightChains();
   void ForgetResult() override { m_chains.RemoveAll(); }
   void CloseHighlight() override { EraseHighlight(); }
-  void CloseFigure(CRoFig* pFig) override { m_highlight.FigClose(pFig); }
+  // The loop search too: out of its server (single elements) nobody else tells it.
+  void CloseFigure(CRoFig* pFig) override {
+    m_highlight.FigClose(pFig);
+    m_schLoop.FigClose(pFig);
+  }
   // Takes the highlight away and draws again the drawing's records it
   // covered: its pieces are cut copies, linked to none of them.
   void EraseHighlight();

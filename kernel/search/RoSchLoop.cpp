@@ -99,7 +99,14 @@ int CRoSchLoop::Resume(unsigned long) {
 }
 
 int CRoSchLoop::FigClose(CRoFig* pFig) {
-  if (pFig == nullptr || pFig != GetFig()) return 0;
+  if (pFig == nullptr) return 0;
+  if (pFig != GetFig()) {
+    // A reset lets go of the drawing, not of the loop store opened on it.
+    m_fixedDtb.FigClose(pFig);
+    m_loopDtb.FigClose(pFig);
+    m_area.FigClose(pFig);
+    return 0;
+  }
   m_fixedDtb.Close();
   m_loopDtb.Reset();
   CRoFigObject::SetFig(nullptr);

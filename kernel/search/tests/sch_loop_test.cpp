@@ -570,6 +570,19 @@ TEST_F(LoopSearch, EscapeAfterSomeStepsTakesThemBack) {
 
 // The overlap test of two crossing points looks at the middle of the shorter
 // side of the circle between them, whichever way the arc runs.
+// A reset lets go of the drawing but keeps a loop store open on it: closing
+// the drawing still closes that store, so nothing reads it once it is gone.
+TEST_F(LoopSearch, ClosingTheDrawingAfterAResetClosesTheLoopStore) {
+  Square(0, 0, 10);
+  loop.Reset();
+  ASSERT_EQ(loop.GetFig(), nullptr);
+  ASSERT_EQ(loop.GetSchLoopDtb()->GetFig(), &fig);
+  EXPECT_EQ(loop.FigClose(&fig), 0);
+  EXPECT_EQ(loop.GetSchLoopDtb()->GetFig(), nullptr);
+  EXPECT_EQ(loop.GetSchLoopDtb()->GetDtbTemp(), nullptr);
+  EXPECT_EQ(loop.GetFixedDtb()->GetFig(), nullptr);
+}
+
 TEST(LoopArcSide, MiddleOfTheSideBetweenTwoPoints) {
   const double h = 10 / std::sqrt(2.0);
   struct Case {
