@@ -82,7 +82,8 @@ namespace RoDtbRecordPlace_detail {
 
 // The rule on a character of a drawing with a character style table: move
 // changes the position and the settings in place and tells whether the
-// settings changed; 0 for any other record.
+// settings changed; 0 for any other record. Changed settings are stored with
+// ChangeCharStyle, so that the record's procedures hear of the new style.
 template <class Move>
 int CharStyleTransform(CRoDtbRecord& rec, Move move) {
   CRoCharStyleCtrl* styles = CharStyles(rec);
@@ -92,7 +93,8 @@ int CharStyleTransform(CRoDtbRecord& rec, Move move) {
   int style = 0;
   rec.GetDtChar(&at, &info, &style);
   const bool changed = move(at, info);
-  rec.SetDtChar(&at, &info, changed ? KeptStyle(styles, style, info) : style);
+  rec.SetDtChar(&at, nullptr, style);
+  if (changed) rec.ChangeCharStyle(KeptStyle(styles, style, info), &info);
   return 1;
 }
 
