@@ -141,6 +141,19 @@ TEST_F(FigManagerTest, NumbersAreTheLowestFree) {
       int);
 }
 
+// A figure already in the list is not entered a second time under another
+// number: removing both entries would delete it twice.
+TEST_F(FigManagerTest, AFigureInTheListIsNotAddedAgain) {
+  auto* fig = new CRoFig;
+  ASSERT_EQ(mgr->Add(fig, -1), 0);
+  EXPECT_EQ(mgr->Add(fig, -1), -1);
+  EXPECT_EQ(mgr->Add(fig, 5), -1);
+  EXPECT_EQ(mgr->GetCount(), 1);
+  EXPECT_EQ(fig->GetNo(), 0);
+  EXPECT_EQ(mgr->Remove(-1), 1);
+  EXPECT_EQ(mgr->GetCount(), 0);
+}
+
 TEST_F(FigManagerTest, SetAtKeepsTheNumberAndHandsTheOldFigureBack) {
   mgr->Add(nullptr, 7);
   CRoFig* old = mgr->GetAt(0);
