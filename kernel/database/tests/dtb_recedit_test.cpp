@@ -632,6 +632,23 @@ TEST(DtbRecEditExtent, ATextIsTestedAtItsLayerScale) {
 
 // Layer rules -----------------------------------------------------------------------
 
+// A node of a damaged store whose child link leads back to itself is measured
+// and checked without recursing until the stack runs out.
+TEST(DtbRecEditExtent, AChildLinkLeadingBackUpEndsTheWalk) {
+  Drawing d;
+  ASSERT_GE(d.AddLayer(6, 1, 1), 0);
+  const DWORD node = d.Node("BaseModule::Dimension::Linear", 1, 6);
+  const uint32_t up = node;
+  std::memcpy(d.set->GetPtr(d.no)->GetPtr(node)->raw + DTB_HEAD_NODE_CHILD, &up, 4);
+  CRoDtbRecord n = d.Get(node);
+  DRect rect{1, 1, -1, -1};
+  EXPECT_EQ(n.GetMaxRect(&rect, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(n.GetMaxRectChildElem(&rect, 0, 1, nullptr, nullptr), 0);
+  d.Layer(6)->SetRuleElemType(0x1);  // points only: the node itself breaks it
+  n = d.Get(node);
+  EXPECT_EQ(n.TemplateCheck(0, nullptr), 0x1ul);
+}
+
 TEST(DtbRecEditTemplate, LayerRulesOfKindPenColourAndStyle) {
   Drawing d;
   ASSERT_GE(d.AddLayer(6, 1, 1), 0);
