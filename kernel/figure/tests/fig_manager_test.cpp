@@ -542,9 +542,18 @@ TEST_F(FigManagerTest, DivideTurnsEachLayoutIntoAFigure) {
   std::memcpy(&attr[72], &layers, 4);
   std::memcpy(&attr[76], &layer, 4);
   src.fig.GetDtbCtrl()->GetPtr("adPS::Layout1")->SetAttr("CRoACadConv", attr.data(), DWORD(attr.size()));
+  CRoLayer four;
+  four.SetName("L4");
+  four.SetCondition(2);
+  ASSERT_GE(src.fig.GetLayerCtrl()->Add(four, 4), 0);
 
   CObArray out;
   ASSERT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 2);
+  // The layer the layout lists is hidden in its figure only.
+  ASSERT_NE(static_cast<CRoFig*>(out[0])->GetLayerCtrl()->GetLayer(4), nullptr);
+  EXPECT_EQ(static_cast<CRoFig*>(out[0])->GetLayerCtrl()->GetLayer(4)->GetCondition(), 0);
+  EXPECT_EQ(static_cast<CRoFig*>(out[1])->GetLayerCtrl()->GetLayer(4)->GetCondition(), 2);
+  EXPECT_EQ(src.fig.GetLayerCtrl()->GetLayer(4)->GetCondition(), 2);
   ASSERT_EQ(out.GetSize(), 2);
   const char* names[] = {"Layout1", "Layout2"};
   const int records[] = {2, 1};
