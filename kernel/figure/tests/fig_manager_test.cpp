@@ -154,6 +154,19 @@ TEST_F(FigManagerTest, AFigureInTheListIsNotAddedAgain) {
   EXPECT_EQ(mgr->GetCount(), 0);
 }
 
+// A father removed before its partial drawings leaves them without a father,
+// not with a link to the deleted figure.
+TEST_F(FigManagerTest, RemovingAFatherCutsItsChildrensLinks) {
+  CRoFig* father = mgr->GetAt(mgr->Add(nullptr, -1));
+  CRoFig* child = mgr->GetAt(mgr->Add(nullptr, -1));
+  child->SetFigFather(father, 0, 1, 1);
+  ASSERT_EQ(mgr->Remove(father), 1);
+  int no = 0;
+  EXPECT_EQ(child->GetFigFather(&no, nullptr, nullptr), nullptr);
+  EXPECT_EQ(no, -1);
+  EXPECT_EQ(mgr->Remove(child), 1);
+}
+
 TEST_F(FigManagerTest, SetAtKeepsTheNumberAndHandsTheOldFigureBack) {
   mgr->Add(nullptr, 7);
   CRoFig* old = mgr->GetAt(0);
