@@ -82,7 +82,8 @@ namespace RoDtbRecordPlace_detail {
 
 // The rule on a character of a drawing with a character style table: move
 // changes the position and the settings in place and tells whether the
-// settings changed; 0 for any other record.
+// settings changed; 0 for any other record. Changed settings are stored with
+// ChangeCharStyle, so that the record's procedures hear of the new style.
 template <class Move>
 int CharStyleTransform(CRoDtbRecord& rec, Move move) {
   CRoCharStyleCtrl* styles = CharStyles(rec);
@@ -92,7 +93,8 @@ int CharStyleTransform(CRoDtbRecord& rec, Move move) {
   int style = 0;
   rec.GetDtChar(&at, &info, &style);
   const bool changed = move(at, info);
-  rec.SetDtChar(&at, &info, changed ? KeptStyle(styles, style, info) : style);
+  rec.SetDtChar(&at, nullptr, style);
+  if (changed) rec.ChangeCharStyle(KeptStyle(styles, style, info), &info);
   return 1;
 }
 
@@ -284,24 +286,24 @@ DWORD PlacedPartLink(const DtbRecord& r) {
   return e.Link;
 }
 
-// Nodes nest far less deeply than this; a deeper resolve follows child links
+// Nodes nest far less deeply than this; a deeper walk follows child links
 // of a damaged store that lead back up to an enclosing node.
-constexpr int kMaxResolveDepth = 256;
-thread_local int t_resolveDepth = 0;
+constexpr int kMaxNodeDepth = 256;
+thread_local int t_nodeDepth = 0;
 
-struct ResolveDepth {
-  ResolveDepth() { ++t_resolveDepth; }
-  ~ResolveDepth() { --t_resolveDepth; }
-  ResolveDepth(const ResolveDepth&) = delete;
-  ResolveDepth& operator=(const ResolveDepth&) = delete;
+struct NodeDepth {
+  NodeDepth() { ++t_nodeDepth; }
+  ~NodeDepth() { --t_nodeDepth; }
+  NodeDepth(const NodeDepth&) = delete;
+  NodeDepth& operator=(const NodeDepth&) = delete;
 };
 
 }  // namespace RoDtbRecordPlace_detail
 
 int CRoDtbRecord::Resolve(CRoDtbCtrl* pDst, int nDstNo, const ArrangeParam* p) {
   if (IsDelete()) return 0;
-  const RoDtbRecordPlace_detail::ResolveDepth depth;
-  if (RoDtbRecordPlace_detail::t_resolveDepth > RoDtbRecordPlace_detail::kMaxResolveDepth) return 0;
+  const RoDtbRecordPlace_detail::NodeDepth depth;
+  if (RoDtbRecordPlace_detail::t_nodeDepth > RoDtbRecordPlace_detail::kMaxNodeDepth) return 0;
   CRoFig* fig = GetFig();
   CRoDtbCtrl* src = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
   const int srcNo = GetDtbNo();
@@ -488,6 +490,10 @@ unsigned long CRoDtbRecord::TemplateCheck(int nNodeType, ArrangeParam* p) {
 
   const int ownType = IsNodeType() ? GetNodeType() : 0;
   if (ownType >= DTBREC_NODE_DIMENSION && ownType <= DTBREC_NODE_PICTURE) {
+    // Members of a damaged store whose child link leads back up are not
+    // checked again and again.
+    const RoDtbRecordPlace_detail::NodeDepth depth;
+    if (RoDtbRecordPlace_detail::t_nodeDepth > RoDtbRecordPlace_detail::kMaxNodeDepth) return 0;
     CRoArrangeParam members(cond);
     if (GetLayNo() < kNoLayer && (cond.Cond & SMBCOND_ACTIVELAYER) == 0)
       members.LayNo = static_cast<uint16_t>(GetLayNo());

@@ -361,6 +361,14 @@ CRoFig& CRoFig::operator=(const CRoFig& other) {
 CRoFig::~CRoFig() {
   NotifyFigEvent(EVENT_DELETE, 0, 0);
   CutFather();
+  // The figures taken from this one lose their father with it: their link
+  // would point at a deleted figure.
+  if (m_nChildCount > 0) {
+    for (POSITION pos = m_lstFig.GetHeadPosition(); pos != nullptr;) {
+      CRoFig* other = m_lstFig.GetNext(pos);
+      if (other != nullptr && other != this && other->m_pFather == this) other->CutFather();
+    }
+  }
   SetPathName(nullptr);
   DeleteParts();
   // Also when the switch changed since construction: the list never keeps a

@@ -267,6 +267,8 @@ int CRoFigManager::FreeNumber(int nNo) const {
 }
 
 int CRoFigManager::Add(CRoFig* pFig, int nNo) {
+  // A figure already in the list would be deleted twice on removal.
+  if (pFig != nullptr && GetIndex(pFig) >= 0) return -1;
   nNo = FreeNumber(nNo);
   if (nNo < 0) return -1;
   if (pFig == nullptr) pFig = new CRoFig(nNo);

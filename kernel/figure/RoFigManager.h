@@ -72,7 +72,8 @@ class CRoFigManager : public CObject {
   static CRoFigManagerHost* GetHost();
 
   // Figures. A null figure makes the manager construct one; a negative
-  // number takes the lowest free one. The index, or -1.
+  // number takes the lowest free one. The index, or -1 (also for a figure
+  // already in the list).
   int Add(CRoFig* pFig, int nNo);
   int Add(const CRoFig& src, int nNo);
   // A negative index removes (and deletes) all.

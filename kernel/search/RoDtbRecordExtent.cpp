@@ -40,6 +40,18 @@ bool Inverted(const DRect* rect) {
   return rect->minX > rect->maxX && !ZERO(rect->minX - rect->maxX);
 }
 
+// Nodes nest far less deeply than this; a deeper walk follows child links of
+// a damaged store that lead back up to an enclosing node.
+constexpr int kMaxNodeDepth = 256;
+thread_local int t_nodeDepth = 0;
+
+struct NodeDepth {
+  NodeDepth() { ++t_nodeDepth; }
+  ~NodeDepth() { --t_nodeDepth; }
+  NodeDepth(const NodeDepth&) = delete;
+  NodeDepth& operator=(const NodeDepth&) = delete;
+};
+
 struct ChildExtent {
   DRect* rect;
   int level;
@@ -188,6 +200,8 @@ int CRoDtbRecord::GetMaxRect(DRect* pRect, int nLevel, int nMode, CRoElemMask* p
 int CRoDtbRecord::GetMaxRectChildElem(DRect* pRect, int nLevel, int nMode, CRoElemMask* pMask,
                                       const ArrangeParam* p) {
   if (pRect == nullptr || !IsNodeType()) return 0;
+  const NodeDepth depth;
+  if (t_nodeDepth > kMaxNodeDepth) return 0;
   DRect all{1.0, 1.0, -1.0, -1.0};
   ChildExtent ctx{&all, nLevel, pMask, p};
   if (LoopChildLink(DTB_LOOP_FULL, ChildExtentFunc, reinterpret_cast<LONG_PTR>(&ctx)) < 0) return 0;

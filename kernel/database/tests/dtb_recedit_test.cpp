@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "afx/afxcoll.h"
@@ -76,6 +77,31 @@ class CRecEditTestSub : public CRoSubEntityProc {
 };
 IMPLEMENT_DYNCREATE(CRecEditTestSub, CRoSubEntityProc)
 int CRecEditTestSub::s_nParm = 0;
+
+// A sub-procedure that logs the character-style changes and turns it hears of.
+class CRecEditCharSub : public CRoSubEntityProc {
+  DECLARE_DYNCREATE(CRecEditCharSub)
+
+ public:
+  int SetCharStyleRecord(CRoDtbRecord*, int nStyle, const ChrInfo* pInfo) override {
+    s_log += "S" + std::to_string(nStyle);
+    s_dSlope = pInfo != nullptr ? pInfo->Slope : -1.0;
+    return 1;
+  }
+  int RoteRecord(CRoDtbRecord*, const DPoint*, double) override {
+    s_log += "R";
+    return 1;
+  }
+  int ZoomRecord(CRoDtbRecord*, const DPoint*, const DPoint*, unsigned long) override {
+    s_log += "Z";
+    return 1;
+  }
+  static std::string s_log;
+  static double s_dSlope;
+};
+IMPLEMENT_DYNCREATE(CRecEditCharSub, CRoSubEntityProc)
+std::string CRecEditCharSub::s_log;
+double CRecEditCharSub::s_dSlope = 0.0;
 
 namespace dtb_recedit_test {
 
@@ -232,6 +258,41 @@ TEST(DtbRecEditCharStyleNone, WithoutAStyleTableTheTextTurnsAsAnyRecord) {
   r.GetDtChar(nullptr, &after, &no);
   EXPECT_EQ(no, 4);
   EXPECT_NEAR(after.Slope, 90.0, 1e-9);
+}
+
+// The turned settings are stored with ChangeCharStyle: the text's sub-procedures
+// hear of the style kept (or 0) before they hear of the turn; a zoom of the
+// position alone changes no settings.
+TEST(DtbRecEditCharStyleNone, TheTurnedSettingsReachTheSubProcedures) {
+  CRoEntityProcRuntime sub(RUNTIME_CLASS(CRecEditCharSub));
+  Drawing d;
+  ChrInfo info{};
+  info.Height = 3;
+  info.Width = 2;
+  CRoCharStyle style;
+  style.SetName("S");
+  style.SetChrInfo(&info, 0);
+  style.UseSlope(1);
+  ASSERT_GE(d.fig.GetCharStyleCtrl()->Add(style, 4), 0);
+  CRoDtbRecord r;
+  const DPoint at{10, 0};
+  r.SetDtChar(&at, &info, 4);
+  r.SetFig(&d.fig);
+  ASSERT_EQ(r.SetSubEntityProc("CRecEditCharSub", nullptr, 0), 1);
+
+  const DPoint origin{0, 0};
+  CRecEditCharSub::s_log.clear();
+  ASSERT_EQ(r.MoveRote(&origin, 90), 1);
+  EXPECT_EQ(CRecEditCharSub::s_log, "S0R");
+  EXPECT_NEAR(CRecEditCharSub::s_dSlope, 90.0, 1e-9);
+
+  const DPoint two{2, 2};
+  CRecEditCharSub::s_log.clear();
+  ASSERT_EQ(r.MoveZoom(nullptr, &two, 0), 1);
+  EXPECT_EQ(CRecEditCharSub::s_log, "Z");
+  DPoint pos{};
+  r.GetDtChar(&pos, nullptr, nullptr);
+  EXPECT_NEAR(pos.y, 20.0, 1e-9);
 }
 
 // Styles in use ---------------------------------------------------------------------
@@ -570,6 +631,23 @@ TEST(DtbRecEditExtent, ATextIsTestedAtItsLayerScale) {
 }
 
 // Layer rules -----------------------------------------------------------------------
+
+// A node of a damaged store whose child link leads back to itself is measured
+// and checked without recursing until the stack runs out.
+TEST(DtbRecEditExtent, AChildLinkLeadingBackUpEndsTheWalk) {
+  Drawing d;
+  ASSERT_GE(d.AddLayer(6, 1, 1), 0);
+  const DWORD node = d.Node("BaseModule::Dimension::Linear", 1, 6);
+  const uint32_t up = node;
+  std::memcpy(d.set->GetPtr(d.no)->GetPtr(node)->raw + DTB_HEAD_NODE_CHILD, &up, 4);
+  CRoDtbRecord n = d.Get(node);
+  DRect rect{1, 1, -1, -1};
+  EXPECT_EQ(n.GetMaxRect(&rect, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(n.GetMaxRectChildElem(&rect, 0, 1, nullptr, nullptr), 0);
+  d.Layer(6)->SetRuleElemType(0x1);  // points only: the node itself breaks it
+  n = d.Get(node);
+  EXPECT_EQ(n.TemplateCheck(0, nullptr), 0x1ul);
+}
 
 TEST(DtbRecEditTemplate, LayerRulesOfKindPenColourAndStyle) {
   Drawing d;

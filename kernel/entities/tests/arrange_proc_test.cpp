@@ -189,6 +189,32 @@ TEST(ArrangeResolve, DefinitionInAnotherUnitResolvesScaled) {
   EXPECT_DOUBLE_EQ(l.end.x, 100) << "a definition in unit 10 in a drawing of unit 1";
 }
 
+// A placed part whose own resolving fails is not written as it stands by the
+// record's resolve: its link would point into definitions that the target
+// store's drawing does not hold.
+TEST(ArrangeResolve, APlacedPartThatCannotBeResolvedIsNotWrittenAsItStands) {
+  Drawing d;
+  CRoLayer layer;
+  layer.SetName("plain");
+  ASSERT_GE(d.fig.GetLayerCtrl()->Add(layer, 4), 0);
+  const DWORD def = d.Define("BaseModule::Figure::F");
+  const DtArc huge{{0, 0}, 1e8, 0, 360, DTARC_FULL | DTARC_AREA};
+  ASSERT_GT(d.set->Write(d.arrNo, 0xFFFF, &huge, &d.ink), 0);
+  d.End(d.arrNo);
+  const CRoAreaElemArray frame = RectFrame(-10, -10, 10, 10, 0);
+  const DWORD p = d.Place(d.std, def, "BaseModule::Figure::F", {0, 0}, 0, {1, 1}, 0, &frame, 4);
+  const int other = d.set->Create("OTHER");
+  ASSERT_GE(other, 0);
+  CRoDtbRecord r = d.Rec(d.std, p);
+  CRoArrangeParam t;
+  EXPECT_EQ(r.Resolve(d.set, other, &t), 0);
+  // Nothing live is left there: no placed part with its link, no part node.
+  for (int a = 1; a <= d.set->GetRecordCount(other); ++a) {
+    CRoDtbRecord left = d.Rec(other, DWORD(a));
+    EXPECT_TRUE(left.IsDelete() != 0 || left.GetSiEntityProc(0) == nullptr) << a;
+  }
+}
+
 }  // namespace arrange_proc_test
 
 namespace arrange_proc_test {

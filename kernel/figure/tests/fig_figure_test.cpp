@@ -219,6 +219,15 @@ TEST(FigureTest, FatherLinksCountChildren) {
   child.SetFigFather(nullptr, -1, 0, 0);
   EXPECT_EQ(father.GetChildCount(), 0);
   EXPECT_EQ(child.GetTopLevelParent(), &child);
+
+  // A father deleted first cuts its children's links.
+  auto* first = new CRoFig;
+  child.SetFigFather(first, 3, 9, 2);
+  delete first;
+  kind = -1;
+  EXPECT_EQ(child.GetFigFather(nullptr, nullptr, &kind), nullptr);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(child.GetTopLevelParent(), &child);
 }
 
 // Records the events it hears.

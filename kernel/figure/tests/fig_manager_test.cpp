@@ -141,6 +141,32 @@ TEST_F(FigManagerTest, NumbersAreTheLowestFree) {
       int);
 }
 
+// A figure already in the list is not entered a second time under another
+// number: removing both entries would delete it twice.
+TEST_F(FigManagerTest, AFigureInTheListIsNotAddedAgain) {
+  auto* fig = new CRoFig;
+  ASSERT_EQ(mgr->Add(fig, -1), 0);
+  EXPECT_EQ(mgr->Add(fig, -1), -1);
+  EXPECT_EQ(mgr->Add(fig, 5), -1);
+  EXPECT_EQ(mgr->GetCount(), 1);
+  EXPECT_EQ(fig->GetNo(), 0);
+  EXPECT_EQ(mgr->Remove(-1), 1);
+  EXPECT_EQ(mgr->GetCount(), 0);
+}
+
+// A father removed before its partial drawings leaves them without a father,
+// not with a link to the deleted figure.
+TEST_F(FigManagerTest, RemovingAFatherCutsItsChildrensLinks) {
+  CRoFig* father = mgr->GetAt(mgr->Add(nullptr, -1));
+  CRoFig* child = mgr->GetAt(mgr->Add(nullptr, -1));
+  child->SetFigFather(father, 0, 1, 1);
+  ASSERT_EQ(mgr->Remove(father), 1);
+  int no = 0;
+  EXPECT_EQ(child->GetFigFather(&no, nullptr, nullptr), nullptr);
+  EXPECT_EQ(no, -1);
+  EXPECT_EQ(mgr->Remove(child), 1);
+}
+
 TEST_F(FigManagerTest, SetAtKeepsTheNumberAndHandsTheOldFigureBack) {
   mgr->Add(nullptr, 7);
   CRoFig* old = mgr->GetAt(0);
@@ -529,9 +555,18 @@ TEST_F(FigManagerTest, DivideTurnsEachLayoutIntoAFigure) {
   std::memcpy(&attr[72], &layers, 4);
   std::memcpy(&attr[76], &layer, 4);
   src.fig.GetDtbCtrl()->GetPtr("adPS::Layout1")->SetAttr("CRoACadConv", attr.data(), DWORD(attr.size()));
+  CRoLayer four;
+  four.SetName("L4");
+  four.SetCondition(2);
+  ASSERT_GE(src.fig.GetLayerCtrl()->Add(four, 4), 0);
 
   CObArray out;
   ASSERT_EQ(roGetFigManager()->DivideFigPerDtb(&src.fig, out), 2);
+  // The layer the layout lists is hidden in its figure only.
+  ASSERT_NE(static_cast<CRoFig*>(out[0])->GetLayerCtrl()->GetLayer(4), nullptr);
+  EXPECT_EQ(static_cast<CRoFig*>(out[0])->GetLayerCtrl()->GetLayer(4)->GetCondition(), 0);
+  EXPECT_EQ(static_cast<CRoFig*>(out[1])->GetLayerCtrl()->GetLayer(4)->GetCondition(), 2);
+  EXPECT_EQ(src.fig.GetLayerCtrl()->GetLayer(4)->GetCondition(), 2);
   ASSERT_EQ(out.GetSize(), 2);
   const char* names[] = {"Layout1", "Layout2"};
   const int records[] = {2, 1};
