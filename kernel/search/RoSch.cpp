@@ -390,17 +390,23 @@ int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pE
   if (bMapped) {
     // Already in the coordinates of the search.
   } else if (!ownStore && (m_dwMode & SCHMODE_ALLDTB) && pElem1 != nullptr && pElem1->pDtb != nullptr) {
+    // Over every store the search works in the drawing's coordinates: the
+    // placement with the layer's scale takes the point there.
     CRoArrangeParam ap(*pElem1->pDtb->GetArrangeParam());
     if (ap.IsTranslate()) {
       test = *p;
       ap.Translate(&test, &ls, 0);
-      test = DPoint{test.x * ls.x, test.y * ls.y};
     }
   } else if ((pElem1 == nullptr || pElem1->pDtb == nullptr) && (pElem2 == nullptr || pElem2->pDtb == nullptr)) {
+    // A point of the drawing (origin, frame, grid; given in the drawing's
+    // coordinates over the layer's scale) is kept in the coordinates of the
+    // store's layer, as the store's own points are, and measured in the
+    // search's (the store's times the layer's scale).
     if (CRoDtb* dtb = PlacementDtb()) {
       CRoArrangeParam ap(*dtb->GetArrangeParam());
       if (ap.IsTranslate()) {
-        ap.Translate(&sp.pt, &ls, 0);
+        sp.pt = DPoint{p->x * ls.x, p->y * ls.y};
+        ap.Translate(&sp.pt, &ls, 1);
         test = DPoint{sp.pt.x * ls.x, sp.pt.y * ls.y};
       }
     }

@@ -182,10 +182,14 @@ int CRoSch::FindPoint(int bSort) {
         grid.Translate(view, reinterpret_cast<CRoGrid::TranslateFunc>(&CRoSch::GridCallBack),
                        reinterpret_cast<unsigned long>(this));
     } else {
+      // The search point in the drawing, where the grid lies.
       DPoint q = m_point;
       if (CRoDtb* dtb = PlacementDtb()) {
         CRoArrangeParam ap(*dtb->GetArrangeParam());
-        if (ap.IsTranslate()) ap.Translate(&q, &m_layScale, 0);
+        if (ap.IsTranslate()) {
+          q = DPoint{m_point.x / m_layScale.x, m_point.y / m_layScale.y};
+          ap.Translate(&q, &m_layScale, 0);
+        }
       }
       DPoint pts[9];
       const int n = grid.FindPointXY(&q, pts);
