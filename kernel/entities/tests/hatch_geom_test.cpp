@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/RoDPointArray.h"
@@ -254,6 +255,42 @@ TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
   EXPECT_EQ(h.MoveEx(nullptr, nullptr, 0), 0);
   ASSERT_TRUE(h.GetLoopArea(-1, &r));
   EXPECT_NEAR(r.maxX, 5, 1e-9) << "refused transforms change nothing";
+}
+
+// The extent of all loops is the one kept with them, which removing a loop
+// does not shrink; one loop's extent is measured from its own cells.
+TEST(HatchGeom, LoopAreaOfAllLoopsIsTheKeptExtent) {
+  CRoHatching h;
+  _HatchParam p = LineParam(2, 30);
+  h.SetParam(&p);
+  SquareWithHole(&h);
+  DRect r{};
+  const struct {
+    int loop;
+    int result;
+    DRect rect;
+  } before[] = {{-1, 1, {0, 0, 10, 10}}, {0, 1, {0, 0, 10, 10}}, {1, 1, {3, 3, 6, 6}}, {2, 0, {}}};
+  for (const auto& c : before) {
+    SCOPED_TRACE(c.loop);
+    ASSERT_EQ(h.GetLoopArea(c.loop, &r), c.result);
+    if (c.result == 0) continue;
+    EXPECT_NEAR(r.minX, c.rect.minX, 1e-9);
+    EXPECT_NEAR(r.minY, c.rect.minY, 1e-9);
+    EXPECT_NEAR(r.maxX, c.rect.maxX, 1e-9);
+    EXPECT_NEAR(r.maxY, c.rect.maxY, 1e-9);
+  }
+  EXPECT_EQ(h.GetLoopArea(-1, nullptr), 0);
+  h.RemoveLoop(0);
+  ASSERT_EQ(h.GetLoopCount(-1), 1);
+  ASSERT_EQ(h.GetLoopArea(-1, &r), 1);
+  EXPECT_NEAR(r.minX, 0, 1e-9) << "the kept extent";
+  EXPECT_NEAR(r.maxX, 10, 1e-9);
+  ASSERT_EQ(h.GetLoopArea(0, &r), 1);
+  EXPECT_NEAR(r.minX, 3, 1e-9) << "the remaining loop itself";
+  EXPECT_NEAR(r.maxX, 6, 1e-9);
+  EXPECT_EQ(h.GetLoopArea(1, &r), 0);
+  h.RemoveLoop(-1);
+  EXPECT_EQ(h.GetLoopArea(-1, &r), 0) << "no loops";
 }
 
 TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
