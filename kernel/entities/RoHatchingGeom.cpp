@@ -495,8 +495,11 @@ int CRoHatching::Zoom(const DPoint* c, const DPoint* f) {
   TransformAll(
       this, info,
       [&](DtElem* b, int* kind) {
-        if (*kind == ROELEM_ARC && !equal) {
-          // A circle under unequal factors becomes an ellipse.
+        if (*kind == ROELEM_ARC && (!equal || f->x < 0 || f->y < 0)) {
+          // A circle under unequal factors becomes an ellipse; under
+          // negative ones it goes the ellipse's way too, which turns it
+          // (the arc's own zoom would give it a negative radius), and comes
+          // back an arc when its radii stay equal.
           const DtArc a = b->arc;
           DtEllipse e{a.center, a.radius, a.radius, 0, a.start, a.end, a.flags};
           b->ellipse = e;

@@ -310,6 +310,63 @@ TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
   EXPECT_NEAR(V(c.body.arc.radius), 5, 1e-9);
 }
 
+// Equal factors below 0 turn a boundary arc through the centre: it stays
+// an arc of the radius times the factor's size, and the area goes with it.
+TEST(HatchGeom, ArcsZoomedByEqualNegativeFactorsTurnThroughTheCentre) {
+  const struct {
+    DPoint f;
+    DPoint centre;
+    double radius;
+  } cases[] = {{{-1, -1}, {-5, -5}, 2}, {{-2, -2}, {-10, -10}, 4}, {{-0.5, -0.5}, {-2.5, -2.5}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.f.x);
+    CRoHatching h;
+    _HatchParam p = LineParam(1, 0, {5, 5});
+    h.SetParam(&p);
+    const DtArc circle{{5, 5}, 2, 0, 360, DTARC_FULL};
+    h.AddLoop(&circle);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    ASSERT_EQ(h.Zoom(nullptr, &c.f), 1);
+    DtElement e;
+    ASSERT_TRUE(h.GetLoopElem(0, 0, &e));
+    ASSERT_EQ(e.kind, ROELEM_ARC);
+    EXPECT_NEAR(V(e.body.arc.center.x), c.centre.x, 1e-9);
+    EXPECT_NEAR(V(e.body.arc.center.y), c.centre.y, 1e-9);
+    EXPECT_NEAR(V(e.body.arc.radius), c.radius, 1e-9);
+    EXPECT_EQ(h.PtInArea(&c.centre, 0), 1);
+    const DPoint near{c.centre.x + 0.9 * c.radius, c.centre.y};
+    EXPECT_EQ(h.PtInArea(&near, 0), 1);
+    const DPoint beyond{c.centre.x + 1.1 * c.radius, c.centre.y};
+    EXPECT_EQ(h.PtInArea(&beyond, 0), 0);
+    DRect r{};
+    ASSERT_EQ(h.GetLoopArea(-1, &r), 1);
+    EXPECT_NEAR(r.minX, c.centre.x - c.radius, 1e-9);
+    EXPECT_NEAR(r.maxY, c.centre.y + c.radius, 1e-9);
+    DPoint base;
+    ASSERT_TRUE(h.GetBasePoint(&base));
+    EXPECT_NEAR(base.x, c.centre.x, 1e-9);
+  }
+  // A quarter arc ends where its ends are turned to.
+  CRoHatching h;
+  const DtArc quarter{{5, 5}, 2, 0, 90, 0};
+  h.AddLoop(&quarter);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint f{-1, -1};
+  ASSERT_EQ(h.Zoom(nullptr, &f), 1);
+  DtElement e;
+  ASSERT_TRUE(h.GetLoopElem(0, 0, &e));
+  ASSERT_EQ(e.kind, ROELEM_ARC);
+  const DtArc a = e.body.arc;
+  std::vector<std::pair<double, double>> ends;
+  for (double deg : {V(a.start), V(a.end)})
+    ends.emplace_back(std::round((V(a.center.x) + V(a.radius) * std::cos(deg * M_PI / 180)) * 1e6) / 1e6,
+                      std::round((V(a.center.y) + V(a.radius) * std::sin(deg * M_PI / 180)) * 1e6) / 1e6);
+  std::sort(ends.begin(), ends.end());
+  EXPECT_EQ(ends, (std::vector<std::pair<double, double>>{{-7, -5}, {-5, -7}}));
+  const DPoint inside{-6.2, -6.2};  // between the arc and its chord
+  EXPECT_EQ(h.PtInArea(&inside, 0), 1);
+}
+
 TEST(HatchGeom, StretchMovesTheCornerInside) {
   CRoHatching h;
   const DRect sq{0, 0, 10, 10};
