@@ -138,6 +138,14 @@ using namespace RoSchPoint_detail;
 // ---------------------------------------------------------------------------
 
 int CRoSch::FindPoint(int bSort) {
+  // Part of the search: under the drawing's own tolerance.
+  struct Tolerance {
+    double saved = roCalErrDistGet();
+    explicit Tolerance(const CRoFig* fig) {
+      if (fig != nullptr && fig->GetFigInt() != nullptr) roCalErrDistSet(fig->GetFigInt()->GetErrorDist());
+    }
+    ~Tolerance() { roCalErrDistSet(saved); }
+  } tolerance(GetFig());
   const DWORD k = m_dwMode & SCHMODE_KINDS;
   if (k & SCHPOINT_NEAR) PointCheckOnLine();
   if (k & SCHPOINT_TIP) PointCheckTip();

@@ -830,3 +830,25 @@ TEST(SchPick, SnapPointsOfAPlacedStoreOnAScaledLayerLieWhereTheyAreDrawn) {
 }
 
 }  // namespace sch_pick_test
+
+namespace sch_pick_test {
+
+// The snap points of a pick are told apart with the drawing's own tolerance
+// (here 0.01, the process's being finer): an end point 0.005 from the origin
+// is the origin, which outranks it. The process's tolerance is back after.
+TEST(SchPick, SnapPointsAreReconciledWithTheDrawingsTolerance) {
+  Drawing d;
+  d.SetDisplayFlags(DRAWINFO_ORIGIN);
+  ASSERT_EQ(d.fig.GetFigInt()->SetErrorDistCol(2), 1);
+  const double process = roCalErrDistGet();
+  ASSERT_LT(process, d.fig.GetFigInt()->GetErrorDist());
+  d.Point(0.005, 0);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 0.0025, 0, 1, SCHPOINT_ORIGIN | SCHPOINT_TIP);
+  const std::vector<Snap> pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_ORIGIN);
+  EXPECT_EQ(roCalErrDistGet(), process);
+}
+
+}  // namespace sch_pick_test
