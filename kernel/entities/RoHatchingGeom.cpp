@@ -748,9 +748,12 @@ int CutPoints(const CRoHatching& h, const Walked& w, CDPointArray* pPoints, int*
   if (pInside != nullptr) *pInside = 0;
   const std::vector<double> keys = CutKeys(h, w);
   if (keys.size() <= 2) {
+    // No crossing: the middle point tells whether it lies inside, and that
+    // is the answer.
     const DPoint mid = w.At(w.Span() / 2);
-    if (pInside != nullptr) *pInside = h.PtInArea(&mid, 0);
-    return 0;
+    const int inside = h.PtInArea(&mid, 0);
+    if (pInside != nullptr) *pInside = inside;
+    return inside;
   }
   if (pPoints != nullptr)
     for (double k : keys) pPoints->Add(w.At(k));

@@ -139,10 +139,12 @@ TEST(HatchGeom, CrossingsAtVerticesPassingOnOrTurningBack) {
   SquareWithHole(&s);
   int inside = -1;
   const DtLine in{{1, 1}, {2, 2}}, hole{{4, 4}, {5, 5}}, across{{-1, 8}, {11, 8}};
-  EXPECT_EQ(s.GetCrossPoint(&in, &pts, &inside), 0);
+  EXPECT_EQ(s.GetCrossPoint(&in, &pts, &inside), 1) << "no crossing: the answer is that it lies inside";
   EXPECT_EQ(inside, 1);
+  EXPECT_EQ(pts.GetSize(), 0);
   EXPECT_EQ(s.GetCrossPoint(&hole, &pts, &inside), 0);
   EXPECT_EQ(inside, 0);
+  EXPECT_EQ(pts.GetSize(), 0);
   EXPECT_EQ(s.GetCrossPoint(&across, &pts, &inside), 2);
   ASSERT_EQ(pts.GetSize(), 4);
   EXPECT_NEAR(pts[1].x, 0, 1e-9);
@@ -204,8 +206,9 @@ TEST(HatchGeom, CrossingsWithCurvedBoundariesAreExact) {
   EXPECT_NEAR(pts[1].x, -10, 1e-9);
   EXPECT_NEAR(pts[2].y, 10, 1e-9);
   const DtArc small{{0, 0}, 3, 0, 90, 0};
-  EXPECT_EQ(circle.GetCrossPoint(&small, &pts, &inside), 0);
-  EXPECT_EQ(inside, 1) << "an element without crossings inside";
+  EXPECT_EQ(circle.GetCrossPoint(&small, &pts, &inside), 1) << "an element without crossings inside";
+  EXPECT_EQ(inside, 1);
+  EXPECT_EQ(pts.GetSize(), 0);
 }
 
 // An arc whose two end points lie below the area but which bulges into it
