@@ -115,8 +115,8 @@ class CRoHatching : public CObject {
   // Crossings of the infinite line through p at the angle, along the line.
   int GetCrossPoint(const DPoint* p, double dAngle, CDPointArray* pPoints) const;
   // Cut points of a segment against the boundary (start and end included
-  // when it crosses), ordered along it; without crossings *pInside tells
-  // whether it lies inside. The number of crossings.
+  // when it crosses), ordered along it. The number of crossings; without
+  // any (no points), 1 when it lies inside, else 0, also in *pInside.
   int GetCrossPoint(const DtLine* pLine, CDPointArray* pPoints, int* pInside) const;
   // The same for an arc, an elliptic arc (ordered from the start angle in
   // the element's own direction) and a polyline (along its path).

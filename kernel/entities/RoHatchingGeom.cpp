@@ -495,8 +495,11 @@ int CRoHatching::Zoom(const DPoint* c, const DPoint* f) {
   TransformAll(
       this, info,
       [&](DtElem* b, int* kind) {
-        if (*kind == ROELEM_ARC && !equal) {
-          // A circle under unequal factors becomes an ellipse.
+        if (*kind == ROELEM_ARC && (!equal || f->x < 0 || f->y < 0)) {
+          // A circle under unequal factors becomes an ellipse; under
+          // negative ones it goes the ellipse's way too, which turns it
+          // (the arc's own zoom would give it a negative radius), and comes
+          // back an arc when its radii stay equal.
           const DtArc a = b->arc;
           DtEllipse e{a.center, a.radius, a.radius, 0, a.start, a.end, a.flags};
           b->ellipse = e;
@@ -745,9 +748,12 @@ int CutPoints(const CRoHatching& h, const Walked& w, CDPointArray* pPoints, int*
   if (pInside != nullptr) *pInside = 0;
   const std::vector<double> keys = CutKeys(h, w);
   if (keys.size() <= 2) {
+    // No crossing: the middle point tells whether it lies inside, and that
+    // is the answer.
     const DPoint mid = w.At(w.Span() / 2);
-    if (pInside != nullptr) *pInside = h.PtInArea(&mid, 0);
-    return 0;
+    const int inside = h.PtInArea(&mid, 0);
+    if (pInside != nullptr) *pInside = inside;
+    return inside;
   }
   if (pPoints != nullptr)
     for (double k : keys) pPoints->Add(w.At(k));

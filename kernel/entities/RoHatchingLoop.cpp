@@ -425,8 +425,14 @@ DRect CRoHatching::DrawnExtent() const {
   const _HatchInfo* info = GetInfo();
   if (info->Head == nullptr) return box;
   std::memcpy(&box, &info->Head->Rect, sizeof box);
+  // The cells as drawn: the work cells of a loop that has them.
   DRect drawn{1, 1, -1, -1};
-  if (!GetLoopArea(-1, &drawn)) return box;
+  for (int i = 0; i < info->LoopCount(); ++i) {
+    int count = 0;
+    const DtElement* cells = info->LoopCells(i, &count);
+    GrowExtent(&drawn, cells, count);
+  }
+  if (drawn.minX > drawn.maxX) return box;
   if (box.minX > box.maxX) return drawn;
   box.minX = std::min(box.minX, drawn.minX);
   box.minY = std::min(box.minY, drawn.minY);
@@ -436,15 +442,21 @@ DRect CRoHatching::DrawnExtent() const {
 }
 
 int CRoHatching::GetLoopArea(int nLoop, DRect* pRect) const {
-  if (pRect == nullptr) return 0;
   const _HatchInfo* info = GetInfo();
-  DRect r{1, 1, -1, -1};
-  for (int i = 0; i < info->LoopCount(); ++i) {
-    if (nLoop >= 0 && i != nLoop) continue;
+  if (pRect == nullptr || info->LoopCount() < 1 || nLoop >= info->LoopCount()) return 0;
+  if (nLoop < 0) {
+    // The extent kept with the loops (not shrunk when loops go), grown by
+    // the curves as drawn, which may pass beyond their stored points.
+    *pRect = DrawnExtent();
+  } else {
+    DRect r{1, 1, -1, -1};
     int count = 0;
-    const DtElement* cells = info->LoopCells(i, &count);
+    const DtElement* cells = info->StoredLoopCells(nLoop, &count);
     GrowExtent(&r, cells, count);
+    cells = info->LoopCells(nLoop, &count);
+    GrowExtent(&r, cells, count);
+    *pRect = r;
   }
-  *pRect = r;
-  return r.minX <= r.maxX ? 1 : 0;
+  // An empty extent is no extent: callers merge what they get.
+  return pRect->minX <= pRect->maxX ? 1 : 0;
 }

@@ -422,7 +422,8 @@ int CRoHatchingProc::DistCheckRect(const DRect* pShape, CRoDtbRecord* pRec, cons
       CDPointArray pts;
       int in = 0;
       // Asked for crossing, a side lying in the area counts too.
-      if (h.GetCrossPoint(&side, &pts, &in) > 0 || (crossMode && in)) crossing = true;
+      h.GetCrossPoint(&side, &pts, &in);
+      if (pts.GetSize() > 0 || (crossMode && in)) crossing = true;
     }
     if (!crossing) {
       flags = (mode & 0x200000) ? 0 : 0x200;

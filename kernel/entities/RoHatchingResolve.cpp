@@ -328,24 +328,23 @@ int CRoHatching::ClipWrite(CRoDtbRecord* rec, CRoDtbCtrl* set, int no, int layer
     case DTB_ETYPE_POLYLINE: {
       CDPointArray cuts;
       int inside = 0;
-      int crossings = 0;
       DtLine line{};
       DtArc arc{};
       DtEllipse ellipse{};
       CDtPolyLine poly;
       const int etype = rec->GetEtype();
       if (etype == DTB_ETYPE_LINE && rec->GetDtLine(&line))
-        crossings = GetCrossPoint(&line, &cuts, &inside);
+        GetCrossPoint(&line, &cuts, &inside);
       else if (etype == DTB_ETYPE_ARC && rec->GetDtArc(&arc))
-        crossings = GetCrossPoint(&arc, &cuts, &inside);
+        GetCrossPoint(&arc, &cuts, &inside);
       else if (etype == DTB_ETYPE_ELLIPSE && rec->GetDtEllipse(&ellipse))
-        crossings = GetCrossPoint(&ellipse, &cuts, &inside);
+        GetCrossPoint(&ellipse, &cuts, &inside);
       else if (etype == DTB_ETYPE_POLYLINE && rec->GetDtPolyLine(&poly))
-        crossings = GetCrossPoint(&poly.GetDtPolyLine(), &cuts, &inside);
+        GetCrossPoint(&poly.GetDtPolyLine(), &cuts, &inside);
       else
         return 1;
       // An element without crossings that lies inside is written whole.
-      if (crossings == 0) return !inside || set->Write(no, *rec) >= 1 ? 1 : 0;
+      if (cuts.GetSize() == 0) return !inside || set->Write(no, *rec) >= 1 ? 1 : 0;
       // Otherwise its pieces between the cut points, each of the record's
       // kind with its attribute; the start tip stays on the first piece and
       // the end tip on the last, and a piece fills nothing.

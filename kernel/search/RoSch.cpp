@@ -11,6 +11,7 @@
 #include "base/roCalBase.h"
 #include "base/roCalEllipse.h"
 #include "base/roCalEllipseForm.h"
+#include "base/roCalOffset.h"
 #include "database/RoDtbCtrl.h"
 #include "figure/RoFig.h"
 #include "figure/RoFigInt.h"
@@ -339,7 +340,21 @@ int CRoSch::ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bSto
   if (!ap.IsTranslate()) return 0;
   const bool unscaled = (pRec->condition & DTB_COND_NOLAYSCALE) || (ap.Cond & SMBCOND_PAPERSIZE);
   SchPlace::Of(ap, unscaled ? DPoint{1, 1} : LayerScaleOf(pRec->layer), 0xFFFF).Apply(pRec);
-  return 1;
+  return 2;
+}
+
+DPoint CRoSch::StorePointOf(const SchElemRec& e, const DtbRecord& r, const DPoint& p) const {
+  if (e.pDtb == nullptr || e.pDtb->GetArrangeParam() == nullptr) return p;
+  const CRoArrangeParam ap(*e.pDtb->GetArrangeParam());
+  const bool unscaled = (r.condition & DTB_COND_NOLAYSCALE) || (ap.Cond & SMBCOND_PAPERSIZE);
+  const DPoint s = unscaled ? DPoint{1, 1} : LayerScaleOf(r.layer);
+  // The mapping zooms, turns and moves by the offset over the scale.
+  const SchPlace place = SchPlace::Of(ap, s, 0xFFFF);
+  DPoint q{p.x - place.move.x, p.y - place.move.y};
+  const DPoint origin{0, 0};
+  if (place.angle != 0) roRoteDtPoint(&origin, -place.angle, &q);
+  q = DPoint{place.zoom.x != 0 ? q.x / place.zoom.x : q.x, place.zoom.y != 0 ? q.y / place.zoom.y : q.y};
+  return q;
 }
 
 int CRoSch::GetSchPoint(int i, SchPoint* pOut) const {
@@ -371,7 +386,7 @@ int CRoSch::AddSchPoint(int nKind, int nLayNo, const DPoint* p, SchElemRec* pEle
 }
 
 int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2,
-                          int bMapped, int nFrame1, int nFrame2) {
+                          int bMapped, int nFrame1, int nFrame2, const DPoint* pKept) {
   if (p == nullptr) return 0;
   // A point that a part's clipping frame cuts away is not drawn.
   if (nFrame1 >= 0 || nFrame2 >= 0) {
@@ -390,17 +405,23 @@ int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pE
   if (bMapped) {
     // Already in the coordinates of the search.
   } else if (!ownStore && (m_dwMode & SCHMODE_ALLDTB) && pElem1 != nullptr && pElem1->pDtb != nullptr) {
+    // Over every store the search works in the drawing's coordinates: the
+    // placement with the layer's scale takes the point there.
     CRoArrangeParam ap(*pElem1->pDtb->GetArrangeParam());
     if (ap.IsTranslate()) {
       test = *p;
       ap.Translate(&test, &ls, 0);
-      test = DPoint{test.x * ls.x, test.y * ls.y};
     }
   } else if ((pElem1 == nullptr || pElem1->pDtb == nullptr) && (pElem2 == nullptr || pElem2->pDtb == nullptr)) {
+    // A point of the drawing (origin, frame, grid; given in the drawing's
+    // coordinates over the layer's scale) is kept in the coordinates of the
+    // store's layer, as the store's own points are, and measured in the
+    // search's (the store's times the layer's scale).
     if (CRoDtb* dtb = PlacementDtb()) {
       CRoArrangeParam ap(*dtb->GetArrangeParam());
       if (ap.IsTranslate()) {
-        ap.Translate(&sp.pt, &ls, 0);
+        sp.pt = DPoint{p->x * ls.x, p->y * ls.y};
+        ap.Translate(&sp.pt, &ls, 1);
         test = DPoint{sp.pt.x * ls.x, sp.pt.y * ls.y};
       }
     }
@@ -420,6 +441,7 @@ int CRoSch::AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pE
     sp.dDist = pElem1 != nullptr ? pElem1->dDist : 0;
     if ((nKind & SCHPOINT_MIDDLE) && (sp.dDist > m_dist.x || sp.dDist > m_dist.y)) return 0;
   }
+  if (pKept != nullptr) sp.pt = *pKept;
   if (pElem1 != nullptr) sp.elem1 = *pElem1;
   if (pElem2 != nullptr) sp.elem2 = *pElem2;
   if (m_pPointEntryCheck != nullptr && m_pPointEntryCheck(this, &sp) == 0) return 0;

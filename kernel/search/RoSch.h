@@ -227,8 +227,9 @@ class CRoSch : public CRoDtbObject {
   // Reads candidate i's record as the search saw it: a record found inside
   // a placed part is mapped through the placement it was found under; with
   // bStorePlace (and mode bit 0x2000000) any other record through its
-  // store's placement. -1 when it cannot be read, 1 when mapped (its points
-  // are not to be moved by its store's placement again), else 0.
+  // store's placement. -1 when it cannot be read, 1 when mapped inside a
+  // placed part, 2 when mapped through its store's placement (its points are
+  // not to be moved by its store's placement again), else 0.
   int ReadSchPointElem(int i, SchElemRec* pElem, DtbRecord* pRec, int bStorePlace, int* pFrame = nullptr) const;
   // The clipping frame (in search coordinates, closed) of a placed part whose
   // content is being searched: candidates found until EndClipFrame keep it,
@@ -362,7 +363,10 @@ class CRoSch : public CRoDtbObject {
   // The tested addition; a point of a mapped candidate is not moved by its
   // element's store placement.
   int AddSchPointAt(int nKind, int nLayNo, const DPoint* p, SchElemRec* pElem1, SchElemRec* pElem2, int bMapped,
-                    int nFrame1 = -1, int nFrame2 = -1);
+                    int nFrame1 = -1, int nFrame2 = -1, const DPoint* pKept = nullptr);
+  // A point of a record that ReadSchPointElem mapped through its store's
+  // placement (result 2), back in the coordinates of that store's layer.
+  DPoint StorePointOf(const SchElemRec& e, const DtbRecord& r, const DPoint& p) const;
   DPoint LayerScaleOf(int nLayNo) const;
   int ReadRecord(CRoDtb* pDtb, DWORD dwElemNo, CRoDtbRecord* pOut) const;
 

@@ -138,6 +138,14 @@ using namespace RoSchPoint_detail;
 // ---------------------------------------------------------------------------
 
 int CRoSch::FindPoint(int bSort) {
+  // Part of the search: under the drawing's own tolerance.
+  struct Tolerance {
+    double saved = roCalErrDistGet();
+    explicit Tolerance(const CRoFig* fig) {
+      if (fig != nullptr && fig->GetFigInt() != nullptr) roCalErrDistSet(fig->GetFigInt()->GetErrorDist());
+    }
+    ~Tolerance() { roCalErrDistSet(saved); }
+  } tolerance(GetFig());
   const DWORD k = m_dwMode & SCHMODE_KINDS;
   if (k & SCHPOINT_NEAR) PointCheckOnLine();
   if (k & SCHPOINT_TIP) PointCheckTip();
@@ -182,10 +190,14 @@ int CRoSch::FindPoint(int bSort) {
         grid.Translate(view, reinterpret_cast<CRoGrid::TranslateFunc>(&CRoSch::GridCallBack),
                        reinterpret_cast<unsigned long>(this));
     } else {
+      // The search point in the drawing, where the grid lies.
       DPoint q = m_point;
       if (CRoDtb* dtb = PlacementDtb()) {
         CRoArrangeParam ap(*dtb->GetArrangeParam());
-        if (ap.IsTranslate()) ap.Translate(&q, &m_layScale, 0);
+        if (ap.IsTranslate()) {
+          q = DPoint{m_point.x / m_layScale.x, m_point.y / m_layScale.y};
+          ap.Translate(&q, &m_layScale, 0);
+        }
       }
       DPoint pts[9];
       const int n = grid.FindPointXY(&q, pts);
@@ -295,7 +307,12 @@ int CRoSch::PointCheckMiddle(int bElemDist) {
   for (auto& c : ReadCandidates(*this, 1)) {
     const DtbRecord& r = c->r;
     const DPoint ls = LayerScaleOf(r.layer);
-    auto add = [&](DPoint p, SchElemRec* e) { added += AddSchPointAt(kind, r.layer, &p, e, nullptr, c->mapped, c->frame); };
+    // A point mapped through its store's placement is measured there and
+    // kept in the store's coordinates, as the store's own points are.
+    auto add = [&](DPoint p, SchElemRec* e) {
+      const DPoint kept = c->mapped == 2 ? StorePointOf(c->e, r, p) : p;
+      added += AddSchPointAt(kind, r.layer, &p, e, nullptr, c->mapped, c->frame, -1, &kept);
+    };
     switch (r.etype) {
       case DTB_ETYPE_LINE: {
         const DtLine l = r.kind.line.line;
@@ -500,7 +517,8 @@ int CRoSch::PointCheckCross() {
       const bool polyA = a.r.etype == DTB_ETYPE_POLYLINE, polyB = b.r.etype == DTB_ETYPE_POLYLINE;
       if (i == j && !polyA) continue;
       auto add = [&](DPoint p) {
-        added += AddSchPointAt(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame);
+        const DPoint kept = a.mapped == 2 ? StorePointOf(a.e, a.r, p) : p;
+        added += AddSchPointAt(SCHPOINT_CROSS, a.r.layer, &p, &a.e, &b.e, a.mapped | b.mapped, a.frame, b.frame, &kept);
       };
       if (!polyA && !polyB) {
         const int n = CrossPlain(a.r, b.r, pts);

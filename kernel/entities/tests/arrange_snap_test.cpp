@@ -344,6 +344,8 @@ TEST(ArrangeSnap, StorePlacementIsAppliedOnce) {
   d.set->GetPtr(moved)->GetArrangeParam()->Pos = DPoint{50, 0};
   const DtLine own{{0, 0}, {20, 0}};
   ASSERT_GT(d.set->Write(moved, 0, &own, &d.ink), 0);
+  const DtLine across{{10, -5}, {10, 5}};  // crosses it at (10, 0), drawn at (60, 0)
+  ASSERT_GT(d.set->Write(moved, 0, &across, &d.ink), 0);
   d.Place(moved, q, "BaseModule::Figure::Q", {0, 40});
   struct Case {
     DPoint pick;
@@ -355,8 +357,10 @@ TEST(ArrangeSnap, StorePlacementIsAppliedOnce) {
       {{20.3, 20.2}, SCHPOINT_TIP, SCHPOINT_TIP, {20, 20}, false},
       {{79.6, 19.8}, SCHPOINT_TIP, SCHPOINT_TIP, {80, 20}, false},
       {{50.2, 20.3}, SCHPOINT_MIDDLE | SCHPOINT_NEAR, SCHPOINT_MIDDLE, {50, 20}, false},
-      // Middle points are moved by the store's placement, and only once.
-      {{60.2, 0.3}, SCHPOINT_MIDDLE | SCHPOINT_NEAR, SCHPOINT_MIDDLE, {60, 0}, true},
+      // Middle points are measured where the store's placement puts them
+      // and kept, like end points, in the store's coordinates: (60, 0).
+      {{60.2, 0.3}, SCHPOINT_MIDDLE | SCHPOINT_NEAR, SCHPOINT_MIDDLE, {10, 0}, true},
+      {{60.2, 0.3}, SCHPOINT_CROSS, SCHPOINT_CROSS, {10, 0}, true},
       // End points keep the store's coordinates.
       {{69.8, 0.2}, SCHPOINT_TIP, SCHPOINT_TIP, {20, 0}, true},
   };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/RoDPointArray.h"
@@ -138,10 +139,12 @@ TEST(HatchGeom, CrossingsAtVerticesPassingOnOrTurningBack) {
   SquareWithHole(&s);
   int inside = -1;
   const DtLine in{{1, 1}, {2, 2}}, hole{{4, 4}, {5, 5}}, across{{-1, 8}, {11, 8}};
-  EXPECT_EQ(s.GetCrossPoint(&in, &pts, &inside), 0);
+  EXPECT_EQ(s.GetCrossPoint(&in, &pts, &inside), 1) << "no crossing: the answer is that it lies inside";
   EXPECT_EQ(inside, 1);
+  EXPECT_EQ(pts.GetSize(), 0);
   EXPECT_EQ(s.GetCrossPoint(&hole, &pts, &inside), 0);
   EXPECT_EQ(inside, 0);
+  EXPECT_EQ(pts.GetSize(), 0);
   EXPECT_EQ(s.GetCrossPoint(&across, &pts, &inside), 2);
   ASSERT_EQ(pts.GetSize(), 4);
   EXPECT_NEAR(pts[1].x, 0, 1e-9);
@@ -203,8 +206,9 @@ TEST(HatchGeom, CrossingsWithCurvedBoundariesAreExact) {
   EXPECT_NEAR(pts[1].x, -10, 1e-9);
   EXPECT_NEAR(pts[2].y, 10, 1e-9);
   const DtArc small{{0, 0}, 3, 0, 90, 0};
-  EXPECT_EQ(circle.GetCrossPoint(&small, &pts, &inside), 0);
-  EXPECT_EQ(inside, 1) << "an element without crossings inside";
+  EXPECT_EQ(circle.GetCrossPoint(&small, &pts, &inside), 1) << "an element without crossings inside";
+  EXPECT_EQ(inside, 1);
+  EXPECT_EQ(pts.GetSize(), 0);
 }
 
 // An arc whose two end points lie below the area but which bulges into it
@@ -256,6 +260,42 @@ TEST(HatchGeom, TransformsMoveTheBoundaryAndTheBasePoint) {
   EXPECT_NEAR(r.maxX, 5, 1e-9) << "refused transforms change nothing";
 }
 
+// The extent of all loops is the one kept with them, which removing a loop
+// does not shrink; one loop's extent is measured from its own cells.
+TEST(HatchGeom, LoopAreaOfAllLoopsIsTheKeptExtent) {
+  CRoHatching h;
+  _HatchParam p = LineParam(2, 30);
+  h.SetParam(&p);
+  SquareWithHole(&h);
+  DRect r{};
+  const struct {
+    int loop;
+    int result;
+    DRect rect;
+  } before[] = {{-1, 1, {0, 0, 10, 10}}, {0, 1, {0, 0, 10, 10}}, {1, 1, {3, 3, 6, 6}}, {2, 0, {}}};
+  for (const auto& c : before) {
+    SCOPED_TRACE(c.loop);
+    ASSERT_EQ(h.GetLoopArea(c.loop, &r), c.result);
+    if (c.result == 0) continue;
+    EXPECT_NEAR(r.minX, c.rect.minX, 1e-9);
+    EXPECT_NEAR(r.minY, c.rect.minY, 1e-9);
+    EXPECT_NEAR(r.maxX, c.rect.maxX, 1e-9);
+    EXPECT_NEAR(r.maxY, c.rect.maxY, 1e-9);
+  }
+  EXPECT_EQ(h.GetLoopArea(-1, nullptr), 0);
+  h.RemoveLoop(0);
+  ASSERT_EQ(h.GetLoopCount(-1), 1);
+  ASSERT_EQ(h.GetLoopArea(-1, &r), 1);
+  EXPECT_NEAR(r.minX, 0, 1e-9) << "the kept extent";
+  EXPECT_NEAR(r.maxX, 10, 1e-9);
+  ASSERT_EQ(h.GetLoopArea(0, &r), 1);
+  EXPECT_NEAR(r.minX, 3, 1e-9) << "the remaining loop itself";
+  EXPECT_NEAR(r.maxX, 6, 1e-9);
+  EXPECT_EQ(h.GetLoopArea(1, &r), 0);
+  h.RemoveLoop(-1);
+  EXPECT_EQ(h.GetLoopArea(-1, &r), 0) << "no loops";
+}
+
 TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
   CRoHatching h;
   const DtArc circle{{0, 0}, 5, 0, 360, DTARC_FULL};
@@ -271,6 +311,63 @@ TEST(HatchGeom, CircleZoomedUnequallyBecomesAnEllipseAndBack) {
   ASSERT_TRUE(h.GetLoopElem(0, 0, &c));
   EXPECT_EQ(c.kind, ROELEM_ARC);
   EXPECT_NEAR(V(c.body.arc.radius), 5, 1e-9);
+}
+
+// Equal factors below 0 turn a boundary arc through the centre: it stays
+// an arc of the radius times the factor's size, and the area goes with it.
+TEST(HatchGeom, ArcsZoomedByEqualNegativeFactorsTurnThroughTheCentre) {
+  const struct {
+    DPoint f;
+    DPoint centre;
+    double radius;
+  } cases[] = {{{-1, -1}, {-5, -5}, 2}, {{-2, -2}, {-10, -10}, 4}, {{-0.5, -0.5}, {-2.5, -2.5}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.f.x);
+    CRoHatching h;
+    _HatchParam p = LineParam(1, 0, {5, 5});
+    h.SetParam(&p);
+    const DtArc circle{{5, 5}, 2, 0, 360, DTARC_FULL};
+    h.AddLoop(&circle);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+    ASSERT_EQ(h.Zoom(nullptr, &c.f), 1);
+    DtElement e;
+    ASSERT_TRUE(h.GetLoopElem(0, 0, &e));
+    ASSERT_EQ(e.kind, ROELEM_ARC);
+    EXPECT_NEAR(V(e.body.arc.center.x), c.centre.x, 1e-9);
+    EXPECT_NEAR(V(e.body.arc.center.y), c.centre.y, 1e-9);
+    EXPECT_NEAR(V(e.body.arc.radius), c.radius, 1e-9);
+    EXPECT_EQ(h.PtInArea(&c.centre, 0), 1);
+    const DPoint near{c.centre.x + 0.9 * c.radius, c.centre.y};
+    EXPECT_EQ(h.PtInArea(&near, 0), 1);
+    const DPoint beyond{c.centre.x + 1.1 * c.radius, c.centre.y};
+    EXPECT_EQ(h.PtInArea(&beyond, 0), 0);
+    DRect r{};
+    ASSERT_EQ(h.GetLoopArea(-1, &r), 1);
+    EXPECT_NEAR(r.minX, c.centre.x - c.radius, 1e-9);
+    EXPECT_NEAR(r.maxY, c.centre.y + c.radius, 1e-9);
+    DPoint base;
+    ASSERT_TRUE(h.GetBasePoint(&base));
+    EXPECT_NEAR(base.x, c.centre.x, 1e-9);
+  }
+  // A quarter arc ends where its ends are turned to.
+  CRoHatching h;
+  const DtArc quarter{{5, 5}, 2, 0, 90, 0};
+  h.AddLoop(&quarter);
+  h.AddLoop(static_cast<const DtElement*>(nullptr), 0);
+  const DPoint f{-1, -1};
+  ASSERT_EQ(h.Zoom(nullptr, &f), 1);
+  DtElement e;
+  ASSERT_TRUE(h.GetLoopElem(0, 0, &e));
+  ASSERT_EQ(e.kind, ROELEM_ARC);
+  const DtArc a = e.body.arc;
+  std::vector<std::pair<double, double>> ends;
+  for (double deg : {V(a.start), V(a.end)})
+    ends.emplace_back(std::round((V(a.center.x) + V(a.radius) * std::cos(deg * M_PI / 180)) * 1e6) / 1e6,
+                      std::round((V(a.center.y) + V(a.radius) * std::sin(deg * M_PI / 180)) * 1e6) / 1e6);
+  std::sort(ends.begin(), ends.end());
+  EXPECT_EQ(ends, (std::vector<std::pair<double, double>>{{-7, -5}, {-5, -7}}));
+  const DPoint inside{-6.2, -6.2};  // between the arc and its chord
+  EXPECT_EQ(h.PtInArea(&inside, 0), 1);
 }
 
 TEST(HatchGeom, StretchMovesTheCornerInside) {

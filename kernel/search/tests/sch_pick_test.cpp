@@ -10,6 +10,7 @@
 
 #include "ScratchDir.h"
 #include "base/roCalBase.h"
+#include "database/RoArrangeParam.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/RoDtbRecordObj.h"
@@ -748,6 +749,106 @@ TEST(SchPick, SnapOnAScaledLayerWorksInTheLayersUnits) {
   // The unscaled position of the records finds nothing.
   Pick(sch, 45, 45, 0.5, SCHPOINT_TIP);
   EXPECT_TRUE(Hits(sch).empty());
+}
+
+}  // namespace sch_pick_test
+
+namespace sch_pick_test {
+
+// The drawing's own points and the end points of a store shown moved by
+// (50, 0) whose layer is drawn at twice its size. A snap point is kept in
+// the coordinates of its store's layer, so that its store's placement with
+// the layer's scale brings it back to where it is drawn; the pick goes in
+// as the navigation hands it over (the drawing point taken back through the
+// store's placement, or divided by the layer's scale over every store).
+TEST(SchPick, SnapPointsOfAPlacedStoreOnAScaledLayerLieWhereTheyAreDrawn) {
+  Drawing d;
+  d.SetDisplayFlags(DRAWINFO_FRAME | DRAWINFO_ORIGIN | DRAWINFO_GRID);
+  d.fig.GetLayerCtrl()->GetLayer(0)->SetScale(2, 1, 2, 1);
+  const DPoint scale{2, 2};
+  const int moved = d.set->Create("MOVED");
+  ASSERT_GE(moved, 0);
+  d.set->GetPtr(moved)->GetArrangeParam()->Pos = DPoint{50, 0};
+  const CRoArrangeParam place(*d.set->GetPtr(moved)->GetArrangeParam());
+  const DtLine own{{0, 0}, {20, 0}};  // drawn from (50, 0) to (90, 0)
+  const LinAttr ink{1, 0, 0, 0, 0, 0};
+  const DWORD line = static_cast<DWORD>(d.set->Write(moved, 0, &own, &ink));
+  ASSERT_GT(line, 0u);
+  d.fig.GetViewCtrl()->Add(nullptr, 0);
+  const struct {
+    const char* name;
+    DPoint pick;  // in the drawing
+    DWORD kinds;
+    int ownStore;  // searched through its own store, else as the active store
+    int kind;
+    DPoint drawn;  // where the offered point is drawn
+    double dist;   // from the pick, in the drawing
+  } cases[] = {
+      {"origin", {0.3, 0.2}, SCHPOINT_ORIGIN, 1, SCHPOINT_ORIGIN, {0, 0}, std::hypot(0.3, 0.2)},
+      {"origin, active store", {0.3, 0.2}, SCHPOINT_ORIGIN, 0, SCHPOINT_ORIGIN, {0, 0}, std::hypot(0.3, 0.2)},
+      {"frame corner", {99.6, 99.5}, SCHPOINT_FRAME, 1, SCHPOINT_FRAME, {100, 100}, std::hypot(0.4, 0.5)},
+      {"grid", {19.7, 30.2}, SCHPOINT_GRID, 1, SCHPOINT_GRID, {20, 30}, std::hypot(0.3, 0.2)},
+      {"grid, active store", {19.7, 30.2}, SCHPOINT_GRID, 0, SCHPOINT_GRID, {20, 30}, std::hypot(0.3, 0.2)},
+      {"end point", {89.8, 0.2}, SCHPOINT_TIP, 1, SCHPOINT_TIP, {90, 0}, std::hypot(0.2, 0.2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(d.set->SetActiveDtbNo(c.ownStore ? d.no : moved) >= 0, true);
+    CRoSch sch(&d.fig, c.ownStore ? moved : -1);
+    sch.SetView(0);
+    sch.SetMode(0, SCHMODE_ENTRY | c.kinds);
+    DPoint p = c.pick;
+    place.Translate(&p, &scale, 1);
+    ASSERT_EQ(sch.SchElem(-1, &p, 1, 50), 1);
+    SchPoint first{};
+    if (sch.GetSchPoint(0, &first) != 1) {
+      ADD_FAILURE() << "no point offered";
+      continue;
+    }
+    EXPECT_EQ(first.nKind, c.kind);
+    EXPECT_EQ(sch.GetSchPointDtbNo(&first), moved);
+    DPoint shown = first.pt;
+    place.Translate(&shown, &scale, 0);
+    EXPECT_NEAR(shown.x, c.drawn.x, 1e-9);
+    EXPECT_NEAR(shown.y, c.drawn.y, 1e-9);
+    EXPECT_NEAR(first.dDist, c.dist, 1e-9);
+  }
+  // Over every store the end point keeps its store's coordinates and is
+  // measured where it is drawn.
+  d.set->SetActiveDtbNo(d.no);
+  CRoSch all(&d.fig, -1);
+  all.SetMode(0, SCHMODE_ENTRY | SCHMODE_ALLDTB | SCHPOINT_TIP);
+  const DPoint pick{89.8 / 2, 0.2 / 2};
+  ASSERT_EQ(all.SchElem(-1, &pick, 1, 50), 1);
+  SchPoint tip{};
+  ASSERT_EQ(all.GetSchPoint(0, &tip), 1);
+  EXPECT_EQ(tip.nKind, SCHPOINT_TIP);
+  EXPECT_EQ(tip.elem1.dwElemNo, line);
+  EXPECT_NEAR(tip.pt.x, 20, 1e-9);
+  EXPECT_NEAR(tip.pt.y, 0, 1e-9);
+  EXPECT_NEAR(tip.dDist, std::hypot(0.2, 0.2), 1e-9);
+}
+
+}  // namespace sch_pick_test
+
+namespace sch_pick_test {
+
+// The snap points of a pick are told apart with the drawing's own tolerance
+// (here 0.01, the process's being finer): an end point 0.005 from the origin
+// is the origin, which outranks it. The process's tolerance is back after.
+TEST(SchPick, SnapPointsAreReconciledWithTheDrawingsTolerance) {
+  Drawing d;
+  d.SetDisplayFlags(DRAWINFO_ORIGIN);
+  ASSERT_EQ(d.fig.GetFigInt()->SetErrorDistCol(2), 1);
+  const double process = roCalErrDistGet();
+  ASSERT_LT(process, d.fig.GetFigInt()->GetErrorDist());
+  d.Point(0.005, 0);
+  CRoSch sch(&d.fig, -1);
+  Pick(sch, 0.0025, 0, 1, SCHPOINT_ORIGIN | SCHPOINT_TIP);
+  const std::vector<Snap> pts = Snaps(sch);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_EQ(pts[0].kind, SCHPOINT_ORIGIN);
+  EXPECT_EQ(roCalErrDistGet(), process);
 }
 
 }  // namespace sch_pick_test
