@@ -170,12 +170,13 @@ class EmfOutput : public brask::gdi::VectorOutput {
     Unselect();
   }
 
-  // An image as a device-independent bitmap stretched over its rectangle:
-  // 24 bits when every pixel is opaque, else 32 premultiplied bits blended by
-  // their alpha. Images past the bound of one record are left out.
+  // An image copied as a device-independent bitmap stretched over its
+  // rectangle: 24 bits when every pixel is opaque, else 32 premultiplied bits
+  // blended by their alpha. Images past the bound of one record are left out.
   void Image(const DCObject&, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int h,
              const std::vector<COLORREF>& px, const std::vector<uint8_t>& alpha, DWORD rop) override {
     constexpr int kSide = 1 << 14;
+    if (rop != SRCCOPY) return;
     if (w < 1 || h < 1 || w > kSide || h > kSide || px.size() < size_t(w) * size_t(h)) return;
     const size_t n = size_t(w) * size_t(h);
     const bool hasAlpha = alpha.size() >= n;
@@ -232,7 +233,7 @@ class EmfOutput : public brask::gdi::VectorOutput {
       for (int32_t v : {dx, dy, 0, 0, w, h}) Put32(data, uint32_t(v));
       for (uint32_t v : {fixed, 40u, fixed + 40, uint32_t(dib.size())}) Put32(data, v);
       Put32(data, DIB_RGB_COLORS);
-      Put32(data, rop != 0 ? rop : SRCCOPY);
+      Put32(data, SRCCOPY);
       Put32(data, uint32_t(cx));
       Put32(data, uint32_t(cy));
     }

@@ -555,6 +555,25 @@ TEST(GdiEmf, ImagesRecordedInMemoryAreBitmapRecordsThatPlayBack) {
   }
 }
 
+// A blit that mixes with what lies below (a mask's SRCAND, SRCPAINT) has no
+// bitmap record of its own: it is left out, as other raster operations that
+// read the destination are.
+TEST(GdiEmf, ImagesThatMixWithTheDestinationAreNotRecorded) {
+  for (DWORD rop : {DWORD(SRCAND), DWORD(SRCPAINT), DWORD(SRCINVERT)}) {
+    SCOPED_TRACE(rop);
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(rec, nullptr);
+    HDC src = TwoColourSource(kRed, kBlue);
+    StretchBlt(rec, 10, 10, 40, 20, src, 0, 0, 4, 2, rop);
+    DeleteDC(src);
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    const std::vector<uint32_t> types = RecordTypes(BitsOf(emf));
+    EXPECT_EQ(std::count(types.begin(), types.end(), 81u) + std::count(types.begin(), types.end(), 114u), 0);
+    DeleteEnhMetaFile(emf);
+  }
+}
+
 // A stretched bitmap record of a 2 x 1 picture (24 bits: blue, green) over
 // (10,10)-(50,30), and a red line after it.
 std::string BitmapEmf(const std::function<void(std::string&)>& damage) {
