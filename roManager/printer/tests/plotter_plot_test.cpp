@@ -332,6 +332,30 @@ TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
   EXPECT_EQ(std::string("無題%d"), std::string(roManagerString(18066)));
 }
 
+// The file title of a drawing's path: its name without the extension. A
+// trail byte 0x5C (表 is 0x95 0x5C, ソ 0x83 0x5C) is no separator.
+TEST_F(PlotterPlot, TheFileTitleKeepsDoubleByteCharactersWhole) {
+  roGetSystemEnv()->SetSystemFolder("/opt/brask/");
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/work/平面表.vfd", "平面表"},
+      {"C:\\図面\\ソフト.vfd", "ソフト"},
+      {"/work/表/plan.v2.vfd", "plan.v2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Drawing d;
+    d.Line({0, 0}, {400, 300}, d.ink);
+    d.fig.SetPathName(c.path);
+    EXPECT_EQ("/opt/brask/Data/" + std::string(c.title) + ".HGL", std::string(CRoPlotterInfo::GetOutPath(&d.fig, &device)));
+    Sync sync(1000);
+    ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), &sync));
+    EXPECT_EQ(c.title, sync.m_text) << "the progress shows the file title";
+  }
+}
+
 }  // namespace
 
 namespace {
