@@ -126,15 +126,14 @@ struct PlotJob {
   UINT message = 0;
 };
 
+// The path's file name without its extension; a trail byte 0x5C is no separator.
 CString DrawingTitle(CRoFig* fig) {
   const CString& path = fig->GetPathName();
-  if (path.IsEmpty()) return CString();
-  std::string p(path.GetString());
-  const size_t slash = p.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return CString(name.c_str());
+  const int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+  CString name = cut >= 0 ? path.Mid(cut + 1) : path;
+  const int dot = name.ReverseFind('.');
+  if (dot > 0) name = name.Left(dot);
+  return name;
 }
 
 // The figure's view area (mode 0) or whole area, in drawing units.

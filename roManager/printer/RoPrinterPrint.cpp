@@ -31,6 +31,7 @@ CRoSyncUI* g_printSync = nullptr;
 
 constexpr UINT kIdsPrinting = 19215;  // "印刷中"
 constexpr UINT kIdsUntitled = 19178;  // "無題"
+constexpr UINT kIdsNoPaper = 18199;   // no paper of the printer fits the drawing
 constexpr const char* kNoPrinter = "プリンタが設定されていません。";
 
 CString& PrintFailure() {
@@ -193,7 +194,9 @@ int CRoPrinterInfo::DoPrint(CRoFig* fig, const DRect* areas, CRoSyncUI* sync, in
     if (iScaleMode == ScaleFigPaper) {
       int paper = 0, orientation = 0;
       if (!FindPaperInfo(DevNames(), mode, fig, &paper, &orientation, nullptr, nullptr)) {
-        Fail(sync, "プリンタ側に最適な用紙が見つかりませんでした。");
+        CString text = CRoLocalResource::ToString(MerrowDLL, kIdsNoPaper);
+        text.TrimRight('\n');
+        Fail(sync, text);
         break;
       }
       if (paper != iPaperSize || orientation != GetOrientationProper()) {

@@ -190,6 +190,44 @@ TEST_F(PlotterPlot, FixedScaleAndOffset) {
   EXPECT_NE(std::string::npos, text.find("\nPA600,1000;\nPD;PA1400,1200;\n")) << text;
 }
 
+// A drawing whose unit is 10 mm: the working copy's records are in
+// millimetres, so a given area (in the drawing's own units) is taken times
+// the unit and the scale is not multiplied by it a second time.
+TEST_F(PlotterPlot, ADrawingInAnotherUnitPlotsAtItsSize) {
+  struct Case {
+    const char* what;
+    int mode;
+    double scale;
+    bool given;
+    const char* corner;  // where (40, 30), or (20, 15) for the given area, lands
+  } cases[] = {
+      {"the drawing's scale on a paper of its size", 3, 1.0, false, "PA16000,12000;"},
+      {"a fixed scale", 2, 0.5, false, "PA8000,6000;"},
+      // The area 20 x 15 units (200 x 150 mm) fitted onto A3: 1.98 times.
+      {"a given area fitted to the paper", 1, 1.0, true, "PA15840,11880;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    d.Line({0, 0}, {20, 15}, d.ink);
+    d.Line({20, 15}, {40, 30}, d.ink);
+    const DRect all{0, 0, 40, 30};
+    d.fig.GetFigInt()->SetArea(&all, 1);
+    ASSERT_EQ(1, d.fig.GetFigInt()->SetUnit(10.0, 0, nullptr));
+    ASSERT_DOUBLE_EQ(10.0, d.fig.GetFigInt()->GetUnit());
+    PlotterParam param;
+    CRoPlotterInfo::DefaultParam(&param);  // A3 again after scale mode 3 renamed the paper
+    info.SetParam(param);
+    info.SetScaleMode(c.mode);
+    info.SetScale(c.scale);
+    const DRect given{0, 0, 20, 15};
+    ASSERT_EQ(1, info.DoPlot(&d.fig, c.given ? &given : nullptr, &device, out.c_str(), nullptr));
+    const std::string text = ReadFile(out);
+    EXPECT_NE(std::string::npos, text.find(c.corner)) << text;
+    EXPECT_DOUBLE_EQ(10.0, d.fig.GetFigInt()->GetUnit()) << "the drawing keeps its unit";
+  }
+}
+
 TEST_F(PlotterPlot, CancellingLeavesNothingBehind) {
   Drawing d;
   d.Elements();
@@ -292,6 +330,30 @@ TEST_F(PlotterPlot, NewDrawingsAreNamedUntitled) {
   EXPECT_EQ(tail, path.substr(path.size() - tail.size()));
   // The name comes from the manager's string 18066.
   EXPECT_EQ(std::string("無題%d"), std::string(roManagerString(18066)));
+}
+
+// The file title of a drawing's path: its name without the extension. A
+// trail byte 0x5C (表 is 0x95 0x5C, ソ 0x83 0x5C) is no separator.
+TEST_F(PlotterPlot, TheFileTitleKeepsDoubleByteCharactersWhole) {
+  roGetSystemEnv()->SetSystemFolder("/opt/brask/");
+  struct Case {
+    const char* path;
+    const char* title;
+  } cases[] = {
+      {"/work/平面表.vfd", "平面表"},
+      {"C:\\図面\\ソフト.vfd", "ソフト"},
+      {"/work/表/plan.v2.vfd", "plan.v2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Drawing d;
+    d.Line({0, 0}, {400, 300}, d.ink);
+    d.fig.SetPathName(c.path);
+    EXPECT_EQ("/opt/brask/Data/" + std::string(c.title) + ".HGL", std::string(CRoPlotterInfo::GetOutPath(&d.fig, &device)));
+    Sync sync(1000);
+    ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &device, out.c_str(), &sync));
+    EXPECT_EQ(c.title, sync.m_text) << "the progress shows the file title";
+  }
 }
 
 }  // namespace

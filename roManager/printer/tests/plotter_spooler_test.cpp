@@ -2,8 +2,10 @@
 // of the tests' own spooler reaches the queue's file byte for byte as the
 // ".HGL" file of the same plot, and a queue whose device is a file asks for
 // a file name.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -37,6 +39,16 @@ TEST_F(PlotterSpooler, RawPlotReachesTheQueueAsTheFileWouldHoldIt) {
   EXPECT_EQ(1, info.IsReqireFileName(&queue));
   ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &queue, nullptr, nullptr));
   EXPECT_EQ(expected, cups_.WaitForOutput("q", 60000));
+  // The raw job is named after the drawing's path.
+  d.fig.SetPathName("/work/\x90\x7D\x96\xCA/plan.vfd");  // 図面 in code page 932
+  ASSERT_EQ(1, info.DoPlot(&d.fig, nullptr, &queue, nullptr, nullptr));
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs(&jobs, "q", 0, CUPS_WHICHJOBS_ALL);
+  ASSERT_GT(n, 0);
+  const cups_job_t* last =
+      std::max_element(jobs, jobs + n, [](const cups_job_t& a, const cups_job_t& b) { return a.id < b.id; });
+  EXPECT_STREQ("/work/\xE5\x9B\xB3\xE9\x9D\xA2/plan.vfd", last->title);
+  cupsFreeJobs(n, jobs);
 
   // A queue the spooler does not know fails.
   std::strcpy(queue.printer, "no-such-queue");

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "CupsTestServer.h"
+#include "base/RoLocalResource.h"
 #include "base/RoSyncUI.h"
+#include "command/RoManagerModule.h"
 #include "database/RoDtb.h"
 #include "database/RoDtbCtrl.h"
 #include "database/roDtbRecord.h"
@@ -917,6 +919,35 @@ TEST_F(PrinterQueueTest, NoFittingPaperIsLoggedAndPrintsNothing) {
   EXPECT_EQ(info_.DoPrint(&fig, nullptr, &never, 0), 0);
   ASSERT_EQ(never.logs.size(), 1u);
   EXPECT_EQ(never.logs[0], "2:プリンタ側に最適な用紙が見つかりませんでした。\n");
+  EXPECT_EQ(never.logs[0], "2:" + std::string(CRoLocalResource::ToString(MerrowDLL, 18199)))
+      << "the message is the manager's string 18199";
+}
+
+// The spooler's job carries the job name: the document name cut to 31 bytes,
+// never half a double-byte character.
+TEST_F(PrinterQueueTest, TheSpoolersJobIsNamedAfterTheDocument) {
+  struct Case {
+    std::string path, title;  // title in UTF-8, as the spooler keeps it
+  };
+  const Case cases[] = {
+      {"/work/plan.vfd", "plan.vfd"},
+      {"/work/" + std::string(36, 'a') + ".vfd", std::string(31, 'a')},
+      // 30 bytes, then 図 (0x90 0x7D) across bytes 30 and 31.
+      {"/work/" + std::string(30, 'b') + "\x90\x7D\x96\xCA.vfd", std::string(30, 'b')},
+      {"/work/" + std::string(29, 'c') + "\x90\x7D\x96\xCA.vfd", std::string(29, 'c') + "\xE5\x9B\xB3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Drawing d;
+    d.fig.SetPathName(c.path.c_str());
+    ASSERT_EQ(info_.DoPrint(&d.fig, nullptr, nullptr, 0), 1) << CRoPrinterInfo::GetPrintFailure().GetString();
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs(&jobs, "q", 0, CUPS_WHICHJOBS_ALL);
+    ASSERT_GT(n, 0);
+    const cups_job_t* last = std::max_element(jobs, jobs + n, [](const cups_job_t& a, const cups_job_t& b) { return a.id < b.id; });
+    EXPECT_EQ(std::string(last->title ? last->title : ""), c.title);
+    cupsFreeJobs(n, jobs);
+  }
 }
 
 // A view of a host program on the drawing's window: it notes its print hooks
