@@ -616,7 +616,12 @@ TEST_F(BrowserWindowTest, ClickingTheSelectedFolderAfterASearchListsItAgain) {
     ASSERT_TRUE(tree != nullptr && tree->isVisible());
     const QModelIndex selected = tree->currentIndex();
     ASSERT_TRUE(selected.isValid());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(selected).center());
+    // The tree lays its rows out later: the selected row shown before it is clicked.
+    tree->scrollTo(selected);
+    QCoreApplication::processEvents();
+    const QPoint at = tree->visualRect(selected).center();
+    ASSERT_TRUE(tree->viewport()->rect().contains(at));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     fileList = br.GetShellListCtrl()->m_bFileListMode != 0;
     folderEntry = br.GetFolderCombo()->currentText().toStdString();
     objects = Pane(br, 2);
