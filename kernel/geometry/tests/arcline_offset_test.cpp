@@ -1061,6 +1061,25 @@ TEST(ArcLineOffset, MinuteCornerArcsGiveWayWithBit7) {
   EXPECT_EQ(arcsWith, 0);
 }
 
+// Between two arcs the minute corner arc also gives way where the circles of
+// the two offset arcs cross on the previous arc (not on the current one, nor
+// inside the gap between them).
+TEST(ArcLineOffset, AMinuteCornerArcGivesWayToACrossingOnThePreviousArc) {
+  const CDtArcLine base = Chain({{2.214835403676461, -0.19194742684882266, 0},
+                                 {7.6154426961852915, -0.51766075262669631, -11.911089719807826},
+                                 {11.582803264455542, -0.7973943821639119, 8.4066554908430113},
+                                 {17.04195757529072, -0.8411140518799004, -4.2164460767736358},
+                                 {24.622448545101001, -1.5599306869220835, 0}},
+                                0);
+  double minLength = 0, minAngle = 0;
+  CDtArcLine::GetMiniInsArcData(&minLength, &minAngle);
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(base, 0.3, -1, 0x81), 1);
+  for (const E& e : Elems(out))
+    if (e.arc && std::fabs(e.r - 0.3) < 1e-9)
+      EXPECT_GE(e.r * std::fabs(e.sw), minLength) << "a minute corner arc at " << e.a.x << "," << e.a.y;
+}
+
 TEST(ArcLineOffset, IntoItself) {
   CDtArcLine c = Chain(RoundedRect(), 1);
   CDtArcLine expect;
