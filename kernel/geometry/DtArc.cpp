@@ -53,7 +53,8 @@ int CDtArc::SetDt(const DPoint* s, double tangent, const DPoint* e, int full) {
 
 double CDtArc::AngleTol(double r) {
   r = std::fabs(r);
-  if (r < roCalErrDistGet()) return 1e-6;
+  // A radius that is not a number is not at least the tolerance either.
+  if (!(r >= roCalErrDistGet())) return 1e-6;
   // With the tolerance raised above 1e-6 a tiny radius would take asin of more than 1.
   double v = 1e-6 / r;
   return v >= 1 ? 90.0 : asind(v);
@@ -191,6 +192,10 @@ int CDtArc::SetTipPoint(const DPoint* s, const DPoint* e) {
   }
   flags = static_cast<uint16_t>(flags & ~DTARC_FULL);
   double d = AngleTol(radius);
+  // A kept angle that is not a number gives no extent: the given tip stays
+  // and the arc becomes a full turn from it, whichever tip was given.
+  if (s && std::isfinite(start) && !std::isfinite(end)) end = start + 360;
+  if (!s && e && std::isfinite(end) && !std::isfinite(start)) start = end - 360;
   if (std::isfinite(start) && std::isfinite(end)) {
     // The angle kept from before is the one moved by whole turns: moving a
     // far-off angle to the new one would round the new one away.
@@ -319,6 +324,8 @@ int CDtArc::Perln(const DPoint* p, DPoint* foot, double* distance) const {
 }
 
 int CDtArc::Offset(double distance, int side) {
+  // A distance that is no number gives no radius: the arc stays as it was.
+  if (!std::isfinite(distance)) return 0;
   int s = (flags & DTARC_CW) ? -side : side;
   double r = s < 0 ? radius - distance : radius + distance;
   if (ZERO(r)) r = 0;

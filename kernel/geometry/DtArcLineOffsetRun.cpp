@@ -223,7 +223,8 @@ bool CDtArcLine::OffsetRun::SmallCorner(bool currentIsArc, const CDtArc& curArc,
   gap.start = 0;
   gap.end = 360;
   gap.flags = DTARC_FULL;
-  const DtArc work = arcWork;
+  // The previous element's arc record, kept while a line follows it.
+  const DtArc work = prevArc;
   for (int k = n - 1; k >= 0; --k) {
     const DPoint& x = pts[k];
     const DtArc ca = curArc;

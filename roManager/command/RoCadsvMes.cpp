@@ -186,10 +186,13 @@ int CCadsvMesAngle::ElementAngle(const CRoDtbRecord& rec, const DPoint& pick, in
                     a.center.y + a.radius * std::sin(e * kMesPi / 180)};
     const double bx = tol / (scale.x != 0 ? scale.x : 1), by = tol / (scale.y != 0 ? scale.y : 1);
     auto inBox = [&](const DPoint& p) { return std::fabs(pick.x - p.x) <= bx && std::fabs(pick.y - p.y) <= by; };
+    // The counter-clockwise pair begins at the end of a clockwise arc: the
+    // kinds name the record's own start and end.
+    const int cw = (a.flags & DTARC_CW) != 0;
     if (inBox(ps)) {
-      angle = s, kind = 1;
+      angle = s, kind = cw ? 2 : 1;
     } else if (inBox(pe)) {
-      angle = e, kind = 2;
+      angle = e, kind = cw ? 1 : 2;
     } else {
       const int sc = m_param.ScaleMode != 0;
       const double ss = sc ? CDtLine::ScaleAngle(s, scale, 0) : s;

@@ -251,9 +251,11 @@ double CCadsvMesDistLine::Measure(const CRoDtbRecord& to, const DPoint* pPick, D
     const bool overlapAll =
         ProjectsOnto(b, a.start) && ProjectsOnto(b, a.end) && ProjectsOnto(a, b.start) && ProjectsOnto(a, b.end);
     if (parallel && !overlapAll) {
+      // The connection keeps its direction and length; its end moves to the
+      // pick's foot on element 2.
       const DPoint onB = FootOnLine(b, *pPick);
-      const DPoint onA = FootOnLine(a, onB);
-      *pLine = DtLine{onA, onB};
+      const DPoint shift{onB.x - seg.end.x, onB.y - seg.end.y};
+      *pLine = DtLine{{seg.start.x + shift.x, seg.start.y + shift.y}, onB};
     }
   } else if (m_elem1.IsArcType() && to.IsArcType()) {
     DtArc a{}, b{};

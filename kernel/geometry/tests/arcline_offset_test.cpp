@@ -392,6 +392,55 @@ TEST(ArcLineOffset, TwoArcLensInwardPastItsSmallArcFails) {
       }
 }
 
+// A triangle with one bulging side whose inside keeps no point 3 away from
+// its border (at most about 2.85): the element steps still close a small
+// triangle, nearer to the base than the distance. That is no offset: the call
+// fails and the result is empty, so a caller that reads only the count takes
+// nothing for an offset.
+TEST(ArcLineOffset, AClosedResultNearerThanTheDistanceIsNoOffset) {
+  const CDtArcLine base = Chain({{8.4430645506159916, 0.13880145176296965, 0},
+                                 {-6.021860831670538, 6.9036915005634043, 0},
+                                 {-1.5180791284881185, -5.2162613374659736, 9.2339519285817069}},
+                                1);
+  ASSERT_EQ(base.CheckDir(), -1);
+  for (int flags : {0, 1}) {
+    SCOPED_TRACE(flags);
+    CDtArcLine out;
+    EXPECT_EQ(out.Offset(base, 3, -1, flags), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+    // Just inside the largest clearance an offset exists.
+    EXPECT_EQ(out.Offset(base, 2.5, -1, flags), 1);
+    EXPECT_GE(out.GetCount(), 2);
+  }
+}
+
+// A pentagon with one bulging side offset inwards by 3: the element steps
+// fail on it, yet an offset at the distance exists. It is returned with 1, closed, every vertex
+// the distance from the base.
+TEST(ArcLineOffset, AnOffsetTheElementStepsLoseIsStillFound) {
+  const CDtArcLine base = Chain({{5.2640037258373278, 0.81022956981303962, 0},
+                                 {0.37002431907015904, 5.7764973386687251, 3.6888917739874856},
+                                 {-6.8283307138266442, 4.2348970862448478, 0},
+                                 {-3.3226045946411529, -4.1797745170729455, 0},
+                                 {2.5595853855593966, -5.6344696429364598, 0}},
+                                1);
+  ASSERT_EQ(base.CheckDir(), -1);
+  for (int flags : {0, 1}) {
+    SCOPED_TRACE(flags);
+    CDtArcLine out;
+    ASSERT_EQ(out.Offset(base, 3, -1, flags), 1);
+    EXPECT_TRUE(out.IsClose());
+    ASSERT_GE(out.GetCount(), 3);
+    for (int i = 0; i < out.GetCount(); ++i) {
+      const DPoint p = out.GetData()[i].point;
+      DPoint foot{0, 0};
+      double d = 0;
+      base.Perln(&p, &foot, &d);
+      EXPECT_NEAR(d, 3, 1e-6) << i;
+    }
+  }
+}
+
 // Winding number of a closed polygon round p (counter-clockwise positive).
 int Winding(const std::vector<Pt>& poly, const Pt& p) {
   int w = 0;
@@ -1010,6 +1059,25 @@ TEST(ArcLineOffset, MinuteCornerArcsGiveWayWithBit7) {
   for (const E& e : Elems(with)) arcsWith += e.arc;
   EXPECT_EQ(arcsWithout, 1);
   EXPECT_EQ(arcsWith, 0);
+}
+
+// Between two arcs the minute corner arc also gives way where the circles of
+// the two offset arcs cross on the previous arc (not on the current one, nor
+// inside the gap between them).
+TEST(ArcLineOffset, AMinuteCornerArcGivesWayToACrossingOnThePreviousArc) {
+  const CDtArcLine base = Chain({{2.214835403676461, -0.19194742684882266, 0},
+                                 {7.6154426961852915, -0.51766075262669631, -11.911089719807826},
+                                 {11.582803264455542, -0.7973943821639119, 8.4066554908430113},
+                                 {17.04195757529072, -0.8411140518799004, -4.2164460767736358},
+                                 {24.622448545101001, -1.5599306869220835, 0}},
+                                0);
+  double minLength = 0, minAngle = 0;
+  CDtArcLine::GetMiniInsArcData(&minLength, &minAngle);
+  CDtArcLine out;
+  ASSERT_EQ(out.Offset(base, 0.3, -1, 0x81), 1);
+  for (const E& e : Elems(out))
+    if (e.arc && std::fabs(e.r - 0.3) < 1e-9)
+      EXPECT_GE(e.r * std::fabs(e.sw), minLength) << "a minute corner arc at " << e.a.x << "," << e.a.y;
 }
 
 TEST(ArcLineOffset, IntoItself) {

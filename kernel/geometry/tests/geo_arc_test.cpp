@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "base/roCalBase.h"
 #include "geometry/DtArc.h"
@@ -189,6 +190,54 @@ TEST(GeoArc, ANewTipStaysWhereGivenBesideAFarOffAngle) {
       }
 }
 
+// An angle that is not a number (read from a damaged file) leaves the arc
+// no extent: the given tip stays where given and the arc becomes a full
+// turn from it, with finite angles, whichever tip is set.
+TEST(GeoArc, ANewTipBesideAnAngleThatIsNoNumberGivesAFullTurn) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {inf, -inf, std::numeric_limits<double>::quiet_NaN()})
+    for (int cw : {0, 1})
+      for (bool setStart : {true, false}) {
+        SCOPED_TRACE(testing::Message() << bad << (cw ? " cw" : " ccw") << (setStart ? " start" : " end"));
+        CDtArc a = Arc(0, 0, 1, 10, 80, 0, cw);
+        (setStart ? a.end : a.start) = bad;
+        const DPoint p{0.6, 0.8};
+        ASSERT_EQ(setStart ? a.SetTipPoint(&p, nullptr) : a.SetTipPoint(nullptr, &p), 1);
+        ASSERT_TRUE(std::isfinite(a.start) && std::isfinite(a.end));
+        const DPoint q = a.GetPoint(setStart ? a.start : a.end);
+        EXPECT_NEAR(q.x, p.x, 1e-9);
+        EXPECT_NEAR(q.y, p.y, 1e-9);
+        EXPECT_NEAR(a.GetOpenAngle(), 360, 1e-9);
+      }
+}
+
+// A radius that is not a number takes the angle tolerance of a tiny one: the
+// angle kept is still moved by whole turns, not lost to a full turn.
+TEST(GeoArc, ANewTipOnAnArcWithoutARadiusKeepsTheOtherAngle) {
+  CDtArc a = Arc(0, 0, std::numeric_limits<double>::quiet_NaN(), 10, 80 + 720);
+  EXPECT_EQ(CDtArc::AngleTol(a.radius), 1e-6);
+  const DPoint up{0, 1};
+  ASSERT_EQ(a.SetTipPoint(&up, nullptr), 1);
+  EXPECT_NEAR(roCalAngleWrap(0, 360, a.start), 90, 1e-9);
+  EXPECT_NEAR(roCalAngleWrap(0, 360, a.end), 80, 1e-9);
+  EXPECT_NEAR(a.GetOpenAngle(), 350, 1e-9);
+}
+
+// An arc stored as going more than once round keeps a full turn when a tip
+// moves onto the far angle's direction, clockwise as counter-clockwise: the
+// clockwise one does not collapse to nothing however many turns it held.
+TEST(GeoArc, ATipMovedOntoAnArcOfSeveralTurnsKeepsAFullTurnBothWays) {
+  for (int turns : {1, 2, 3})
+    for (int cw : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << turns << (cw ? " cw" : " ccw"));
+      CDtArc a = Arc(0, 0, 1, 10, 90 + (cw ? -360.0 : 360.0) * turns, 0, cw);
+      const DPoint up{0, 1};
+      ASSERT_EQ(a.SetTipPoint(&up, nullptr), 1);
+      EXPECT_NEAR(a.GetOpenAngle(), 360, 1e-9);
+      EXPECT_NEAR(roCalAngleWrap(0, 360, a.start), 90, 1e-9);
+    }
+}
+
 TEST(GeoArc, InsideSidesAndFeet) {
   CDtArc c = Arc(0, 0, 1, 0, 360, 1);
   DPoint justOut{1 + 1e-12, 0}, centre{0, 0};
@@ -228,6 +277,10 @@ TEST(GeoArc, Offset) {
     double radius, start;
   } cases[] = {
       {0, 12, 1, 1, 22, 0}, {0, 8, -1, 1, 2, 0}, {0, 12, -1, 0, 2, 180}, {0, 15, -1, 0, 5, 180}, {1, 3, 0, 1, 13, 0},
+      // A distance that is no number leaves the arc as it was.
+      {0, std::numeric_limits<double>::quiet_NaN(), 1, 0, 10, 0},
+      {1, std::numeric_limits<double>::infinity(), -1, 0, 10, 0},
+      {0, -std::numeric_limits<double>::infinity(), 1, 0, 10, 0},
   };
   for (const Case& c : cases) {
     CDtArc a = Arc(0, 0, 10, 0, c.cw ? -90 : 90, 0, c.cw);

@@ -222,6 +222,29 @@ TEST_F(MesServerTest, DistanceBetweenElementsAndItsLength) {
   }
 }
 
+// Parallel lines that do not overlap at all: the shortest connection keeps
+// its direction and length and moves its end to the pick's foot on the
+// second line, so the distance is the shortest one, not the gap between the
+// two lines' carriers.
+TEST_F(MesServerTest, ParallelLinesApartAlongTheirDirectionKeepTheShortestConnection) {
+  const DWORD lineD = Line(60, 70, 90, 70);  // parallel to line A, beyond its end
+  DtLine line{};
+  CmdLauncher* l = Start("CCadsvMesDistLine", 0, &line);
+  ASSERT_NE(l, nullptr);
+  PickElem(l, lineA_, 15, 80);
+  PickElem(l, lineD, 80, 70);
+  EXPECT_EQ(Log(), Strings{"server 4009"});
+  EXPECT_EQ(Pt(line.start) + " " + Pt(line.end), "65,80 80,70");
+  M()->TerminateAll();
+
+  double value = -1;
+  l = Start("CCadsvMesDist", 0, &value);
+  ASSERT_NE(l, nullptr);
+  PickElem(l, lineA_, 15, 80);
+  PickElem(l, lineD, 80, 70);
+  EXPECT_NEAR(value, std::hypot(15, 10), 1e-9);
+}
+
 TEST_F(MesServerTest, AGivenFirstElementStaysWhenTheSecondOneFails) {
   CRoDtbRecord given;
   ASSERT_GE(set_->Read(std_, lineA_, &given), 0);
@@ -386,6 +409,40 @@ TEST_F(MesServerTest, TheAngleServerTakesLinesAndArcsOnly) {
   EXPECT_EQ(value, -7);
   EXPECT_TRUE(Log().empty()) << "no angle, the server goes on";
   EXPECT_NE(l->GetCommandServer(), nullptr);
+}
+
+// A pick at an arc's tip names that tip: kind 1 at the record's start, kind 2
+// at its end, with the tip's angle, clockwise as counter-clockwise (the hover
+// rubber runs from the centre to the tip of that kind).
+TEST_F(MesServerTest, AnArcTipPickNamesTheRecordsOwnTipBothWays) {
+  struct TipCase {
+    const char* name;
+    uint16_t flags;
+    double start, end;
+  } cases[] = {{"counter-clockwise", 0, 0, 90}, {"clockwise", DTARC_CW, 90, 0}};
+  for (const TipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DtArc arc{{70, 40}, 10, c.start, c.end, c.flags};
+    const LinAttr a{1, 0, 0, 0, 0, 0};
+    const DWORD id = static_cast<DWORD>(set_->Write(std_, 0, &arc, &a));
+    ASSERT_GT(id, 0u);
+    CRoDtbRecord rec;
+    ASSERT_GE(set_->Read(std_, id, &rec), 0);
+    double value = -7;
+    CmdLauncher* l = Start("CCadsvMesAngle", 0, &value);
+    ASSERT_NE(l, nullptr);
+    auto* server = static_cast<CCadsvMesAngle*>(Running(l));
+    for (int tip : {1, 2}) {
+      const double at = tip == 1 ? c.start : c.end;
+      const DPoint pick{70 + 10 * std::cos(at * kPi / 180), 40 + 10 * std::sin(at * kPi / 180)};
+      double angle = -7;
+      int kind = 0;
+      ASSERT_EQ(server->ElementAngle(rec, pick, 0, &angle, &kind), 1) << tip;
+      EXPECT_EQ(kind, tip);
+      EXPECT_NEAR(std::fmod(angle + 360, 360), at, 1e-9) << tip;
+    }
+    M()->TerminateAll();
+  }
 }
 
 // A line running off the view: the end nearer to the pick is taken on the
