@@ -429,7 +429,7 @@ int CRoPrinterInfo::OnPrint(CDC* dc, CRoFig* fig, int viewNo, CPrintInfo* info) 
   BITMAP bm{};
   GetObjectA(bmp, sizeof bm, &bm);
   // Whole factors: bands one step apart overlap by the pixel that a line on
-  // their seam may round into, so no line is lost between two bands.
+  // their shared edge may round into, so no line is lost between two bands.
   const int fx = std::max(1, int(bm.bmWidth) / std::max(1, sx)), fy = std::max(1, int(bm.bmHeight) / std::max(1, sy));
   HBRUSH white = CreateSolidBrush(0xFFFFFF);
   CDC band(mem, TRUE);

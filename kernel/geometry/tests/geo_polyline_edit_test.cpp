@@ -220,7 +220,7 @@ TEST(GeoPolyLineEdit, BindPolylines) {
       {"past the last vertex", {{0, 10}, {0, 0}, {10, 0}}, 1},
       {"once round back to the shared vertex", {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}}, 1},
       {"more than once round", {{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 1},
-      {"leaves the ring after the seam", {{0, 10}, {0, 0}, {10, 5}}, 0},
+      {"leaves the ring after its closing vertex", {{0, 10}, {0, 0}, {10, 5}}, 0},
   };
   const Pts square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   for (const RingCase& c : rings) {
