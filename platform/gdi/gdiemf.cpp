@@ -120,6 +120,17 @@ bool IsStock(uint32_t ih) { return (ih & 0x80000000u) && (ih & 0x7FFFFFFFu) <= 0
 
 enum class Verdict { kKeep, kDrop, kRefuse };
 
+// Whether the count 32-bit floats from offset off of the record at `at` are numbers.
+bool FloatsFinite(const std::string& b, size_t at, uint32_t off, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    float f;
+    const uint32_t v = Get32(b, at + off + 4 * i);
+    std::memcpy(&f, &v, 4);
+    if (!std::isfinite(f)) return false;
+  }
+  return true;
+}
+
 // Whether a stretched bitmap (81) or alpha blend (114) record holds a plain
 // device-independent bitmap that lies whole inside it: an information header
 // of 40 bytes, uncompressed pixels of 1, 4, 8, 24 or 32 bits with their
@@ -136,14 +147,7 @@ bool BitmapFits(const std::string& b, size_t at, uint32_t type, uint32_t size) {
   const uint64_t offBmi = word(bmiAt), cbBmi = word(bmiAt + 4), offBits = word(bmiAt + 8), cbBits = word(bmiAt + 12);
   if (word(usageAt) != DIB_RGB_COLORS) return false;
   if (offBmi < fixed || cbBmi < 40 || offBmi + cbBmi > size || offBits < fixed || offBits + cbBits > size) return false;
-  if (blend) {
-    for (uint32_t off = 52; off < 76; off += 4) {  // the source transform
-      float f;
-      const uint32_t v = word(off);
-      std::memcpy(&f, &v, 4);
-      if (!std::isfinite(f)) return false;
-    }
-  }
+  if (blend && !FloatsFinite(b, at, 52, 6)) return false;  // the source transform
   const uint32_t h0 = uint32_t(at + offBmi);
   const int32_t width = int32_t(Get32(b, h0 + 4)), height = int32_t(Get32(b, h0 + 8));
   const uint16_t planes = Get16(b, h0 + 12), bits = Get16(b, h0 + 14);
@@ -188,15 +192,7 @@ Verdict CheckRecord(const std::string& b, size_t at, uint32_t type, uint32_t siz
       if (offString < 76 || offString + chars * rule->per > size) return Verdict::kRefuse;
       const uint64_t dxBytes = chars * ((options & 0x2000) ? 8 : 4);
       if (offDx != 0 && (offDx < 76 || offDx + dxBytes > size)) return Verdict::kRefuse;
-      for (uint32_t off : {28u, 32u})  // scales must be numbers
-        if (!std::isfinite([&] {
-              float f;
-              uint32_t v = word(off);
-              std::memcpy(&f, &v, 4);
-              return f;
-            }()))
-          return Verdict::kRefuse;
-      return Verdict::kKeep;
+      return FloatsFinite(b, at, 28, 2) ? Verdict::kKeep : Verdict::kRefuse;  // scales must be numbers
     }
     case Shape::kExtPen: {
       const uint64_t entries = word(48);
@@ -222,14 +218,7 @@ Verdict CheckRecord(const std::string& b, size_t at, uint32_t type, uint32_t siz
 
 // The transform records must hold numbers.
 bool FiniteFloats(const std::string& b, size_t at, uint32_t type) {
-  if (type != 35 && type != 36) return true;
-  for (uint32_t off = 8; off < 32; off += 4) {
-    float f;
-    const uint32_t v = Get32(b, at + off);
-    std::memcpy(&f, &v, 4);
-    if (!std::isfinite(f)) return false;
-  }
-  return true;
+  return (type != 35 && type != 36) || FloatsFinite(b, at, 8, 6);
 }
 
 // Text records keep only the opaque and clipped options (the others change
